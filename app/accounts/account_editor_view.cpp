@@ -20,6 +20,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
@@ -38,7 +39,6 @@ namespace coffer {
 using account_screens::ActionRow;
 using account_screens::captionLabel;
 using account_screens::paddedRow;
-using account_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using EditedField = AccountDraft::Observed;
@@ -87,8 +87,8 @@ class DraftTypeIcon final : public QWidget {
 
 QLineEdit* textField(const char* key, const std::string& text) {
   auto* field = new QLineEdit(QString::fromStdString(text));
-  field->setPlaceholderText(uiText(key));
-  field->setAccessibleName(uiText(key));
+  field->setPlaceholderText(kit::interfaceText(key));
+  field->setAccessibleName(kit::interfaceText(key));
   return field;
 }
 
@@ -136,7 +136,7 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   form_ = new kit::Form;
 
   // Account.
-  kit::FormSection* account = form_->addSection(uiText("Account"));
+  kit::FormSection* account = form_->addSection(kit::interfaceText("Account"));
   auto* nameRow = new QWidget;
   auto* nameColumn = new QVBoxLayout(nameRow);
   nameColumn->setContentsMargins(20, 8, 20, 8);
@@ -153,10 +153,10 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   typeLine->setSpacing(12);
   typeIcon_ = new DraftTypeIcon(draft, store_);
   typeLine->addWidget(typeIcon_, 0, Qt::AlignVCenter);
-  typeLine->addWidget(new KitLabel(uiText("Type"), Step::body, ColorToken::ink), 0,
+  typeLine->addWidget(new KitLabel(kit::interfaceText("Type"), Step::body, ColorToken::ink), 0,
                       Qt::AlignVCenter);
   typeLine->addStretch(1);
-  const QString typeTitle = uiText("Type");
+  const QString typeTitle = kit::interfaceText("Type");
   typeMenu_ = new kit::MenuPicker(
       typeTitle,
       [this] {
@@ -172,19 +172,19 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   typeLine->addWidget(typeMenu_, 0, Qt::AlignVCenter);
   account->addRow(typeRow);
 
-  editType_ = new ActionRow(uiText("Edit this type"), "pencil", ColorToken::accent);
+  editType_ = new ActionRow(kit::interfaceText("Edit this type"), "pencil", ColorToken::accent);
   account->addRow(account_screens::rowFor(editType_));
   builtInNote_ =
-      captionLabel(uiText("The types the app comes with cannot be renamed. Make one of "
-                          "your own to call it something else."));
+      captionLabel(kit::interfaceText("The types the app comes with cannot be renamed. Make one of "
+                                      "your own to call it something else."));
   account->addRow(paddedRow(builtInNote_, 6));
-  newType_ = new ActionRow(uiText("New type"), "plus", ColorToken::accent);
+  newType_ = new ActionRow(kit::interfaceText("New type"), "plus", ColorToken::accent);
   account->addRow(account_screens::rowFor(newType_));
   group_ = textField("Group (optional), such as Daily or Savings", draft.groupName());
   account->addRow(paddedRow(group_));
 
   // Starting point.
-  kit::FormSection* start = form_->addSection(uiText("Starting point"));
+  kit::FormSection* start = form_->addSection(kit::interfaceText("Starting point"));
   currency_ = new CurrencyPickerRow(
       "Currency", true,
       {[this] { return draft_->currencyCode(); },
@@ -198,15 +198,17 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   openingColumn->setContentsMargins(20, 8, 20, 8);
   openingColumn->setSpacing(4);
   opening_ = new kit::NumberTextField();
-  opening_->setAccessibleName(uiText("Opening balance"));
+  opening_->setAccessibleName(kit::interfaceText("Opening balance"));
   opening_->setFont(kit::TypeRamp::font(Step::amountMedium));
   opening_->setAlignment(Qt::AlignRight);
   opening_->setText(QString::fromStdString(draft.openingText()));
   opening_->setEnabled(!locked);
-  QWidget* openingLine = account_screens::titledRow(uiText("Opening balance"), opening_);
+  QWidget* openingLine =
+      account_screens::titledRow(kit::interfaceText("Opening balance"), opening_);
   openingLine->layout()->setContentsMargins(0, 0, 0, 0);
   openingColumn->addWidget(openingLine);
-  openingDate_ = new kit::DateField(uiText("Opening date"), openingPickerDate(draft.openingDate()));
+  openingDate_ = new kit::DateField(kit::interfaceText("Opening date"),
+                                    openingPickerDate(draft.openingDate()));
   openingDate_->setEnabled(!locked);
   openingColumn->addWidget(openingDate_);
   openingNote_ = new kit::MissingNote<Field>(Field::opening);
@@ -214,14 +216,14 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   start->addRow(openingRow);
   if (locked) {
     historyNote_ =
-        captionLabel(uiText("The currency, balance and date cannot change once an "
-                            "account has transactions. To correct the balance, "
-                            "reconcile the account."));
+        captionLabel(kit::interfaceText("The currency, balance and date cannot change once an "
+                                        "account has transactions. To correct the balance, "
+                                        "reconcile the account."));
     start->addRow(paddedRow(historyNote_, 6));
   }
   if (editing && onMoneyIn_) {
-    moneyIn_ = new ActionRow(uiText("Record money in"), "plus", ColorToken::accent);
-    transferIn_ = new ActionRow(uiText("Move money here from another account"),
+    moneyIn_ = new ActionRow(kit::interfaceText("Record money in"), "plus", ColorToken::accent);
+    transferIn_ = new ActionRow(kit::interfaceText("Move money here from another account"),
                                 "arrow.left.arrow.right", ColorToken::accent);
     start->addRow(account_screens::rowFor(moneyIn_));
     start->addRow(account_screens::rowFor(transferIn_));
@@ -240,26 +242,26 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   // Appearance.
   colors_ = new ColorIndexPicker({[this] { return draft_->colorIndex(); },
                                   [this](std::int64_t index) { draft_->setColorIndex(index); }});
-  form_->addSection(uiText("Appearance"))->addRow(paddedRow(colors_, 4));
+  form_->addSection(kit::interfaceText("Appearance"))->addRow(paddedRow(colors_, 4));
 
   // Notes and the archived flag.
   kit::FormSection* more = form_->addSection();
   notes_ = new QPlainTextEdit(QString::fromStdString(draft.notes()));
-  notes_->setPlaceholderText(uiText("Notes"));
-  notes_->setAccessibleName(uiText("Notes"));
+  notes_->setPlaceholderText(kit::interfaceText("Notes"));
+  notes_->setAccessibleName(kit::interfaceText("Notes"));
   notes_->setTabChangesFocus(true);
   notes_->setFixedHeight(72);
   more->addRow(paddedRow(notes_));
   if (editing) {
-    archived_ = new kit::TallyfernSwitch(uiText("Archived"));
-    archived_->setAccessibleName(uiText("Archived"));
+    archived_ = new kit::TallyfernSwitch(kit::interfaceText("Archived"));
+    archived_->setAccessibleName(kit::interfaceText("Archived"));
     archived_->setChecked(draft.isArchived());
     more->addRow(paddedRow(archived_, 6));
     connect(archived_, &QAbstractButton::toggled, this,
             [this](bool on) { draft_->setArchived(on); });
   }
   if (draft.saved()) {
-    delete_ = new ActionRow(uiText("Delete account"), "trash", ColorToken::negative);
+    delete_ = new ActionRow(kit::interfaceText("Delete account"), "trash", ColorToken::negative);
     form_->addSection()->addRow(account_screens::rowFor(delete_));
     connect(delete_, &QAbstractButton::clicked, this, &AccountEditorView::removeAccount);
   }
@@ -286,10 +288,10 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   column->addWidget(strip_);
 
   stack_ = new kit::SheetStack(content, this);
-  stack_->setTitle(uiText(editing ? "Edit account" : "New account"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing ? "Edit account" : "New account"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(uiText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);

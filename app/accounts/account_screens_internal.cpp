@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::account_screens {
 
@@ -20,8 +20,6 @@ constexpr int kSymbolSide = 16;
 constexpr int kSymbolGap = 10;
 
 }  // namespace
-
-QString uiText(std::string_view key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QWidget* paddedRow(QWidget* inside, int vertical) {
   auto* row = new QWidget;

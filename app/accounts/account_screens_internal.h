@@ -1,5 +1,5 @@
-// What the account screens' files share: the interface text of a key, the
-// padded rows of their forms, and the row that is one action button.
+// What the account screens' files share: the padded rows of their forms and
+// the row that is one action button.
 #pragma once
 
 #include <QAbstractButton>
@@ -17,9 +17,6 @@ class KitLabel;
 }  // namespace kit
 
 namespace account_screens {
-
-// The interface text of an English key, as a QString.
-QString uiText(std::string_view key);
 
 // A row holding one widget, padded like the other rows of a form.
 QWidget* paddedRow(QWidget* inside, int vertical = 8);

@@ -12,6 +12,7 @@
 #include "app/kit/feedback.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/switch_style.h"
@@ -27,7 +28,6 @@ namespace coffer {
 using account_screens::ActionRow;
 using account_screens::captionLabel;
 using account_screens::paddedRow;
-using account_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using TypeField = AccountTypeDraft::Observed;
@@ -63,15 +63,15 @@ class DefinitionIcon final : public QWidget {
 
 // A switch on a row of its own.
 kit::TallyfernSwitch* addSwitch(kit::FormSection& section, const char* key, bool on) {
-  auto* toggle = new kit::TallyfernSwitch(uiText(key));
-  toggle->setAccessibleName(uiText(key));
+  auto* toggle = new kit::TallyfernSwitch(kit::interfaceText(key));
+  toggle->setAccessibleName(kit::interfaceText(key));
   toggle->setChecked(on);
   section.addRow(paddedRow(toggle, 6));
   return toggle;
 }
 
 KitLabel* addCaption(kit::FormSection& section, const char* key) {
-  KitLabel* label = captionLabel(uiText(key));
+  KitLabel* label = captionLabel(kit::interfaceText(key));
   section.addRow(paddedRow(label, 6));
   return label;
 }
@@ -144,7 +144,8 @@ std::string accountTypeRefusal(const AccountTypeError& error) {
 }
 
 DeleteTypeConfirmation::DeleteTypeConfirmation(QWidget* over)
-    : kit::DestructiveConfirmation(over, uiText("Delete type"), QString(), uiText("Delete")) {
+    : kit::DestructiveConfirmation(over, kit::interfaceText("Delete type"), QString(),
+                                   kit::interfaceText("Delete")) {
   setObjectName(QStringLiteral("deleteTypeConfirmation"));
 }
 
@@ -178,8 +179,8 @@ void AccountTypeEditorView::build(kit::FeedbackSink* feedback) {
   nameLine->setSpacing(12);
   icon_ = new DefinitionIcon(*draft_);
   name_ = new QLineEdit(QString::fromStdString(draft_->name()));
-  name_->setPlaceholderText(uiText("Name"));
-  name_->setAccessibleName(uiText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   nameLine->addWidget(icon_, 0, Qt::AlignVCenter);
   nameLine->addWidget(name_, 1, Qt::AlignVCenter);
   nameColumn->addLayout(nameLine);
@@ -188,7 +189,7 @@ void AccountTypeEditorView::build(kit::FeedbackSink* feedback) {
   naming->addRow(nameRow);
 
   // Settings.
-  kit::FormSection* settings = form_->addSection(uiText("Settings"));
+  kit::FormSection* settings = form_->addSection(kit::interfaceText("Settings"));
   liability_ = addSwitch(*settings, "Debt: shown under what you owe", draft_->isLiability());
   addCaption(*settings, "Accounts of this type count as what you owe, not as what you have.");
   debtExplanation_ = addCaption(
@@ -206,14 +207,14 @@ void AccountTypeEditorView::build(kit::FeedbackSink* feedback) {
   // Colour and icon.
   colors_ = new ColorIndexPicker({[this] { return draft_->colorIndex(); },
                                   [this](std::int64_t index) { draft_->setColorIndex(index); }});
-  form_->addSection(uiText("Color"))->addRow(paddedRow(colors_, 4));
+  form_->addSection(kit::interfaceText("Color"))->addRow(paddedRow(colors_, 4));
   symbol_ = new kit::SymbolPicker(draft_->symbolName());
-  form_->addSection(uiText("Icon"))->addRow(paddedRow(symbol_, 2));
+  form_->addSection(kit::interfaceText("Icon"))->addRow(paddedRow(symbol_, 2));
 
   // The foot: deleting while editing, and the refusal in both modes.
   refusalSection_ = form_->addSection();
   if (editing) {
-    delete_ = new ActionRow(uiText("Delete type"), "trash", ColorToken::negative);
+    delete_ = new ActionRow(kit::interfaceText("Delete type"), "trash", ColorToken::negative);
     refusalSection_->addRow(account_screens::rowFor(delete_));
     connect(delete_, &QAbstractButton::clicked, this, &AccountTypeEditorView::askToDelete);
   }
@@ -225,10 +226,10 @@ void AccountTypeEditorView::build(kit::FeedbackSink* feedback) {
   goesToMissing_->setField(NameField::name, nameRow, name_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(uiText(editing ? "Edit account type" : "New account type"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing ? "Edit account type" : "New account type"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(uiText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);

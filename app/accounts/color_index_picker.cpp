@@ -10,8 +10,8 @@
 #include "app/kit/cell_grid_layout.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -60,8 +60,7 @@ ColorSwatch::ColorSwatch(int index, QWidget* parent) : kit::PressableArea(parent
   setFixedSize(kSide, kSide);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(QString::fromStdString(
-      localizedInAppLanguage("Color {number,number,integer}", {{"number", index + 1}})));
+  setAccessibleName(kit::interfaceText("Color {number,number,integer}", {{"number", index + 1}}));
   connect(&settle_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     ring_ = value.toDouble();
     update();

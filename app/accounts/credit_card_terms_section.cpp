@@ -6,6 +6,7 @@
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "core/dates/date_labels.h"
@@ -15,7 +16,6 @@
 namespace coffer {
 
 using account_screens::paddedRow;
-using account_screens::uiText;
 using Observed = AccountDraft::Observed;
 using Step = kit::TypeRamp::Step;
 
@@ -33,7 +33,7 @@ std::vector<std::int64_t> dayOptions() {
 
 kit::NumberTextField* amountField(const char* titleKey, const std::string& text) {
   auto* field = new kit::NumberTextField();
-  field->setAccessibleName(uiText(titleKey));
+  field->setAccessibleName(kit::interfaceText(titleKey));
   field->setFont(kit::TypeRamp::font(Step::amountMedium));
   field->setAlignment(Qt::AlignRight);
   field->setText(QString::fromStdString(text));
@@ -49,7 +49,7 @@ void showText(kit::NumberTextField* field, const std::string& text) {
 }  // namespace
 
 QString CreditCardTermsSection::dayName(std::int64_t day) {
-  if (day == 0) return uiText("Not set");
+  if (day == 0) return kit::interfaceText("Not set");
   return QString::number(day);
 }
 
@@ -85,10 +85,10 @@ std::optional<std::string> CreditCardTermsSection::nextDatesLine(const AccountDr
 
 CreditCardTermsSection::CreditCardTermsSection(AccountDraft& draft, CalendarDate today,
                                                kit::Form& form)
-    : draft_(draft), today_(today), section_(form.addSection(uiText("Card"))) {
+    : draft_(draft), today_(today), section_(form.addSection(kit::interfaceText("Card"))) {
   setParent(section_);
   creditLimit_ = amountField("Credit limit", draft_.creditLimitText());
-  section_->addRow(account_screens::titledRow(uiText("Credit limit"), creditLimit_));
+  section_->addRow(account_screens::titledRow(kit::interfaceText("Credit limit"), creditLimit_));
 
   const auto dayMenu = [this](const char* titleKey, auto get, auto set) {
     kit::ChoiceMenu* menu = kit::choiceMenu<std::int64_t>(
@@ -105,7 +105,8 @@ CreditCardTermsSection::CreditCardTermsSection(AccountDraft& draft, CalendarDate
       dayMenu("Payment due", &AccountDraft::paymentDueDay, &AccountDraft::setPaymentDueDay);
 
   minimumPayment_ = amountField("Minimum payment", draft_.minimumPaymentText());
-  section_->addRow(account_screens::titledRow(uiText("Minimum payment"), minimumPayment_));
+  section_->addRow(
+      account_screens::titledRow(kit::interfaceText("Minimum payment"), minimumPayment_));
 
   nextDates_ = account_screens::captionLabel(QString());
   section_->addRow(paddedRow(nextDates_, 10));

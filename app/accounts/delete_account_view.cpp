@@ -15,6 +15,7 @@
 #include "app/kit/feedback.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -31,7 +32,6 @@ namespace coffer {
 using account_screens::ActionRow;
 using account_screens::captionLabel;
 using account_screens::paddedRow;
-using account_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
@@ -167,62 +167,65 @@ void DeleteAccountView::build() {
   form_->addSection()->addRow(header);
 
   // What will be removed.
-  kit::FormSection* removed = form_->addSection(uiText("What will be removed"));
+  kit::FormSection* removed = form_->addSection(kit::interfaceText("What will be removed"));
   loading_ = new QProgressBar;
   loading_->setRange(0, 0);
   loading_->setTextVisible(false);
-  loading_->setAccessibleName(uiText("Loading"));
+  loading_->setAccessibleName(kit::interfaceText("Loading"));
   loadingRow_ = paddedRow(loading_, 12);
   removed->addRow(loadingRow_);
-  nothingLinked_ = captionLabel(
-      uiText("Nothing else is linked to this account, so deleting it removes nothing else."));
+  nothingLinked_ = captionLabel(kit::interfaceText(
+      "Nothing else is linked to this account, so deleting it removes nothing else."));
   removed->addRow(captionRow(nothingLinked_));
   for (const char* label :
        {"Transactions deleted",
         "Transactions that also involve another account (only this account's side is removed)",
         "Of those, reconciled", "Receipts and documents", "Earlier reconciliations", "Commitments",
         "Rules that use only this account"}) {
-    impactRows_.push_back(countRow(uiText(label)));
+    impactRows_.push_back(countRow(kit::interfaceText(label)));
     removed->addRow(impactRows_.back());
   }
-  trimNote_ = captionLabel(
-      uiText("A transaction that also involves another account stays, minus this account's "
-             "part. Any others, and transfers to or from this account, are deleted entirely."));
+  trimNote_ = captionLabel(kit::interfaceText(
+      "A transaction that also involves another account stays, minus this account's "
+      "part. Any others, and transfers to or from this account, are deleted entirely."));
   removed->addRow(captionRow(trimNote_));
-  reconciledNote_ = captionLabel(uiText("Some of these were already reconciled against a "
-                                        "statement. Deleting them removes that reconciliation."),
-                                 ColorToken::caution);
+  reconciledNote_ =
+      captionLabel(kit::interfaceText("Some of these were already reconciled against a "
+                                      "statement. Deleting them removes that reconciliation."),
+                   ColorToken::caution);
   removed->addRow(captionRow(reconciledNote_));
 
   // Keep it instead.
-  kit::FormSection* keep = form_->addSection(uiText("Keep it instead"));
+  kit::FormSection* keep = form_->addSection(kit::interfaceText("Keep it instead"));
   if (account_.isArchived) {
     archivedText_ =
-        captionLabel(uiText("This account is already archived: hidden from lists and "
-                            "menus, with all its transactions kept."));
+        captionLabel(kit::interfaceText("This account is already archived: hidden from lists and "
+                                        "menus, with all its transactions kept."));
     keep->addRow(captionRow(archivedText_));
   } else {
-    archiveText_ =
-        captionLabel(uiText("Archiving hides the account from lists and menus and "
-                            "keeps all its transactions. It is usually what you want."));
+    archiveText_ = captionLabel(
+        kit::interfaceText("Archiving hides the account from lists and menus and "
+                           "keeps all its transactions. It is usually what you want."));
     keep->addRow(captionRow(archiveText_));
-    archive_ = new ActionRow(uiText("Archive instead"), "archivebox", ColorToken::accent);
+    archive_ =
+        new ActionRow(kit::interfaceText("Archive instead"), "archivebox", ColorToken::accent);
     keep->addRow(account_screens::rowFor(archive_));
     connect(archive_, &QAbstractButton::clicked, this, [this] { archive(); });
   }
 
   // Move the transactions.
-  kit::FormSection* move = form_->addSection(uiText("Move the transactions to another account"));
+  kit::FormSection* move =
+      form_->addSection(kit::interfaceText("Move the transactions to another account"));
   for (const char* label : {"Transactions moved", "Transfers deleted", "Commitments moved",
                             "Commitments deleted", "Rules moved"}) {
-    movedRows_.push_back(countRow(uiText(label)));
+    movedRows_.push_back(countRow(kit::interfaceText(label)));
     move->addRow(movedRows_.back());
   }
-  noTargets_ =
-      captionLabel(uiText("No other account holds this currency, so there is nowhere to "
-                          "move them to that would still add up."));
+  noTargets_ = captionLabel(
+      kit::interfaceText("No other account holds this currency, so there is nowhere to "
+                         "move them to that would still add up."));
   move->addRow(captionRow(noTargets_));
-  const QString moveTitle = uiText("Move to");
+  const QString moveTitle = kit::interfaceText("Move to");
   moveTo_ = new kit::MenuPicker(
       moveTitle,
       [this] {
@@ -237,28 +240,28 @@ void DeleteAccountView::build() {
       },
       [this] { return targetName(destination_); });
   move->addRow(paddedRow(new kit::ChoiceMenu(moveTitle, moveTo_, true), 4));
-  move_ =
-      new ActionRow(uiText("Move the transactions"), "arrow.left.arrow.right", ColorToken::accent);
+  move_ = new ActionRow(kit::interfaceText("Move the transactions"), "arrow.left.arrow.right",
+                        ColorToken::accent);
   move->addRow(account_screens::rowFor(move_));
   connect(move_, &QAbstractButton::clicked, this, [this] { moveTransactions(); });
   for (const char* note : {"Moves every transaction to the account you choose, and then deleting "
                            "this one removes nothing. Only accounts in the same currency.",
                            "Transfers between the two accounts are removed.",
                            "Earlier reconciliations stay with this account."}) {
-    moveNotes_.push_back(captionLabel(uiText(note)));
+    moveNotes_.push_back(captionLabel(kit::interfaceText(note)));
     move->addRow(captionRow(moveNotes_.back()));
   }
 
   // Delete.
-  kit::FormSection* removal = form_->addSection(uiText("Delete"));
+  kit::FormSection* removal = form_->addSection(kit::interfaceText("Delete"));
   typedName_ = new QLineEdit;
-  typedName_->setPlaceholderText(uiText("Account name"));
-  typedName_->setAccessibleName(uiText("Account name"));
+  typedName_->setPlaceholderText(kit::interfaceText("Account name"));
+  typedName_->setAccessibleName(kit::interfaceText("Account name"));
   typedName_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   removal->addRow(paddedRow(typedName_));
-  confirmText_ = captionLabel(uiText("Type the account name to confirm."));
+  confirmText_ = captionLabel(kit::interfaceText("Type the account name to confirm."));
   removal->addRow(captionRow(confirmText_));
-  delete_ = new ActionRow(uiText("Delete account"), "trash", ColorToken::negative);
+  delete_ = new ActionRow(kit::interfaceText("Delete account"), "trash", ColorToken::negative);
   removal->addRow(account_screens::rowFor(delete_));
   refusalText_ = captionLabel(QString(), ColorToken::negative);
   refusalText_->setTextFormat(Qt::PlainText);
@@ -271,8 +274,8 @@ void DeleteAccountView::build() {
   kit::formChrome(form_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(uiText("Delete account"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Delete account"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
@@ -327,7 +330,7 @@ QString DeleteAccountView::targetName(const std::optional<Uuid>& id) const {
       if (target.id == *id) return QString::fromStdString(target.name);
     }
   }
-  return uiText("Choose an account");
+  return kit::interfaceText("Choose an account");
 }
 
 void DeleteAccountView::setDestination(std::optional<Uuid> destination) {

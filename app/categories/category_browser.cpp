@@ -9,19 +9,13 @@
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
-namespace {
-
-QString browserText(const std::string& key) {
-  return kit::interfaceText(QString::fromStdString(key));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CategoryBrowser::CategoryBrowser(CategoryTree tree, kit::Binding<std::vector<Uuid>> chosen,
                                  CofferStore* store, QWidget* parent)
@@ -44,14 +38,14 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  search_ = addBrowserSearch(*column, browserText("Search categories"));
+  search_ = addBrowserSearch(*column, kit::interfaceText("Search categories"));
 
   // The rows stand in the chrome's margins like a form's.
   auto* list = new QVBoxLayout;
   list->setContentsMargins(kit::kFormContentMargin, 0, kit::kFormContentMargin, 0);
   list->setSpacing(0);
   if (none_ && !choosesMany()) {
-    noneRow_ = new CategoryPickRow(browserText(*none_), std::nullopt, std::nullopt, false,
+    noneRow_ = new CategoryPickRow(kit::interfaceText(*none_), std::nullopt, std::nullopt, false,
                                    [this] { pick(std::nullopt); });
     noneRow_->setChosen(!std::get<One>(selection_).chosen.get().has_value());
     list->addWidget(noneRow_);
@@ -61,22 +55,22 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
       kit::Binding<std::set<Uuid>>{[this] { return open_; },
                                    [this](std::set<Uuid> open) { open_ = std::move(open); }},
       [this](const Uuid& id) { return isChosen(id); }, [this](const Uuid& id) { pick(id); });
-  rows_->setAccessibleName(browserText("Categories"));
+  rows_->setAccessibleName(kit::interfaceText("Categories"));
   list->addWidget(rows_, 1);
   if (store_ != nullptr) {
     newCategory_ =
-        CategoryPickRow::command(browserText("New category"), "plus", [this] { create(); });
+        CategoryPickRow::command(kit::interfaceText("New category"), "plus", [this] { create(); });
     list->addWidget(newCategory_);
   }
   column->addLayout(list, 1);
 
   stack_ = new kit::SheetStack(page, this);
-  stack_->setTitle(browserText("Categories"));
+  stack_->setTitle(kit::interfaceText("Categories"));
   if (choosesMany()) {
-    close_ = new kit::PillButton(browserText("Done"), kit::PillButton::Kind::ink);
+    close_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
     stack_->addToolbarItem(close_, kit::ToolbarPlacement::confirmation);
   } else {
-    close_ = new kit::PillButton(browserText("Cancel"), kit::PillButton::Kind::glass);
+    close_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
     stack_->addToolbarItem(close_, kit::ToolbarPlacement::cancellation);
   }
   close_->setAccessibleName(close_->text());

@@ -10,6 +10,7 @@
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -20,8 +21,6 @@ namespace coffer {
 using kit::ColorToken;
 
 namespace {
-
-QString checklistText(const char* key) { return kit::interfaceText(QString::fromUtf8(key)); }
 
 constexpr int kPadding = 12;
 constexpr int kCheckSide = 18;
@@ -42,9 +41,9 @@ CategoryChecklistRow::CategoryChecklistRow(Category category, QString name, bool
   setChecked(chosen_);
   setAccessibleName(name_);
   if (chosen_) {
-    setAccessibleDescription(default_ ? checklistText("Default") + QStringLiteral(", ") +
-                                            checklistText("Selected")
-                                      : checklistText("Selected"));
+    setAccessibleDescription(default_ ? kit::interfaceText("Default") + QStringLiteral(", ") +
+                                            kit::interfaceText("Selected")
+                                      : kit::interfaceText("Selected"));
   }
 }
 
@@ -53,7 +52,7 @@ QSize CategoryChecklistRow::sizeHint() const {
   const QFontMetrics caption(kit::TypeRamp::font(kit::TypeRamp::Step::caption));
   int width = 2 * (kit::kGlassRowSideInset + kPadding) + kSymbolSide + kSpacing +
               body.horizontalAdvance(name_) + 8;
-  if (default_) width += caption.horizontalAdvance(checklistText("Default")) + kSpacing;
+  if (default_) width += caption.horizontalAdvance(kit::interfaceText("Default")) + kSpacing;
   if (chosen_) width += kCheckSide;
   return {width, kHeight};
 }
@@ -85,7 +84,7 @@ void CategoryChecklistRow::paintEvent(QPaintEvent*) {
     right = check.left() - kSpacing;
     if (default_) {
       const QFont caption = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
-      const QString text = checklistText("Default");
+      const QString text = kit::interfaceText("Default");
       const double width = QFontMetricsF(caption).horizontalAdvance(text);
       painter.setFont(caption);
       painter.setPen(kit::tokenColor(ColorToken::inkSecondary, look));
@@ -125,7 +124,7 @@ CategoryChecklist::CategoryChecklist(kit::Binding<std::vector<Uuid>> chosen,
       column_(new QVBoxLayout(this)) {
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  seeAll_ = CategoryPickRow::command(checklistText("See all…"), "list.bullet.indent",
+  seeAll_ = CategoryPickRow::command(kit::interfaceText("See all…"), "list.bullet.indent",
                                      [this] { browse(); });
   column_->addWidget(seeAll_);
   refresh();

@@ -13,6 +13,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -32,10 +33,6 @@ using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
 namespace {
-
-QString categoryText(const char* key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 QFuture<void> categoryStepDone() { return QtFuture::makeReadyFuture(); }
 
@@ -103,7 +100,7 @@ QWidget* CategoryEditorSheet::labelledRow(const char* title, QWidget* value) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(20, 8, 20, 8);
   line->setSpacing(12);
-  line->addWidget(new KitLabel(categoryText(title), Step::body, ColorToken::ink), 0,
+  line->addWidget(new KitLabel(kit::interfaceText(title), Step::body, ColorToken::ink), 0,
                   Qt::AlignVCenter);
   line->addStretch(1);
   line->addWidget(value, 0, Qt::AlignVCenter);
@@ -123,8 +120,8 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
   nameLine->setSpacing(12);
   icon_ = new CategoryIconPreview(fields_.symbolName, fields_.colorIndex);
   name_ = new QLineEdit(QString::fromStdString(fields_.name));
-  name_->setPlaceholderText(categoryText("Name"));
-  name_->setAccessibleName(categoryText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   nameLine->addWidget(icon_, 0, Qt::AlignVCenter);
   nameLine->addWidget(name_, 1, Qt::AlignVCenter);
   nameNote_ = new kit::MissingNote<NameField>(NameField::name);
@@ -154,8 +151,9 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
     auto* line = new QHBoxLayout(parentRow_);
     line->setContentsMargins(20, 8, 20, 8);
     line->setSpacing(12);
-    line->addWidget(new KitLabel(categoryText("Parent category"), Step::body, ColorToken::ink), 0,
-                    Qt::AlignVCenter);
+    line->addWidget(
+        new KitLabel(kit::interfaceText("Parent category"), Step::body, ColorToken::ink), 0,
+        Qt::AlignVCenter);
     line->addStretch(1);
     makeParentMenu();
     first->addRow(parentRow_);
@@ -168,7 +166,7 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
             });
   }
   if (full) {
-    carryOver_ = new kit::TallyfernSwitch(categoryText("Carry leftover into next month"));
+    carryOver_ = new kit::TallyfernSwitch(kit::interfaceText("Carry leftover into next month"));
     carryOver_->setChecked(fields_.rollsOver);
     connect(carryOver_, &QAbstractButton::toggled, this,
             [this](bool on) { fields_.rollsOver = on; });
@@ -181,17 +179,18 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
                                     static_cast<CategoryIconPreview*>(icon_)->showCategory(
                                         fields_.symbolName, fields_.colorIndex);
                                   }});
-  form_->addSection(categoryText("Color"))->addRow(categoryRow(colors_));
+  form_->addSection(kit::interfaceText("Color"))->addRow(categoryRow(colors_));
   symbols_ = new kit::SymbolPicker(fields_.symbolName);
   connect(symbols_, &kit::SymbolPicker::selectionChanged, this, [this](const QString& symbol) {
     fields_.symbolName = symbol.toStdString();
     static_cast<CategoryIconPreview*>(icon_)->showCategory(fields_.symbolName, fields_.colorIndex);
   });
-  form_->addSection(categoryText("Icon"))->addRow(categoryRow(symbols_));
+  form_->addSection(kit::interfaceText("Icon"))->addRow(categoryRow(symbols_));
   if (!full) {
-    laterNote_ = new KitLabel(categoryText("The rest of its settings can be changed later, under "
-                                           "Categories."),
-                              Step::caption, ColorToken::inkSecondary);
+    laterNote_ =
+        new KitLabel(kit::interfaceText("The rest of its settings can be changed later, under "
+                                        "Categories."),
+                     Step::caption, ColorToken::inkSecondary);
     laterNote_->setWordWrap(true);
     ensureLastSection()->addRow(categoryRow(laterNote_, 10));
   }
@@ -207,10 +206,10 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
       });
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(categoryText(editing_ ? "Edit category" : "New category"));
-  cancel_ = new kit::PillButton(categoryText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing_ ? "Edit category" : "New category"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(categoryText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   stack_->addToolbarItem(save_, kit::ToolbarPlacement::confirmation);

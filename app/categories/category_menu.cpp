@@ -3,16 +3,12 @@
 #include "app/categories/category_browser.h"
 #include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_picking.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_host.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
-namespace {
-
-QString menuText(const std::string& key) { return kit::interfaceText(QString::fromStdString(key)); }
-
-}  // namespace
+namespace {}  // namespace
 
 QString CategoryMenu::Inputs::labelText() const {
   const std::optional<Uuid> chosen = selection.get ? selection.get() : std::nullopt;
@@ -20,7 +16,7 @@ QString CategoryMenu::Inputs::labelText() const {
     const CategoryTree tree = CategoryTree::fromCategories(options);
     if (auto name = tree.displayName(*chosen)) return QString::fromStdString(*name);
   }
-  return menuText(none.value_or("Select"));
+  return kit::interfaceText(none.value_or("Select"));
 }
 
 CategoryMenu::CategoryMenu(kit::Binding<std::optional<Uuid>> selection,
@@ -34,7 +30,7 @@ CategoryMenu::CategoryMenu(kit::Binding<std::optional<Uuid>> selection,
 CategoryMenu::CategoryMenu(std::shared_ptr<Inputs> inputs, CofferStore* store,
                            const std::string& title, QWidget* parent)
     : kit::MenuPicker(
-          menuText(title), {}, [inputs] { return inputs->labelText(); }, parent),
+          kit::interfaceText(title), {}, [inputs] { return inputs->labelText(); }, parent),
       inputs_(std::move(inputs)),
       store_(store) {
   setEntries([this] { return entries(); });
@@ -73,7 +69,7 @@ std::vector<kit::MenuEntry> CategoryMenu::entries() {
   const CategoryTree options = tree();
   const QPointer<CategoryMenu> self(this);
   if (inputs_->none) {
-    list.push_back(kit::MenuChoice{menuText(*inputs_->none), !chosen, [self] {
+    list.push_back(kit::MenuChoice{kit::interfaceText(*inputs_->none), !chosen, [self] {
                                      if (self) self->choose(std::nullopt);
                                    }});
   }
@@ -86,7 +82,7 @@ std::vector<kit::MenuEntry> CategoryMenu::entries() {
   const std::vector<Category> often =
       coffer::mostUsedCategories(inputs_->options, inputs_->mostUsed, chosen);
   if (!often.empty()) {
-    list.push_back(kit::MenuHeader{menuText("Most used")});
+    list.push_back(kit::MenuHeader{kit::interfaceText("Most used")});
     for (const Category& category : often) {
       const std::string name = options.displayName(category.id).value_or(category.name);
       list.push_back(kit::MenuChoice{QString::fromStdString(name), false, [self, id = category.id] {
@@ -95,11 +91,11 @@ std::vector<kit::MenuEntry> CategoryMenu::entries() {
     }
   }
   list.push_back(kit::MenuSeparator{});
-  list.push_back(kit::MenuCommand{menuText("See all…"), "list.bullet.indent", [self] {
+  list.push_back(kit::MenuCommand{kit::interfaceText("See all…"), "list.bullet.indent", [self] {
                                     if (self) self->browse();
                                   }});
   if (store_ != nullptr) {
-    list.push_back(kit::MenuCommand{menuText("New category"), "plus", [self] {
+    list.push_back(kit::MenuCommand{kit::interfaceText("New category"), "plus", [self] {
                                       if (self) self->create();
                                     }});
   }

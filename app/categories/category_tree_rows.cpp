@@ -1,20 +1,20 @@
 #include "app/categories/category_tree_rows.h"
 
-#include <QAbstractItemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
 #include "app/kit/keyboard_dismissal.h"
+#include "app/kit/keyed_list_model.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -150,82 +150,115 @@ void CategoryPickRow::keyPressEvent(QKeyEvent* event) {
   kit::PressableArea::keyPressEvent(event);
 }
 
+std::vector<CategoryTreeLine> categoryTreeLines(const CategoryTree& tree, bool isSearching,
+                                                const std::set<Uuid>& open,
+                                                const std::function<bool(const Uuid&)>& isChosen) {
+  std::vector<CategoryTreeLine> lines;
+  auto lineOf = [&isChosen](const Category& category, int depth) {
+    return CategoryTreeLine{category.id,
+                            QString::fromStdString(category.name),
+                            category.symbolName,
+                            category.colorIndex,
+                            depth,
+                            isChosen && isChosen(category.id)};
+  };
+  for (const CategoryTree::Branch& branch : tree.branches) {
+    CategoryTreeLine main = lineOf(branch.category, 0);
+    main.hasChildren = !branch.children.empty();
+    main.isUnfolded = main.hasChildren && (isSearching || open.contains(branch.id()));
+    lines.push_back(std::move(main));
+    if (!lines.back().isUnfolded) continue;
+    for (const Category& child : branch.children) lines.push_back(lineOf(child, 1));
+  }
+  return lines;
+}
+
 namespace category_rows {
 
-// The tree as a two-level item model: the branches at the top, each with
-// its children. A child's internal id is its branch's row plus one.
-class TreeModel final : public QAbstractItemModel {
+// The rows shown, keyed by category id.
+class LineModel final : public kit::KeyedListModel {
  public:
-  explicit TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+  using KeyedListModel::KeyedListModel;
 
-  const CategoryTree& tree() const noexcept { return tree_; }
-  void setTree(CategoryTree tree) {
-    beginResetModel();
-    tree_ = std::move(tree);
-    endResetModel();
+  const std::vector<CategoryTreeLine>& lines() const noexcept { return lines_; }
+  void setLines(std::vector<CategoryTreeLine> lines) {
+    replaceRows(lines_, std::move(lines), [](const CategoryTreeLine& line) { return line.id; });
   }
-  void setIsChosen(std::function<bool(const Uuid&)> isChosen) { isChosen_ = std::move(isChosen); }
-
-  const Category* category(const QModelIndex& index) const {
-    if (!index.isValid()) return nullptr;
-    if (index.internalId() == 0)
-      return &tree_.branches[static_cast<std::size_t>(index.row())].category;
-    return &tree_.branches[index.internalId() - 1].children[static_cast<std::size_t>(index.row())];
-  }
-  bool hasChildren(const QModelIndex& parent) const override {
-    if (!parent.isValid()) return !tree_.branches.empty();
-    if (parent.internalId() != 0) return false;
-    return !tree_.branches[static_cast<std::size_t>(parent.row())].children.empty();
+  const CategoryTreeLine* line(const QModelIndex& index) const {
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+      return nullptr;
+    return &lines_[static_cast<std::size_t>(index.row())];
   }
 
-  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
-    if (column != 0 || row < 0) return {};
-    if (!parent.isValid()) {
-      return row < static_cast<int>(tree_.branches.size()) ? createIndex(row, 0, quintptr(0))
-                                                           : QModelIndex();
-    }
-    if (parent.internalId() != 0) return {};
-    const auto& children = tree_.branches[static_cast<std::size_t>(parent.row())].children;
-    return row < static_cast<int>(children.size())
-               ? createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1)
-               : QModelIndex();
-  }
-  QModelIndex parent(const QModelIndex& child) const override {
-    if (!child.isValid() || child.internalId() == 0) return {};
-    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
-  }
   int rowCount(const QModelIndex& parent) const override {
-    if (!parent.isValid()) return static_cast<int>(tree_.branches.size());
-    if (parent.internalId() != 0) return 0;
-    return static_cast<int>(tree_.branches[static_cast<std::size_t>(parent.row())].children.size());
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
   }
-  int columnCount(const QModelIndex&) const override { return 1; }
   QVariant data(const QModelIndex& index, int role) const override {
-    const Category* c = category(index);
-    if (c == nullptr) return {};
+    const CategoryTreeLine* at = line(index);
+    if (at == nullptr) return {};
     switch (role) {
       case Qt::DisplayRole:
       case Qt::AccessibleTextRole:
-        return QString::fromStdString(c->name);
+        return at->title;
       case Qt::SizeHintRole:
         return QSize(0, Look::kHeight);
       case CategoryTreeRows::kIdentifierRole:
         return QString::fromLatin1(CategoryTreeRows::kAccessibleIdentifier);
+      case kit::kRowKeyRole:
+        return QString::fromStdString(at->id.uuidString());
       default:
         return {};
     }
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-  bool chosen(const QModelIndex& index) const {
-    const Category* c = category(index);
-    return c != nullptr && isChosen_ && isChosen_(c->id);
+    return line(index) != nullptr ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
   }
 
  private:
-  CategoryTree tree_;
-  std::function<bool(const Uuid&)> isChosen_;
+  std::vector<CategoryTreeLine> lines_;
+};
+
+// Paints a row across the whole view: its tile, the content stepped in by
+// depth, the chevron of a branch, dimmed while pressed.
+class LineDelegate final : public QStyledItemDelegate {
+ public:
+  explicit LineDelegate(CategoryTreeRows* view) : QStyledItemDelegate(view), view_(view) {}
+
+  static int indentOf(const CategoryTreeLine& line) {
+    return line.depth > 0 ? kChevronColumn + kChildIndent : kChevronColumn;
+  }
+  // The row's rectangle across the view's width.
+  QRect rowRect(const QRect& itemRect) const {
+    return {0, itemRect.top(), view_->viewport()->width(), itemRect.height()};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const auto* line = static_cast<const LineModel*>(index.model())->line(index);
+    if (line == nullptr) return;
+    const kit::KitAppearance look = kit::appearanceFor(view_);
+    const QRect row = rowRect(option.rect);
+    painter->save();
+    if (view_->pressedIndex() == index) painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
+    const Look::Content content{line->title, line->symbol, line->colorIndex, line->isChosen, false};
+    const bool focused = view_->hasFocus() && view_->currentIndex() == index;
+    Look::paint(*painter, row, content, indentOf(*line), focused, look);
+    if (line->hasChildren && line->depth == 0) {
+      const QRectF tile = kit::glassRowTileRect(row);
+      const QRectF chevron(tile.left() + Look::kPadding, tile.center().y() - kChevronSide / 2,
+                           kChevronSide, kChevronSide);
+      kit::SymbolCatalog::paint(*painter, line->isUnfolded ? "chevron.down" : "chevron.right",
+                                chevron, kit::tokenColor(ColorToken::inkSecondary, look));
+    }
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, Look::kHeight};
+  }
+
+ private:
+  CategoryTreeRows* view_;
 };
 
 }  // namespace category_rows
@@ -234,22 +267,18 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
                                    kit::Binding<std::set<Uuid>> open,
                                    std::function<bool(const Uuid&)> isChosen,
                                    std::function<void(const Uuid&)> pick, QWidget* parent)
-    : QTreeView(parent),
-      model_(new category_rows::TreeModel(this)),
+    : QListView(parent),
+      tree_(std::move(tree)),
+      model_(new category_rows::LineModel(this)),
+      delegate_(new category_rows::LineDelegate(this)),
       searching_(isSearching),
       open_(std::move(open)),
       isChosen_(std::move(isChosen)),
       pick_(std::move(pick)) {
-  model_->setIsChosen(isChosen_);
   setModel(model_);
-  header()->hide();
-  setIndentation(0);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setItemsExpandable(true);
-  setExpandsOnDoubleClick(false);
-  setAnimated(false);
-  setAllColumnsShowFocus(true);
+  setItemDelegate(delegate_);
+  setUniformItemSizes(true);
+  setResizeMode(QListView::Adjust);
   // Picks are the caller's; the view's selection only mirrors what is chosen
   // for assistive technologies.
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -266,65 +295,54 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
   viewport()->setBackgroundRole(QPalette::NoRole);
   kit::setScrollDismissesKeyboard(this, true);
   viewport()->setCursor(Qt::PointingHandCursor);
-  setTree(std::move(tree), isSearching);
+  showLines();
 }
 
 CategoryTreeRows::~CategoryTreeRows() = default;
 
-const CategoryTree& CategoryTreeRows::tree() const { return model_->tree(); }
-
 void CategoryTreeRows::setTree(CategoryTree tree, bool isSearching) {
+  tree_ = std::move(tree);
   searching_ = isSearching;
-  model_->setTree(std::move(tree));
-  applyFolding();
-  syncSelection();
+  showLines();
 }
 
 void CategoryTreeRows::refreshChosen() {
-  syncSelection();
+  showLines();
   viewport()->update();
 }
 
-void CategoryTreeRows::applyFolding() {
+void CategoryTreeRows::showLines() {
   const std::set<Uuid> open = open_.get ? open_.get() : std::set<Uuid>{};
-  const int count = model_->rowCount(QModelIndex());
-  if (searching_) {
-    expandAll();
-    return;
-  }
-  for (int row = 0; row < count; ++row) {
-    const QModelIndex index = model_->index(row, 0, QModelIndex());
-    if (!model_->hasChildren(index)) continue;
-    setExpanded(index, open.contains(idAt(index)));
-  }
+  model_->setLines(categoryTreeLines(tree_, searching_, open, isChosen_));
+  syncSelection();
 }
 
 void CategoryTreeRows::syncSelection() {
   QItemSelection chosen;
-  const int count = model_->rowCount(QModelIndex());
-  for (int row = 0; row < count; ++row) {
-    const QModelIndex index = model_->index(row, 0, QModelIndex());
-    if (model_->chosen(index)) chosen.select(index, index);
-    const int children = model_->rowCount(index);
-    for (int c = 0; c < children; ++c) {
-      const QModelIndex child = model_->index(c, 0, index);
-      if (model_->chosen(child)) chosen.select(child, child);
-    }
+  const auto& lines = model_->lines();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (!lines[row].isChosen) continue;
+    const QModelIndex index = model_->index(static_cast<int>(row));
+    chosen.select(index, index);
   }
   selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
 }
 
+const std::vector<CategoryTreeRows::ShownRow>& CategoryTreeRows::shownRows() const {
+  return model_->lines();
+}
+
+const CategoryTreeLine* CategoryTreeRows::lineAt(const QModelIndex& index) const {
+  return index.isValid() && index.model() == model_ ? model_->line(index) : nullptr;
+}
+
 bool CategoryTreeRows::isBranch(const QModelIndex& index) const {
-  return index.isValid() && !index.parent().isValid() && model_->hasChildren(index);
+  const CategoryTreeLine* line = lineAt(index);
+  return line != nullptr && line->depth == 0 && line->hasChildren;
 }
 
-Uuid CategoryTreeRows::idAt(const QModelIndex& index) const {
-  const Category* c = model_->category(index);
-  return c != nullptr ? c->id : Uuid();
-}
-
-int CategoryTreeRows::indentOf(const QModelIndex& index) const {
-  return index.parent().isValid() ? kChevronColumn + kChildIndent : kChevronColumn;
+QModelIndex CategoryTreeRows::pressedIndex() const {
+  return chevronPress_ ? QModelIndex() : QModelIndex(pressed_);
 }
 
 void CategoryTreeRows::setUnfoldedByUser(const Uuid& mainID, bool unfolded) {
@@ -338,73 +356,22 @@ void CategoryTreeRows::setUnfoldedByUser(const Uuid& mainID, bool unfolded) {
     open_.set(std::move(open));
   }
   // While searching every branch stays unfolded, whatever `open` holds.
-  if (searching_) return;
-  const QModelIndex index = indexOf(mainID);
-  if (isBranch(index)) setExpanded(index, unfolded);
+  if (!searching_) showLines();
 }
 
 QModelIndex CategoryTreeRows::indexOf(const Uuid& id) const {
-  const auto& branches = model_->tree().branches;
-  for (std::size_t b = 0; b < branches.size(); ++b) {
-    const QModelIndex top = model_->index(static_cast<int>(b), 0, QModelIndex());
-    if (branches[b].category.id == id) return top;
-    for (std::size_t c = 0; c < branches[b].children.size(); ++c) {
-      if (branches[b].children[c].id == id) return model_->index(static_cast<int>(c), 0, top);
-    }
+  const auto& lines = model_->lines();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    if (lines[row].id == id) return model_->index(static_cast<int>(row));
   }
   return {};
 }
 
 QRect CategoryTreeRows::chevronRect(const QModelIndex& index) const {
   if (!isBranch(index)) return {};
-  const QRectF tile = kit::glassRowTileRect(visualRect(index));
+  const QRectF tile = kit::glassRowTileRect(delegate_->rowRect(visualRect(index)));
   const double x = tile.left() + Look::kPadding;
   return QRectF(x - 4, tile.top(), kChevronSide + 8, tile.height()).toAlignedRect();
-}
-
-std::vector<CategoryTreeRows::ShownRow> CategoryTreeRows::shownRows() const {
-  std::vector<ShownRow> rows;
-  const int count = model_->rowCount(QModelIndex());
-  for (int row = 0; row < count; ++row) {
-    const QModelIndex index = model_->index(row, 0, QModelIndex());
-    const Category* c = model_->category(index);
-    const bool unfolded = isExpanded(index);
-    const bool children = model_->hasChildren(index);
-    rows.push_back({c->id, QString::fromStdString(c->name), 0, model_->chosen(index), children,
-                    children && unfolded});
-    if (!children || !unfolded) continue;
-    for (int r = 0; r < model_->rowCount(index); ++r) {
-      const QModelIndex child = model_->index(r, 0, index);
-      const Category* k = model_->category(child);
-      rows.push_back(
-          {k->id, QString::fromStdString(k->name), 1, model_->chosen(child), false, false});
-    }
-  }
-  return rows;
-}
-
-void CategoryTreeRows::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-  const Category* c = model_->category(index);
-  if (c == nullptr) return;
-  const kit::KitAppearance look = kit::appearanceFor(this);
-  const QRect row(0, option.rect.top(), viewport()->width(), option.rect.height());
-  painter->save();
-  if (pressed_.isValid() && QModelIndex(pressed_) == index && !chevronPress_) {
-    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-  }
-  Look::Content content{QString::fromStdString(c->name), c->symbolName, c->colorIndex,
-                        model_->chosen(index), false};
-  const bool focused = hasFocus() && currentIndex() == index;
-  Look::paint(*painter, row, content, indentOf(index), focused, look);
-  if (isBranch(index)) {
-    const QRectF tile = kit::glassRowTileRect(row);
-    const QRectF chevron(tile.left() + Look::kPadding, tile.center().y() - kChevronSide / 2,
-                         kChevronSide, kChevronSide);
-    kit::SymbolCatalog::paint(*painter, isExpanded(index) ? "chevron.down" : "chevron.right",
-                              chevron, kit::tokenColor(ColorToken::inkSecondary, look));
-  }
-  painter->restore();
 }
 
 void CategoryTreeRows::mousePressEvent(QMouseEvent* event) {
@@ -430,47 +397,60 @@ void CategoryTreeRows::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   viewport()->update(visualRect(index));
+  const CategoryTreeLine line = *lineAt(index);  // the action may change the rows
   if (chevron) {
-    setUnfoldedByUser(idAt(index), !isExpanded(index));
+    setUnfoldedByUser(line.id, !line.isUnfolded);
     return;
   }
-  if (pick_) pick_(idAt(index));
+  if (pick_) pick_(line.id);
 }
 
 void CategoryTreeRows::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void CategoryTreeRows::keyPressEvent(QKeyEvent* event) {
   const QModelIndex current = currentIndex();
-  if (!focusKey(event) || !current.isValid()) {
-    QTreeView::keyPressEvent(event);
+  const CategoryTreeLine* line = lineAt(current);
+  if (!focusKey(event) || line == nullptr) {
+    QListView::keyPressEvent(event);
     return;
   }
+  const CategoryTreeLine at = *line;  // the action may change the rows
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-      if (pick_) pick_(idAt(current));
+      if (pick_) pick_(at.id);
       return;
     case Qt::Key_Right:
     case Qt::Key_Plus:
-      if (isBranch(current) && !isExpanded(current)) {
-        setUnfoldedByUser(idAt(current), true);
+      if (isBranch(current) && !at.isUnfolded) {
+        setUnfoldedByUser(at.id, true);
         return;
       }
-      break;
+      // On an unfolded branch: to its first subcategory.
+      if (isBranch(current) && event->key() == Qt::Key_Right) {
+        setCurrentIndex(model_->index(current.row() + 1));
+      }
+      return;
     case Qt::Key_Left:
     case Qt::Key_Minus:
-      if (isBranch(current) && (isExpanded(current) || searching_)) {
-        setUnfoldedByUser(idAt(current), false);
+      if (isBranch(current) && (at.isUnfolded || searching_)) {
+        setUnfoldedByUser(at.id, false);
         return;
       }
-      break;
+      // On a subcategory: to its main category.
+      if (at.depth > 0 && event->key() == Qt::Key_Left) {
+        int row = current.row();
+        while (row > 0 && model_->lines()[static_cast<std::size_t>(row)].depth > 0) --row;
+        setCurrentIndex(model_->index(row));
+      }
+      return;
     case Qt::Key_Asterisk:
       return;
     default:
       break;
   }
-  QTreeView::keyPressEvent(event);
+  QListView::keyPressEvent(event);
 }
 
 QLineEdit* addBrowserSearch(QVBoxLayout& column, const QString& placeholder) {

@@ -7,14 +7,17 @@
 // when `open` holds its main category's id, and folding or unfolding it
 // writes `open`. Clicking a row (or Return, Enter or Space on it) calls
 // `pick` with its id; the chevron before a main category folds its branch,
-// as do Left and Right. The rows are painted by one delegate over a list
-// model, so a tree of thousands of categories opens and filters at once.
+// as do Left and Right. The rows shown are one flat list model keyed by
+// category id, with each row's depth and folding: unfolding a branch
+// inserts its rows, a search removes and inserts rows, so the current row
+// stays. One delegate paints them in a list view, so a tree of thousands of
+// categories opens and filters at once.
 #pragma once
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPersistentModelIndex>
 #include <QString>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <functional>
@@ -86,11 +89,32 @@ class CategoryPickRow : public kit::PressableArea {
   CategoryPickRowLook::Content content_;
 };
 
-namespace category_rows {
-class TreeModel;
-}
+// A row of CategoryTreeRows as shown, worked out without a widget.
+struct CategoryTreeLine {
+  Uuid id;
+  QString title;
+  std::string symbol;
+  std::optional<std::int64_t> colorIndex;
+  int depth = 0;  // 0 for a main category, 1 for a subcategory
+  bool isChosen = false;
+  bool hasChildren = false;
+  bool isUnfolded = false;
+  friend bool operator==(const CategoryTreeLine&, const CategoryTreeLine&) = default;
+};
 
-class CategoryTreeRows : public QTreeView {
+// The rows of `tree` top to bottom: each main category, then its
+// subcategories when its branch is unfolded (every branch while searching,
+// else those `open` holds).
+std::vector<CategoryTreeLine> categoryTreeLines(const CategoryTree& tree, bool isSearching,
+                                                const std::set<Uuid>& open,
+                                                const std::function<bool(const Uuid&)>& isChosen);
+
+namespace category_rows {
+class LineModel;
+class LineDelegate;
+}  // namespace category_rows
+
+class CategoryTreeRows : public QListView {
   Q_OBJECT
 
  public:
@@ -99,7 +123,7 @@ class CategoryTreeRows : public QTreeView {
                    QWidget* parent = nullptr);
   ~CategoryTreeRows() override;
 
-  const CategoryTree& tree() const;
+  const CategoryTree& tree() const noexcept { return tree_; }
   bool isSearching() const noexcept { return searching_; }
   // Shows another tree (the same one filtered) and unfolds its branches.
   void setTree(CategoryTree tree, bool isSearching);
@@ -107,44 +131,36 @@ class CategoryTreeRows : public QTreeView {
   void refreshChosen();
 
   // The rows as shown, top to bottom (a folded branch's children left out).
-  struct ShownRow {
-    Uuid id;
-    QString title;
-    int depth = 0;  // 0 for a main category, 1 for a subcategory
-    bool isChosen = false;
-    bool hasChildren = false;
-    bool isUnfolded = false;
-    friend bool operator==(const ShownRow&, const ShownRow&) = default;
-  };
-  std::vector<ShownRow> shownRows() const;
-  // The row of a category; invalid when the tree does not hold it.
+  using ShownRow = CategoryTreeLine;
+  const std::vector<ShownRow>& shownRows() const;
+  // The row of a category; invalid when it is not shown.
   QModelIndex indexOf(const Uuid& id) const;
   // The user's folding of a branch, as the chevron does it.
   void setUnfoldedByUser(const Uuid& mainID, bool unfolded);
   // Where the chevron of a branch's row is drawn; empty for other rows.
   QRect chevronRect(const QModelIndex& index) const;
+  // The row under a press, dimmed while held; invalid otherwise.
+  QModelIndex pressedIndex() const;
 
   // What assistive technologies and tests find on each category row.
   static constexpr const char* kAccessibleIdentifier = "CategoryChoice";
   static constexpr int kIdentifierRole = Qt::UserRole + 811;
 
  protected:
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void applyFolding();
+  void showLines();
   void syncSelection();
+  const CategoryTreeLine* lineAt(const QModelIndex& index) const;
   bool isBranch(const QModelIndex& index) const;
-  Uuid idAt(const QModelIndex& index) const;
-  int indentOf(const QModelIndex& index) const;
 
-  category_rows::TreeModel* model_;
+  CategoryTree tree_;
+  category_rows::LineModel* model_;
+  category_rows::LineDelegate* delegate_;
   bool searching_;
   kit::Binding<std::set<Uuid>> open_;
   std::function<bool(const Uuid&)> isChosen_;

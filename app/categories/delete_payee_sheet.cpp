@@ -10,19 +10,18 @@
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/payee_browser.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
 using account_screens::ActionRow;
 using account_screens::captionLabel;
 using account_screens::paddedRow;
-using account_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
@@ -45,19 +44,19 @@ void DeletePayeeSheet::build() {
   loading_ = new QProgressBar;
   loading_->setRange(0, 0);
   loading_->setTextVisible(false);
-  loading_->setAccessibleName(uiText("Loading"));
+  loading_->setAccessibleName(kit::interfaceText("Loading"));
   loadingRow_ = paddedRow(loading_, 12);
   counts->addRow(loadingRow_);
   usageText_ = new KitLabel(QString(), Step::body, ColorToken::ink);
   usageText_->setTextFormat(Qt::PlainText);
   usageText_->setWordWrap(true);
   counts->addRow(paddedRow(usageText_, 10));
-  retry_ = new ActionRow(uiText("Try again"), "arrow.clockwise", ColorToken::accent);
+  retry_ = new ActionRow(kit::interfaceText("Try again"), "arrow.clockwise", ColorToken::accent);
   counts->addRow(account_screens::rowFor(retry_));
   connect(retry_, &QAbstractButton::clicked, this, [this] { readUsage(); });
 
-  move_ = form_->addSection(uiText("Move them to"));
-  shop_ = new ActionRow(uiText("Shop"), std::string(), ColorToken::ink);
+  move_ = form_->addSection(kit::interfaceText("Move them to"));
+  shop_ = new ActionRow(kit::interfaceText("Shop"), std::string(), ColorToken::ink);
   auto* shopLine = new QHBoxLayout(shop_);
   shopLine->setContentsMargins(0, 0, 20, 0);
   shopLine->addStretch(1);
@@ -67,21 +66,21 @@ void DeletePayeeSheet::build() {
   shopLine->addWidget(shopName_, 0, Qt::AlignVCenter);
   move_->addRow(account_screens::rowFor(shop_));
   connect(shop_, &QAbstractButton::clicked, this, [this] { browse(); });
-  noShop_ = new ActionRow(uiText("No shop"), std::string(), ColorToken::accent);
+  noShop_ = new ActionRow(kit::interfaceText("No shop"), std::string(), ColorToken::accent);
   move_->addRow(account_screens::rowFor(noShop_));
   connect(noShop_, &QAbstractButton::clicked, this, [this] { setReplacement(std::nullopt); });
   moveNote_ = captionLabel(QString());
   move_->addRow(paddedRow(moveNote_, 10));
 
   kit::FormSection* removal = form_->addSection();
-  delete_ = new ActionRow(uiText("Delete payee"), "trash", ColorToken::negative);
+  delete_ = new ActionRow(kit::interfaceText("Delete payee"), "trash", ColorToken::negative);
   removal->addRow(account_screens::rowFor(delete_));
   connect(delete_, &QAbstractButton::clicked, this, [this] { askToDelete(); });
   kit::formChrome(form_);
 
   stack_ = new kit::SheetStack(form_, this);
   stack_->setTitle(QString::fromStdString(payee_.name));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
@@ -127,7 +126,7 @@ QString DeletePayeeSheet::replacementName() const {
       if (other.id == *replacement_) return QString::fromStdString(other.name);
     }
   }
-  return QString::fromStdString(localizedInAppLanguage("No shop"));
+  return kit::interfaceText("No shop");
 }
 
 void DeletePayeeSheet::refresh() {
@@ -135,28 +134,30 @@ void DeletePayeeSheet::refresh() {
   loadingRow_->setVisible(load_ == Load::reading);
   usageText_->parentWidget()->setVisible(load_ != Load::reading);
   if (load_ == Load::failed) {
-    usageText_->setText(uiText("The uses of this payee could not be read."));
+    usageText_->setText(kit::interfaceText("The uses of this payee could not be read."));
   } else if (read && isUsed()) {
-    usageText_->setText(QString::fromStdString(localizedInAppLanguage(
+    usageText_->setText(kit::interfaceText(
         "Used by {transactions, plural, one {# transaction} other {# transactions}}, "
         "{schedules, plural, one {# commitment} other {# commitments}} and "
         "{rules, plural, one {# rule} other {# rules}}.",
         {{"transactions", usage_->transactions},
          {"schedules", usage_->schedules},
-         {"rules", usage_->rules}})));
+         {"rules", usage_->rules}}));
   } else if (read) {
-    usageText_->setText(uiText("No transaction uses this payee, so it can be deleted safely."));
+    usageText_->setText(
+        kit::interfaceText("No transaction uses this payee, so it can be deleted safely."));
   }
   retry_->parentWidget()->setVisible(load_ == Load::failed);
 
   move_->setVisible(read && isUsed());
   shopName_->setText(replacementName());
-  shop_->setAccessibleName(uiText("Shop") + QStringLiteral(": ") + shopName_->text());
+  shop_->setAccessibleName(kit::interfaceText("Shop") + QStringLiteral(": ") + shopName_->text());
   noShop_->parentWidget()->setVisible(replacement_.has_value());
   moveNote_->setText(
-      replacement_ ? uiText("Everything moves to that shop, as a merge does, with the spellings "
-                            "the app learned.")
-                   : uiText("With no payee, each transaction keeps its amount."));
+      replacement_
+          ? kit::interfaceText("Everything moves to that shop, as a merge does, with the spellings "
+                               "the app learned.")
+          : kit::interfaceText("With no payee, each transaction keeps its amount."));
   shop_->setEnabled(!deleting_);
   noShop_->setEnabled(!deleting_);
   // Without the counts the user cannot see what goes, nor choose a shop.
@@ -176,12 +177,13 @@ QMessageBox* DeletePayeeSheet::askToDelete() {
   auto* box = new QMessageBox(this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(uiText("Delete this payee?"));
-  box->setText(uiText("Delete this payee?"));
-  box->setInformativeText(uiText("This cannot be undone."));
+  box->setWindowTitle(kit::interfaceText("Delete this payee?"));
+  box->setText(kit::interfaceText("Delete this payee?"));
+  box->setInformativeText(kit::interfaceText("This cannot be undone."));
   box->setTextFormat(Qt::PlainText);
-  QPushButton* confirm = box->addButton(uiText("Delete payee"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(uiText("Cancel"), QMessageBox::RejectRole);
+  QPushButton* confirm =
+      box->addButton(kit::interfaceText("Delete payee"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box->addButton(kit::interfaceText("Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(cancel);
   box->setEscapeButton(cancel);
   connect(confirm, &QAbstractButton::clicked, this, [this] { confirmDeletion(); });

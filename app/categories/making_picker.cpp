@@ -7,19 +7,13 @@
 #include "app/accounts/account_draft.h"
 #include "app/accounts/account_editor_view.h"
 #include "app/categories/payee_editor.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
-namespace {
-
-QString makingText(const std::string& key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QString MakingPickerRules::currentText(const std::optional<Uuid>& selection,
                                        const std::vector<PickerItem>& items,
@@ -29,7 +23,7 @@ QString MakingPickerRules::currentText(const std::optional<Uuid>& selection,
       if (item.id == *selection) return item.label;
     }
   }
-  return makingText(none.value_or("Select"));
+  return kit::interfaceText(none.value_or("Select"));
 }
 
 std::pair<std::vector<PickerItem>, std::vector<PickerItem>> MakingPickerRules::lifted(
@@ -58,7 +52,7 @@ std::vector<kit::MenuEntry> MakingPickerRules::entries(
     std::function<void()> make) {
   std::vector<kit::MenuEntry> entries;
   if (none) {
-    entries.push_back(kit::MenuChoice{makingText(*none), !selection.has_value(),
+    entries.push_back(kit::MenuChoice{kit::interfaceText(*none), !selection.has_value(),
                                       [choose] { choose(std::nullopt); }});
   }
   auto add = [&](const PickerItem& item) {
@@ -67,16 +61,16 @@ std::vector<kit::MenuEntry> MakingPickerRules::entries(
   };
   const auto [up, rest] = lifted(items, lifting);
   if (!up.empty() && !rest.empty()) {
-    entries.push_back(kit::MenuHeader{makingText("Recently used")});
+    entries.push_back(kit::MenuHeader{kit::interfaceText("Recently used")});
     for (const PickerItem& item : up) add(item);
-    entries.push_back(kit::MenuHeader{makingText("Everything else")});
+    entries.push_back(kit::MenuHeader{kit::interfaceText("Everything else")});
     for (const PickerItem& item : rest) add(item);
   } else {
     for (const PickerItem& item : items) add(item);
   }
   // Built in place: gcc 12 at -O2 misreads a moved-in separator as unset.
   entries.emplace_back(std::in_place_type<kit::MenuSeparator>);
-  kit::MenuCommand command{makingText(making), "plus", std::move(make)};
+  kit::MenuCommand command{kit::interfaceText(making), "plus", std::move(make)};
   entries.emplace_back(std::in_place_type<kit::MenuCommand>, std::move(command));
   return entries;
 }
@@ -94,8 +88,8 @@ MakingPicker::MakingPicker(std::string title, kit::Binding<std::optional<Uuid>> 
       makingTitle_(std::move(making)),
       editor_(std::move(editor)) {
   picker_ = new kit::MenuPicker(
-      makingText(title_), [this] { return entries(); }, [this] { return currentText(); });
-  row_ = new kit::ChoiceMenu(makingText(title_), picker_, true);
+      kit::interfaceText(title_), [this] { return entries(); }, [this] { return currentText(); });
+  row_ = new kit::ChoiceMenu(kit::interfaceText(title_), picker_, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(row_);

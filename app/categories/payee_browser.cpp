@@ -13,6 +13,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
@@ -21,7 +22,6 @@
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
@@ -49,7 +49,7 @@ class Model final : public kit::KeyedListModel {
     const PayeeRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole && row.isChosen) {
-      return kit::interfaceText(QStringLiteral("Selected"));
+      return kit::interfaceText("Selected");
     }
     if (role == Qt::SizeHintRole) return QSize(0, Look::kHeight);
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
@@ -83,8 +83,6 @@ class Delegate final : public QStyledItemDelegate {
 }  // namespace payee_rows
 
 namespace {
-
-QString browserText(const char* key) { return kit::interfaceText(QString::fromUtf8(key)); }
 
 // Spaces and tabs at either end; line breaks stay.
 std::string_view withoutBlanks(std::string_view s) {
@@ -157,7 +155,7 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  search_ = addBrowserSearch(*column, browserText("Search shops"));
+  search_ = addBrowserSearch(*column, kit::interfaceText("Search shops"));
 
   auto* list = new QVBoxLayout;
   list->setContentsMargins(kit::kFormContentMargin, 0, kit::kFormContentMargin, 0);
@@ -166,10 +164,11 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
   list->addWidget(newShop_);
   list->addSpacing(8);
   rows_ = new PayeeRows([this](const Uuid& id) { pick(id); });
-  rows_->setAccessibleName(browserText("Shops"));
+  rows_->setAccessibleName(kit::interfaceText("Shops"));
   list->addWidget(rows_, 1);
-  footer_ = new kit::KitLabel(browserText("Type a name to look for it, or to make a new shop."),
-                              kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
+  footer_ =
+      new kit::KitLabel(kit::interfaceText("Type a name to look for it, or to make a new shop."),
+                        kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   footer_->setTextFormat(Qt::PlainText);
   footer_->setWordWrap(true);
   footer_->setContentsMargins(kit::kGlassRowSideInset + 8, 4, kit::kGlassRowSideInset, 8);
@@ -179,8 +178,8 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
   column->addLayout(list, 1);
 
   stack_ = new kit::SheetStack(page, this);
-  stack_->setTitle(browserText("Shops"));
-  cancel_ = new kit::PillButton(browserText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Shops"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   kit::setSheetSize(this, kit::SheetSize::picker);
@@ -233,8 +232,7 @@ void PayeeBrowser::refresh() {
   const bool offers = offersNewShop();
   newShop_->setVisible(offers);
   if (offers) {
-    newShop_->setTitle(
-        QString::fromStdString(localizedInAppLanguage("New shop: {name}", {{"name", newName()}})));
+    newShop_->setTitle(kit::interfaceText("New shop: {name}", {{"name", newName()}}));
   }
   newShop_->setEnabled(!making_);
   footer_->setVisible(search_->text().isEmpty());

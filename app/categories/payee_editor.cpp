@@ -11,6 +11,7 @@
 #include "app/categories/delete_payee_sheet.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -26,7 +27,6 @@ namespace coffer {
 using account_screens::ActionRow;
 using account_screens::captionLabel;
 using account_screens::paddedRow;
-using account_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
@@ -131,8 +131,8 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
   nameColumn->setContentsMargins(20, 8, 20, 8);
   nameColumn->setSpacing(4);
   name_ = new QLineEdit(QString::fromStdString(payee_.name));
-  name_->setPlaceholderText(uiText("Name"));
-  name_->setAccessibleName(uiText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   nameColumn->addWidget(name_);
   nameNote_ = new kit::MissingNote<NameField>(NameField::name);
   nameColumn->addWidget(nameNote_);
@@ -140,8 +140,9 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
   clashNote_->setTextFormat(Qt::PlainText);
   clashNote_->setWordWrap(true);
   nameColumn->addWidget(clashNote_);
-  goneNote_ = new KitLabel(uiText("This payee was deleted elsewhere, so it cannot be saved."),
-                           Step::caption, ColorToken::negative);
+  goneNote_ =
+      new KitLabel(kit::interfaceText("This payee was deleted elsewhere, so it cannot be saved."),
+                   Step::caption, ColorToken::negative);
   goneNote_->setTextFormat(Qt::PlainText);
   goneNote_->setWordWrap(true);
   nameColumn->addWidget(goneNote_);
@@ -153,21 +154,23 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
                            [this](std::optional<Uuid> id) { defaultCategoryID_ = std::move(id); }},
                        expenseCategories(store_), store_.mostUsedCategoryIDs(), "None",
                        CategoryKind::expense, &store_, "Default category");
-  first->addRow(account_screens::titledRow(uiText("Default category"), categoryMenu_, 200));
+  first->addRow(
+      account_screens::titledRow(kit::interfaceText("Default category"), categoryMenu_, 200));
 
   printed_ = form_->addSection(
-      uiText("Names on receipts"),
-      uiText("A receipt or a statement that prints one of these names goes to this payee."));
+      kit::interfaceText("Names on receipts"),
+      kit::interfaceText(
+          "A receipt or a statement that prints one of these names goes to this payee."));
   printedRows_ = new QWidget;
   auto* printedColumn = new QVBoxLayout(printedRows_);
   printedColumn->setContentsMargins(0, 0, 0, 0);
   printedColumn->setSpacing(0);
   printed_->addRow(printedRows_);
   printedField_ = new QLineEdit;
-  printedField_->setPlaceholderText(uiText("Add a name as printed"));
-  printedField_->setAccessibleName(uiText("Add a name as printed"));
+  printedField_->setPlaceholderText(kit::interfaceText("Add a name as printed"));
+  printedField_->setAccessibleName(kit::interfaceText("Add a name as printed"));
   printedField_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-  add_ = new QPushButton(uiText("Add"));
+  add_ = new QPushButton(kit::interfaceText("Add"));
   add_->setAccessibleName(add_->text());
   auto* addRow = new QWidget;
   auto* addLine = new QHBoxLayout(addRow);
@@ -183,17 +186,17 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
   connect(add_, &QAbstractButton::clicked, this, [this] { addPrintedName(); });
 
   deleteSection_ = form_->addSection();
-  delete_ = new ActionRow(uiText("Delete payee"), "trash", ColorToken::negative);
+  delete_ = new ActionRow(kit::interfaceText("Delete payee"), "trash", ColorToken::negative);
   deleteSection_->addRow(account_screens::rowFor(delete_));
   connect(delete_, &QAbstractButton::clicked, this, [this] { askToDelete(); });
   kit::formChrome(form_);
 
   stack_ = new kit::SheetStack(form_, this);
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   cancel_->setShortcut(QKeySequence::Cancel);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
-  save_ = new kit::PillButton(uiText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(save_, kit::ToolbarPlacement::confirmation);
@@ -237,8 +240,8 @@ void PayeeEditor::rebuildPrintedNames() {
     button->setIconSize(QSize(20, 20));
     button->setMinimumSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(uiText("Forget this name"));
-    button->setToolTip(uiText("Forget this name"));
+    button->setAccessibleName(kit::interfaceText("Forget this name"));
+    button->setToolTip(kit::interfaceText("Forget this name"));
     connect(button, &QAbstractButton::clicked, this, [this, alias] { forget(alias); });
     line->addWidget(button, 0, Qt::AlignVCenter);
     column->addWidget(row);
@@ -261,13 +264,13 @@ void PayeeEditor::setMissing(std::optional<MissingField<NameField>> missing) {
 void PayeeEditor::refresh() {
   const bool isNewPayee = isNew();
   const bool gone = isGone();
-  stack_->setTitle(uiText(isNewPayee ? "New payee" : "Payee"));
+  stack_->setTitle(kit::interfaceText(isNewPayee ? "New payee" : "Payee"));
   const std::optional<Payee> other = clashingPayee();
   const bool noteShown = missing_.has_value() && problem().has_value();
   clashNote_->setVisible(!noteShown && other.has_value());
   if (other) {
-    clashNote_->setText(QString::fromStdString(localizedInAppLanguage(
-        "There is already a payee called {name}.", {{"name", other->name}})));
+    clashNote_->setText(
+        kit::interfaceText("There is already a payee called {name}.", {{"name", other->name}}));
   }
   goneNote_->setVisible(gone);
   printed_->setVisible(!isNewPayee);

@@ -9,6 +9,7 @@
 #include "app/currencies/currency_screens_internal.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -16,11 +17,9 @@
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
-using currency_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using kit::RowButton;
@@ -47,15 +46,14 @@ namespace {
 QStringList decimalsTexts() {
   QStringList texts;
   for (std::int64_t choice : CurrencyEditing::kScaleChoices)
-    texts.push_back(QString::fromStdString(
-        localizedInAppLanguage("{count,number,integer}", {{"count", choice}})));
+    texts.push_back(kit::interfaceText("{count,number,integer}", {{"count", choice}}));
   return texts;
 }
 
 }  // namespace
 
 DecimalsPicker::DecimalsPicker(std::int64_t value, QWidget* parent)
-    : kit::SegmentedChoice(uiText("Decimals"), decimalsTexts(), parent), value_(value) {
+    : kit::SegmentedChoice(kit::interfaceText("Decimals"), decimalsTexts(), parent), value_(value) {
   connect(this, &kit::SegmentedChoice::chosen, this, [this](int index) {
     value_ = CurrencyEditing::kScaleChoices[index];
     emit picked(value_);
@@ -72,9 +70,9 @@ void DecimalsPicker::setValue(std::int64_t value) {
 
 DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over)
     : kit::DestructiveConfirmation(
-          over, uiText("Delete this currency?"),
-          uiText("Its exchange rates are deleted with it. This cannot be undone."),
-          uiText("Delete currency")) {
+          over, kit::interfaceText("Delete this currency?"),
+          kit::interfaceText("Its exchange rates are deleted with it. This cannot be undone."),
+          kit::interfaceText("Delete currency")) {
   setObjectName(QStringLiteral("deleteCurrencyConfirmation"));
 }
 
@@ -106,15 +104,15 @@ CurrencyEditorSheet::CurrencyEditorSheet(CofferStore& store, std::optional<Custo
 
 void CurrencyEditorSheet::build(kit::FeedbackSink* feedback) {
   form_ = new kit::Form;
-  kit::FormSection* fields =
-      form_->addSection(QString(), uiText("Three to five letters or digits, such as MLC or USDT."));
+  kit::FormSection* fields = form_->addSection(
+      QString(), kit::interfaceText("Three to five letters or digits, such as MLC or USDT."));
   code_ = new QLineEdit(QString::fromStdString(initialCode_));
-  code_->setPlaceholderText(uiText("Code"));
-  code_->setAccessibleName(uiText("Code"));
+  code_->setPlaceholderText(kit::interfaceText("Code"));
+  code_->setAccessibleName(kit::interfaceText("Code"));
   code_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
   name_ = new QLineEdit(editing_ ? QString::fromStdString(editing_->name) : QString());
-  name_->setPlaceholderText(uiText("Name"));
-  name_->setAccessibleName(uiText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   codeNote_ = new kit::MissingNote<Field>(Field::code);
   nameNote_ = new kit::MissingNote<Field>(Field::name);
   auto* codeRow = new QWidget;
@@ -133,7 +131,7 @@ void CurrencyEditorSheet::build(kit::FeedbackSink* feedback) {
   fields->addRow(nameRow);
 
   decimals_ = new DecimalsPicker(scale_);
-  form_->addSection(uiText("Decimal places"))->addRow(paddedEditorRow(decimals_));
+  form_->addSection(kit::interfaceText("Decimal places"))->addRow(paddedEditorRow(decimals_));
   if (editing_) usageSection_ = form_->addSection();
   kit::formChrome(form_);
 
@@ -142,10 +140,11 @@ void CurrencyEditorSheet::build(kit::FeedbackSink* feedback) {
   goesToMissing_->setField(Field::name, nameRow, name_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(uiText(editing_ ? "Edit currency" : "New currency"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing_ ? "Edit currency" : "New currency"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  confirm_ = new kit::PillButton(uiText(editing_ ? "Save" : "Create"), kit::PillButton::Kind::ink);
+  confirm_ = new kit::PillButton(kit::interfaceText(editing_ ? "Save" : "Create"),
+                                 kit::PillButton::Kind::ink);
   confirm_->setAccessibleName(confirm_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   stack_->addToolbarItem(confirm_, kit::ToolbarPlacement::confirmation);
@@ -198,20 +197,22 @@ void CurrencyEditorSheet::showUsage() {
   decimals_->setEnabled(!inUse);
   if (usageSection_ == nullptr || !usage_) return;
   if (inUse && inUseText_ == nullptr) {
-    inUseText_ = new KitLabel(uiText("Amounts are already recorded in it, so it cannot be "
-                                     "deleted, and its code and decimals stay as they are."),
-                              Step::caption, ColorToken::inkSecondary);
+    inUseText_ =
+        new KitLabel(kit::interfaceText("Amounts are already recorded in it, so it cannot be "
+                                        "deleted, and its code and decimals stay as they are."),
+                     Step::caption, ColorToken::inkSecondary);
     inUseText_->setWordWrap(true);
     usageSection_->addRow(paddedEditorRow(inUseText_, 10));
   } else if (!inUse && delete_ == nullptr) {
     delete_ = new RowButton;
-    delete_->setAccessibleName(uiText("Delete currency"));
+    delete_->setAccessibleName(kit::interfaceText("Delete currency"));
     auto* line = new QHBoxLayout(delete_);
     line->setContentsMargins(20, 10, 20, 10);
     line->setSpacing(10);
     line->addWidget(new SymbolMark("trash", 16, ColorToken::negative), 0, Qt::AlignVCenter);
-    line->addWidget(new KitLabel(uiText("Delete currency"), Step::bodyStrong, ColorToken::negative),
-                    1, Qt::AlignVCenter);
+    line->addWidget(
+        new KitLabel(kit::interfaceText("Delete currency"), Step::bodyStrong, ColorToken::negative),
+        1, Qt::AlignVCenter);
     usageSection_->addRow(delete_);
     setTabOrder(decimals_->segments().back(), delete_);
     connect(delete_, &QAbstractButton::clicked, this, &CurrencyEditorSheet::askToDelete);

@@ -10,6 +10,7 @@
 #include "app/currencies/currency_screens_internal.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -18,7 +19,6 @@
 
 namespace coffer {
 
-using currency_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
 using kit::RowButton;
@@ -53,9 +53,9 @@ RowButton* choiceRow(const CurrencyChoice& choice, bool selected) {
   if (selected) {
     auto* mark = new SymbolMark("checkmark", 16, ColorToken::accent);
     mark->setObjectName(QStringLiteral("selectedMark"));
-    mark->setAccessibleName(uiText("Selected"));
+    mark->setAccessibleName(kit::interfaceText("Selected"));
     line->addWidget(mark, 0, Qt::AlignVCenter);
-    row->setAccessibleDescription(uiText("Selected"));
+    row->setAccessibleDescription(kit::interfaceText("Selected"));
   }
   return row;
 }
@@ -70,8 +70,8 @@ CurrencyChooser::CurrencyChooser(CofferStore& store, std::string selected,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   search_ = new QLineEdit;
-  search_->setPlaceholderText(uiText("Search by code or name"));
-  search_->setAccessibleName(uiText("Search by code or name"));
+  search_->setPlaceholderText(kit::interfaceText("Search by code or name"));
+  search_->setAccessibleName(kit::interfaceText("Search by code or name"));
   search_->setClearButtonEnabled(true);
   auto* searchRow = new QHBoxLayout;
   searchRow->setContentsMargins(kit::kFormContentMargin + kit::kGlassRowSideInset, 4,
@@ -81,22 +81,23 @@ CurrencyChooser::CurrencyChooser(CofferStore& store, std::string selected,
 
   auto* form = new kit::Form;
   newCurrency_ = new RowButton;
-  newCurrency_->setAccessibleName(uiText("New currency"));
+  newCurrency_->setAccessibleName(kit::interfaceText("New currency"));
   auto* newLine = new QHBoxLayout(newCurrency_);
   newLine->setContentsMargins(20, 10, 20, 10);
   newLine->setSpacing(10);
   newLine->addWidget(new SymbolMark("plus", 16, ColorToken::accent), 0, Qt::AlignVCenter);
-  newLine->addWidget(new KitLabel(uiText("New currency"), Step::bodyStrong, ColorToken::accent), 1,
-                     Qt::AlignVCenter);
+  newLine->addWidget(
+      new KitLabel(kit::interfaceText("New currency"), Step::bodyStrong, ColorToken::accent), 1,
+      Qt::AlignVCenter);
   form->addSection()->addRow(newCurrency_);
-  customSection_ = form->addSection(uiText("Your currencies"));
-  officialSection_ = form->addSection(uiText("All currencies"));
+  customSection_ = form->addSection(kit::interfaceText("Your currencies"));
+  officialSection_ = form->addSection(kit::interfaceText("All currencies"));
   kit::formChrome(form);
   column->addWidget(form, 1);
 
   stack_ = new kit::SheetStack(page, this);
-  stack_->setTitle(uiText("Currency"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Currency"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   kit::setSheetSize(this, kit::SheetSize::managing);
@@ -232,7 +233,10 @@ std::vector<std::string> CurrencyChooser::checkedCodes() const {
 CurrencyPickerRow::CurrencyPickerRow(const char* titleKey, bool showsTitle,
                                      kit::Binding<std::string> code, CofferStore& store,
                                      QWidget* parent)
-    : QWidget(parent), binding_(std::move(code)), store_(store), titleText_(uiText(titleKey)) {
+    : QWidget(parent),
+      binding_(std::move(code)),
+      store_(store),
+      titleText_(kit::interfaceText(titleKey)) {
   button_ = new RowButton(this);
   button_->setAccessibleName(titleText_);
   auto* outer = new QHBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "app/editor/editor_choices.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
@@ -30,7 +31,7 @@ AccountSection::AccountSection(TransactionDraft& draft, CofferStore& store,
   pickerRow_ = editor_widgets::editorRow(picker_, 4);
   column->addWidget(pickerRow_);
 
-  several_ = new kit::TallyfernSwitch(editor_widgets::editorText("Paid from several accounts"));
+  several_ = new kit::TallyfernSwitch(kit::interfaceText("Paid from several accounts"));
   several_->setCheckable(true);
   several_->setChecked(draft_.splitsAccounts());
   severalRow_ = editor_widgets::editorRow(several_, 6);
@@ -65,7 +66,7 @@ void AccountSection::setRecentAccounts(std::vector<Uuid> recentAccounts) {
 QString AccountSection::shareName(const CofferStore& store, const Uuid& accountID) {
   if (std::optional<std::string> name = store.accountName(accountID))
     return QString::fromStdString(*name);
-  return editor_widgets::editorText("Unknown");
+  return kit::interfaceText("Unknown");
 }
 
 void AccountSection::follow(TransactionDraft::Observed field) {

@@ -4,6 +4,7 @@
 
 #include "app/editor/editor_widgets_internal.h"
 #include "app/kit/amount_keypad_button.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/number_field.h"
 #include "app/kit/type_ramp.h"
 
@@ -15,7 +16,7 @@ AmountSection::AmountSection(TransactionDraft& draft, kit::Density density, QWid
   line->setContentsMargins(16, 8, 16, 8);
   line->setSpacing(8);
   field_ = new kit::NumberTextField(QStringLiteral("0"));
-  field_->setAccessibleName(editor_widgets::editorText("Amount"));
+  field_->setAccessibleName(kit::interfaceText("Amount"));
   field_->setFont(kit::TypeRamp::font(kit::TypeRamp::Step::amountHero, density));
   field_->setAlignment(Qt::AlignCenter);
   field_->setFrame(false);

@@ -10,6 +10,7 @@
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/new_category_button.h"
 #include "app/editor/split_part_rows.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
@@ -31,7 +32,7 @@ CategorySection::CategorySection(TransactionDraft& draft, CofferStore& store,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  split_ = new kit::TallyfernSwitch(editor_widgets::editorText("Split across categories"));
+  split_ = new kit::TallyfernSwitch(kit::interfaceText("Split across categories"));
   split_->setCheckable(true);
   split_->setChecked(draft_.isSplit());
   splitRow_ = editor_widgets::editorRow(split_, 6);
@@ -55,15 +56,15 @@ CategorySection::CategorySection(TransactionDraft& draft, CofferStore& store,
   line->setSpacing(12);
   glyph_ = new CategoryGlyph(store_.categories(), draft_.categoryID(), density_);
   line->addWidget(glyph_, 0, Qt::AlignVCenter);
-  line->addWidget(new kit::KitLabel(editor_widgets::editorText("Category"),
-                                    kit::TypeRamp::Step::body, kit::ColorToken::ink),
+  line->addWidget(new kit::KitLabel(kit::interfaceText("Category"), kit::TypeRamp::Step::body,
+                                    kit::ColorToken::ink),
                   0, Qt::AlignVCenter);
   line->addStretch(1);
   column->addWidget(single_);
   makeMenu();
 
   note_ = new kit::KitLabel(
-      editor_widgets::editorText("Optional. Without a category, this income goes under Other."),
+      kit::interfaceText("Optional. Without a category, this income goes under Other."),
       kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   note_->setWordWrap(true);
   noteRow_ = editor_widgets::editorRow(note_, 2);

@@ -8,6 +8,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
@@ -31,8 +32,8 @@ DeleteTransactionSection::DeleteTransactionSection(TransactionDraft& draft, Coff
     : QWidget(parent), draft_(draft), store_(store) {
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 0, 0, 0);
-  button_ = new account_screens::ActionRow(editor_widgets::editorText("Delete transaction"),
-                                           "trash", kit::ColorToken::negative);
+  button_ = new account_screens::ActionRow(kit::interfaceText("Delete transaction"), "trash",
+                                           kit::ColorToken::negative);
   line->addWidget(button_);
   setFocusProxy(button_);
   connect(button_, &QAbstractButton::clicked, this, [this] { requestDelete(); });

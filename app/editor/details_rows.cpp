@@ -12,6 +12,7 @@
 #include "app/editor/status_presentation.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/date_field.h"
+#include "app/kit/interface_text.h"
 
 namespace coffer {
 
@@ -68,7 +69,7 @@ DetailsRows::DetailsRows(TransactionDraft& draft, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  date_ = new kit::DateField(editor_widgets::editorText("Date"), pickerMoment(draft_.date()));
+  date_ = new kit::DateField(kit::interfaceText("Date"), pickerMoment(draft_.date()));
   column->addWidget(editor_widgets::editorRow(date_, 6));
 
   status_ = kit::choiceMenu<TransactionStatus>(
@@ -82,12 +83,12 @@ DetailsRows::DetailsRows(TransactionDraft& draft, QWidget* parent)
 
   memo_ = new GrowingDescription;
   memo_->setPlainText(QString::fromStdString(draft_.memo()));
-  memo_->setPlaceholderText(editor_widgets::editorText("Description"));
-  memo_->setAccessibleName(editor_widgets::editorText("Description"));
+  memo_->setPlaceholderText(kit::interfaceText("Description"));
+  memo_->setAccessibleName(kit::interfaceText("Description"));
   column->addWidget(editor_widgets::editorRow(memo_, 6));
 
   tags_ = new QLineEdit(QString::fromStdString(draft_.tagsText()));
-  tags_->setPlaceholderText(editor_widgets::editorText("Tags, separated by commas"));
+  tags_->setPlaceholderText(kit::interfaceText("Tags, separated by commas"));
   tags_->setAccessibleName(tags_->placeholderText());
   column->addWidget(editor_widgets::editorRow(tags_, 6));
 

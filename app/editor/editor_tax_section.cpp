@@ -10,6 +10,7 @@
 
 #include "app/editor/editor_widgets_internal.h"
 #include "app/kit/date_field.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/switch_style.h"
@@ -83,10 +84,10 @@ CalendarDate taxDayOf(const QDateTime& moment) {
 
 }  // namespace
 
-QString EditorTaxSection::headerText() { return editor_widgets::editorText("Taxes"); }
+QString EditorTaxSection::headerText() { return kit::interfaceText("Taxes"); }
 
 QString EditorTaxSection::footerText() {
-  return editor_widgets::editorText(
+  return kit::interfaceText(
       "An invoice dated in another period counts in that one. A VAT here wins over the "
       "category\u2019s; leave it empty to use the category\u2019s.");
 }
@@ -105,8 +106,7 @@ EditorTaxSection::EditorTaxSection(TransactionDraft& draft,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  invoiceSwitch_ =
-      new kit::TallyfernSwitch(editor_widgets::editorText("Invoice dated another day"));
+  invoiceSwitch_ = new kit::TallyfernSwitch(kit::interfaceText("Invoice dated another day"));
   invoiceSwitch_->setCheckable(true);
   invoiceSwitch_->setChecked(draft_.invoiceDate().has_value());
   invoiceSwitch_->setEnabled(editable_);
@@ -117,7 +117,7 @@ EditorTaxSection::EditorTaxSection(TransactionDraft& draft,
     draft_.setInvoiceDate(on ? std::optional<CalendarDate>(draft_.date()) : std::nullopt);
   });
 
-  dateField_ = new kit::DateField(editor_widgets::editorText("Invoice date"),
+  dateField_ = new kit::DateField(kit::interfaceText("Invoice date"),
                                   taxNoonOf(draft_.invoiceDate().value_or(draft_.date())));
   dateField_->button()->setEnabled(editable_);
   dateRow_ = editor_widgets::editorRow(dateField_, 6);
@@ -131,7 +131,7 @@ EditorTaxSection::EditorTaxSection(TransactionDraft& draft,
   auto* line = new QHBoxLayout(vatRow);
   line->setContentsMargins(16, 6, 16, 6);
   line->setSpacing(12);
-  const QString vat = editor_widgets::editorText("VAT");
+  const QString vat = kit::interfaceText("VAT");
   auto* title = new kit::KitLabel(vat, kit::TypeRamp::Step::body, kit::ColorToken::ink);
   line->addWidget(title, 1, Qt::AlignVCenter);
   auto* entry = new QHBoxLayout;

@@ -3,13 +3,9 @@
 #include <QHBoxLayout>
 #include <QVariantAnimation>
 
-#include "core/support/interface_texts.h"
+#include "app/kit/interface_text.h"
 
 namespace coffer::editor_widgets {
-
-QString editorText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(std::string(key)));
-}
 
 QWidget* editorRow(QWidget* inside, int vertical) {
   auto* row = new QWidget;

@@ -1,5 +1,5 @@
-// What the editor's sections share: the interface text of a key, a padded
-// form row, and the growth of a row that arrives inside the editor spring.
+// What the editor's sections share: a padded form row and the growth of a
+// row that arrives inside the editor spring.
 #pragma once
 
 #include <QString>
@@ -11,9 +11,6 @@
 class QVariantAnimation;
 
 namespace coffer::editor_widgets {
-
-// The interface text of an English key.
-QString editorText(std::string_view key);
 
 // A row holding one widget, padded like the other rows of a form.
 QWidget* editorRow(QWidget* inside, int vertical = 8);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/segmented_choice.h"
 
 namespace coffer {
@@ -26,11 +27,10 @@ const char* shapeTitle(DraftShape shape) {
 
 KindSection::KindSection(TransactionDraft& draft, QWidget* parent)
     : QWidget(parent), draft_(draft) {
-  const QString name = editor_widgets::editorText("Expense or income");
+  const QString name = kit::interfaceText("Expense or income");
   setAccessibleName(name);
   QStringList titles;
-  for (DraftShape shape : draftShapeAllCases)
-    titles << editor_widgets::editorText(shapeTitle(shape));
+  for (DraftShape shape : draftShapeAllCases) titles << kit::interfaceText(shapeTitle(shape));
   choice_ = new kit::SegmentedChoice(name, titles, this);
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(16, 6, 16, 6);

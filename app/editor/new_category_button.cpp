@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/type_ramp.h"
 
@@ -23,7 +24,7 @@ EditorActionButton::EditorActionButton(const QString& text, std::string symbol, 
 }
 
 NewCategoryButton::NewCategoryButton(std::function<void()> action, QWidget* parent)
-    : EditorActionButton(editor_widgets::editorText("New category"), "plus", parent) {
+    : EditorActionButton(kit::interfaceText("New category"), "plus", parent) {
   connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
     if (action) action();
   });

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/model/coffer_store.h"
 
@@ -46,8 +47,8 @@ PayeeSection::PayeeSection(TransactionDraft& draft, CofferStore& store,
   field_ = new QLineEdit(QString::fromStdString(draft_.payeeText()));
   field_->installEventFilter(this);
   column->addWidget(editor_widgets::editorRow(field_, 6));
-  caption_ = new kit::KitLabel(editor_widgets::editorText("Recently used"),
-                               kit::TypeRamp::Step::caption, kit::ColorToken::inkTertiary);
+  caption_ = new kit::KitLabel(kit::interfaceText("Recently used"), kit::TypeRamp::Step::caption,
+                               kit::ColorToken::inkTertiary);
   captionRow_ = editor_widgets::editorRow(caption_, 4);
   column->addWidget(captionRow_);
   buttonColumn_ = new QVBoxLayout;
@@ -80,8 +81,8 @@ void PayeeSection::setRecentPayees(std::vector<Uuid> recentPayees) {
 }
 
 QString PayeeSection::fieldTitle(DraftShape shape) {
-  return editor_widgets::editorText(shape == DraftShape::income ? "Who paid you"
-                                                                : "Shop, person or company");
+  return kit::interfaceText(shape == DraftShape::income ? "Who paid you"
+                                                        : "Shop, person or company");
 }
 
 std::vector<PayeeSuggestionButton*> PayeeSection::suggestionButtons() const {

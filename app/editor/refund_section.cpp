@@ -8,6 +8,7 @@
 #include "app/editor/editor_widgets_internal.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
@@ -22,7 +23,7 @@ RefundSection::RefundSection(TransactionDraft& draft, CofferStore& store, QWidge
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  const QString title = editor_widgets::editorText("This refunds");
+  const QString title = kit::interfaceText("This refunds");
   auto* made = new kit::MenuPicker(title, {}, [this] {
     return refundOptionName(draft_.refundsTransactionID(), candidates_, kit::hidesAmounts(this));
   });
@@ -48,8 +49,8 @@ RefundSection::RefundSection(TransactionDraft& draft, CofferStore& store, QWidge
   column->addWidget(editor_widgets::editorRow(menu_, 6));
 
   note_ = new kit::KitLabel(
-      editor_widgets::editorText("Reports will count it in the month of that purchase, not this "
-                                 "one."),
+      kit::interfaceText("Reports will count it in the month of that purchase, not this "
+                         "one."),
       kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   note_->setWordWrap(true);
   noteRow_ = editor_widgets::editorRow(note_, 4);
@@ -98,13 +99,13 @@ QString RefundSection::refundOptionName(const std::optional<Uuid>& option,
                      [&](const TransactionRowItem& row) { return row.id == *option; });
     if (found != candidates.end()) return refundCandidateLabel(*found, hidesAmounts);
   }
-  return editor_widgets::editorText("Nothing in particular");
+  return kit::interfaceText("Nothing in particular");
 }
 
 QString RefundSection::refundCandidateLabel(const TransactionRowItem& row, bool hidesAmounts) {
   QString amount;
   if (hidesAmounts) {
-    amount = editor_widgets::editorText("Hidden");
+    amount = kit::interfaceText("Hidden");
   } else {
     Money shown = row.amount;
     // The most negative count has no positive twin: it keeps its sign.

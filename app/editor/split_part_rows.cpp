@@ -17,6 +17,7 @@
 #include "app/editor/new_category_button.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/theme.h"
@@ -49,7 +50,7 @@ SplitPartRows::SplitPartRows(TransactionDraft& draft, CofferStore& store,
       density_(density),
       motion_(motion) {
   setFocusPolicy(Qt::ClickFocus);
-  setAccessibleName(editor_widgets::editorText("Parts"));
+  setAccessibleName(kit::interfaceText("Parts"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -58,7 +59,7 @@ SplitPartRows::SplitPartRows(TransactionDraft& draft, CofferStore& store,
   partsColumn_->setSpacing(0);
   column->addLayout(partsColumn_);
 
-  addPart_ = new EditorActionButton(editor_widgets::editorText("Add part"), "plus.circle");
+  addPart_ = new EditorActionButton(kit::interfaceText("Add part"), "plus.circle");
   column->addWidget(addPart_);
   connect(addPart_, &QAbstractButton::clicked, this, &SplitPartRows::addPart);
   newCategory_ = new NewCategoryButton(std::move(newCategory));
@@ -67,8 +68,8 @@ SplitPartRows::SplitPartRows(TransactionDraft& draft, CofferStore& store,
   unallocatedRow_ = new QWidget;
   auto* line = new QHBoxLayout(unallocatedRow_);
   line->setContentsMargins(16, 10, 16, 10);
-  line->addWidget(new kit::KitLabel(editor_widgets::editorText("Unallocated"),
-                                    kit::TypeRamp::Step::body, kit::ColorToken::ink),
+  line->addWidget(new kit::KitLabel(kit::interfaceText("Unallocated"), kit::TypeRamp::Step::body,
+                                    kit::ColorToken::ink),
                   1);
   unallocatedFigure_ =
       new kit::KitLabel(QString(), kit::TypeRamp::Step::amountSmall, kit::ColorToken::caution);
@@ -265,7 +266,7 @@ SplitPartRows::PartRow::PartRow(SplitPartRows& rows, const DraftPart& part)
   line->addWidget(glyph_, 0, Qt::AlignVCenter);
   line->addStretch(1);  // the menu goes before it
   amount_ = new kit::NumberTextField(QStringLiteral("0"));
-  amount_->setAccessibleName(editor_widgets::editorText("Amount"));
+  amount_->setAccessibleName(kit::interfaceText("Amount"));
   amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   amount_->setFont(kit::TypeRamp::font(kit::TypeRamp::Step::amountSmall, rows_.density_));
   const kit::FigureColumnBounds bounds = kit::figureColumnBounds(rows_.density_);
@@ -295,7 +296,7 @@ SplitPartRows::PartRow::PartRow(SplitPartRows& rows, const DraftPart& part)
   paidLine->addWidget(paidFrom_);
   column->addWidget(paidFromLine_);
 
-  remove_ = new QAction(editor_widgets::editorText("Remove this part"), this);
+  remove_ = new QAction(kit::interfaceText("Remove this part"), this);
   remove_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
   remove_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(remove_);

@@ -34,6 +34,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
@@ -46,7 +47,6 @@
 
 namespace coffer {
 
-using editor_widgets::editorText;
 using Observed = TransactionDraft::Observed;
 
 namespace {
@@ -171,7 +171,7 @@ void TransactionEditorView::buildForm() {
                             [this](const std::string& text) { suggestCategory(text); });
   payeePlace_->addRow(payee_);
 
-  categoryPlace_ = form_->addSection(editorText("Category"));
+  categoryPlace_ = form_->addSection(kit::interfaceText("Category"));
   category_ = new CategorySection(
       draft, store_, recent_.accounts, [this](CategorySlot slot) { startNewCategory(slot); },
       density_, motion_);
@@ -184,18 +184,18 @@ void TransactionEditorView::buildForm() {
   accountPlace_->addRow(accountRow);
 
   destinationPlace_ = form_->addSection(
-      editorText("To"),
-      editorText("Move money between your own accounts. Your net worth does not change."));
+      kit::interfaceText("To"),
+      kit::interfaceText("Move money between your own accounts. Your net worth does not change."));
   transfer_ = new TransferSection(draft, store_, recent_.accounts);
   QWidget* destinationRow = withNotes(transfer_, {makeNote(Field::destination)});
   destinationPlace_->addRow(destinationRow);
 
-  refundPlace_ = form_->addSection(editorText("Refund"));
+  refundPlace_ = form_->addSection(kit::interfaceText("Refund"));
   refund_ = new RefundSection(draft, store_);
   refundPlace_->addRow(refund_);
   connect(refund_, &RefundSection::wantedChanged, this, [this] { refresh(); });
 
-  detailsPlace_ = form_->addSection(editorText("Details"));
+  detailsPlace_ = form_->addSection(kit::interfaceText("Details"));
   details_ = new DetailsRows(draft);
   detailsPlace_->addRow(details_);
 
@@ -248,9 +248,9 @@ void TransactionEditorView::buildForm() {
 
   stack_ = new kit::SheetStack(content, formPage_);
   stack_->setTitle(uiText(EditorSheetRules::title(draft.values())));
-  cancel_ = new kit::PillButton(editorText("Cancel"), kit::PillButton::Kind::glass);
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(editorText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
@@ -338,8 +338,8 @@ bool TransactionEditorView::eventFilter(QObject* watched, QEvent* event) {
 
 void TransactionEditorView::askToDiscard() {
   discardQuestion_ = new kit::DestructiveConfirmation(
-      window(), editorText("Discard your changes?"),
-      editorText("What you typed here is not saved."), editorText("Discard"));
+      window(), kit::interfaceText("Discard your changes?"),
+      kit::interfaceText("What you typed here is not saved."), kit::interfaceText("Discard"));
   connect(discardQuestion_, &QDialog::accepted, this, [this] {
     if (!isSaving()) kit::dismissSheet(this);
   });

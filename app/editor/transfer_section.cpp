@@ -5,6 +5,7 @@
 
 #include "app/categories/making_picker.h"
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/missing_field.h"
 #include "app/model/coffer_store.h"
 
@@ -87,7 +88,7 @@ void TransferSection::showChoices() { picker_->setAccounts(destinationChoices(st
 void TransferSection::showNote() {
   std::optional<QString> message;
   if (transferCurrenciesDiffer(store_, draft_)) {
-    message = editor_widgets::editorText(
+    message = kit::interfaceText(
         "These accounts use different currencies. A transfer moves one amount in one currency, so "
         "choose two accounts in the same currency.");
   }

@@ -6,6 +6,7 @@
 #include "app/help/help_widgets_internal.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 
@@ -49,17 +50,17 @@ HelpTopicView::HelpTopicView(const HelpTopic& topic, QWidget* parent)
   column->setSpacing(kPartSpacing);
   using Step = kit::TypeRamp::Step;
   using kit::ColorToken;
-  explanation_ =
-      wrappedLabel(help::helpText(topic.explanation()), Step::body, ColorToken::ink, columnWidget);
+  explanation_ = wrappedLabel(kit::interfaceText(topic.explanation()), Step::body, ColorToken::ink,
+                              columnWidget);
   column->addWidget(explanation_);
 
   card_ = new kit::GlassCard(kit::GlassTone::clear, kCardPadding, columnWidget);
   card_->setObjectName(QStringLiteral("helpExampleCard"));
   auto* inside = new QVBoxLayout;
   inside->setSpacing(kExampleSpacing);
-  exampleHeading_ =
-      new kit::KitLabel(help::helpText("For example"), Step::bodyStrong, ColorToken::ink, card_);
-  example_ = wrappedLabel(help::helpText(topic.shownExample()), Step::body,
+  exampleHeading_ = new kit::KitLabel(kit::interfaceText("For example"), Step::bodyStrong,
+                                      ColorToken::ink, card_);
+  example_ = wrappedLabel(kit::interfaceText(topic.shownExample()), Step::body,
                           ColorToken::inkSecondary, card_);
   inside->addWidget(exampleHeading_);
   inside->addWidget(example_);
@@ -73,6 +74,6 @@ HelpTopicView::HelpTopicView(const HelpTopic& topic, QWidget* parent)
   setAccessibleName(title());
 }
 
-QString HelpTopicView::title() const { return help::helpText(topic_.title); }
+QString HelpTopicView::title() const { return kit::interfaceText(topic_.title); }
 
 }  // namespace coffer

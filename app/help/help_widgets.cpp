@@ -3,15 +3,11 @@
 
 #include "app/help/help_widgets_internal.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::help {
-
-QString helpText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 HelpSymbol::HelpSymbol(std::string_view symbol, int side, QWidget* parent)
     : QWidget(parent), symbol_(symbol) {

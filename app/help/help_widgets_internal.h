@@ -1,5 +1,5 @@
-// What the help screens share: their texts in the interface language and
-// the symbol beside a title, drawn in the tint of the look in force.
+// What the help screens share: the symbol beside a title, drawn in the tint
+// of the look in force.
 #pragma once
 
 #include <QString>
@@ -7,9 +7,6 @@
 #include <string_view>
 
 namespace coffer::help {
-
-// A help text key in the interface language.
-QString helpText(std::string_view key);
 
 // A symbol in the accent colour, square, resolved at each paint.
 class HelpSymbol : public QWidget {

@@ -7,6 +7,7 @@
 
 #include "app/help/help_topic_sheet.h"
 #include "app/help/help_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_host.h"
 
@@ -28,7 +29,7 @@ HowItWorksButton::HowItWorksButton(std::string topicID, QWidget* parent)
   line->setSpacing(6);
   line->addWidget(new help::HelpSymbol("questionmark.circle", kButtonSymbolSide, this), 0,
                   Qt::AlignVCenter);
-  label_ = new kit::KitLabel(help::helpText("How it works"), kit::TypeRamp::Step::bodyStrong,
+  label_ = new kit::KitLabel(kit::interfaceText("How it works"), kit::TypeRamp::Step::bodyStrong,
                              kit::ColorToken::accent, this);
   line->addWidget(label_, 0, Qt::AlignVCenter);
   setText(label_->text());

@@ -7,6 +7,7 @@
 
 #include "app/help/help_topic_view.h"
 #include "app/help/help_widgets_internal.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 
@@ -58,9 +59,9 @@ HelpTopicRow::HelpTopicRow(const HelpTopic& topic, QWidget* parent)
   auto* words = new QVBoxLayout;
   words->setSpacing(kTitleSummarySpacing);
   using Step = kit::TypeRamp::Step;
-  title_ =
-      new kit::KitLabel(help::helpText(topic.title), Step::bodyStrong, kit::ColorToken::ink, this);
-  summary_ = new kit::KitLabel(help::helpText(topic.shownSummary()), Step::caption,
+  title_ = new kit::KitLabel(kit::interfaceText(topic.title), Step::bodyStrong,
+                             kit::ColorToken::ink, this);
+  summary_ = new kit::KitLabel(kit::interfaceText(topic.shownSummary()), Step::caption,
                                kit::ColorToken::inkSecondary, this);
   title_->setWordWrap(true);
   summary_->setWordWrap(true);
@@ -119,7 +120,7 @@ HowItWorksView::HowItWorksView(QWidget* parent) : kit::Form(parent) {
   setAccessibleName(title());
 }
 
-QString HowItWorksView::title() { return help::helpText("How it works"); }
+QString HowItWorksView::title() { return kit::interfaceText("How it works"); }
 
 void HowItWorksView::open(const HelpTopic& topic) {
   if (kit::SheetStack* stack = kit::SheetStack::enclosing(this)) {

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -21,7 +22,6 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -146,7 +146,7 @@ class ReadoutAccessible final : public QAccessibleWidget {
   }
 
  private:
-  static QString deleteName() { return keypadText(localizedInAppLanguage("Delete")); }
+  static QString deleteName() { return interfaceText("Delete"); }
 };
 
 QAccessibleInterface* keypadAccessibleFactory(const QString& className, QObject* object) {
@@ -491,8 +491,8 @@ AmountKeypadView::AmountKeypadView(const CurrencyCode& currency, const QString& 
   // The split row.
   auto* splitRow = new QHBoxLayout;
   splitRow->setSpacing(8);
-  auto* splitLabel = new KitLabel(keypadText(localizedInAppLanguage("Split between")),
-                                  Step::caption, ColorToken::inkSecondary);
+  auto* splitLabel =
+      new KitLabel(interfaceText("Split between"), Step::caption, ColorToken::inkSecondary);
   splitLabel->setDensity(density_);
   splitRow->addWidget(splitLabel, 0, Qt::AlignVCenter);
   for (int count : AmountKeypad::splitCounts) {
@@ -519,10 +519,9 @@ AmountKeypadView::AmountKeypadView(const CurrencyCode& currency, const QString& 
   column->addLayout(grid, 1);
 
   stack_ = new SheetStack(body);
-  stack_->setTitle(keypadText(localizedInAppLanguage("Calculator")));
-  cancel_ = new PillButton(keypadText(localizedInAppLanguage("Cancel")), PillButton::Kind::glass);
-  use_ =
-      new PillButton(keypadText(localizedInAppLanguage("Use the result")), PillButton::Kind::ink);
+  stack_->setTitle(interfaceText("Calculator"));
+  cancel_ = new PillButton(interfaceText("Cancel"), PillButton::Kind::glass);
+  use_ = new PillButton(interfaceText("Use the result"), PillButton::Kind::ink);
   cancel_->setFocusPolicy(Qt::StrongFocus);
   use_->setFocusPolicy(Qt::StrongFocus);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { dismissSheet(this); });

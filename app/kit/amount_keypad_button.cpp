@@ -5,20 +5,20 @@
 #include <QPainterPath>
 
 #include "app/kit/amount_keypad.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/marks.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "core/money/amount_text.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
 AmountKeypadButton::AmountKeypadButton(QLineEdit* field, CurrencyCode currency, Density density,
                                        QWidget* parent)
     : PressableArea(parent), field_(field), currency_(std::move(currency)), density_(density) {
-  setAccessibleName(QString::fromStdString(localizedInAppLanguage("Calculator")));
+  setAccessibleName(interfaceText("Calculator"));
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(this, &QAbstractButton::clicked, this, [this] { openKeypad(); });

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/money/amount_text.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -273,7 +273,7 @@ void AmountText::refresh() {
   for (const Piece& piece : pieces_) shown += piece.text;
   setText(shown);
   // The full figure is read out, never the masked or the styled text.
-  setAccessibleName(hidden ? amountQText(localizedInAppLanguage("Hidden")) : plain);
+  setAccessibleName(hidden ? interfaceText("Hidden") : plain);
   updateGeometry();
   update();
 }

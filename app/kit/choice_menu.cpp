@@ -8,11 +8,11 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -170,10 +170,6 @@ ChoiceMenu::ChoiceMenu(const QString& title, MenuPicker* picker, bool showsTitle
     row->addWidget(picker_, 0, Qt::AlignVCenter | Qt::AlignLeading);
     row->addStretch(1);
   }
-}
-
-QString interfaceText(const QString& key) {
-  return QString::fromStdString(localizedInAppLanguage(key.toStdString()));
 }
 
 }  // namespace coffer::kit

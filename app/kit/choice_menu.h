@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/popup_menu.h"
 
 namespace coffer::kit {
@@ -122,16 +123,13 @@ class ChoiceMenu : public QWidget {
   KitLabel* title_ = nullptr;
 };
 
-// The interface text of an English key.
-QString interfaceText(const QString& key);
-
 // `symbol` (may be empty) is not read.
 template <class T>
 ChoiceMenu* choiceMenu(const QString& titleKey, Binding<T> selection, std::vector<T> options,
                        std::function<QString(const T&)> name,
                        std::function<std::string(const T&)> /*symbol*/, bool showsTitle,
                        QWidget* parent = nullptr) {
-  const QString title = interfaceText(titleKey);
+  const QString title = interfaceText(titleKey.toStdString());
   return new ChoiceMenu(
       title, menuPicker<T>(title, std::move(selection), std::move(options), std::move(name)),
       showsTitle, parent);

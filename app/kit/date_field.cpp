@@ -14,13 +14,13 @@
 #include <cmath>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/dates/date_labels.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -96,8 +96,7 @@ void tintCalendar(QCalendarWidget* calendar, const KitAppearance& look) {
 DateCalendarPanel::DateCalendarPanel(const QString& title, QWidget* parent)
     : QWidget(parent),
       calendar_(new QCalendarWidget),
-      today_(new PillButton(QString::fromStdString(localizedInAppLanguage("Today")),
-                            PillButton::Kind::glass)) {
+      today_(new PillButton(interfaceText("Today"), PillButton::Kind::glass)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(8);

@@ -5,8 +5,8 @@
 
 #include "app/kit/button_styles.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -28,8 +28,7 @@ DestructiveConfirmation::DestructiveConfirmation(QWidget* over, const QString& t
     message_->setMinimumWidth(300);
     column->addWidget(message_);
   }
-  auto* cancel = new PillButton(QString::fromStdString(localizedInAppLanguage("Cancel")),
-                                PillButton::Kind::glass, this);
+  auto* cancel = new PillButton(interfaceText("Cancel"), PillButton::Kind::glass, this);
   cancel->setAccessibleName(cancel->text());
   cancel_ = cancel;
   delete_ = new DestructiveButton(confirm, this);

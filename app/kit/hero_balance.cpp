@@ -9,11 +9,11 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/delta_pill.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sparkline.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 #include "platform/user_defaults.h"
 #include "services/settings/amount_privacy.h"
 
@@ -148,7 +148,7 @@ HeroBalance::HeroBalance(const QString& label, const Money& amount, Options opti
 HeroBalance::~HeroBalance() = default;
 
 QString HeroBalance::hideAmountsActionName() const {
-  return QString::fromStdString(localizedInAppLanguage(hidden_ ? "Show amounts" : "Hide amounts"));
+  return interfaceText(hidden_ ? "Show amounts" : "Hide amounts");
 }
 
 QString HeroBalance::accessibleSummary() const {

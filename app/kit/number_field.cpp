@@ -2,9 +2,9 @@
 
 #include <QValidator>
 
+#include "app/kit/interface_text.h"
 #include "core/money/decimal_typing.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -37,7 +37,7 @@ class NumberTextField::Rules : public QValidator {
 NumberTextField::NumberTextField(const QString& prompt, QWidget* parent) : QLineEdit(parent) {
   setPlaceholderText(prompt);
   // The label is for assistive technologies only.
-  setAccessibleName(QString::fromStdString(localizedInAppLanguage("Amount")));
+  setAccessibleName(interfaceText("Amount"));
   setValidator(new Rules(this));
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { lastText_ = text; });
 }

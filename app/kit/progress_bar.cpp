@@ -8,9 +8,9 @@
 
 #include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -40,7 +40,7 @@ ProgressBar::ProgressBar(std::int64_t basisPoints, std::optional<QColor> tint, Q
       drawn_(progressFillFraction(basisPoints)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(kHeight);
-  setAccessibleName(QString::fromStdString(localizedInAppLanguage("Progress")));
+  setAccessibleName(interfaceText("Progress"));
   connect(&move_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     drawn_ = value.toDouble();
     update();

@@ -9,11 +9,11 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -134,8 +134,7 @@ SheetStack::SheetStack(QWidget* content, QWidget* parent) : QWidget(parent), roo
   barRow_ = new QHBoxLayout(bar_);
   barRow_->setContentsMargins(16, 12, 16, 12);
   barRow_->setSpacing(8);
-  back_ = new PillButton(QString::fromStdString(localizedInAppLanguage("Back")),
-                         PillButton::Kind::glass, bar_);
+  back_ = new PillButton(interfaceText("Back"), PillButton::Kind::glass, bar_);
   back_->setAccessibleName(back_->text());
   connect(back_, &QAbstractButton::clicked, this, &SheetStack::pop);
   titleLabel_ = new KitLabel(QString(), TypeRamp::Step::title3, ColorToken::ink, bar_);
@@ -251,8 +250,7 @@ void SheetStack::refreshBar() {
 PillButton* SheetDoneButton::make(ScreenPresentation presentation, std::function<void()> dismiss,
                                   QWidget* parent) {
   if (presentation == ScreenPresentation::place) return nullptr;
-  auto* done = new PillButton(QString::fromStdString(localizedInAppLanguage("Done")),
-                              PillButton::Kind::ink, parent);
+  auto* done = new PillButton(interfaceText("Done"), PillButton::Kind::ink, parent);
   done->setAccessibleName(done->text());
   QObject::connect(done, &QAbstractButton::clicked, done, [dismiss = std::move(dismiss)] {
     if (dismiss) dismiss();

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/kit/chart_axes.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
@@ -54,8 +54,7 @@ Sparkline::Sparkline(std::vector<NetWorthPoint> points, std::optional<QColor> ti
                      std::optional<double> height, Density density, QWidget* parent)
     : QWidget(parent), points_(std::move(points)), tint_(tint), height_(height), density_(density) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setAccessibleName(QString::fromStdString(
-      localizedInAppLanguage("Net worth trend over the last twelve months")));
+  setAccessibleName(interfaceText("Net worth trend over the last twelve months"));
   wipe_.setStartValue(0.0);
   wipe_.setEndValue(1.0);
   connect(&wipe_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -16,19 +16,17 @@
 #include "app/kit/cell_grid_layout.h"
 #include "app/kit/glass.h"
 #include "app/kit/icon_catalogue.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
 namespace {
-
-QString pickerText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QString viewText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -205,8 +203,8 @@ IconBrowser::IconBrowser(std::string selection, QWidget* parent)
   column->setSpacing(0);
 
   search_ = new QLineEdit;
-  search_->setPlaceholderText(pickerText("Search icons"));
-  search_->setAccessibleName(pickerText("Search icons"));
+  search_->setPlaceholderText(interfaceText("Search icons"));
+  search_->setAccessibleName(interfaceText("Search icons"));
   search_->setClearButtonEnabled(true);
   search_->addAction(
       SymbolCatalog::icon("magnifyingglass", QSize(14, 14),
@@ -231,7 +229,7 @@ IconBrowser::IconBrowser(std::string selection, QWidget* parent)
   auto* groups = new QVBoxLayout(body);
   groups->setContentsMargins(16, 16, 16, 16);
   groups->setSpacing(16);
-  noMatch_ = new KitLabel(pickerText("No icon matches that."), TypeRamp::Step::body,
+  noMatch_ = new KitLabel(interfaceText("No icon matches that."), TypeRamp::Step::body,
                           ColorToken::inkSecondary);
   noMatch_->setWordWrap(true);
   noMatch_->setVisible(false);
@@ -265,8 +263,8 @@ IconBrowser::IconBrowser(std::string selection, QWidget* parent)
   column->addWidget(scroll_, 1);
 
   stack_ = new SheetStack(content);
-  stack_->setTitle(pickerText("Icon"));
-  cancel_ = new PillButton(pickerText("Cancel"), PillButton::Kind::glass);
+  stack_->setTitle(interfaceText("Icon"));
+  cancel_ = new PillButton(interfaceText("Cancel"), PillButton::Kind::glass);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { dismissSheet(this); });
   stack_->addToolbarItem(cancel_, ToolbarPlacement::cancellation);
   auto* root = new QVBoxLayout(this);
@@ -380,7 +378,7 @@ SymbolPicker::SymbolPicker(std::string selection, QWidget* parent)
       selection_(std::move(selection)),
       tile_(new IconTile(selection_, true)),
       name_(new KitLabel(QString(), TypeRamp::Step::body, ColorToken::ink)),
-      change_(new KitLabel(pickerText("Change…"), TypeRamp::Step::body, ColorToken::accent)) {
+      change_(new KitLabel(interfaceText("Change…"), TypeRamp::Step::body, ColorToken::accent)) {
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   auto* line = new QHBoxLayout(this);
@@ -413,7 +411,7 @@ QString SymbolPicker::shownName() const {
   if (const std::optional<IconChoice> choice = IconChoice::named(selection_)) {
     return QString::fromStdString(choice->displayName(namesInSpanish(this)));
   }
-  return pickerText("Icon");
+  return interfaceText("Icon");
 }
 
 void SymbolPicker::browse() {

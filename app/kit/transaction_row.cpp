@@ -10,6 +10,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -288,12 +289,10 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
                  f.bodyStrongShapes.cut(payee, out.textBlock.width())};
     const double lineTop = top + f.bodyStrongMetrics.height() + kTextLineGap;
     const double lineY = lineTop + f.calloutMetrics.height() / 2;
-    const QString second = item.isTransfer
-                               ? cachedText("t",
-                                            [](const std::string&) {
-                                              return rowText(localizedInAppLanguage("Transfer"));
-                                            })
-                               : rowText(transactionSecondLine(item, showsDate_));
+    const QString second =
+        item.isTransfer
+            ? cachedText("t", [](const std::string&) { return interfaceText("Transfer"); })
+            : rowText(transactionSecondLine(item, showsDate_));
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
     const double room = std::max(0.0, out.textBlock.width() - reserved);
     const double width = std::min(room, std::ceil(f.calloutShapes.width(second)));

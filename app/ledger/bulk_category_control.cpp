@@ -6,13 +6,12 @@
 #include <unordered_map>
 
 #include "app/categories/category_browser.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_host.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
-
-using ledger_screens::uiText;
 
 std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
                                              const std::vector<Category>& categories) {
@@ -120,15 +119,17 @@ std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store, BulkCategory
     };
   };
   if (shared->kinds.size() < 2) {
-    return {kit::MenuCommand{uiText("Category"), "folder", opener(shared->firstKind())}};
+    return {
+        kit::MenuCommand{kit::interfaceText("Category"), "folder", opener(shared->firstKind())}};
   }
-  return {kit::MenuCommand{uiText("Expense category…"), "", opener(CategoryKind::expense)},
-          kit::MenuCommand{uiText("Income category…"), "", opener(CategoryKind::income)}};
+  return {
+      kit::MenuCommand{kit::interfaceText("Expense category…"), "", opener(CategoryKind::expense)},
+      kit::MenuCommand{kit::interfaceText("Income category…"), "", opener(CategoryKind::income)}};
 }
 
 BulkCategoryControl::BulkCategoryControl(CofferStore& store, BulkCategoryPlan plan,
                                          std::function<void()> onDone, QWidget* parent)
-    : LedgerBarButton("folder", uiText("Category"), parent),
+    : LedgerBarButton("folder", kit::interfaceText("Category"), parent),
       store_(store),
       plan_(std::move(plan)),
       onDone_(std::move(onDone)),
@@ -144,11 +145,11 @@ BulkCategoryControl::BulkCategoryControl(CofferStore& store,
 
 std::vector<kit::MenuEntry> BulkCategoryControl::menuEntries() {
   const QPointer<BulkCategoryControl> self(this);
-  return {kit::MenuCommand{uiText("Expense category…"), "",
+  return {kit::MenuCommand{kit::interfaceText("Expense category…"), "",
                            [self] {
                              if (self) self->browse(CategoryKind::expense);
                            }},
-          kit::MenuCommand{uiText("Income category…"), "", [self] {
+          kit::MenuCommand{kit::interfaceText("Income category…"), "", [self] {
                              if (self) self->browse(CategoryKind::income);
                            }}};
 }

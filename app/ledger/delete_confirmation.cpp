@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/interface_text.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -34,9 +35,9 @@ void DeleteConfirmation::refresh() {
   if (!wanted) return;
   shown_ = std::move(wanted);
   const QString title = QString::fromStdString(deleteConfirmationTitle(shown_));
-  alert_ = new kit::DestructiveConfirmation(
-      screen_, title, QString::fromStdString(deleteConfirmationMessage()),
-      QString::fromStdString(localizedInAppLanguage("Delete")));
+  alert_ = new kit::DestructiveConfirmation(screen_, title,
+                                            QString::fromStdString(deleteConfirmationMessage()),
+                                            kit::interfaceText("Delete"));
   alert_->setAccessibleName(title);
   connect(alert_.data(), &QDialog::finished, this,
           [this](int result) { finished(result == QDialog::Accepted); });

@@ -8,6 +8,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/button_styles.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
 #include "core/dates/date_labels.h"
@@ -78,8 +79,7 @@ LedgerBalanceHeader::LedgerBalanceHeader(LedgerBalanceHeadline headline, Calenda
   lines->addWidget(caption_);
   layout_->addWidget(column_, 1, Qt::AlignTop);
 
-  button_ = new kit::StyledButton(balanceQText(localizedInAppLanguage("All")),
-                                  kit::ButtonStyle::secondary, this);
+  button_ = new kit::StyledButton(kit::interfaceText("All"), kit::ButtonStyle::secondary, this);
   connect(button_, &QAbstractButton::clicked, this, [this] {
     if (showAll_) showAll_();
   });
@@ -147,8 +147,8 @@ void LedgerBalanceHeader::showTexts(bool animated) {
   const auto captionText = caption(headline_);
   caption_->setText(captionText ? balanceQText(*captionText) : QString());
   caption_->setVisible(captionText.has_value());
-  button_->setText(balanceQText(localizedInAppLanguage("All")));
-  button_->setAccessibleName(balanceQText(localizedInAppLanguage("All accounts")));
+  button_->setText(kit::interfaceText("All"));
+  button_->setAccessibleName(kit::interfaceText("All accounts"));
   button_->setVisible(static_cast<bool>(showAll_));
   QString spoken = title + QStringLiteral(", ") + amount_->accessibleName();
   if (captionText) spoken += QStringLiteral(", ") + balanceQText(*captionText);

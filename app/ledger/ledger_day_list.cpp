@@ -9,9 +9,9 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/navigation/navigator.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -62,7 +62,7 @@ LedgerDayList::LedgerDayList(CofferStore& store, kit::Binding<std::set<Uuid>> se
   clear.setColor(QPalette::AlternateBase, Qt::transparent);
   view_->setPalette(clear);
   view_->installEventFilter(this);
-  view_->setAccessibleName(QString::fromStdString(localizedInAppLanguage("Transactions")));
+  view_->setAccessibleName(kit::interfaceText("Transactions"));
 
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { takeSelection(); });
@@ -90,6 +90,15 @@ void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
   syncing_ = true;
   rows_->setHidesAmounts(kit::hidesAmounts(this));
   rows_->setRows(std::move(rows), groupsByDay);
+  syncing_ = false;
+  refreshSelection();
+}
+
+void LedgerDayList::updateRows(std::vector<TransactionRowItem> rows,
+                               std::optional<LedgerDayRows::DayBalance> balance) {
+  syncing_ = true;
+  rows_->setHidesAmounts(kit::hidesAmounts(this));
+  rows_->updateRows(std::move(rows), std::move(balance));
   syncing_ = false;
   refreshSelection();
 }

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <map>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -56,8 +56,8 @@ class FilterChip final : public QAbstractButton {
     setText(name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromStdString(
-        localizedInAppLanguage("Remove the filter {name}", {{"name", name.toStdString()}})));
+    setAccessibleName(
+        kit::interfaceText("Remove the filter {name}", {{"name", name.toStdString()}}));
   }
 
   static constexpr int kSideInset = 12;

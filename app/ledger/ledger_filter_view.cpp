@@ -11,6 +11,7 @@
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/ledger_screens_internal.h"
@@ -18,7 +19,6 @@
 #include "app/model/display_labels.h"
 #include "app/support/late_answer.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -28,7 +28,6 @@ using kit::RowButton;
 using ledger_screens::CheckRow;
 using ledger_screens::plain;
 using ledger_screens::TextButton;
-using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
 
 namespace {
@@ -44,7 +43,7 @@ CalendarDate dayOf(const QDateTime& moment) {
 }
 
 KitLabel* hint(const char* key) {
-  auto* label = new KitLabel(uiText(key), Step::caption, ColorToken::inkSecondary);
+  auto* label = new KitLabel(kit::interfaceText(key), Step::caption, ColorToken::inkSecondary);
   label->setWordWrap(true);
   label->setContentsMargins(16, 4, 16, 4);
   return label;
@@ -113,11 +112,11 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
   auto* column = new QVBoxLayout(page_);
   column->setContentsMargins(0, 0, 0, 0);
   stack_ = new kit::SheetStack(page_, this);
-  stack_->setTitle(uiText("Filter"));
-  clear_ = new kit::PillButton(uiText("Clear filters"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Filter"));
+  clear_ = new kit::PillButton(kit::interfaceText("Clear filters"), kit::PillButton::Kind::glass);
   clear_->setAccessibleName(clear_->text());
   clear_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace));
-  done_ = new kit::PillButton(uiText("Done"), kit::PillButton::Kind::ink);
+  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done_->setAccessibleName(done_->text());
   done_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   stack_->addToolbarItem(clear_, kit::ToolbarPlacement::cancellation);
@@ -216,9 +215,9 @@ void LedgerFilterView::rebuild() {
 }
 
 void LedgerFilterView::addDates() {
-  kit::FormSection* section = form_->addSection(uiText("Date range"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Date range"));
   for (LedgerWindow window : ledgerWindowAllCases) {
-    presets_[window] = checkRow(section, uiText(ledgerWindowTitle(window)),
+    presets_[window] = checkRow(section, kit::interfaceText(ledgerWindowTitle(window)),
                                 [window](auto& f) { filter_editing::pressPreset(f, window); });
   }
   from_ = boundRow(section, true);
@@ -226,18 +225,18 @@ void LedgerFilterView::addDates() {
 }
 
 LedgerFilterView::BoundRow LedgerFilterView::boundRow(kit::FormSection* section, bool first) {
-  const QString title = uiText(first ? "From" : "To");
+  const QString title = kit::interfaceText(first ? "From" : "To");
   auto* line = new QWidget;
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(16, 6, 16, 6);
   row->setSpacing(8);
   BoundRow bound;
   bound.title = new KitLabel(title, Step::body, ColorToken::ink);
-  bound.select = new TextButton(uiText("Select"));
-  bound.select->setAccessibleName(title + QStringLiteral(": ") + uiText("Select"));
+  bound.select = new TextButton(kit::interfaceText("Select"));
+  bound.select->setAccessibleName(title + QStringLiteral(": ") + kit::interfaceText("Select"));
   bound.date = new kit::DateField(title, noonOf(store_.today()));
-  bound.clear = new TextButton(uiText("Clear"));
-  bound.clear->setAccessibleName(title + QStringLiteral(": ") + uiText("Clear"));
+  bound.clear = new TextButton(kit::interfaceText("Clear"));
+  bound.clear->setAccessibleName(title + QStringLiteral(": ") + kit::interfaceText("Clear"));
   row->addWidget(bound.title, 1, Qt::AlignVCenter);
   row->addWidget(bound.date, 1, Qt::AlignVCenter);
   row->addWidget(bound.select, 0, Qt::AlignVCenter);
@@ -260,7 +259,7 @@ LedgerFilterView::BoundRow LedgerFilterView::boundRow(kit::FormSection* section,
 }
 
 QLineEdit* LedgerFilterView::amountField(kit::FormSection* section, bool minimum) {
-  const QString title = uiText(minimum ? "Minimum" : "Maximum");
+  const QString title = kit::interfaceText(minimum ? "Minimum" : "Maximum");
   auto* field = new QLineEdit;
   field->setPlaceholderText(title);
   field->setAccessibleName(title);
@@ -282,13 +281,13 @@ QLineEdit* LedgerFilterView::amountField(kit::FormSection* section, bool minimum
 }
 
 void LedgerFilterView::addAmounts() {
-  kit::FormSection* section = form_->addSection(uiText("Amount"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Amount"));
   minimum_ = amountField(section, true);
   maximum_ = amountField(section, false);
 }
 
 void LedgerFilterView::addKinds() {
-  kit::FormSection* section = form_->addSection(uiText("Kind of transaction"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Kind of transaction"));
   const std::pair<LedgerFlow, const char*> kinds[] = {{LedgerFlow::income, "Income"},
                                                       {LedgerFlow::expense, "Spending"},
                                                       {LedgerFlow::refund, "Refunds"},
@@ -296,14 +295,14 @@ void LedgerFilterView::addKinds() {
                                                       {LedgerFlow::valuation, "Market changes"}};
   for (const auto& [flow, key] : kinds) {
     const LedgerFlow each = flow;
-    flows_[each] =
-        checkRow(section, uiText(key), [each](auto& f) { filter_editing::toggle(f.flows, each); });
+    flows_[each] = checkRow(section, kit::interfaceText(key),
+                            [each](auto& f) { filter_editing::toggle(f.flows, each); });
   }
   section->addRow(hint("Leave all unchecked to include every kind."));
 }
 
 void LedgerFilterView::addAccounts() {
-  kit::FormSection* section = form_->addSection(uiText("Accounts"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Accounts"));
   for (const Account& account : store_.accounts()) {
     const Uuid id = account.id;
     accountRows_.push_back(checkRow(section, plain(account.name),
@@ -313,7 +312,7 @@ void LedgerFilterView::addAccounts() {
 }
 
 void LedgerFilterView::addCategories() {
-  kit::FormSection* section = form_->addSection(uiText("Categories"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Categories"));
   checklist_ = new CategoryChecklist(
       kit::Binding<std::vector<Uuid>>{
           [this] { return filter_editing::chosenCategories(filter_.get(), store_.categories()); },
@@ -324,13 +323,13 @@ void LedgerFilterView::addCategories() {
           }},
       store_.categories(), store_.mostUsedCategoryIDs(), false, &store_);
   section->addRow(checklist_);
-  exclusion_ = checkRow(section, uiText("Everything except these categories"),
+  exclusion_ = checkRow(section, kit::interfaceText("Everything except these categories"),
                         [](auto& f) { filter_editing::pressExclusion(f); });
 }
 
 void LedgerFilterView::addTags() {
   if (store_.tags().empty()) return;
-  tagSection_ = form_->addSection(uiText("Tags"));
+  tagSection_ = form_->addSection(kit::interfaceText("Tags"));
   for (const Tag& tag : store_.tags()) {
     const Uuid id = tag.id;
     tagRows_.push_back(checkRow(tagSection_, plain(tag.name),
@@ -340,20 +339,20 @@ void LedgerFilterView::addTags() {
 }
 
 void LedgerFilterView::addStatuses() {
-  kit::FormSection* section = form_->addSection(uiText("Status"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Status"));
   const std::pair<TransactionStatus, const char*> statuses[] = {
       {TransactionStatus::pending, "Pending"},
       {TransactionStatus::cleared, "Confirmed"},
       {TransactionStatus::reconciled, "Reconciled"}};
   for (const auto& [status, key] : statuses) {
     const TransactionStatus each = status;
-    statuses_[each] = checkRow(section, uiText(key),
+    statuses_[each] = checkRow(section, kit::interfaceText(key),
                                [each](auto& f) { filter_editing::toggle(f.statuses, each); });
   }
 }
 
 void LedgerFilterView::addWeekdays() {
-  kit::FormSection* section = form_->addSection(uiText("Day of the week"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Day of the week"));
   const icu::Locale names = interfaceLocale();
   for (std::int64_t day :
        filter_editing::weekdayOrder(filter_editing::systemFirstWeekday(systemLocale()))) {
@@ -367,34 +366,34 @@ void LedgerFilterView::addWeekdays() {
 }
 
 void LedgerFilterView::addReceiptItems() {
-  kit::FormSection* section = form_->addSection(uiText("Receipt items"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("Receipt items"));
   coverage_[LineCoverage::hasLines] = checkRow(
-      section, uiText("Only transactions with items"),
+      section, kit::interfaceText("Only transactions with items"),
       [](auto& f) { filter_editing::pressChoice(f.lineCoverage, LineCoverage::hasLines); });
   coverage_[LineCoverage::hasNoLines] = checkRow(
-      section, uiText("Only transactions without items"),
+      section, kit::interfaceText("Only transactions without items"),
       [](auto& f) { filter_editing::pressChoice(f.lineCoverage, LineCoverage::hasNoLines); });
   recurrence_[RecurrenceKind::recurrent] = checkRow(
-      section, uiText("Only what repeats"),
+      section, kit::interfaceText("Only what repeats"),
       [](auto& f) { filter_editing::pressChoice(f.recurrence, RecurrenceKind::recurrent); });
-  recurrence_[RecurrenceKind::oneOff] = checkRow(section, uiText("Only one-offs"), [](auto& f) {
-    filter_editing::pressChoice(f.recurrence, RecurrenceKind::oneOff);
-  });
+  recurrence_[RecurrenceKind::oneOff] =
+      checkRow(section, kit::interfaceText("Only one-offs"),
+               [](auto& f) { filter_editing::pressChoice(f.recurrence, RecurrenceKind::oneOff); });
   const std::pair<PackageUnit, const char*> units[] = {
       {PackageUnit::litre, "Only what is sold by the liter"},
       {PackageUnit::kilogram, "Only what is sold by the kilo"},
       {PackageUnit::unit, "Only what is sold by the unit"}};
   for (const auto& [unit, key] : units) {
     const PackageUnit each = unit;
-    units_[each] = checkRow(section, uiText(key),
+    units_[each] = checkRow(section, kit::interfaceText(key),
                             [each](auto& f) { filter_editing::toggle(f.quantityUnits, each); });
   }
   if (products_.empty()) return;
   productsLink_ = new RowButton;
-  productsLink_->setAccessibleName(uiText("Products"));
+  productsLink_->setAccessibleName(kit::interfaceText("Products"));
   auto* line = new QHBoxLayout(productsLink_);
   line->setContentsMargins(16, 10, 16, 10);
-  line->addWidget(new KitLabel(uiText("Products"), Step::body, ColorToken::ink), 1);
+  line->addWidget(new KitLabel(kit::interfaceText("Products"), Step::body, ColorToken::ink), 1);
   line->addWidget(new kit::SymbolMark("chevron.right", 12, ColorToken::inkTertiary));
   connect(productsLink_, &QAbstractButton::clicked, this, [this] { openProducts(); });
   section->addRow(productsLink_);
@@ -408,7 +407,7 @@ void LedgerFilterView::openProducts() {
                                                   f.productIDs = std::move(ids);
                                                 });
                                               }});
-  stack_->push(productList_, uiText("Products"));
+  stack_->push(productList_, kit::interfaceText("Products"));
 }
 
 void LedgerFilterView::refreshBound(const BoundRow& row, bool first,

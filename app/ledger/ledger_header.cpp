@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -32,7 +33,6 @@ namespace coffer {
 namespace {
 
 QString headerQText(const std::string& text) { return QString::fromStdString(text); }
-QString headerText(const char* key) { return headerQText(localizedInAppLanguage(key)); }
 
 // The ring every control of the header draws while it has the focus.
 void paintFocusRing(QPainter& painter, const QRectF& box, const QWidget* widget) {
@@ -400,15 +400,15 @@ void PeriodSegments::refresh() {
 }
 
 void PeriodSegments::showTexts() {
-  const QString labels[] = {headerText("All time"), headerText("Week"),
-                            headerQText(monthLabel(today_)), headerText("Year"),
-                            headerText("Choose…")};
+  const QString labels[] = {kit::interfaceText("All time"), kit::interfaceText("Week"),
+                            headerQText(monthLabel(today_)), kit::interfaceText("Year"),
+                            kit::interfaceText("Choose…")};
   for (std::size_t index = 0; index < segments_.size(); ++index) {
     segments_[index]->setText(labels[index]);
     segments_[index]->setAccessibleName(labels[index]);
     segments_[index]->updateGeometry();
   }
-  setAccessibleName(headerText("Period"));
+  setAccessibleName(kit::interfaceText("Period"));
   updateGeometry();
 }
 
@@ -487,10 +487,10 @@ void LedgerSearchField::followText() {
 }
 
 void LedgerSearchField::showTexts() {
-  edit_->setPlaceholderText(headerText("Search transactions"));
-  edit_->setAccessibleName(headerText("Search transactions"));
-  clear_->setAccessibleName(headerText("Clear"));
-  setToolTip(headerText("Search payee, category or description"));
+  edit_->setPlaceholderText(kit::interfaceText("Search transactions"));
+  edit_->setAccessibleName(kit::interfaceText("Search transactions"));
+  clear_->setAccessibleName(kit::interfaceText("Clear"));
+  setToolTip(kit::interfaceText("Search payee, category or description"));
 }
 
 bool LedgerSearchField::eventFilter(QObject* watched, QEvent* event) {
@@ -619,7 +619,7 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
   auto* a = new QHBoxLayout(groupA_);
   a->setContentsMargins(0, 0, 0, 0);
   a->setSpacing(kControlSpacing);
-  accountMenu_ = new kit::MenuPicker(headerText("Account"), {}, [this] {
+  accountMenu_ = new kit::MenuPicker(kit::interfaceText("Account"), {}, [this] {
     return headerQText(choiceName(inputs_.choice.get(), inputs_.accounts));
   });
   accountMenu_->setEntries([this] {
@@ -771,12 +771,12 @@ void LedgerHeader::chainFocus() {
 }
 
 void LedgerHeader::showTexts() {
-  title_->setText(headerText("Transactions"));
-  accountMenu_->setToolTip(headerText("Choose an account"));
-  editButton_->setToolTip(headerText("Edit account"));
-  editButton_->setAccessibleName(headerText("Edit account"));
-  filterButton_->setText(headerText("Filter"));
-  filterButton_->setAccessibleName(headerText("Filter"));
+  title_->setText(kit::interfaceText("Transactions"));
+  accountMenu_->setToolTip(kit::interfaceText("Choose an account"));
+  editButton_->setToolTip(kit::interfaceText("Edit account"));
+  editButton_->setAccessibleName(kit::interfaceText("Edit account"));
+  filterButton_->setText(kit::interfaceText("Filter"));
+  filterButton_->setAccessibleName(kit::interfaceText("Filter"));
   filterButton_->updateGeometry();
   auto* order = static_cast<PillMenuLabel*>(orderMenu_->labelWidget());
   const QString orderText = headerQText(orderLabel(inputs_.sort.get()));
@@ -785,8 +785,8 @@ void LedgerHeader::showTexts() {
     orderMenu_->updateGeometry();
   }
   orderMenu_->setAccessibleName(orderText);
-  importButton_->setText(headerText("Import"));
-  importButton_->setAccessibleName(headerText("Import"));
+  importButton_->setText(kit::interfaceText("Import"));
+  importButton_->setAccessibleName(kit::interfaceText("Import"));
   importButton_->updateGeometry();
   showFigures();
 }

@@ -1,12 +1,10 @@
 #include "app/ledger/ledger_row_menu.h"
 
+#include "app/kit/interface_text.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/navigation/navigator.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
-
-using ledger_screens::uiText;
 
 std::vector<TransactionStatus> rowMarks(const TransactionRowItem& row) {
   std::vector<TransactionStatus> marks;
@@ -21,18 +19,21 @@ std::vector<kit::MenuEntry> ledgerRowMenu(const LedgerActions& actions,
                                           const TransactionRowItem& row) {
   const Uuid id = row.id;
   std::vector<kit::MenuEntry> menu;
-  menu.push_back(kit::MenuCommand{uiText("View details"), "", [actions, row] {
+  menu.push_back(kit::MenuCommand{kit::interfaceText("View details"), "", [actions, row] {
                                     actions.navigator->setTransactionDetail(row);
                                   }});
-  menu.push_back(kit::MenuCommand{uiText("Edit"), "pencil", [actions, id] { actions.edit(id); }});
   menu.push_back(
-      kit::MenuCommand{uiText("Duplicate"), "", [actions, id] { actions.duplicate(id); }});
-  menu.push_back(kit::MenuCommand{uiText("Join with another transaction"), "", [actions, id] {
-                                    if (actions.pickPartner) actions.pickPartner(JoinAnchor{id});
-                                  }});
+      kit::MenuCommand{kit::interfaceText("Edit"), "pencil", [actions, id] { actions.edit(id); }});
+  menu.push_back(kit::MenuCommand{kit::interfaceText("Duplicate"), "",
+                                  [actions, id] { actions.duplicate(id); }});
+  menu.push_back(
+      kit::MenuCommand{kit::interfaceText("Join with another transaction"), "", [actions, id] {
+                         if (actions.pickPartner) actions.pickPartner(JoinAnchor{id});
+                       }});
   const bool selected = actions.navigator->selection().contains(id);
-  menu.push_back(kit::MenuCommand{selected ? uiText("Deselect") : uiText("Select"), "",
-                                  [actions, row] { actions.toggleSelection(row); }});
+  menu.push_back(
+      kit::MenuCommand{selected ? kit::interfaceText("Deselect") : kit::interfaceText("Select"), "",
+                       [actions, row] { actions.toggleSelection(row); }});
   menu.push_back(kit::MenuSeparator{});
   const std::vector<TransactionStatus> marks = rowMarks(row);
   for (TransactionStatus status : marks) {
@@ -40,7 +41,7 @@ std::vector<kit::MenuEntry> ledgerRowMenu(const LedgerActions& actions,
                                     [actions, status, id] { actions.mark(status, {id}); }});
   }
   if (!marks.empty()) menu.push_back(kit::MenuSeparator{});
-  menu.push_back(kit::MenuCommand{uiText("Delete"), "", [actions, id] {
+  menu.push_back(kit::MenuCommand{kit::interfaceText("Delete"), "", [actions, id] {
                                     if (actions.confirmDelete)
                                       actions.confirmDelete(DeleteRequest::make({id}, false));
                                   }});

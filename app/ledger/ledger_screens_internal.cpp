@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <mutex>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer::ledger_screens {
 
@@ -81,8 +81,6 @@ QWidget* padded(QWidget* content, int vertical) {
   line->addWidget(content);
   return row;
 }
-
-QString uiText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QString plain(const std::string& text) { return QString::fromStdString(text); }
 

@@ -1,6 +1,6 @@
 // What the ledger screens' files share: the kit's symbol mark and row
-// button, a check row, a borderless text button, the inset of a form row
-// and the text of an interface key.
+// button, a check row, a borderless text button and the inset of a form
+// row.
 #pragma once
 
 #include <QKeyEvent>
@@ -49,7 +49,6 @@ class TextButton : public QAbstractButton {
 // `content` in a row of its own, inset as the rows of a form are.
 QWidget* padded(QWidget* content, int vertical = 8);
 
-QString uiText(const char* key);
 // Stored or outside text, shown as it is.
 QString plain(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/ledger/bulk_category_control.h"
 #include "app/ledger/ledger_bar_button.h"
@@ -17,8 +18,6 @@
 
 namespace coffer {
 
-using ledger_screens::uiText;
-
 LedgerSelectionBar::LedgerSelectionBar(LedgerActions actions, kit::Density density, QWidget* parent)
     : kit::FloatingChrome(kit::VerticalEdge::bottom, parent),
       actions_(std::move(actions)),
@@ -26,17 +25,17 @@ LedgerSelectionBar::LedgerSelectionBar(LedgerActions actions, kit::Density densi
       row_(new QHBoxLayout(this)),
       count_(new kit::KitLabel(QString(), kit::TypeRamp::Step::caption,
                                kit::ColorToken::inkSecondary)),
-      edit_(new LedgerBarButton("pencil", uiText("Edit"))),
-      join_(new LedgerBarButton("arrow.triangle.merge", uiText("Join"))),
+      edit_(new LedgerBarButton("pencil", kit::interfaceText("Edit"))),
+      join_(new LedgerBarButton("arrow.triangle.merge", kit::interfaceText("Join"))),
       category_(new BulkCategoryControl(*actions_.store, BulkCategoryPlan{},
                                         [navigator = QPointer<Navigator>(actions_.navigator)] {
                                           if (navigator) navigator->clearSelection();
                                         })),
-      status_(new LedgerBarButton("checkmark.circle", uiText("Status"))),
-      delete_(new LedgerBarButton("trash", uiText("Delete"))),
-      done_(new LedgerBarButton("", uiText("Done"))),
+      status_(new LedgerBarButton("checkmark.circle", kit::interfaceText("Status"))),
+      delete_(new LedgerBarButton("trash", kit::interfaceText("Delete"))),
+      done_(new LedgerBarButton("", kit::interfaceText("Done"))),
       presenter_(&kit::execMenuPresenter()) {
-  setAccessibleName(uiText("Selection"));
+  setAccessibleName(kit::interfaceText("Selection"));
   count_->setTextFormat(Qt::PlainText);
   // The count is never cut: the items give up their titles first.
   count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

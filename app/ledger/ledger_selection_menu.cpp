@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "app/kit/interface_text.h"
 #include "app/ledger/bulk_category_control.h"
 #include "app/navigation/navigator.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -13,11 +13,10 @@ std::vector<kit::MenuEntry> ledgerSelectionMenu(const LedgerActions& actions,
   std::vector<kit::MenuEntry> menu;
   // Shared by the entries: a large selection is copied once.
   const auto set = std::make_shared<const std::set<Uuid>>(ids);
-  menu.push_back(kit::MenuCommand{QString::fromStdString(localizedInAppLanguage("Join")),
-                                  "arrow.triangle.merge", [actions, set] {
-                                    if (actions.join)
-                                      actions.join(JoinRequest::make(actions.listedIDs(*set)));
-                                  }});
+  menu.push_back(
+      kit::MenuCommand{kit::interfaceText("Join"), "arrow.triangle.merge", [actions, set] {
+                         if (actions.join) actions.join(JoinRequest::make(actions.listedIDs(*set)));
+                       }});
   const QPointer<Navigator> navigator(actions.navigator);
   for (kit::MenuEntry& entry : bulkCategoryEntries(
            *actions.store, actions.bulkPlan(ids),
@@ -35,11 +34,11 @@ std::vector<kit::MenuEntry> ledgerSelectionMenu(const LedgerActions& actions,
                          }});
   }
   menu.push_back(kit::MenuSeparator{});
-  menu.push_back(kit::MenuCommand{
-      QString::fromStdString(localizedInAppLanguage("Delete")), "", [actions, set] {
-        if (actions.confirmDelete)
-          actions.confirmDelete(DeleteRequest::make(actions.listedIDs(*set), true));
-      }});
+  menu.push_back(kit::MenuCommand{kit::interfaceText("Delete"), "", [actions, set] {
+                                    if (actions.confirmDelete)
+                                      actions.confirmDelete(
+                                          DeleteRequest::make(actions.listedIDs(*set), true));
+                                  }});
   return menu;
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -21,7 +22,6 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
 
 namespace {
@@ -96,8 +96,8 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   search_ = new QLineEdit;
-  search_->setPlaceholderText(uiText("Search payee, category or description"));
-  search_->setAccessibleName(uiText("Search payee, category or description"));
+  search_->setPlaceholderText(kit::interfaceText("Search payee, category or description"));
+  search_->setAccessibleName(kit::interfaceText("Search payee, category or description"));
   search_->setClearButtonEnabled(true);
   auto* searchRow = new QHBoxLayout;
   searchRow->setContentsMargins(PartnerRowDelegate::sideInset(density), 4,
@@ -106,8 +106,9 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   column->addLayout(searchRow);
 
   failure_ = new KitLabel(
-      uiText("The rest of the ledger could not be loaded, so only recent transactions are "
-             "searched. Change the search to try again."),
+      kit::interfaceText(
+          "The rest of the ledger could not be loaded, so only recent transactions are "
+          "searched. Change the search to try again."),
       Step::callout, ColorToken::negative);
   failure_->setWordWrap(true);
   failure_->setContentsMargins(PartnerRowDelegate::sideInset(density), 0,
@@ -120,7 +121,7 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
-  list_->setAccessibleName(uiText("Choose a transaction to join"));
+  list_->setAccessibleName(kit::interfaceText("Choose a transaction to join"));
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setResizeMode(QListView::Adjust);
   // The list lies on the sheet's ground.
@@ -133,9 +134,10 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   model_ = new kit::TransactionRowModel(density, true, this);
   list_->setModel(model_);
   list_->setItemDelegate(new PartnerRowDelegate(density, list_));
-  empty_ = new KitLabel(uiText("Nothing here can be joined to it. Transfers and reconciled "
-                               "transactions cannot be joined."),
-                        Step::callout, ColorToken::inkSecondary);
+  empty_ =
+      new KitLabel(kit::interfaceText("Nothing here can be joined to it. Transfers and reconciled "
+                                      "transactions cannot be joined."),
+                   Step::callout, ColorToken::inkSecondary);
   empty_->setWordWrap(true);
   empty_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   empty_->setContentsMargins(PartnerRowDelegate::sideInset(density), 12,
@@ -146,8 +148,8 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   kit::sheetBackground(page);
 
   stack_ = new kit::SheetStack(page, this);
-  stack_->setTitle(uiText("Choose a transaction to join"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Choose a transaction to join"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);

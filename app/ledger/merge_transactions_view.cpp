@@ -12,6 +12,7 @@
 #include "app/kit/feedback.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/transaction_row.h"
@@ -31,7 +32,6 @@ using kit::RowButton;
 using kit::SymbolMark;
 using ledger_screens::padded;
 using ledger_screens::plain;
-using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
 
 namespace {
@@ -55,7 +55,7 @@ std::vector<Uuid> idsOf(const std::vector<LedgerTransaction>& transactions) {
 std::string statusText(TransactionStatus status) { return kit::StatusDot::label(status); }
 
 KitLabel* note(const char* key, ColorToken token) {
-  auto* label = new KitLabel(uiText(key), Step::caption, token);
+  auto* label = new KitLabel(kit::interfaceText(key), Step::caption, token);
   label->setWordWrap(true);
   label->setContentsMargins(16, 6, 16, 6);
   return label;
@@ -92,8 +92,8 @@ MergeTransactionsView::MergeTransactionsView(CofferStore& store, std::vector<Uui
   body_ = new QVBoxLayout(page);
   body_->setContentsMargins(0, 0, 0, 0);
   stack_ = new kit::SheetStack(page, this);
-  stack_->setTitle(uiText("Join transactions"));
-  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText("Join transactions"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
@@ -246,8 +246,9 @@ void MergeTransactionsView::rebuild() {
 
 void MergeTransactionsView::addMovements() {
   kit::FormSection* section = form_->addSection(
-      uiText("What you have now"),
-      uiText("Tap the one to keep. It keeps its attachments and tags; the others are removed."));
+      kit::interfaceText("What you have now"),
+      kit::interfaceText(
+          "Tap the one to keep. It keeps its attachments and tags; the others are removed."));
   for (const LedgerTransaction& transaction : ordered()) {
     const bool kept = survivorID_ == transaction.id;
     auto* row = new RowButton;
@@ -288,7 +289,7 @@ void MergeTransactionsView::addMovements() {
 
 void MergeTransactionsView::addResult() {
   if (!preview_) return;
-  kit::FormSection* section = form_->addSection(uiText("What you will have"));
+  kit::FormSection* section = form_->addSection(kit::interfaceText("What you will have"));
   const LedgerTransaction& result = preview_->result;
   bool anyZero = false;
   for (const Entry& entry : result.entries) {
@@ -303,7 +304,7 @@ void MergeTransactionsView::addResult() {
   for (const Entry& entry : result.entries) {
     if (!entry.categoryID) continue;
     if (!labelled) {
-      section->addRow(padded(new kit::SectionLabel(uiText("Categories")), 6));
+      section->addRow(padded(new kit::SectionLabel(kit::interfaceText("Categories")), 6));
       labelled = true;
     }
     const QString name = plain(
@@ -403,7 +404,7 @@ QWidget* MergeTransactionsView::fieldMenu(TransactionMergeField field,
             for (const TransactionRowItem& row : store_.allRows()) {
               if (row.id == *id) return plain(row.payee + " " + row.dateLabel);
             }
-            return plain(localizedInAppLanguage("Unknown"));
+            return kit::interfaceText("Unknown");
           },
           std::function<std::string(const OptionalID&)>(noSymbol), true);
       break;
@@ -420,8 +421,9 @@ void MergeTransactionsView::addDifferences() {
     form_->addSection()->addRow(agreementNote_);
     return;
   }
-  kit::FormSection* section = form_->addSection(uiText("Where they differ"),
-                                                uiText("Pick the value to keep for each field."));
+  kit::FormSection* section =
+      form_->addSection(kit::interfaceText("Where they differ"),
+                        kit::interfaceText("Pick the value to keep for each field."));
   const std::vector<LedgerTransaction> rows = ordered();
   for (TransactionMergeField field : preview_->disagreements) {
     section->addRow(padded(fieldMenu(field, rows), 4));
@@ -430,7 +432,7 @@ void MergeTransactionsView::addDifferences() {
 
 void MergeTransactionsView::addJoinSection() {
   kit::FormSection* section = form_->addSection();
-  join_ = new kit::PillButton(uiText("Join"), kit::PillButton::Kind::ink);
+  join_ = new kit::PillButton(kit::interfaceText("Join"), kit::PillButton::Kind::ink);
   join_->setAccessibleName(join_->text());
   join_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   connect(join_, &QAbstractButton::clicked, this, [this] { join(); });

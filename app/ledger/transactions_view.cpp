@@ -8,6 +8,7 @@
 
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -22,7 +23,6 @@
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
@@ -33,8 +33,6 @@ namespace {
 using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
-
-QString screenText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 constexpr const char* kLogCategory = "ledger";
 
@@ -137,7 +135,7 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   stateText_ = new KitLabel(QString(), Step::body, ColorToken::inkSecondary);
   stateText_->setWordWrap(true);
   cardColumn->addWidget(stateText_);
-  retry_ = new kit::StyledButton(screenText("Try again"), kit::ButtonStyle::secondary);
+  retry_ = new kit::StyledButton(kit::interfaceText("Try again"), kit::ButtonStyle::secondary);
   retry_->setFocusPolicy(Qt::StrongFocus);
   connect(retry_, &QAbstractButton::clicked, this, [this] { load(); });
   cardColumn->addWidget(retry_, 0, Qt::AlignLeft);
@@ -512,6 +510,20 @@ void TransactionsView::showList() {
   const ListKey key{rowsVersion_, state_.sort,
                     chosen ? std::optional<Uuid>(chosen->id) : std::nullopt, days.has_value()};
   if (listShown_ == key) return;
+  HeaderValues read{state_.filter, state_.query, state_.sort};
+  // Only the rows of the same list changed (a transaction saved, edited or
+  // deleted): the list is told line by line and keeps its place. Rows read
+  // for another filter, search, order or account reset it.
+  const bool sameList = listShown_ && listRead_ == read && listShown_->account == key.account &&
+                        listShown_->dayBalances == key.dayBalances;
+  listRead_ = std::move(read);
+  if (sameList && !dayList_->content().rows().empty()) {
+    listShown_ = key;
+    std::optional<LedgerDayRows::DayBalance> balance;
+    if (days) balance = LedgerScreenCallbacks::dayBalance(*days);
+    dayList_->updateRows(orderedRows(), std::move(balance));
+    return;
+  }
   listShown_ = key;
   // Emptied first: each setter below tells the view that every line changed,
   // which over a full list measures every row again.
@@ -537,7 +549,8 @@ void TransactionsView::showEmptyList() {
 
 void TransactionsView::showState() {
   const bool failed = state() == State::failed;
-  stateText_->setText(screenText(failed ? "The transactions could not be read." : "Loading…"));
+  stateText_->setText(
+      kit::interfaceText(failed ? "The transactions could not be read." : "Loading…"));
   stateCard_->setAccessibleName(stateText_->text());
   retry_->setVisible(failed);
 }

@@ -8,8 +8,8 @@
 #include <QThread>
 #include <algorithm>
 
+#include "app/kit/interface_text.h"
 #include "app/model/boot_clock_timer.h"
-#include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 
 namespace coffer {
@@ -206,9 +206,7 @@ void LinuxReminderScheduler::show(const ReminderRequest& request, bool escapeMar
   hints.insert(QStringLiteral("desktop-entry"), identity_.desktopEntry);
   call << identity_.applicationName << quint32(0) << QString()
        << QString::fromStdString(request.title) << (escapeMarkup ? plainBodyForMarkup(body) : body)
-       << QStringList{QStringLiteral("default"),
-                      QString::fromStdString(localizedInAppLanguage("Open"))}
-       << hints << qint32(-1);
+       << QStringList{QStringLiteral("default"), kit::interfaceText("Open")} << hints << qint32(-1);
   auto* watcher =
       new QDBusPendingCallWatcher(buses_.session.asyncCall(call, kServerCallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -4,23 +4,17 @@
 
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
 namespace coffer {
 
-namespace {
-
-QString exampleNoticeText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ExampleNotice::ExampleNotice(CofferStore& store, UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), store_(store), defaults_(defaults) {
@@ -29,16 +23,16 @@ ExampleNotice::ExampleNotice(CofferStore& store, UserDefaults& defaults, QWidget
   auto* column = new QVBoxLayout(stack);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  title_ = new kit::KitLabel(exampleNoticeText("This is an example"),
+  title_ = new kit::KitLabel(kit::interfaceText("This is an example"),
                              kit::TypeRamp::Step::bodyStrong, kit::ColorToken::ink, stack);
   title_->setWordWrap(true);
   message_ =
-      new kit::KitLabel(exampleNoticeText("Invented figures, kept in memory and gone when you "
-                                          "close the app. Your own data is untouched."),
+      new kit::KitLabel(kit::interfaceText("Invented figures, kept in memory and gone when you "
+                                           "close the app. Your own data is untouched."),
                         kit::TypeRamp::Step::callout, kit::ColorToken::inkSecondary, stack);
   message_->setWordWrap(true);
   start_ =
-      new kit::StyledButton(exampleNoticeText("Start my own"), kit::ButtonStyle::primary, stack);
+      new kit::StyledButton(kit::interfaceText("Start my own"), kit::ButtonStyle::primary, stack);
   start_->setMinimumHeight(kButtonMinimumHeight);
   start_->setAccessibleName(start_->text());
   column->addWidget(title_);

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kCustomizingProperty = "customizingPanel";
 constexpr int kChevronSide = 11;
 constexpr int kLinkSpacing = 4;
-
-QString interfaceText(const std::string& key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // The link of a title row: its text and a chevron, announced as one button.
 class PieceLink : public kit::RowButton {
@@ -143,7 +139,7 @@ void PieceCard::refreshCustomizing() {
 }
 
 void PieceCard::retranslate() {
-  if (link_ && linkKey_) static_cast<PieceLink*>(link_)->setLinkText(interfaceText(*linkKey_));
+  if (link_ && linkKey_) static_cast<PieceLink*>(link_)->setLinkText(kit::interfaceText(*linkKey_));
 }
 
 void PieceCard::changeEvent(QEvent* event) {

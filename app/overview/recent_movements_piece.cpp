@@ -2,16 +2,16 @@
 
 #include <QVBoxLayout>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
 #include "core/search/transaction_filter.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
 RecentMovementsPiece::RecentMovementsPiece(CofferStore& store, Navigator& navigator,
                                            QWidget* content, QWidget* parent)
-    : PieceCard({.title = QString::fromStdString(localizedInAppLanguage("Latest transactions")),
+    : PieceCard({.title = kit::interfaceText("Latest transactions"),
                  .tone = kit::GlassTone::clear,
                  .link = "See all",
                  .open = [this] { seeAll(); }},

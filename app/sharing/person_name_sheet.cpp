@@ -8,28 +8,22 @@
 
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
-namespace {
-
-QString nameSheetText(const char* key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PersonNameSheet::PersonNameSheet(CofferStore& store, std::optional<Account> person, QWidget* parent)
     : QWidget(parent), store_(store), person_(std::move(person)) {
   setObjectName(QStringLiteral("personNameSheet"));
   form_ = new kit::Form;
   name_ = new QLineEdit(person_ ? QString::fromStdString(person_->name) : QString());
-  name_->setPlaceholderText(nameSheetText("Name"));
-  name_->setAccessibleName(nameSheetText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(20, 8, 20, 8);
@@ -38,10 +32,10 @@ PersonNameSheet::PersonNameSheet(CofferStore& store, std::optional<Account> pers
   kit::formChrome(form_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(nameSheetText(person_ ? "Rename" : "Add a person"));
-  cancel_ = new kit::PillButton(nameSheetText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(person_ ? "Rename" : "Add a person"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(nameSheetText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);

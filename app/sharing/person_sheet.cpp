@@ -17,6 +17,7 @@
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/row_button.h"
@@ -30,7 +31,6 @@
 #include "app/sharing/shared_balance_texts.h"
 #include "app/support/late_answer.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -41,8 +41,6 @@ using Step = kit::TypeRamp::Step;
 namespace {
 
 constexpr int kRowPadding = 20;
-
-QString uiText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 std::string interfaceLocaleID() { return interfaceLocale().getName(); }
 
@@ -86,9 +84,10 @@ void shortcut(QWidget* sheet, const QKeySequence& keys, std::function<void()> ac
 }  // namespace
 
 RemovePersonConfirmation::RemovePersonConfirmation(QWidget* over)
-    : kit::DestructiveConfirmation(over, uiText("Remove this person?"),
-                                   uiText("Their past shared expenses stay as they are."),
-                                   uiText("Remove")) {
+    : kit::DestructiveConfirmation(
+          over, kit::interfaceText("Remove this person?"),
+          kit::interfaceText("Their past shared expenses stay as they are."),
+          kit::interfaceText("Remove")) {
   setObjectName(QStringLiteral("removePersonConfirmation"));
 }
 
@@ -112,7 +111,7 @@ PersonSheet::PersonSheet(CofferStore& store, Uuid personID, Navigator* navigator
   auto* holding = new QVBoxLayout(holder_);
   holding->setContentsMargins(0, 0, 0, 0);
   stack_ = new kit::SheetStack(holder_, this);
-  done_ = new kit::PillButton(uiText("Done"), kit::PillButton::Kind::ink);
+  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done_->setAccessibleName(done_->text());
   stack_->addToolbarItem(done_, kit::ToolbarPlacement::confirmation);
   kit::setSheetSize(this, kit::SheetSize::managing);
@@ -207,18 +206,18 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     }
     showStanding(totals);
     if (navigator_) {
-      transactions_ =
-          actionRow(uiText("See their transactions"), "list.bullet", ColorToken::accent);
+      transactions_ = actionRow(kit::interfaceText("See their transactions"), "list.bullet",
+                                ColorToken::accent);
       standing->addRow(transactions_);
       connect(transactions_, &QAbstractButton::clicked, this, &PersonSheet::seeTransactions);
     }
 
     // Settle up.
-    kit::FormSection* settling = form_->addSection(uiText("Settle up"));
+    kit::FormSection* settling = form_->addSection(kit::interfaceText("Settle up"));
     if (totals.size() >= 2) {
       std::vector<CurrencyCode> codes;
       for (const Money& total : totals) codes.push_back(total.currency);
-      const QString title = uiText("Currency");
+      const QString title = kit::interfaceText("Currency");
       currencyMenu_ = kit::menuPicker<CurrencyCode>(
           title,
           {[this] { return currency_; }, [this](CurrencyCode code) { chooseCurrency(code); }},
@@ -233,10 +232,11 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     auto* whoLine = new QHBoxLayout(whoRow);
     whoLine->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
     whoLine->setSpacing(12);
-    whoLine->addWidget(new KitLabel(uiText("Who paid"), Step::body, ColorToken::ink), 1,
+    whoLine->addWidget(new KitLabel(kit::interfaceText("Who paid"), Step::body, ColorToken::ink), 1,
                        Qt::AlignVCenter);
     whoPaid_ = new kit::SegmentedChoice(
-        uiText("Who paid"), QStringList{uiText("They paid you"), uiText("You paid them")});
+        kit::interfaceText("Who paid"),
+        QStringList{kit::interfaceText("They paid you"), kit::interfaceText("You paid them")});
     theyPaidChoice_ = whoPaid_->segment(0);
     youPaidChoice_ = whoPaid_->segment(1);
     whoLine->addWidget(whoPaid_, 0, Qt::AlignVCenter);
@@ -248,10 +248,10 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     amountRow = paddedColumn(amountColumn);
     auto* amountLine = new QHBoxLayout;
     amountLine->setSpacing(12);
-    amountLine->addWidget(new KitLabel(uiText("Amount"), Step::body, ColorToken::ink), 1,
-                          Qt::AlignVCenter);
+    amountLine->addWidget(new KitLabel(kit::interfaceText("Amount"), Step::body, ColorToken::ink),
+                          1, Qt::AlignVCenter);
     amountField_ = new kit::NumberTextField(QStringLiteral("0"));
-    amountField_->setAccessibleName(uiText("Amount"));
+    amountField_->setAccessibleName(kit::interfaceText("Amount"));
     amountField_->setAlignment(Qt::AlignRight);
     amountField_->setFont(kit::TypeRamp::font(Step::amountMedium));
     amountField_->setFixedWidth(180);
@@ -283,21 +283,22 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     accountColumn->addWidget(accountNote_);
     settling->addRow(accountRow);
 
-    dateField_ = new kit::DateField(uiText("Date"), pickerDate(date_));
+    dateField_ = new kit::DateField(kit::interfaceText("Date"), pickerDate(date_));
     dateField_->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
     settling->addRow(dateField_);
     connect(dateField_, &kit::DateField::selectionChanged, this,
             [this](const QDateTime& moment) { date_ = calendarDate(moment); });
 
-    settle_ = actionRow(uiText("Settle up"), "arrow.left.arrow.right", ColorToken::accent);
+    settle_ =
+        actionRow(kit::interfaceText("Settle up"), "arrow.left.arrow.right", ColorToken::accent);
     settle_->setEnabled(!working_);
     settling->addRow(settle_);
     connect(settle_, &QAbstractButton::clicked, this, [this] { settleUp(); });
 
     // Renaming and removing.
     kit::FormSection* more = form_->addSection();
-    rename_ = actionRow(uiText("Rename"), "pencil", ColorToken::accent);
-    remove_ = actionRow(uiText("Remove"), "minus.circle", ColorToken::negative);
+    rename_ = actionRow(kit::interfaceText("Rename"), "pencil", ColorToken::accent);
+    remove_ = actionRow(kit::interfaceText("Remove"), "minus.circle", ColorToken::negative);
     remove_->setEnabled(!removalRunning_);
     more->addRow(rename_);
     more->addRow(remove_);

@@ -48,6 +48,18 @@ std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balance
   return shown;
 }
 
+PersonLine personLine(const Uuid& id, const std::string& name,
+                      const std::vector<AccountBalance>& balances) {
+  PersonLine line{id, name, std::nullopt, {}};
+  const std::vector<Money> shown = personShownAmounts(balances);
+  for (const Money& amount : shown) {
+    line.figures.push_back(
+        {magnitudeOf(amount), shown.size() >= 2 ? personStatusText(amount.minorUnits) : ""});
+  }
+  if (shown.size() == 1) line.status = personStatusText(shown.front().minorUnits);
+  return line;
+}
+
 std::string joinedNames(const std::vector<std::string>& names, const icu::Locale& base) {
   std::vector<icu::UnicodeString> items;
   items.reserve(names.size());

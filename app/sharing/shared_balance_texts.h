@@ -14,6 +14,7 @@
 #include "core/accounts/account.h"
 #include "core/money/money.h"
 #include "core/support/app_language.h"
+#include "core/support/uuid.h"
 
 namespace coffer {
 
@@ -36,6 +37,24 @@ std::optional<std::string> perPersonShareText(const std::optional<Money>& amount
 // leaving out the currencies at zero; when every one is at zero, the zero of
 // the first currency alone.
 std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balances);
+
+// What the row of a person on the shared expenses page shows: the name, one
+// magnitude per shown amount with its direction, and the direction under
+// the name when there is one amount only (none beside the figure then).
+struct PersonLine {
+  struct Figure {
+    Money amount;        // the magnitude
+    std::string status;  // empty with one figure: it stands under the name
+    friend bool operator==(const Figure&, const Figure&) = default;
+  };
+  Uuid id;  // the account of the person's first balance
+  std::string name;
+  std::optional<std::string> status;
+  std::vector<Figure> figures;
+  friend bool operator==(const PersonLine&, const PersonLine&) = default;
+};
+PersonLine personLine(const Uuid& id, const std::string& name,
+                      const std::vector<AccountBalance>& balances);
 
 // The names joined as a list of the interface language on `base`: "A, B and
 // C" in English; empty for no name.

@@ -1,14 +1,25 @@
 #include "app/sharing/shared_balances.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/sharing/shared_balance_texts.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
 #include "core/support/checked_int.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -19,7 +30,11 @@ using Step = kit::TypeRamp::Step;
 
 namespace {
 
-QString sharedText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
+// The spacing of a row's lines, between a figure and its direction, and
+// between the name and the figures.
+constexpr double kPersonLineSpacing = 4;
+constexpr double kPersonFigureSpacing = 8;
+constexpr double kPersonColumnGap = 20;
 
 QWidget* totalsContent() {
   auto* content = new QWidget;
@@ -49,9 +64,11 @@ SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* pa
                                                                  totals_.youOwe.minorUnits)),
                            Step::callout, ColorToken::inkSecondary);
   net_ = new AmountText(magnitudeOf(net), AmountText::Size::hero);
-  owedCaption_ = new KitLabel(sharedText("They owe you"), Step::caption, ColorToken::inkSecondary);
+  owedCaption_ =
+      new KitLabel(kit::interfaceText("They owe you"), Step::caption, ColorToken::inkSecondary);
   owed_ = new AmountText(totals_.owedToYou, AmountText::Size::small);
-  oweCaption_ = new KitLabel(sharedText("You owe"), Step::caption, ColorToken::inkSecondary);
+  oweCaption_ =
+      new KitLabel(kit::interfaceText("You owe"), Step::caption, ColorToken::inkSecondary);
   owe_ = new AmountText(totals_.youOwe, AmountText::Size::small);
 
   auto* column = new QVBoxLayout(content());
@@ -67,54 +84,284 @@ SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* pa
   column->addLayout(pairs);
 }
 
-std::vector<Money> PersonRow::shownAmounts(const std::vector<AccountBalance>& balances) {
-  return personShownAmounts(balances);
+void SharedPeopleModel::setPeople(const std::vector<CofferStore::SharedPerson>& people) {
+  std::vector<PersonLine> lines;
+  lines.reserve(people.size());
+  for (const CofferStore::SharedPerson& person : people)
+    lines.push_back(personLine(person.id(), person.name, person.balances));
+  setLines(std::move(lines));
 }
 
-PersonRow::PersonRow(CofferStore::SharedPerson person, QWidget* parent)
-    : QWidget(parent), person_(std::move(person)) {
-  setObjectName(QStringLiteral("personRow"));
-  const std::vector<Money> shown = shownAmounts(person_.balances);
-  const bool several = shown.size() >= 2;
+void SharedPeopleModel::setLines(std::vector<PersonLine> lines) {
+  replaceRows(lines_, std::move(lines), [](const PersonLine& line) { return line.id; });
+}
 
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
+void SharedPeopleModel::setHidesAmounts(bool hidden) {
+  if (hidden == hidesAmounts_) return;
+  hidesAmounts_ = hidden;
+  announceChanged(std::vector<bool>(lines_.size(), true));
+}
 
-  auto* leading = new QVBoxLayout;
-  leading->setSpacing(4);
-  name_ = new KitLabel(QString::fromStdString(person_.name), Step::bodyStrong, ColorToken::ink);
-  name_->setElided(true);
-  leading->addWidget(name_);
-  if (shown.size() == 1) {
-    status_ = new KitLabel(QString::fromStdString(personStatusText(shown.front().minorUnits)),
-                           Step::caption, ColorToken::inkSecondary);
-    leading->addWidget(status_);
-  }
-  leading->addStretch(1);
-  row->addLayout(leading, 1);
-  row->addSpacing(8);
+int SharedPeopleModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
 
-  auto* trailing = new QVBoxLayout;
-  trailing->setSpacing(4);
-  for (const Money& amount : shown) {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(8);
-    line->addStretch(1);
-    KitLabel* status = nullptr;
-    if (several) {
-      status = new KitLabel(QString::fromStdString(personStatusText(amount.minorUnits)),
-                            Step::caption, ColorToken::inkSecondary);
-      line->addWidget(status, 0, Qt::AlignBaseline);
+QVariant SharedPeopleModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const PersonLine& line = lines_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(line.name);
+    case Qt::AccessibleTextRole: {
+      const std::string locale = interfaceLocale().getName();
+      std::string text = line.name;
+      if (line.status) text += ", " + *line.status;
+      for (const PersonLine::Figure& figure : line.figures) {
+        if (!figure.status.empty()) text += ", " + figure.status;
+        text += ", " + (hidesAmounts_ ? localizedInAppLanguage("Hidden")
+                                      : formatted(figure.amount, locale));
+      }
+      return QString::fromStdString(text);
     }
-    auto* figure = new AmountText(magnitudeOf(amount), AmountText::Size::medium);
-    line->addWidget(figure, 0, Qt::AlignBaseline);
-    amountStatuses_.push_back(status);
-    figures_.push_back(figure);
-    trailing->addLayout(line);
+    case kit::kRowKeyRole:
+      return QString::fromStdString(line.id.uuidString());
+    default:
+      return {};
   }
-  trailing->addStretch(1);
-  row->addLayout(trailing);
+}
+
+struct PersonRowDelegate::Fonts {
+  QFont name = kit::TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
+  QFont caption = kit::TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
+  QFont amount = kit::TypeRamp::style(Step::amountMedium, kit::kDefaultDensity).font;
+  QFontMetricsF nameMetrics{name}, captionMetrics{caption}, amountMetrics{amount};
+  // The name and the direction under it stand in lines as high as a label's.
+  int nameHeight = labelHeight(name);
+  int captionHeight = labelHeight(caption);
+  static int labelHeight(const QFont& font) {
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextSingleLine,
+                      QStringLiteral("Ag"))
+        .height();
+  }
+  // A figure's line: the figure and the caption beside it, centred on it.
+  double figureLine() const {
+    return std::max(std::ceil(amountMetrics.ascent() + amountMetrics.descent()),
+                    captionMetrics.height());
+  }
+};
+
+PersonRowDelegate::PersonRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), fonts_(std::make_unique<Fonts>()) {}
+
+PersonRowDelegate::~PersonRowDelegate() = default;
+
+QRect PersonRowDelegate::tileRect(const QRect& rowRect, int row) {
+  return rowRect.adjusted(0, row > 0 ? kGap : 0, 0, 0);
+}
+
+int PersonRowDelegate::tileHeight(const PersonLine& line) const {
+  const Fonts& f = *fonts_;
+  double leading = f.nameHeight;
+  if (line.status) leading += kPersonLineSpacing + f.captionHeight;
+  const auto count = static_cast<double>(line.figures.size());
+  const double trailing = count * f.figureLine() + std::max(0.0, count - 1) * kPersonLineSpacing;
+  return static_cast<int>(std::ceil(std::max(leading, trailing))) + 2 * kInset;
+}
+
+PersonRowDelegate::Parts PersonRowDelegate::parts(const PersonLine& line, const QRectF& tile,
+                                                  const QStringList& figureTexts) const {
+  const Fonts& f = *fonts_;
+  Parts parts;
+  const QRectF content = tile.adjusted(kInset, kInset, -kInset, -kInset);
+  double trailingWidth = 0;
+  double y = content.top();
+  for (std::size_t i = 0; i < line.figures.size(); ++i) {
+    const double figureWidth = std::ceil(f.amountMetrics.horizontalAdvance(figureTexts[i]));
+    const QRectF figure(content.right() - figureWidth, y, figureWidth, f.figureLine());
+    QRectF status;
+    double width = figureWidth;
+    if (!line.figures[i].status.empty()) {
+      const double statusWidth = std::ceil(
+          f.captionMetrics.horizontalAdvance(QString::fromStdString(line.figures[i].status)));
+      status = QRectF(figure.left() - kPersonFigureSpacing - statusWidth, y, statusWidth,
+                      figure.height());
+      width += kPersonFigureSpacing + statusWidth;
+    }
+    parts.figures.push_back(figure);
+    parts.statuses.push_back(status);
+    trailingWidth = std::max(trailingWidth, width);
+    y += f.figureLine() + kPersonLineSpacing;
+  }
+  const double nameWidth =
+      std::max(0.0, content.width() - trailingWidth - (trailingWidth > 0 ? kPersonColumnGap : 0));
+  parts.name = QRectF(content.left(), content.top(), nameWidth, f.nameHeight);
+  if (line.status) {
+    parts.status = QRectF(content.left(), parts.name.bottom() + kPersonLineSpacing, nameWidth,
+                          f.captionHeight);
+  }
+  return parts;
+}
+
+QSize PersonRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  const auto& lines = static_cast<const SharedPeopleModel*>(index.model())->lines();
+  const PersonLine& line = lines[static_cast<std::size_t>(index.row())];
+  return {option.rect.width(), tileHeight(line) + (index.row() > 0 ? kGap : 0)};
+}
+
+void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+  const Fonts& f = *fonts_;
+  const auto& lines = static_cast<const SharedPeopleModel*>(index.model())->lines();
+  const PersonLine& line = lines[static_cast<std::size_t>(index.row())];
+  const auto* view = qobject_cast<const SharedPeopleList*>(option.widget);
+  const kit::KitAppearance look = kit::appearanceFor(option.widget);
+  const bool hidden = kit::hidesAmounts(option.widget);
+  const std::string locale = kit::environmentLocale(option.widget).getName();
+  QStringList figureTexts;
+  for (const PersonLine::Figure& figure : line.figures) {
+    figureTexts << (hidden
+                        ? QString::fromStdString(hiddenAmountText(figure.amount.currency, locale))
+                        : kit::drawableAmountText(
+                              QString::fromStdString(formatted(figure.amount, locale))));
+  }
+  const QRectF tile = tileRect(option.rect, index.row());
+  const Parts drawn = parts(line, tile, figureTexts);
+  auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (view != nullptr && view->pressedIndex() == index)
+    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
+  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
+    QPainterPath wash;
+    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
+    painter->fillPath(wash, color(ColorToken::accentWash));
+  }
+  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
+                        const QColor& pen, const QString& shown, Qt::Alignment alignment) {
+    painter->setFont(font);
+    painter->setPen(pen);
+    painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
+                      metrics.elidedText(shown, Qt::ElideRight, box.width()));
+  };
+  text(drawn.name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(line.name),
+       Qt::AlignLeft);
+  if (line.status) {
+    text(drawn.status, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
+         QString::fromStdString(*line.status), Qt::AlignLeft);
+  }
+  for (std::size_t i = 0; i < line.figures.size(); ++i) {
+    if (!drawn.statuses[i].isEmpty()) {
+      text(drawn.statuses[i], f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
+           QString::fromStdString(line.figures[i].status), Qt::AlignLeft);
+    }
+    const ColorToken ink = kit::amountFigureColor(line.figures[i].amount, false, false, hidden);
+    painter->setFont(f.amount);
+    painter->setPen(color(ink));
+    painter->drawText(drawn.figures[i], Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                      figureTexts[i]);
+  }
+  painter->restore();
+}
+
+SharedPeopleList::SharedPeopleList(std::function<void(const Uuid&)> open, QWidget* parent)
+    : QListView(parent),
+      model_(new SharedPeopleModel(this)),
+      delegate_(new PersonRowDelegate(this)),
+      open_(std::move(open)) {
+  setObjectName(QStringLiteral("sharedPeopleList"));
+  setModel(model_);
+  setItemDelegate(delegate_);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setResizeMode(QListView::Adjust);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setBackgroundRole(QPalette::NoRole);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  QPalette clear = palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  setPalette(clear);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+}
+
+void SharedPeopleList::setPeople(const std::vector<CofferStore::SharedPerson>& people) {
+  model_->setHidesAmounts(kit::hidesAmounts(this));
+  model_->setPeople(people);
+}
+
+QSize SharedPeopleList::sizeHint() const {
+  int height = 0;
+  const auto& lines = model_->lines();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    height += delegate_->tileHeight(lines[row]) + (row > 0 ? PersonRowDelegate::kGap : 0);
+  }
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
+}
+
+QSize SharedPeopleList::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+bool SharedPeopleList::event(QEvent* event) {
+  if (event->type() == kit::amountFiguresRefreshEvent()) {
+    model_->setHidesAmounts(kit::hidesAmounts(this));
+    viewport()->update();
+  }
+  return QListView::event(event);
+}
+
+void SharedPeopleList::openAt(const QModelIndex& index) {
+  if (!index.isValid() || !open_) return;
+  const Uuid id = model_->lines()[static_cast<std::size_t>(index.row())].id;
+  open_(id);
+}
+
+void SharedPeopleList::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  QModelIndex index = indexAt(at);
+  // The gap above a row belongs to no row.
+  if (index.isValid() && !PersonRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
+    index = QModelIndex();
+  pressed_ = index;
+  if (index.isValid()) setCurrentIndex(index);
+  viewport()->update();
+  event->accept();
+}
+
+void SharedPeopleList::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const QModelIndex index = indexAt(at);
+  const QModelIndex pressed = pressed_;
+  pressed_ = QPersistentModelIndex();
+  viewport()->update();
+  event->accept();
+  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
+  openAt(index);
+}
+
+void SharedPeopleList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void SharedPeopleList::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && currentIndex().isValid() &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_Space)) {
+    openAt(currentIndex());
+    return;
+  }
+  QListView::keyPressEvent(event);
 }
 
 }  // namespace coffer

@@ -1,12 +1,20 @@
 // The pieces that draw what people owe: the totals card of one currency and
-// the row of one person. Figures are magnitudes; words give the direction.
+// the list of people (its model, row painter and view). Figures are
+// magnitudes; words give the direction.
 #pragma once
 
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/kit/card.h"
+#include "app/kit/keyed_list_model.h"
 #include "app/model/coffer_store.h"
+#include "app/sharing/shared_balance_texts.h"
 
 namespace coffer {
 
@@ -40,30 +48,95 @@ class SharedTotalsCard : public kit::Card {
   kit::AmountText* owe_ = nullptr;
 };
 
-// A person's name with one figure per currency that is not settled. With one
-// figure the direction stands under the name; with several, beside each.
-class PersonRow : public QWidget {
+// The people of the shared expenses page, one row each, keyed by the
+// account of their first balance: a new standing changes that row alone.
+// A row answers its name as its display text, and its name with each
+// figure and direction (or "Hidden" for the figures while amounts are
+// hidden) as its accessible text.
+class SharedPeopleModel : public kit::KeyedListModel {
   Q_OBJECT
 
  public:
-  explicit PersonRow(CofferStore::SharedPerson person, QWidget* parent = nullptr);
+  using KeyedListModel::KeyedListModel;
 
-  static std::vector<Money> shownAmounts(const std::vector<AccountBalance>& balances);
+  void setPeople(const std::vector<CofferStore::SharedPerson>& people);
+  void setLines(std::vector<PersonLine> lines);
+  const std::vector<PersonLine>& lines() const noexcept { return lines_; }
+  void setHidesAmounts(bool hidden);
 
-  const CofferStore::SharedPerson& person() const noexcept { return person_; }
-  kit::KitLabel* nameLabel() const noexcept { return name_; }
-  // The direction under the name; null with several figures.
-  kit::KitLabel* statusLabel() const noexcept { return status_; }
-  // One per figure, in order; the directions are null with one figure.
-  const std::vector<kit::KitLabel*>& amountStatuses() const noexcept { return amountStatuses_; }
-  const std::vector<kit::AmountText*>& figures() const noexcept { return figures_; }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
 
  private:
-  CofferStore::SharedPerson person_;
-  kit::KitLabel* name_ = nullptr;
-  kit::KitLabel* status_ = nullptr;
-  std::vector<kit::KitLabel*> amountStatuses_;
-  std::vector<kit::AmountText*> figures_;
+  std::vector<PersonLine> lines_;
+  bool hidesAmounts_ = false;
+};
+
+// Paints a person's row as the page's rows are laid out: the name (cut to
+// fit) with the direction under it when there is one figure, the figures
+// right-aligned one under another with their direction beside each when
+// there are several; the keyboard's row on the focus wash, a pressed row
+// dimmed. Every row after the first stands below a gap.
+class PersonRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  static constexpr int kGap = 12;
+  static constexpr int kInset = 4;
+
+  explicit PersonRowDelegate(QObject* parent = nullptr);
+  ~PersonRowDelegate() override;
+
+  // Where each part of `line` is drawn in the row's tile `tile`.
+  struct Parts {
+    QRectF name, status;
+    std::vector<QRectF> figures, statuses;
+  };
+  Parts parts(const PersonLine& line, const QRectF& tile, const QStringList& figureTexts) const;
+  // The row's tile within the rectangle the view gives the row.
+  static QRect tileRect(const QRect& rowRect, int row);
+  int tileHeight(const PersonLine& line) const;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  struct Fonts;
+  std::unique_ptr<Fonts> fonts_;
+};
+
+// The list of people, as tall as its rows (the page scrolls, not the list).
+// Clicking a row, or Return, Enter or Space on the current row, opens the
+// person; the arrows move between rows.
+class SharedPeopleList : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit SharedPeopleList(std::function<void(const Uuid&)> open, QWidget* parent = nullptr);
+
+  void setPeople(const std::vector<CofferStore::SharedPerson>& people);
+  SharedPeopleModel& people() const noexcept { return *model_; }
+  // The row under a press, dimmed while held; invalid otherwise.
+  QModelIndex pressedIndex() const { return pressed_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void openAt(const QModelIndex& index);
+
+  SharedPeopleModel* model_;
+  PersonRowDelegate* delegate_;
+  std::function<void(const Uuid&)> open_;
+  QPersistentModelIndex pressed_;
 };
 
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/row_button.h"
@@ -25,7 +26,6 @@
 #include "app/sharing/shared_balance_texts.h"
 #include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -35,8 +35,6 @@ namespace {
 using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
-
-QString uiText(std::string_view key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QFuture<void> nothingToWait() { return QtFuture::makeReadyFuture(); }
 
@@ -99,9 +97,8 @@ using Step = kit::TypeRamp::Step;
 
 SplitModePicker::SplitModePicker(QWidget* parent)
     : kit::SegmentedChoice(
-          expense_sheet::uiText("How it is split"),
-          QStringList{expense_sheet::uiText("Equally"), expense_sheet::uiText("By amounts")},
-          parent) {
+          kit::interfaceText("How it is split"),
+          QStringList{kit::interfaceText("Equally"), kit::interfaceText("By amounts")}, parent) {
   connect(this, &kit::SegmentedChoice::chosen, this,
           [this](int index) { emit picked(index == 1); });
   setByAmounts(false);
@@ -154,10 +151,10 @@ void SharedExpenseEditor::build(kit::FeedbackSink* feedback) {
   goesToMissing_->setField(Field::yourPart, yourPartRow_, yourPart_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(expense_sheet::uiText(editing_ ? "Shared expense" : "New shared expense"));
-  cancel_ = new kit::PillButton(expense_sheet::uiText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing_ ? "Shared expense" : "New shared expense"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(expense_sheet::uiText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
@@ -186,10 +183,10 @@ void SharedExpenseEditor::buildFirstSection() {
 
   amountRow_ = new QWidget;
   QVBoxLayout* amountColumn = expense_sheet::paddedColumn(amountRow_);
-  amount_ = expense_sheet::partField(expense_sheet::uiText("Amount"));
+  amount_ = expense_sheet::partField(kit::interfaceText("Amount"));
   amount_->setFont(kit::TypeRamp::font(Step::amountMedium));
   amount_->setText(QString::fromStdString(draft_.amount));
-  amountColumn->addWidget(expense_sheet::titledLine(expense_sheet::uiText("Amount"), amount_));
+  amountColumn->addWidget(expense_sheet::titledLine(kit::interfaceText("Amount"), amount_));
   amountNote_ = new kit::MissingNote<Field>(Field::amount);
   amountColumn->addWidget(amountNote_);
   section->addRow(amountRow_);
@@ -200,8 +197,8 @@ void SharedExpenseEditor::buildFirstSection() {
 
   auto* memoRow = new QWidget;
   memo_ = new QLineEdit(QString::fromStdString(draft_.memo));
-  memo_->setPlaceholderText(expense_sheet::uiText("Description"));
-  memo_->setAccessibleName(expense_sheet::uiText("Description"));
+  memo_->setPlaceholderText(kit::interfaceText("Description"));
+  memo_->setAccessibleName(kit::interfaceText("Description"));
   expense_sheet::paddedColumn(memoRow)->addWidget(memo_);
   section->addRow(memoRow);
   connect(memo_, &QLineEdit::textChanged, this,
@@ -218,14 +215,13 @@ void SharedExpenseEditor::buildFirstSection() {
                        expense_sheet::expenseCategories(store_), store_.mostUsedCategoryIDs(),
                        std::nullopt, CategoryKind::expense, &store_);
   categoryColumn->addWidget(
-      expense_sheet::titledLine(expense_sheet::uiText("Category"), categoryMenu_, 0));
+      expense_sheet::titledLine(kit::interfaceText("Category"), categoryMenu_, 0));
   categoryNote_ = new kit::MissingNote<Field>(Field::category);
   categoryColumn->addWidget(categoryNote_);
   section->addRow(categoryRow_);
 
   auto* dateRow = new QWidget;
-  date_ =
-      new kit::DateField(expense_sheet::uiText("Date"), expense_sheet::pickerMoment(draft_.date));
+  date_ = new kit::DateField(kit::interfaceText("Date"), expense_sheet::pickerMoment(draft_.date));
   expense_sheet::paddedColumn(dateRow)->addWidget(date_);
   section->addRow(dateRow);
   connect(date_, &kit::DateField::selectionChanged, this,
@@ -236,7 +232,7 @@ void SharedExpenseEditor::buildPayerSection() {
   kit::FormSection* section = form_->addSection();
 
   auto* payerRow = new QWidget;
-  const QString payerTitle = expense_sheet::uiText("Who paid");
+  const QString payerTitle = kit::interfaceText("Who paid");
   payerMenu_ = new kit::MenuPicker(
       payerTitle,
       [this] {
@@ -278,12 +274,12 @@ void SharedExpenseEditor::buildPayerSection() {
 }
 
 void SharedExpenseEditor::buildSharedSection() {
-  sharedSection_ = form_->addSection(expense_sheet::uiText("Shared with"));
+  sharedSection_ = form_->addSection(kit::interfaceText("Shared with"));
 
   groupRow_ = new QWidget;
-  auto* groupLabel = new kit::MenuFieldLabel(expense_sheet::uiText("Split with a group"));
+  auto* groupLabel = new kit::MenuFieldLabel(kit::interfaceText("Split with a group"));
   groupMenu_ = new kit::PopUpMenuButton([this] { return groupEntries(); }, groupLabel);
-  groupMenu_->setAccessibleName(expense_sheet::uiText("Split with a group"));
+  groupMenu_->setAccessibleName(kit::interfaceText("Split with a group"));
   auto* groupLine = new QHBoxLayout;
   groupLine->setContentsMargins(0, 0, 0, 0);
   groupLine->addWidget(groupMenu_);
@@ -298,14 +294,14 @@ void SharedExpenseEditor::buildSharedSection() {
 
   auto* youRow = new QWidget;
   QVBoxLayout* youColumn = expense_sheet::paddedColumn(youRow);
-  you_ = new kit::TallyfernSwitch(expense_sheet::uiText("You"));
-  you_->setAccessibleName(expense_sheet::uiText("You"));
+  you_ = new kit::TallyfernSwitch(kit::interfaceText("You"));
+  you_->setAccessibleName(kit::interfaceText("You"));
   youColumn->addWidget(you_);
   ownPartRow_ = new QWidget;
   auto* ownColumn = new QVBoxLayout(ownPartRow_);
   ownColumn->setContentsMargins(16, 0, 0, 0);
-  ownPart_ = expense_sheet::partField(expense_sheet::uiText("Your part"));
-  ownColumn->addWidget(expense_sheet::titledLine(expense_sheet::uiText("Your part"), ownPart_));
+  ownPart_ = expense_sheet::partField(kit::interfaceText("Your part"));
+  ownColumn->addWidget(expense_sheet::titledLine(kit::interfaceText("Your part"), ownPart_));
   youColumn->addWidget(ownPartRow_);
   sharedSection_->addRow(youRow);
   if (const auto typed = draft_.parts.find(std::nullopt); typed != draft_.parts.end())
@@ -329,7 +325,7 @@ void SharedExpenseEditor::buildSharedSection() {
   QVBoxLayout* splitColumn = expense_sheet::paddedColumn(splitRow_);
   split_ = new SplitModePicker;
   splitColumn->addWidget(
-      expense_sheet::titledLine(expense_sheet::uiText("How it is split"), split_, 0));
+      expense_sheet::titledLine(kit::interfaceText("How it is split"), split_, 0));
   partsNote_ = new kit::MissingNote<Field>(Field::parts);
   splitColumn->addWidget(partsNote_);
   sharedSection_->addRow(splitRow_);
@@ -342,13 +338,13 @@ void SharedExpenseEditor::buildSharedSection() {
 void SharedExpenseEditor::buildTheirSection() {
   theirSection_ = form_->addSection(
       QString(),
-      expense_sheet::uiText(
+      kit::interfaceText(
           "Leave it empty for half. What the others owe whoever paid is theirs, not yours."));
   yourPartRow_ = new QWidget;
   QVBoxLayout* column = expense_sheet::paddedColumn(yourPartRow_);
-  yourPart_ = expense_sheet::partField(expense_sheet::uiText("Your part"));
+  yourPart_ = expense_sheet::partField(kit::interfaceText("Your part"));
   yourPart_->setText(QString::fromStdString(draft_.yourPartText));
-  column->addWidget(expense_sheet::titledLine(expense_sheet::uiText("Your part"), yourPart_));
+  column->addWidget(expense_sheet::titledLine(kit::interfaceText("Your part"), yourPart_));
   yourPartNote_ = new kit::MissingNote<Field>(Field::yourPart);
   column->addWidget(yourPartNote_);
   theirSection_->addRow(yourPartRow_);
@@ -410,7 +406,7 @@ void SharedExpenseEditor::rebuildPeople() {
   for (const auto& row : people_) delete row->row;
   people_.clear();
   auto* column = static_cast<QVBoxLayout*>(peopleRow_->layout());
-  const QString theirPart = expense_sheet::uiText("Their part");
+  const QString theirPart = kit::interfaceText("Their part");
   for (std::size_t i = 0; i < people.size(); ++i) {
     const CofferStore::SharedPerson& person = people[i];
     auto entry = std::make_unique<PersonRow>();
@@ -489,8 +485,8 @@ void SharedExpenseEditor::refreshTexts() {
   if (const std::optional<std::string> each = eachText())
     footer.push_back(QString::fromStdString(*each));
   if (!draft_.includesYou)
-    footer.push_back(expense_sheet::uiText(
-        "With no part of yours nothing is spending: all of it is owed to you."));
+    footer.push_back(
+        kit::interfaceText("With no part of yours nothing is spending: all of it is owed to you."));
   const QString joined = footer.join(QLatin1Char('\n'));
   KitLabel* footerLabel = sharedSection_->footer();
   if (footerLabel->text() != joined) footerLabel->setText(joined);
@@ -546,7 +542,7 @@ QString SharedExpenseEditor::payerName(const std::optional<Uuid>& choice) const 
     if (const CofferStore::SharedPerson* person = context_.person(*choice))
       return QString::fromStdString(person->name);
   }
-  return expense_sheet::uiText("You");
+  return kit::interfaceText("You");
 }
 
 void SharedExpenseEditor::choosePayer(const std::optional<Uuid>& choice) {

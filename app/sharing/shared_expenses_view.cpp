@@ -12,6 +12,7 @@
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
@@ -38,8 +39,6 @@ using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
 namespace {
-
-QString pageText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 // A button of the kit's two styles with a catalogue symbol before its label.
 class SymbolButton final : public kit::StyledButton {
@@ -89,13 +88,13 @@ class SymbolButton final : public kit::StyledButton {
 };
 
 kit::StyledButton* plainButton(const char* key, kit::ButtonStyle style) {
-  auto* button = new kit::StyledButton(pageText(key), style);
+  auto* button = new kit::StyledButton(kit::interfaceText(key), style);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
 
 kit::StyledButton* symbolButton(const char* key, std::string symbol, kit::ButtonStyle style) {
-  auto* button = new SymbolButton(pageText(key), std::move(symbol), style);
+  auto* button = new SymbolButton(kit::interfaceText(key), std::move(symbol), style);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
@@ -145,9 +144,9 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
-  title_ = new KitLabel(pageText("Shared expenses"), Step::hero, ColorToken::ink);
+  title_ = new KitLabel(kit::interfaceText("Shared expenses"), Step::hero, ColorToken::ink);
   title_->setHeading(true);
-  subtitle_ = new KitLabel(pageText("Who owes you and whom you owe"), Step::callout,
+  subtitle_ = new KitLabel(kit::interfaceText("Who owes you and whom you owe"), Step::callout,
                            ColorToken::inkSecondary);
   header->addWidget(title_);
   header->addWidget(subtitle_);
@@ -164,7 +163,8 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
   totalsColumn_->setSpacing(24);
   blocks->addLayout(totalsColumn_);
   auto* people = new QWidget;
-  peopleColumn_ = cardColumn(people, 12);
+  peopleList_ = new SharedPeopleList([this](const Uuid& id) { openPerson(id); });
+  cardColumn(people, 12)->addWidget(peopleList_);
   peopleCard_ = new kit::Card(people);
   peopleCard_->setObjectName(QStringLiteral("sharedPeopleCard"));
   blocks->addWidget(peopleCard_);
@@ -299,17 +299,20 @@ void SharedExpensesView::showStateCard(State state) {
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
   if (state == State::empty) {
-    column->addWidget(new KitLabel(pageText("Nobody yet"), Step::title2, ColorToken::ink));
-    stateText_ = wrappedText(pageText("Add the people you share expenses with. What each one owes "
-                                      "you, or you them, shows here, and settling up clears it."),
-                             Step::body);
+    column->addWidget(
+        new KitLabel(kit::interfaceText("Nobody yet"), Step::title2, ColorToken::ink));
+    stateText_ =
+        wrappedText(kit::interfaceText("Add the people you share expenses with. What each one owes "
+                                       "you, or you them, shows here, and settling up clears it."),
+                    Step::body);
     column->addWidget(stateText_);
     emptyAddPerson_ = plainButton("Add a person", kit::ButtonStyle::primary);
     connect(emptyAddPerson_, &QAbstractButton::clicked, this, [this] { addPerson(); });
     column->addWidget(emptyAddPerson_, 0, Qt::AlignLeft);
   } else {
     stateText_ = wrappedText(
-        pageText(state == State::failed ? "Your shared expenses could not be read." : "Loading…"),
+        kit::interfaceText(state == State::failed ? "Your shared expenses could not be read."
+                                                  : "Loading…"),
         Step::body);
     column->addWidget(stateText_);
   }
@@ -331,40 +334,8 @@ void SharedExpensesView::showTotals() {
   shownTotals_ = std::move(totals);
 }
 
-// A row that did not change keeps its widget; the others are made anew.
-void SharedExpensesView::showPeople() {
-  std::vector<CofferStore::SharedPerson> people = store_.sharedPeople();
-  if (people == shownPeople_) return;
-  std::vector<kit::RowButton*> kept(people.size(), nullptr);
-  std::vector<bool> taken(shownPeople_.size(), false);
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    for (std::size_t j = 0; j < shownPeople_.size(); ++j) {
-      if (taken[j] || !(shownPeople_[j] == people[i])) continue;
-      taken[j] = true;
-      kept[i] = personButtons_[j];
-      break;
-    }
-  }
-  while (QLayoutItem* item = peopleColumn_->takeAt(0)) delete item;
-  for (std::size_t j = 0; j < personButtons_.size(); ++j)
-    if (!taken[j]) delete personButtons_[j];
-  personButtons_.clear();
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    kit::RowButton* button = kept[i];
-    if (button == nullptr) {
-      button = new kit::RowButton;
-      button->setAccessibleName(QString::fromStdString(people[i].name));
-      auto* inside = new QHBoxLayout(button);
-      inside->setContentsMargins(4, 4, 4, 4);
-      inside->addWidget(new PersonRow(people[i]));
-      connect(button, &QAbstractButton::clicked, this,
-              [this, id = people[i].id()] { openPerson(id); });
-    }
-    personButtons_.push_back(button);
-    peopleColumn_->addWidget(button);
-  }
-  shownPeople_ = std::move(people);
-}
+// The list tells its view which rows came, went, moved or changed.
+void SharedExpensesView::showPeople() { peopleList_->setPeople(store_.sharedPeople()); }
 
 void SharedExpensesView::showGroups() {
   std::vector<ShownGroup> shown;
@@ -378,14 +349,16 @@ void SharedExpensesView::showGroups() {
 
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
-  column->addWidget(new KitLabel(pageText("Groups"), Step::callout, ColorToken::inkSecondary));
+  column->addWidget(
+      new KitLabel(kit::interfaceText("Groups"), Step::callout, ColorToken::inkSecondary));
   if (groupsFailure_) {
     groupsExplanation_ = wrappedText(QString::fromStdString(*groupsFailure_), Step::caption);
     column->addWidget(groupsExplanation_);
   } else if (shown.empty()) {
-    groupsExplanation_ = wrappedText(pageText("A flat, a trip or a team: people who often share, "
-                                              "chosen at once when you split an expense."),
-                                     Step::caption);
+    groupsExplanation_ =
+        wrappedText(kit::interfaceText("A flat, a trip or a team: people who often share, "
+                                       "chosen at once when you split an expense."),
+                    Step::caption);
     column->addWidget(groupsExplanation_);
   }
   for (const auto& [group, line] : shown) {
@@ -427,8 +400,8 @@ void SharedExpensesView::showArchived() {
   if (!archived.empty()) {
     auto* content = new QWidget;
     QVBoxLayout* column = cardColumn(content, 8);
-    column->addWidget(
-        new KitLabel(pageText("Taken off the list"), Step::callout, ColorToken::inkSecondary));
+    column->addWidget(new KitLabel(kit::interfaceText("Taken off the list"), Step::callout,
+                                   ColorToken::inkSecondary));
     for (const Account& account : archived) {
       auto* row = new QHBoxLayout;
       auto* name = new KitLabel(QString::fromStdString(account.name), Step::body, ColorToken::ink);

@@ -31,6 +31,7 @@ namespace coffer {
 class CofferStore;
 class Navigator;
 class PlacePages;
+class SharedPeopleList;
 
 namespace kit {
 class Card;
@@ -94,7 +95,8 @@ class SharedExpensesView : public QWidget {
   kit::KitLabel* stateText() const noexcept { return stateText_; }
   kit::StyledButton* emptyAddPersonButton() const noexcept { return emptyAddPerson_; }
   const std::vector<kit::Card*>& totalsCards() const noexcept { return totalsCards_; }
-  const std::vector<kit::RowButton*>& personButtons() const noexcept { return personButtons_; }
+  // The people, one row each; opening a row opens the person.
+  SharedPeopleList* peopleList() const noexcept { return peopleList_; }
   kit::Card* groupsCard() const noexcept { return groupsCard_; }
   kit::KitLabel* groupsExplanation() const noexcept { return groupsExplanation_; }
   const std::vector<kit::RowButton*>& groupButtons() const noexcept { return groupButtons_; }
@@ -142,7 +144,6 @@ class SharedExpensesView : public QWidget {
   using ShownGroup = std::pair<SharingGroup, std::string>;
   std::optional<State> drawnState_;
   std::optional<std::vector<CofferStore::SharedTotals>> shownTotals_;
-  std::vector<CofferStore::SharedPerson> shownPeople_;
   std::optional<std::vector<ShownGroup>> shownGroups_;
   std::optional<std::string> shownGroupsFailure_;
   std::optional<std::vector<Account>> shownArchived_;
@@ -152,7 +153,7 @@ class SharedExpensesView : public QWidget {
   QWidget* full_ = nullptr;
   QVBoxLayout* totalsColumn_ = nullptr;
   kit::Card* peopleCard_ = nullptr;
-  QVBoxLayout* peopleColumn_ = nullptr;
+  SharedPeopleList* peopleList_ = nullptr;
   QVBoxLayout* groupsHolder_ = nullptr;
   QVBoxLayout* archivedHolder_ = nullptr;
   kit::KitLabel* title_ = nullptr;
@@ -161,7 +162,6 @@ class SharedExpensesView : public QWidget {
   kit::KitLabel* stateText_ = nullptr;
   kit::StyledButton* emptyAddPerson_ = nullptr;
   std::vector<kit::Card*> totalsCards_;
-  std::vector<kit::RowButton*> personButtons_;
   kit::Card* groupsCard_ = nullptr;
   kit::KitLabel* groupsExplanation_ = nullptr;
   std::vector<kit::RowButton*> groupButtons_;

@@ -9,6 +9,7 @@
 
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
@@ -17,7 +18,6 @@
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -26,19 +26,15 @@ using Step = kit::TypeRamp::Step;
 
 namespace {
 
-QString groupSheetText(const char* key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
-
 QFuture<void> groupSheetDone() { return QtFuture::makeReadyFuture(); }
 
 }  // namespace
 
 DeleteGroupConfirmation::DeleteGroupConfirmation(QWidget* over)
     : kit::DestructiveConfirmation(
-          over, groupSheetText("Delete this group?"),
-          groupSheetText("Its people and their shared expenses stay as they are."),
-          groupSheetText("Delete group")) {
+          over, kit::interfaceText("Delete this group?"),
+          kit::interfaceText("Its people and their shared expenses stay as they are."),
+          kit::interfaceText("Delete group")) {
   setObjectName(QStringLiteral("deleteGroupConfirmation"));
 }
 
@@ -56,12 +52,12 @@ void SharingGroupSheet::build() {
   auto* nameLine = new QHBoxLayout(nameRow);
   nameLine->setContentsMargins(20, 8, 20, 8);
   name_ = new QLineEdit(QString::fromStdString(editing_.name()));
-  name_->setPlaceholderText(groupSheetText("Name"));
-  name_->setAccessibleName(groupSheetText("Name"));
+  name_->setPlaceholderText(kit::interfaceText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   nameLine->addWidget(name_);
   form_->addSection()->addRow(nameRow);
 
-  peopleSection_ = form_->addSection(groupSheetText("Who is in it"));
+  peopleSection_ = form_->addSection(kit::interfaceText("Who is in it"));
   peopleRow_ = new QWidget;
   auto* peopleColumn = new QVBoxLayout(peopleRow_);
   peopleColumn->setContentsMargins(20, 6, 20, 6);
@@ -70,24 +66,24 @@ void SharingGroupSheet::build() {
 
   if (!editing_.isNew()) {
     delete_ = new kit::RowButton;
-    delete_->setAccessibleName(groupSheetText("Delete group"));
+    delete_->setAccessibleName(kit::interfaceText("Delete group"));
     auto* line = new QHBoxLayout(delete_);
     line->setContentsMargins(20, 10, 20, 10);
     line->setSpacing(10);
     line->addWidget(new kit::SymbolMark("trash", 16, ColorToken::negative), 0, Qt::AlignVCenter);
-    line->addWidget(
-        new kit::KitLabel(groupSheetText("Delete group"), Step::bodyStrong, ColorToken::negative),
-        1, Qt::AlignVCenter);
+    line->addWidget(new kit::KitLabel(kit::interfaceText("Delete group"), Step::bodyStrong,
+                                      ColorToken::negative),
+                    1, Qt::AlignVCenter);
     form_->addSection()->addRow(delete_);
     connect(delete_, &QAbstractButton::clicked, this, &SharingGroupSheet::askToDelete);
   }
   kit::formChrome(form_);
 
   stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(groupSheetText(editing_.isNew() ? "New group" : "Group"));
-  cancel_ = new kit::PillButton(groupSheetText("Cancel"), kit::PillButton::Kind::glass);
+  stack_->setTitle(kit::interfaceText(editing_.isNew() ? "New group" : "Group"));
+  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
-  save_ = new kit::PillButton(groupSheetText("Save"), kit::PillButton::Kind::ink);
+  save_ = new kit::PillButton(kit::interfaceText("Save"), kit::PillButton::Kind::ink);
   save_->setAccessibleName(save_->text());
   save_->setShortcut(QKeySequence::Save);
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);

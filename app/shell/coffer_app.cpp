@@ -10,6 +10,7 @@
 #include "app/help/how_it_works_view.h"
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/feedback.h"
+#include "app/kit/qt_translations.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/model/backup_schedule.h"
@@ -87,6 +88,7 @@ CofferApp::CofferApp(CofferAppSetup setup, QObject* parent)
   if (!setup_.authenticator) setup_.authenticator = std::make_shared<PamAuthenticator>();
   theme_ = std::make_unique<kit::ThemeController>();
   feedback_ = std::make_unique<kit::NoFeedbackSink>();
+  qtTexts_ = std::make_unique<kit::QtTranslations>();
   // Taps are heard from now on, before any window exists.
   router().listen(*scheduler_);
 }
@@ -228,6 +230,7 @@ void CofferApp::applyLook() { theme_->setChoice(kit::appearanceChoice(appearance
 void CofferApp::start(QApplication& application) {
   // The interface language and look are in force before the first window.
   language();
+  qtTexts_->follow();
   applyLook();
   shownLanguage_ = language().language();
   shownTone_ = appearance().darkTone();
@@ -354,6 +357,7 @@ void CofferApp::interfaceSettingsChanged() {
 void CofferApp::rebuildWindows() {
   if (language_) shownLanguage_ = language_->language();
   if (appearance_) shownTone_ = appearance_->darkTone();
+  qtTexts_->follow();
   // Each window keeps its navigator, scope and tasks; only its content is
   // built again.
   for (auto& entry : windows_) {

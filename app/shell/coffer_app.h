@@ -5,8 +5,9 @@
 // opened at start) and the settings window (at most one, opened by the
 // settings command). Every window follows the language and look chosen in
 // the app: a change of language or dark tone builds each window's content
-// again. The notification router hears the scheduler's taps from the moment
-// the object is made, before any window exists. It loads nothing itself: a
+// again, and Qt's own texts follow the interface language from the start.
+// The notification router hears the scheduler's taps from the moment the
+// object is made, before any window exists. It loads nothing itself: a
 // main window's start-up opens the ledger.
 #pragma once
 
@@ -59,6 +60,7 @@ class WriteFailureAlerts;
 namespace kit {
 class DesktopAppearanceWatcher;
 class FeedbackSink;
+class QtTranslations;
 class ThemeController;
 }  // namespace kit
 
@@ -178,6 +180,7 @@ class CofferApp : public QObject {
   std::unique_ptr<kit::ThemeController> theme_;
   std::unique_ptr<kit::DesktopAppearanceWatcher> desktop_;
   std::unique_ptr<kit::FeedbackSink> feedback_;
+  std::unique_ptr<kit::QtTranslations> qtTexts_;
   std::vector<Model> made_;
 
   std::unique_ptr<CofferStore> store_;

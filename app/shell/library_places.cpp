@@ -7,12 +7,12 @@
 #include <array>
 
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -34,10 +34,6 @@ const std::array<SidebarSection, 3> kGroups = {
     SidebarSection{std::nullopt, kMoneyGroup},
     SidebarSection{std::string_view("Library"), kLibraryGroup},
     SidebarSection{std::nullopt, kSettingsGroup}};
-
-QString libraryText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // A symbol tinted with a token of the look in force, resolved at each paint.
 class TintedSymbol final : public QWidget {
@@ -99,7 +95,7 @@ void LibraryRow::keyPressEvent(QKeyEvent* event) {
 MoreView::MoreView(CofferStore& /*store*/, Navigator& navigator, QWidget* parent)
     : kit::Form(parent), navigator_(navigator) {
   setObjectName(QStringLiteral("more"));
-  search_ = new LibraryRow(libraryText("Search"), "magnifyingglass", false);
+  search_ = new LibraryRow(kit::interfaceText("Search"), "magnifyingglass", false);
   addSection()->addRow(search_);
   connect(search_, &QAbstractButton::clicked, this, &MoreView::chooseSearch);
   for (const SidebarSection& group : kGroups) {
@@ -113,9 +109,10 @@ MoreView::MoreView(CofferStore& /*store*/, Navigator& navigator, QWidget* parent
     }
   }
   kit::FormSection* files = addSection();
-  import_ = new LibraryRow(libraryText("Import"), "square.and.arrow.down", false);
-  appImport_ = new LibraryRow(libraryText("Import from another app"), "arrow.down.doc", false);
-  export_ = new LibraryRow(libraryText("Export and backup"), "square.and.arrow.up", false);
+  import_ = new LibraryRow(kit::interfaceText("Import"), "square.and.arrow.down", false);
+  appImport_ =
+      new LibraryRow(kit::interfaceText("Import from another app"), "arrow.down.doc", false);
+  export_ = new LibraryRow(kit::interfaceText("Export and backup"), "square.and.arrow.up", false);
   for (LibraryRow* row : {import_, appImport_, export_}) files->addRow(row);
   connect(import_, &QAbstractButton::clicked, this,
           [this] { navigator_.setShowingImporter(true); });
@@ -128,7 +125,7 @@ MoreView::MoreView(CofferStore& /*store*/, Navigator& navigator, QWidget* parent
   setAccessibleName(title());
 }
 
-QString MoreView::title() { return libraryText("More"); }
+QString MoreView::title() { return kit::interfaceText("More"); }
 
 LibraryRow* MoreView::placeRow(Destination place) const {
   for (const auto& [at, row] : places_)

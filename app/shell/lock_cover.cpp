@@ -11,20 +11,16 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/marks.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/shell/lock_gate.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
 namespace {
-
-QString lockCoverText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // The product's mark, 64 points square, in the ink colour.
 class LockCoverMark final : public QWidget {
@@ -80,7 +76,7 @@ LockCover::LockCover(LockGate& gate, QWidget* window) : QWidget(window), gate_(g
   product->setHeading(true);
   product->setAlignment(Qt::AlignHCenter);
   tagline_ =
-      new kit::KitLabel(lockCoverText("Your money, in balance."), kit::TypeRamp::Step::callout,
+      new kit::KitLabel(kit::interfaceText("Your money, in balance."), kit::TypeRamp::Step::callout,
                         kit::ColorToken::inkSecondary, lockScreen_);
   tagline_->setAlignment(Qt::AlignHCenter);
   names->addWidget(product);
@@ -89,12 +85,13 @@ LockCover::LockCover(LockGate& gate, QWidget* window) : QWidget(window), gate_(g
 
   password_ = new QLineEdit(lockScreen_);
   password_->setEchoMode(QLineEdit::Password);
-  password_->setPlaceholderText(lockCoverText("Password"));
-  password_->setAccessibleName(lockCoverText("Password"));
+  password_->setPlaceholderText(kit::interfaceText("Password"));
+  password_->setAccessibleName(kit::interfaceText("Password"));
   password_->setMaximumWidth(280);
   column->addWidget(password_, 0, Qt::AlignHCenter);
-  unlock_ = new kit::PillButton(lockCoverText("Unlock"), kit::PillButton::Kind::ink, lockScreen_);
-  unlock_->setAccessibleName(lockCoverText("Unlock"));
+  unlock_ =
+      new kit::PillButton(kit::interfaceText("Unlock"), kit::PillButton::Kind::ink, lockScreen_);
+  unlock_->setAccessibleName(kit::interfaceText("Unlock"));
   column->addWidget(unlock_, 0, Qt::AlignHCenter);
   progress_ = new QProgressBar(lockScreen_);
   progress_->setRange(0, 0);

@@ -14,6 +14,7 @@
 #include "app/kit/card.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/marks.h"
 #include "app/kit/sheet_frame.h"
@@ -39,12 +40,8 @@ constexpr int kPartSpacing = 16;
 constexpr int kSummarySpacing = 4;
 constexpr double kActionRadius = 10;
 
-QString summaryText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
-
 QString privacyTitle(const AmountPrivacy& privacy) {
-  return summaryText(privacy.isHidden() ? "Show amounts" : "Hide amounts");
+  return kit::interfaceText(privacy.isHidden() ? "Show amounts" : "Hide amounts");
 }
 
 class SummaryLockMark final : public QWidget {
@@ -176,7 +173,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   lockLine->setContentsMargins(0, 0, 0, 0);
   lockLine->setSpacing(6);
   lockLine->addWidget(new SummaryLockMark(locked_), 0, Qt::AlignTop);
-  auto* lockText = new kit::KitLabel(summaryText("Locked. Open Tallyfern to unlock it."),
+  auto* lockText = new kit::KitLabel(kit::interfaceText("Locked. Open Tallyfern to unlock it."),
                                      Ramp::body, ColorToken::inkSecondary, locked_);
   lockText->setWordWrap(true);
   lockLine->addWidget(lockText, 1);
@@ -186,7 +183,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   auto* figureColumn = new QVBoxLayout(figures_);
   figureColumn->setContentsMargins(0, 0, 0, 0);
   figureColumn->setSpacing(kSummarySpacing);
-  figureColumn->addWidget(new kit::SectionLabel(summaryText("Spent today"), figures_));
+  figureColumn->addWidget(new kit::SectionLabel(kit::interfaceText("Spent today"), figures_));
   amount_ = new kit::AmountText(summarySpentToday(store), kit::AmountText::Size::medium, false,
                                 false, figures_);
   figureColumn->addWidget(amount_);
@@ -200,7 +197,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
 
   auto* actions = new QVBoxLayout;
   actions->setSpacing(kSummarySpacing);
-  open_ = new MenuBarAction(summaryText("Open Tallyfern"), this);
+  open_ = new MenuBarAction(kit::interfaceText("Open Tallyfern"), this);
   privacyAction_ = new MenuBarAction(privacyTitle(privacy), this);
   actions->addWidget(open_);
   actions->addWidget(privacyAction_);
@@ -258,7 +255,7 @@ MenuBarExtra::MenuBarExtra(CofferStore& store, AppLock& lock, AmountPrivacy& pri
   connect(summary_->openAction(), &QAbstractButton::clicked, popup_.get(), &QWidget::hide);
 
   menu_ = std::make_unique<QMenu>();
-  QAction* open = menu_->addAction(summaryText("Open Tallyfern"));
+  QAction* open = menu_->addAction(kit::interfaceText("Open Tallyfern"));
   connect(open, &QAction::triggered, this,
           [openMainWindow] { bringMainWindowForward(openMainWindow); });
   QAction* hide = menu_->addAction(privacyTitle(privacy));
@@ -291,7 +288,7 @@ void MenuBarExtra::followLockGate(LockGate& gate) {
 
 void MenuBarExtra::refreshMenu() {
   const QList<QAction*> actions = menu_->actions();
-  actions.at(0)->setText(summaryText("Open Tallyfern"));
+  actions.at(0)->setText(kit::interfaceText("Open Tallyfern"));
   actions.at(1)->setText(privacyTitle(privacy_));
   actions.at(1)->setVisible(lock_.isUnlocked());
 }

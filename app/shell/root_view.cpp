@@ -7,6 +7,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/hero_balance.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/lock_cover.h"
@@ -14,7 +15,6 @@
 #include "app/shell/root_sheets.h"
 #include "app/shell/undo_toast.h"
 #include "app/shell/write_failure_alert.h"
-#include "core/support/interface_texts.h"
 #include "services/settings/amount_privacy.h"
 
 namespace coffer {
@@ -22,8 +22,6 @@ namespace coffer {
 namespace {
 
 constexpr int kFailureWidth = 480;
-
-QString rootText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 // The page background, filling the face, with nothing on it.
 QWidget* groundPage() {
@@ -96,8 +94,8 @@ QWidget* RootView::makeFace(Face face) {
       QWidget* page = groundPage();
       page->setObjectName(QStringLiteral("failureFace"));
       auto* empty = new kit::EmptyState(
-          "exclamationmark.triangle", rootText("Tallyfern could not open your data"),
-          rootText("Close the app completely and open it again. Nothing was changed."));
+          "exclamationmark.triangle", kit::interfaceText("Tallyfern could not open your data"),
+          kit::interfaceText("Close the app completely and open it again. Nothing was changed."));
       // The whole window's message: centred, in a readable measure.
       empty->setFixedWidth(kFailureWidth);
       empty->titleLabel()->setAlignment(Qt::AlignHCenter);

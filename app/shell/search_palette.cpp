@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/navigation/navigator.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -32,8 +32,6 @@ constexpr int kRowMargin = 20;
 constexpr int kRowSpacing = 12;
 constexpr double kShadowRadius = 32;
 constexpr double kShadowOffset = 16;
-
-QString paletteText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 // The magnifying glass before the field, in the secondary ink of the look
 // it is drawn in.
@@ -83,7 +81,7 @@ class PanelAccessible final : public QAccessibleWidget {
  public:
   explicit PanelAccessible(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Dialog) {}
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return paletteText("Search");
+    if (t == QAccessible::Name) return kit::interfaceText("Search");
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
@@ -174,7 +172,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent) {
   // A click inside the panel stays there: it neither closes the palette nor
   // reaches the window below.
   setAttribute(Qt::WA_NoMousePropagation);
-  setAccessibleName(paletteText("Search"));
+  setAccessibleName(kit::interfaceText("Search"));
 }
 
 void SearchPanel::paintEvent(QPaintEvent*) {
@@ -209,8 +207,8 @@ SearchPalette::SearchPalette(Navigator& navigator, CofferStore* store,
   field_->setStyleSheet(
       QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
   field_->setFont(kit::TypeRamp::font(kit::TypeRamp::Step::title2));
-  field_->setPlaceholderText(paletteText("Search"));
-  field_->setAccessibleName(paletteText("Search"));
+  field_->setPlaceholderText(kit::interfaceText("Search"));
+  field_->setAccessibleName(kit::interfaceText("Search"));
   field_->installEventFilter(this);
   items->addWidget(field_, 1, Qt::AlignVCenter);
   // The key's name on the keyboard, the same in every language.

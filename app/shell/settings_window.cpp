@@ -8,10 +8,10 @@
 #include <array>
 
 #include "app/kit/design_tokens.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/support/error_type_name.h"
-#include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
@@ -27,10 +27,6 @@ constexpr std::array<SettingsTab, 3> kSettingsTabs = {
     SettingsTab{SettingsPane::general, "general", "General", "gearshape"},
     SettingsTab{SettingsPane::notifications, "notifications", "Notifications", "bell"},
     SettingsTab{SettingsPane::data, "data", "Your data", "lock.shield"}};
-
-QString settingsWindowText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ SettingsTabs::SettingsTabs(UserDefaults& defaults, const PaneContent& content, Q
   setObjectName(QStringLiteral("settingsTabs"));
   // As a settings window's toolbar: the tabs in the middle.
   setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
-  setAccessibleName(settingsWindowText("Settings"));
+  setAccessibleName(kit::interfaceText("Settings"));
   for (const auto& tab : kSettingsTabs) {
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("settingsSlot"));
@@ -65,8 +61,8 @@ SettingsTabs::SettingsTabs(UserDefaults& defaults, const PaneContent& content, Q
     auto* column = new QVBoxLayout(slot);
     column->setContentsMargins(0, 0, 0, 0);
     if (QWidget* screen = content ? content(tab.pane) : nullptr) column->addWidget(screen);
-    const int index = addTab(slot, settingsWindowText(tab.title));
-    setTabToolTip(index, settingsWindowText(tab.title));
+    const int index = addTab(slot, kit::interfaceText(tab.title));
+    setTabToolTip(index, kit::interfaceText(tab.title));
   }
   tintSymbols();
   setCurrentIndex(static_cast<int>(storedSettingsPane(defaults_)));
@@ -126,7 +122,7 @@ SettingsWindow::SettingsWindow(SettingsWindowObjects objects, QWidget* parent)
 }
 
 void SettingsWindow::rebuild() {
-  setWindowTitle(settingsWindowText("Settings"));
+  setWindowTitle(kit::interfaceText("Settings"));
   const bool hadFocus = tabs_ != nullptr && tabs_->isAncestorOf(focusWidget());
   if (tabs_ != nullptr) {
     layout()->removeWidget(tabs_);

@@ -7,13 +7,13 @@
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
 #include "app/shell/write_failure_alert.h"
-#include "core/support/interface_texts.h"
 #include "platform/user_defaults.h"
 #include "services/spaces/space_book.h"
 
@@ -23,10 +23,6 @@ namespace {
 
 constexpr double kIndicatorSide = 9;
 constexpr int kMinimumHeight = 28;
-
-QString switcherText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 QString shownName(const LedgerSpace& space) {
   return QString::fromStdString(SpaceBook::displayName(space));
@@ -86,7 +82,7 @@ SpaceSwitcher::SpaceSwitcher(CofferStore& store, SpaceBookModel& spaces, UserDef
   dimming_ = new QGraphicsOpacityEffect(face);
   face->setGraphicsEffect(dimming_);
   button_ = new kit::PopUpMenuButton([this] { return entries(); }, face, this);
-  button_->setToolTip(switcherText("Change space"));
+  button_->setToolTip(kit::interfaceText("Change space"));
   button_->setAccessibleDescription(button_->toolTip());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +114,7 @@ std::vector<kit::MenuEntry> SpaceSwitcher::entries() {
   }
   entries.emplace_back(kit::MenuSeparator{});
   entries.emplace_back(
-      kit::MenuCommand{switcherText("Manage spaces…"), "", [this] { manageSpaces(); }});
+      kit::MenuCommand{kit::interfaceText("Manage spaces…"), "", [this] { manageSpaces(); }});
   return entries;
 }
 

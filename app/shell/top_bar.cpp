@@ -14,6 +14,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/marks.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -21,7 +22,6 @@
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/shell/place_tabs.h"
-#include "core/support/interface_texts.h"
 #include "core/support/linux_wording.h"
 
 namespace coffer {
@@ -30,9 +30,7 @@ namespace {
 
 const QString kBrandName = QStringLiteral("Tallyfern");
 
-QString topBarText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(wordedForLinux(key)));
-}
+QString topBarText(std::string_view key) { return kit::interfaceText(wordedForLinux(key)); }
 
 QString topBarPlaceTitle(Destination place) { return QString::fromStdString(title(place)); }
 

@@ -12,11 +12,11 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -26,7 +26,7 @@ constexpr int kLeadingPadding = 16;
 constexpr int kTrailingPadding = 12;
 constexpr int kSpacing = 12;
 
-QString undoTitle() { return QString::fromStdString(localizedInAppLanguage("Undo")); }
+QString undoTitle() { return kit::interfaceText("Undo"); }
 
 bool isUndoKey(const QKeyEvent& key) {
   return key.key() == Qt::Key_Z && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;

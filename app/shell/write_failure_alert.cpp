@@ -8,17 +8,13 @@
 #include <QWindow>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/model/coffer_store.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
 namespace {
-
-QString alertText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // Registers a sheet's host in the app model while the sheet is on screen.
 class SheetFailureAlert final : public QObject {
@@ -64,7 +60,7 @@ WriteFailureAlertBox::WriteFailureAlertBox(QWidget* over, std::string_view title
     : QDialog(over) {
   setObjectName(QStringLiteral("writeFailureAlert"));
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(alertText(titleKey));
+  setWindowTitle(kit::interfaceText(titleKey));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 20);
   column->setSpacing(8);
@@ -76,7 +72,7 @@ WriteFailureAlertBox::WriteFailureAlertBox(QWidget* over, std::string_view title
   message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   message_->setMinimumWidth(280);
-  ok_ = new kit::PillButton(alertText("OK"), kit::PillButton::Kind::ink, this);
+  ok_ = new kit::PillButton(kit::interfaceText("OK"), kit::PillButton::Kind::ink, this);
   ok_->setAccessibleName(ok_->text());
   connect(ok_, &QAbstractButton::clicked, this, &QDialog::reject);
   column->addWidget(title_);

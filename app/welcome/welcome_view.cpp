@@ -13,6 +13,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_host.h"
@@ -22,7 +23,6 @@
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -38,10 +38,6 @@ constexpr int kMaximumWidth = 920;
 constexpr int kButtonMinimumHeight = 44;
 constexpr int kButtonSpacing = 12;
 constexpr int kTopSpace = 32;
-
-QString welcomeText(std::string_view key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // The page ground behind a root page, resolved at each paint.
 class WelcomeGround final : public QWidget {
@@ -75,7 +71,7 @@ class WelcomeSymbol final : public QWidget {
 };
 
 kit::PillButton* welcomeButton(const char* key, kit::PillButton::Kind kind) {
-  auto* button = new kit::PillButton(welcomeText(key), kind);
+  auto* button = new kit::PillButton(kit::interfaceText(key), kind);
   button->setMinimumHeight(kButtonMinimumHeight);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return button;
@@ -145,7 +141,7 @@ QWidget* WelcomeView::makeFirstPage() {
   name->setHeading(true);
   column->addWidget(name);
   auto* intro = new kit::KitLabel(
-      welcomeText(
+      kit::interfaceText(
           "Your money, on this computer. Start with your own accounts, bring your data from "
           "your sync server or a copy from another computer, or look at an example first."),
       Ramp::body, ColorToken::inkSecondary);
@@ -177,12 +173,12 @@ QWidget* WelcomeView::makeBringingPage() {
   spinner->setRange(0, 0);
   spinner->setTextVisible(false);
   spinner->setMaximumWidth(160);
-  spinner->setAccessibleName(welcomeText("Bringing your data from your sync server…"));
+  spinner->setAccessibleName(kit::interfaceText("Bringing your data from your sync server…"));
   progress_ = spinner;
   offline_ = new WelcomeSymbol("icloud.slash", 28, nullptr);
   column->addWidget(progress_);
   column->addWidget(offline_);
-  auto* title = new kit::KitLabel(welcomeText("Bringing your data from your sync server…"),
+  auto* title = new kit::KitLabel(kit::interfaceText("Bringing your data from your sync server…"),
                                   Ramp::title2, ColorToken::ink);
   title->setHeading(true);
   title->setWordWrap(true);
@@ -211,13 +207,13 @@ QWidget* WelcomeView::stepFrame(Step step, const char* titleKey, QWidget* form,
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 10, 16, 10);
-  auto* back = new kit::PillButton(welcomeText("Back"), kit::PillButton::Kind::glass);
+  auto* back = new kit::PillButton(kit::interfaceText("Back"), kit::PillButton::Kind::glass);
   backs_[step] = back;
   connect(back, &QAbstractButton::clicked, flow_, &WelcomeFlow::back);
   row->addWidget(back);
   if (cancel != nullptr) row->addWidget(cancel);
   row->addStretch(1);
-  auto* title = new kit::KitLabel(welcomeText(titleKey), Ramp::bodyStrong, ColorToken::ink);
+  auto* title = new kit::KitLabel(kit::interfaceText(titleKey), Ramp::bodyStrong, ColorToken::ink);
   title->setHeading(true);
   row->addWidget(title);
   row->addStretch(1);
@@ -242,7 +238,7 @@ QWidget* WelcomeView::makeCurrencyStep() {
   auto* form = new kit::Form;
   kit::FormSection* section = form->addSection(
       QString(),
-      welcomeText("The one your accounts add up in. You can change it later in Settings."));
+      kit::interfaceText("The one your accounts add up in. You can change it later in Settings."));
   currencyRow_ = new CurrencyPickerRow(
       "Currency", true,
       kit::Binding<std::string>{[this] { return flow_->currency(); },
@@ -250,7 +246,7 @@ QWidget* WelcomeView::makeCurrencyStep() {
       store_);
   section->addRow(currencyRow_);
   kit::formChrome(form);
-  auto* next = new kit::PillButton(welcomeText("Next"), kit::PillButton::Kind::ink);
+  auto* next = new kit::PillButton(kit::interfaceText("Next"), kit::PillButton::Kind::ink);
   connect(next, &QAbstractButton::clicked, flow_, &WelcomeFlow::next);
   return stepFrame(Step::currency, "Your currency", form, next, nullptr);
 }
@@ -258,11 +254,11 @@ QWidget* WelcomeView::makeCurrencyStep() {
 QWidget* WelcomeView::makeCategoriesStep() {
   auto* form = new kit::Form;
   kit::FormSection* section = form->addSection(
-      QString(),
-      welcomeText("Keep the ones that fit. You can rename, add or remove categories whenever "
-                  "you like."));
+      QString(), kit::interfaceText(
+                     "Keep the ones that fit. You can rename, add or remove categories whenever "
+                     "you like."));
   for (StarterCategory starter : allStarterCategories()) {
-    auto* toggle = new kit::TallyfernCheckbox(welcomeText(starterTitleKey(starter)));
+    auto* toggle = new kit::TallyfernCheckbox(kit::interfaceText(starterTitleKey(starter)));
     toggle->setCheckable(true);
     toggle->setChecked(flow_->kept().contains(starter));
     toggle->setAccessibleName(toggle->label());
@@ -278,31 +274,31 @@ QWidget* WelcomeView::makeCategoriesStep() {
     section->addRow(row);
   }
   kit::formChrome(form);
-  auto* next = new kit::PillButton(welcomeText("Next"), kit::PillButton::Kind::ink);
+  auto* next = new kit::PillButton(kit::interfaceText("Next"), kit::PillButton::Kind::ink);
   connect(next, &QAbstractButton::clicked, flow_, &WelcomeFlow::next);
   return stepFrame(Step::categories, "Categories", form, next, nullptr);
 }
 
 QWidget* WelcomeView::makeAccountStep() {
   auto* form = new kit::Form;
-  kit::FormSection* section = form->addSection(welcomeText("Your first account"), QString());
+  kit::FormSection* section = form->addSection(kit::interfaceText("Your first account"), QString());
   footer_ = section->footer();
   auto labelled = [section](const char* key, QWidget* field) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(20, 8, 20, 8);
-    line->addWidget(new kit::KitLabel(welcomeText(key), Ramp::body, ColorToken::ink, row));
+    line->addWidget(new kit::KitLabel(kit::interfaceText(key), Ramp::body, ColorToken::ink, row));
     line->addWidget(field, 1);
     section->addRow(row);
   };
   name_ = new QLineEdit;
-  name_->setAccessibleName(welcomeText("Name"));
+  name_->setAccessibleName(kit::interfaceText("Name"));
   name_->setText(QString::fromStdString(flow_->accountName()));
   connect(name_, &QLineEdit::textEdited, flow_,
           [this](const QString& value) { flow_->setAccountName(value.toStdString()); });
   labelled("Name", name_);
   type_ = kit::menuPicker<BuiltInAccountType>(
-      welcomeText("Type"),
+      kit::interfaceText("Type"),
       kit::Binding<BuiltInAccountType>{
           [this] { return flow_->accountType(); },
           [this](BuiltInAccountType type) { flow_->setAccountType(type); }},
@@ -310,18 +306,18 @@ QWidget* WelcomeView::makeAccountStep() {
   auto* typeRow = new QWidget;
   auto* typeLine = new QHBoxLayout(typeRow);
   typeLine->setContentsMargins(20, 8, 20, 8);
-  typeLine->addWidget(new kit::ChoiceMenu(welcomeText("Type"), type_, true, typeRow));
+  typeLine->addWidget(new kit::ChoiceMenu(kit::interfaceText("Type"), type_, true, typeRow));
   section->addRow(typeRow);
   balance_ = new kit::NumberTextField;
-  balance_->setAccessibleName(welcomeText("Balance today"));
+  balance_->setAccessibleName(kit::interfaceText("Balance today"));
   connect(balance_, &QLineEdit::textChanged, flow_,
           [this](const QString& value) { flow_->setOpeningText(value.toStdString()); });
   labelled("Balance today", balance_);
   kit::formChrome(form);
-  auto* start = new kit::PillButton(welcomeText("Start"), kit::PillButton::Kind::ink);
+  auto* start = new kit::PillButton(kit::interfaceText("Start"), kit::PillButton::Kind::ink);
   start->setObjectName(QStringLiteral("WelcomeFinish"));
   connect(start, &QAbstractButton::clicked, flow_, [this] { flow_->finish(true); });
-  skip_ = new kit::PillButton(welcomeText("Skip"), kit::PillButton::Kind::glass);
+  skip_ = new kit::PillButton(kit::interfaceText("Skip"), kit::PillButton::Kind::glass);
   connect(skip_, &QAbstractButton::clicked, flow_, [this] { flow_->finish(false); });
   return stepFrame(Step::account, "First account", form, start, skip_);
 }

@@ -18,6 +18,8 @@ constexpr Translation kSpanishEditorSheetTexts[] = {
      "the amounts.",
      "Algunos importes tienen decimales que {currency} no usa. Elige otra cuenta o corrige los "
      "importes."},
+    {"This transaction could not be saved. Check the amounts and try again.",
+     "Este movimiento no se ha podido guardar. Revisa los importes e inténtalo de nuevo."},
     {"The items from the receipt need a category. Make this an expense or an income with a "
      "category.",
      "Los artículos del recibo necesitan una categoría. Conviértelo en un gasto o un ingreso con "

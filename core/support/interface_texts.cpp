@@ -1,8 +1,11 @@
 #include "core/support/interface_texts.h"
 
 #include <unicode/msgfmt.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
+#include <cctype>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -82,8 +85,9 @@ TextCatalogue catalogueForCode(std::string_view languageCode) {
 
 namespace {
 
-// Keys asked for in Spanish that have no translation, kept for the screen
-// gallery to list; bounded, since stored names may be asked for too.
+// Keys with words asked for in Spanish that have no translation, kept for
+// the screen gallery to check; bounded, since stored names may be asked for
+// too.
 constexpr std::size_t kMissesKept = 2000;
 std::mutex missesMutex;
 std::set<std::string, std::less<>>& misses() {
@@ -97,20 +101,69 @@ void recordMiss(std::string_view key) {
   if (seen.size() < kMissesKept && !seen.contains(key)) seen.emplace(key);
 }
 
+bool isWordCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+std::size_t skipSpaces(std::string_view text, std::size_t i) {
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+  return i;
+}
+
+// The end of the plain argument ("{name}", "{name, number, ...}", or of a
+// date or time) that opens at `open`, just past its '}'; npos when none
+// opens there.
+std::size_t plainArgumentEnd(std::string_view key, std::size_t open) {
+  std::size_t i = skipSpaces(key, open + 1);
+  const std::size_t name = i;
+  while (i < key.size() && isWordCharacter(key[i])) ++i;
+  if (i == name) return std::string_view::npos;
+  i = skipSpaces(key, i);
+  if (i < key.size() && key[i] == '}') return i + 1;
+  if (i >= key.size() || key[i] != ',') return std::string_view::npos;
+  const std::string_view rest = key.substr(skipSpaces(key, i + 1));
+  if (!rest.starts_with("number") && !rest.starts_with("date") && !rest.starts_with("time"))
+    return std::string_view::npos;
+  const std::size_t close = key.find_first_of("{}", key.size() - rest.size());
+  if (close == std::string_view::npos || key[close] != '}') return std::string_view::npos;
+  return close + 1;
+}
+
 }  // namespace
+
+bool keyHasWords(std::string_view key) {
+  for (std::size_t i = 0; i < key.size();) {
+    if (key[i] == '{') {
+      const std::size_t end = plainArgumentEnd(key, i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    UChar32 c = 0;
+    const auto length = static_cast<int32_t>(key.size());
+    auto at = static_cast<int32_t>(i);
+    U8_NEXT(key.data(), at, length, c);
+    if (c < 0 || u_isalpha(c) != 0) return true;
+    i = static_cast<std::size_t>(at);
+  }
+  return false;
+}
 
 std::string_view catalogueText(TextCatalogue catalogue, std::string_view key) {
   if (catalogue == TextCatalogue::english) return key;
   const auto& table = spanishTable();
   auto found = table.find(key);
   if (found != table.end()) return found->second;
-  recordMiss(key);
+  if (keyHasWords(key)) recordMiss(key);
   return key;
 }
 
-std::vector<std::string> untranslatedKeysAsked() {
+std::vector<std::string> takeUntranslatedKeysAsked() {
   std::lock_guard lock(missesMutex);
-  return {misses().begin(), misses().end()};
+  std::vector<std::string> keys(misses().begin(), misses().end());
+  misses().clear();
+  return keys;
 }
 
 std::vector<std::string_view> translatedKeys() {

@@ -31,9 +31,15 @@ TextCatalogue catalogueForCode(std::string_view languageCode);
 // no translation of it.
 std::string_view catalogueText(TextCatalogue catalogue, std::string_view key);
 
-// The keys asked for in Spanish so far that have no translation, sorted
-// (the screen gallery lists them).
-std::vector<std::string> untranslatedKeysAsked();
+// Whether a key has letters outside its plain arguments, and so needs a text
+// of its own in each language: "{count,number,integer}", "+{count}" and
+// "{from} – {to}" have none and read the same in every language.
+bool keyHasWords(std::string_view key);
+
+// The keys with words asked for in Spanish since the last call that have no
+// translation, sorted, and forgets them (the screen gallery checks its
+// Spanish pages with them).
+std::vector<std::string> takeUntranslatedKeysAsked();
 
 // Every key that has a Spanish translation, in catalogue order.
 std::vector<std::string_view> translatedKeys();

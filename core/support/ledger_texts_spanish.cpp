@@ -80,6 +80,7 @@ constexpr Translation kSpanishLedgerTexts[] = {
     {"Only transactions with items", "Solo movimientos con artículos"},
     {"Only transactions without items", "Solo movimientos sin artículos"},
     {"Only what repeats", "Solo lo que se repite"},
+    {"Repeats", "Se repite"},
     {"Only one-offs", "Solo lo puntual"},
     {"Only what is sold by the liter", "Solo lo que se vende por litros"},
     {"Only what is sold by the kilo", "Solo lo que se vende por kilos"},

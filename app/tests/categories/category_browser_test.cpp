@@ -17,6 +17,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/categories/category_fixture.h"
+#include "app/tests/support/model_watch.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 
@@ -93,6 +94,70 @@ TEST_F(CategoryBrowserTest, ShowsTheTreeFoldedInTheSharedChrome) {
   EXPECT_EQ(shownRows(*browser->rows()), (Lines{"Home -", "Rent -", "Food -", "Travel", "Salary"}));
   EXPECT_TRUE(browser->rows()->chevronRect(browser->rows()->indexOf(c.travel.id)).isEmpty());
   EXPECT_FALSE(browser->rows()->chevronRect(browser->rows()->indexOf(c.home.id)).isEmpty());
+}
+
+TEST(CategoryTreeRowsModel, FoldingSearchesAndNewOrdersMoveInsertAndRemoveRows) {
+  publishLanguage(AppLanguage::english);
+  const PickerCategories c;
+  std::set<Uuid> open;
+  std::set<Uuid> chosen;
+  std::vector<Uuid> picks;
+  CategoryTreeRows rows(
+      CategoryTree{}, false,
+      kit::Binding<std::set<Uuid>>{[&open] { return open; },
+                                   [&open](std::set<Uuid> ids) { open = std::move(ids); }},
+      [&chosen](const Uuid& id) { return chosen.contains(id); },
+      [&picks](const Uuid& id) { picks.push_back(id); });
+  testing::ModelWatch watch(*rows.model());
+  auto key = [](const Category& category) {
+    return QString::fromStdString(category.id.uuidString());
+  };
+
+  rows.setTree(c.tree(), false);
+  EXPECT_EQ(watch.insertions, 1);
+  EXPECT_EQ(shownRows(rows), (Lines{"Home -", "Rent -", "Food -", "Travel", "Salary"}));
+  rows.setCurrentIndex(rows.indexOf(c.food.id));
+  watch.forget();
+  // Unfolding inserts the branch's rows; the row itself changes.
+  rows.setUnfoldedByUser(c.home.id, true);
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.insertions, 1);
+  EXPECT_EQ(watch.resets, 0);
+  EXPECT_EQ(watch.changedKeys, std::vector<QString>{key(c.home)});
+  EXPECT_EQ(rows.currentIndex(), rows.indexOf(c.food.id));
+  EXPECT_EQ(open, std::set<Uuid>{c.home.id});
+  watch.forget();
+  // A search takes rows away and unfolds the branches it keeps.
+  rows.setTree(c.tree().filtered("rent"), true);
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(shownRows(rows), (Lines{"Home +", "  Rent", "Rent +", "  Deposit"}));
+  EXPECT_EQ(watch.resets, 0);
+  EXPECT_EQ(watch.insertions, 1);
+  EXPECT_EQ(watch.removals, 2);
+  watch.forget();
+  rows.setTree(c.tree(), false);
+  chosen = {c.travel.id};
+  rows.refreshChosen();
+  EXPECT_EQ(watch.changedKeys.back(), key(c.travel));
+  EXPECT_EQ(shownRows(rows).back(), "Salary");
+  EXPECT_TRUE(rows.selectionModel()->isSelected(rows.indexOf(c.travel.id)));
+  watch.forget();
+  // A main category put first by its order moves there.
+  std::vector<Category> all = c.all();
+  for (Category& each : all) {
+    if (each.id == c.travel.id) each.sortOrder = -1;
+  }
+  rows.setTree(CategoryTree::fromCategories(all), false);
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.moves, 1);
+  EXPECT_EQ(shownRows(rows).front(), "Travel *");
+  watch.forget();
+  rows.setTree(CategoryTree::fromCategories(std::vector<Category>{
+                   testing::pickerCategory("Pets", 0), testing::pickerCategory("Gifts", 1)}),
+               false);
+  EXPECT_EQ(watch.resets, 1);
+  EXPECT_EQ(shownRows(rows), (Lines{"Pets", "Gifts"}));
+  EXPECT_TRUE(picks.empty());
 }
 
 TEST_F(CategoryBrowserTest, SearchKeepsMatchingBranchesUnfoldedAndHidesTheNoCategoryRow) {

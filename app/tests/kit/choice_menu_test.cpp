@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/tests/support/drawn_text.h"
 #include "core/support/interface_texts.h"
@@ -119,7 +120,7 @@ TEST(ChoiceMenuTest, AtItsSizeTheFieldShowsItsWholeNameClearOfTheChevron) {
 TEST(ChoiceMenuTest, TheTitleIsAnnouncedInTheInterfaceLanguageShownOrNot) {
   const std::string_view key = translatedKeys().front();
   publishLanguage(AppLanguage::spanish);
-  const QString spanish = QString::fromStdString(localizedInAppLanguage(key));
+  const QString spanish = kit::interfaceText(key);
   const QString optionName = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
   for (bool showsTitle : {true, false}) {
     SCOPED_TRACE(showsTitle);

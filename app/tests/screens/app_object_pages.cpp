@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/model/coffer_store.h"
 #include "app/overview/example_notice.h"
 #include "app/shell/settings_window.h"
-#include "core/support/interface_texts.h"
 #include "db/access/connection.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
@@ -37,8 +37,7 @@ class NoticePage : public GroundedWindow {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 24, 0, 24);
     column->setSpacing(0);
-    column->addWidget(
-        new kit::PageHeader(QString::fromStdString(localizedInAppLanguage("Overview"))));
+    column->addWidget(new kit::PageHeader(kit::interfaceText("Overview")));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(32, 0, 32, 0);
     body->addWidget(new ExampleNotice(model_->store, model_->defaults));

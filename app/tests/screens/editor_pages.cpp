@@ -24,22 +24,18 @@
 #include "app/editor/transfer_section.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
-#include "core/support/interface_texts.h"
 #include "db/access/app_database.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-QString editorPageText(const char* key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 Account editorAccount(GalleryLanguage language, const char* english, const char* spanish,
                       const char* currency) {
@@ -133,8 +129,8 @@ std::unique_ptr<QWidget> splitRowsPage(GalleryLanguage language) {
   draft.setParts({{Uuid::random(), std::nullopt, page->groceries.id, page->amount("60", "00")},
                   {Uuid::random(), std::nullopt, page->household.id, page->amount("25", "00")}});
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
-  form->addSection(editorPageText("Category"))->addRow(page->splitRows());
-  form->addSection(editorPageText("Account"))
+  form->addSection(kit::interfaceText("Category"))->addRow(page->splitRows());
+  form->addSection(kit::interfaceText("Account"))
       ->addRow(new AccountSection(draft, page->store(), {page->card.id}));
   kit::formChrome(form);
   return page;
@@ -150,8 +146,8 @@ std::unique_ptr<QWidget> splitAccountsPage(GalleryLanguage language) {
        {Uuid::random(), page->card.id, page->dining.id, page->amount("30", "00")},
        {Uuid::random(), page->everyday.id, page->household.id, page->amount("12", "00")}});
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
-  form->addSection(editorPageText("Category"))->addRow(page->splitRows());
-  form->addSection(editorPageText("Account"))
+  form->addSection(kit::interfaceText("Category"))->addRow(page->splitRows());
+  form->addSection(kit::interfaceText("Account"))
       ->addRow(new AccountSection(draft, page->store(), {page->card.id}));
   kit::formChrome(form);
   return page;
@@ -167,9 +163,9 @@ std::unique_ptr<QWidget> incomePage(GalleryLanguage language) {
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
   form->addSection()->addRow(new KindSection(draft));
   form->addSection()->addRow(new AmountSection(draft));
-  form->addSection(editorPageText("Category"))
+  form->addSection(kit::interfaceText("Category"))
       ->addRow(new CategorySection(draft, page->store(), {page->card.id}, {}));
-  form->addSection(editorPageText("Account"))
+  form->addSection(kit::interfaceText("Account"))
       ->addRow(new AccountSection(draft, page->store(), {page->card.id}));
   kit::formChrome(form);
   return page;
@@ -182,9 +178,9 @@ std::unique_ptr<QWidget> transferPage(GalleryLanguage language) {
   draft.setAmountText(page->amount("250", "00"));
   draft.setDestinationAccountID(page->dollars.id);
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
-  form->addSection(editorPageText("From"))
+  form->addSection(kit::interfaceText("From"))
       ->addRow(new AccountSection(draft, page->store(), {page->card.id}));
-  form->addSection(editorPageText("To"),
+  form->addSection(kit::interfaceText("To"),
                    galleryText(language,
                                "Move money between your own accounts. Your net worth does not "
                                "change.",

@@ -16,20 +16,18 @@
 #include "app/editor/kind_section.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/delete_confirmation.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-QString taxPageText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 enum class TaxPage { empty, dateAndRate, categoryRate, deleteConfirmation };
 
@@ -97,11 +95,12 @@ class TaxScene : public QWidget {
     if (editing) {
       form->addSection()->addRow(new KindSection(*draft_));
       form->addSection()->addRow(new AmountSection(*draft_));
-      form->addSection(taxPageText("Category"))
+      form->addSection(kit::interfaceText("Category"))
           ->addRow(new CategorySection(*draft_, store_, {}, {}));
-      form->addSection(taxPageText("Account"))->addRow(new AccountSection(*draft_, store_, {}));
+      form->addSection(kit::interfaceText("Account"))
+          ->addRow(new AccountSection(*draft_, store_, {}));
     } else {
-      form->addSection(taxPageText("Category"))
+      form->addSection(kit::interfaceText("Category"))
           ->addRow(new CategorySection(*draft_, store_, {}, {}));
     }
     form->addSection(EditorTaxSection::headerText(), EditorTaxSection::footerText())
@@ -112,7 +111,7 @@ class TaxScene : public QWidget {
       const DeleteRequest asked = DeleteRequest::make({draft_->id()}, false);
       alert_ = new kit::DestructiveConfirmation(
           this, QString::fromStdString(deleteConfirmationTitle(asked)),
-          QString::fromStdString(deleteConfirmationMessage()), taxPageText("Delete"));
+          QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
       kit::sheetBackground(alert_);

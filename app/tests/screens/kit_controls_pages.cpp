@@ -253,17 +253,17 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   };
   const QStringList repeats = {galleryText(language, "Every month", "Cada mes"),
                                galleryText(language, "Every week", "Cada semana")};
-  rows->addWidget(kit::choiceMenu<int>(galleryText(language, "Currency", "Moneda"), currency,
-                                       {0, 1, 2, 3}, named(currencies), {}, true));
-  auto* repeatRow = kit::choiceMenu<int>(galleryText(language, "Repeats", "Se repite"), repeat,
-                                         {0, 1}, named(repeats), {}, true);
+  rows->addWidget(kit::choiceMenu<int>(QStringLiteral("Currency"), currency, {0, 1, 2, 3},
+                                       named(currencies), {}, true));
+  auto* repeatRow =
+      kit::choiceMenu<int>(QStringLiteral("Repeats"), repeat, {0, 1}, named(repeats), {}, true);
   rows->addWidget(repeatRow);
   rows->addWidget(controlsCaption(galleryText(language, "Without its title:", "Sin su título:")));
-  rows->addWidget(kit::choiceMenu<int>(galleryText(language, "Repeats", "Se repite"), repeat,
-                                       {0, 1}, named(repeats), {}, false));
+  rows->addWidget(
+      kit::choiceMenu<int>(QStringLiteral("Repeats"), repeat, {0, 1}, named(repeats), {}, false));
   rows->addWidget(controlsCaption(galleryText(language, "Focused:", "Con el foco:")));
-  auto* focused = kit::choiceMenu<int>(galleryText(language, "Currency", "Moneda"), currency,
-                                       {0, 1, 2, 3}, named(currencies), {}, false);
+  auto* focused = kit::choiceMenu<int>(QStringLiteral("Currency"), currency, {0, 1, 2, 3},
+                                       named(currencies), {}, false);
   rows->addWidget(focused);
   rows->addStretch(1);
   auto* form = cardOf(rows, 400);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/delete_confirmation.h"
@@ -17,7 +18,6 @@
 #include "app/ledger/ledger_sort.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
-#include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -129,8 +129,7 @@ class DayScene : public QWidget {
       scrim_ = new GalleryScrim(this);
       alert_ = new kit::DestructiveConfirmation(
           this, QString::fromStdString(deleteConfirmationTitle(DeleteRequest::make(asked, true))),
-          QString::fromStdString(deleteConfirmationMessage()),
-          QString::fromStdString(localizedInAppLanguage("Delete")));
+          QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
       kit::sheetBackground(alert_);

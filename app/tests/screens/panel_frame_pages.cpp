@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
 #include "app/model/coffer_store.h"
@@ -18,15 +19,12 @@
 #include "app/overview/piece_card.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 #include "db/access/connection.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-QString text(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 kit::KitLabel* pieceCaption(const QString& words) {
   auto* label =
@@ -115,10 +113,12 @@ class CardsPage : public GroundedWindow {
     auto* grid = new PanelGridLayout(16, 272, this);
     grid->setContentsMargins(32, 24, 32, 24);
     auto full = [language] {
-      auto* month = new kit::KitLabel(text("This month"), kit::TypeRamp::Step::callout,
-                                      kit::ColorToken::inkTertiary);
-      auto* card = new PieceCard(
-          {.title = text("Accounts"), .link = "Accounts", .open = [] {}, .accessory = month});
+      auto* month = new kit::KitLabel(kit::interfaceText("This month"),
+                                      kit::TypeRamp::Step::callout, kit::ColorToken::inkTertiary);
+      auto* card = new PieceCard({.title = kit::interfaceText("Accounts"),
+                                  .link = "Accounts",
+                                  .open = [] {},
+                                  .accessory = month});
       card->setBody(pieceCaption(
           galleryText(language, "Title, accessory and link.", "Título, accesorio y enlace.")));
       return card;

@@ -1,15 +1,22 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
-// default window size into a folder of PNG files:
+// default window size into a folder of PNG files, and fails when a Spanish
+// page asked for a text the catalogue does not translate:
 //   screen_gallery OUT_DIR
+//   screen_gallery --texts    only that check: each page drawn in Spanish,
+//                             in one look, into no file
 #include <unicode/locid.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QStringList>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
+#include "app/kit/qt_translations.h"
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
 #include "core/support/app_language.h"
@@ -21,20 +28,26 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
   if (argc != 2) {
-    std::fputs("usage: screen_gallery OUT_DIR\n", stderr);
+    std::fputs("usage: screen_gallery OUT_DIR | --texts\n", stderr);
     return 2;
   }
+  const bool textsOnly = std::strcmp(argv[1], "--texts") == 0;
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!out.mkpath(QStringLiteral("."))) return 1;
+  if (!textsOnly && !out.mkpath(QStringLiteral("."))) return 1;
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
+  coffer::kit::QtTranslations qtTexts;
 
   using coffer::AppAppearance;
   using coffer::gallery::GalleryLanguage;
-  const std::vector<std::pair<const char*, AppAppearance>> looks = {{"light", AppAppearance::light},
-                                                                    {"dark", AppAppearance::dark}};
-  const std::vector<std::pair<const char*, GalleryLanguage>> languages = {
+  std::vector<std::pair<const char*, AppAppearance>> looks = {{"light", AppAppearance::light},
+                                                              {"dark", AppAppearance::dark}};
+  std::vector<std::pair<const char*, GalleryLanguage>> languages = {
       {"en", GalleryLanguage::english}, {"es", GalleryLanguage::spanish}};
+  if (textsOnly) {
+    looks.resize(1);
+    languages.erase(languages.begin());
+  }
   int written = 0;
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
@@ -85,6 +98,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The Spanish pages' texts without a translation, each with its pages.
+  std::map<std::string, std::set<QString>> untranslated;
+  coffer::takeUntranslatedKeysAsked();
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
@@ -95,6 +111,7 @@ int main(int argc, char** argv) {
         icu::Locale::setDefault(icu::Locale(spanish ? "es_ES" : "en_US"), status);
         coffer::publishLanguage(spanish ? coffer::AppLanguage::spanish
                                         : coffer::AppLanguage::english);
+        qtTexts.follow();
         std::unique_ptr<QWidget> window = page.build(language);
         window->resize(1240, 820);
         window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -105,10 +122,15 @@ int main(int argc, char** argv) {
                        page.name.toLocal8Bit().constData(), window->width(), window->height());
           return 1;
         }
+        // Painting asks for texts too (a delegate's rows, a header's).
+        const QPixmap picture = window->grab();
+        for (const std::string& key : coffer::takeUntranslatedKeysAsked())
+          untranslated[key].insert(page.name);
+        if (textsOnly) continue;
         const QString file =
             out.filePath(QStringLiteral("%1-%2-%3.png")
                              .arg(page.name, QLatin1String(lookName), QLatin1String(languageName)));
-        if (!window->grab().save(file)) {
+        if (!picture.save(file)) {
           std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
           return 1;
         }
@@ -116,10 +138,13 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
-  // Texts the Spanish pictures asked for that the catalogue does not
-  // translate: each shows in English there.
-  for (const std::string& key : coffer::untranslatedKeysAsked())
-    std::printf("not translated into Spanish: %s\n", key.c_str());
-  return 0;
+  if (!textsOnly) std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
+  // A text a Spanish page asked for that the catalogue does not translate
+  // shows in English there.
+  for (const auto& [key, names] : untranslated) {
+    QStringList pageNames(names.begin(), names.end());
+    std::fprintf(stderr, "not translated into Spanish: %s (%s)\n", key.c_str(),
+                 pageNames.join(QStringLiteral(", ")).toLocal8Bit().constData());
+  }
+  return untranslated.empty() ? 0 : 1;
 }

@@ -136,9 +136,9 @@ std::unique_ptr<QWidget> personRows(GalleryLanguage language) {
   auto* rows = new QWidget;
   auto* list = new QVBoxLayout(rows);
   list->setContentsMargins(0, 0, 0, 0);
-  list->setSpacing(12);
-  for (CofferStore::SharedPerson& person : model.store.sharedPeople())
-    list->addWidget(new PersonRow(std::move(person)));
+  auto* people = new SharedPeopleList({});
+  people->setPeople(model.store.sharedPeople());
+  list->addWidget(people);
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(32, 24, 32, 24);
   column->setSpacing(16);

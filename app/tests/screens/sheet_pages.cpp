@@ -15,6 +15,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
@@ -24,7 +25,6 @@
 #include "app/shell/lock_gate.h"
 #include "app/shell/write_failure_alert.h"
 #include "core/support/app_language.h"
-#include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
 #include "platform/device_authenticator.h"
 #include "platform/user_defaults.h"
@@ -198,8 +198,7 @@ class AlertScene : public SheetScene {
     auto* inside = new QVBoxLayout(frame_);
     inside->setContentsMargins(1, 1, 1, 1);
     inside->addWidget(alert_);
-    alert_->setMessage(
-        QString::fromStdString(localizedInAppLanguage("Nothing was changed. Try again.")));
+    alert_->setMessage(kit::interfaceText("Nothing was changed. Try again."));
     keepAbove(frame_);
   }
 

@@ -13,20 +13,16 @@
 #include "app/editor/payee_section.h"
 #include "app/editor/refund_section.h"
 #include "app/kit/form_style.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
-#include "core/support/interface_texts.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-QString payeePageText(const char* key) {
-  return QString::fromStdString(localizedInAppLanguage(key));
-}
 
 // The app model over a ledger of its own: one account, two categories and
 // a handful of shops; a new expense draft on the account.
@@ -95,7 +91,7 @@ QString newTransaction(GalleryLanguage language) {
 std::unique_ptr<QWidget> recentPayeesPage(GalleryLanguage language) {
   auto page = std::make_unique<PayeePage>(language);
   kit::Form* form = page->form(newTransaction(language));
-  form->addSection(payeePageText("Payee"))
+  form->addSection(kit::interfaceText("Payee"))
       ->addRow(page->payeeSection({page->payees[3].id, page->payees[1].id, page->payees[0].id}));
   kit::formChrome(form);
   return page;
@@ -105,7 +101,7 @@ std::unique_ptr<QWidget> payeeMatchesPage(GalleryLanguage language) {
   auto page = std::make_unique<PayeePage>(language);
   page->draft->setPayeeText("caf");
   kit::Form* form = page->form(newTransaction(language));
-  form->addSection(payeePageText("Payee"))->addRow(page->payeeSection({page->payees[3].id}));
+  form->addSection(kit::interfaceText("Payee"))->addRow(page->payeeSection({page->payees[3].id}));
   kit::formChrome(form);
   return page;
 }
@@ -136,7 +132,7 @@ std::unique_ptr<QWidget> refundPage(GalleryLanguage language) {
   draft.setRefundsTransactionID(rows.front().id);
   kit::Form* form = page->form(newTransaction(language));
   form->addSection(galleryText(language, "Paid by", "Pagado por"))->addRow(page->payeeSection({}));
-  form->addSection(payeePageText("Refund"))->addRow(new RefundSection(draft, page->store()));
+  form->addSection(kit::interfaceText("Refund"))->addRow(new RefundSection(draft, page->store()));
   kit::formChrome(form);
   return page;
 }

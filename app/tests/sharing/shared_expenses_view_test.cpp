@@ -11,7 +11,6 @@
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
 #include "app/kit/kit_label.h"
-#include "app/kit/row_button.h"
 #include "app/kit/sheet_host.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
@@ -20,6 +19,7 @@
 #include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
 #include "app/tests/support/live_space_fixture.h"
+#include "app/tests/support/model_watch.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
@@ -44,6 +44,21 @@ std::vector<QString> texts(const std::vector<kit::KitLabel*>& labels) {
   std::vector<QString> shown;
   for (const kit::KitLabel* label : labels) shown.push_back(label->text());
   return shown;
+}
+
+// The names of the people's rows, top to bottom.
+std::vector<QString> personNames(const SharedExpensesView& page) {
+  std::vector<QString> names;
+  for (const PersonLine& line : page.peopleList()->people().lines())
+    names.push_back(QString::fromStdString(line.name));
+  return names;
+}
+
+// Clicks the middle of a person's row.
+void clickPerson(const SharedExpensesView& page, int row) {
+  SharedPeopleList* list = page.peopleList();
+  const QRect at = list->visualRect(list->model()->index(row, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
 }
 
 // Whether the widget is drawn on the page.
@@ -155,8 +170,7 @@ TEST_F(SharedExpensesViewTest, WithOnlyPeopleTakenOffTheListOnlyTheEmptyCardShow
   EXPECT_EQ(view->stateCard(), nullptr);
   EXPECT_TRUE(shows(*view, view->groupsCard()));
   EXPECT_TRUE(shows(*view, view->newExpenseButton()));
-  ASSERT_EQ(view->personButtons().size(), 1u);
-  EXPECT_EQ(view->personButtons()[0]->accessibleName(), QStringLiteral("Kim"));
+  EXPECT_EQ(personNames(*view), std::vector<QString>{QStringLiteral("Kim")});
 }
 
 TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
@@ -172,31 +186,37 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
     cards.push_back(static_cast<SharedTotalsCard*>(card)->totals().currency);
   EXPECT_EQ(cards, (std::vector<CurrencyCode>{CurrencyCode::eur(), CurrencyCode("GBP"),
                                               CurrencyCode::usd()}));
-  ASSERT_EQ(view->personButtons().size(), 2u);
-  const auto* row = view->personButtons()[0]->findChild<PersonRow*>();
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->figures().size(), 2u);
+  const SharedPeopleModel& rows = view->peopleList()->people();
+  EXPECT_EQ(personNames(*view),
+            (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Kim")}));
+  EXPECT_EQ(rows.lines()[0].figures.size(), 2u);
 
-  // A changed balance makes that row again and keeps the others.
-  const std::vector<kit::RowButton*> before = view->personButtons();
+  // A changed balance tells the list of that row alone.
+  testing::ModelWatch watch(view->peopleList()->people());
   std::vector<AccountBalance> people = s.store.people();
   for (AccountBalance& balance : people)
     if (balance.account.id == kim.id) balance.current = Money(-100, CurrencyCode("GBP"));
   s.store.accountsArea().setPeople(people);
   settle();
-  ASSERT_EQ(view->personButtons().size(), 2u);
-  EXPECT_EQ(view->personButtons()[0], before[0]);
-  EXPECT_NE(view->personButtons()[1], before[1]);
-  const auto* kimsRow = view->personButtons()[1]->findChild<PersonRow*>();
-  EXPECT_EQ(kimsRow->statusLabel()->text(), QStringLiteral("You owe them"));
+  EXPECT_EQ(watch.resets + watch.insertions + watch.removals + watch.moves, 0);
+  EXPECT_EQ(watch.changedKeys, std::vector<QString>{QString::fromStdString(kim.id.uuidString())});
+  EXPECT_EQ(rows.lines()[1].status, "You owe them");
 
-  view->personButtons()[0]->click();
+  clickPerson(*view, 0);
   EXPECT_EQ(view->open(), ana.id);
   auto* sheet = shownSheet<PersonSheet>();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->personID(), ana.id);
   closeSheet();
   EXPECT_FALSE(view->open());
+
+  // The keyboard walks the rows and opens the current one.
+  SharedPeopleList* list = view->peopleList();
+  list->setCurrentIndex(list->model()->index(0, 0));
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(view->open(), kim.id);
+  closeSheet();
 }
 
 TEST_F(SharedExpensesViewTest, APersonWhoArrivesWhileThePageShowsIsListedInThePeopleCard) {
@@ -204,13 +224,17 @@ TEST_F(SharedExpensesViewTest, APersonWhoArrivesWhileThePageShowsIsListedInThePe
   reload();
   show();
   ASSERT_EQ(view->state(), State::full);
-  ASSERT_EQ(view->personButtons().size(), 1u);
-  kit::RowButton* row = view->personButtons()[0];
+  EXPECT_EQ(personNames(*view), std::vector<QString>{QStringLiteral("Lirae")});
+  SharedPeopleList* list = view->peopleList();
   const auto* card = view->findChild<kit::Card*>(QStringLiteral("sharedPeopleCard"));
   ASSERT_NE(card, nullptr);
-  EXPECT_TRUE(card->isAncestorOf(row));
-  EXPECT_TRUE(row->isVisible());
-  const QRect inCard(row->mapTo(card, QPoint(0, 0)), row->size());
+  EXPECT_TRUE(card->isAncestorOf(list));
+  EXPECT_TRUE(list->isVisible());
+  // The row is drawn whole inside the list, and the list inside the card.
+  const QRect row = list->visualRect(list->model()->index(0, 0));
+  EXPECT_FALSE(row.isEmpty());
+  EXPECT_TRUE(list->viewport()->rect().contains(row));
+  const QRect inCard(list->viewport()->mapTo(card, row.topLeft()), row.size());
   EXPECT_TRUE(card->rect().contains(inCard)) << inCard.x() << "," << inCard.y();
 }
 
@@ -229,15 +253,16 @@ TEST_F(SharedExpensesViewTest, PeopleTakenOffTheListAreListedOnceAndComeBackToge
   waitFor(view->bringBack(s.store.archivedPeople().front()));
   reload();
   EXPECT_FALSE(shows(*view, view->archivedCard()));
-  ASSERT_EQ(view->personButtons().size(), 2u);
-  const auto* row = view->personButtons()[1]->findChild<PersonRow*>();
-  EXPECT_EQ(row->person().balances.size(), 2u);
+  EXPECT_EQ(personNames(*view),
+            (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Zoë")}));
+  ASSERT_EQ(s.store.sharedPeople().size(), 2u);
+  EXPECT_EQ(s.store.sharedPeople()[1].balances.size(), 2u);
   EXPECT_FALSE(s.store.writeFailure());
 
   // An account that is no person's any more is refused and the rows stay.
   waitFor(view->bringBack(testing::makeAccount("Everyday")));
   EXPECT_EQ(s.store.writeFailure(), "That account is not a person's.");
-  EXPECT_EQ(view->personButtons().size(), 2u);
+  EXPECT_EQ(personNames(*view).size(), 2u);
 }
 
 TEST_F(SharedExpensesViewTest, AGroupNamesOnlyItsListedPeopleAndOpensAsSaved) {

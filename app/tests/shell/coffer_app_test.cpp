@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 #include <fstream>
@@ -213,6 +215,21 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   shown.appearance().setAppearance(AppAppearance::dark);
   EXPECT_FALSE(root.isNull());
   EXPECT_TRUE(kit::currentLook().appearance.isDark());
+}
+
+TEST_F(CofferAppTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+  CofferApp& shown = started();
+  shown.language().setLanguage(AppLanguage::english);
+  QLineEdit edit;
+  const auto undoText = [&edit] {
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    return menu->actions().front()->text().section(QLatin1Char('\t'), 0, 0);
+  };
+  EXPECT_EQ(undoText(), QStringLiteral("&Undo"));
+  shown.language().setLanguage(AppLanguage::spanish);
+  EXPECT_EQ(undoText(), QStringLiteral("&Deshacer"));
+  shown.language().setLanguage(AppLanguage::english);
+  EXPECT_EQ(undoText(), QStringLiteral("&Undo"));
 }
 
 }  // namespace
