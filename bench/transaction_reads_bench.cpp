@@ -11,13 +11,17 @@
 //   BM_Search/OneWord              4.0 ms  ("receipt": ~9,900 memo hits, limit 100)
 //   BM_Search/ThreeWords           3.9 ms  (21 payees' transactions)
 //   BM_Search/RareMemo             0.8 ms
-//   BM_RecentlyUsed3               1,590 ms before accounts and payees walked
-//                                   by date; alone, those two now take 100 and
-//                                   8 ms and categories (grouped whole) ~1 s
-//   BM_FrequentCategories500       985 ms
+//   BM_RecentlyUsed3               143 ms   (1,243 ms while categories were
+//                                   grouped from the entries)
+//   BM_RecentPayees3               7.3 ms
+//   BM_RecentAccounts3             108 ms
+//   BM_FrequentCategories500       94 us    (767 ms grouping the entries)
 // The searches walk the date index and stop at the limit when the matches
 // are many (they took 35 and 16 ms looking up and sorting every match). The
-// recent categories and the frequent list group all 300,000 entries.
+// recent categories and the frequent list read the kept uses of the 60
+// categories (categoryUse) in place of grouping all 300,000 entries; the
+// recent payees and accounts walk the transactions by date and stop at the
+// limit's day.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -98,6 +102,30 @@ void BM_RecentlyUsed3(benchmark::State& state) {
 }
 BENCHMARK(BM_RecentlyUsed3)->Unit(benchmark::kMillisecond);
 
+// The editor's recent payees and accounts alone: walks by date that stop
+// at the third.
+void BM_RecentPayees3(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlUsageRepository repository(ledger.db());
+  for (auto _ : state) {
+    std::vector<Uuid> ids = repository.recentPayees(3);
+    benchmark::DoNotOptimize(ids.data());
+    if (ids.size() != 3) state.SkipWithError("expected three payees");
+  }
+}
+BENCHMARK(BM_RecentPayees3)->Unit(benchmark::kMillisecond);
+
+void BM_RecentAccounts3(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlUsageRepository repository(ledger.db());
+  for (auto _ : state) {
+    std::vector<Uuid> ids = repository.recentAccounts(3);
+    benchmark::DoNotOptimize(ids.data());
+    if (ids.size() != 3) state.SkipWithError("expected three accounts");
+  }
+}
+BENCHMARK(BM_RecentAccounts3)->Unit(benchmark::kMillisecond);
+
 void BM_FrequentCategories500(benchmark::State& state) {
   auto& ledger = sharedLedger();
   SqlUsageRepository repository(ledger.db());
@@ -109,6 +137,6 @@ void BM_FrequentCategories500(benchmark::State& state) {
   }
   state.counters["categories"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_FrequentCategories500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequentCategories500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -94,6 +94,15 @@ void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
   refreshSelection();
 }
 
+void LedgerDayList::updateRows(std::vector<TransactionRowItem> rows,
+                               std::optional<LedgerDayRows::DayBalance> balance) {
+  syncing_ = true;
+  rows_->setHidesAmounts(kit::hidesAmounts(this));
+  rows_->updateRows(std::move(rows), std::move(balance));
+  syncing_ = false;
+  refreshSelection();
+}
+
 void LedgerDayList::setMenus(RowMenu one, SeveralMenu several) {
   rowMenu_ = std::move(one);
   severalMenu_ = std::move(several);

@@ -49,6 +49,10 @@ class LedgerDayList : public QWidget {
 
   // The rows in the order to show them; grouped for the date orders.
   void setRows(std::vector<TransactionRowItem> rows, bool groupsByDay);
+  // The same list after its rows changed: the view keeps its place and is
+  // told each line gone, moved, new or changed.
+  void updateRows(std::vector<TransactionRowItem> rows,
+                  std::optional<LedgerDayRows::DayBalance> balance);
   void setShown(LedgerDayRows::Shown shown) { rows_->setShown(std::move(shown)); }
   void setShowsAccounts(bool shows) { rows_->setShowsAccounts(shows); }
   void setDayBalance(std::optional<LedgerDayRows::DayBalance> balance) {

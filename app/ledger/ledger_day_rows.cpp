@@ -63,33 +63,138 @@ std::string amountLocale() { return interfaceLocale().getName(); }
 }  // namespace
 
 LedgerDayRows::LedgerDayRows(const CofferStore& store, QObject* parent)
-    : QAbstractListModel(parent), store_(store) {}
+    : kit::KeyedListModel(parent), store_(store) {}
 
-void LedgerDayRows::setRows(std::vector<TransactionRowItem> rows, bool groupsByDay) {
-  beginResetModel();
+std::vector<LedgerDayRows::Entry> LedgerDayRows::entriesOf(
+    const std::vector<TransactionRowItem>& rows, bool groupsByDay) {
+  std::vector<Entry> entries;
+  entries.reserve(rows.size() + (groupsByDay ? rows.size() / 8 + 1 : 0));
+  for (const TransactionRowItem& row : rows) {
+    // The grouping of LedgerDay::group, over positions.
+    if (groupsByDay && (entries.empty() || entries.back().row->date != row.date))
+      entries.push_back({row.date, nullptr});
+    entries.push_back({std::nullopt, &row});
+  }
+  return entries;
+}
+
+QString LedgerDayRows::keyOf(const Entry& entry) {
+  if (entry.heading) return QString::fromStdString("day " + entry.heading->isoString());
+  return QString::fromStdString(entry.row->id.uuidString());
+}
+
+void LedgerDayRows::layOut(const std::vector<Entry>& entries) {
+  std::vector<TransactionRowItem> rows;
+  rows.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    if (entry.row != nullptr) rows.push_back(*entry.row);
+  }
   rows_ = std::move(rows);
-  groupsByDay_ = groupsByDay;
   days_.clear();
   lines_.clear();
   lineOfRow_.assign(rows_.size(), -1);
-  lines_.reserve(rows_.size() + (groupsByDay ? rows_.size() / 8 + 1 : 0));
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    // The grouping of LedgerDay::group, over positions.
-    if (groupsByDay_ && (days_.empty() || days_.back().date != rows_[i].date)) {
-      days_.push_back({rows_[i].date, i, 0});
+  lines_.reserve(entries.size());
+  std::size_t row = 0;
+  for (const Entry& entry : entries) {
+    if (entry.heading) {
+      days_.push_back({*entry.heading, row, 0});
       lines_.push_back({-1, static_cast<std::int32_t>(days_.size() - 1)});
+      continue;
     }
-    if (groupsByDay_) ++days_.back().count;
-    lineOfRow_[i] = static_cast<std::int32_t>(lines_.size());
-    lines_.push_back({static_cast<std::int32_t>(i),
-                      groupsByDay_ ? static_cast<std::int32_t>(days_.size() - 1) : -1});
+    if (!days_.empty()) ++days_.back().count;
+    lineOfRow_[row] = static_cast<std::int32_t>(lines_.size());
+    lines_.push_back({static_cast<std::int32_t>(row),
+                      days_.empty() ? -1 : static_cast<std::int32_t>(days_.size() - 1)});
+    ++row;
   }
   rowOfID_.clear();
   shownRows_.clear();
   accountNames_.clear();
   forgetDayFigures();
   dayLabels_.assign(days_.size(), std::nullopt);
+}
+
+void LedgerDayRows::setRows(std::vector<TransactionRowItem> rows, bool groupsByDay) {
+  beginResetModel();
+  groupsByDay_ = groupsByDay;
+  layOut(entriesOf(rows, groupsByDay));
   endResetModel();
+}
+
+std::pair<std::optional<Money>, std::optional<Money>> LedgerDayRows::dayFigures(
+    std::size_t day) const {
+  return {dayTotal(day), dayBalance(day)};
+}
+
+void LedgerDayRows::updateRows(std::vector<TransactionRowItem> rows,
+                               std::optional<DayBalance> balance) {
+  // What the headings showed, by date.
+  std::unordered_map<CalendarDate, std::pair<std::optional<Money>, std::optional<Money>>> shown;
+  for (std::size_t day = 0; day < days_.size(); ++day)
+    shown.emplace(days_[day].date, dayFigures(day));
+  const std::vector<TransactionRowItem> before = std::move(rows_);
+  const std::vector<Entry> oldEntries = entriesOf(before, groupsByDay_);
+  const std::vector<Entry> newEntries = entriesOf(rows, groupsByDay_);
+  dayBalance_ = std::move(balance);
+  std::vector<QString> oldKeys, newKeys;
+  oldKeys.reserve(oldEntries.size());
+  newKeys.reserve(newEntries.size());
+  for (const Entry& entry : oldEntries) oldKeys.push_back(keyOf(entry));
+  for (const Entry& entry : newEntries) newKeys.push_back(keyOf(entry));
+  std::optional<std::vector<kit::ListStep>> steps;
+  if (const auto positions = newPositions(oldKeys, newKeys))
+    steps = kit::listSteps(*positions, static_cast<int>(newEntries.size()));
+  if (!steps) {
+    beginResetModel();
+    layOut(newEntries);
+    endResetModel();
+    return;
+  }
+  // Each step is taken on the lines as they stand, the kept rows with their
+  // old values until every line is in its place.
+  std::vector<Entry> entries = oldEntries;
+  layOut(entries);
+  for (const kit::ListStep& step : *steps) {
+    const auto at = entries.begin() + step.first;
+    switch (step.kind) {
+      case kit::ListStep::Kind::remove:
+        beginRemoveRows(QModelIndex(), step.first, step.first + step.count - 1);
+        entries.erase(at, at + step.count);
+        layOut(entries);
+        endRemoveRows();
+        break;
+      case kit::ListStep::Kind::move:
+        beginMoveRows(QModelIndex(), step.first, step.first + step.count - 1, QModelIndex(),
+                      step.to);
+        if (step.to > step.first) {
+          std::rotate(at, at + step.count, entries.begin() + step.to);
+        } else {
+          std::rotate(entries.begin() + step.to, at, at + step.count);
+        }
+        layOut(entries);
+        endMoveRows();
+        break;
+      case kit::ListStep::Kind::insert:
+        beginInsertRows(QModelIndex(), step.first, step.first + step.count - 1);
+        entries.insert(at, newEntries.begin() + step.to, newEntries.begin() + step.to + step.count);
+        layOut(entries);
+        endInsertRows();
+        break;
+    }
+  }
+  // Every line is in place: the kept rows take their new values.
+  std::vector<bool> changed(newEntries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].row != nullptr) changed[i] = !(*entries[i].row == *newEntries[i].row);
+  }
+  layOut(newEntries);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!lines_[i].isHeading() || changed[i]) continue;
+    const auto day = static_cast<std::size_t>(lines_[i].day);
+    const auto found = shown.find(days_[day].date);
+    changed[i] = found != shown.end() && found->second != dayFigures(day);
+  }
+  announceChanged(changed);
 }
 
 void LedgerDayRows::setShown(Shown shown) {
@@ -242,6 +347,11 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
       return at.isHeading();
     case LedgerDayRole::position:
       return at.isHeading() ? at.day : at.row;
+    case kit::kRowKeyRole:
+      if (at.isHeading())
+        return QString::fromStdString("day " +
+                                      days_[static_cast<std::size_t>(at.day)].date.isoString());
+      return QString::fromStdString(rows_[static_cast<std::size_t>(at.row)].id.uuidString());
     case kit::TransactionRowRole::item:
       if (at.isHeading()) return {};
       return QVariant::fromValue(&rows_[static_cast<std::size_t>(at.row)]);

@@ -7,10 +7,12 @@
 // the first time they are asked for and kept until the rows or the
 // functions behind them change, so painting formats only what is new.
 // Typing in the list finds rows by payee (the display text); assistive
-// technologies read each line's whole text.
+// technologies read each line's whole text. A line's key (kRowKeyRole) is
+// its transaction's id, or its day's date for a heading: `updateRows` tells
+// the views each line removed, moved, inserted or changed by key, where
+// `setRows` resets them.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/kit/keyed_list_model.h"
 #include "app/model/transaction_row_item.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
@@ -35,7 +38,7 @@ inline constexpr int isHeading = Qt::UserRole + 721;
 inline constexpr int position = Qt::UserRole + 722;
 }  // namespace LedgerDayRole
 
-class LedgerDayRows : public QAbstractListModel {
+class LedgerDayRows : public kit::KeyedListModel {
   Q_OBJECT
 
  public:
@@ -45,6 +48,12 @@ class LedgerDayRows : public QAbstractListModel {
   explicit LedgerDayRows(const CofferStore& store, QObject* parent = nullptr);
 
   void setRows(std::vector<TransactionRowItem> rows, bool groupsByDay);
+  // The same list after a change of its rows (a transaction saved, edited or
+  // deleted), grouped as it is, with the balance at the end of each day
+  // then: the lines gone are removed, the others moved into their new
+  // order, the new ones inserted, and the rows and headings whose figures
+  // changed announced. A reset only when most of the list is new.
+  void updateRows(std::vector<TransactionRowItem> rows, std::optional<DayBalance> balance);
   // None shows each row as it is.
   void setShown(Shown shown);
   void setShowsAccounts(bool shows);
@@ -97,6 +106,19 @@ class LedgerDayRows : public QAbstractListModel {
  private:
   void announceAll();
   void forgetDayFigures();
+  // One line while lines are told: a day's heading, or a row.
+  struct Entry {
+    std::optional<CalendarDate> heading;
+    const TransactionRowItem* row = nullptr;
+  };
+  static std::vector<Entry> entriesOf(const std::vector<TransactionRowItem>& rows,
+                                      bool groupsByDay);
+  static QString keyOf(const Entry& entry);
+  // Makes the lines those of `entries`, in their order, forgetting what
+  // was made of the rows before.
+  void layOut(const std::vector<Entry>& entries);
+  // What a day's heading shows but its date, to tell which changed.
+  std::pair<std::optional<Money>, std::optional<Money>> dayFigures(std::size_t day) const;
 
   const CofferStore& store_;
   std::vector<TransactionRowItem> rows_;

@@ -510,6 +510,20 @@ void TransactionsView::showList() {
   const ListKey key{rowsVersion_, state_.sort,
                     chosen ? std::optional<Uuid>(chosen->id) : std::nullopt, days.has_value()};
   if (listShown_ == key) return;
+  HeaderValues read{state_.filter, state_.query, state_.sort};
+  // Only the rows of the same list changed (a transaction saved, edited or
+  // deleted): the list is told line by line and keeps its place. Rows read
+  // for another filter, search, order or account reset it.
+  const bool sameList = listShown_ && listRead_ == read && listShown_->account == key.account &&
+                        listShown_->dayBalances == key.dayBalances;
+  listRead_ = std::move(read);
+  if (sameList && !dayList_->content().rows().empty()) {
+    listShown_ = key;
+    std::optional<LedgerDayRows::DayBalance> balance;
+    if (days) balance = LedgerScreenCallbacks::dayBalance(*days);
+    dayList_->updateRows(orderedRows(), std::move(balance));
+    return;
+  }
   listShown_ = key;
   // Emptied first: each setter below tells the view that every line changed,
   // which over a full list measures every row again.

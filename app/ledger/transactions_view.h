@@ -190,6 +190,8 @@ class TransactionsView : public QWidget {
   };
   std::optional<HeaderValues> headerShown_;
   std::optional<ListKey> listShown_;
+  // The filter, search and order the list's rows were read for.
+  std::optional<HeaderValues> listRead_;
   std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
   struct OrderedRows {
     std::uint64_t rows = 0;

@@ -253,6 +253,7 @@ const Migrator& AppDatabase::migrator() {
       {"v061_canonicalIds", v061_canonicalIds},
       {"v062_outboxOrder", v062_outboxOrder},
       {"v063_taxAmountCurrencies", v063_taxAmountCurrencies},
+      {"v064_categoryUses", v064_categoryUses},
   });
   return m;
 }

@@ -37,6 +37,14 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   if (aside_.setAside(uncategorized))
     db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
 
+  for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(transactions))
+    db_.exec(sql);
+  if (!anyOf(db_, kept_sql::categoryUsesOfGoneTransactionsInDoubt()) &&
+      aside_.setAside(kept_sql::categoryUseDeleteTriggers()))
+    for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactions()) db_.exec(sql);
+  else
+    db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
+
   // The sync's two record nothing while sync records nothing.
   if (!syncRecords(db_) && firesOnlyWhileSyncRecords(aside_, "sync_entry_delete") &&
       firesOnlyWhileSyncRecords(aside_, "sync_ledgerTransaction_delete"))

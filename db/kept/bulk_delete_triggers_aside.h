@@ -9,6 +9,8 @@
 //   triggers would do is delete their rows, which goes at once;
 // - the kept uncategorised transactions': the rows of those transactions
 //   are deleted at once, which is what their triggers leave;
+// - the kept uses of categories': when each day the transactions use a
+//   category on holds at least their uses, those are taken off at once;
 // - the sync's: only while sync records nothing, when they do nothing;
 // - the search rows': only once those rows and their keys are gone.
 // The triggers are dropped and made again from their stored text inside the

@@ -131,4 +131,30 @@ const std::vector<std::string_view>& productLineDayTriggers();
 std::string_view productLineDayTransactionInsertTrigger();
 std::string productLineDaysOfNewEntries();
 
+// The kept uses of categories' triggers (every one, for a read to trust
+// the tables; those on inserts, which are among the kept totals' insert
+// triggers; those on deletions, which a bulk deletion of whole transactions
+// may set aside), the statement among keptTotalsOfNewEntries() that stands
+// for those on inserts, and the upsert of ?3 new uses of category ?1 on day
+// ?2 that a batch worked out in memory adds.
+const std::vector<std::string_view>& categoryUseTriggers();
+const std::vector<std::string_view>& categoryUseInsertTriggers();
+const std::vector<std::string_view>& categoryUseDeleteTriggers();
+std::string categoryUsesOfNewEntries();
+std::string categoryUseDayAdded();
+// For deleting the transactions of `transactions` with all their entries:
+// statements that read the uses they take away, before anything goes; then
+// a select that gives a row when the kept days do not each hold at least
+// those uses; then statements that, run with those triggers aside, take
+// them away as the triggers would; or, in place of those, one that forgets
+// what the first read.
+std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& transactions);
+std::string categoryUsesOfGoneTransactionsInDoubt();
+std::vector<std::string> categoryUsesOfGoneTransactions();
+std::string categoryUsesOfGoneTransactionsCleared();
+// Statements that write categoryUseDay (and with it categoryUse) and
+// categoryUse again from the ledger.
+std::vector<std::string> categoryUseDaysRebuilt();
+std::vector<std::string> categoryUsesRebuilt();
+
 }  // namespace coffer::kept_sql

@@ -127,6 +127,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.insert(all.end(), uncategorized.begin(), uncategorized.end());
     all.push_back(productLineTransactionInsertTrigger());
     all.push_back(productLineDayTransactionInsertTrigger());
+    const std::vector<std::string_view>& uses = categoryUseInsertTriggers();
+    all.insert(all.end(), uses.begin(), uses.end());
     return all;
   }();
   return names;
@@ -176,7 +178,8 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                         "  amountMinor AS amount\n"
                         "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                         "1"),
-      keptUncategorizedOfNewEntries()};
+      keptUncategorizedOfNewEntries(),
+      categoryUsesOfNewEntries()};
   const std::vector<std::string> productLines = productLinesOfNewEntries();
   all.insert(all.end(), productLines.begin(), productLines.end());
   all.push_back(productLineDaysOfNewEntries());

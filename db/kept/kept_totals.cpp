@@ -107,6 +107,8 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::productLineDaysRebuilt,
        {}},
+      {"categoryUseDay", {"categoryId", "day"}, false, "", kept_sql::categoryUseDaysRebuilt, {}},
+      {"categoryUse", {"categoryId"}, false, "", kept_sql::categoryUsesRebuilt, {}},
   };
   return tables;
 }
@@ -269,7 +271,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v055_payeeMovements",
                                                             "v056_uncategorizedTransactions",
                                                             "v058_productLineTotals",
-                                                            "v060_productLineDays"};
+                                                            "v060_productLineDays",
+                                                            "v064_categoryUses"};
   return identifiers;
 }
 

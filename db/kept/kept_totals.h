@@ -41,10 +41,19 @@
 //                           BM_LinesByProductMaximum 0.6 s / -)
 // productLineDay (v060)     each product line of a live transaction by day;
 //                           a period's lines (the same bench, -)
+// categoryUseDay (v064)     per category and day, the live transactions
+//                           with an entry of it; what categoryUse's latest
+//                           day falls back to when a day empties
+// categoryUse (v064)        per category, those uses summed and its latest
+//                           day; the pickers' most used and recent
+//                           categories (transaction_reads_bench
+//                           BM_FrequentCategories500 94 us / 767 ms)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
-// payeeMovement (3.4 s): the program checks only where a stale table can
+// payeeMovement (3.4 s); the category uses added 1.7 s to the check (15.0 s
+// against 13.3 s side by side; rebuilt alone, categoryUseDay 1.9 s and
+// categoryUse 0.8 s): the program checks only where a stale table can
 // come from (AppDatabase::open after a kept-table migration, a restore or a
 // portable import, a sync batch of kKeptCheckLeast changes), never on a
 // plain open.

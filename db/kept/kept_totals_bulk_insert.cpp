@@ -364,6 +364,9 @@ struct BatchShares {
   // for the same id).
   Shares<std::tuple<Text, Text, Text, std::size_t>> movements;
   std::vector<Text> uncategorized;
+  // Each categorised entry's category and live transaction (its position):
+  // a transaction uses a category once, whatever its entries of it.
+  std::vector<std::pair<Text, std::size_t>> categoryUses;
 
   // False when a row is one the statements alone judge as the triggers do:
   // an entry of a transaction not in the batch, a live transaction's day
@@ -425,6 +428,7 @@ struct BatchShares {
         pending.categories.add({0, currency, s.month, category}, entry.amountMinor);
         pending.categories.add({1, currency, s.day, category}, entry.amountMinor);
         movements.add({t.date, t.id, currency, position}, entry.amountMinor);
+        categoryUses.emplace_back(Text(*entry.categoryId), position);
       } else {
         s.uncategorised = true;
         pending.days.add({pending.held(entry.accountId), currency, s.day}, entry.amountMinor);
@@ -467,6 +471,30 @@ struct BatchShares {
       uncategorizedRow.reset();
       uncategorizedRow.bind(1, id);
       uncategorizedRow.run();
+    }
+    applyCategoryUses(db);
+  }
+
+  // The uses by category and day, each transaction once, in key order.
+  void applyCategoryUses(Connection& db) {
+    const auto key = [&](const std::pair<Text, std::size_t>& use) {
+      return std::tuple(use.first, Text(rows[use.second].date), use.second);
+    };
+    std::sort(categoryUses.begin(), categoryUses.end(),
+              [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    categoryUses.erase(std::unique(categoryUses.begin(), categoryUses.end()), categoryUses.end());
+    Statement added = db.prepare(kept_sql::categoryUseDayAdded());
+    for (std::size_t at = 0; at < categoryUses.size();) {
+      const Text category = categoryUses[at].first;
+      const Text day = rows[categoryUses[at].second].date;
+      std::int64_t uses = 0;
+      for (; at < categoryUses.size() && categoryUses[at].first == category &&
+             Text(rows[categoryUses[at].second].date) == day;
+           ++at)
+        ++uses;
+      added.reset();
+      added.bindAll(category, day, uses);
+      added.run();
     }
   }
 };

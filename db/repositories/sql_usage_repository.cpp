@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "db/access/coffer_db_error.h"
+#include "db/kept/kept_statements.h"
+#include "db/kept/triggers_aside.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
@@ -31,12 +33,21 @@ constexpr const char* kCategoryHead =
     "  ";
 constexpr const char* kUsageCategoryKind = "AND c.kind = ?";
 constexpr const char* kCategoryGroup = "\nGROUP BY e.categoryId\n";
+// The same uses as kept by the triggers (db/kept/category_use_statements.cpp).
+constexpr const char* kKeptCategoryHead =
+    "SELECT u.categoryId AS id, u.lastUsed AS lastUsed, u.uses AS uses\n"
+    "FROM categoryUse u\n"
+    "JOIN category c ON c.id = u.categoryId\n"
+    "WHERE c.deletedAt IS NULL\n"
+    "  AND c.isArchived = 0\n"
+    "  AND c.kind <> 'valuation'\n"
+    "  ";
 
 // The recent accounts and payees walk the live transactions newest first and
 // stop once the limit is reached and its day is over, instead of grouping
 // every entry: each row gives an id that counts and the day of that use.
-// (Categories are grouped whole: a busy day ties so many of them that their
-// uses would be counted nearly all the same.)
+// (Categories are counted whole, from their kept uses: a busy day ties so
+// many of them that a walk would count nearly all their uses anyway.)
 constexpr const char* kAccountWalk =
     "SELECT e.accountId AS id, t.date AS day\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
@@ -162,11 +173,15 @@ std::vector<Uuid> recent(Connection& db, const RecentQuery& query, const std::st
   return ids;
 }
 
+// From the kept uses while every trigger that keeps them is stored, else
+// from the entries.
 std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, std::int64_t limit,
                              const char* order) {
-  std::string sql = kCategoryHead;
+  const bool kept = triggersStored(db, kept_sql::categoryUseTriggers());
+  std::string sql = kept ? kKeptCategoryHead : kCategoryHead;
   if (kind) sql += kUsageCategoryKind;
-  sql += kCategoryGroup;
+  if (!kept) sql += kCategoryGroup;
+  sql += "\n";
   sql += order;
   Statement rows = db.prepare(sql);
   int index = 0;

@@ -72,5 +72,6 @@ void v061_canonicalIds(Connection& db);
 // The outbox read oldest first, 500 at a time, without sorting all of it.
 void v062_outboxOrder(Connection& db);
 void v063_taxAmountCurrencies(Connection& db);
+void v064_categoryUses(Connection& db);
 
 }  // namespace coffer::schema

@@ -5,12 +5,14 @@
 #include <QAbstractItemModelTester>
 #include <QMenu>
 #include <QTest>
+#include <map>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/ledger_sort.h"
 #include "app/navigation/navigator.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/model_watch.h"
 
 namespace coffer {
 namespace ledger_day_list_test {
@@ -145,6 +147,129 @@ TEST_F(DayList, GroupsStoreRowsUnderDayHeadingsWithTotals) {
   EXPECT_EQ(accessible(0).find("120"), std::string::npos) << accessible(0);
   EXPECT_NE(accessible(0).find("Balance Hidden"), std::string::npos) << accessible(0);
   EXPECT_EQ(accessible(lineOf(lunch.id)).find("12.50"), std::string::npos);
+  list->view()->viewport()->repaint();
+}
+
+// Each change of the rows is told as the removals, moves and insertions
+// of lines that make it, with the rows and headings whose figures changed.
+TEST_F(DayList, AChangedListOfRowsIsToldLineByLine) {
+  std::map<std::string, Uuid> ids;
+  auto idOf = [&ids](const char* payee) -> const Uuid& {
+    return ids.try_emplace(payee, Uuid::random()).first->second;
+  };
+  // Rows as "payee day amount", newest first as the screen orders them.
+  struct Row {
+    const char* payee;
+    int day;
+    std::int64_t amount;
+  };
+  auto rows = [&idOf](const std::vector<Row>& shown) {
+    std::vector<TransactionRowItem> items;
+    for (const Row& row : shown) {
+      TransactionRowItem item;
+      item.id = idOf(row.payee);
+      item.payee = row.payee;
+      item.date = CalendarDate{2026, 3, row.day};
+      item.amount = Money(row.amount, CurrencyCode::eur());
+      items.push_back(std::move(item));
+    }
+    return items;
+  };
+  LedgerDayList& shown = show({}, true);
+  LedgerDayRows& content = const_cast<LedgerDayRows&>(shown.content());
+  testing::ModelWatch watch(content);
+  auto dayKey = [](int day) {
+    return QString::fromStdString("day " + CalendarDate{2026, 3, day}.isoString());
+  };
+  auto rowKey = [&idOf](const char* payee) {
+    return QString::fromStdString(idOf(payee).uuidString());
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    int insertions, removals, moves, resets;
+    std::vector<QString> changed;
+  };
+  const std::vector<Case> cases = {
+      {"first rows",
+       {{"Bakery", 12, -300}, {"Café", 11, -200}, {"Rent", 11, -9000}},
+       1,
+       0,
+       0,
+       0,
+       {}},
+      {"one saved in a day shown",
+       {{"Bakery", 12, -300}, {"Bus", 12, -150}, {"Café", 11, -200}, {"Rent", 11, -9000}},
+       1,
+       0,
+       0,
+       0,
+       {dayKey(12)}},
+      {"one saved on a new day",
+       {{"Pay", 13, 200000},
+        {"Bakery", 12, -300},
+        {"Bus", 12, -150},
+        {"Café", 11, -200},
+        {"Rent", 11, -9000}},
+       1,
+       0,
+       0,
+       0,
+       {}},
+      {"one edited",
+       {{"Pay", 13, 200000},
+        {"Bakery", 12, -300},
+        {"Bus", 12, -150},
+        {"Café", 11, -250},
+        {"Rent", 11, -9000}},
+       0,
+       0,
+       0,
+       0,
+       {dayKey(11), rowKey("Café")}},
+      {"one moved to another day",
+       {{"Pay", 13, 200000},
+        {"Rent", 13, -9000},
+        {"Bakery", 12, -300},
+        {"Bus", 12, -150},
+        {"Café", 11, -250}},
+       0,
+       0,
+       1,
+       0,
+       {dayKey(13), rowKey("Rent"), dayKey(11)}},
+      {"the last of a day deleted",
+       {{"Pay", 13, 200000}, {"Rent", 13, -9000}, {"Bakery", 12, -300}, {"Bus", 12, -150}},
+       0,
+       1,
+       0,
+       0,
+       {}},
+      {"all new", {{"Tram", 2, -100}, {"Shoes", 1, -5000}}, 0, 0, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    watch.forget();
+    shown.updateRows(rows(c.rows), std::nullopt);
+    EXPECT_TRUE(watch.toldTruly());
+    EXPECT_EQ(watch.insertions, c.insertions);
+    EXPECT_EQ(watch.removals, c.removals);
+    EXPECT_EQ(watch.moves, c.moves);
+    EXPECT_EQ(watch.resets, c.resets);
+    EXPECT_EQ(watch.changedKeys, c.changed);
+    // The lines are those of the same rows set afresh.
+    std::vector<TransactionRowItem> items = rows(c.rows);
+    ASSERT_EQ(content.rows(), items);
+    LedgerDayRows fresh(s.store);
+    fresh.setRows(items, true);
+    ASSERT_EQ(fresh.rowCount(), content.rowCount());
+    for (int line = 0; line < fresh.rowCount(); ++line) {
+      EXPECT_EQ(content.line(line).row, fresh.line(line).row) << line;
+      EXPECT_EQ(content.line(line).day, fresh.line(line).day) << line;
+      EXPECT_EQ(accessible(line),
+                fresh.data(fresh.index(line), Qt::AccessibleTextRole).toString().toStdString());
+    }
+  }
   list->view()->viewport()->repaint();
 }
 

@@ -25,6 +25,7 @@
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/model_watch.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/waiting.h"
 #include "platform/user_defaults.h"
@@ -217,6 +218,7 @@ TEST_F(TransactionsScreen, TypingASearchRunsOneTextMatchAndOneRead) {
   TransactionsView& screen = show();
   settle();
   counting.filters.clear();
+  testing::ModelWatch watch(const_cast<LedgerDayRows&>(screen.dayList()->content()));
   QLineEdit* field = screen.header()->searchField()->edit();
   field->setFocus();
   QTest::keyClicks(field, "corne", Qt::NoModifier, 20);
@@ -225,6 +227,9 @@ TEST_F(TransactionsScreen, TypingASearchRunsOneTextMatchAndOneRead) {
   EXPECT_EQ(counting.texts, std::vector<std::string>{"corne"});
   EXPECT_EQ(counting.filters.size(), 1u);
   EXPECT_EQ(listedIDs(), std::vector<Uuid>{lunch});
+  // The rows of another search are a new list, not a change of the old one.
+  EXPECT_GE(watch.resets, 1);
+  EXPECT_EQ(watch.removals + watch.insertions + watch.moves, 0);
   // A search is not the most recent page: its total shows.
   EXPECT_FALSE(screen.headerFigures().isPage);
   EXPECT_EQ(screen.headerFigures().total->minorUnits, -1250);
@@ -234,11 +239,17 @@ TEST_F(TransactionsScreen, ACommittedWriteReloadsTheList) {
   show();
   settle();
   const std::size_t reads = counting.filters.size();
+  ASSERT_FALSE(listedIDs().empty());
+  testing::ModelWatch watch(const_cast<LedgerDayRows&>(view->dayList()->content()));
   const LedgerTransaction later = expense(savings, food, 4200, {2026, 3, 10});
   reload();
   settle();
   EXPECT_EQ(counting.filters.size(), reads + 1);
   EXPECT_EQ(listedIDs().front(), later.id);
+  // The new row is inserted into the list shown, which keeps its place.
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.resets, 0);
+  EXPECT_GE(watch.insertions, 1);
   // A reload that changed no row reads nothing again.
   reload();
   settle();

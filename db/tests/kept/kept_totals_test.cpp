@@ -121,6 +121,8 @@ TEST(KeptTotalsCheck, EachDamageIsNamedLeftInPlaceByTheCheckAndRepaired) {
       {"UPDATE productLineTotal SET lines = lines + 1 WHERE kind = 0", "productLineTotal", true,
        true},
       {"UPDATE productLineDay SET lineTotalMinor = 1", "productLineDay", true, true},
+      {"DELETE FROM categoryUseDay", "categoryUseDay", false, true},
+      {"UPDATE categoryUse SET lastUsed = '2000-01-01'", "categoryUse", true, true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.sql);

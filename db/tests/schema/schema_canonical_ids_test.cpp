@@ -22,11 +22,10 @@ using namespace testing;
 // program writes (the kept totals follow through their triggers), values
 // that are UUIDs only.
 void lowerEveryId(Connection& db) {
-  const std::vector<std::string> derived = {"accountDayTotal",     "accountSideTotal",
-                                            "budgetCategoryTotal", "documentTransaction",
-                                            "payeeMovement",       "payeeOutflow",
-                                            "productLineDay",      "productLineTotal",
-                                            "migration",           "uncategorizedTransaction"};
+  const std::vector<std::string> derived = {
+      "accountDayTotal",     "accountSideTotal",    "categoryUse",   "categoryUseDay",
+      "budgetCategoryTotal", "documentTransaction", "payeeMovement", "payeeOutflow",
+      "productLineDay",      "productLineTotal",    "migration",     "uncategorizedTransaction"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
