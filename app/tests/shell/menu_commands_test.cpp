@@ -16,12 +16,15 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_sort.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/shell/shell.h"
 #include "app/shell/undo_toast.h"
+#include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -414,6 +417,45 @@ TEST_F(EditMenuTest, TheClipboardItemsActOnTheFocusedFieldAndSelectAllOnAList) {
   // With no focus in the window in front nothing is enabled.
   activate(other);
   EXPECT_EQ(state(), "0000");
+}
+
+// Select All in the ledger's day list selects every listed transaction for
+// the window's selection, the day headings taking no part.
+class LedgerSelectAll : public testing::LedgerScreenTest {};
+
+TEST_F(LedgerSelectAll, SelectAllPutsEveryListedRowInTheNavigatorsSelection) {
+  const Account cash = account("Cash");
+  const Category food = category("Food");
+  const auto a = expense(cash, food, 100, {2026, 3, 3});
+  const auto b = expense(cash, food, 200, {2026, 3, 2});
+  const auto c = expense(cash, food, 300, {2026, 3, 2});
+  reload();
+  testing::TempFolder folder;
+  UserDefaults defaults{std::filesystem::path(folder.file("config")) / "defaults.json"};
+  AmountPrivacy privacy{defaults};
+  Navigator navigator;
+  BudgetScope scope{s.store.clock()};
+  QMainWindow window;
+  auto* list = new LedgerDayList(s.store, navigator);
+  list->setRows(ordered(LedgerSort::dateDescending, s.store.allRows()), true);
+  window.setCentralWidget(list);
+  FocusedWindows windows;
+  CofferCommands commands(s.store, privacy, windows, {});
+  commands.install(window);
+  windows.add(&window, {&navigator, &scope});
+  window.resize(1000, 600);
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(testing::spinUntil([&] { return QApplication::activeWindow() == &window; }));
+  list->view()->setFocus();
+  commands.refresh();
+  ASSERT_TRUE(commands.action(Item::selectAll)->isEnabled());
+  QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a.id, b.id, c.id}));
+  navigator.clearSelection();
+  commands.action(Item::selectAll)->trigger();
+  EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a.id, b.id, c.id}));
 }
 
 // Two main windows showing the shell, each with the commands in its own
