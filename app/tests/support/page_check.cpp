@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -24,9 +26,6 @@ namespace coffer::testing {
 
 namespace {
 
-// Drawn at twice the size, a glyph's stems cover whole pixels and reach
-// their full colour.
-constexpr qreal kScale = 2;
 constexpr double kBoundaryContrast = 3.0;
 
 double relativeLuminance(QRgb pixel) {
@@ -62,14 +61,11 @@ QRect rectInWindow(const QWidget& widget) {
   return {widget.mapTo(widget.window(), QPoint()), widget.size()};
 }
 
-// `area` of `window` as it is drawn now, on white where nothing is drawn.
+// `area` of `window` as it is drawn now. Grabbed as the pictures are: the
+// other ways of rendering draw a widget under a graphics effect of its own
+// drawing at twice its offset.
 QImage drawnArea(QWidget& window, const QRect& area) {
-  QImage image(area.size() * kScale, QImage::Format_RGB32);
-  image.setDevicePixelRatio(kScale);
-  image.fill(Qt::white);
-  window.render(&image, QPoint(), QRegion(area),
-                QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  return image;
+  return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Swallows the paint events of the widgets it holds.
@@ -85,6 +81,32 @@ class PaintEater final : public QObject {
 
  private:
   QSet<QObject*> eaten_;
+};
+
+// Holds a widget at its size while its text is away, so no layout run
+// meanwhile moves anything; once let go, the layout is as it was.
+class Pinned {
+ public:
+  explicit Pinned(QWidget& widget)
+      : widget_(widget), minimum_(widget.minimumSize()), maximum_(widget.maximumSize()) {
+    widget.setFixedSize(widget.size());
+  }
+  ~Pinned() {
+    widget_.setMinimumSize(minimum_);
+    widget_.setMaximumSize(maximum_);
+    settleLayouts();
+  }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+
+  static void settleLayouts() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+
+ private:
+  QWidget& widget_;
+  QSize minimum_;
+  QSize maximum_;
 };
 
 // A text a widget draws, with a way to take it away and put it back, its
@@ -265,6 +287,7 @@ double requiredTextContrast(const QFont& font) {
 
 std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& options) {
   std::vector<PageFinding> findings;
+  Pinned::settleLayouts();
   QList<QWidget*> widgets = window.findChildren<QWidget*>();
   widgets.removeIf([&](QWidget* w) { return w->window() != &window || !w->isVisible(); });
   std::vector<const QWidget*> backdrops;
@@ -307,9 +330,13 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     const std::vector<DrawnText> texts = drawnTexts(*widget);
     const QImage withText = drawnArea(window, shown);
     for (const DrawnText& text : texts) {
-      text.takeAway();
-      const QImage bare = drawnArea(window, shown);
-      text.putBack();
+      QImage bare;
+      {
+        const Pinned pinned(*widget);
+        text.takeAway();
+        bare = drawnArea(window, shown);
+        text.putBack();
+      }
       const double required = requiredTextContrast(widget->font());
       const std::optional<double> measured = inkContrast(withText, bare);
       if (measured && *measured < required) {
@@ -324,6 +351,7 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     QImage own;
     QImage behind;
     {
+      const Pinned pinned(*widget);
       PaintEater eater;
       for (QWidget* inside : widget->findChildren<QWidget*>()) eater.eat(*inside);
       for (const DrawnText& text : texts) text.takeAway();
