@@ -34,6 +34,10 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Measured at twice the size, a small text's stems reach its full colour.
+  if (argc == 2 && std::strcmp(argv[1], "--check") == 0 &&
+      qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+    qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
   if (argc != 2) {
@@ -71,6 +75,9 @@ int main(int argc, char** argv) {
   const auto checksIn = [checkOnly](AppAppearance look, GalleryLanguage language) {
     coffer::testing::PageCheckOptions options;
     options.isBackdrop = coffer::gallery::isGalleryBackdrop;
+    options.isMidway = [](const QWidget& widget) {
+      return widget.property("galleryMidway").toBool();
+    };
     options.contrast = language == GalleryLanguage::english;
     options.layout = look == AppAppearance::light;
     if (!checkOnly) options.contrast = options.layout = false;

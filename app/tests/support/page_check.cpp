@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -296,6 +296,10 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
       if (options.isBackdrop(*w)) backdrops.push_back(w);
   }
   const auto dimmed = [&](const QWidget& widget) {
+    if (options.isMidway) {
+      for (const QWidget* w = &widget; w != nullptr && w != &window; w = w->parentWidget())
+        if (options.isMidway(*w)) return true;
+    }
     const QRect area = rectInWindow(widget);
     return std::any_of(backdrops.begin(), backdrops.end(), [&](const QWidget* backdrop) {
       return backdrop != &widget && rectInWindow(*backdrop).intersects(area) &&

@@ -25,6 +25,9 @@ struct PageCheckOptions {
   // A widget laid over the window to dim it (a sheet's scrim): what it
   // covers is inactive, and its contrast is not asked.
   std::function<bool(const QWidget&)> isBackdrop;
+  // A widget shown in the middle of a change on purpose (a card arriving):
+  // neither it nor its content is asked for contrast.
+  std::function<bool(const QWidget&)> isMidway;
   bool contrast = true;  // texts' and controls' edges
   bool layout = true;    // clipped labels, widgets outside the window
 };
@@ -35,6 +38,8 @@ struct PageCheckOptions {
 // with the pixel it covers is taken at its best, so a text's own colour, any
 // opacity or dimming on the way, and the real ground under it all count.
 // Disabled widgets' contrast is not asked. The widgets are left as found.
+// At a device pixel ratio of 2 a small text's stems reach its full colour;
+// at 1 a short thin word can read a little fainter than it is.
 std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& options = {});
 
 // The WCAG threshold for a text in `font`: 3 for large text (18 pt, or
