@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/kit_label.h"
+#include "core/money/money.h"
 
 namespace page_check_test {
 namespace {
@@ -132,6 +134,33 @@ TEST(PageCheckTest, TextUnderABackdropIsNotAskedForContrast) {
                       .contrast = true,
                       .layout = false});
   EXPECT_EQ(kindsOf(findings), std::vector{FindingKind::faintBoundary});
+}
+
+// A figure shrinks to fit down to its size's limit; one that may not shrink
+// is cut with an ellipsis.
+TEST(PageCheckTest, AFigureIsCutOnlyPastWhatItMayShrinkTo) {
+  using coffer::kit::AmountText;
+  const coffer::Money money{98'765'432'109, coffer::CurrencyCode::gbp()};
+  const struct {
+    AmountText::Size size;
+    int width;
+    bool cut;
+  } cases[] = {{AmountText::Size::hero, 600, false},
+               {AmountText::Size::hero, 60, true},
+               {AmountText::Size::small, 30, false}};
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(640, 200);
+    auto* figure = new AmountText(money, c.size, false, false, &window);
+    figure->setGeometry(10, 10, c.width, figure->sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    const auto found = coffer::testing::pageFindings(window, {.contrast = false, .layout = true});
+    EXPECT_EQ(kindsOf(found),
+              c.cut ? std::vector{FindingKind::clippedText} : std::vector<FindingKind>{})
+        << c.width;
+  }
 }
 
 TEST(PageCheckTest, LargeTextNeedsThreeToOne) {
