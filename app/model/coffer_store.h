@@ -83,6 +83,7 @@
 #include "core/taxes/tax_summary.h"
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
+#include "services/receipts/transaction_saving.h"
 #include "services/rules/rule_backfill.h"
 #include "services/settings/reminder_settings.h"
 
@@ -308,6 +309,11 @@ class CofferStore : public QObject {
                                 std::vector<SuggestionKey> declines, std::vector<Receipt> papers,
                                 std::optional<Uuid> receiptPayeeID,
                                 std::map<Uuid, Uuid> paperShops = {});
+  // The editor's Save: the payee found or made, the transaction with its
+  // receipt and its tags in one write (TransactionSaving); the undo offer
+  // of the transaction is dropped first. A failure is reported and stores
+  // none of them.
+  QFuture<bool> saveEditedTransaction(TransactionSaving::Request request);
   QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
   QFuture<void> duplicateTransaction(Uuid transactionID);
   // Settles the pending undo offer, then moves the transactions to the trash
