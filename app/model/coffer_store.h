@@ -257,8 +257,9 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::vector<LedgerTransaction>>> wholeLedger(Uuid accountID);
   QFuture<std::optional<AccountBalanceHistory>> balanceHistory(Uuid accountID,
                                                                ReadCancel cancel = nullptr);
-  // Every product, for choosing among them.
-  QFuture<std::optional<std::vector<Product>>> productList();
+  // Every product, for choosing among them; a failed read is its error
+  // (logged), never an empty list. Without a space, none.
+  QFuture<ReadResult<std::vector<Product>>> productList();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();
