@@ -57,10 +57,13 @@ class KeyedListModel : public QAbstractListModel {
   void replaceRows(std::vector<Row>& rows, std::vector<Row> next, KeyOf keyOf);
 
   // Takes each step on `rows` between its begin and end calls; an inserted
-  // row is copied from `next`.
-  template <class Row>
-  void applySteps(std::vector<Row>& rows, const std::vector<Row>& next,
-                  const std::vector<ListStep>& steps);
+  // row is copied from `next`. `settle(rows)` runs after each change to the
+  // rows, before the views are told it ended (what the model derives from
+  // its rows).
+  template <class Row, class Settle = void (*)(const std::vector<Row>&)>
+  void applySteps(
+      std::vector<Row>& rows, const std::vector<Row>& next, const std::vector<ListStep>& steps,
+      Settle settle = [](const std::vector<Row>&) {});
 
   // The new position of each old row by its key; none when a key repeats.
   template <class Key>
@@ -91,15 +94,16 @@ std::optional<std::vector<int>> KeyedListModel::newPositions(const std::vector<K
   return positions;
 }
 
-template <class Row>
+template <class Row, class Settle>
 void KeyedListModel::applySteps(std::vector<Row>& rows, const std::vector<Row>& next,
-                                const std::vector<ListStep>& steps) {
+                                const std::vector<ListStep>& steps, Settle settle) {
   for (const ListStep& step : steps) {
     const auto at = rows.begin() + step.first;
     switch (step.kind) {
       case ListStep::Kind::remove:
         beginRemoveRows(QModelIndex(), step.first, step.first + step.count - 1);
         rows.erase(at, at + step.count);
+        settle(rows);
         endRemoveRows();
         break;
       case ListStep::Kind::move:
@@ -110,11 +114,13 @@ void KeyedListModel::applySteps(std::vector<Row>& rows, const std::vector<Row>& 
         } else {
           std::rotate(rows.begin() + step.to, at, at + step.count);
         }
+        settle(rows);
         endMoveRows();
         break;
       case ListStep::Kind::insert:
         beginInsertRows(QModelIndex(), step.first, step.first + step.count - 1);
         rows.insert(at, next.begin() + step.to, next.begin() + step.to + step.count);
+        settle(rows);
         endInsertRows();
         break;
     }

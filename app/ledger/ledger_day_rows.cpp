@@ -154,34 +154,8 @@ void LedgerDayRows::updateRows(std::vector<TransactionRowItem> rows,
   // old values until every line is in its place.
   std::vector<Entry> entries = oldEntries;
   layOut(entries);
-  for (const kit::ListStep& step : *steps) {
-    const auto at = entries.begin() + step.first;
-    switch (step.kind) {
-      case kit::ListStep::Kind::remove:
-        beginRemoveRows(QModelIndex(), step.first, step.first + step.count - 1);
-        entries.erase(at, at + step.count);
-        layOut(entries);
-        endRemoveRows();
-        break;
-      case kit::ListStep::Kind::move:
-        beginMoveRows(QModelIndex(), step.first, step.first + step.count - 1, QModelIndex(),
-                      step.to);
-        if (step.to > step.first) {
-          std::rotate(at, at + step.count, entries.begin() + step.to);
-        } else {
-          std::rotate(entries.begin() + step.to, at, at + step.count);
-        }
-        layOut(entries);
-        endMoveRows();
-        break;
-      case kit::ListStep::Kind::insert:
-        beginInsertRows(QModelIndex(), step.first, step.first + step.count - 1);
-        entries.insert(at, newEntries.begin() + step.to, newEntries.begin() + step.to + step.count);
-        layOut(entries);
-        endInsertRows();
-        break;
-    }
-  }
+  applySteps(entries, newEntries, *steps,
+             [this](const std::vector<Entry>& standing) { layOut(standing); });
   // Every line is in place: the kept rows take their new values.
   std::vector<bool> changed(newEntries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
