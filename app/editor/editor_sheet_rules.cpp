@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <tuple>
 
 #include "app/editor/refund_section.h"
 #include "app/model/coffer_store.h"
@@ -113,6 +114,15 @@ AccountCurrencies EditorSheetRules::accountCurrencies(const CofferStore& store) 
     currencies.emplace(balance.account.id, balance.account.currency);
   }
   return currencies;
+}
+
+bool EditorSheetRules::changedSince(const DraftValues& opened, const DraftValues& now) {
+  const auto shown = [](const DraftValues& d) {
+    return std::tie(d.shape, d.refundsTransactionID, d.amountText, d.date, d.accountID,
+                    d.destinationAccountID, d.categoryID, d.payeeText, d.memo, d.tagsText,
+                    d.invoiceDate, d.vatText, d.status, d.isSplit, d.splitsAccounts, d.parts);
+  };
+  return shown(opened) != shown(now);
 }
 
 std::string EditorSheetRules::title(const DraftValues& draft) {

@@ -68,6 +68,9 @@ struct EditorSheetRules {
   // currency: what the draft's validation checks entries against.
   static AccountCurrencies accountCurrencies(const CofferStore& store);
 
+  // Whether the person changed anything the form shows since `opened`.
+  static bool changedSince(const DraftValues& opened, const DraftValues& now);
+
   // Texts in the interface language.
   static std::string title(const DraftValues& draft);
   // "Payee" for an expense, "Paid by" for an income.

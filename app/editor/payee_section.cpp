@@ -1,8 +1,10 @@
 #include "app/editor/payee_section.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/editor/editor_widgets_internal.h"
 #include "app/kit/interface_text.h"
@@ -17,6 +19,7 @@ PayeeSuggestionButton::PayeeSuggestionButton(QWidget* parent) : kit::RowButton(p
   name_ = new kit::KitLabel(QString(), kit::TypeRamp::Step::body, kit::ColorToken::inkSecondary);
   name_->setElided(true);
   line->addWidget(name_, 1, Qt::AlignVCenter);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 QString PayeeSuggestionButton::text() const { return name_->text(); }
@@ -42,6 +45,7 @@ PayeeSection::PayeeSection(TransactionDraft& draft, CofferStore& store,
   column->setSpacing(0);
 
   field_ = new QLineEdit(QString::fromStdString(draft_.payeeText()));
+  field_->installEventFilter(this);
   column->addWidget(editor_widgets::editorRow(field_, 6));
   caption_ = new kit::KitLabel(kit::interfaceText("Recently used"), kit::TypeRamp::Step::caption,
                                kit::ColorToken::inkTertiary);
@@ -103,6 +107,25 @@ void PayeeSection::choosePayee(const Payee& payee) {
   field_->setFocus(Qt::OtherFocusReason);
 }
 
+bool PayeeSection::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      std::vector<QWidget*> line{field_};
+      for (PayeeSuggestionButton* button : suggestionButtons()) line.push_back(button);
+      const auto at = std::find(line.begin(), line.end(), watched) - line.begin();
+      const auto next = at + (key == Qt::Key_Down ? 1 : -1);
+      if (at < std::ssize(line) && next >= 0 && next < std::ssize(line)) {
+        line[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+      // A button would hand the arrow on to the next control of the form.
+      if (at > 0 && at < std::ssize(line)) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void PayeeSection::payeeTextChanged() {
   const QString text = QString::fromStdString(draft_.payeeText());
   if (field_->text() != text) field_->setText(text);
@@ -129,6 +152,7 @@ void PayeeSection::showSuggestions() {
       const Payee payee = button->payee();
       choosePayee(payee);
     });
+    button->installEventFilter(this);
     buttonColumn_->addWidget(button);
     buttons_.push_back(button);
   }

@@ -32,7 +32,8 @@ class KitLabel;
 }
 
 // One suggestion: the payee's name in the muted colour, a row that is one
-// button announced by the name.
+// button announced by the name. Tab passes it by: the arrow keys reach it
+// from the payee field.
 class PayeeSuggestionButton : public kit::RowButton {
   Q_OBJECT
 
@@ -73,6 +74,10 @@ class PayeeSection : public QWidget {
   // A suggestion's action: its name becomes the payee text, then the
   // category is suggested from it.
   void choosePayee(const Payee& payee);
+
+ protected:
+  // Down from the field goes through the suggestions shown, Up back to it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void payeeTextChanged();

@@ -228,16 +228,21 @@ void SplitPartRows::syncRows() {
   }
 }
 
-void SplitPartRows::orderTabs() {
+std::vector<QWidget*> SplitPartRows::focusChain() const {
   std::vector<QWidget*> chain;
   for (PartRow* each : rows_) {
     for (QWidget* control :
-         {static_cast<QWidget*>(each->menu_), static_cast<QWidget*>(each->amount_),
-          static_cast<QWidget*>(each->keypad_), static_cast<QWidget*>(each->paidFrom_->picker())})
+         {static_cast<QWidget*>(each->menu_), static_cast<QWidget*>(each->keypad_),
+          static_cast<QWidget*>(each->amount_), static_cast<QWidget*>(each->paidFrom_->picker())})
       chain.push_back(control);
   }
   chain.push_back(addPart_);
   chain.push_back(newCategory_);
+  return chain;
+}
+
+void SplitPartRows::orderTabs() {
+  const std::vector<QWidget*> chain = focusChain();
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 

@@ -70,6 +70,10 @@ class SplitPartRows : public QWidget {
   PartRow* row(const Uuid& partID) const;
   EditorActionButton* addPartButton() const noexcept { return addPart_; }
   NewCategoryButton* newCategoryButton() const noexcept { return newCategory_; }
+  // The controls in the order Tab reaches them: each part's category, its
+  // calculator, its amount and its account, then the two actions. A
+  // calculator comes before its amount, so Tab from an amount goes on.
+  std::vector<QWidget*> focusChain() const;
   // Hidden while there is nothing unallocated.
   QWidget* unallocatedRow() const noexcept { return unallocatedRow_; }
   kit::KitLabel* unallocatedFigure() const noexcept { return unallocatedFigure_; }

@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/categories/category_editor_sheet.h"
@@ -24,6 +27,10 @@
 #include "app/editor/refund_section.h"
 #include "app/editor/split_part_rows.h"
 #include "app/editor/transfer_section.h"
+#include "app/kit/amount_keypad_button.h"
+#include "app/kit/choice_menu.h"
+#include "app/kit/date_field.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
@@ -263,6 +270,35 @@ void TransactionEditorView::buildForm() {
     if (!isSaving()) kit::dismissSheet(this);
   });
   connect(save_, &QAbstractButton::clicked, this, &TransactionEditorView::attemptSave);
+  orderFocus();
+}
+
+// Tab goes through the values in the order they are entered (the amount,
+// the payee, the category or the parts, the accounts, the refund, then the
+// details), then through the form's other controls as laid out, then to the
+// bar's buttons. The calculator comes just before its amount: Shift+Tab
+// reaches it, and Tab from the amount goes on to the payee.
+void TransactionEditorView::orderFocus() {
+  std::vector<QWidget*> chain(kind_->options().begin(), kind_->options().end());
+  chain.push_back(amount_->keypadButton());
+  chain.push_back(amount_->field());
+  chain.push_back(payee_->field());
+  chain.push_back(category_->categoryMenu());
+  for (QWidget* control : category_->partRows()->focusChain()) chain.push_back(control);
+  chain.push_back(account_->accountPicker()->picker());
+  chain.push_back(transfer_->destinationPicker()->picker());
+  chain.push_back(refund_->picker());
+  chain.push_back(details_->dateField()->button());
+  chain.push_back(details_->statusPicker());
+  chain.push_back(details_->descriptionField());
+  chain.push_back(details_->tagsField());
+  for (QWidget* control : form_->findChildren<QWidget*>()) {
+    if ((control->focusPolicy() & Qt::TabFocus) == 0 || control->focusProxy() != nullptr) continue;
+    if (std::find(chain.begin(), chain.end(), control) == chain.end()) chain.push_back(control);
+  }
+  chain.push_back(cancel_);
+  chain.push_back(save_);
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TransactionEditorView::showEvent(QShowEvent* event) {
@@ -276,22 +312,42 @@ void TransactionEditorView::showEvent(QShowEvent* event) {
   if (shared_ != nullptr && shared_->isVisibleTo(this)) return;
   followAccountCurrency();
   prepare();
+  opened_ = draft_->values();
   if (!draft_->isEditing()) amount_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TransactionEditorView::eventFilter(QObject* watched, QEvent* event) {
-  // While a save runs the sheet stays: no Escape, no close button.
-  if (watched == filtered_ && isSaving()) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (watched == filtered_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Escape on an unchanged sheet closes it as any dialog's does.
+    if (isSaving() || discardQuestion_) return true;
+    if (opened_ && EditorSheetRules::changedSince(*opened_, draft_->values())) {
+      askToDiscard();
       return true;
     }
+  }
+  // While a save runs the sheet stays: no close button.
+  if (watched == filtered_ && isSaving()) {
     if (event->type() == QEvent::Close) {
       event->ignore();
       return true;
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TransactionEditorView::askToDiscard() {
+  discardQuestion_ = new kit::DestructiveConfirmation(
+      window(), kit::interfaceText("Discard your changes?"),
+      kit::interfaceText("What you typed here is not saved."), kit::interfaceText("Discard"));
+  connect(discardQuestion_, &QDialog::accepted, this, [this] {
+    if (!isSaving()) kit::dismissSheet(this);
+  });
+  discardQuestion_->open();
+}
+
+kit::DestructiveConfirmation* TransactionEditorView::discardQuestion() const noexcept {
+  return discardQuestion_;
 }
 
 void TransactionEditorView::attemptSave() { saving_->attemptSave(); }
@@ -353,6 +409,11 @@ std::vector<std::string> TransactionEditorView::partAmounts() const {
 }
 
 void TransactionEditorView::followDraft(Observed field) {
+  // The sections make controls anew for these.
+  if (field == Observed::shape || field == Observed::isSplit || field == Observed::splitsAccounts ||
+      field == Observed::parts) {
+    orderFocus();
+  }
   switch (field) {
     case Observed::accountID:
     case Observed::splitsAccounts:

@@ -12,8 +12,9 @@
 //   auto* host = new kit::SheetHost(view, presenter);
 //   host->sheetChromeForwarding(hidesAmounts);
 //   host->present();
-// The sheet closes itself after a save and on "Cancel" (Escape); while a
-// save runs neither "Cancel", Escape nor the window's close button closes it.
+// The sheet closes itself after a save and on "Cancel"; Escape closes it too,
+// after asking when something was changed since it opened. While a save
+// runs neither "Cancel", Escape nor the window's close button closes it.
 #pragma once
 
 #include <QFuture>
@@ -48,6 +49,7 @@ class SharedExpenseEditor;
 class TransferSection;
 
 namespace kit {
+class DestructiveConfirmation;
 class FloatingChrome;
 class Form;
 class FormSection;
@@ -124,6 +126,8 @@ class TransactionEditorView : public QWidget {
   kit::KitLabel* problemText() const noexcept { return hintText_; }
   // The new-category sheet while open.
   kit::SheetHost* categorySheet() const noexcept;
+  // The question whether to drop what was changed, while it is asked.
+  kit::DestructiveConfirmation* discardQuestion() const noexcept;
 
   // "Save": points at the problem or starts the save.
   void attemptSave();
@@ -143,6 +147,9 @@ class TransactionEditorView : public QWidget {
   void build();
   void buildForm();
   void followDraft(TransactionDraft::Observed field);
+  void orderFocus();
+  // Asked on Escape once something was changed: "Discard" closes the sheet.
+  void askToDiscard();
   void followStore(int field);
   void showSharedCase();
   void refresh();
@@ -164,6 +171,8 @@ class TransactionEditorView : public QWidget {
   std::optional<CategorySlot> creatingCategory_;
   bool hintLanded_ = false;
   bool shown_ = false;
+  // The draft as the sheet came on screen, after its own reactions.
+  std::optional<DraftValues> opened_;
   std::vector<std::optional<Uuid>> shownPartAccounts_;
   std::vector<std::string> shownPartAmounts_;
   std::unique_ptr<kit::GoesToMissing<Field>> goesToMissing_;
@@ -200,6 +209,7 @@ class TransactionEditorView : public QWidget {
   kit::GlassArrival* hintArrival_ = nullptr;
   QPointer<kit::SheetHost> categorySheet_;
   QPointer<QWidget> filtered_;
+  QPointer<kit::DestructiveConfirmation> discardQuestion_;
 };
 
 }  // namespace coffer

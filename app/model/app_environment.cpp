@@ -155,27 +155,27 @@ AppEnvironment AppEnvironment::live(const AppPlaces& places) {
 
 void AppEnvironment::seedExample(const AppDatabase& database, bool spanish,
                                  const CurrencyCode& currency, const CalendarDate& today) {
-  std::vector<YearMonth> months;
-  CalendarDate endDay;
+  // Both examples run up to today and write nothing after it; a given today
+  // always gives the same ledger.
+  const std::int64_t monthCount = spanish ? 15 : 6;
   if (spanish) {
-    SpanishDemoData{currency, today, 15}.populate(database, 20260929);
-    const YearMonth end = YearMonth::of(today);
-    for (std::int64_t back = 11; back >= 0; --back) {
-      months.push_back(YearMonth::of(end.firstDay().addingMonths(-back)));
-    }
-    endDay = today;
+    SpanishDemoData{currency, today, monthCount}.populate(database, 20260929);
   } else {
-    const YearMonth end{2026, 8};
-    DemoData{CurrencyCode::eur(), end, 6}.populate(database, 20260827);
-    for (std::int64_t back = 5; back >= 0; --back) {
-      months.push_back(YearMonth::of(end.firstDay().addingMonths(-back)));
-    }
-    endDay = end.lastDay();
+    DemoData{.currency = currency,
+             .endMonth = YearMonth::of(today),
+             .monthCount = monthCount,
+             .today = today}
+        .populate(database, 20260827);
   }
-  DemoInvestments::populate(database, months, endDay, spanish);
+  std::vector<YearMonth> months;
+  const YearMonth end = YearMonth::of(today);
+  for (std::int64_t back = std::min<std::int64_t>(monthCount, 12) - 1; back >= 0; --back) {
+    months.push_back(YearMonth::of(end.firstDay().addingMonths(-back)));
+  }
+  DemoInvestments::populate(database, months, today, spanish);
   DemoDebts::populate(database, months.front().firstDay(), spanish);
   DemoTaxes::populate(database);
-  DemoSharing::populate(database, endDay, spanish);
+  DemoSharing::populate(database, today, spanish);
 }
 
 AppEnvironment AppEnvironment::example(const AppPlaces& places, bool spanish,

@@ -144,7 +144,8 @@ struct AppEnvironment {
   static AppEnvironment live(const AppPlaces& places);
   // A new in-memory example ledger, in Spanish or English.
   static AppEnvironment example(const AppPlaces& places, bool spanish, const CalendarDate& today);
-  // Fills an empty database with the example ledger; throws the first failure.
+  // Fills an empty database with the example ledger, its last transactions
+  // dated up to today and none after; throws the first failure.
   static void seedExample(const AppDatabase& database, bool spanish, const CurrencyCode& currency,
                           const CalendarDate& today);
 

@@ -160,6 +160,7 @@ class CofferStore : public QObject {
   using NameMap = CategoriesArea::NameMap;
   using IndexMap = CategoriesArea::IndexMap;
   COFFER_STORE_READ(sessionArea_, didFailToLoad)
+  COFFER_STORE_READ(sessionArea_, loadFailure)
   COFFER_STORE_READ(sessionArea_, isLoading)
   COFFER_STORE_READ(sessionArea_, isFresh)
   COFFER_STORE_READ(sessionArea_, revision)
@@ -379,6 +380,9 @@ class CofferStore : public QObject {
   void setPlaces(AppPlaces places);
   void setEnvironmentMaker(EnvironmentMaker maker);
   QFuture<void> bootstrap();
+  // After a failed bootstrap, the same again from the start (the keyring
+  // may be running or unlocked now); otherwise bootstrap().
+  QFuture<void> retryBootstrap();
   // Every loaded field in order, then the revision advances. A reload that
   // a later one overtook stores nothing more once the later one began.
   QFuture<void> reload();

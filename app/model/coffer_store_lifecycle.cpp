@@ -63,6 +63,7 @@ QFuture<void> CofferStore::bootstrap() {
                   if (!made.value) {
                     SystemLog::write(SystemLog::Level::error, kLogCategory,
                                      "bootstrap failed: " + errorTypeName(made.error));
+                    sessionArea_.setLoadFailure(loadFailureOf(made.error));
                     sessionArea_.setDidFailToLoad(true);
                     sessionArea_.setIsLoading(false);
                     return readyVoid();
@@ -100,6 +101,15 @@ QFuture<void> CofferStore::bootstrap() {
           .unwrap();
   bootstrapRun_ = run;
   return run;
+}
+
+QFuture<void> CofferStore::retryBootstrap() {
+  if (!didFailToLoad() || environment_) return bootstrap();
+  bootstrapRun_.reset();
+  sessionArea_.setIsLoading(true);
+  sessionArea_.setDidFailToLoad(false);
+  sessionArea_.setLoadFailure(LoadFailure::none);
+  return bootstrap();
 }
 
 QFuture<std::int64_t> CofferStore::recordDueOccurrences() {

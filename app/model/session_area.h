@@ -1,5 +1,5 @@
-// The app model's area of the session: the first load (running, failed, a
-// fresh ledger) and the two counters reads are keyed on. The revision
+// The app model's area of the session: the first load (running, failed and
+// why, a fresh ledger) and the two counters reads are keyed on. The revision
 // advances once every loaded field of a reload is stored, the generation
 // with each new environment. The store holds the environment and tells each
 // assignment of one here.
@@ -8,11 +8,20 @@
 #include <QObject>
 #include <cstdint>
 
+#include "app/model/load_failure.h"
 #include "app/model/store_area.h"
 
 namespace coffer {
 
-enum class SessionChange { environment, isLoading, didFailToLoad, isFresh, revision, generation };
+enum class SessionChange {
+  environment,
+  isLoading,
+  didFailToLoad,
+  loadFailure,
+  isFresh,
+  revision,
+  generation
+};
 
 class SessionArea final : public QObject {
   Q_OBJECT
@@ -21,6 +30,8 @@ class SessionArea final : public QObject {
   using Change = SessionChange;
 
   COFFER_AREA_FIELD(bool, didFailToLoad, setDidFailToLoad, = false)
+  // Why the last load failed; none while it did not.
+  COFFER_AREA_FIELD(LoadFailure, loadFailure, setLoadFailure, = LoadFailure::none)
   COFFER_AREA_FIELD(bool, isLoading, setIsLoading, = true)
   COFFER_AREA_FIELD(bool, isFresh, setIsFresh, = false)
 

@@ -77,6 +77,8 @@ class SyncController final : public QObject {
   bool isOn() const noexcept { return isOn_; }
   const std::optional<CloudSyncReport>& report() const noexcept { return report_; }
   bool hasEngine() const noexcept { return engine_ != nullptr; }
+  // A backend is set up, so sync can be started at all.
+  bool hasBackend() const noexcept { return static_cast<bool>(setup_.makeBackend); }
   const std::shared_ptr<CloudSync>& engine() const noexcept { return engine_; }
   // The copy of the open ledger set aside before its synced data was
   // replaced with the cloud's, offered back when the first fetch brought

@@ -42,6 +42,13 @@ void WindowTasks::followSession(SessionChange change) {
   reminders_.update(models_.store.revision());
 }
 
+QFuture<void> WindowTasks::retryStartup() {
+  if (!startup_ || !models_.store.didFailToLoad()) return QtFuture::makeReadyFuture();
+  models_.store.retryBootstrap();
+  startup_ = runStartup();
+  return *startup_;
+}
+
 QFuture<void> WindowTasks::runStartup() {
   // Each step takes the earlier one's future as it ended, failed or not. The
   // steps run on the application object, which outlives every window: a

@@ -51,6 +51,10 @@ class WindowTasks : public QObject {
   // The window opened: the start-up begins, the budget and the reminders
   // run for their first keys and follow their keys from now on. Once.
   void start();
+  // After a start-up whose bootstrap failed: the app model opens the space
+  // again and the steps after it follow as the first time. Otherwise
+  // nothing.
+  QFuture<void> retryStartup();
   // The start-up's run; none before start.
   const std::optional<QFuture<void>>& startup() const noexcept { return startup_; }
 

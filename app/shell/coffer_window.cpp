@@ -32,8 +32,16 @@ RootView* CofferWindow::makeRoot() {
   objects.backups = &models_.backups;
   objects.rateFetch = &models_.rateFetch;
   objects.reminders = &models_.reminders;
+  RootView::Window content = services_.content;
+  content.retryOpening = [this] {
+    if (tasks_ != nullptr) {
+      tasks_->retryStartup();
+    } else {
+      models_.store.retryBootstrap();
+    }
+  };
   return new RootView(objects, scope_, services_.pages, services_.views, models_.gate,
-                      services_.alerts, services_.content);
+                      services_.alerts, std::move(content));
 }
 
 void CofferWindow::rebuildContent() {

@@ -1,15 +1,19 @@
 #include "app/shell/root_view.h"
 
+#include <QHBoxLayout>
 #include <QMainWindow>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
+#include "app/model/load_failure.h"
 #include "app/shell/lock_cover.h"
 #include "app/shell/lock_gate.h"
 #include "app/shell/root_sheets.h"
@@ -22,6 +26,7 @@ namespace coffer {
 namespace {
 
 constexpr int kFailureWidth = 480;
+constexpr int kRetryMinimumHeight = 44;
 
 // The page background, filling the face, with nothing on it.
 QWidget* groundPage() {
@@ -84,25 +89,54 @@ void RootView::follow() {
     delete old;
   }
   placeToolBar();
+  // Space (or Return, below) retries from the keyboard at once.
+  if (retry_) retry_->setFocus();
 }
 
 QWidget* RootView::makeFace(Face face) {
   shell_ = nullptr;
   toast_ = nullptr;
+  retry_ = nullptr;
   switch (face) {
     case Face::failure: {
       QWidget* page = groundPage();
       page->setObjectName(QStringLiteral("failureFace"));
-      auto* empty = new kit::EmptyState(
-          "exclamationmark.triangle", kit::interfaceText("Tallyfern could not open your data"),
-          kit::interfaceText("Close the app completely and open it again. Nothing was changed."));
+      const LoadFailureText text = loadFailureText(objects_.store->loadFailure());
+      auto* empty =
+          new kit::EmptyState("exclamationmark.triangle", QString::fromStdString(text.title),
+                              QString::fromStdString(text.message));
       // The whole window's message: centred, in a readable measure.
       empty->setFixedWidth(kFailureWidth);
       empty->titleLabel()->setAlignment(Qt::AlignHCenter);
       empty->messageLabel()->setAlignment(Qt::AlignHCenter);
       auto* column = new QVBoxLayout(page);
       column->addStretch();
-      column->addWidget(empty, 0, Qt::AlignHCenter);
+      // Between stretches rather than aligned, so the layout gives the
+      // message the height its wrapped lines need.
+      auto* centred = new QHBoxLayout;
+      centred->addStretch();
+      centred->addWidget(empty);
+      centred->addStretch();
+      column->addLayout(centred);
+      if (text.offersRetry) {
+        retry_ = new kit::PillButton(kit::interfaceText("Try again"), kit::PillButton::Kind::ink);
+        retry_->setObjectName(QStringLiteral("failureRetry"));
+        retry_->setAccessibleName(retry_->text());
+        retry_->setMinimumHeight(kRetryMinimumHeight);
+        connect(retry_, &QAbstractButton::clicked, this, [this] {
+          if (window_.retryOpening) {
+            window_.retryOpening();
+          } else {
+            objects_.store->retryBootstrap();
+          }
+        });
+        column->addWidget(retry_, 0, Qt::AlignHCenter);
+        for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+          auto* shortcut = new QShortcut(QKeySequence(key), page);
+          shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+          connect(shortcut, &QShortcut::activated, retry_, &QAbstractButton::click);
+        }
+      }
       column->addStretch();
       return page;
     }

@@ -1,6 +1,7 @@
 // The content of a main window. It shows one of four faces, chosen from the
 // app model's flags in this order: the failure screen when the data failed
-// to open, a blank page while loading, the welcome screen while the ledger
+// to open (saying why where the user can mend it, with "Try again" then),
+// a blank page while loading, the welcome screen while the ledger
 // is fresh, otherwise the shell with the undo banner over it. When a flag
 // changes only the face is replaced; what lies around it stays for every
 // face: the hidden-amounts flag of the face, the navigator's sheets, the
@@ -11,8 +12,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "app/kit/glass.h"
 #include "app/shell/sheet_views.h"
 #include "app/shell/shell.h"
 #include "app/shell/undo_toast.h"
@@ -42,6 +45,9 @@ class RootView : public QWidget {
     SyncController* sync = nullptr;
     std::weak_ptr<SpaceBook> spaces;
     WelcomeView::RestoreSheetBuilder restoreSheet;
+    // "Try again" of the failure screen: the window's start-up once more;
+    // none: the app model's bootstrap alone.
+    std::function<void()> retryOpening;
   };
 
   // `objects.store` and `objects.navigator` must be set, `scope` too; all of
@@ -60,6 +66,9 @@ class RootView : public QWidget {
   UndoToast* undoToast() const noexcept { return toast_; }
   RootSheets& sheets() const noexcept { return *sheets_; }
   WriteFailureAlert* alert() const noexcept { return alert_; }
+  // "Try again" of the failure screen; null on other faces and for a
+  // failure that trying again does not mend.
+  kit::PillButton* retryButton() const noexcept { return retry_; }
 
  public slots:
   // Called by the window's observer of its AmountPrivacy: the face and the
@@ -87,6 +96,7 @@ class RootView : public QWidget {
   QPointer<QWidget> faceWidget_;
   QPointer<Shell> shell_;
   QPointer<UndoToast> toast_;
+  QPointer<kit::PillButton> retry_;
   RootSheets* sheets_;
   WriteFailureAlert* alert_;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 
+#include "app/ledger/ledger_account_choice.h"
 #include "app/model/coffer_store.h"
 #include "app/model/sync_controller.h"
 #include "app/support/late_answer.h"
@@ -139,6 +140,15 @@ std::string WelcomeFlow::bringingMessage(bool on, const std::optional<CloudSyncR
   return localizedInAppLanguage(key);
 }
 
+bool WelcomeFlow::canBringFromSync() const { return sync_ != nullptr && sync_->hasBackend(); }
+
+std::string WelcomeFlow::bringUnavailableNote() const {
+  if (canBringFromSync()) return {};
+  return localizedInAppLanguage(
+      "Bringing your data needs a sync server, and this version cannot set one up yet. Start "
+      "with your own accounts instead.");
+}
+
 bool WelcomeFlow::offersStartHere() const {
   return sync_ != nullptr && sync_->isOn() && sync_->report() &&
          sync_->report()->get<CloudSyncReport::UpToDate>() != nullptr;
@@ -161,15 +171,12 @@ void WelcomeFlow::push(Step step) {
 void WelcomeFlow::start() { push(Step::currency); }
 
 void WelcomeFlow::bringFromSync() {
+  // Never a choice that fails once made.
+  if (!canBringFromSync()) return;
   startedHere_ = false;
   isBringing_ = true;
   isTurningOn_ = true;
   emit changed();
-  if (sync_ == nullptr) {
-    isTurningOn_ = false;
-    emit changed();
-    return;
-  }
   deliverTo(this, sync_->startOver(true, &store_, spaces_), [this](SyncController::StartOver) {
     isTurningOn_ = false;
     emit changed();
@@ -179,6 +186,8 @@ void WelcomeFlow::bringFromSync() {
 void WelcomeFlow::seeExample() {
   if (defaults_ == nullptr) return;
   try {
+    // The first look at the example takes in every account.
+    LedgerAccountChoice::all().store(*defaults_);
     defaults_->setFlag(kExampleLedgerKey, true);
   } catch (const std::exception& error) {
     store_.reportWriteFailure(error);

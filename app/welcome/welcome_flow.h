@@ -73,6 +73,13 @@ class WelcomeFlow : public QObject {
   std::string bringingMessage() const;
   // The same for a state of sync: on (or being turned on) and its report.
   static std::string bringingMessage(bool on, const std::optional<CloudSyncReport>& report);
+  // Bringing data needs a sync server set up on this computer; without one
+  // the first page says so before the choice is made, and the choice does
+  // nothing.
+  bool canBringFromSync() const;
+  // Why the choice cannot be made and what to do instead, in the interface
+  // language; empty while it can.
+  std::string bringUnavailableNote() const;
   bool offersStartHere() const;
   bool offersTryAgain() const { return !isSyncOn(); }
   // "Start" of the account step: not while working, not for a blank name.

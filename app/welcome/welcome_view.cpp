@@ -156,8 +156,29 @@ QWidget* WelcomeView::makeFirstPage() {
   restore_ = welcomeButton("Restore a copy", kit::PillButton::Kind::glass);
   example_ = welcomeButton("See an example", kit::PillButton::Kind::glass);
   example_->setObjectName(QStringLiteral("WelcomeExample"));
-  for (kit::PillButton* button : {start_, bring_, restore_, example_}) buttons->addWidget(button);
+  // A choice that cannot be made here says so under its button.
+  auto note = [](const QString& text) {
+    auto* label = new kit::KitLabel(text, Ramp::callout, ColorToken::inkSecondary);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setVisible(!text.isEmpty());
+    return label;
+  };
+  bringNote_ = note(QString::fromStdString(flow_->bringUnavailableNote()));
+  restoreNote_ =
+      note(restoreSheet_ ? QString()
+                         : kit::interfaceText("Restoring a copy made on another computer is "
+                                              "not possible in this version yet. Start with "
+                                              "your own accounts instead."));
+  bring_->setEnabled(flow_->canBringFromSync());
   restore_->setEnabled(static_cast<bool>(restoreSheet_));
+  for (auto [button, why] : {std::pair{bring_, bringNote_}, std::pair{restore_, restoreNote_}}) {
+    if (!button->isEnabled()) button->setAccessibleDescription(why->text());
+  }
+  for (QWidget* item : {static_cast<QWidget*>(start_), static_cast<QWidget*>(bring_),
+                        static_cast<QWidget*>(bringNote_), static_cast<QWidget*>(restore_),
+                        static_cast<QWidget*>(restoreNote_), static_cast<QWidget*>(example_)})
+    buttons->addWidget(item);
   connect(start_, &QAbstractButton::clicked, flow_, &WelcomeFlow::start);
   connect(bring_, &QAbstractButton::clicked, flow_, &WelcomeFlow::bringFromSync);
   connect(restore_, &QAbstractButton::clicked, this, &WelcomeView::openRestore);

@@ -32,7 +32,7 @@ class WelcomeView : public QWidget {
 
  public:
   // The restore sheet's content, made for each opening; none: the restore
-  // button is disabled.
+  // button is disabled and a note under it says why.
   using RestoreSheetBuilder = std::function<QWidget*()>;
 
   WelcomeView(CofferStore& store, SyncController* sync, std::weak_ptr<SpaceBook> spaces,
@@ -51,6 +51,10 @@ class WelcomeView : public QWidget {
   kit::PillButton* bringButton() const noexcept { return bring_; }
   kit::PillButton* restoreButton() const noexcept { return restore_; }
   kit::PillButton* exampleButton() const noexcept { return example_; }
+  // The notes under a choice that cannot be made here, saying why and what
+  // to do; hidden while the choice can be made.
+  kit::KitLabel* bringNote() const noexcept { return bringNote_; }
+  kit::KitLabel* restoreNote() const noexcept { return restoreNote_; }
   kit::KitLabel* bringingMessage() const noexcept { return message_; }
   QWidget* progress() const noexcept { return progress_; }
   kit::PillButton* startHereButton() const noexcept { return startHere_; }
@@ -92,6 +96,8 @@ class WelcomeView : public QWidget {
   kit::PillButton* bring_ = nullptr;
   kit::PillButton* restore_ = nullptr;
   kit::PillButton* example_ = nullptr;
+  kit::KitLabel* bringNote_ = nullptr;
+  kit::KitLabel* restoreNote_ = nullptr;
   kit::KitLabel* message_ = nullptr;
   QWidget* progress_ = nullptr;
   QWidget* offline_ = nullptr;

@@ -9,6 +9,9 @@ constexpr Translation kSpanishEditorSheetTexts[] = {
     {"Edit transaction", "Editar movimiento"},
     {"Paid by", "Pagado por"},
     {"Details", "Detalles"},
+    {"Discard your changes?", "¿Descartar los cambios?"},
+    {"What you typed here is not saved.", "Lo que has escrito aquí no se guarda."},
+    {"Discard", "Descartar"},
     {"Move money between your own accounts. Your net worth does not change.",
      "Mueve dinero entre tus propias cuentas. Tu patrimonio no cambia."},
     {"Some amounts have decimals that {currency} doesn’t use. Choose another account or correct "

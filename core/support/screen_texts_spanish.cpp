@@ -81,6 +81,14 @@ constexpr Translation kSpanishScreenTexts[] = {
     {"Bring your data from your sync server", "Traer tus datos de tu servidor de sincronización"},
     {"Restore a copy", "Restaurar una copia"},
     {"See an example", "Ver un ejemplo"},
+    {"Bringing your data needs a sync server, and this version cannot set one up yet. Start with "
+     "your own accounts instead.",
+     "Para traer tus datos hace falta un servidor de sincronización, y esta versión aún no puede "
+     "configurarlo. Empieza con tus propias cuentas."},
+    {"Restoring a copy made on another computer is not possible in this version yet. Start with "
+     "your own accounts instead.",
+     "Esta versión aún no puede restaurar una copia hecha en otro ordenador. Empieza con tus "
+     "propias cuentas."},
     {"Bringing your data from your sync server…",
      "Trayendo tus datos de tu servidor de sincronización…"},
     {"This takes a moment, more with years of transactions and photos. Keep Tallyfern open.",

@@ -9,6 +9,18 @@ constexpr Translation kSpanishWindowTexts[] = {
     {"Tallyfern could not open your data", "Tallyfern no ha podido abrir tus datos"},
     {"Close the app completely and open it again. Nothing was changed.",
      "Cierra la aplicación del todo y vuelve a abrirla. No se ha cambiado nada."},
+    {"No keyring is running, so Tallyfern cannot unlock your data. Start GNOME Keyring or "
+     "KWallet, then try again.",
+     "No hay ningún llavero en marcha, así que Tallyfern no puede desbloquear tus datos. Inicia "
+     "GNOME Keyring o KWallet y vuelve a intentarlo."},
+    {"Your keyring stayed locked, so Tallyfern cannot unlock your data. Try again and unlock it "
+     "when your desktop asks for your password.",
+     "Tu llavero sigue bloqueado, así que Tallyfern no puede desbloquear tus datos. Vuelve a "
+     "intentarlo y desbloquéalo cuando el escritorio te pida la contraseña."},
+    {"Your keyring did not hand Tallyfern the key to your data. Check that GNOME Keyring or "
+     "KWallet works, then try again.",
+     "Tu llavero no le ha dado a Tallyfern la clave de tus datos. Comprueba que GNOME Keyring o "
+     "KWallet funciona y vuelve a intentarlo."},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/support/uuid.h"
+#include "platform/tests/empty_bus.h"
 #include "platform/tests/private_keyring.h"
 
 extern char** environ;
@@ -102,57 +103,6 @@ TEST_F(LibsecretStoreTest, ASecondStoreSeesWhatTheFirstWrote) {
 
 // Without a Secret Service -----------------------------------------------------
 
-// A session bus of our own with nothing on it: no service files, so the
-// Secret Service cannot be started either.
-class EmptyBus {
- public:
-  EmptyBus() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base == nullptr || *base == '\0') base = "/tmp";
-    std::string pattern = std::string(base) + "/tallyfern-bus-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    folder_ = pattern;
-    const std::string config = folder_ + "/bus.conf";
-    std::ofstream(config)
-        << "<busconfig><type>session</type><listen>unix:dir=" << folder_
-        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-           "<allow own=\"*\"/></policy></busconfig>";
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The bus goes with the test process, however that ends, and holds
-      // none of its descriptors.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      dup2(out[1], 1);
-      closefrom(3);
-      std::string configArg = "--config-file=" + config;
-      execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork", "--print-address=1",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    while (pid_ > 0 && read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
-    close(out[0]);
-  }
-  ~EmptyBus() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::string& address() const { return address_; }
-
- private:
-  std::string folder_;
-  std::string address_;
-  pid_t pid_ = -1;
-};
-
 // Runs in a child process with the session bus at `address` (an empty
 // address: a private bus with no Secret Service on it). Exits 0 when every
 // call reports ServiceUnavailable quickly.
@@ -160,7 +110,7 @@ class EmptyBus {
   alarm(20);  // a hang kills the child and fails the test
   int code = 0;
   {
-    std::optional<EmptyBus> bus;
+    std::optional<testing::EmptyBus> bus;
     if (address.empty()) {
       bus.emplace();
       address = bus->address();

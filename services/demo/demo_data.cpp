@@ -248,7 +248,9 @@ class Build {
     return std::nullopt;
   }
 
+  // A transaction dated after today is drawn all the same but not written.
   void save(const LedgerTransaction& transaction) {
+    if (data.today && transaction.date > *data.today) return;
     transactions.save(transaction);
     ++written;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -137,7 +138,7 @@ TEST_F(PayeeSectionTest, ChoosingASuggestionFillsTheFieldAndSuggestsACategory) {
   EXPECT_EQ(suggested.back(), "Market");
 }
 
-TEST_F(PayeeSectionTest, TheFieldIsTitledByTheKindAndTheSuggestionsAreReachedByTab) {
+TEST_F(PayeeSectionTest, TheFieldIsTitledByTheKindAndTheArrowKeysReachTheSuggestions) {
   auto section = makeSection({bakery.id, market.id});
   EXPECT_EQ(section->field()->placeholderText(), QStringLiteral("Shop, person or company"));
   EXPECT_EQ(section->field()->accessibleName(), QStringLiteral("Shop, person or company"));
@@ -150,15 +151,33 @@ TEST_F(PayeeSectionTest, TheFieldIsTitledByTheKindAndTheSuggestionsAreReachedByT
               QStringLiteral("Tienda, persona o empresa"));
   }
 
+  // Tab passes the suggestions by; Down goes through them from the field and
+  // Up goes back to it.
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   section->field()->setFocus();
   const std::vector<PayeeSuggestionButton*> buttons = section->suggestionButtons();
   ASSERT_EQ(buttons.size(), 2u);
   QWidget* next = section->field()->nextInFocusChain();
-  while (next != nullptr && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
-  EXPECT_EQ(next, buttons[0]);
-  buttons[1]->setFocus();
-  QTest::keyClick(buttons[1], Qt::Key_Space);
+  while (next != nullptr && (next->focusPolicy() & Qt::TabFocus) == 0) {
+    next = next->nextInFocusChain();
+  }
+  EXPECT_NE(next, buttons[0]);
+  EXPECT_NE(next, buttons[1]);
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  press(Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), buttons[0]);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), buttons[1]) << "the last one keeps the focus";
+  press(Qt::Key_Up);
+  press(Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), section->field());
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  press(Qt::Key_Return);
   EXPECT_EQ(draft.payeeText(), "Market");
+  EXPECT_EQ(QApplication::focusWidget(), section->field());
 }
 
 }  // namespace

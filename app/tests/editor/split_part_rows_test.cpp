@@ -236,8 +236,9 @@ TEST_F(SplitPartRowsTest, EachRowIsReachedByTabAndNamed) {
   EXPECT_EQ(first->paidFrom()->picker()->title(), QStringLiteral("Paid from"));
   EXPECT_EQ(rows->newCategoryButton()->accessibleName(), QStringLiteral("New category"));
   EXPECT_EQ(rows->addPartButton()->accessibleName(), QStringLiteral("Add part"));
-  // Tab walks each row's controls in reading order, then on to the next row.
-  std::vector<QWidget*> wanted{first->categoryMenu(), first->amountField(), first->keypadButton(),
+  // Tab walks each row's controls in reading order, then on to the next row;
+  // the calculator stands before its amount, so Tab from the amount goes on.
+  std::vector<QWidget*> wanted{first->categoryMenu(), first->keypadButton(), first->amountField(),
                                first->paidFrom()->picker(), rows->rows()[1]->categoryMenu()};
   for (std::size_t i = 0; i + 1 < wanted.size(); ++i) {
     QWidget* next = wanted[i]->nextInFocusChain();

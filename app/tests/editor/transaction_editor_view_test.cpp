@@ -13,9 +13,15 @@
 #include "app/editor/amount_section.h"
 #include "app/editor/category_section.h"
 #include "app/editor/delete_transaction_section.h"
+#include "app/editor/details_rows.h"
+#include "app/editor/editor_sheet_rules.h"
 #include "app/editor/editor_tax_section.h"
+#include "app/editor/kind_section.h"
 #include "app/editor/payee_section.h"
+#include "app/editor/refund_section.h"
 #include "app/editor/transfer_section.h"
+#include "app/kit/amount_keypad_button.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
@@ -31,6 +37,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/shell/root_sheets.h"
 #include "app/tests/editor/editor_fixture.h"
+#include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/recording_feedback_sink.h"
@@ -367,11 +374,109 @@ TEST_F(TransactionEditorViewTest, NewCategoryOpensTheQuickEditorOfTheDraftsKind)
   EXPECT_EQ(sheet->scope(), CategoryEditorScope(CategoryEditorScopes::Quick{CategoryKind::income}));
 }
 
-// The shell's Ctrl+N opens this sheet on a new expense.
-TEST(TransactionEditorShell, CtrlNOpensTheEditorOnANewExpenseWithTheAmountFocused) {
+// A refund is reached as the form leads there: an expense's category, then
+// "Income". The controls the kind remakes keep their place for Tab.
+TEST_F(TransactionEditorViewTest, AnExpenseCategoryTurnedIncomeRefundsOneOfItsPurchases) {
+  const LedgerTransaction purchase =
+      testing::makeCategorised(everyday.id, food.id, -1250, {2026, 3, 1});
+  s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, purchase); });
+  waitFor(s.store.reload());
+  present(newDraft(""));
+  QTest::keyClicks(view->amountSection()->field(), QStringLiteral("5"));
+  testing::openMenu(view->categorySection()->categoryMenu(), "Food");
+  EXPECT_FALSE(shows(view->refundPlace())) << "an expense refunds nothing";
+  view->kindSection()->options()[1]->click();
+  ASSERT_EQ(view->draft().shape(), DraftShape::income);
+  ASSERT_TRUE(shows(view->refundPlace()));
+  // The kind's menu is shown once the events of the switch are through.
+  ASSERT_TRUE(spinUntil([&] { return view->categorySection()->categoryMenu()->isVisible(); }));
+
+  view->payeeSection()->field()->setFocus();
+  for (QWidget* next : {static_cast<QWidget*>(view->categorySection()->categoryMenu()),
+                        static_cast<QWidget*>(view->accountSection()->accountPicker()->picker()),
+                        static_cast<QWidget*>(view->refundSection()->picker())}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+  }
+  const std::string label = "Mar 01 \u00B7 Unknown \u00B7 \u20AC12.50";
+  EXPECT_EQ(testing::openMenu(view->refundSection()->picker(), label),
+            (std::vector<std::string>{"[x] Nothing in particular", label}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
+  s.space.database.writer().read([&](Connection& db) {
+    EXPECT_EQ(db.queryText("SELECT refundsTransactionId FROM ledgerTransaction WHERE "
+                           "refundsTransactionId IS NOT NULL"),
+              db.queryText("SELECT id FROM ledgerTransaction WHERE refundsTransactionId IS NULL"));
+  });
+}
+
+TEST_F(TransactionEditorViewTest, EscapeAsksBeforeDroppingWhatWasChanged) {
+  const LedgerTransaction saved =
+      testing::makeCategorised(everyday.id, food.id, -1250, {2026, 3, 1});
+  s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, saved); });
+  struct Case {
+    std::string name;
+    bool editing;
+    std::function<void(TransactionEditorView&)> type;
+    bool asks;
+  };
+  const auto typeInto = [](QWidget* field, const char* text) {
+    QTest::keyClicks(field, QString::fromUtf8(text));
+  };
+  const std::vector<Case> cases = {
+      {"new, untouched", false, [](TransactionEditorView&) {}, false},
+      {"new, an amount typed", false,
+       [&](TransactionEditorView& v) { typeInto(v.amountSection()->field(), "5"); }, true},
+      {"new, typed and erased again", false,
+       [&](TransactionEditorView& v) {
+         typeInto(v.payeeSection()->field(), "B");
+         QTest::keyClick(v.payeeSection()->field(), Qt::Key_Backspace);
+       },
+       false},
+      {"saved, untouched", true, [](TransactionEditorView&) {}, false},
+      {"saved, a description typed", true,
+       [&](TransactionEditorView& v) { typeInto(v.detailsRows()->descriptionField(), "Gift"); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    present(c.editing ? std::make_shared<TransactionDraft>(saved, std::nullopt, CurrencyCode::eur())
+                      : newDraft(""));
+    c.type(*view);
+    QTest::keyClick(view->amountSection()->field(), Qt::Key_Escape);
+    if (!c.asks) {
+      EXPECT_EQ(view->discardQuestion(), nullptr);
+      EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
+      continue;
+    }
+    QPointer<kit::DestructiveConfirmation> question = view->discardQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->title(), QStringLiteral("Discard your changes?"));
+    EXPECT_EQ(question->message(), QStringLiteral("What you typed here is not saved."));
+    EXPECT_EQ(question->deleteButton()->text(), QStringLiteral("Discard"));
+    const DraftValues typed = view->draft().values();
+    // "Cancel" goes back to the sheet as it was; a second Escape asks again.
+    question->cancelButton()->click();
+    EXPECT_TRUE(spinUntil([&] { return !question; }));
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_FALSE(EditorSheetRules::changedSince(typed, view->draft().values()));
+    QTest::keyClick(view->amountSection()->field(), Qt::Key_Escape);
+    question = view->discardQuestion();
+    ASSERT_TRUE(question);
+    question->deleteButton()->click();
+    EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
+    settle();
+  }
+  EXPECT_EQ(transactions(), 1) << "nothing was stored";
+}
+
+// The shell's Ctrl+N opens this sheet on a new expense, and the keyboard
+// goes through it as a new user types.
+TEST(TransactionEditorShell, CtrlNOpensANewExpenseAndTheKeyboardGoesFromTheAmountToTheDate) {
   publishLanguage(AppLanguage::english);
   testing::StoreSpace s;
   s.store.accountsArea().setAccounts({testing::makeAccount("Everyday")});
+  s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Corner shop and bar", std::nullopt}});
   testing::TempFolder folder;
   UserDefaults defaults{std::filesystem::path(folder.file("config")) / "defaults.json"};
   AmountPrivacy privacy{defaults};
@@ -400,7 +505,41 @@ TEST(TransactionEditorShell, CtrlNOpensTheEditorOnANewExpenseWithTheAmountFocuse
   EXPECT_EQ(&editor->draft(), navigator.editorDraft().get());
   EXPECT_EQ(editor->draft().shape(), DraftShape::expense);
   QApplication::setActiveWindow(host);
-  EXPECT_TRUE(spinUntil([&] { return editor->amountSection()->field()->hasFocus(); }));
+  ASSERT_TRUE(spinUntil([&] { return editor->amountSection()->field()->hasFocus(); }));
+
+  // An amount, Tab, a payee, Return: the calculator stays shut and both
+  // values are the draft's; Tab then goes on to the category, the account
+  // and the date, passing the payee suggestions by.
+  const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+  };
+  press(Qt::Key_5);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), editor->payeeSection()->field());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Corner shop"));
+  EXPECT_FALSE(editor->payeeSection()->suggestionButtons().empty());
+  press(Qt::Key_Return);
+  kit::AmountKeypadButton* calculator = editor->amountSection()->keypadButton();
+  EXPECT_FALSE(calculator->isCalculating());
+  EXPECT_EQ(editor->draft().amountText(), "5");
+  EXPECT_EQ(editor->draft().payeeText(), "Corner shop");
+  EXPECT_TRUE(host->isVisible());
+  for (QWidget* next : {static_cast<QWidget*>(editor->categorySection()->categoryMenu()),
+                        static_cast<QWidget*>(editor->accountSection()->accountPicker()->picker()),
+                        static_cast<QWidget*>(editor->detailsRows()->dateField()->button())}) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+  }
+
+  // The calculator is one Shift+Tab back from the amount.
+  editor->amountSection()->field()->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), calculator);
+  press(Qt::Key_Space);
+  ASSERT_TRUE(calculator->isCalculating());
+  calculator->sheet()->reject();
+  EXPECT_TRUE(spinUntil([&] { return !calculator->isCalculating(); }));
+  EXPECT_EQ(editor->draft().amountText(), "5");
 
   editor->cancelButton()->click();
   EXPECT_TRUE(spinUntil([&] { return !navigator.editorDraft(); }));

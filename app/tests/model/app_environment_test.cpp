@@ -99,6 +99,23 @@ TEST_F(EnvironmentTest, TheExampleCannotBeBackedUpAndItsCopyHasNoAttachments) {
   EXPECT_FALSE(fs::exists(appFolder() / "Backups"));
 }
 
+// Whatever today is, both examples end on it: their latest transactions
+// are of this week and none lies after today.
+TEST(ExampleLedgers, BothRunUpToTodayAndNoFurther) {
+  for (const CalendarDate today : {CalendarDate{2026, 12, 31}, CalendarDate{2027, 2, 10}}) {
+    for (const bool spanish : {false, true}) {
+      SCOPED_TRACE(today.isoString() + (spanish ? " Spanish" : " English"));
+      const AppDatabase database = AppDatabase::inMemory();
+      AppEnvironment::seedExample(database, spanish, CurrencyCode::eur(), today);
+      const std::string last = database.writer().read([](Connection& db) {
+        return db.queryText("SELECT MAX(date) FROM ledgerTransaction").value_or("");
+      });
+      EXPECT_LE(last, today.isoString());
+      EXPECT_GE(last, today.addingDays(-7).isoString());
+    }
+  }
+}
+
 TEST_F(EnvironmentTest, ABackupNeedsAStoredKey) {
   const AppEnvironment live = AppEnvironment::live(places);
   EXPECT_TRUE(fs::exists(live.takeBackup(places, 3, timestampNow()).path));

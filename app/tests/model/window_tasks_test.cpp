@@ -168,7 +168,7 @@ TEST_F(WindowTasksTest, TheStartUpBacksUpWhenADayHasPassedThenFetchesThenPlans) 
   }
 }
 
-TEST_F(WindowTasksTest, ALoadThatFailsStillRunsEveryStepWithoutALedger) {
+TEST_F(WindowTasksTest, ALoadThatFailsStillRunsEveryStepWithoutALedgerAndCanBeTriedAgain) {
   store->setEnvironmentMaker([]() -> AppEnvironment { throw std::runtime_error("no key"); });
   backups->setEnabled(true);
   backups->setLastRun(now - 48h);
@@ -185,6 +185,20 @@ TEST_F(WindowTasksTest, ALoadThatFailsStillRunsEveryStepWithoutALedger) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "plan nothing");
   EXPECT_TRUE(rateFetch.status().has_value());
+
+  // Trying again once the ledger can be opened runs the whole start-up.
+  store->setEnvironmentMaker({});
+  log.events.clear();
+  waitFor(tasks->retryStartup());
+  EXPECT_FALSE(store->didFailToLoad());
+  EXPECT_EQ(store->loadFailure(), LoadFailure::none);
+  ASSERT_TRUE(store->environment());
+  EXPECT_EQ(backups->lastRun(), now);
+  const auto again = log.all();
+  EXPECT_EQ(std::count(again.begin(), again.end(), "rates"), 1);
+  // Over an open ledger there is nothing to try again.
+  waitFor(tasks->retryStartup());
+  EXPECT_EQ(backups->lastRun(), now);
 }
 
 TEST_F(WindowTasksTest, TheBudgetFollowsRevisionsAndMonthsAndTheRemindersFollowRevisions) {

@@ -3,9 +3,11 @@
 // the account section's shares, a transfer's "From" and "To" between
 // accounts of two currencies, and an income's kind, amount and category; and
 // the editor sheet for a new expense, an income, a transfer, a saved expense
-// and a Save pressed without an amount. Each page has an app model of its
-// own over an in-memory ledger.
+// and a Save pressed without an amount, and Escape asking before it drops a
+// typed amount. Each page has an app model of its own over an in-memory
+// ledger.
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "app/editor/split_part_rows.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/editor/transfer_section.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
@@ -199,13 +202,14 @@ std::vector<GalleryPage> editorPages() {
 }
 
 // The editor sheet itself: a new expense filled in, an income without a
-// category, a transfer, a saved expense being edited and a new expense whose
-// Save was pressed without an amount.
+// category, a transfer, a saved expense being edited, a new expense whose
+// Save was pressed without an amount, and one whose typed amount Escape asks
+// about.
 
 namespace editor_sheet_pages {
 namespace {
 
-enum class SheetState { expense, income, transfer, editing, problem };
+enum class SheetState { expense, income, transfer, editing, problem, discard };
 
 Account sheetAccount(GalleryLanguage language, const char* english, const char* spanish,
                      const char* currency) {
@@ -273,6 +277,17 @@ class EditorSheetScene : public QWidget {
     return view_;
   }
   void afterShown(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  // The question over the sheet, drawn in the scene.
+  void showQuestion(kit::DestructiveConfirmation* question) {
+    question_ = question;
+    question_->setWindowFlags(Qt::Widget);
+    question_->setAttribute(Qt::WA_DeleteOnClose, false);
+    kit::sheetBackground(question_);
+    question_->show();
+    questionScrim_ = new GalleryScrim(this);
+    questionScrim_->show();
+    placeQuestion();
+  }
 
   Account everyday;
   Account card;
@@ -297,6 +312,17 @@ class EditorSheetScene : public QWidget {
     sheet_->setGeometry(QRect(QPoint((this->width() - width) / 2, 40), QSize(width, height)));
     scrim_->setSheet(sheet_->geometry());
     sheet_->raise();
+    placeQuestion();
+  }
+  void placeQuestion() {
+    if (question_ == nullptr) return;
+    const QSize size = question_->sizeHint().expandedTo(QSize(380, 0));
+    // Below the amount it asks about.
+    question_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 300), size));
+    questionScrim_->setGeometry(rect());
+    questionScrim_->setSheet(question_->geometry());
+    questionScrim_->raise();
+    question_->raise();
   }
 
  private:
@@ -307,6 +333,8 @@ class EditorSheetScene : public QWidget {
   GalleryScrim* scrim_ = nullptr;
   kit::SheetHost* sheet_ = nullptr;
   TransactionEditorView* view_ = nullptr;
+  kit::DestructiveConfirmation* question_ = nullptr;
+  GalleryScrim* questionScrim_ = nullptr;
   std::vector<std::function<void()>> steps_;
 };
 
@@ -349,11 +377,23 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
     case SheetState::editing:
       break;
     case SheetState::problem:
+    case SheetState::discard:
       draft->setCategoryID(scene->groceries.id);
       break;
   }
   TransactionEditorView* view = scene->setSheet(draft);
   if (state == SheetState::problem) scene->afterShown([view] { view->attemptSave(); });
+  if (state == SheetState::discard) {
+    EditorSheetScene* shown = scene.get();
+    scene->afterShown([view, shown, draft, amount = scene->amount("12", "80")] {
+      draft->setAmountText(amount);
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(shown, &escape);
+      if (kit::DestructiveConfirmation* question = view->discardQuestion()) {
+        shown->showQuestion(question);
+      }
+    });
+  }
   return scene;
 }
 
@@ -371,6 +411,7 @@ std::vector<GalleryPage> editorSheetPages() {
       {QStringLiteral("editor-sheet-transfer"), sheet(SheetState::transfer)},
       {QStringLiteral("editor-sheet-editing"), sheet(SheetState::editing)},
       {QStringLiteral("editor-sheet-problem"), sheet(SheetState::problem)},
+      {QStringLiteral("editor-sheet-discard"), sheet(SheetState::discard)},
   };
 }
 

@@ -1,5 +1,6 @@
 // The gallery's main window content in each of its faces: the failure
-// screen, the blank page while loading, the welcome screen of a fresh
+// screen (in general and with no keyring running, offering Try again), the
+// blank page while loading, the welcome screen of a fresh
 // ledger and the shell (on the Library).
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -31,13 +32,14 @@ using Face = RootView::Face;
 // with the lock off.
 class RootWindow final : public QMainWindow {
  public:
-  RootWindow(GalleryLanguage language, Face face)
+  RootWindow(GalleryLanguage language, Face face, LoadFailure failure = LoadFailure::other)
       : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
         scope_(store_.clock()) {
     publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                          : AppLanguage::english);
     store_.setEnvironment(environment_);
+    if (face == Face::failure) store_.sessionArea().setLoadFailure(failure);
     store_.sessionArea().setDidFailToLoad(face == Face::failure);
     store_.sessionArea().setIsLoading(face == Face::blank);
     store_.sessionArea().setIsFresh(face == Face::welcome);
@@ -80,9 +82,9 @@ class RootWindow final : public QMainWindow {
   RootView* root_;
 };
 
-GalleryPage facePage(const char* name, Face face) {
-  return {QString::fromUtf8(name), [face](GalleryLanguage language) {
-            return std::unique_ptr<QWidget>(new RootWindow(language, face));
+GalleryPage facePage(const char* name, Face face, LoadFailure failure = LoadFailure::other) {
+  return {QString::fromUtf8(name), [face, failure](GalleryLanguage language) {
+            return std::unique_ptr<QWidget>(new RootWindow(language, face, failure));
           }};
 }
 
@@ -93,6 +95,7 @@ std::vector<GalleryPage> rootViewPages() {
   using namespace root_view_pages;
   return {
       facePage("root-failure", Face::failure),
+      facePage("root-failure-no-keyring", Face::failure, LoadFailure::noKeyring),
       facePage("root-blank", Face::blank),
       facePage("root-welcome", Face::welcome),
       facePage("root-shell", Face::shell),

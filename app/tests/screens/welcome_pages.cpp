@@ -1,5 +1,6 @@
-// The gallery's welcome screen: the first page, the bringing page waiting
-// and after sync could not start, the three steps with values typed, and
+// The gallery's welcome screen: the first page as the program shows it (no
+// sync server can be set up and no copy restored yet, each saying so), the
+// bringing page after sync could not start, the three steps with values typed, and
 // the account step after a refused finish, every value kept.
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,6 +13,8 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
+#include "app/model/sync_controller.h"
+#include "app/sync/serial_executor.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/app_language.h"
 #include "db/access/connection.h"
@@ -34,16 +37,27 @@ struct WelcomeGalleryModel {
 
 class WelcomePage : public QWidget {
  public:
-  explicit WelcomePage(GalleryLanguage language) : model_(std::make_unique<WelcomeGalleryModel>()) {
+  // `withSyncServer`: a sync server is set up (one that cannot start here).
+  explicit WelcomePage(GalleryLanguage language, bool withSyncServer = false)
+      : model_(std::make_unique<WelcomeGalleryModel>()) {
     publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                          : AppLanguage::english);
     kit::sheetBackground(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    view_ = new WelcomeView(model_->store, nullptr, {}, nullptr, [] { return new QWidget; });
+    if (withSyncServer) {
+      SyncControllerSetup setup;
+      setup.executor = std::make_shared<ThreadExecutor>();
+      setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+      sync_ = std::make_unique<SyncController>(std::move(setup));
+    }
+    view_ = new WelcomeView(model_->store, sync_.get(), {}, nullptr);
     column->addWidget(view_);
   }
-  ~WelcomePage() override { delete view_; }
+  ~WelcomePage() override {
+    delete view_;
+    sync_.reset();
+  }
   WelcomeView& view() { return *view_; }
   CofferStore& store() { return model_->store; }
   void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
@@ -58,6 +72,7 @@ class WelcomePage : public QWidget {
 
  private:
   std::unique_ptr<WelcomeGalleryModel> model_;
+  std::unique_ptr<SyncController> sync_;
   WelcomeView* view_;
   std::vector<std::function<bool()>> pending_;
 };
@@ -76,8 +91,10 @@ std::unique_ptr<QWidget> firstPage(GalleryLanguage language) {
 }
 
 std::unique_ptr<QWidget> bringingFailed(GalleryLanguage language) {
-  auto page = std::make_unique<WelcomePage>(language);
+  auto page = std::make_unique<WelcomePage>(language, true);
   page->view().bringButton()->click();
+  WelcomeFlow* flow = &page->view().flow();
+  page->waitFor([flow] { return !flow->isTurningOn(); });
   return page;
 }
 

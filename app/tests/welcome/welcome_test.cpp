@@ -11,6 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
+#include "app/ledger/ledger_account_choice.h"
 #include "app/model/sync_controller.h"
 #include "app/sync/serial_executor.h"
 #include "app/tests/support/live_space_fixture.h"
@@ -41,7 +42,7 @@ class WelcomeTest : public testing::LiveStoreTest {
     sync.reset();
     LiveStoreTest::TearDown();
   }
-  void makeView(bool withSync = false) {
+  void makeView(bool withSync = false, bool withRestore = false) {
     if (withSync) {
       SyncControllerSetup setup;
       setup.defaults = &defaults;
@@ -54,7 +55,9 @@ class WelcomeTest : public testing::LiveStoreTest {
       sync = std::make_unique<SyncController>(std::move(setup));
     }
     spaces = std::make_shared<SpaceBook>(places.dataHome);
-    view = std::make_unique<WelcomeView>(*store, sync.get(), spaces, &defaults);
+    WelcomeView::RestoreSheetBuilder restore;
+    if (withRestore) restore = [] { return new QWidget; };
+    view = std::make_unique<WelcomeView>(*store, sync.get(), spaces, &defaults, restore);
   }
   WelcomeFlow& flow() { return view->flow(); }
   void toAccountStep() {
@@ -230,15 +233,52 @@ TEST_F(WelcomeTest, ALedgerThatStoppedBeingEmptyIsRefused) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM category"), 1);
 }
 
+// Bringing data needs a sync server and restoring needs the restore sheet:
+// without them each of those choices is off and says why and what to do
+// before anything is chosen, and choosing it anyway changes nothing.
+TEST_F(WelcomeTest, EachChoiceSaysBeforehandWhetherItCanBeMade) {
+  for (const bool possible : {false, true}) {
+    SCOPED_TRACE(possible ? "with a sync server and the restore sheet" : "without them");
+    view.reset();
+    sync.reset();
+    makeView(possible, possible);
+    EXPECT_TRUE(view->startButton()->isEnabled());
+    EXPECT_TRUE(view->exampleButton()->isEnabled());
+    EXPECT_EQ(view->bringButton()->isEnabled(), possible);
+    EXPECT_EQ(view->restoreButton()->isEnabled(), possible);
+    EXPECT_EQ(view->bringNote()->isVisibleTo(view.get()), !possible);
+    EXPECT_EQ(view->restoreNote()->isVisibleTo(view.get()), !possible);
+    if (!possible) {
+      EXPECT_EQ(view->bringNote()->text().toStdString(),
+                "Bringing your data needs a sync server, and this version cannot set one up yet. "
+                "Start with your own accounts instead.");
+      EXPECT_EQ(view->restoreNote()->text().toStdString(),
+                "Restoring a copy made on another computer is not possible in this version yet. "
+                "Start with your own accounts instead.");
+      EXPECT_EQ(view->bringButton()->accessibleDescription(), view->bringNote()->text());
+      EXPECT_EQ(view->restoreButton()->accessibleDescription(), view->restoreNote()->text());
+      flow().bringFromSync();
+      EXPECT_FALSE(flow().isBringing());
+      EXPECT_EQ(view->currentPage(), view->firstPage());
+    }
+  }
+}
+
 TEST_F(WelcomeTest, TheExampleIsStoredAndOpened) {
   makeView();
   view->exampleButton()->click();
   EXPECT_TRUE(defaults.flag("exampleLedger"));
   // The example never counts as fresh, so the shell follows.
-  EXPECT_TRUE(spinUntil([&] {
+  ASSERT_TRUE(spinUntil([&] {
     return store->environment() && !store->environment()->isOnDisk && !store->isFresh() &&
-           !store->isLoading();
+           !store->isLoading() && !store->allRows().empty();
   }));
+  // The first look takes in every account, though the latest row is on one
+  // of them.
+  EXPECT_EQ(defaults.text("ledgerOpensOn"), "all");
+  EXPECT_TRUE(
+      LedgerAccountChoice::initial(store->accounts(), store->allRows().front().accountIDs, defaults)
+          .isAll());
 }
 
 // Cancelling turns sync off for this space only; the page follows the

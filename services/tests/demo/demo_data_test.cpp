@@ -123,6 +123,28 @@ TEST_F(DemoDataTest, SameSeedSameLedgerButNewIdentifiers) {
   EXPECT_NE(testing::transactionLines(space), testing::transactionLines(reseeded));
 }
 
+// Up to today the ledger is the one written without a today; nothing
+// after it is written.
+TEST_F(DemoDataTest, ATodayEndsTheLedgerThereWithTheSameDrawsBefore) {
+  const CalendarDate today{2026, 8, 16};
+  DemoData upToToday = kAppExample;
+  upToToday.today = today;
+  const DemoData::Summary summary = upToToday.populate(space.database, kAppSeed);
+  testing::TestSpace whole(46);
+  kAppExample.populate(whole.database, kAppSeed);
+  std::vector<std::string> expected;
+  for (const std::string& line : testing::transactionLines(whole)) {
+    if (line.substr(0, 10) <= today.isoString()) expected.push_back(line);
+  }
+  const std::vector<std::string> written = testing::transactionLines(space);
+  EXPECT_EQ(written, expected);
+  EXPECT_LT(written.size(), 194u);
+  EXPECT_EQ(summary.transactions, static_cast<std::int64_t>(written.size()));
+  const std::string last = space.text("SELECT MAX(date) FROM ledgerTransaction");
+  EXPECT_LE(last, "2026-08-16");
+  EXPECT_GE(last, "2026-08-12");
+}
+
 TEST_F(DemoDataTest, FailingThirdAccountStopsTheBuild) {
   testing::failInsertsAfter(space, "account", 2);
   EXPECT_THROW(kAppExample.populate(space.database, kAppSeed), CofferDBError);
