@@ -10,12 +10,17 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 
 namespace coffer {
 
-namespace {}  // namespace
+namespace {
+
+constexpr int kNoMatchInset = 24;
+
+}  // namespace
 
 CategoryBrowser::CategoryBrowser(CategoryTree tree, kit::Binding<std::vector<Uuid>> chosen,
                                  CofferStore* store, QWidget* parent)
@@ -56,6 +61,12 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
                                    [this](std::set<Uuid> open) { open_ = std::move(open); }},
       [this](const Uuid& id) { return isChosen(id); }, [this](const Uuid& id) { pick(id); });
   rows_->setAccessibleName(kit::interfaceText("Categories"));
+  noMatch_ = new kit::KitLabel(kit::interfaceText("No category matches the search."),
+                               kit::TypeRamp::Step::callout, kit::ColorToken::inkSecondary);
+  noMatch_->setWordWrap(true);
+  noMatch_->setContentsMargins(kNoMatchInset, kNoMatchInset, kNoMatchInset, kNoMatchInset);
+  noMatch_->hide();
+  list->addWidget(noMatch_);
   list->addWidget(rows_, 1);
   if (store_ != nullptr) {
     newCategory_ =
@@ -92,7 +103,9 @@ void CategoryBrowser::applyQuery() {
   const std::string query = search_->text().toStdString();
   // Exactly empty: a search of spaces filters nothing but still counts.
   const bool searching = !query.empty();
-  rows_->setTree(tree_.filtered(query), searching);
+  CategoryTree shown = tree_.filtered(query);
+  noMatch_->setVisible(searching && shown.branches.empty());
+  rows_->setTree(std::move(shown), searching);
   if (noneRow_ != nullptr) noneRow_->setVisible(!searching);
 }
 

@@ -1,7 +1,8 @@
 // The sheet that shows every offered category at once: "Categories", a
 // search field, the no-category row when the caller gives one (and nothing
-// is searched), the tree of main categories and subcategories, and "New
-// category" when an app model is at hand. It writes to one chosen id (a pick
+// is searched), the tree of main categories and subcategories (a search that
+// keeps none of them says so), and "New category" when an app model is at
+// hand. It writes to one chosen id (a pick
 // writes it and closes the sheet; "Cancel" closes it unchanged) or to an
 // ordered list of chosen ids (a pick ticks or unticks at once; "Done"
 // closes). The tree is the caller's and is never changed here.
@@ -29,6 +30,7 @@ class CategoryPickRow;
 class CategoryTreeRows;
 
 namespace kit {
+class KitLabel;
 class PillButton;
 class SheetHost;
 class SheetStack;
@@ -71,6 +73,8 @@ class CategoryBrowser : public QWidget {
   QLineEdit* searchField() const noexcept { return search_; }
   CategoryPickRow* noneRow() const noexcept { return noneRow_; }
   CategoryTreeRows* rows() const noexcept { return rows_; }
+  // Shown while a search keeps no category.
+  kit::KitLabel* noMatchNote() const noexcept { return noMatch_; }
   // "New category": null without an app model.
   CategoryPickRow* newCategoryButton() const noexcept { return newCategory_; }
   // Opens the category editor in its quick scope; the saved category is
@@ -97,6 +101,7 @@ class CategoryBrowser : public QWidget {
   QLineEdit* search_ = nullptr;
   CategoryPickRow* noneRow_ = nullptr;
   CategoryTreeRows* rows_ = nullptr;
+  kit::KitLabel* noMatch_ = nullptr;
   CategoryPickRow* newCategory_ = nullptr;
   kit::PillButton* close_ = nullptr;
   QPointer<kit::SheetHost> editorSheet_;

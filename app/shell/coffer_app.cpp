@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,6 +31,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/shell/root_view.h"
 #include "app/shell/settings_window.h"
+#include "app/shell/undo_toast.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
 #include "app/sync/serial_executor.h"
@@ -220,6 +222,7 @@ CofferCommands& CofferApp::commands() {
     CofferCommands::Actions actions;
     actions.openWindow = [this](const std::string& identifier) { openWindow(identifier); };
     actions.openURL = [](const QUrl& address) { QDesktopServices::openUrl(address); };
+    actions.quit = [this] { quit(); };
     commands_ = std::make_unique<CofferCommands>(store(), privacy(), *focused_, actions);
   }
   return *commands_;
@@ -313,6 +316,7 @@ QWidget* CofferApp::openHowItWorks() {
     auto* column = new QVBoxLayout(howItWorks_);
     column->setContentsMargins(0, 0, 0, 0);
     fillHowItWorks();
+    placeWithinScreen(*howItWorks_, frontMainWindow());
   }
   howItWorks_->show();
   howItWorks_->raise();
@@ -328,11 +332,42 @@ SettingsWindow* CofferApp::openSettings() {
     objects.settings = PlaceSettings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
     settings_ = new SettingsWindow(std::move(objects));
     settings_->setAttribute(Qt::WA_DeleteOnClose);
+    placeWithinScreen(*settings_, frontMainWindow());
   }
   settings_->show();
   settings_->raise();
   settings_->activateWindow();
   return settings_;
+}
+
+QWidget* CofferApp::frontMainWindow() const {
+  const std::vector<CofferWindow*> open = mainWindows();
+  for (CofferWindow* window : open) {
+    if (window->isActiveWindow()) return window;
+  }
+  return open.empty() ? nullptr : open.back();
+}
+
+void CofferApp::quit() {
+  if (tray_ != nullptr && tray_->summary() != nullptr) tray_->summary()->window()->hide();
+  std::vector<QPointer<QWidget>> windows;
+  for (CofferWindow* window : mainWindows()) windows.emplace_back(window);
+  windows.emplace_back(settings_.data());
+  windows.emplace_back(howItWorks_.data());
+  for (const QPointer<QWidget>& window : windows) {
+    if (window && window->isVisible() && !window->close()) return;
+  }
+  if (store_) {
+    // Each main window settled the offer as it closed; the settling and
+    // every write under way end before the event loop does.
+    const QFuture<void> settled = store_->dismissUndoOffer();
+    QElapsedTimer waited;
+    waited.start();
+    while (!settled.isFinished() && waited.elapsed() < UndoSettling::kQuitWaitMilliseconds)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    store_->pool().waitForDone();
+  }
+  QCoreApplication::quit();
 }
 
 std::vector<CofferWindow*> CofferApp::mainWindows() const {

@@ -3,7 +3,8 @@
 // windows it shows. The main windows (one at start, New Window opens
 // another), the tray summary, the "How it works" window (at most one, not
 // opened at start) and the settings window (at most one, opened by the
-// settings command). Every window follows the language and look chosen in
+// settings command), each of these two opening inside the screen of the
+// main window in front. Every window follows the language and look chosen in
 // the app: a change of language or dark tone builds each window's content
 // again, and Qt's own texts follow the interface language from the start.
 // The notification router hears the scheduler's taps from the moment the
@@ -147,6 +148,10 @@ class CofferApp : public QObject {
   CofferWindow* openMainWindow();
   QWidget* openHowItWorks();
   SettingsWindow* openSettings();
+  // Closes every window, the pending undo offer settled and the writes
+  // under way finished, then ends the event loop; a window that refuses to
+  // close keeps the program running.
+  void quit();
 
   // The main windows open now, in the order they were opened.
   std::vector<CofferWindow*> mainWindows() const;
@@ -173,6 +178,8 @@ class CofferApp : public QObject {
   void privacyChanged();
   // The content of the "How it works" window, made again on a rebuild.
   void fillHowItWorks();
+  // The main window in front, else the last one opened; none without one.
+  QWidget* frontMainWindow() const;
 
   CofferAppSetup setup_;
   std::unique_ptr<UserDefaults> defaults_;

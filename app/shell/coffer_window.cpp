@@ -1,5 +1,9 @@
 #include "app/shell/coffer_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "app/model/coffer_store.h"
 #include "app/model/sync_hooks.h"
 #include "app/shell/lock_gate.h"
@@ -79,5 +83,31 @@ void CofferWindow::start() {
 }
 
 void CofferWindow::amountPrivacyChanged() { root_->amountPrivacyChanged(); }
+
+void placeWithinScreen(QWidget& window, const QWidget* near) {
+  const QScreen* screen = near != nullptr ? near->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // The frame the desktop adds is known once a window was shown: this
+  // one's, else that of the window it opens beside.
+  QMargins frame;
+  if (const QWidget* framed = window.isVisible() ? &window : near;
+      framed != nullptr && framed->isVisible()) {
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    frame = {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+             outer.bottom() - inner.bottom()};
+  }
+  const QSize room = area.size().shrunkBy(frame);
+  window.setMinimumSize(window.minimumSize().boundedTo(room));
+  window.resize(window.size().boundedTo(room));
+  const QRect over = near != nullptr && near->isVisible() ? near->frameGeometry() : area;
+  QRect placed(QPoint(), window.size().grownBy(frame));
+  placed.moveCenter(over.center());
+  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+  window.move(placed.topLeft());
+}
 
 }  // namespace coffer

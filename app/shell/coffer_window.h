@@ -103,4 +103,10 @@ class CofferWindow : public QMainWindow {
   UndoSettling* undoSettling_;
 };
 
+// Sizes and moves a window about to open so it lies inside the available
+// geometry of the screen of `near` (the primary screen without one): no
+// larger than that area, centred over `near` or else over the area, and
+// pushed back inside where the centring would leave it.
+void placeWithinScreen(QWidget& window, const QWidget* near);
+
 }  // namespace coffer

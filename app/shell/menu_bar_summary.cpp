@@ -236,11 +236,24 @@ void MenuBarSummary::refresh() {
   caption_->setText(QString::fromStdString(summaryCaption(store_)));
   notice_->setCurrencies(store_.unconvertibleToday());
   kit::refreshAmountFigures(this);
+  fitHeight();
+  adjustSize();
+}
+
+void MenuBarSummary::fitHeight() {
   // The width is fixed: the height is what the wrapped lines need in it.
   layout()->activate();
-  if (layout()->hasHeightForWidth())
-    setFixedHeight(layout()->totalHeightForWidth(kWidth + 2 * kMargin));
-  adjustSize();
+  if (!layout()->hasHeightForWidth()) return;
+  const int needed = layout()->totalHeightForWidth(kWidth + 2 * kMargin);
+  if (needed != maximumHeight() || needed != minimumHeight()) setFixedHeight(needed);
+}
+
+bool MenuBarSummary::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A line measured again once drawn (its font resolved on show, a text
+  // wrapped anew) changes the height the summary needs.
+  if (event->type() == QEvent::LayoutRequest) fitHeight();
+  return handled;
 }
 
 MenuBarExtra::MenuBarExtra(CofferStore& store, AppLock& lock, AmountPrivacy& privacy,
@@ -250,6 +263,8 @@ MenuBarExtra::MenuBarExtra(CofferStore& store, AppLock& lock, AmountPrivacy& pri
   popup_->setObjectName(QStringLiteral("menuBarPopup"));
   auto* layout = new QVBoxLayout(popup_.get());
   layout->setContentsMargins(0, 0, 0, 0);
+  // The popup takes the summary's height as its lines come and go.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   summary_ = new MenuBarSummary(store, lock, privacy, openMainWindow, popup_.get());
   layout->addWidget(summary_);
   connect(summary_->openAction(), &QAbstractButton::clicked, popup_.get(), &QWidget::hide);

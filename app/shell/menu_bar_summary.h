@@ -102,7 +102,12 @@ class MenuBarSummary : public QWidget {
   // The privacy setting was changed here.
   void amountsToggled();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void fitHeight();
+
   CofferStore& store_;
   AppLock& lock_;
   AmountPrivacy& privacy_;

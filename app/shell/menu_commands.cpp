@@ -1,12 +1,19 @@
 #include "app/shell/menu_commands.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 #include "app/accounts/account_draft.h"
+#include "app/kit/interface_text.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
@@ -21,7 +28,7 @@ namespace {
 
 using Item = CofferCommands::Item;
 
-enum class CommandRule { always, freeWindow, anyWindow, scope };
+enum class CommandRule { always, freeWindow, anyWindow, scope, undoOffer, focusedEdit };
 
 struct CommandEntry {
   Item item;
@@ -45,6 +52,12 @@ constexpr CommandEntry kCommands[] = {
     {Item::nextMonth, "Next Month", CommandRule::scope},
     {Item::hideAmounts, "Hide Amounts", CommandRule::always},
     {Item::settings, "Settings…", CommandRule::always},
+    {Item::quit, "Quit", CommandRule::always},
+    {Item::undo, "Undo", CommandRule::undoOffer},
+    {Item::cut, "Cut", CommandRule::focusedEdit},
+    {Item::copy, "Copy", CommandRule::focusedEdit},
+    {Item::paste, "Paste", CommandRule::focusedEdit},
+    {Item::selectAll, "Select All", CommandRule::focusedEdit},
 };
 
 const CommandEntry& commandEntry(Item item) { return kCommands[static_cast<std::size_t>(item)]; }
@@ -53,6 +66,87 @@ QString commandText(std::string_view key) { return menuTitle(localizedInAppLangu
 
 QKeySequence ctrlKey(int key, Qt::KeyboardModifiers more = {}) {
   return QKeySequence(QKeyCombination(Qt::ControlModifier | more, static_cast<Qt::Key>(key)));
+}
+
+// What the edit items can do for the widget with the keyboard focus in the
+// active window.
+struct EditTarget {
+  QWidget* widget = nullptr;
+  bool cut = false;
+  bool copy = false;
+  bool paste = false;
+  bool selectAll = false;
+
+  bool can(Item item) const {
+    switch (item) {
+      case Item::cut:
+        return cut;
+      case Item::copy:
+        return copy;
+      case Item::paste:
+        return paste;
+      case Item::selectAll:
+        return selectAll;
+      default:
+        return false;
+    }
+  }
+};
+
+bool clipboardHasText() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard != nullptr && !clipboard->text().isEmpty();
+}
+
+template <typename TextWidget>
+EditTarget textTarget(TextWidget* text) {
+  const bool selected = text->textCursor().hasSelection();
+  return {text, selected && !text->isReadOnly(), selected,
+          !text->isReadOnly() && clipboardHasText(), !text->document()->isEmpty()};
+}
+
+EditTarget editTarget() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus->window() != QApplication::activeWindow()) return {};
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
+    if (auto* inner = spin->findChild<QLineEdit*>()) focus = inner;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    // A password is never put on the clipboard.
+    const bool selected = line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+    return {line, selected && !line->isReadOnly(), selected,
+            !line->isReadOnly() && clipboardHasText(), !line->text().isEmpty()};
+  }
+  if (auto* text = qobject_cast<QTextEdit*>(focus)) return textTarget(text);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) return textTarget(text);
+  if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+    const auto mode = list->selectionMode();
+    const bool several =
+        mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
+    const bool rows = list->model() != nullptr && list->model()->rowCount(list->rootIndex()) > 0;
+    return {list, false, false, false, several && rows};
+  }
+  return {};
+}
+
+template <typename TextWidget>
+void editText(TextWidget* text, Item item) {
+  switch (item) {
+    case Item::cut:
+      text->cut();
+      break;
+    case Item::copy:
+      text->copy();
+      break;
+    case Item::paste:
+      text->paste();
+      break;
+    case Item::selectAll:
+      text->selectAll();
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -119,6 +213,14 @@ CofferCommands::CofferCommands(CofferStore& store, AmountPrivacy& privacy, Focus
   makeItem(Item::nextMonth, ctrlKey(Qt::Key_BracketRight));
   makeItem(Item::hideAmounts, ctrlKey(Qt::Key_H, shift));
   makeItem(Item::settings, ctrlKey(Qt::Key_Comma));
+  makeItem(Item::quit, ctrlKey(Qt::Key_Q));
+  // Ctrl+Z is shown here, but pressed it belongs to the undo banner of each
+  // main window, which calls the same undo: one window shortcut for it.
+  makeItem(Item::undo, ctrlKey(Qt::Key_Z))->setShortcutContext(Qt::WidgetShortcut);
+  makeItem(Item::cut, ctrlKey(Qt::Key_X));
+  makeItem(Item::copy, ctrlKey(Qt::Key_C));
+  makeItem(Item::paste, ctrlKey(Qt::Key_V));
+  makeItem(Item::selectAll, ctrlKey(Qt::Key_A));
   for (const SidebarSection& section : sidebarSections()) {
     for (Destination place : section.places) {
       auto* action = new QAction(this);
@@ -132,6 +234,9 @@ CofferCommands::CofferCommands(CofferStore& store, AmountPrivacy& privacy, Focus
     }
   }
   connect(&windows_, &FocusedWindows::focusChanged, this, &CofferCommands::refresh);
+  connect(&store_.writesArea(), &WritesArea::changed, this, [this](WritesChange change) {
+    if (change == WritesChange::undoOffer) refresh();
+  });
   refresh();
 }
 
@@ -165,6 +270,14 @@ void CofferCommands::populate(QMenuBar& bar) {
   file->addSeparator();
   for (Item item : {Item::importStatement, Item::importFromApp, Item::exportData})
     file->addAction(action(item));
+  file->addSeparator();
+  file->addAction(action(Item::quit));
+  QMenu* edit = add("Edit");
+  edit->addAction(action(Item::undo));
+  edit->addSeparator();
+  for (Item item : {Item::cut, Item::copy, Item::paste}) edit->addAction(action(item));
+  edit->addSeparator();
+  edit->addAction(action(Item::selectAll));
   QMenu* view = add("View");
   view->addAction(action(Item::hideAmounts));
   QMenu* go = add("Go");
@@ -203,11 +316,18 @@ void CofferCommands::refresh() {
   const bool any = navigator != nullptr;
   const bool free = any && !navigator->isPresentingSheet();
   const bool scope = window && window->scope != nullptr;
+  const std::optional<UndoOffer>& offer = store_.undoOffer();
+  const EditTarget target = editTarget();
   for (const CommandEntry& entry : kCommands) {
     QAction* item = items_.at(entry.item);
     const char* key = entry.titleKey;
     if (entry.item == Item::hideAmounts && privacy_.isHidden()) key = "Show Amounts";
-    item->setText(commandText(key));
+    if (entry.item == Item::undo && offer) {
+      item->setText(menuTitle(
+          kit::interfaceText("Undo “{offer}”", {{"offer", offer->title()}}).toStdString()));
+    } else {
+      item->setText(commandText(key));
+    }
     switch (entry.rule) {
       case CommandRule::always:
         item->setEnabled(true);
@@ -220,6 +340,12 @@ void CofferCommands::refresh() {
         break;
       case CommandRule::scope:
         item->setEnabled(scope);
+        break;
+      case CommandRule::undoOffer:
+        item->setEnabled(offer.has_value());
+        break;
+      case CommandRule::focusedEdit:
+        item->setEnabled(target.can(entry.item));
         break;
     }
   }
@@ -244,6 +370,19 @@ void CofferCommands::run(Item item) {
       (rule == CommandRule::scope && scope == nullptr))
     return;
   switch (item) {
+    case Item::quit:
+      if (actions_.quit) actions_.quit();
+      return;
+    case Item::undo:
+      // The same undo as the banner's button.
+      if (store_.undoOffer()) store_.undo();
+      break;
+    case Item::cut:
+    case Item::copy:
+    case Item::paste:
+    case Item::selectAll:
+      runEdit(item);
+      break;
     case Item::checkForUpdates:
       if (const auto address = websiteURL("mac/updates/"); address && actions_.openURL)
         actions_.openURL(QUrl(QString::fromStdString(*address)));
@@ -296,6 +435,21 @@ void CofferCommands::run(Item item) {
       break;
   }
   refresh();
+}
+
+void CofferCommands::runEdit(Item item) {
+  // The focus is read again: a shortcut may come after it moved.
+  const EditTarget target = editTarget();
+  if (!target.can(item)) return;
+  if (auto* line = qobject_cast<QLineEdit*>(target.widget)) {
+    editText(line, item);
+  } else if (auto* text = qobject_cast<QTextEdit*>(target.widget)) {
+    editText(text, item);
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(target.widget)) {
+    editText(text, item);
+  } else if (auto* list = qobject_cast<QAbstractItemView*>(target.widget)) {
+    if (item == Item::selectAll) list->selectAll();
+  }
 }
 
 }  // namespace coffer

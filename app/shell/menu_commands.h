@@ -4,6 +4,11 @@
 // shortcut. They act on the main window in front, whose navigator and
 // budget scope each main window publishes to FocusedWindows; without a
 // main window in front the items that need one are disabled.
+//
+// File ends with Quit. The Edit menu holds Undo, enabled while the app
+// model has an undo offer and titled with it, and Cut, Copy, Paste and
+// Select All for the widget with the keyboard focus: a text field, or a
+// list that selects several rows (Select All alone).
 #pragma once
 
 #include <QAction>
@@ -82,6 +87,12 @@ class CofferCommands : public QObject {
     nextMonth,
     hideAmounts,
     settings,
+    quit,
+    undo,
+    cut,
+    copy,
+    paste,
+    selectAll,
   };
 
   struct Actions {
@@ -89,12 +100,14 @@ class CofferCommands : public QObject {
     std::function<void(const std::string&)> openWindow;
     // Opens an address in the user's browser.
     std::function<void(const QUrl&)> openURL;
+    // Closes every window and ends the program.
+    std::function<void()> quit;
   };
 
   CofferCommands(CofferStore& store, AmountPrivacy& privacy, FocusedWindows& windows,
                  Actions actions, QObject* parent = nullptr);
 
-  // The menus "File", "View", "Go" and "Help" with the commands' items, for
+  // The menus "File", "Edit", "View", "Go" and "Help" with the commands' items, for
   // one window's menu bar; the actions are shared by every bar.
   void populate(QMenuBar& bar);
   // The same in a main window's own menu bar.
@@ -112,6 +125,7 @@ class CofferCommands : public QObject {
  private:
   void follow(Navigator* navigator);
   void run(Item item);
+  void runEdit(Item item);
   std::optional<FocusedWindow> front() const { return windows_.focused(); }
   QAction* makeItem(Item item, const QKeySequence& shortcut);
 

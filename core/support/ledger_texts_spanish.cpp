@@ -169,6 +169,7 @@ constexpr Translation kSpanishLedgerTexts[] = {
     {"See all…", "Ver todas…"},
     {"New category", "Nueva categoría"},
     {"Search categories", "Buscar categorías"},
+    {"No category matches the search.", "Ninguna categoría coincide con la búsqueda."},
     {"Default", "Predeterminada"},
     {"Leave unchanged", "Dejar como está"},
     // The symbol picker and the icon browser.

@@ -169,17 +169,23 @@ TEST_F(CategoryBrowserTest, SearchKeepsMatchingBranchesUnfoldedAndHidesTheNoCate
     browser->searchField()->setText(QString::fromUtf8(query));
     EXPECT_EQ(shownRows(*rows), (Lines{"Home +", "  Rent", "Rent +", "  Deposit"}));
     EXPECT_FALSE(browser->noneRow()->isVisibleTo(browser));
+    EXPECT_FALSE(browser->noMatchNote()->isVisibleTo(browser));
   }
   // Spaces filter nothing, but it is still a search.
   browser->searchField()->setText(QStringLiteral("   "));
   EXPECT_EQ(shownRows(*rows), (Lines{"Home +", "  Rent", "  Utilities", "Rent +", "  Deposit",
                                      "Food +", "  Groceries", "Travel", "Salary"}));
   EXPECT_FALSE(browser->noneRow()->isVisibleTo(browser));
+  EXPECT_FALSE(browser->noMatchNote()->isVisibleTo(browser));
+  // Nothing kept: the list says so rather than standing blank.
   browser->searchField()->setText(QStringLiteral("zzz"));
   EXPECT_TRUE(rows->shownRows().empty());
+  EXPECT_TRUE(browser->noMatchNote()->isVisibleTo(browser));
+  EXPECT_EQ(browser->noMatchNote()->text(), QStringLiteral("No category matches the search."));
   browser->searchField()->clear();
   EXPECT_EQ(shownRows(*rows), (Lines{"Home -", "Rent -", "Food -", "Travel", "Salary"}));
   EXPECT_TRUE(browser->noneRow()->isVisibleTo(browser));
+  EXPECT_FALSE(browser->noMatchNote()->isVisibleTo(browser));
 }
 
 TEST_F(CategoryBrowserTest, FoldingIsKeptThroughASearch) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <fstream>
 
@@ -169,6 +170,45 @@ TEST_F(CofferAppTest, TheScenesOpenByIdentifier) {
   shown.lock().setState(AppLock::Locked{});
   for (QWidget* window : {static_cast<QWidget*>(first), help, static_cast<QWidget*>(settings)})
     EXPECT_TRUE(shown.lockGate().coverOf(window)->isShowingLockScreen());
+}
+
+// The offscreen screen is smaller than the main window: the help and settings
+// windows still open whole inside it, beside a main window pushed to its edge.
+TEST_F(CofferAppTest, HelpAndSettingsOpenInsideTheScreen) {
+  CofferApp& shown = started();
+  CofferWindow* main = shown.mainWindows().front();
+  const QRect area = main->screen()->availableGeometry();
+  main->move(area.right() - 100, area.bottom() - 80);
+  QWidget* help = shown.openHowItWorks();
+  SettingsWindow* settings = shown.openSettings();
+  for (QWidget* window : {help, static_cast<QWidget*>(settings)}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " in "
+        << area.width() << "x" << area.height();
+    EXPECT_LE(window->minimumHeight(), area.height());
+  }
+  EXPECT_EQ(settings->width(), SettingsWindow::kDefaultWidth) << "no narrower than it must be";
+}
+
+TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {
+  CofferApp& shown = started();
+  shown.commands().action(CofferCommands::Item::newWindow)->trigger();
+  QPointer<QWidget> help = shown.openHowItWorks();
+  QPointer<QWidget> settings = shown.openSettings();
+  std::vector<QPointer<QWidget>> windows = {help, settings};
+  for (CofferWindow* window : shown.mainWindows()) windows.emplace_back(window);
+  ASSERT_EQ(windows.size(), 4u);
+  shown.store().offerUndo(UndoOffer::Deleted{});
+  ASSERT_TRUE(shown.store().undoOffer().has_value());
+
+  QAction* quit = shown.commands().action(CofferCommands::Item::quit);
+  EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit->trigger();
+  for (const QPointer<QWidget>& window : windows) EXPECT_TRUE(!window || !window->isVisible());
+  EXPECT_FALSE(shown.store().undoOffer().has_value());
+  ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
 }
 
 TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {

@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/kit_label.h"
@@ -68,6 +69,59 @@ TEST_F(MenuBarSummaryTest, TheAmountAndCaptionFollowTodaysSummary) {
     EXPECT_EQ(summary->amount()->money(), cases[i].spent);
     EXPECT_EQ(summary->caption()->text().toStdString(), cases[i].caption);
     EXPECT_EQ(summary->notice()->currencies(), cases[i].unconvertible);
+  }
+}
+
+// The last row of `label` drawn at `size` that holds any ink, -1 for none.
+int lastInkRow(const QLabel& label, QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const_cast<QLabel&>(label).render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (int y = image.height() - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 0) return y;
+  }
+  return -1;
+}
+
+// The popup is as tall as the notice's wrapped lines need, in either
+// language, when the figures come after the popup was made and when they
+// change while it is shown: every line of the notice is drawn whole.
+TEST_F(MenuBarSummaryTest, ThePopupDrawsTheCurrencyNoticeWhole) {
+  const CurrencyCode eur = CurrencyCode::eur();
+  const auto drawnWhole = [](MenuBarExtra& extra) {
+    QWidget* popup = extra.summary()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // The layouts settle: the summary's, then the popup's.
+    for (int round = 0; round < 3; ++round)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    kit::KitLabel* message = extra.summary()->notice()->messageLabel();
+    ASSERT_TRUE(message->isVisibleTo(popup));
+    EXPECT_TRUE(popup->rect().contains(QRect(message->mapTo(popup, QPoint()), message->size())));
+    // The same text with room to spare draws no line further down.
+    kit::KitLabel roomy(message->text(), message->step(), message->token());
+    roomy.setWordWrap(true);
+    roomy.setAlignment(message->alignment());
+    roomy.setFont(message->font());
+    roomy.resize(message->width(), message->height() + 200);
+    const int whole = lastInkRow(roomy, roomy.size());
+    ASSERT_GE(whole, 0);
+    EXPECT_EQ(lastInkRow(*message, message->size()), whole);
+  };
+  for (AppLanguage language : {AppLanguage::english, AppLanguage::spanish}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    publishLanguage(language);
+    s.store.budgetArea().setTodaySummary(std::nullopt);
+    s.store.budgetArea().setUnconvertibleToday({});
+    MenuBarExtra extra(s.store, lock, privacy, [] {});
+    s.store.budgetArea().setTodaySummary(PeriodSummary{{0, eur}, {1234, eur}, 1});
+    s.store.budgetArea().setUnconvertibleToday({CurrencyCode::usd()});
+    extra.showPopup(QPoint(20, 20));
+    drawnWhole(extra);
+    s.store.budgetArea().setUnconvertibleToday(
+        {CurrencyCode("CHF"), CurrencyCode("GBP"), CurrencyCode("JPY"), CurrencyCode::usd()});
+    drawnWhole(extra);
+    extra.summary()->window()->hide();
   }
 }
 

@@ -3,18 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_sort.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/shell/shell.h"
+#include "app/shell/undo_toast.h"
+#include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
 #include "platform/user_defaults.h"
 #include "services/settings/amount_privacy.h"
 
@@ -59,14 +74,16 @@ class MenuCommandsTest : public ::testing::Test {
   CofferCommands commands{
       s.store, privacy, windows,
       CofferCommands::Actions{[this](const std::string& id) { opened.push_back(id); },
-                              [this](const QUrl& url) { browsed.push_back(url); }}};
+                              [this](const QUrl& url) { browsed.push_back(url); },
+                              [this] { ++quits; }}};
+  int quits = 0;
 };
 
 constexpr Item kFreeWindow[] = {Item::newTransaction, Item::newTransfer,     Item::scanReceipt,
                                 Item::newAccount,     Item::importStatement, Item::importFromApp,
                                 Item::exportData};
-constexpr Item kAlways[] = {Item::newWindow, Item::howItWorks, Item::checkForUpdates,
-                            Item::hideAmounts, Item::settings};
+constexpr Item kAlways[] = {Item::newWindow,   Item::howItWorks, Item::checkForUpdates,
+                            Item::hideAmounts, Item::settings,   Item::quit};
 
 TEST_F(MenuCommandsTest, WithoutAMainWindowInFrontOnlyTheWindowFreeItemsAreEnabled) {
   activate(other);
@@ -84,6 +101,8 @@ TEST_F(MenuCommandsTest, WithoutAMainWindowInFrontOnlyTheWindowFreeItemsAreEnabl
   commands.action(Item::newWindow)->trigger();
   commands.action(Item::settings)->trigger();
   EXPECT_EQ(opened, (std::vector<std::string>{"howItWorks", "main", "settings"}));
+  commands.action(Item::quit)->trigger();
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(MenuCommandsTest, AnOpenSheetDisablesTheCreatingItemsOfItsWindowOnly) {
@@ -188,7 +207,13 @@ TEST_F(MenuCommandsTest, ThePlaceItemsFollowTheSectionsWithTheirOwnShortcuts) {
                {Item::nextMonth, "Ctrl+]"},
                {Item::hideAmounts, "Ctrl+Shift+H"},
                {Item::settings, "Ctrl+,"},
-               {Item::checkForUpdates, ""}};
+               {Item::checkForUpdates, ""},
+               {Item::quit, "Ctrl+Q"},
+               {Item::undo, "Ctrl+Z"},
+               {Item::cut, "Ctrl+X"},
+               {Item::copy, "Ctrl+C"},
+               {Item::paste, "Ctrl+V"},
+               {Item::selectAll, "Ctrl+A"}};
   for (const auto& c : items)
     EXPECT_EQ(commands.action(c.item)->shortcut().toString(), c.shortcut)
         << static_cast<int>(c.item);
@@ -211,7 +236,7 @@ TEST_F(MenuCommandsTest, TheMenusAreInTheInterfaceLanguageAndTheUpdatePageFollow
   commands.refresh();
   std::vector<std::string> menus;
   for (QAction* menu : bar.actions()) menus.push_back(menu->text().toStdString());
-  EXPECT_EQ(menus, (std::vector<std::string>{"Archivo", "Ver", "Ir", "Ayuda"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"Archivo", "Editar", "Ver", "Ir", "Ayuda"}));
   EXPECT_EQ(commands.action(Item::newTransaction)->text(), "Nuevo movimiento");
   EXPECT_EQ(commands.placeAction(Destination::settings), nullptr);
   EXPECT_EQ(commands.placeAction(Destination::rates)->text(), "Tipos de cambio");
@@ -220,13 +245,217 @@ TEST_F(MenuCommandsTest, TheMenusAreInTheInterfaceLanguageAndTheUpdatePageFollow
   EXPECT_EQ(browsed.front().toString().toStdString(), *websiteURL("mac/updates/"));
   EXPECT_NE(browsed.front().path().indexOf("/es/"), -1);
 
-  // The Help menu holds "How it works" and the update page; the Go menu
-  // the search, 18 places and the months, with separators between.
-  QMenu* go = bar.actions()[2]->menu();
+  EXPECT_EQ(commands.action(Item::quit)->text(), "Salir");
+  EXPECT_EQ(commands.action(Item::selectAll)->text(), "Seleccionar todo");
+
+  // File ends with Quit; Edit holds Undo, the clipboard and Select All; the
+  // Help menu holds "How it works" and the update page; the Go menu the
+  // search, 18 places and the months, with separators between.
+  QMenu* file = bar.actions()[0]->menu();
+  EXPECT_EQ(file->actions().back(), commands.action(Item::quit));
+  QMenu* edit = bar.actions()[1]->menu();
+  std::vector<QAction*> editItems;
+  for (QAction* item : edit->actions())
+    if (!item->isSeparator()) editItems.push_back(item);
+  EXPECT_EQ(editItems,
+            (std::vector<QAction*>{commands.action(Item::undo), commands.action(Item::cut),
+                                   commands.action(Item::copy), commands.action(Item::paste),
+                                   commands.action(Item::selectAll)}));
+  QMenu* go = bar.actions()[3]->menu();
   EXPECT_EQ(go->actions().size(), 1 + 1 + 18 + 1 + 2);
-  QMenu* help = bar.actions()[3]->menu();
+  QMenu* help = bar.actions()[4]->menu();
   ASSERT_EQ(help->actions().size(), 2);
   EXPECT_EQ(help->actions()[1], commands.action(Item::checkForUpdates));
+}
+
+// A main window with the menu bar, a text field and the undo banner, over a
+// real encrypted ledger of two transactions.
+class EditMenuTest : public MenuCommandsTest {
+ protected:
+  EditMenuTest() {
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, account);
+      testing::seedCategory(db, food);
+      for (const LedgerTransaction& t : transactions) testing::seedTransaction(db, t);
+    });
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    field = new QLineEdit;
+    list = new QListView;
+    list->setModel(&rows);
+    column->addWidget(field);
+    column->addWidget(list);
+    window.setCentralWidget(content);
+    commands.install(window);
+    toast = new UndoToast(s.store, &window);
+    window.resize(900, 500);
+    window.show();
+    windows.add(&window, {&navigator, &scope});
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    testing::spinUntil([&] { return QApplication::activeWindow() == &window; });
+  }
+  void deleteTransactions(std::size_t count) {
+    UndoOffer::Deleted trashed;
+    for (std::size_t i = 0; i < count; ++i)
+      trashed.push_back(s.environment.transactions->trashTransaction(transactions[i].id));
+    s.store.offerUndo(trashed);
+  }
+  bool allLive() const {
+    for (const LedgerTransaction& t : transactions)
+      if (!s.environment.transactions->transaction(t.id)) return false;
+    return true;
+  }
+  QString undoTitle() const { return commands.action(Item::undo)->text(); }
+
+  Account account = testing::makeAccount("Everyday");
+  Category food = testing::makeCategory("Food");
+  std::vector<LedgerTransaction> transactions = {
+      testing::makeCategorised(account.id, food.id, -1250, {2026, 3, 1}),
+      testing::makeCategorised(account.id, food.id, -800, {2026, 3, 2})};
+  QStringListModel rows{{"Rent", "Bakery", "Fuel"}};
+  QMainWindow window;
+  QLineEdit* field = nullptr;
+  QListView* list = nullptr;
+  UndoToast* toast = nullptr;
+};
+
+TEST_F(EditMenuTest, UndoFollowsTheOfferAndTakesItBackAsTheBannerDoes) {
+  EXPECT_FALSE(enabled(Item::undo));
+  EXPECT_EQ(undoTitle(), "Undo");
+  // Without an offer the item does nothing, and Ctrl+Z is the field's.
+  commands.action(Item::undo)->trigger();
+  field->setFocus();
+  QTest::keyClicks(field, "bakery");
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QString());
+
+  const struct {
+    const char* name;
+    std::size_t deleted;
+    const char* title;
+    std::function<void()> undo;
+  } ways[] = {
+      {"the menu item", 1, "Undo “Transaction deleted”",
+       [this] { commands.action(Item::undo)->trigger(); }},
+      // The menu shows Ctrl+Z beside the banner's own: one press, one undo.
+      {"Ctrl+Z in the window", 2, "Undo “2 transactions deleted”",
+       [this] { QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    QSignalSpy ambiguous(toast->shortcut(), &QShortcut::activatedAmbiguously);
+    deleteTransactions(way.deleted);
+    ASSERT_FALSE(allLive());
+    EXPECT_TRUE(enabled(Item::undo));
+    EXPECT_EQ(undoTitle(), way.title);
+    way.undo();
+    EXPECT_FALSE(s.store.undoOffer().has_value());
+    ASSERT_TRUE(testing::spinUntil([&] { return allLive(); }));
+    EXPECT_EQ(ambiguous.count(), 0);
+    EXPECT_FALSE(enabled(Item::undo));
+    EXPECT_EQ(undoTitle(), "Undo");
+  }
+
+  // The title is in the interface language.
+  publishLanguage(AppLanguage::spanish);
+  deleteTransactions(1);
+  EXPECT_EQ(undoTitle(), "Deshacer «Movimiento eliminado»");
+  testing::waitFor(s.store.dismissUndoOffer());
+  EXPECT_EQ(undoTitle(), "Deshacer");
+}
+
+TEST_F(EditMenuTest, TheClipboardItemsActOnTheFocusedFieldAndSelectAllOnAList) {
+  QGuiApplication::clipboard()->setText("lunch");
+  const auto state = [this] {
+    commands.refresh();
+    std::string on;
+    for (Item item : {Item::cut, Item::copy, Item::paste, Item::selectAll})
+      on += enabled(item) ? '1' : '0';
+    return on;
+  };
+  field->setFocus();
+  field->setText("Rent");
+  field->deselect();
+  EXPECT_EQ(state(), "0011") << "nothing selected: paste and select all";
+  commands.action(Item::selectAll)->trigger();
+  EXPECT_EQ(field->selectedText(), "Rent");
+  EXPECT_EQ(state(), "1111");
+  commands.action(Item::copy)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Rent");
+  commands.action(Item::cut)->trigger();
+  EXPECT_EQ(field->text(), QString());
+  commands.action(Item::paste)->trigger();
+  EXPECT_EQ(field->text(), "Rent");
+
+  // A read-only field copies only; a password field gives nothing away.
+  field->selectAll();
+  field->setReadOnly(true);
+  EXPECT_EQ(state(), "0101");
+  field->setReadOnly(false);
+  field->setEchoMode(QLineEdit::Password);
+  field->selectAll();
+  EXPECT_EQ(state(), "0011");
+  QGuiApplication::clipboard()->setText("kept");
+  commands.action(Item::copy)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+  field->setEchoMode(QLineEdit::Normal);
+
+  // A list that selects several rows selects them all, by the item or by
+  // Ctrl+A; one that selects one row offers nothing.
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setFocus();
+  EXPECT_EQ(state(), "0001");
+  commands.action(Item::selectAll)->trigger();
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+  list->clearSelection();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  EXPECT_EQ(state(), "0000");
+
+  // With no focus in the window in front nothing is enabled.
+  activate(other);
+  EXPECT_EQ(state(), "0000");
+}
+
+// Select All in the ledger's day list selects every listed transaction for
+// the window's selection, the day headings taking no part.
+class LedgerSelectAll : public testing::LedgerScreenTest {};
+
+TEST_F(LedgerSelectAll, SelectAllPutsEveryListedRowInTheNavigatorsSelection) {
+  const Account cash = account("Cash");
+  const Category food = category("Food");
+  const auto a = expense(cash, food, 100, {2026, 3, 3});
+  const auto b = expense(cash, food, 200, {2026, 3, 2});
+  const auto c = expense(cash, food, 300, {2026, 3, 2});
+  reload();
+  testing::TempFolder folder;
+  UserDefaults defaults{std::filesystem::path(folder.file("config")) / "defaults.json"};
+  AmountPrivacy privacy{defaults};
+  Navigator navigator;
+  BudgetScope scope{s.store.clock()};
+  QMainWindow window;
+  auto* list = new LedgerDayList(s.store, navigator);
+  list->setRows(ordered(LedgerSort::dateDescending, s.store.allRows()), true);
+  window.setCentralWidget(list);
+  FocusedWindows windows;
+  CofferCommands commands(s.store, privacy, windows, {});
+  commands.install(window);
+  windows.add(&window, {&navigator, &scope});
+  window.resize(1000, 600);
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(testing::spinUntil([&] { return QApplication::activeWindow() == &window; }));
+  list->view()->setFocus();
+  commands.refresh();
+  ASSERT_TRUE(commands.action(Item::selectAll)->isEnabled());
+  QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a.id, b.id, c.id}));
+  navigator.clearSelection();
+  commands.action(Item::selectAll)->trigger();
+  EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a.id, b.id, c.id}));
 }
 
 // Two main windows showing the shell, each with the commands in its own
@@ -250,7 +479,7 @@ TEST(MenuCommandsShell, TheWindowInFrontIsTheOneWhoseShellIsActive) {
   commands.install(first);
   commands.install(second);
   for (QMainWindow* window : {&first, &second, &help}) window->show();
-  EXPECT_EQ(first.menuBar()->actions().size(), 4);
+  EXPECT_EQ(first.menuBar()->actions().size(), 5);
 
   QApplication::setActiveWindow(&second);
   commands.refresh();
