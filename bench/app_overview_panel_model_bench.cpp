@@ -69,7 +69,7 @@ CofferStore& ledgerStore() {
 void BM_LoadForFirstPaint(benchmark::State& state) {
   CofferStore& store = ledgerStore();
   for (auto _ : state) {
-    PanelModel model(PanelPlace::overview, PanelLayout::standard(), store.pool(), nullptr);
+    PanelModel model(PanelPlace::overview, PanelLayout::standard(), store, nullptr);
     settled(model.load(store.environment()));
     if (model.layout().pieces().size() != 12) state.SkipWithError("layout not read");
   }
@@ -78,7 +78,7 @@ BENCHMARK(BM_LoadForFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeShownAndWritten(benchmark::State& state) {
   CofferStore& store = ledgerStore();
-  PanelModel model(PanelPlace::overview, PanelLayout::standard(), store.pool(), nullptr);
+  PanelModel model(PanelPlace::overview, PanelLayout::standard(), store, nullptr);
   settled(model.load(store.environment()));
   std::int64_t to = 0;
   for (auto _ : state) {

@@ -3,6 +3,7 @@
 // topic told in its Linux wording, a topic's sheet with "Done" over the page
 // whose button opened it, and the button itself, plain and focused.
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -99,9 +100,18 @@ class HelpScrim final : public QWidget {
  public:
   HelpScrim(QWidget* parent, QWidget* sheet) : QWidget(parent), sheet_(sheet) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setProperty("galleryScrim", true);
+    parent->installEventFilter(this);
   }
 
  protected:
+  // Covers the window, whatever its size.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+      setGeometry(parentWidget()->rect());
+    return false;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const kit::KitAppearance look = kit::appearanceFor(this);
@@ -118,7 +128,7 @@ std::unique_ptr<QWidget> helpSheet(GalleryLanguage language) {
   auto scene = std::make_unique<HelpSheetScene>(language);
   auto* sheet = scene->findChild<kit::SheetHost*>();
   auto* scrim = new HelpScrim(scene.get(), sheet);
-  scrim->setGeometry(0, 0, 4000, 4000);
+  scrim->setGeometry(scene->rect());
   scrim->stackUnder(sheet);
   return scene;
 }

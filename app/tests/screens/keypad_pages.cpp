@@ -63,8 +63,9 @@ class KeypadScene : public QWidget {
     captions->addStretch(1);
     sheets->addStretch(1);
     for (const KeypadState& state : states) {
+      // On the dimmed window, where the secondary ink is too faint.
       auto* caption = new KitLabel(galleryText(language, state.english, state.spanish),
-                                   Step::caption, ColorToken::inkSecondary);
+                                   Step::caption, ColorToken::ink);
       caption->setFixedWidth(400);
       captions->addWidget(caption);
       sheets->addWidget(sheet(state), 0, Qt::AlignTop);

@@ -373,6 +373,8 @@ std::unique_ptr<QWidget> chromePage(GalleryLanguage language) {
     card->setContentLayout(inside);
     card->setFixedSize(260, 120);
     new kit::GlassArrival(card, present);
+    // The soft card is the arrival's first frame.
+    card->setProperty("galleryMidway", !present);
     arrivals->addWidget(card);
   }
   auto* fades = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/kit/glass_chrome.h"
 #include "app/kit/page_header.h"
 #include "app/kit/theme.h"
 
@@ -18,6 +19,15 @@ void GalleryScrim::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::scrim, look));
   painter.setPen(kit::tokenColor(kit::ColorToken::glassEdge, look));
   painter.drawRect(QRectF(sheet_).adjusted(-0.5, -0.5, 0.5, 0.5));
+}
+
+bool isGalleryBackdrop(const QWidget& widget) {
+  // Rows passing under a floating bar or into an edge's fade are on their
+  // way out of sight.
+  return dynamic_cast<const GalleryScrim*>(&widget) != nullptr ||
+         widget.property("galleryScrim").toBool() ||
+         qobject_cast<const kit::FloatingChrome*>(&widget) != nullptr ||
+         qobject_cast<const kit::EdgeFade*>(&widget) != nullptr;
 }
 
 std::unique_ptr<QWidget> headedWindow(const QString& title, QLayout* content) {

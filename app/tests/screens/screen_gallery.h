@@ -42,6 +42,12 @@ class GalleryScrim final : public QWidget {
   QRect sheet_;
 };
 
+// Whether `widget` dims what lies under it on purpose (a sheet's scrim, a
+// floating bar, an edge's fade; a widget with the property "galleryScrim"):
+// what it covers is not asked for contrast. A widget with the property
+// "galleryMidway" is shown in the middle of a change on purpose.
+bool isGalleryBackdrop(const QWidget& widget);
+
 // A grounded window with a page header over the content, inset as a page.
 std::unique_ptr<QWidget> headedWindow(const QString& title, QLayout* content);
 

@@ -1,15 +1,22 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
 // default window size into a folder of PNG files, and fails when a Spanish
-// page asked for a text the catalogue does not translate:
+// page asked for a text the catalogue does not translate or a page left a
+// folder behind:
 //   screen_gallery OUT_DIR
 //   screen_gallery --texts    only that check: each page drawn in Spanish,
 //                             in one look, into no file
+//   screen_gallery --check    each page checked for faint texts and control
+//                             edges (in light and dark), clipped labels and
+//                             widgets outside the window (in English and
+//                             Spanish), into no file
 #include <unicode/locid.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,21 +26,36 @@
 #include "app/kit/qt_translations.h"
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
+#include "app/tests/support/page_check.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "screen_gallery.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Measured at twice the size, a small text's stems reach its full colour.
+  if (argc == 2 && std::strcmp(argv[1], "--check") == 0 &&
+      qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+    qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
   if (argc != 2) {
-    std::fputs("usage: screen_gallery OUT_DIR | --texts\n", stderr);
+    std::fputs("usage: screen_gallery OUT_DIR | --texts | --check\n", stderr);
     return 2;
   }
   const bool textsOnly = std::strcmp(argv[1], "--texts") == 0;
+  const bool checkOnly = std::strcmp(argv[1], "--check") == 0;
+  const bool drawing = !textsOnly && !checkOnly;
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  if (!textsOnly && !out.mkpath(QStringLiteral("."))) return 1;
+  if (drawing && !out.mkpath(QStringLiteral("."))) return 1;
+  // The pages' temporary folders go into one of the run's own, so a folder a
+  // page leaves behind is seen (and goes with the run).
+  const QTemporaryDir runFolder;
+  if (!runFolder.isValid()) return 1;
+  qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
+  const QDir temporary(runFolder.path());
+  std::map<QString, QString> leftBehind;  // folder, the page drawn before it was seen
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
   coffer::kit::QtTranslations qtTexts;
@@ -48,6 +70,21 @@ int main(int argc, char** argv) {
     looks.resize(1);
     languages.erase(languages.begin());
   }
+  // What each draw of the check looks for: contrast changes with the look,
+  // clipping and placing with the language.
+  const auto checksIn = [checkOnly](AppAppearance look, GalleryLanguage language) {
+    coffer::testing::PageCheckOptions options;
+    options.isBackdrop = coffer::gallery::isGalleryBackdrop;
+    options.isMidway = [](const QWidget& widget) {
+      return widget.property("galleryMidway").toBool();
+    };
+    options.contrast = language == GalleryLanguage::english;
+    options.layout = look == AppAppearance::light;
+    if (!checkOnly) options.contrast = options.layout = false;
+    return options;
+  };
+  // Each page's findings, in the order found.
+  std::vector<std::pair<QString, std::vector<coffer::testing::PageFinding>>> findings;
   int written = 0;
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
@@ -105,6 +142,8 @@ int main(int argc, char** argv) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
       for (const auto& [languageName, language] : languages) {
+        const coffer::testing::PageCheckOptions checks = checksIn(appearance, language);
+        if (checkOnly && !checks.contrast && !checks.layout) continue;
         // A Spanish user's system is Spanish too: amounts take its form.
         UErrorCode status = U_ZERO_ERROR;
         const bool spanish = language == GalleryLanguage::spanish;
@@ -126,7 +165,20 @@ int main(int argc, char** argv) {
         const QPixmap picture = window->grab();
         for (const std::string& key : coffer::takeUntranslatedKeysAsked())
           untranslated[key].insert(page.name);
-        if (textsOnly) continue;
+        if (checks.contrast || checks.layout) {
+          std::vector<coffer::testing::PageFinding> found =
+              coffer::testing::pageFindings(*window, checks);
+          if (!found.empty()) {
+            findings.emplace_back(
+                QStringLiteral("%1-%2-%3")
+                    .arg(page.name, QLatin1String(lookName), QLatin1String(languageName)),
+                std::move(found));
+          }
+        }
+        window.reset();
+        for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+          leftBehind.emplace(left, page.name);
+        if (!drawing) continue;
         const QString file =
             out.filePath(QStringLiteral("%1-%2-%3.png")
                              .arg(page.name, QLatin1String(lookName), QLatin1String(languageName)));
@@ -138,7 +190,22 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!textsOnly) std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
+  if (drawing) std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
+  for (const auto& [name, found] : findings) {
+    for (const auto& finding : found) {
+      std::fprintf(stderr, "%s: %s\n", name.toLocal8Bit().constData(),
+                   coffer::testing::describe(finding).toLocal8Bit().constData());
+    }
+  }
+  // A page's work still running could yet write into its folder.
+  coffer::testing::spinUntil(
+      [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+  for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    leftBehind.emplace(left, QStringLiteral("the last page"));
+  for (const auto& [folder, pageName] : leftBehind) {
+    std::fprintf(stderr, "left behind: %s (seen after %s)\n", folder.toLocal8Bit().constData(),
+                 pageName.toLocal8Bit().constData());
+  }
   // A text a Spanish page asked for that the catalogue does not translate
   // shows in English there.
   for (const auto& [key, names] : untranslated) {
@@ -146,5 +213,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "not translated into Spanish: %s (%s)\n", key.c_str(),
                  pageNames.join(QStringLiteral(", ")).toLocal8Bit().constData());
   }
-  return untranslated.empty() ? 0 : 1;
+  return untranslated.empty() && findings.empty() && leftBehind.empty() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // space that is current again).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "app/model/space_book_model.h"
 #include "app/shell/space_switcher.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/tests/support/waiting.h"
 #include "core/dates/clock.h"
 #include "screen_gallery.h"
 #include "services/spaces/space_book.h"
@@ -118,8 +120,11 @@ class SwitcherWindow final : public GroundedWindow {
     if (scene == Scene::switching) startSwitch();
     if (scene == Scene::failed) failSwitch();
   }
+  // The switch's worker writes the list once more when the held reopening
+  // fails: it ends before the folder goes.
   ~SwitcherWindow() override {
     gate_->open();
+    testing::spinUntil([this] { return switched_.isFinished(); });
     delete switcher_;
   }
 
@@ -143,7 +148,7 @@ class SwitcherWindow final : public GroundedWindow {
       gate->wait();
       throw std::runtime_error("drawn");
     });
-    model_->switchTo({kWork, std::nullopt}, *store_);
+    switched_ = model_->switchTo({kWork, std::nullopt}, *store_);
     QElapsedTimer timer;
     timer.start();
     // The list names the new space as soon as the switch has begun.
@@ -197,6 +202,7 @@ class SwitcherWindow final : public GroundedWindow {
 
   std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
   QTemporaryDir folder_;
+  QFuture<void> switched_ = QtFuture::makeReadyFuture();
   std::shared_ptr<SpaceBook> book_;
   std::unique_ptr<SpaceBookModel> model_;
   std::unique_ptr<CofferStore> store_;

@@ -1,0 +1,182 @@
+#include "app/tests/support/page_check.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/kit_label.h"
+#include "core/money/money.h"
+
+namespace page_check_test {
+namespace {
+
+using coffer::testing::FindingKind;
+using coffer::testing::PageFinding;
+
+// A switch-like control that draws a round mark in the colour given.
+class Mark final : public QAbstractButton {
+ public:
+  Mark(QColor color, QWidget* parent) : QAbstractButton(parent), color_(color) {
+    setCheckable(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color_, 2));
+    painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+  }
+
+ private:
+  QColor color_;
+};
+
+QLabel* textIn(QWidget& window, const QString& text, const QString& color, int pixels,
+               QRect place) {
+  auto* label = new QLabel(text, &window);
+  label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px").arg(color).arg(pixels));
+  label->setGeometry(place);
+  return label;
+}
+
+// A small page with one fault of each kind, or the same page mended.
+struct Page {
+  QWidget window;
+  QLabel* faint;
+  QLabel* clipped;
+  QWidget* outside;
+  Mark* mark;
+
+  explicit Page(bool mended) {
+    window.setStyleSheet(QStringLiteral("background: white"));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(400, 300);
+    // #949494 on white is 3.03:1: enough for large text, not for small.
+    faint = textIn(window, QStringLiteral("Faint note"), mended ? "#595959" : "#949494", 13,
+                   {10, 10, 200, 24});
+    textIn(window, QStringLiteral("Large"), QStringLiteral("#949494"), 32, {10, 40, 200, 44});
+    auto* disabled =
+        textIn(window, QStringLiteral("Off"), QStringLiteral("#dddddd"), 13, {220, 10, 100, 24});
+    disabled->setEnabled(false);
+    const QString sentence = QStringLiteral("A sentence that needs far more room");
+    if (mended) {
+      auto* elided = new coffer::kit::KitLabel(sentence, coffer::kit::TypeRamp::Step::body,
+                                               coffer::kit::ColorToken::ink, &window);
+      elided->setElided(true);
+      elided->setGeometry(10, 100, 60, 24);
+      clipped = textIn(window, sentence, QStringLiteral("#000"), 13, {10, 130, 120, 80});
+      clipped->setWordWrap(true);
+    } else {
+      clipped = textIn(window, sentence, QStringLiteral("#000"), 13, {10, 130, 60, 24});
+    }
+    outside = new QWidget(&window);
+    outside->setGeometry(mended ? 330 : 370, 250, 60, 40);
+    mark = new Mark(mended ? QColor(0x76, 0x76, 0x76) : QColor(0xdd, 0xdd, 0xdd), &window);
+    mark->setGeometry(300, 100, 40, 40);
+    window.show();
+    QApplication::processEvents();
+  }
+};
+
+std::vector<FindingKind> kindsOf(const std::vector<PageFinding>& findings) {
+  std::vector<FindingKind> kinds;
+  for (const PageFinding& finding : findings) kinds.push_back(finding.kind);
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+TEST(PageCheckTest, FindsEachFaultOfAPageAndNothingOnceMended) {
+  Page faulty(false);
+  const std::vector<PageFinding> found = coffer::testing::pageFindings(faulty.window);
+  std::vector<QString> described;
+  for (const PageFinding& finding : found) described.push_back(coffer::testing::describe(finding));
+  EXPECT_EQ(kindsOf(found), (std::vector{FindingKind::faintText, FindingKind::faintBoundary,
+                                         FindingKind::clippedText, FindingKind::outsideWindow}))
+      << QStringList(described.begin(), described.end()).join(QLatin1Char('\n')).toStdString();
+  for (const PageFinding& finding : found) {
+    if (finding.kind != FindingKind::faintText) continue;
+    EXPECT_EQ(finding.widget, QStringLiteral("QLabel \"Faint note\""));
+    EXPECT_TRUE(finding.detail.startsWith(QStringLiteral("3.03:1")))
+        << finding.detail.toStdString();
+  }
+  // The widgets are left as they were found.
+  EXPECT_EQ(faulty.faint->text(), QStringLiteral("Faint note"));
+  EXPECT_EQ(faulty.clipped->geometry(), QRect(10, 130, 60, 24));
+
+  Page mended(true);
+  const std::vector<PageFinding> none = coffer::testing::pageFindings(mended.window);
+  for (const PageFinding& finding : none)
+    ADD_FAILURE() << coffer::testing::describe(finding).toStdString();
+}
+
+TEST(PageCheckTest, AskedOnlyForContrastOrOnlyForLayout) {
+  Page faulty(false);
+  EXPECT_EQ(
+      kindsOf(coffer::testing::pageFindings(faulty.window, {.contrast = true, .layout = false})),
+      (std::vector{FindingKind::faintText, FindingKind::faintBoundary}));
+  EXPECT_EQ(
+      kindsOf(coffer::testing::pageFindings(faulty.window, {.contrast = false, .layout = true})),
+      (std::vector{FindingKind::clippedText, FindingKind::outsideWindow}));
+}
+
+TEST(PageCheckTest, TextUnderABackdropIsNotAskedForContrast) {
+  Page faulty(false);
+  auto* scrim = new QWidget(&faulty.window);
+  scrim->setGeometry(0, 0, 250, 60);
+  scrim->show();
+  const auto findings = coffer::testing::pageFindings(
+      faulty.window, {.isBackdrop = [scrim](const QWidget& w) { return &w == scrim; },
+                      .contrast = true,
+                      .layout = false});
+  EXPECT_EQ(kindsOf(findings), std::vector{FindingKind::faintBoundary});
+}
+
+// A figure shrinks to fit down to its size's limit; one that may not shrink
+// is cut with an ellipsis.
+TEST(PageCheckTest, AFigureIsCutOnlyPastWhatItMayShrinkTo) {
+  using coffer::kit::AmountText;
+  const coffer::Money money{98'765'432'109, coffer::CurrencyCode::gbp()};
+  const struct {
+    AmountText::Size size;
+    int width;
+    bool cut;
+  } cases[] = {{AmountText::Size::hero, 600, false},
+               {AmountText::Size::hero, 60, true},
+               {AmountText::Size::small, 30, false}};
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(640, 200);
+    auto* figure = new AmountText(money, c.size, false, false, &window);
+    figure->setGeometry(10, 10, c.width, figure->sizeHint().height());
+    window.show();
+    QApplication::processEvents();
+    const auto found = coffer::testing::pageFindings(window, {.contrast = false, .layout = true});
+    EXPECT_EQ(kindsOf(found),
+              c.cut ? std::vector{FindingKind::clippedText} : std::vector<FindingKind>{})
+        << c.width;
+  }
+}
+
+TEST(PageCheckTest, LargeTextNeedsThreeToOne) {
+  const struct {
+    int pixels;
+    QFont::Weight weight;
+    double needed;
+  } cases[] = {{13, QFont::Normal, 4.5},   {23, QFont::Normal, 4.5}, {24, QFont::Normal, 3.0},
+               {19, QFont::DemiBold, 4.5}, {19, QFont::Bold, 3.0},   {18, QFont::Bold, 4.5}};
+  for (const auto& c : cases) {
+    QFont font;
+    font.setPixelSize(c.pixels);
+    font.setWeight(c.weight);
+    EXPECT_EQ(coffer::testing::requiredTextContrast(font), c.needed) << c.pixels << " px";
+  }
+}
+
+}  // namespace
+}  // namespace page_check_test
