@@ -9,6 +9,7 @@
 #include "core/support/error.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
+#include "services/receipts/transaction_saving.h"
 
 namespace coffer {
 
@@ -90,53 +91,29 @@ QFuture<bool> EditorSaving::save() {
 }
 
 QFuture<bool> EditorSaving::withCategory() {
-  return payee()
-      .then(&store_,
-            [self = shared_from_this()](PayeeStep step) {
-              if (!step.ok) return self->stop();
-              return self->store(step.payeeID);
-            })
-      .unwrap();
-}
-
-QFuture<EditorSaving::PayeeStep> EditorSaving::payee() {
   const TransactionDraft& draft = *draft_;
-  if (draft.shape() == DraftShape::transfer) return readyWith(PayeeStep{true, std::nullopt});
-  // A blank name is no payee; a name the app model could not find or make
-  // is a failure it has reported, and the save stops with the sheet open.
-  if (text::trimmed(draft.payeeText()).empty()) return readyWith(PayeeStep{true, std::nullopt});
-  return store_.findOrCreatePayee(draft.payeeText(), draft.categoryID())
-      .then([](std::optional<Uuid> id) {
-        return PayeeStep{id.has_value(), id};
-      });
-}
-
-QFuture<bool> EditorSaving::store(const std::optional<Uuid>& payeeID) {
-  const TransactionDraft& draft = *draft_;
-  std::optional<LedgerTransaction> built;
+  TransactionSaving::Request request;
   try {
-    built = draft.makeTransaction(payeeID);
+    request.receipt.transaction = draft.makeTransaction(std::nullopt);
   } catch (const Error&) {
     store_.writesArea().setWriteFailure(localizedInAppLanguage(
         "This transaction could not be saved. Check the amounts and try again."));
     return stop();
   }
-  const LedgerTransaction& transaction = *built;
-
-  std::optional<std::vector<ReceiptLineItem>> lines;
-  std::vector<Product> products;
-  std::vector<SuggestionKey> declines;
-  std::vector<Receipt> papers;
-  std::map<Uuid, Uuid> paperShops;
-  std::optional<Uuid> receiptPayeeID = payeeID;
+  const LedgerTransaction& transaction = request.receipt.transaction;
+  // A transfer has no payee, nor has a blank name.
+  if (draft.shape() != DraftShape::transfer && !text::trimmed(draft.payeeText()).empty())
+    request.payee = TransactionSaving::PayeeByName{draft.payeeText(), draft.categoryID()};
   if (!draft.isEditing() && !draft.spending().empty()) {
     PendingItemization pending = draft.pending().fitting(draft.spending());
     if (!holdsNothing(pending)) {
-      lines = std::move(pending.lines);
-      products = std::move(pending.products);
-      declines = std::move(pending.declines);
-      papers = std::move(pending.papers);
-      paperShops = std::move(pending.paperShops);
+      request.withLines = true;
+      request.learnedUnderPayee = true;
+      request.receipt.lines = std::move(pending.lines);
+      request.receipt.newProducts = std::move(pending.products);
+      request.receipt.declines = std::move(pending.declines);
+      request.receipt.papers = std::move(pending.papers);
+      request.receipt.paperShops = std::move(pending.paperShops);
     }
   }
   if (!draft.staged().allLines().empty()) {
@@ -146,30 +123,25 @@ QFuture<bool> EditorSaving::store(const std::optional<Uuid>& payeeID) {
       return stop();
     }
     const StagedReceipt& staged = draft.staged();
-    lines = staged.lineItems(transaction.id, *main);
-    products = staged.newProducts;
-    declines = draft.stagedDeclines();
-    papers = staged.receipts(transaction.id);
-    paperShops.clear();
-    receiptPayeeID = staged.payeeID;
+    request.withLines = true;
+    request.learnedUnderPayee = false;
+    request.receipt.lines = staged.lineItems(transaction.id, *main);
+    request.receipt.newProducts = staged.newProducts;
+    request.receipt.declines = draft.stagedDeclines();
+    request.receipt.papers = staged.receipts(transaction.id);
+    request.receipt.paperShops.clear();
+    request.receipt.receiptPayeeID = staged.payeeID;
   }
-  return store_
-      .saveTransaction(transaction, std::move(lines), std::move(products), std::move(declines),
-                       std::move(papers), receiptPayeeID, std::move(paperShops))
-      .then(&store_,
-            [self = shared_from_this(), transaction](bool saved) {
-              // A refusal was reported by the app model; the draft stays.
-              if (!saved) return self->stop();
-              ++self->committed_;
-              emit self->committedChanged(self->committed_);
-              return self->finish(transaction);
-            })
-      .unwrap();
-}
-
-QFuture<bool> EditorSaving::finish(const LedgerTransaction& transaction) {
-  return store_.setTags(draft_->tagNames(), transaction.id)
-      .then(&store_, [self = shared_from_this()] {
+  request.tags = draft.tagNames();
+  return store_.saveEditedTransaction(std::move(request))
+      .then(&store_, [self = shared_from_this()](bool saved) {
+        // A refusal was reported by the app model; the draft stays.
+        if (!saved) {
+          self->setSaving(false);
+          return false;
+        }
+        ++self->committed_;
+        emit self->committedChanged(self->committed_);
         emit self->stored();
         self->setSaving(false);
         return true;

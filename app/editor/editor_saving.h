@@ -4,16 +4,15 @@
 //   1. the currency the draft could not follow refuses the save;
 //   2. an income without a category, not split, gets the default income
 //      category "Other" (the draft keeps it);
-//   3. unless a transfer, the payee is found or created by its typed name
-//      (a blank name is no payee; a failure stops the save);
-//   4. the transaction is built;
-//   5. the pending items of a new draft go with it, or the staged receipt's
+//   3. the transaction is built;
+//   4. the pending items of a new draft go with it, or the staged receipt's
 //      lines when the draft has a main category;
-//   6. the app model stores it;
-//   7. the tags are set, and `stored` tells the sheet to close.
-// Nothing created before a later step fails is taken back. A save runs to
-// its end even when the sheet is gone; `isSaving` holds from its first step
-// to its end, and a second press meanwhile does nothing.
+//   5. the app model stores, in one write, the payee found or made by its
+//      typed name (none for a transfer or a blank name), the transaction
+//      and its tags, and `stored` tells the sheet to close.
+// A failure of the write stores none of them. A save runs to its end even
+// when the sheet is gone; `isSaving` holds from its first step to its end,
+// and a second press meanwhile does nothing.
 //
 // Made with `make`: the save's steps hold it alive.
 #pragma once
@@ -49,33 +48,26 @@ class EditorSaving : public QObject, public std::enable_shared_from_this<EditorS
   // A press on Save: marks the problem's field (only the hint speaks for a
   // problem without one), else starts the save.
   Press attemptSave();
-  // The save road; true once the transaction is stored (its tags may still
-  // have failed, which the app model reports).
+  // The save road; true once the payee, the transaction and its tags are
+  // stored.
   QFuture<bool> save();
 
  signals:
   void savingChanged(bool saving);
   void committedChanged(std::int64_t committed);
   void missingChanged();
-  // The transaction and its tags are written: the sheet closes.
+  // The payee, the transaction and its tags are written: the sheet closes.
   void stored();
 
  private:
   EditorSaving(CofferStore& store, std::shared_ptr<TransactionDraft> draft);
 
-  struct PayeeStep {
-    bool ok = false;
-    std::optional<Uuid> payeeID;
-  };
-
   void setSaving(bool saving);
   void mark(Field field, std::string message);
   // Lowers isSaving and gives false.
   QFuture<bool> stop();
+  // From step 3 on.
   QFuture<bool> withCategory();
-  QFuture<PayeeStep> payee();
-  QFuture<bool> store(const std::optional<Uuid>& payeeID);
-  QFuture<bool> finish(const LedgerTransaction& transaction);
 
   CofferStore& store_;
   std::shared_ptr<TransactionDraft> draft_;

@@ -17,8 +17,10 @@
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/model/failure_messages.h"
 #include "app/support/late_answer.h"
 #include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -95,16 +97,23 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
       productReads_([this](const std::int64_t&, RunTicket ticket) {
         if (!store_.environment()) {
           products_.clear();
+          productsFailure_.reset();
           rebuild();
           return;
         }
         loadingProducts_ = true;
         // The sheet may have closed meanwhile.
         deliverTo(this, store_.productList(), ticket,
-                  [this](std::optional<std::vector<Product>> products) {
+                  [this](ReadResult<std::vector<Product>> read) {
                     loadingProducts_ = false;
-                    // A failed read offers no product, and says nothing.
-                    products_ = products ? std::move(*products) : std::vector<Product>{};
+                    if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+                      products_.clear();
+                      productsFailure_ = localizedInAppLanguage("The products could not be read.") +
+                                         " " + readFailureMessage(*error);
+                    } else {
+                      products_ = std::get<std::vector<Product>>(std::move(read));
+                      productsFailure_.reset();
+                    }
                     rebuild();
                   });
       }) {
@@ -198,6 +207,7 @@ void LedgerFilterView::rebuild() {
   units_.clear();
   tagSection_ = nullptr;
   productsLink_ = nullptr;
+  productsFailureLabel_ = nullptr;
   form_ = new kit::Form;
   addDates();
   addAmounts();
@@ -387,6 +397,14 @@ void LedgerFilterView::addReceiptItems() {
     const PackageUnit each = unit;
     units_[each] = checkRow(section, kit::interfaceText(key),
                             [each](auto& f) { filter_editing::toggle(f.quantityUnits, each); });
+  }
+  if (productsFailure_) {
+    productsFailureLabel_ = new KitLabel(QString::fromStdString(*productsFailure_), Step::caption,
+                                         ColorToken::inkSecondary);
+    productsFailureLabel_->setWordWrap(true);
+    productsFailureLabel_->setContentsMargins(16, 4, 16, 4);
+    section->addRow(productsFailureLabel_);
+    return;
   }
   if (products_.empty()) return;
   productsLink_ = new RowButton;

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/kit/choice_menu.h"
@@ -109,6 +110,9 @@ class LedgerFilterView : public QWidget {
   ledger_screens::CheckRow* unitRow(PackageUnit unit) const;
   // Null while there is no product to offer.
   kit::RowButton* productsLink() const noexcept { return productsLink_; }
+  // What is shown in place of the link when the products could not be
+  // read; null otherwise.
+  kit::KitLabel* productsFailure() const noexcept { return productsFailureLabel_; }
   const std::vector<Product>& products() const noexcept { return products_; }
   bool isLoadingProducts() const noexcept { return loadingProducts_; }
   // The pushed product list, while it is shown.
@@ -142,6 +146,8 @@ class LedgerFilterView : public QWidget {
   CofferStore& store_;
   kit::Binding<TransactionFilter> filter_;
   std::vector<Product> products_;
+  // The sentence of the last product read that failed.
+  std::optional<std::string> productsFailure_;
   bool loadingProducts_ = false;
   // The product read, keyed on the app model's generation.
   KeyedTask<std::int64_t> productReads_;
@@ -170,6 +176,7 @@ class LedgerFilterView : public QWidget {
   std::map<RecurrenceKind, ledger_screens::CheckRow*> recurrence_;
   std::map<PackageUnit, ledger_screens::CheckRow*> units_;
   kit::RowButton* productsLink_ = nullptr;
+  kit::KitLabel* productsFailureLabel_ = nullptr;
   // Gone when the stack pops it.
   QPointer<ProductFilterList> productList_;
 };

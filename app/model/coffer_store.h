@@ -83,6 +83,7 @@
 #include "core/taxes/tax_summary.h"
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
+#include "services/receipts/transaction_saving.h"
 #include "services/rules/rule_backfill.h"
 #include "services/settings/reminder_settings.h"
 
@@ -257,8 +258,9 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::vector<LedgerTransaction>>> wholeLedger(Uuid accountID);
   QFuture<std::optional<AccountBalanceHistory>> balanceHistory(Uuid accountID,
                                                                ReadCancel cancel = nullptr);
-  // Every product, for choosing among them.
-  QFuture<std::optional<std::vector<Product>>> productList();
+  // Every product, for choosing among them; a failed read is its error
+  // (logged), never an empty list. Without a space, none.
+  QFuture<ReadResult<std::vector<Product>>> productList();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();
@@ -309,6 +311,11 @@ class CofferStore : public QObject {
                                 std::vector<SuggestionKey> declines, std::vector<Receipt> papers,
                                 std::optional<Uuid> receiptPayeeID,
                                 std::map<Uuid, Uuid> paperShops = {});
+  // The editor's Save: the payee found or made, the transaction with its
+  // receipt and its tags in one write (TransactionSaving); the undo offer
+  // of the transaction is dropped first. A failure is reported and stores
+  // none of them.
+  QFuture<bool> saveEditedTransaction(TransactionSaving::Request request);
   QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
   QFuture<void> duplicateTransaction(Uuid transactionID);
   // Settles the pending undo offer, then moves the transactions to the trash

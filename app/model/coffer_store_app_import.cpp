@@ -1,9 +1,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/model/app_file_reading_internal.h"
 #include "app/model/coffer_store_internal.h"
+#include "app/model/failure_messages.h"
 #include "core/support/interface_texts.h"
 #include "db/repositories/sql_app_import_repository.h"
+#include "platform/system_log.h"
 #include "services/importexport/statement_text.h"
 
 namespace coffer {
@@ -17,38 +20,11 @@ namespace {
 
 constexpr std::string_view kNotOpened = "That file could not be opened.";
 
-// A file's value as a reader gives it, or the ImportError that stands for
-// why it gives none.
+// A reading that itself failed is no fault of the file either.
 template <class T>
-using FileReading = std::variant<T, ImportError>;
-
-// The file's bytes as text: UTF-8, else windows-1252.
-std::optional<std::string> fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return statementtext::decoded(bytes);
-}
-
-template <class T, class Reader>
-FileReading<T> readFile(const std::filesystem::path& file, Reader reader) {
-  auto text = fileText(file);
-  if (!text) return ImportError(ImportError::UnreadableEncoding{});
-  try {
-    return reader(*text);
-  } catch (const ImportError& e) {
-    return e;
-  } catch (...) {
-    return ImportError(ImportError::NotAStatement{});
-  }
-}
-
-// A reading that itself failed (out of memory) is an unreadable file.
-template <class T>
-FileReading<T> settled(Attempt<FileReading<T>> read) {
+app_file_reading::FileReading<T> settled(Attempt<app_file_reading::FileReading<T>> read) {
   if (read.value) return std::move(*read.value);
-  return ImportError(ImportError::UnreadableEncoding{});
+  return app_file_reading::unexpectedFailure(read.error);
 }
 
 std::string importErrorText(const ImportError& error) {
@@ -67,20 +43,40 @@ std::string importErrorText(const ImportError& error) {
 
 }  // namespace
 
+namespace app_file_reading {
+
+std::optional<std::string> fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return statementtext::decoded(bytes);
+}
+
+std::string unexpectedFailure(const std::exception_ptr& error) {
+  SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                   "app file read failed: " + errorTypeName(error));
+  return failureMessage(error);
+}
+
+}  // namespace app_file_reading
+
 QFuture<AppExportRead> CofferStore::readAppExport(std::filesystem::path file,
                                                   std::string currency) {
   if (!environment_) return ready(AppExportRead(localizedInAppLanguage(kNotOpened)));
   const AppDatabase database = environment_->database;
   return inBackground(*this,
                       [file] {
-                        return readFile<AppExport>(file, [](const std::string& text) {
-                          return AppExportReader::read(text);
-                        });
+                        return app_file_reading::readFile<AppExport>(
+                            file,
+                            [](const std::string& text) { return AppExportReader::read(text); });
                       })
       .then(this,
-            [this, database,
-             currency](Attempt<FileReading<AppExport>> read) -> QFuture<AppExportRead> {
-              FileReading<AppExport> reading = settled(std::move(read));
+            [this, database, currency](
+                Attempt<app_file_reading::FileReading<AppExport>> read) -> QFuture<AppExportRead> {
+              app_file_reading::FileReading<AppExport> reading = settled(std::move(read));
+              if (const auto* failure = std::get_if<std::string>(&reading))
+                return ready(AppExportRead(*failure));
               if (const auto* error = std::get_if<ImportError>(&reading))
                 return ready(AppExportRead(importErrorText(*error)));
               auto exported = std::make_shared<AppExport>(std::get<AppExport>(std::move(reading)));
@@ -113,11 +109,12 @@ QFuture<std::optional<AppImportSurvey>> CofferStore::surveyAppExport(AppExport e
 QFuture<AppExtraFileRead> CofferStore::readAppExtraFile(std::filesystem::path file) {
   return inBackground(*this,
                       [file] {
-                        return readFile<AppExtraFile>(
+                        return app_file_reading::readFile<AppExtraFile>(
                             file, [](const std::string& text) { return AppExtraFile::read(text); });
                       })
-      .then([](Attempt<FileReading<AppExtraFile>> read) -> AppExtraFileRead {
-        FileReading<AppExtraFile> reading = settled(std::move(read));
+      .then([](Attempt<app_file_reading::FileReading<AppExtraFile>> read) -> AppExtraFileRead {
+        app_file_reading::FileReading<AppExtraFile> reading = settled(std::move(read));
+        if (const auto* failure = std::get_if<std::string>(&reading)) return *failure;
         if (const auto* error = std::get_if<ImportError>(&reading)) {
           if (error->is<ImportError::NotAStatement>()) {
             return localizedInAppLanguage(

@@ -335,14 +335,10 @@ QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(
             });
 }
 
-QFuture<std::optional<std::vector<Product>>> CofferStore::productList() {
-  using Result = std::optional<std::vector<Product>>;
-  if (!environment_) return ready<Result>(std::nullopt);
-  return inBackground(*this, [products = environment_->products] { return products->products(); })
-      .then(this, [this](store_internal::Attempt<std::vector<Product>> outcome) -> Result {
-        if (!outcome.value) logStoreFailure("product list load failed");
-        return std::move(outcome.value);
-      });
+QFuture<ReadResult<std::vector<Product>>> CofferStore::productList() {
+  if (!environment_) return ready<ReadResult<std::vector<Product>>>(std::vector<Product>{});
+  return store_internal::readOrFailure(
+      *this, [products = environment_->products] { return products->products(); });
 }
 
 QFuture<RecentPicks> CofferStore::recentPicks() {

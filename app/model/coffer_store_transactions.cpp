@@ -3,6 +3,7 @@
 #include "core/support/unicode_text.h"
 #include "platform/system_log.h"
 #include "services/receipts/receipt_saving.h"
+#include "services/receipts/transaction_saving.h"
 
 namespace coffer {
 
@@ -52,6 +53,19 @@ QFuture<bool> CofferStore::saveTransaction(LedgerTransaction transaction,
       });
 }
 
+QFuture<bool> CofferStore::saveEditedTransaction(TransactionSaving::Request request) {
+  if (!environment_) return ready(false);
+  dropUndoOffer(request.receipt.transaction.id);
+  return store_internal::reportedDone(
+      *this, [environment = *environment_, request = std::move(request)]() mutable {
+        logUnlearned(TransactionSaving::save(environment.database,
+                                             {*environment.products, *environment.suggestions,
+                                              *environment.receiptKinds},
+                                             std::move(request))
+                         .unlearned);
+      });
+}
+
 QFuture<void> CofferStore::recordDeclinedSuggestions(std::vector<SuggestionKey> keys) {
   if (keys.empty() || !environment_) return readyVoid();
   return inBackground(*this,
@@ -87,19 +101,13 @@ QFuture<std::optional<Uuid>> CofferStore::findOrCreatePayee(std::string name,
   using Result = std::optional<Uuid>;
   std::string trimmed(text::trimmed(name));
   if (trimmed.empty() || !environment_) return ready<Result>(std::nullopt);
+  // The name is looked up inside the write that makes it.
   return inBackground(*this,
-                      [payees = environment_->payees, trimmed, defaultCategoryID]() -> Uuid {
-                        if (auto found = payees->payee(trimmed)) {
-                          if (!defaultCategoryID || found->defaultCategoryID == defaultCategoryID) {
-                            return found->id;
-                          }
-                          found->defaultCategoryID = defaultCategoryID;
-                          payees->save(*found);
-                          return found->id;
-                        }
-                        const Payee created{Uuid::random(), trimmed, defaultCategoryID};
-                        payees->save(created);
-                        return created.id;
+                      [database = environment_->database,
+                       payee = TransactionSaving::PayeeByName{trimmed, defaultCategoryID}] {
+                        return database.writer().write([&](Connection& db) {
+                          return *TransactionSaving::findOrCreatePayee(db, payee);
+                        });
                       })
       .then(this, [this](Attempt<Uuid> outcome) -> Result {
         if (outcome.error) reportWriteFailure(outcome.error);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 #include "app/support/no_open_space.h"
 #include "core/accounts/bank_connection.h"
@@ -94,6 +95,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(EncodingError, "EncodingError"),
       COFFER_NAMED(std::filesystem::filesystem_error, "filesystem_error"),
       COFFER_NAMED(std::bad_alloc, "bad_alloc"),
+      COFFER_NAMED(std::logic_error, "logic_error"),
   };
 #undef COFFER_NAMED
   for (const auto& named : kNames) {

@@ -273,6 +273,7 @@ constexpr Translation kSpanishLedgerTexts[] = {
     {"Categories", "Categorías"},
     {"Payees", "Beneficiarios"},
     {"Products", "Productos"},
+    {"The products could not be read.", "No se han podido leer los productos."},
     {"Tags", "Etiquetas"},
     {"Rules", "Reglas"},
     {"Exchange rates", "Tipos de cambio"},

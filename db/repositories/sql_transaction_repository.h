@@ -79,8 +79,9 @@ class SqlTransactionRepository final : public TransactionRepository {
   // a line naming a receipt not given CofferDBError NotFound("receipt").
   void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
             const std::vector<Receipt>& receipts) override;
-  // The saves with lines and with receipts, checks and all, inside the
-  // caller's write, for a write that stores more beside them.
+  // The saves without lines, with lines and with receipts, checks and all,
+  // inside the caller's write, for a write that stores more beside them.
+  static void store(Connection& db, const LedgerTransaction& transaction);
   static void storeWithLines(Connection& db, const LedgerTransaction& transaction,
                              const std::vector<ReceiptLineItem>& lines);
   static void storeWithReceipts(Connection& db, const LedgerTransaction& transaction,

@@ -68,10 +68,13 @@ bool detail::rowExists(Connection& db, const Uuid& id) {
 
 void SqlTransactionRepository::save(const LedgerTransaction& transaction) {
   transaction.validate();
-  database.writer().write([&](Connection& db) {
-    SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
-    LedgerWrites::upsert(db, transaction);
-  });
+  database.writer().write([&](Connection& db) { store(db, transaction); });
+}
+
+void SqlTransactionRepository::store(Connection& db, const LedgerTransaction& transaction) {
+  transaction.validate();
+  SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
+  LedgerWrites::upsert(db, transaction);
 }
 
 void SqlTransactionRepository::saveAll(const std::vector<LedgerTransaction>& transactions) {

@@ -64,19 +64,18 @@ std::vector<Unlearned> decline(SuggestionRepository& suggestions,
   return unlearned;
 }
 
-std::vector<Unlearned> save(const AppDatabase& database, const Learners& learners,
-                            const Request& request) {
+void store(Connection& db, const Request& request) {
   const std::vector<Receipt> papers = fillPaperAccounts(request.papers, request.transaction);
-  database.writer().write([&](Connection& db) {
-    for (const Product& product : request.newProducts)
-      SqlProductRepository::storeProduct(db, product);
-    if (papers.empty()) {
-      SqlTransactionRepository::storeWithLines(db, request.transaction, request.lines);
-    } else {
-      SqlTransactionRepository::storeWithReceipts(db, request.transaction, request.lines, papers);
-    }
-  });
+  for (const Product& product : request.newProducts)
+    SqlProductRepository::storeProduct(db, product);
+  if (papers.empty()) {
+    SqlTransactionRepository::storeWithLines(db, request.transaction, request.lines);
+  } else {
+    SqlTransactionRepository::storeWithReceipts(db, request.transaction, request.lines, papers);
+  }
+}
 
+std::vector<Unlearned> learn(const Learners& learners, const Request& request) {
   std::vector<Unlearned> unlearned;
   for (const auto& alias :
        productAliasesForLines(request.receiptPayeeID, request.lines, request.paperShops))
@@ -88,6 +87,12 @@ std::vector<Unlearned> save(const AppDatabase& database, const Learners& learner
     tryStep(unlearned, "receipt kinds not recorded",
             [&] { learners.receiptKinds.rememberKinds(shop, lines); });
   return unlearned;
+}
+
+std::vector<Unlearned> save(const AppDatabase& database, const Learners& learners,
+                            const Request& request) {
+  database.writer().write([&](Connection& db) { store(db, request); });
+  return learn(learners, request);
 }
 
 }  // namespace coffer::ReceiptSaving

@@ -18,6 +18,7 @@
 #include "core/repositories/rule_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer::ReceiptSaving {
 
@@ -59,6 +60,10 @@ std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
 // lessons; those that fail are returned, in the order they were tried.
 std::vector<Unlearned> save(const AppDatabase& database, const Learners& learners,
                             const Request& request);
+// The two halves of save: the stores inside the caller's write, and the
+// lessons once it committed.
+void store(Connection& db, const Request& request);
+std::vector<Unlearned> learn(const Learners& learners, const Request& request);
 
 // Declines each key in turn; those that fail are returned.
 std::vector<Unlearned> decline(SuggestionRepository& suggestions,

@@ -172,7 +172,7 @@ TEST_F(EditorSavingTest, RefusalsStopBeforeAnythingIsStoredAndKeepTheDraft) {
             "the amounts.");
   EXPECT_EQ(count("payee"), 0) << "checked before the payee is made";
 
-  // A VAT rate the transaction cannot take: the payee made stays.
+  // A VAT rate the transaction cannot take: refused before the payee too.
   s.store.writesArea().setWriteFailure(std::nullopt);
   auto unbuildable = expense("12.50", food.id);
   unbuildable->setPayeeText("Shop");
@@ -182,7 +182,7 @@ TEST_F(EditorSavingTest, RefusalsStopBeforeAnythingIsStoredAndKeepTheDraft) {
   EXPECT_FALSE(saving->isSaving());
   EXPECT_EQ(s.store.writeFailure(),
             "This transaction could not be saved. Check the amounts and try again.");
-  EXPECT_EQ(count("payee"), 1);
+  EXPECT_EQ(count("payee"), 0);
 
   // The database refuses the transaction: the count of saves stays.
   s.store.writesArea().setWriteFailure(std::nullopt);
@@ -196,6 +196,67 @@ TEST_F(EditorSavingTest, RefusalsStopBeforeAnythingIsStoredAndKeepTheDraft) {
   EXPECT_EQ(closed.count(), 0);
   EXPECT_TRUE(s.store.writeFailure());
   EXPECT_EQ(count("ledgerTransaction"), 0);
+}
+
+TEST_F(EditorSavingTest, AFailureAfterTheNewPayeeLeavesNoPayeeTransactionOrTag) {
+  // Refused once the payee is made: the transaction, then the tag's link
+  // (after its tag is made).
+  for (const char* refused : {"ledgerTransaction", "transactionTag"}) {
+    SCOPED_TRACE(refused);
+    auto draft = expense("12.50", food.id);
+    draft->setPayeeText("Corner shop");
+    draft->setTagsText("weekly");
+    refuse(refused);
+    auto saving = EditorSaving::make(s.store, draft);
+    QSignalSpy closed(saving.get(), &EditorSaving::stored);
+    EXPECT_FALSE(saved(*saving));
+    EXPECT_FALSE(saving->isSaving());
+    EXPECT_EQ(saving->committed(), 0);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(s.store.writeFailure());
+    for (const char* table : {"payee", "ledgerTransaction", "tag", "transactionTag"})
+      EXPECT_EQ(count(table), 0) << table;
+
+    // The draft kept, the same press saves it all.
+    allow(refused);
+    s.store.writesArea().setWriteFailure(std::nullopt);
+    EXPECT_TRUE(saved(*saving));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(saving->committed(), 1);
+    const auto payee = s.environment.payees->payee("Corner shop");
+    ASSERT_TRUE(payee);
+    EXPECT_EQ(stored(draft->id())->payeeID, payee->id);
+    EXPECT_EQ(s.environment.tags->tagsByTransaction({draft->id()}).at(draft->id()).size(), 1u);
+    s.space.database.writer().write([&](Connection& db) {
+      db.exec(
+          "DELETE FROM transactionTag; DELETE FROM tag; DELETE FROM ledgerTransaction; "
+          "DELETE FROM payee");
+    });
+  }
+}
+
+TEST_F(EditorSavingTest, EditingAJoinedTransactionIsOneCommitAndWithdrawsItsJoinOffer) {
+  const auto a = testing::makeCategorised(everyday.id, food.id, -500, {2026, 3, 1});
+  const auto b = testing::makeCategorised(everyday.id, food.id, -700, {2026, 3, 2});
+  s.environment.transactions->save(a);
+  s.environment.transactions->save(b);
+  s.environment.tags->setTags({"Weekly"}, a.id);
+  const auto joined = s.environment.transactions->mergeWithUndo({a.id, b.id}, std::nullopt);
+  s.store.offerUndo(joined.undo);
+  ASSERT_TRUE(s.store.undoOffer());
+
+  auto draft = std::make_shared<TransactionDraft>(joined.merged, std::nullopt, CurrencyCode::eur());
+  draft->setPayeeText("Bakery");
+  draft->setTagsText("weekly, market");
+  LedgerChangeStream commits = s.environment.observer->changes();
+  EXPECT_TRUE(saved(*EditorSaving::make(s.store, draft)));
+  EXPECT_EQ(commits.takePending(), 1u) << "the payee, the transaction and its tags together";
+  EXPECT_FALSE(s.store.undoOffer());
+  EXPECT_EQ(count("payee"), 1);
+  EXPECT_EQ(count("tag"), 2) << "\"weekly\" is the tag there was";
+  const auto tags = s.environment.tags->tagsByTransaction({joined.merged.id});
+  ASSERT_EQ(tags.at(joined.merged.id).size(), 2u);
+  EXPECT_EQ(tags.at(joined.merged.id)[1].name, "Weekly");
 }
 
 TEST_F(EditorSavingTest, PressesPointAtTheProblemAgainAndAgain) {

@@ -294,6 +294,23 @@ TEST_F(FilterSheet, TagsAndProductsAreOfferedOnceThereAreSome) {
   EXPECT_TRUE(v.productList()->rows()[0]->isTicked());
 }
 
+TEST_F(FilterSheet, AFailedProductReadSaysSoInPlaceOfTheProducts) {
+  Product milk;
+  milk.id = Uuid::random();
+  milk.name = "Milk";
+  ASSERT_TRUE(waitFor(s.store.saveProduct(milk)));
+  s.space.write([](Connection& db) { db.exec("DROP TABLE product"); });
+  LedgerFilterView& v = open();
+  EXPECT_EQ(v.productsLink(), nullptr);
+  EXPECT_TRUE(v.products().empty());
+  ASSERT_NE(v.productsFailure(), nullptr);
+  EXPECT_EQ(v.productsFailure()->text(),
+            QStringLiteral("The products could not be read. Tallyfern could not work with the "
+                           "data in this ledger."));
+  EXPECT_TRUE(v.productsFailure()->isVisibleTo(view.get()));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
 }  // namespace
 }  // namespace ledger_filter_view_test
 }  // namespace coffer

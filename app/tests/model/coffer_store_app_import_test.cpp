@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
+#include "app/model/app_file_reading_internal.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
@@ -12,6 +16,7 @@ namespace coffer_store_app_import_test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::LogRecorder;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -94,6 +99,33 @@ TEST_F(AppImport, FilesThatCannotBeImportedGiveTheirSentence) {
     EXPECT_EQ(failureOf(path), c.text) << c.name;
   }
   EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(AppImport, AFailureThatIsNotTheFilesIsNoBadFile) {
+  const fs::path path = file("export.csv", "Date,Account,Amount\n2024-01-05,Main,-1.00\n");
+  struct Case {
+    const char* name;
+    std::function<AppExport(const std::string&)> reader;
+  };
+  const Case cases[] = {
+      {"logic_error", [](const std::string&) -> AppExport { throw std::logic_error("payee"); }},
+      {"bad_alloc", [](const std::string&) -> AppExport { throw std::bad_alloc(); }},
+  };
+  for (const auto& c : cases) {
+    LogRecorder log;
+    const auto reading = app_file_reading::readFile<AppExport>(path, c.reader);
+    ASSERT_TRUE(std::holds_alternative<std::string>(reading)) << c.name;
+    EXPECT_EQ(std::get<std::string>(reading), "Nothing was changed. Try again.") << c.name;
+    EXPECT_EQ(log.messages("store"),
+              std::vector<std::string>{std::string("app file read failed: ") + c.name});
+  }
+  // The reader's own refusal stays the file's.
+  const auto refused = app_file_reading::readFile<AppExport>(
+      path,
+      [](const std::string&) -> AppExport { throw ImportError(ImportError::NotAStatement{}); });
+  ASSERT_TRUE(std::holds_alternative<ImportError>(refused));
+  EXPECT_TRUE(std::get<ImportError>(refused).is<ImportError::NotAStatement>());
+  EXPECT_EQ(failureOf(file("columns.csv", "Colour,Size\nred,2\n")), kCannotRead);
 }
 
 TEST_F(AppImport, SecondFilesAreReadWithoutASpaceAndAnExportIsNoSecondFile) {
