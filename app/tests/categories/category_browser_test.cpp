@@ -14,6 +14,7 @@
 #include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/categories/category_fixture.h"

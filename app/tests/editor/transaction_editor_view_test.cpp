@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "app/editor/refund_section.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/amount_keypad_button.h"
+#include "app/kit/date_field.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"

@@ -11,6 +11,7 @@
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_host.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
