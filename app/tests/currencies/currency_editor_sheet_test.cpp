@@ -331,6 +331,8 @@ TEST_F(CurrencyEditor, TabGoesDownTheFormAndEscapeCancels) {
   for (QWidget* next : order) {
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // A busy machine may hand the focus over a turn of the event loop later.
+    coffer::testing::spinUntil([&] { return QApplication::focusWidget() == next; });
     EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
   }
   editor->nameField()->setText(QStringLiteral("Changed"));
