@@ -1,9 +1,12 @@
 #include "services/importexport/csv_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/dates/date_format.h"
 #include "core/support/unicode_text.h"
