@@ -145,10 +145,11 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
        eur(1250),
        false,
        {{"PAN", 1000}, {"LECHE", 250}}},
+      // The items do not make the printed total: it stands, in doubt.
       {"last resort",
        with({{"TOTAL", "30,00"}}),
        eur(3000),
-       false,
+       true,
        {{"PAN", 1000}, {"LECHE", 250}}},
   };
   for (const auto& c : cases) {
