@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,20 @@ QRect rectInWindow(const QWidget& widget) {
 // drawing at twice its offset.
 QImage drawnArea(QWidget& window, const QRect& area) {
   return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A graphics effect keeps the picture of its widget drawn while it was
+// below full opacity, where it was drawn, and a fully opaque effect draws
+// that picture again until the widget itself changes: an area of the window
+// drawn on its own would show it out of place. The effects forget it.
+void forgetEffectPictures(const QList<QWidget*>& widgets) {
+  for (QWidget* widget : widgets) {
+    QGraphicsEffect* effect = widget->graphicsEffect();
+    if (effect == nullptr || !effect->isEnabled()) continue;
+    const QSignalBlocker quiet(effect);
+    effect->setEnabled(false);
+    effect->setEnabled(true);
+  }
 }
 
 // Swallows the paint events of the widgets it holds.
@@ -306,6 +321,7 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
   Pinned::settleLayouts();
   QList<QWidget*> widgets = window.findChildren<QWidget*>();
   widgets.removeIf([&](QWidget* w) { return w->window() != &window || !w->isVisible(); });
+  forgetEffectPictures(widgets);
   std::vector<const QWidget*> backdrops;
   if (options.isBackdrop) {
     for (const QWidget* w : widgets)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -189,6 +190,33 @@ TEST(PageCheckTest, ACheckableRowIsAskedForItsMarkAndNotForItsTile) {
     ASSERT_EQ(kindsOf(found), std::vector{FindingKind::faintBoundary}) << seen;
     EXPECT_EQ(found.front().widget.toStdString(), "coffer::kit::RowButton [Groceries] mark");
   }
+}
+
+// Content that came into focus through an opacity effect is measured as it
+// is drawn once at full opacity, not as the effect last pictured it.
+TEST(PageCheckTest, ContentThatFadedInIsMeasuredAsItNowStands) {
+  QWidget window;
+  window.setStyleSheet(QStringLiteral("background: white"));
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(400, 300);
+  auto* card = new QWidget(&window);
+  card->setStyleSheet(QStringLiteral("background: #eeeeee"));
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setGeometry(100, 150, 250, 100);
+  auto* label = new QLabel(QStringLiteral("Arrived"), card);
+  label->setStyleSheet(QStringLiteral("color: #333333; font-size: 13px"));
+  label->setGeometry(20, 40, 200, 24);
+  auto* effect = new QGraphicsOpacityEffect(card);
+  effect->setOpacity(0.5);
+  card->setGraphicsEffect(effect);
+  window.show();
+  QApplication::processEvents();
+  (void)window.grab();
+  effect->setOpacity(1.0);
+  QApplication::processEvents();
+  const auto found = coffer::testing::pageFindings(window, {.contrast = true, .layout = false});
+  for (const PageFinding& finding : found)
+    ADD_FAILURE() << coffer::testing::describe(finding).toStdString();
 }
 
 // A figure shrinks to fit down to its size's limit; one that may not shrink
