@@ -194,7 +194,8 @@ Names namesOf(const Context& context, const AssistantReading& reading,
     for (K kind : assistantNameKindAllCases)
       if (!allowed->contains(kind)) clearKind(limited, kind);
   NamesResult result =
-      resolveNames(limited, context.question, context.words, context.catalogue, context.pins);
+      resolveNames(limited, context.question, context.words, context.catalogue, context.pins,
+                   context.written ? &*context.written : nullptr);
   if (auto* declined = std::get_if<Declined>(&result)) throw *declined;
   Names names = std::get<Names>(std::move(result));
   if (!allowed) return names;
@@ -258,7 +259,8 @@ std::optional<std::vector<std::string>> withoutTerm(
 NamesResult resolveNames(const AssistantReading& reading,
                          const std::optional<std::string>& question,
                          const std::optional<AssistantCues::Words>& words,
-                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins) {
+                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins,
+                         const AssistantCues::QuestionNames* written) {
   std::vector<Row> rows = rowsOf(reading);
 
   // Clean the terms, and keep those the question bears out.
@@ -274,8 +276,12 @@ NamesResult resolveNames(const AssistantReading& reading,
   // Names the reading missed.
   if (words) {
     const bool wasEmpty = everyRowEmpty(rows);
-    for (const AssistantCues::FoundName& name :
-         AssistantCues::namesWritten(words->text, catalogue)) {
+    std::optional<AssistantCues::QuestionNames> own;
+    if (!written) {
+      own.emplace();
+      own->written = AssistantCues::namesWritten(words->text, catalogue);
+    }
+    for (const AssistantCues::FoundName& name : written ? written->written : own->written) {
       const std::string folded = AssistantText::foldedForm(name.text);
       if (!wasEmpty && name.kind != K::tag &&
           !(name.kind == K::payee && text::characterCount(folded) >= kShortestAddedPayee))
@@ -290,7 +296,7 @@ NamesResult resolveNames(const AssistantReading& reading,
     }
     if (wasEmpty && everyRowEmpty(rows))
       for (const AssistantCues::FoundName& name :
-           AssistantCues::conceptNames(words->words, catalogue))
+           written ? written->concepts : AssistantCues::conceptNames(words->words, catalogue))
         if (Row* row = firstRow(rows, name.kind, false)) row->terms.push_back(name.text);
   }
 

@@ -104,6 +104,11 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
   return found;
 }
 
+QuestionNames questionNames(std::string_view text, std::span<const std::string> words,
+                            const AssistantCatalogue& catalogue) {
+  return {namesWritten(text, catalogue), conceptNames(words, catalogue)};
+}
+
 std::vector<AssistantCatalogue::Entry> commitmentsNamed(
     std::string_view text, std::span<const std::string> names,
     std::span<const AssistantCatalogue::Entry> commitments) {

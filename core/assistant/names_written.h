@@ -35,6 +35,16 @@ std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalo
 std::vector<FoundName> conceptNames(std::span<const std::string> words,
                                     const AssistantCatalogue& catalogue);
 
+// The names a question writes, found once per question: the catalogue's
+// names (namesWritten) and the concept words (conceptNames).
+struct QuestionNames {
+  std::vector<FoundName> written;
+  std::vector<FoundName> concepts;
+  friend bool operator==(const QuestionNames&, const QuestionNames&) = default;
+};
+QuestionNames questionNames(std::string_view text, std::span<const std::string> words,
+                            const AssistantCatalogue& catalogue);
+
 // The commitments whose name the text holds (also with "s" or "es"), or
 // that one of the names already read names, up to plural endings.
 std::vector<AssistantCatalogue::Entry> commitmentsNamed(

@@ -316,6 +316,7 @@ bool asksToCompare(std::string_view text, std::span<const std::string> words) {
     comparison = startsWith(words, kReadingSettlingComparePrefix);
     if (!comparison && !bound && !which) comparison = holds(text, kMoreOrLess);
   }
+  if (monthComparedWith(words)) return true;
   if (startsWith(words, kPreviousPrefixes) || holds(text, kPreviousPeriod)) return comparison;
   const std::size_t months = monthsNamed(text).size();
   if ((holds(text, kThanIn) && months > 0) || months >= 2) return comparison;
@@ -437,6 +438,14 @@ AssistantReading settleReading(const AssistantReading& given, const Words& quest
   }
 
   r.period = readPeriodWords(r.period, r.compareWithPrevious, r.groupBy, question, today);
+  // "compared with February": against that month, in its recent year.
+  if (r.compareWithPrevious == true && !r.against)
+    if (const auto month = monthComparedWith(words)) {
+      AssistantReadingPeriod against{"month"};
+      against.month = YearMonth{recentYear(*month, today.year, today.month), *month}.isoString();
+      r.against = "period";
+      r.againstPeriod = against;
+    }
   return r;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/assistant/assistant_catalogue.h"
+#include "core/assistant/names_written.h"
 #include "core/assistant/assistant_vocabulary.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -70,6 +71,8 @@ struct Context {
   std::vector<AssistantPin> pins;
   CurrencyCode currency;
   CalendarDate today;
+  // The names the question writes, when found already; else found as needed.
+  std::optional<AssistantCues::QuestionNames> written;
 
   // With words, a time word in the question; without, a period in the reading.
   bool mentionsPeriod() const;

@@ -88,7 +88,8 @@ AssistantCues::Words withoutWeekdayPhrases(const AssistantCues::Words& words) {
 bool namesSomethingOfTheUser(const AssistantReading& reading,
                              const std::optional<std::string>& question,
                              const std::optional<AssistantCues::Words>& words,
-                             const AssistantCatalogue& catalogue) {
+                             const AssistantCatalogue& catalogue,
+                             const AssistantCues::QuestionNames* written) {
   if (question) {
     for (const auto* list :
          {&reading.categories, &reading.excludeCategories, &reading.payees, &reading.excludePayees,
@@ -99,6 +100,7 @@ bool namesSomethingOfTheUser(const AssistantReading& reading,
     }
   }
   if (!words) return false;
+  if (written) return !written->concepts.empty();
   return !AssistantCues::conceptNames(words->words, catalogue).empty();
 }
 
@@ -207,7 +209,8 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
                                    const std::optional<AssistantCues::Words>& words,
                                    const AssistantCatalogue& catalogue,
                                    std::span<const AssistantPin> pins, const CurrencyCode& currency,
-                                   const CalendarDate& today) {
+                                   const CalendarDate& today,
+                                   const AssistantCues::QuestionNames* written) {
   AssistantReading reading = input;
 
   // Early refusals and completing the reading.
@@ -221,7 +224,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     if (AssistantCues::asksPriceMoveOrFuture(words->text, words->words))
       return AssistantOutcome::NotAboutLedger{};
     if (question && !AssistantCues::soundsFinancial(words->text, words->words, *question) &&
-        AssistantCues::namesWritten(words->text, catalogue).empty())
+        (written ? written->written : AssistantCues::namesWritten(words->text, catalogue)).empty())
       return AssistantOutcome::NotAboutLedger{};
     reading = AssistantCues::settleReading(reading, *words, today);
     if (reading.groupBy == "weekday") {
@@ -236,7 +239,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
 
   // A reading marked off topic goes on only when it names something of the user's.
   if (reading.offTopic.value_or(false) &&
-      !namesSomethingOfTheUser(reading, question, words, catalogue))
+      !namesSomethingOfTheUser(reading, question, words, catalogue, written))
     return AssistantOutcome::NotAboutLedger{};
 
   // Reading the fields.
@@ -256,7 +259,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   }
   if (reading.top && (*reading.top < 1 || *reading.top > kMostStatisticsRows))
     return notUnderstood();
-  NamesResult resolved = resolveNames(reading, question, words, catalogue, pins);
+  NamesResult resolved = resolveNames(reading, question, words, catalogue, pins, written);
   if (auto* declined = std::get_if<Declined>(&resolved)) return declined->outcome();
   Names names = std::get<Names>(std::move(resolved));
   TransactionFilter& filter = names.filter;

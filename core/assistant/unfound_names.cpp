@@ -52,6 +52,14 @@ constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
     "pounds", "libra", "libras", "yen",     "yenes", "franc",   "francs"};
 
+// Days, feasts and occasions written with a capital ("on Fridays", "at
+// Easter", "for My Wedding"), and the words that may go with them.
+constexpr std::array<std::string_view, 61> kOccasionWords = {"monday", "mondays", "tuesday", "tuesdays", "wednesday", "wednesdays", "thursday", "thursdays", "friday", "fridays", "saturday", "saturdays", "sunday", "sundays", "weekend", "weekends", "lunes", "martes", "miercoles", "jueves", "viernes", "sabado", "sabados", "domingo", "domingos", "christmas", "xmas", "easter", "halloween", "thanksgiving", "eve", "valentine", "valentines", "black", "navidad", "navidades", "nochebuena", "nochevieja", "pascua", "reyes", "magos", "san", "valentin", "carnaval", "wedding", "birthday", "birthdays", "anniversary", "honeymoon", "graduation", "holiday", "holidays", "vacation", "vacations", "boda", "cumpleanos", "aniversario", "vacaciones", "bautizo", "comunion", "graduacion"};
+// Words an occasion may hold besides its own.
+constexpr std::array<std::string_view, 16> kOccasionFillers = {
+    "de", "del", "la", "el", "the", "of", "s", "day", "dia", "y", "my", "our", "mi", "mis",
+    "nuestra", "nuestro"};
+
 bool isListedWord(std::string_view word, std::span<const std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
@@ -126,11 +134,24 @@ std::vector<Typed> typedWords(std::string_view question) {
   return words;
 }
 
+bool isOccasion(std::span<const std::string> words) {
+  bool own = false;
+  for (const std::string& word : words) {
+    if (isListedWord(word, kOccasionWords))
+      own = true;
+    else if (!isListedWord(word, kOccasionFillers))
+      return false;
+  }
+  return own;
+}
+
 // Whether the folded phrase could not be a name of the user's own.
 bool isNoName(const std::string& folded) {
   if (folded.empty() || isGenericPhrase(folded)) return true;
   const Words words = foldQuestion(folded);
-  if (mentionsPeriod(words.text, words.words)) return true;
+  if (mentionsPeriod(words.text, words.words) || quarterNamed(words.text) ||
+      isOccasion(words.words))
+    return true;
   return std::any_of(words.words.begin(), words.words.end(), [](const std::string& word) {
     return isListedWord(word, kCurrencyNameWords) || numberValue(word).has_value();
   });
@@ -183,15 +204,26 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
 }
 
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const Words& words, const AssistantCatalogue& catalogue) {
+                                  const QuestionNames& names) {
   for (const auto* list : {&reading.categories, &reading.excludeCategories, &reading.payees,
                            &reading.excludePayees, &reading.accounts, &reading.excludeAccounts,
                            &reading.tags, &reading.excludeTags, &reading.products})
     if (*list && !(*list)->empty()) return reading;
-  if (!namesWritten(words.text, catalogue).empty() || !conceptNames(words.words, catalogue).empty())
-    return reading;
   std::optional<FoundName> name = capitalisedName(question);
   if (!name) return reading;
+  // A name of another kind inside it ("Frutas Qwxyz" holds the product
+  // "fruta") does not stand for it; any other name found does.
+  const std::string padded = " " + AssistantText::foldedForm(name->text) + " ";
+  const auto inside = [&](const FoundName& found) {
+    const std::string folded = AssistantText::foldedForm(found.text);
+    return found.kind != name->kind &&
+           (padded.find(" " + folded + " ") != std::string::npos ||
+            padded.find(" " + folded + "s ") != std::string::npos ||
+            padded.find(" " + folded + "es ") != std::string::npos);
+  };
+  for (const auto* list : {&names.written, &names.concepts})
+    for (const FoundName& found : *list)
+      if (!inside(found)) return reading;
   AssistantReading with = reading;
   auto& list = name->kind == K::category ? with.categories : with.payees;
   list = std::vector<std::string>{std::move(name->text)};

@@ -22,11 +22,11 @@ std::optional<FoundName> capitalisedName(std::string_view question);
 
 // The reading with the capitalised name of the question added to its list
 // of that kind, when the reading lists no names, the question writes none
-// of the catalogue's (AssistantCues::namesWritten, conceptNames) and it
-// holds such a name; the reading as given otherwise. The name is then
+// of the catalogue's names or concept words but ones of another kind inside
+// that name, and it holds such a name; the reading as given otherwise. The name is then
 // looked up as any name the reading lists, so a name the catalogue lacks is
 // refused as unknown rather than dropped.
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const Words& words, const AssistantCatalogue& catalogue);
+                                  const QuestionNames& names);
 
 }  // namespace coffer::AssistantCues

@@ -148,6 +148,17 @@ TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
     const Outcome outcome = resolve({}, question);
     EXPECT_TRUE(outcome.is<Outcome::Plan>()) << question;
   }
+  // Quarters, days of the week and occasions written with a capital read as
+  // before, not as names.
+  const AssistantPlan quarter = plan(resolve({}, "how much did I spend in Q3 2024"));
+  EXPECT_EQ(quarter.interpretation.earliest, day("2024-07-01"));
+  EXPECT_EQ(quarter.interpretation.latest, day("2024-09-30"));
+  const AssistantPlan trimestre = plan(resolve({}, "cuanto gaste en el T1"));
+  EXPECT_EQ(trimestre.interpretation.earliest, day("2025-01-01"));
+  EXPECT_EQ(trimestre.interpretation.latest, day("2025-03-31"));
+  for (const char* question : {"how much do I spend on Sundays", "cuanto gaste en Navidad",
+                               "what did I spend for Our Anniversary"})
+    EXPECT_FALSE(resolve({}, question).is<Outcome::UnknownName>()) << question;
   // A follow-up keeps the name of the question it follows.
   AssistantPrevious previous;
   previous.question = "cuanto gaste en Casa de Pepe";

@@ -33,6 +33,16 @@ TEST(CapitalisedName, NamesAfterAPlacePrepositionWrittenWithACapital) {
       {"how much in Dollars", std::nullopt},
       {"at Tres", std::nullopt},
       {"how much at the Shop", std::nullopt},
+      // Quarters, days of the week, feasts and occasions are no names.
+      {"spending in Q3 2025", std::nullopt},
+      {"cuanto gaste en el T3", std::nullopt},
+      {"what do I spend on Saturdays", std::nullopt},
+      {"gastos de los Domingos", std::nullopt},
+      {"how much did I spend at Christmas Eve", std::nullopt},
+      {"cuanto gaste en Semana Santa", std::nullopt},
+      {"what did I spend for My Birthday", std::nullopt},
+      {"gastos para mi Boda", std::nullopt},
+      {"at Sunday Market", FoundName{K::payee, "Sunday Market"}},
       // Lower case, or no preposition before it.
       {"how much did I spend at nowhere cafe", std::nullopt},
       {"Nowhere Café spending", std::nullopt},
@@ -47,15 +57,30 @@ TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {
   const std::string question = "how much at Nowhere Café";
   const Words words = foldQuestion(question);
 
-  const AssistantReading added = withUnlistedName({}, question, words, catalogue);
+  const auto names = [&](const std::string& text) {
+    const Words folded = foldQuestion(text);
+    return questionNames(folded.text, folded.words, catalogue);
+  };
+
+  const AssistantReading added = withUnlistedName({}, question, names(question));
   EXPECT_EQ(added.payees, std::vector<std::string>{"Nowhere Café"});
 
   AssistantReading listed;
   listed.categories = std::vector<std::string>{"food"};
-  EXPECT_EQ(withUnlistedName(listed, question, words, catalogue), listed);
+  EXPECT_EQ(withUnlistedName(listed, question, names(question)), listed);
 
   const std::string known = "how much at Mercado Luz and Nowhere Café";
-  EXPECT_EQ(withUnlistedName({}, known, foldQuestion(known), catalogue), AssistantReading{});
+  EXPECT_EQ(withUnlistedName({}, known, names(known)), AssistantReading{});
+
+  // A product's name inside the shop's name does not stand for the shop; one
+  // elsewhere in the question does.
+  catalogue.products = {{Uuid::random(), "Fruta", std::nullopt, {}}};
+  const std::string shop = "cuanto gaste en Frutas Qwxyz";
+  ASSERT_FALSE(names(shop).written.empty());
+  EXPECT_EQ(withUnlistedName({}, shop, names(shop)).payees,
+            std::vector<std::string>{"Frutas Qwxyz"});
+  const std::string product = "cuanto gaste en fruta en Casa Qwxyz";
+  EXPECT_EQ(withUnlistedName({}, product, names(product)), AssistantReading{});
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// Questions as people write them, asked of the example ledgers in a real
+// encrypted space: each plan's dates are checked, and each answer against a
+// sum of the ledger's entries made here in SQL.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/assistant/question_resolving.h"
+#include "db/tests/support/test_space.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/assistant_catalogue_loader.h"
+#include "services/demo/demo_data.h"
+#include "services/demo/spanish_demo_data.h"
+
+namespace coffer {
+namespace question_reading_space_test {
+namespace {
+
+using Outcome = AssistantOutcome;
+const CurrencyCode kEUR("EUR");
+constexpr CalendarDate kToday{2026, 9, 29};
+
+struct Asked {
+  const char* question;
+  // The dates the plan covers; none: from the ledger's first entry.
+  std::optional<CalendarDate> from;
+  CalendarDate to;
+  // The payee the sum is limited to.
+  const char* payee = nullptr;
+};
+
+class QuestionReading : public ::testing::Test {
+ protected:
+  static void fill(testing::TestSpace& space, bool spanish) {
+    if (spanish)
+      SpanishDemoData{.currency = kEUR, .today = kToday, .monthCount = 15}.populate(space.database,
+                                                                                  20260929);
+    else
+      DemoData{.currency = kEUR, .endMonth = YearMonth::of(kToday), .monthCount = 15,
+               .today = kToday}
+          .populate(space.database, 20260929);
+  }
+
+  // What was spent in the dates: the expense categories' entries, refunds
+  // taken off.
+  static std::int64_t spentInSQL(testing::TestSpace& space, const std::string& from,
+                                 const std::string& to, const char* payee) {
+    std::string sql =
+        "SELECT COALESCE(-SUM(e.amountMinor), 0) FROM entry e JOIN ledgerTransaction t ON t.id ="
+        " e.transactionId JOIN category c ON c.id = e.categoryId LEFT JOIN payee p ON p.id ="
+        " t.payeeId WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
+        from + "' AND t.date <= '" + to + "'";
+    if (payee) sql += " AND p.name = '" + std::string(payee) + "'";
+    return space.count(sql);
+  }
+
+  static void expectAnswers(testing::TestSpace& space, const std::vector<Asked>& asked) {
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    const AssistantAnswerer answerer(space.database);
+    const std::string first = space.text("SELECT MIN(date) FROM ledgerTransaction");
+    for (const Asked& a : asked) {
+      const Outcome outcome =
+          resolveQuestion({}, std::string(a.question), std::nullopt, catalogue, {}, kEUR, kToday);
+      const auto* planned = outcome.get<Outcome::Plan>();
+      ASSERT_NE(planned, nullptr) << a.question;
+      const AssistantInterpretation& meaning = planned->plan.interpretation;
+      EXPECT_EQ(meaning.earliest, a.from) << a.question;
+      EXPECT_EQ(meaning.latest, a.to) << a.question;
+      const AssistantAnswer answer = answerer.answer(planned->plan);
+      const std::string from = a.from ? a.from->isoString() : first;
+      EXPECT_EQ(answer.whole.value.minorUnits,
+                spentInSQL(space, from, a.to.isoString(), a.payee))
+          << a.question;
+    }
+  }
+
+  static void expectNoUnknownName(testing::TestSpace& space, const std::vector<const char*>& qs) {
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    for (const char* q : qs) {
+      const Outcome outcome =
+          resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+      EXPECT_FALSE(outcome.is<Outcome::UnknownName>()) << q;
+      EXPECT_TRUE(outcome.is<Outcome::Plan>()) << q;
+    }
+  }
+};
+
+TEST_F(QuestionReading, CapitalisedQuartersDaysAndShopNamesInSpanish) {
+  testing::TestSpace space{71};
+  fill(space, true);
+  expectAnswers(space, {
+                           {"¿Cuánto gasté en el T2?", CalendarDate{2026, 4, 1}, {2026, 6, 30}},
+                           {"gastos del Q1 2026", CalendarDate{2026, 1, 1}, {2026, 3, 31}},
+                           {"cuánto gasté en Mercadona en el T3", CalendarDate{2026, 7, 1},
+                            {2026, 9, 30}, "Mercadona"},
+                       });
+  expectNoUnknownName(space, {"cuánto gasto los Sábados", "cuánto gasté en Semana Santa",
+                              "gastos para mi Cumpleaños"});
+  // A product's name inside a shop's name the ledger lacks: that shop is
+  // unknown, not the product.
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  EXPECT_EQ(resolveQuestion({}, std::string("¿cuánto gasté en Quesos Qwxyz?"), std::nullopt,
+                            catalogue, {}, kEUR, kToday),
+            Outcome(Outcome::UnknownName{AssistantNameKind::payee, "Quesos Qwxyz"}));
+}
+
+TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
+  testing::TestSpace space{72};
+  fill(space, true);
+  expectAnswers(space, {
+                           {"¿cuánto he gastado desde siempre?", std::nullopt, kToday},
+                           {"gastos en total en Mercadona", std::nullopt, kToday, "Mercadona"},
+                           {"cuánto gasté desde 2026", CalendarDate{2026, 1, 1}, kToday},
+                           {"cuánto gasté de febrero a abril", CalendarDate{2026, 2, 1},
+                            {2026, 4, 30}},
+                           {"gastos entre noviembre y enero en Lidl", CalendarDate{2025, 11, 1},
+                            {2026, 1, 31}, "Lidl"},
+                           {"gastos de la segunda semana de julio", CalendarDate{2026, 7, 8},
+                            {2026, 7, 14}},
+                           {"cuánto gasté este verano", CalendarDate{2026, 6, 1}, {2026, 8, 31}},
+                           {"gastos del invierno pasado", CalendarDate{2025, 12, 1},
+                            {2026, 2, 28}},
+                       });
+}
+
+TEST_F(QuestionReading, PeriodsPeopleWriteInEnglish) {
+  testing::TestSpace space{73};
+  fill(space, false);
+  expectAnswers(space, {
+                           {"how much have I spent overall", std::nullopt, kToday},
+                           {"what did I spend since 2026", CalendarDate{2026, 1, 1}, kToday},
+                           {"spending from December to February", CalendarDate{2025, 12, 1},
+                            {2026, 2, 28}},
+                           {"what did I spend the last week of August", CalendarDate{2026, 8, 25},
+                            {2026, 8, 31}},
+                           {"spending this spring", CalendarDate{2026, 3, 1}, {2026, 5, 31}},
+                           {"how much did I spend in Q2", CalendarDate{2026, 4, 1}, {2026, 6, 30}},
+                       });
+  expectNoUnknownName(space, {"what do I spend on Fridays", "how much did I spend at Christmas"});
+
+  // Against a month named: this month's figure beside that month's.
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const Outcome outcome = resolveQuestion({}, std::string("spending compared with March"),
+                                          std::nullopt, catalogue, {}, kEUR, kToday);
+  const auto* planned = outcome.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr);
+  EXPECT_EQ(planned->plan.interpretation.earliest, (CalendarDate{2026, 9, 1}));
+  EXPECT_EQ(planned->plan.interpretation.previousEarliest, (CalendarDate{2026, 3, 1}));
+  EXPECT_EQ(planned->plan.interpretation.previousLatest, (CalendarDate{2026, 3, 31}));
+  const AssistantAnswer answer = AssistantAnswerer(space.database).answer(planned->plan);
+  ASSERT_TRUE(answer.previousWhole);
+  EXPECT_EQ(answer.previousWhole->value.minorUnits,
+            spentInSQL(space, "2026-03-01", "2026-03-31", nullptr));
+}
+
+}  // namespace
+}  // namespace question_reading_space_test
+}  // namespace coffer
