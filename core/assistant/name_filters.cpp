@@ -193,9 +193,8 @@ Names namesOf(const Context& context, const AssistantReading& reading,
   if (allowed)
     for (K kind : assistantNameKindAllCases)
       if (!allowed->contains(kind)) clearKind(limited, kind);
-  NamesResult result =
-      resolveNames(limited, context.question, context.words, context.catalogue, context.pins,
-                   context.written ? &*context.written : nullptr);
+  NamesResult result = resolveNames(limited, context.question, context.words, context.catalogue,
+                                    context.pins, context.written ? &*context.written : nullptr);
   if (auto* declined = std::get_if<Declined>(&result)) throw *declined;
   Names names = std::get<Names>(std::move(result));
   if (!allowed) return names;
@@ -382,7 +381,9 @@ NamesResult resolveNames(const AssistantReading& reading,
                                                         std::move(ambiguous->candidates)});
       auto* found = std::get_if<FoundCases::Found>(&result);
       if (!found) return Declined(AssistantOutcome::UnknownName{row.kind, term});
-      const std::vector<Entry> matches = catalogue.lookUp(term, found->kind);
+      // Only a name equal to the term, up to plural endings, is taken
+      // without saying so: a part of one ("Carref") is shown as assumed.
+      const std::vector<Entry> matches = catalogue.entriesNamed(term, found->kind);
       const bool matched = std::any_of(matches.begin(), matches.end(),
                                        [&](const Entry& e) { return e.id == found->entry.id; });
       if (!matched && !collector.assumedTerm(term))

@@ -3,6 +3,7 @@
 // a category widened to everything below it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct FoundName {
 // prepositions ("en", "mi", "from", ...). A name inside a longer found name
 // is dropped.
 std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue);
+
+// How often namesWritten has walked a catalogue in this process, on every
+// thread. For measurements; counted with a relaxed atomic.
+std::uint64_t nameScans();
 
 // Phrases of one to three words that are everyday concept words whose
 // expansions name entries of exactly one kind, with that kind.

@@ -172,8 +172,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
     const AssistantReading statistics =
         statisticsReading(reading, ff.function, ff.figure, ff.figureGiven, words);
-    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today,
-                             names);
+    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today, names);
   }
 
   const Context context{.function = ff.function,

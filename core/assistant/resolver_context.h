@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/assistant/assistant_catalogue.h"
-#include "core/assistant/names_written.h"
 #include "core/assistant/assistant_vocabulary.h"
+#include "core/assistant/names_written.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"

@@ -223,8 +223,11 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     }
     if (AssistantCues::asksPriceMoveOrFuture(words->text, words->words))
       return AssistantOutcome::NotAboutLedger{};
+    // A name the question writes, known or not, keeps it about the ledger.
     if (question && !AssistantCues::soundsFinancial(words->text, words->words, *question) &&
-        (written ? written->written : AssistantCues::namesWritten(words->text, catalogue)).empty())
+        (written ? written->written : AssistantCues::namesWritten(words->text, catalogue))
+            .empty() &&
+        !namesSomethingOfTheUser(reading, question, words, catalogue, written))
       return AssistantOutcome::NotAboutLedger{};
     reading = AssistantCues::settleReading(reading, *words, today);
     if (reading.groupBy == "weekday") {

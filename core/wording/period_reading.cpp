@@ -87,12 +87,24 @@ constexpr std::array<std::string_view, 4> kNamedMonthPhrases = {"este mes", "thi
                                                                 "mes pasado", "last month"};
 
 // The whole ledger.
-constexpr std::array<std::string_view, 18> kAllTimePhrases = {
-    "ever",           "all time",          "of all time",     "in total",
-    "overall",        "since i started",   "since i began",   "since the beginning",
-    "since the start", "desde siempre",    "de siempre",      "en total",
-    "desde el principio", "desde el inicio", "desde que empece", "desde que empeze",
-    "desde que empezamos", "en toda la historia"};
+constexpr std::array<std::string_view, 18> kAllTimePhrases = {"ever",
+                                                              "all time",
+                                                              "of all time",
+                                                              "in total",
+                                                              "overall",
+                                                              "since i started",
+                                                              "since i began",
+                                                              "since the beginning",
+                                                              "since the start",
+                                                              "desde siempre",
+                                                              "de siempre",
+                                                              "en total",
+                                                              "desde el principio",
+                                                              "desde el inicio",
+                                                              "desde que empece",
+                                                              "desde que empeze",
+                                                              "desde que empezamos",
+                                                              "en toda la historia"};
 // A range of months: "from March to May", "de marzo a mayo", "entre marzo y mayo".
 constexpr std::array<std::string_view, 3> kRangeOpenings = {"from", "de", "desde"};
 constexpr std::array<std::string_view, 2> kBetweenOpenings = {"between", "entre"};
@@ -255,8 +267,8 @@ std::optional<Period> monthRange(std::span<const std::string> words, const Calen
     if (firstYear) ++at;
     if (at < words.size() && words[at] == "de" && yearOfWord(words, at + 1)) at += 2;
     if (at + 1 >= words.size()) continue;
-    const bool closes = isWord(words[at], kRangeClosings) ||
-                        (opensBetween && isWord(words[at], kBetweenClosings));
+    const bool closes =
+        isWord(words[at], kRangeClosings) || (opensBetween && isWord(words[at], kBetweenClosings));
     const auto last = closes ? monthOfWord(words[at + 1]) : std::nullopt;
     if (!last) continue;
     auto lastYear = yearOfWord(words, at + 2);
@@ -495,7 +507,7 @@ std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words
   static constexpr std::array<std::string_view, 5> kStems = {"compared", "comparado", "comparada",
                                                              "comparing", "comparando"};
   static constexpr std::array<std::string_view, 4> kLinks = {"with", "to", "con", "a"};
-  static constexpr std::array<std::string_view, 6> kOnItsOwn = {"vs",   "versus",   "against",
+  static constexpr std::array<std::string_view, 6> kOnItsOwn = {"vs",     "versus", "against",
                                                                 "contra", "frente", "respecto"};
   static constexpr std::array<std::string_view, 6> kBetween = {"the", "el", "mes", "de", "a", "al"};
   for (std::size_t i = 0; i < words.size(); ++i) {

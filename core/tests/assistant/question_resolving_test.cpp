@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/assistant/names_written.h"
 
 namespace coffer {
 namespace question_resolving_test {
@@ -169,6 +172,17 @@ TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
   // "when did I last" searches the memos for a name the catalogue lacks.
   const AssistantPlan search = plan(resolve({}, "when did I last pay at Nowhere Café"));
   EXPECT_EQ(search.function, F::whenLast);
+}
+
+TEST_F(ResolveQuestion, TheCatalogueIsScannedForNamesOncePerQuestion) {
+  for (const char* question :
+       {"how much did I spend at Nowhere Café", "cuanto gaste en comida el mes pasado",
+        "what was my largest purchase at Mercado Luz", "gastos por categoria",
+        "how often did I go to Mercado Sol"}) {
+    const std::uint64_t before = AssistantCues::nameScans();
+    (void)resolve({}, question);
+    EXPECT_EQ(AssistantCues::nameScans() - before, 1u) << question;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,29 @@ TEST(CapitalisedName, NamesAfterAPlacePrepositionWrittenWithACapital) {
   for (const Case& c : cases) EXPECT_EQ(capitalisedName(c.question), c.name) << c.question;
 }
 
+TEST(NamesAfterPrepositions, LowerCaseNamesAfterAPlaceOrAVerbOfGoing) {
+  struct Case {
+    const char* question;
+    std::vector<FoundName> names;
+  };
+  const Case cases[] = {
+      {"how much did I spend at joe's diner last month", {{K::payee, "joe's diner"}}},
+      {"cuanto gaste en el bar pepe este mes", {{K::payee, "bar pepe"}}},
+      {"how often did I go to the corner shop", {{K::payee, "corner shop"}}},
+      {"fui al bar pepe", {{K::payee, "bar pepe"}}},
+      {"at Nowhere Café and at tom's", {{K::payee, "Nowhere Café"}, {K::payee, "tom's"}}},
+      // What is no name: periods, stop words, no verb of going, generic words.
+      {"how will I end the month at this rate", {}},
+      {"at least 20 euros", {}},
+      {"cuanto gaste en el mes pasado", {}},
+      {"en los ultimos 3 meses", {}},
+      {"how much did I spend at the end of the month", {}},
+      {"spending in groceries", {}},
+      {"compared to march", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(namesAfterPrepositions(c.question), c.names) << c.question;
+}
+
 TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {
   AssistantCatalogue catalogue;
   catalogue.payees = {{Uuid::random(), "Mercado Luz", std::nullopt, {}}};
@@ -69,18 +92,24 @@ TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {
   listed.categories = std::vector<std::string>{"food"};
   EXPECT_EQ(withUnlistedName(listed, question, names(question)), listed);
 
+  // A known name beside an unknown one: both are looked up.
   const std::string known = "how much at Mercado Luz and Nowhere Café";
-  EXPECT_EQ(withUnlistedName({}, known, names(known)), AssistantReading{});
+  const AssistantReading both = withUnlistedName({}, known, names(known));
+  EXPECT_EQ(both.payees, (std::vector<std::string>{"Nowhere Café", "Mercado Luz"}));
+  const std::string inside = "how much at Mercado Luz Centro";
+  EXPECT_EQ(withUnlistedName({}, inside, names(inside)), AssistantReading{});
 
   // A product's name inside the shop's name does not stand for the shop; one
-  // elsewhere in the question does.
+  // elsewhere in the question is looked up beside it.
   catalogue.products = {{Uuid::random(), "Fruta", std::nullopt, {}}};
   const std::string shop = "cuanto gaste en Frutas Qwxyz";
   ASSERT_FALSE(names(shop).written.empty());
   EXPECT_EQ(withUnlistedName({}, shop, names(shop)).payees,
             std::vector<std::string>{"Frutas Qwxyz"});
   const std::string product = "cuanto gaste en fruta en Casa Qwxyz";
-  EXPECT_EQ(withUnlistedName({}, product, names(product)), AssistantReading{});
+  const AssistantReading beside = withUnlistedName({}, product, names(product));
+  EXPECT_EQ(beside.payees, std::vector<std::string>{"Casa Qwxyz"});
+  EXPECT_EQ(beside.products, std::vector<std::string>{"Fruta"});
 }
 
 }  // namespace

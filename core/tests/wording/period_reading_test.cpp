@@ -231,7 +231,9 @@ TEST(PeriodReading, WholeLedgerRangesWeeksAndSeasons) {
 }
 
 TEST(PeriodReading, MonthComparedWith) {
-  const auto compared = [](const char* q) { return AssistantCues::monthComparedWith(foldQuestion(q).words); };
+  const auto compared = [](const char* q) {
+    return AssistantCues::monthComparedWith(foldQuestion(q).words);
+  };
   EXPECT_EQ(compared("spending compared with February"), 2);
   EXPECT_EQ(compared("gastos comparado con el mes de enero"), 1);
   EXPECT_EQ(compared("este mes frente a marzo"), 3);
@@ -253,10 +255,10 @@ TEST(PeriodReading, HugeCountsStillGiveAPeriod) {
   // Today at the edges of the calendar.
   for (const CalendarDate today : {CalendarDate{1, 1, 1}, CalendarDate{9999, 12, 31},
                                    CalendarDate{std::numeric_limits<std::int64_t>::min(), 1, 1}})
-    for (const char* q : {"fin de semana pasado", "antes de ayer", "desde marzo", "el ano pasado",
-                          "q4", "noviembre", "del 3 al 10 de diciembre", "desde 2023",
-                          "de noviembre a febrero", "la primera semana de enero",
-                          "el invierno pasado", "last summer"})
+    for (const char* q :
+         {"fin de semana pasado", "antes de ayer", "desde marzo", "el ano pasado", "q4",
+          "noviembre", "del 3 al 10 de diciembre", "desde 2023", "de noviembre a febrero",
+          "la primera semana de enero", "el invierno pasado", "last summer"})
       (void)readPeriodWords(std::nullopt, std::nullopt, std::nullopt, foldQuestion(q), today);
 }
 
