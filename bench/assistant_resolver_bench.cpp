@@ -169,7 +169,7 @@ AssistantOutcome resolve(const Question& question, const AssistantCatalogue& cat
                      R::builderReading(reading, words, kToday),
                      std::string(question.text),
                      words,
-                     catalogue,
+                     &catalogue,
                      {},
                      CurrencyCode::eur(),
                      kToday};

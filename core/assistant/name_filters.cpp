@@ -193,7 +193,7 @@ Names namesOf(const Context& context, const AssistantReading& reading,
   if (allowed)
     for (K kind : assistantNameKindAllCases)
       if (!allowed->contains(kind)) clearKind(limited, kind);
-  NamesResult result = resolveNames(limited, context.question, context.words, context.catalogue,
+  NamesResult result = resolveNames(limited, context.question, context.words, context.userNames(),
                                     context.pins, context.written ? &*context.written : nullptr);
   if (auto* declined = std::get_if<Declined>(&result)) throw *declined;
   Names names = std::get<Names>(std::move(result));
@@ -394,6 +394,11 @@ NamesResult resolveNames(const AssistantReading& reading,
   return finish(std::move(collector.groups), std::move(collector.assumed));
 }
 
+const AssistantCatalogue& Context::userNames() const {
+  static const AssistantCatalogue empty;
+  return catalogue ? *catalogue : empty;
+}
+
 Names Context::names(const std::optional<std::set<K>>& allowed) const {
   return namesOf(*this, reading, allowed);
 }
@@ -408,7 +413,8 @@ Names Context::namesDroppingUnknown(const std::optional<std::set<K>>& allowed,
       const auto* unknown = declined.outcome().get<AssistantOutcome::UnknownName>();
       if (!dropUnknown || !unknown) throw;
       const std::vector<std::string> terms = {unknown->term};
-      const auto near = AssistantSuggestions::nearNames(terms, unknown->kind, SIZE_MAX, catalogue);
+      const auto near =
+          AssistantSuggestions::nearNames(terms, unknown->kind, SIZE_MAX, userNames());
       const bool offered = std::any_of(
           near.begin(), near.end(), [&](const auto& pair) { return pair.first == unknown->kind; });
       if (offered) throw;

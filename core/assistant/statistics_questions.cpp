@@ -85,6 +85,16 @@ AssistantCues::Words withoutWeekdayPhrases(const AssistantCues::Words& words) {
   return foldQuestion(text);
 }
 
+// Words any sentence of a question holds, in either language.
+constexpr std::array<std::string_view, 70> kStatisticsSentenceWords = {
+    "what",  "how",    "who",  "where",  "when",      "why",  "which",  "whats", "is",    "are",
+    "was",   "were",   "do",   "does",   "did",       "can",  "could",  "will",  "would", "the",
+    "a",     "an",     "of",   "in",     "to",        "for",  "and",    "i",     "me",    "my",
+    "you",   "your",   "it",   "tell",   "show",      "give", "please", "que",   "como",  "quien",
+    "donde", "cuando", "cual", "cuanto", "cuanta",    "es",   "son",    "fue",   "el",    "la",
+    "los",   "las",    "un",   "una",    "de",        "en",   "y",      "mi",    "me",    "yo",
+    "tu",    "hay",    "dime", "puedes", "muestrame", "por",  "para",   "con",   "lo",    "se"};
+
 bool namesSomethingOfTheUser(const AssistantReading& reading,
                              const std::optional<std::string>& question,
                              const std::optional<AssistantCues::Words>& words,
@@ -227,8 +237,16 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     if (question && !AssistantCues::soundsFinancial(words->text, words->words, *question) &&
         (written ? written->written : AssistantCues::namesWritten(words->text, catalogue))
             .empty() &&
-        !namesSomethingOfTheUser(reading, question, words, catalogue, written))
+        !namesSomethingOfTheUser(reading, question, words, catalogue, written)) {
+      // Nothing of a sentence ("qwer zxcv") is not understood rather than
+      // off the ledger.
+      if (std::none_of(words->words.begin(), words->words.end(), [](const std::string& word) {
+            return std::find(kStatisticsSentenceWords.begin(), kStatisticsSentenceWords.end(),
+                             word) != kStatisticsSentenceWords.end();
+          }))
+        return AssistantOutcome::NotUnderstood{};
       return AssistantOutcome::NotAboutLedger{};
+    }
     reading = AssistantCues::settleReading(reading, *words, today);
     if (reading.groupBy == "weekday") {
       const AssistantCues::Words rest = withoutWeekdayPhrases(*words);

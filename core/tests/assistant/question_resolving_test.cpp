@@ -67,6 +67,12 @@ TEST_F(ResolveQuestion, RefusalsByPhraseComeBeforeNames) {
       {"cuanto gasta mi vecino en Nube", Outcome::NotAboutLedger{}},
       {"tell me a joke", Outcome::NotAboutLedger{}},
       {"how do I add an account", Outcome::HowTo{"newAccount"}},
+      // Words of no sentence are not understood; a sentence off the ledger
+      // is not about it.
+      {"qwer zxcv", Outcome::NotUnderstood{}},
+      {"asdf ghjk lkj", Outcome::NotUnderstood{}},
+      {"who painted the mona lisa", Outcome::NotAboutLedger{}},
+      {"quien gano el mundial", Outcome::NotAboutLedger{}},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve({}, c.question), c.outcome) << c.question;
 }
