@@ -109,9 +109,10 @@ constexpr Table<51> kRankingCues = {
     "smallest", "rank",      "by",          "en que",    "a que",    "de que",     "lo que",
     "what do",  "what did"};
 constexpr Table<4> kWhatWords = {"que", "cuales", "what", "which"};
-constexpr Table<13> kMonthly = {
-    "cada mes",   "al mes",    "por mes",  "mes a mes", "mensual", "mensuales",     "mensualmente",
-    "each month", "per month", "by month", "a month",   "monthly", "month by month"};
+constexpr Table<16> kMonthly = {"cada mes",       "al mes",    "por mes",      "mes a mes",
+                                "mensual",        "mensuales", "mensualmente", "each month",
+                                "per month",      "by month",  "a month",      "monthly",
+                                "month by month", "por meses", "every month",  "by months"};
 
 constexpr Table<6> kFrequency = {"cada cuanto", "cada cuantos", "con que frecuencia",
                                  "frecuencia",  "how often",    "often"};

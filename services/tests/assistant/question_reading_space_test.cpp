@@ -208,6 +208,37 @@ TEST_F(QuestionReading, NamesTheLedgerLacksOrNearlyHas) {
             spentInSQL(space, "2026-08-01", "2026-08-31", "Mercadona"));
 }
 
+// Figures by month in both languages; words of no sentence are not understood.
+TEST_F(QuestionReading, MonthByMonthAndNonsense) {
+  testing::TestSpace space{75};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const AssistantAnswerer answerer(space.database);
+  for (const char* question : {"gastos por meses en Mercadona", "Mercadona every month"}) {
+    const Outcome outcome =
+        resolveQuestion({}, std::string(question), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << question;
+    EXPECT_EQ(planned->plan.query.dimension, GroupDimension::month) << question;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    EXPECT_EQ(planned->plan.interpretation.earliest, (CalendarDate{2026, 4, 1})) << question;
+    ASSERT_FALSE(answer.rows.empty()) << question;
+    for (const GroupedRow& row : answer.rows) {
+      const std::string first = row.key.id + "-01";
+      const auto month = CalendarDate::fromISOString(first);
+      ASSERT_TRUE(month) << row.key.id;
+      EXPECT_EQ(row.total.value.minorUnits,
+                spentInSQL(space, first, YearMonth::of(*month).lastDay().isoString(), "Mercadona"))
+          << question << " " << row.key.id;
+    }
+  }
+  for (const char* question : {"qwer zxcv", "zzkq plof"})
+    EXPECT_EQ(described(resolveQuestion({}, std::string(question), std::nullopt, catalogue, {},
+                                        kEUR, kToday)),
+              described(Outcome::NotUnderstood{}))
+        << question;
+}
+
 }  // namespace
 }  // namespace question_reading_space_test
 }  // namespace coffer
