@@ -146,11 +146,7 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
        false,
        {{"PAN", 1000}, {"LECHE", 250}}},
       // The items do not make the printed total: it stands, in doubt.
-      {"last resort",
-       with({{"TOTAL", "30,00"}}),
-       eur(3000),
-       true,
-       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"last resort", with({{"TOTAL", "30,00"}}), eur(3000), true, {{"PAN", 1000}, {"LECHE", 250}}},
   };
   for (const auto& c : cases) {
     const ReceiptProposal proposal = propose(c.lines, euro());
