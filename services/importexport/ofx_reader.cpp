@@ -182,8 +182,8 @@ StatementFile parse(std::string_view text) {
   file.investmentRecords = investmentTrades(text, all);
   if (found.empty() && file.investmentRecords == 0) throw ImportError(ImportError::EmptyFile{});
   if (static_cast<std::int64_t>(found.size()) + file.investmentRecords > maxRecords) {
-    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(found.size()) +
-                                                  file.investmentRecords});
+    throw ImportError(ImportError::TooManyRecords{
+        static_cast<std::int64_t>(found.size()) + file.investmentRecords, maxRecords});
   }
   file.format = StatementFormat::ofx;
   file.currency = currency(text);

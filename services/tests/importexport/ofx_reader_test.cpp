@@ -157,7 +157,7 @@ TEST(OFXParser, RefusesWhatIsNoStatement) {
   for (int i = 0; i < 20001; ++i) many += "<STMTTRN><TRNAMT>1</STMTTRN>";
   auto error = parseError(many);
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
-  EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+  EXPECT_EQ(*error.get<ImportError::TooManyRecords>(), (ImportError::TooManyRecords{20001, 20000}));
   many.resize(many.size() - 28);
   EXPECT_EQ(OFXParser::parse(many).entries.size(), 20000u);
 }
