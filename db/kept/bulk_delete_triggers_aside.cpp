@@ -1,5 +1,6 @@
 #include "db/kept/bulk_delete_triggers_aside.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,37 @@ namespace coffer {
 namespace {
 
 bool anyOf(Connection& db, const std::string& sql) { return db.prepare(sql).step(); }
+
+// What a stored sync trigger on deletions from `table` says after its
+// condition, as the schema makes it: `key` names the transaction.
+std::string syncDeleteBody(const std::string& key, bool deletion) {
+  return "BEGIN\nINSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt)\n"
+         "VALUES ('ledgerTransaction', OLD.\"" +
+         key + "\", " + (deletion ? "1" : "0") +
+         ", strftime('%Y-%m-%d %H:%M:%f', 'now'))\n"
+         "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = excluded.isDeletion, "
+         "changedAt = excluded.changedAt;\nEND";
+}
+
+// Whether the sync's two delete triggers are as the schema makes them: the
+// entries' records its transaction's change while that is stored, which its
+// own deletion then overwrites, so what they leave is each deletion.
+bool plainSyncDeletes(const TriggersAside::Found& found) {
+  const std::string when = "\nWHEN (SELECT enabled AND NOT applying FROM syncControl WHERE id = 1)";
+  for (std::size_t at = 0; at < found.names.size(); ++at) {
+    const bool entries = found.names[at] == "sync_entry_delete";
+    const std::string plain =
+        entries ? "CREATE TRIGGER sync_entry_delete AFTER DELETE ON \"entry\"" + when +
+                      " AND EXISTS (SELECT 1 FROM \"ledgerTransaction\" WHERE \"id\" = "
+                      "OLD.\"transactionId\")\n" +
+                      syncDeleteBody("transactionId", false)
+                : "CREATE TRIGGER sync_ledgerTransaction_delete AFTER DELETE ON "
+                  "\"ledgerTransaction\"" +
+                      when + "\n" + syncDeleteBody("id", true);
+    if (found.texts[at] != plain) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -45,10 +77,18 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   else
     db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
 
-  // The sync's two record nothing while sync records nothing.
-  if (!syncRecords(db_) && firesOnlyWhileSyncRecords(aside_, "sync_entry_delete") &&
-      firesOnlyWhileSyncRecords(aside_, "sync_ledgerTransaction_delete"))
-    aside_.setAside({"sync_entry_delete", "sync_ledgerTransaction_delete"});
+  // The sync's two record nothing while sync records nothing. While it
+  // records, all they leave is each transaction's deletion, recorded here at
+  // once, when they are as the schema makes them.
+  const std::vector<std::string_view> sync{"sync_entry_delete", "sync_ledgerTransaction_delete"};
+  if (!syncRecords(db_)) {
+    if (firesOnlyWhileSyncRecords(aside_, sync[0]) && firesOnlyWhileSyncRecords(aside_, sync[1]))
+      aside_.setAside(sync);
+  } else if (std::optional<TriggersAside::Found> found = aside_.find(sync);
+             found && plainSyncDeletes(*found)) {
+    syncDeletions_ = listed;
+    aside_.drop(std::move(*found));
+  }
 
   // Its two deletions find nothing once the keys are gone.
   if (!anyOf(db_,
@@ -56,6 +96,18 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
     aside_.setAside({"transactionSearch_ad"});
 
   return aside_.size() - before;
+}
+
+void BulkDeleteTriggersAside::recordDeletions() {
+  if (syncDeletions_.empty()) return;
+  db_.exec(
+      "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt)\n"
+      "SELECT 'ledgerTransaction', id, 1, strftime('%Y-%m-%d %H:%M:%f', 'now') FROM " +
+      syncDeletions_ +
+      " AS t WHERE true\n"
+      "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = excluded.isDeletion,\n"
+      "  changedAt = excluded.changedAt");
+  syncDeletions_.clear();
 }
 
 }  // namespace coffer

@@ -11,7 +11,9 @@
 //   are deleted at once, which is what their triggers leave;
 // - the kept uses of categories': when each day the transactions use a
 //   category on holds at least their uses, those are taken off at once;
-// - the sync's: only while sync records nothing, when they do nothing;
+// - the sync's: while sync records nothing, when they do nothing; while it
+//   records, when they are as the schema makes them, each transaction's
+//   deletion is recorded at once, which is all they leave;
 // - the search rows': only once those rows and their keys are gone.
 // The triggers are dropped and made again from their stored text inside the
 // write's transaction, so a rollback brings them back with everything else.
@@ -34,11 +36,16 @@ class BulkDeleteTriggersAside {
   // go next with all their entries: does what the triggers that may go
   // aside would do and sets them aside. Returns how many went aside.
   std::size_t setAside(const std::string& transactions);
+  // Once the transactions are gone (the listed select still giving
+  // them): records each one's deletion for sync where its triggers are aside,
+  // as their last firing leaves it.
+  void recordDeletions();
   // Makes them again; nothing when they are in place.
   void restore() { aside_.restore(); }
 
  private:
   Connection& db_;
+  std::string syncDeletions_;
   TriggersAside aside_;
 };
 

@@ -609,6 +609,7 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
       if (freshWrite && nothingRefersToListed(db)) keysOff.emplace(db);
     }
     db.exec(kDeleteTransactions);
+    others.recordDeletions();
   }
   db.exec(kClearList);
   for (const char* statement : {kDeleteAssignments, kDeleteAccounts, kDeletePayees})

@@ -562,6 +562,65 @@ TEST(SqlAppImportRepository, KeptTotalsOfRowsInAnyOrderAreThoseTheRowsGive) {
   space.expectKeptTotals();
 }
 
+// An undo that fails after its rows went, with the triggers aside, keeps
+// nothing of itself: every row, the schema and its triggers are as before,
+// with sync on and off, and the undo then goes as one through the triggers
+// would.
+TEST(SqlAppImportRepository, AFailingLargeUndoLeavesEverythingAndTheTriggersBack) {
+  for (const bool syncOn : {false, true}) {
+    SCOPED_TRACE(syncOn ? "sync on" : "sync off");
+    Space undone;
+    Space throughTriggers;
+    // Its assignment keeps it the latest once the rows went one by one.
+    AppImportWrite w{.source = "ynab"};
+    w.assignments = {{YearMonth{2030, 1}, undone.groceries.id, Money(500, CurrencyCode("EUR"))}};
+    for (int i = 0; i < 400; ++i) {
+      LedgerTransaction t =
+          testing::makeCategorised(undone.checking.id, undone.groceries.id, -100 - i,
+                                   CalendarDate{2024, 1, 1}.addingDays(i % 90));
+      t.memo = "bought " + std::to_string(i);
+      w.transactions.push_back(t);
+    }
+    Uuid importID;
+    Uuid otherID;
+    for (Space* space : {&undone, &throughTriggers}) {
+      space->write([&](Connection& db) {
+        Space& other = space == &undone ? throughTriggers : undone;
+        testing::seedAccount(db, other.checking);
+        testing::seedCategory(db, other.groceries);
+        db.exec(std::string("UPDATE syncControl SET enabled = ") + (syncOn ? "1" : "0"));
+      });
+      (space == &undone ? importID : otherID) = space->import(w);
+    }
+    const std::vector<std::string> before = everyRowOf(undone);
+
+    // Refuses the last deletion, once every other row went.
+    undone.write([&](Connection& db) {
+      db.exec(
+          "CREATE TEMP TRIGGER refuseLast BEFORE DELETE ON main.ledgerTransaction WHEN OLD.id = '" +
+          w.transactions.back().id.uuidString() + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    EXPECT_THROW(undone.repository.undo(importID), std::exception);
+    undone.write([](Connection& db) { db.exec("DROP TRIGGER temp.refuseLast"); });
+    EXPECT_EQ(onlyInFirst(before, everyRowOf(undone)), std::vector<std::string>{});
+    EXPECT_EQ(onlyInFirst(everyRowOf(undone), before), std::vector<std::string>{});
+    undone.expectKeptTotals();
+
+    EXPECT_EQ(undone.repository.undo(importID), 400);
+    deleteThroughTriggers(throughTriggers, otherID);
+    EXPECT_EQ(onlyInFirst(everyRowOf(undone), everyRowOf(throughTriggers)),
+              std::vector<std::string>{});
+    EXPECT_EQ(onlyInFirst(everyRowOf(throughTriggers), everyRowOf(undone)),
+              std::vector<std::string>{});
+    undone.expectKeptTotals();
+    if (syncOn) {
+      EXPECT_EQ(undone.count("SELECT COUNT(*) FROM syncOutbox WHERE recordType = "
+                             "'ledgerTransaction' AND isDeletion = 1"),
+                400);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app_import_kept_totals_test
 }  // namespace coffer
