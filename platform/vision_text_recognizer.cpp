@@ -1,6 +1,7 @@
 #include "platform/vision_text_recognizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -54,8 +55,9 @@ std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, co
 
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
-                                              const std::string& engineLanguages, bool corrected) {
-  return linesOf(detail::readWithEngines(picture, engineLanguages, corrected), band);
+                                              const std::string& engineLanguages, bool corrected,
+                                              ReceiptTextRecognizer::Deadline deadline) {
+  return linesOf(detail::readWithEngines(picture, engineLanguages, corrected, deadline), band);
 }
 
 }  // namespace
@@ -87,7 +89,8 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
   const detail::PixPtr page = detail::turnedBy(detail::decodePix(image), quarterTurns);
-  return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary);
+  return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
+                       deadline);
 }
 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
@@ -112,6 +115,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const double height = pixGetHeight(page.get());
   std::vector<RecognizedTextLine> lines;
   for (const TextBox& region : regions) {
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
     const double minX =
         std::max(0.0, std::floor(static_cast<double>(region.left) * width / 1000.0));
     const double minY =
@@ -131,7 +135,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
     if (!enlarged) continue;
     const Region band{minX / width, 1.0 - maxY / height, (maxX - minX) / width,
                       (maxY - minY) / height};
-    for (RecognizedTextLine& line : recognizeText(enlarged.get(), band, engine, true))
+    for (RecognizedTextLine& line : recognizeText(enlarged.get(), band, engine, true, deadline))
       lines.push_back(std::move(line));
   }
   return lines;

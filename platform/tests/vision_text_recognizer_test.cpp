@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +227,36 @@ TEST(VisionTextRecognizer, ReadsATillReceiptWhole) {
               1)
         << row << " in\n"
         << text;
+}
+
+TEST(VisionTextRecognizer, StopsAtItsDeadlineWithWhatItRead) {
+  // Twenty till receipts one under another, with noise: hundreds of rows
+  // that take the engine far longer than the bound.
+  const auto receipt = testing::decodedPng(tillReceipt());
+  ASSERT_TRUE(receipt);
+  const detail::PixPtr grey(pixConvertTo8(receipt.get(), 0));
+  const int width = pixGetWidth(grey.get());
+  const int height = pixGetHeight(grey.get());
+  constexpr int copies = 20;
+  const detail::PixPtr tall(pixCreate(width, height * copies, 8));
+  for (int i = 0; i < copies; ++i)
+    pixRasterop(tall.get(), 0, i * height, width, height, PIX_SRC, grey.get(), 0, 0);
+  const detail::PixPtr noisy(pixAddGaussianNoise(tall.get(), 25));
+  const auto page = testing::encoded(noisy.get(), IFF_PNG);
+
+  VisionTextRecognizer recognizer;
+  recognizer.stopAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+  for (const auto alternatives : {Alternatives::none, Alternatives::dictionary}) {
+    const auto lines = recognizer.recognize(page, 0, alternatives);
+    EXPECT_LT(lines.size(), 15u * copies / 4) << allText(lines);
+  }
+  const auto reread = recognizer.reread(page, {{0, 0, 1000, 1000}}, 0);
+  EXPECT_LT(reread.size(), 15u * copies / 4) << allText(reread);
+
+  // Without a deadline a run reads to the end.
+  recognizer.stopAt(std::nullopt);
+  EXPECT_NE(allText(recognizer.recognize(tillReceipt(), 0, Alternatives::none)).find("CAMBIO"),
+            std::string::npos);
 }
 
 }  // namespace
