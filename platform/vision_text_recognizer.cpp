@@ -53,6 +53,15 @@ std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, co
   return lines;
 }
 
+// The page with its text rows level: a slant of a few degrees (a phone
+// photo, a crooked scan) runs neighbouring rows into each other. Looked for
+// up to 12 degrees either way; a page found level is kept as it is.
+detail::PixPtr levelled(detail::PixPtr page) {
+  l_float32 angle = 0, confidence = 0;
+  detail::PixPtr level(pixDeskewGeneral(page.get(), 0, 12.0f, 0.0f, 0, 0, &angle, &confidence));
+  return level ? std::move(level) : std::move(page);
+}
+
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
                                               const std::string& engineLanguages, bool corrected,
@@ -88,7 +97,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = detail::turnedBy(detail::decodePix(image), quarterTurns);
+  const detail::PixPtr page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
   return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
                        deadline);
 }
@@ -107,7 +116,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const std::string engine = engineLanguages(languages);
   detail::PixPtr page;
   try {
-    page = detail::turnedBy(detail::decodePix(image), quarterTurns);
+    page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
   } catch (const ImageError&) {
     return {};
   }
