@@ -145,6 +145,9 @@ class TransactionsView : public QWidget {
  private:
   void scheduleRefresh();
   void takeLoad();
+  // After the same filter and search were read again (a committed write):
+  // drops from the selection the rows that were listed and are gone.
+  void dropVanished(const std::vector<TransactionRowItem>& before);
   void showList();
   void showEmptyList();
   void showState();
@@ -192,6 +195,9 @@ class TransactionsView : public QWidget {
   std::optional<ListKey> listShown_;
   // The filter, search and order the list's rows were read for.
   std::optional<HeaderValues> listRead_;
+  // The filter and search the loaded rows were read for.
+  using ReadFor = std::pair<TransactionFilter, std::string>;
+  std::optional<ReadFor> rowsReadFor_;
   std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
   struct OrderedRows {
     std::uint64_t rows = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "app/kit/button_styles.h"
@@ -22,6 +24,7 @@
 #include "app/ledger/merge_transactions_view.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
+#include "app/shell/undo_toast.h"
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
@@ -267,6 +270,56 @@ TEST_F(TransactionsScreen, SelectionIsPrunedToThePreviouslyListedRows) {
   settle();
   screen.setQuery("corner");
   EXPECT_EQ(navigator.selection(), std::set<Uuid>{lunch});
+}
+
+// A deletion from a row's menu leaves the selection alone; the reload that
+// follows drops the rows that are gone, and the undo banner rests above the
+// bar that is left.
+TEST_F(TransactionsScreen, ADeletedRowLeavesTheSelectionAndTheBannerClearsTheBar) {
+  QWidget window;
+  window.resize(1240, 820);
+  auto* column = new QVBoxLayout(&window);
+  column->setContentsMargins(0, 0, 0, 0);
+  reload();
+  view = std::make_unique<TransactionsView>(s.store, navigator, &defaults, counting.source());
+  column->addWidget(view.get());
+  // The screen goes before the window that holds it.
+  const auto dropView = qScopeGuard([this] { view.reset(); });
+  auto* toast = new UndoToast(s.store, &window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+  TransactionsView& screen = *view;
+
+  navigator.setSelection({lunch, books});
+  screen.requestDelete(DeleteRequest::make({lunch}, false));
+  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil([this] { return s.store.undoOffer().has_value(); }));
+  reload();
+  settle();
+  EXPECT_EQ(navigator.selection(), std::set<Uuid>{books});
+  QCoreApplication::processEvents();
+  LedgerSelectionBar* bar = screen.selectionBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->countLabel()->text(), "1 selected");
+  ASSERT_TRUE(toast->isShown());
+  const QRect banner = toast->restingGeometry();
+  for (LedgerBarButton* item : bar->items()) {
+    if (!item->isVisible()) continue;
+    const QRect button(item->mapTo(&window, QPoint(0, 0)), item->size());
+    EXPECT_FALSE(banner.intersects(button)) << item->accessibleName().toStdString();
+  }
+
+  // The last selected row deleted: the bar goes.
+  screen.requestDelete(DeleteRequest::make({books}, false));
+  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil(
+      [this] { return !s.environment.transactions->transaction(books).has_value(); }));
+  reload();
+  settle();
+  EXPECT_TRUE(navigator.selection().empty());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(TransactionsScreen, BeforeTheFirstLoadAChangeEmptiesTheSelection) {
