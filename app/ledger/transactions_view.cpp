@@ -92,8 +92,8 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
       [actions = actions_](const std::set<Uuid>& ids) {
         return ledgerSelectionMenu(actions, ids);
       });
-  dayList_->setOpen(
-      [this](const TransactionRowItem& row) { navigator_.setTransactionDetail(row); });
+  // Double-click and Return open the row in the editor, as its menu's Edit.
+  dayList_->setOpen([this](const TransactionRowItem& row) { actions_.edit(row.id); });
   dayList_->setDelete(
       [this](const std::vector<Uuid>& ids) { requestDelete(DeleteRequest::make(ids, true)); });
   area_->addWidget(dayList_);
@@ -274,6 +274,7 @@ LedgerHeader::Figures TransactionsView::headerFigures() const {
   const LedgerListFigures list = ledger_screen::listFigures(state_, orderedRows(), chosen);
   LedgerHeader::Figures figures;
   figures.total = list.total;
+  figures.currencies = list.currencies;
   figures.count = list.count;
   figures.isPage = list.isPage;
   if (chosen) figures.balance = currentBalance(*chosen);

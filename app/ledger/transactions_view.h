@@ -6,8 +6,8 @@
 // filter, order, the rows of its last load and the balance history of the
 // one account it shows) and loads its rows itself (LedgerLoader). It takes
 // over a filter or a search the navigator hands it, else opens on the
-// remembered account choice once the app model has data. Opening a row sets
-// the navigator's transaction detail.
+// remembered account choice once the app model has data. Opening a row
+// (double-click, Return) opens it in the editor.
 //
 // Placed by the place registry: addLedgerPlace(pages).
 #pragma once

@@ -124,6 +124,30 @@ TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
   EXPECT_EQ(screen.emptyList()->emptyState()->titleLabel()->text(), "No results");
 }
 
+TEST_F(TransactionsScreen, AmountsInSeveralCurrenciesSayWhyThereIsNoTotal) {
+  const Account dollars = account("Dollars", "USD");
+  store(testing::makeCategorised(dollars.id, food.id, -700, {2026, 3, 5}, "USD",
+                                 TransactionStatus::cleared));
+  TransactionsView& screen = show();
+  settle();
+  LedgerHeader* header = screen.header();
+  EXPECT_FALSE(screen.headerFigures().total);
+  ASSERT_NE(header->moneyFigureWidget(), nullptr);
+  EXPECT_EQ(header->moneyLabel()->text(), "Shown");
+  EXPECT_TRUE(header->currenciesNoteLabel()->isVisibleTo(header));
+  EXPECT_FALSE(header->amountText()->isVisibleTo(header));
+  EXPECT_EQ(header->currenciesNoteLabel()->text(), "EUR and USD are not added together");
+  publishLanguage(AppLanguage::spanish);
+  EXPECT_EQ(LedgerHeader::currenciesNote(screen.headerFigures()), "EUR y USD no se suman entre sí");
+  publishLanguage(AppLanguage::english);
+
+  // One currency again: the total, and no note.
+  screen.setFilter(onAccounts({card.id}));
+  settle();
+  EXPECT_TRUE(header->amountText()->isVisibleTo(header));
+  EXPECT_FALSE(header->currenciesNoteLabel()->isVisibleTo(header));
+}
+
 TEST_F(TransactionsScreen, AnEmptyAccountsListWidensToEveryAccountFromItsBalanceHeader) {
   const Account spare = account("Spare");
   TransactionsView& screen = show();
@@ -462,13 +486,24 @@ TEST_F(TransactionsScreen, APickedPartnerOpensTheJoinSheetAndNoPickOpensNothing)
   ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joining(); }));
 }
 
-TEST_F(TransactionsScreen, OpeningARowSetsTheNavigatorsDetail) {
+TEST_F(TransactionsScreen, ReturnAndDoubleClickOpenTheRowInTheEditor) {
   TransactionsView& screen = show();
   settle();
+  QTreeView* list = screen.dayList()->view();
   navigator.setSelection({books});
-  screen.dayList()->openFor({books});
-  ASSERT_TRUE(navigator.transactionDetail());
-  EXPECT_EQ(navigator.transactionDetail()->id, books);
+  QCoreApplication::processEvents();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_TRUE(testing::spinUntil([this] { return navigator.editorDraft() != nullptr; }));
+  EXPECT_EQ(navigator.editorDraft()->id(), books);
+
+  navigator.setEditorDraft(nullptr);
+  const LedgerDayRows& rows = screen.dayList()->content();
+  const QRect row = list->visualRect(rows.index(rows.lineOf(lunch), 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(testing::spinUntil([this] { return navigator.editorDraft() != nullptr; }));
+  EXPECT_EQ(navigator.editorDraft()->id(), lunch);
 }
 
 TEST_F(TransactionsScreen, ThePlaceRegistryBuildsTheScreen) {
