@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -106,14 +107,15 @@ class FilterChip final : public QAbstractButton {
 
 }  // namespace
 
-// A gradient over one end of the row, from clear to the ground the row
-// sits on, telling that more chips lie beyond that end. Takes no pointer
-// input.
-class LedgerFilterChips::Fade final : public QWidget {
+// The kit's edge fade turned sideways: a gradient over one end of the row,
+// from clear to the ground the row sits on, telling that more chips lie
+// beyond that end. Takes no pointer input.
+class LedgerFilterChips::Fade final : public kit::EdgeFade {
  public:
-  Fade(bool trailing, QWidget* parent) : QWidget(parent), trailing_(trailing) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+  Fade(bool trailing, QWidget* parent)
+      : kit::EdgeFade(kit::VerticalEdge::bottom, parent), trailing_(trailing) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     hide();
   }
 
