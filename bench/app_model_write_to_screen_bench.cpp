@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <algorithm>
 #include <chrono>
 #include <functional>
