@@ -1,20 +1,22 @@
-// CSV statements: reading either gives a document or throws ImportError, and
-// planning a read document never throws.
+// CSV statements: reading either gives a document or throws ImportError;
+// proposing a first mapping and planning a read document never throw.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/statement_fuzzing.h"
 #include "services/importexport/csv_importer.h"
+#include "services/importexport/csv_mapping.h"
 
 using namespace coffer;
 using fuzzing::check;
 
 namespace {
 
-// Every row is planned, and the header too when it reads as a movement (then
-// the plan starts with it, on line 1).
+// Every row is planned or left out as pending, and the header too when it
+// reads as a movement (then the plan starts with it, on line 1).
 bool rowsPlanned(const ImportPlan& plan, const CSVDocument& document) {
-  const std::size_t planned = plan.candidates.size() + plan.failures.size();
+  const std::size_t planned = plan.candidates.size() + plan.failures.size() +
+                              static_cast<std::size_t>(plan.pendingRowsLeftOut);
   if (planned == document.rows.size()) return true;
   return planned == document.rows.size() + 1 && !plan.candidates.empty() &&
          plan.candidates.front().line == 1;
@@ -31,11 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const auto& row : document.rows) check(row.size() >= document.headers.size());
+  const auto proposal = CSVMapping::propose(document, fuzzing::kToday);
+  const auto& existing = fuzzing::existingFingerprints();
+  check(proposal.mapping.hasAmountColumn() || !proposal.mapping.chargesPositive);
+  for (const auto& alternative : proposal.alternatives) {
+    check(alternative.mapping != proposal.mapping);
+    check(rowsPlanned(CSVImporter::plan(document, alternative.mapping, Uuid{}, CurrencyCode::eur(),
+                                        existing, fuzzing::kToday),
+                      document));
+  }
+  check(rowsPlanned(CSVImporter::plan(document, proposal.mapping, Uuid{}, CurrencyCode::eur(),
+                                      existing, fuzzing::kToday),
+                    document));
   ImportMapping mapping;
   mapping.payeeColumn = 1;
   mapping.amountColumn = 2;
   mapping.memoColumn = 3;
-  const auto& existing = fuzzing::existingFingerprints();
   for (auto format : dateFormatHintAllCases) {
     mapping.dateFormat = format;
     auto plan = CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::eur(), existing,

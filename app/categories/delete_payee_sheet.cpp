@@ -1,13 +1,12 @@
 #include "app/categories/delete_payee_sheet.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/payee_browser.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -168,22 +167,14 @@ PayeeBrowser* DeletePayeeSheet::browse() {
   return browser;
 }
 
-QMessageBox* DeletePayeeSheet::askToDelete() {
+kit::DestructiveConfirmation* DeletePayeeSheet::askToDelete() {
   if (!delete_->isEnabled()) return nullptr;
   if (confirmation_) return confirmation_;
-  auto* box = new QMessageBox(this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(kit::interfaceText("Delete this payee?"));
-  box->setText(kit::interfaceText("Delete this payee?"));
-  box->setInformativeText(kit::interfaceText("This cannot be undone."));
-  box->setTextFormat(Qt::PlainText);
-  QPushButton* confirm =
-      box->addButton(kit::interfaceText("Delete payee"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(kit::interfaceText("Cancel"), QMessageBox::RejectRole);
-  box->setDefaultButton(cancel);
-  box->setEscapeButton(cancel);
-  connect(confirm, &QAbstractButton::clicked, this, [this] { confirmDeletion(); });
+  auto* box = new kit::DestructiveConfirmation(this, kit::interfaceText("Delete this payee?"),
+                                               kit::interfaceText("This cannot be undone."),
+                                               kit::interfaceText("Delete payee"));
+  box->cancelButton()->setFocus();
+  connect(box, &QDialog::accepted, this, [this] { confirmDeletion(); });
   confirmation_ = box;
   box->open();
   return box;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QFuture>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -23,6 +22,7 @@ class PayeeBrowser;
 
 namespace kit {
 class BusyIndicator;
+class DestructiveConfirmation;
 class Form;
 class FormSection;
 class KitLabel;
@@ -58,7 +58,7 @@ class DeletePayeeSheet : public QWidget {
   // "Shop": the browser of the other shops, over this sheet.
   PayeeBrowser* browse();
   // "Delete payee": the confirmation, then `confirmDeletion` from its button.
-  QMessageBox* askToDelete();
+  kit::DestructiveConfirmation* askToDelete();
   QFuture<void> confirmDeletion();
 
   kit::SheetStack* stack() const noexcept { return stack_; }
@@ -73,7 +73,7 @@ class DeletePayeeSheet : public QWidget {
   kit::KitLabel* moveNote() const noexcept { return moveNote_; }
   account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
-  QMessageBox* confirmation() const noexcept { return confirmation_; }
+  kit::DestructiveConfirmation* confirmation() const noexcept { return confirmation_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -105,7 +105,7 @@ class DeletePayeeSheet : public QWidget {
   kit::KitLabel* moveNote_ = nullptr;
   account_screens::ActionRow* delete_ = nullptr;
   kit::PillButton* cancel_ = nullptr;
-  QPointer<QMessageBox> confirmation_;
+  QPointer<kit::DestructiveConfirmation> confirmation_;
 };
 
 }  // namespace coffer

@@ -59,24 +59,52 @@ class DatePopup : public QFrame {
   }
 };
 
-// The calendar in the kit's colours: the chosen day in the accent, the
+// The month calendar, its chosen day drawn as the kit draws a choice: a
+// disc of `accent` centred in the day's cell, the number in `onAccent`.
+class KitCalendar final : public QCalendarWidget {
+ public:
+  using QCalendarWidget::QCalendarWidget;
+
+ protected:
+  void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+    if (date != selectedDate()) {
+      QCalendarWidget::paintCell(painter, rect, date);
+      return;
+    }
+    const KitAppearance look = appearanceFor(this);
+    const double side = std::max(0, std::min(rect.width(), rect.height()) - 2);
+    QRectF disc(0, 0, side, side);
+    disc.moveCenter(QRectF(rect).center());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(capsuleShape(disc), tokenColor(ColorToken::accent, look));
+    painter->setPen(tokenColor(ColorToken::onAccent, look));
+    QFont font = painter->font();
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    painter->restore();
+  }
+};
+
+// The calendar in the kit's colours: the chosen day a disc of the accent, the
 // month and the arrows in ink on the popup's surface, weekends like weekdays.
 void tintCalendar(QCalendarWidget* calendar, const KitAppearance& look) {
   auto c = [&](ColorToken token) { return tokenColor(token, look).name(QColor::HexArgb); };
   calendar->setStyleSheet(
       QStringLiteral(
-          "QCalendarWidget { background: %5; }"
+          "QCalendarWidget { background: %3; }"
           "QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; }"
           "QCalendarWidget QToolButton { color: %1; background: transparent; border: none;"
           " font-weight: 600; padding: 2px 6px; }"
           "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-          "QCalendarWidget QAbstractItemView { background: %5; alternate-background-color: %5;"
-          " color: %1;"
-          " selection-background-color: %2; selection-color: %3; }"
-          "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
-          .arg(c(ColorToken::ink), c(ColorToken::accent), c(ColorToken::onAccent),
-               c(ColorToken::inkTertiary), cardFill(GlassTone::clear, look).name(QColor::HexArgb)));
-  // The weekday names lie on the same surface.
+          "QCalendarWidget QAbstractItemView { background: %3; alternate-background-color: %3;"
+          " color: %1; selection-background-color: transparent; selection-color: %1; }"
+          "QCalendarWidget QAbstractItemView:disabled { color: %2; }")
+          .arg(c(ColorToken::ink), c(ColorToken::inkTertiary),
+               cardFill(GlassTone::clear, look).name(QColor::HexArgb)));
+  // The weekday names lie on the same surface; the chosen day's cell keeps
+  // it too, under the disc KitCalendar draws.
   QPalette palette = calendar->palette();
   palette.setColor(QPalette::AlternateBase, cardFill(GlassTone::clear, look));
   palette.setColor(QPalette::Base, cardFill(GlassTone::clear, look));
@@ -102,7 +130,7 @@ void tintCalendar(QCalendarWidget* calendar, const KitAppearance& look) {
 
 DateCalendarPanel::DateCalendarPanel(const QString& title, QWidget* parent)
     : QWidget(parent),
-      calendar_(new QCalendarWidget),
+      calendar_(new KitCalendar),
       today_(new PillButton(interfaceText("Today"), PillButton::Kind::glass)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);

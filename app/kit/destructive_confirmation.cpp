@@ -12,13 +12,10 @@ namespace coffer::kit {
 
 DestructiveConfirmation::DestructiveConfirmation(QWidget* over, const QString& title,
                                                  const QString& message, const QString& confirm)
-    : QDialog(over) {
+    : AlertBox(over) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowModality(Qt::WindowModal);
   setWindowTitle(title);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 20);
-  column->setSpacing(8);
+  QVBoxLayout* column = this->column();
   title_ = new KitLabel(title, TypeRamp::Step::title3, ColorToken::ink, this);
   title_->setHeading(true);
   column->addWidget(title_);

@@ -1,17 +1,18 @@
 // The confirmation of a destructive action, over the window it stands in:
 // a title, an optional message, and "Cancel" beside the destructive button.
-// Window-modal; it deletes itself once closed.
+// Window-modal, in the alert frame; it deletes itself once closed.
 #pragma once
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QString>
+
+#include "app/kit/alert_box.h"
 
 namespace coffer::kit {
 
 class KitLabel;
 
-class DestructiveConfirmation : public QDialog {
+class DestructiveConfirmation : public AlertBox {
   Q_OBJECT
 
  public:

@@ -99,6 +99,8 @@ QString generatedStyleSheet(const KitAppearance& a) {
   auto c = [&](ColorToken token) { return cssColor(token, a); };
   QString sheet;
   sheet += QStringLiteral("QMainWindow, QDialog { background: %1; }\n").arg(c(ColorToken::ground));
+  // An alert paints its own card and shadow.
+  sheet += QStringLiteral("coffer--kit--AlertBox { background: transparent; }\n");
   // The fields' text colour is the palette's: a colour here would also make
   // their placeholders, at half its opacity, too faint to read.
   sheet += QStringLiteral(

@@ -57,13 +57,10 @@ constexpr const char* kAlertProperty = "writeFailureAlert";
 }  // namespace
 
 WriteFailureAlertBox::WriteFailureAlertBox(QWidget* over, std::string_view titleKey)
-    : QDialog(over) {
+    : kit::AlertBox(over) {
   setObjectName(QStringLiteral("writeFailureAlert"));
-  setWindowModality(Qt::WindowModal);
   setWindowTitle(kit::interfaceText(titleKey));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 20);
-  column->setSpacing(8);
+  QVBoxLayout* column = this->column();
   title_ =
       new kit::KitLabel(windowTitle(), kit::TypeRamp::Step::title3, kit::ColorToken::ink, this);
   title_->setHeading(true);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/kit/alert_box.h"
 #include "app/kit/feedback.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/alert_router.h"
@@ -26,9 +27,9 @@ class KitLabel;
 class PillButton;
 }  // namespace kit
 
-// The alert itself, window-modal over what shows it: a title, a sentence
-// and "OK". Other alerts of one sentence take it with a title of their own.
-class WriteFailureAlertBox : public QDialog {
+// The alert itself, window-modal over what shows it in the alert frame: a
+// title, a sentence and "OK". Other alerts of one sentence take it with a title of their own.
+class WriteFailureAlertBox : public kit::AlertBox {
   Q_OBJECT
 
  public:

@@ -1,5 +1,6 @@
 #include "services/importexport/csv_importer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/dates/date_format.h"
@@ -70,6 +71,36 @@ std::string_view withoutCode(std::string_view text) {
 
 }  // namespace
 
+bool isPendingStatus(std::string_view text) {
+  static const std::vector<std::vector<std::string>> kPending = {{"pending"},
+                                                                 {"pendiente"},
+                                                                 {"pendent"},
+                                                                 {"ausstehend"},
+                                                                 {"vorgemerkt"},
+                                                                 {"vormerkung"},
+                                                                 {"en", "attente"},
+                                                                 {"en", "cours"},
+                                                                 {"authorized"},
+                                                                 {"authorised"},
+                                                                 {"autorizado"},
+                                                                 {"autorizada"},
+                                                                 {"retenido"},
+                                                                 {"retenida"},
+                                                                 {"in", "bearbeitung"},
+                                                                 {"not", "booked"},
+                                                                 {"no", "contabilizado"},
+                                                                 {"en", "proceso"},
+                                                                 {"non", "comptabilise"}};
+  const auto words = text::alphanumericWords(text::folded(text));
+  for (const auto& phrase : kPending) {
+    for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i) {
+      if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(i)))
+        return true;
+    }
+  }
+  return false;
+}
+
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
   std::string_view number = text::trimmed(text);
@@ -94,7 +125,12 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
                         const CurrencyCode& currency) {
   if (mapping.amountColumn) {
     if (auto text = textAt(row, mapping.amountColumn)) {
-      return parseAmount(*text, currency, mapping.decimalSeparator);
+      auto amount = parseAmount(*text, currency, mapping.decimalSeparator);
+      if (auto* value = std::get_if<Money>(&amount); value && mapping.chargesPositive) {
+        if (value->minorUnits == INT64_MIN) return ImportFailure::UnreadableAmount{*text};
+        value->minorUnits = -value->minorUnits;
+      }
+      return amount;
     }
     return ImportFailure::MissingColumn{*mapping.amountColumn};
   }
@@ -143,7 +179,15 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       fail(ImportFailure::NoAmountColumn{});
       continue;
     }
+    if (auto status = textAt(row, mapping.statusColumn); status && isPendingStatus(*status)) {
+      ++result.pendingRowsLeftOut;
+      continue;
+    }
     const std::string* dateCell = cellAt(row, mapping.dateColumn);
+    if (mapping.blankDateIsPending && dateCell && text::trimmed(*dateCell).empty()) {
+      ++result.pendingRowsLeftOut;
+      continue;
+    }
     if (!dateCell) {
       fail(ImportFailure::MissingColumn{mapping.dateColumn});
       continue;

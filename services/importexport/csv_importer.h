@@ -21,12 +21,20 @@ using AmountResult = std::variant<Money, ImportFailure::Reason>;
 
 // Rows in order; row i is line i + 2 (the header is line 1). A header row
 // that reads as a movement under the mapping (a date and an amount) is one,
-// on line 1: the file has no header. Two-digit years are read against `today`.
+// on line 1: the file has no header. A row the mapping marks pending (by its
+// status, or by a blank date where the mapping says so) is left out and
+// counted. Two-digit years are read against `today`.
 ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
                 const CalendarDate& today);
 
-// The row's signed amount: the amount column as written, or a debit (always
+// Whether a status cell says the movement is not booked yet ("PENDING",
+// "Pendiente", "vorgemerkt", "En attente", ...), letter case and accents
+// ignored.
+bool isPendingStatus(std::string_view text);
+
+// The row's signed amount: the amount column as written (turned when the
+// mapping says charges are positive), or a debit (always
 // leaving the account) or else a credit (always entering it). A debit that
 // reads as zero beside a credit text counts as absent, so a statement that
 // writes 0,00 in its debit column for every credit keeps its credits.

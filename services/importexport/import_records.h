@@ -121,6 +121,15 @@ struct ImportMapping {
   DateFormatHint dateFormat = DateFormatHint::iso;
   // Absent lets the money parser decide.
   std::optional<char> decimalSeparator;
+  // A row whose cell here reads as pending (CSVImporter::isPendingStatus) is
+  // left out and counted.
+  std::optional<std::int64_t> statusColumn;
+  // A blank date cell marks a pending row, left out and counted, rather than
+  // an unreadable date.
+  bool blankDateIsPending = false;
+  // The amount column writes charges positive and payments negative (a card
+  // export): its sign is turned.
+  bool chargesPositive = false;
 
   bool hasAmountColumn() const {
     return amountColumn.has_value() || debitColumn.has_value() || creditColumn.has_value();
@@ -151,6 +160,8 @@ struct ImportPlan {
   std::int64_t otherAccountEntries = 0;
   // Investment transactions the file holds and the import does not read.
   std::int64_t investmentRecordsLeftOut = 0;
+  // CSV rows of movements not yet booked, left out.
+  std::int64_t pendingRowsLeftOut = 0;
 
   std::int64_t duplicateCount() const;
   std::int64_t selectedCount() const;

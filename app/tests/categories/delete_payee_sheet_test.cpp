@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/payee_browser.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
@@ -112,13 +112,12 @@ class DeletePayeeSheetTest : public ::testing::Test {
   bool hostOpen() const { return host && host->isVisible(); }
   // Confirms in the dialog and waits for the deletion's answer.
   void confirm(DeletePayeeSheet* sheet) {
-    QMessageBox* box = sheet->askToDelete();
+    kit::DestructiveConfirmation* box = sheet->askToDelete();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), QStringLiteral("Delete this payee?"));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("This cannot be undone."));
-    for (QAbstractButton* button : box->buttons()) {
-      if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
-    }
+    EXPECT_EQ(box->title(), QStringLiteral("Delete this payee?"));
+    EXPECT_EQ(box->message(), QStringLiteral("This cannot be undone."));
+    EXPECT_EQ(box->deleteButton()->text(), QStringLiteral("Delete payee"));
+    box->deleteButton()->click();
     // A deletion that went through closes the sheet, which may then be gone.
     const QPointer<DeletePayeeSheet> alive(sheet);
     ASSERT_TRUE(spinUntil([&] { return !alive || !alive->isDeleting(); }));
@@ -204,9 +203,9 @@ TEST_F(DeletePayeeSheetTest, CancelAndACancelledConfirmationChangeNothing) {
   const Payee shop = payee("Corner Shop");
   DeletePayeeSheet* sheet = open(shop);
   waitForUsage(sheet);
-  QMessageBox* box = sheet->askToDelete();
+  kit::DestructiveConfirmation* box = sheet->askToDelete();
   ASSERT_NE(box, nullptr);
-  box->escapeButton()->click();
+  box->cancelButton()->click();
   EXPECT_TRUE(hostOpen());
   sheet->cancelButton()->click();
   EXPECT_FALSE(hostOpen());

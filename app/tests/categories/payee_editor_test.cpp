@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/category_menu.h"
 #include "app/categories/delete_payee_sheet.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -222,7 +222,7 @@ TEST_F(PayeeEditorTest, DeletingFromTheEditorClosesItWithoutSaving) {
   DeletePayeeSheet* sheet = editor->askToDelete();
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(spinUntil([&] { return sheet->load() == DeletePayeeSheet::Load::read; }));
-  QMessageBox* box = sheet->askToDelete();
+  kit::DestructiveConfirmation* box = sheet->askToDelete();
   ASSERT_NE(box, nullptr);
   waitFor(sheet->confirmDeletion());
   ASSERT_TRUE(spinUntil([&] { return !hostOpen(); }));

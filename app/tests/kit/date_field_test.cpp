@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFontMetricsF>
+#include <QTableView>
 #include <QTest>
 
 #include "app/kit/glass.h"
@@ -106,6 +107,40 @@ TEST(DateFieldTest, TheMonthBarStandsOnThePopupsSurface) {
     ASSERT_NE(bar, nullptr);
     const QPoint inBar = bar->mapTo(calendar, QPoint(bar->width() / 4, 2));
     EXPECT_EQ(image.pixelColor(inBar).rgb(), surface.rgb())
+        << "dark " << (appearance == coffer::AppAppearance::dark);
+  }
+  theme.setChoice({.appearance = coffer::AppAppearance::light});
+}
+
+// The chosen day is a disc of the accent in its cell, not a filled square:
+// the cell's corners keep the surface, its middle takes the accent.
+TEST(DateFieldTest, TheChosenDayIsADiscOfTheAccent) {
+  coffer::kit::ThemeController theme;
+  for (coffer::AppAppearance appearance :
+       {coffer::AppAppearance::light, coffer::AppAppearance::dark}) {
+    theme.setChoice({.appearance = appearance});
+    coffer::kit::DateCalendarPanel panel(QStringLiteral("Date"));
+    panel.calendar()->setSelectedDate(kMorning.date());
+    panel.resize(panel.sizeHint());
+    panel.show();
+    QApplication::processEvents();
+    const coffer::kit::KitAppearance look = coffer::kit::currentLook().appearance;
+    auto* days =
+        panel.calendar()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    const QModelIndexList chosen = days->selectionModel()->selectedIndexes();
+    ASSERT_EQ(chosen.size(), 1);
+    const QRect cell = days->visualRect(chosen.front());
+    ASSERT_GT(cell.width(), 8);
+    const QImage image = days->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const auto at = [&](QPoint point) { return image.pixelColor(point * ratio).rgb(); };
+    const QRgb accent = coffer::kit::tokenColor(coffer::kit::ColorToken::accent, look).rgb();
+    EXPECT_NE(at(cell.topLeft() + QPoint(1, 1)), accent);
+    EXPECT_NE(at(cell.bottomRight() - QPoint(1, 1)), accent);
+    // Above the number, inside the disc's top.
+    const int side = std::min(cell.width(), cell.height()) - 2;
+    EXPECT_EQ(at(QPoint(cell.center().x(), cell.center().y() - side / 2 + 3)), accent)
         << "dark " << (appearance == coffer::AppAppearance::dark);
   }
   theme.setChoice({.appearance = coffer::AppAppearance::light});

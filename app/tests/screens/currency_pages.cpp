@@ -109,7 +109,7 @@ class CurrencySheetScene : public CurrencyPage {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::hinted({480, 420}, 700), 72);
   }
-  void setOver(QWidget* over) { layers_.setOver(over, 132); }
+  void setOver(kit::AlertBox* over) { layers_.setOver(over); }
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }

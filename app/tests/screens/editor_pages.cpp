@@ -31,6 +31,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "db/access/app_database.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -282,7 +283,6 @@ class EditorSheetScene : public QWidget {
     question_ = question;
     question_->setWindowFlags(Qt::Widget);
     question_->setAttribute(Qt::WA_DeleteOnClose, false);
-    kit::sheetBackground(question_);
     question_->show();
     questionScrim_ = new GalleryScrim(this);
     questionScrim_->show();
@@ -316,13 +316,9 @@ class EditorSheetScene : public QWidget {
   }
   void placeQuestion() {
     if (question_ == nullptr) return;
-    const QSize size = question_->sizeHint().expandedTo(QSize(380, 0));
-    // Below the amount it asks about.
-    question_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 300), size));
     questionScrim_->setGeometry(rect());
-    questionScrim_->setSheet(question_->geometry());
     questionScrim_->raise();
-    question_->raise();
+    placeAlert(*question_, sheet_->geometry());
   }
 
  private:

@@ -23,6 +23,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -114,7 +115,6 @@ class TaxScene : public QWidget {
           QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
-      kit::sheetBackground(alert_);
     }
     kit::formChrome(form);
   }
@@ -129,11 +129,7 @@ class TaxScene : public QWidget {
     if (alert_ == nullptr) return;
     scrim_->setGeometry(rect());
     scrim_->raise();
-    const QSize size = alert_->sizeHint().expandedTo(QSize(380, 0));
-    // Below the amount, which the alert would hide.
-    alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 290), size));
-    scrim_->setSheet(alert_->geometry());
-    alert_->raise();
+    placeAlert(*alert_, rect());
   }
 
  private:

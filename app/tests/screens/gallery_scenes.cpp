@@ -1,7 +1,6 @@
 #include "gallery_scenes.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -10,24 +9,11 @@
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
-namespace {
 
-// The edge the desktop draws around a window over the sheet.
-class WindowEdge final : public QWidget {
- public:
-  explicit WindowEdge(QWidget* parent) : QWidget(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::shadow, look));
-    painter.setPen(kit::tokenColor(kit::ColorToken::glassEdge, look));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
-};
-
-}  // namespace
+void placeAlert(kit::AlertBox& alert, const QRect& over) {
+  alert.centreCardOver(over);
+  alert.raise();
+}
 
 void GallerySheetLayers::setHeadedPage(const QString& title) {
   page_ = new QWidget(scene_);
@@ -76,14 +62,10 @@ GallerySheetLayers::SheetSize GallerySheetLayers::widthHinted(int minimumWidth, 
   };
 }
 
-void GallerySheetLayers::setOver(QWidget* over, int top) {
-  over_ = new WindowEdge(scene_);
-  overTop_ = top;
-  over->setParent(over_);
+void GallerySheetLayers::setOver(kit::AlertBox* over) {
+  over_ = over;
+  over->setParent(scene_);
   over->setWindowFlags(Qt::Widget);
-  auto* inside = new QVBoxLayout(over_);
-  inside->setContentsMargins(1, 1, 1, 1);
-  inside->addWidget(over);
 }
 
 void GallerySheetLayers::layOut() {
@@ -97,11 +79,7 @@ void GallerySheetLayers::layOut() {
   scrim_->setSheet(sheet_->geometry());
   sheet_->raise();
   for (QWidget* widget : above_) widget->raise();
-  if (over_ != nullptr) {
-    const QSize box = over_->sizeHint().expandedTo(QSize(380, 0));
-    over_->setGeometry(QRect(QPoint((whole.width() - box.width()) / 2, overTop_), box));
-    over_->raise();
-  }
+  if (over_ != nullptr) placeAlert(*over_, sheet_->geometry());
 }
 
 Uuid GalleryLedgerSeed::account(const char* name, std::int64_t opening) {

@@ -2,7 +2,7 @@
 // sheet, and waiting for the work a scene started.
 //
 // The layers of a gallery window dimmed under one sheet, made as children of
-// the scene widget: the page behind, the scrim, the sheet, and a window the
+// the scene widget: the page behind, the scrim, the sheet, and an alert the
 // sheet opened over itself. The scene calls layOut() from its resizeEvent.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/kit/alert_box.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/app_environment.h"
 #include "core/money/money.h"
@@ -50,9 +51,9 @@ class GallerySheetLayers {
   // At least `minimumWidth` wide (or the sheet's minimum), `height` high.
   static SheetSize widthHinted(int minimumWidth, int height);
 
-  // A window the sheet opened over itself, inside the edge the desktop would
-  // draw around it, centred at `top`.
-  void setOver(QWidget* over, int top);
+  // An alert the sheet opened over itself, centred over the sheet as the
+  // program shows it.
+  void setOver(kit::AlertBox* over);
   // Raised over the sheet at every layout.
   void keepAbove(QWidget* widget) { above_.push_back(widget); }
 
@@ -65,10 +66,13 @@ class GallerySheetLayers {
   kit::SheetHost* sheet_ = nullptr;
   SheetSize size_;
   int top_ = 0;
-  QWidget* over_ = nullptr;
-  int overTop_ = 0;
+  kit::AlertBox* over_ = nullptr;
   std::vector<QWidget*> above_;
 };
+
+// An alert laid as a child of its scene with its card centred over `over`
+// (the sheet or window it was opened over), raised over the rest.
+void placeAlert(kit::AlertBox& alert, const QRect& over);
 
 // Runs the event loop until each piece of work is done: the work the scene's
 // sheet started, let finish before the picture is taken.

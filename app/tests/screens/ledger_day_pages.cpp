@@ -132,7 +132,6 @@ class DayScene : public QWidget {
           QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
-      kit::sheetBackground(alert_);
     }
   }
   ~DayScene() override {
@@ -146,10 +145,7 @@ class DayScene : public QWidget {
     if (alert_ == nullptr) return;
     scrim_->setGeometry(rect());
     scrim_->raise();
-    const QSize size = alert_->sizeHint().expandedTo(QSize(380, 0));
-    alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 200), size));
-    scrim_->setSheet(alert_->geometry());
-    alert_->raise();
+    placeAlert(*alert_, rect());
   }
 
  private:

@@ -152,7 +152,6 @@ class ActionsScene : public QWidget {
         alert_ = new WriteFailureAlertBox(this);
         alert_->setWindowFlags(Qt::Widget);
         alert_->setMessage(QString::fromStdString(model.store.writeFailure().value_or("")));
-        kit::sheetBackground(alert_);
         break;
       }
     }
@@ -177,10 +176,7 @@ class ActionsScene : public QWidget {
     if (alert_ != nullptr) {
       scrim_->setGeometry(rect());
       scrim_->raise();
-      const QSize size = alert_->sizeHint().expandedTo(QSize(380, 0));
-      alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 200), size));
-      scrim_->setSheet(alert_->geometry());
-      alert_->raise();
+      placeAlert(*alert_, rect());
     }
   }
 

@@ -94,7 +94,7 @@ class PersonSheetScene : public QWidget {
     };
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding, size, 72);
   }
-  void setOver(QWidget* over) { layers_.setOver(over, 200); }
+  void setOver(kit::AlertBox* over) { layers_.setOver(over); }
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }

@@ -17,6 +17,7 @@ void GalleryScrim::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const kit::KitAppearance look = kit::appearanceFor(this);
   painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::scrim, look));
+  if (sheet_.isNull()) return;
   painter.setPen(kit::tokenColor(kit::ColorToken::glassEdge, look));
   painter.drawRect(QRectF(sheet_).adjusted(-0.5, -0.5, 0.5, 0.5));
 }

@@ -83,8 +83,7 @@ class SharingGroupScene : public QWidget {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::hinted({440, 480}, 700), 72);
   }
-  // Below the form, so what it answers stays in sight.
-  void setOver(QWidget* over) { layers_.setOver(over, 440); }
+  void setOver(kit::AlertBox* over) { layers_.setOver(over); }
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }

@@ -4,7 +4,6 @@
 // drawn inside the picture of the window it lies over.
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -192,42 +191,19 @@ class AlertScene : public SheetScene {
  public:
   explicit AlertScene(GalleryLanguage language)
       : SheetScene(language, sheetScreen(language, kit::SheetSize::valueEntry)) {
-    frame_ = new AlertFrame(this);
-    alert_ = new WriteFailureAlertBox(frame_);
+    alert_ = new WriteFailureAlertBox(this);
     alert_->setWindowFlags(Qt::Widget);
-    auto* inside = new QVBoxLayout(frame_);
-    inside->setContentsMargins(1, 1, 1, 1);
-    inside->addWidget(alert_);
     alert_->setMessage(kit::interfaceText("Nothing was changed. Try again."));
-    keepAbove(frame_);
+    keepAbove(alert_);
   }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     SheetScene::resizeEvent(event);
-    const QSize size = frame_->sizeHint().expandedTo(QSize(360, 0));
-    const QRect over = sheet()->geometry();
-    frame_->setGeometry(QRect(QPoint(over.center().x() - size.width() / 2, over.top() + 60), size));
-    frame_->raise();
+    placeAlert(*alert_, sheet()->geometry());
   }
 
  private:
-  // The alert window's edge as the desktop would draw it.
-  class AlertFrame final : public QWidget {
-   public:
-    explicit AlertFrame(QWidget* parent) : QWidget(parent) {}
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
-      painter.setPen(kit::tokenColor(ColorToken::hairline, look));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-  };
-
-  AlertFrame* frame_;
   WriteFailureAlertBox* alert_;
 };
 

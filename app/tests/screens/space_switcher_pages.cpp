@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "app/shell/write_failure_alert.h"
 #include "app/tests/support/waiting.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 #include "services/spaces/space_book.h"
 
@@ -41,21 +41,6 @@ const Uuid kWork = *Uuid::parse("0B5A3C1E-7D44-4E43-9B8A-2E6F0D1C9A11");
 const Uuid kShop = *Uuid::parse("6C0D2B9F-1A3E-4F5D-8C7B-9E8D7C6B5A40");
 
 enum class Scene { oneSpace, severalWithMenu, switching, failed };
-
-// The alert window's edge as the desktop would draw it.
-class AlertFrame final : public QWidget {
- public:
-  explicit AlertFrame(QWidget* parent) : QWidget(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
-    painter.setPen(kit::tokenColor(ColorToken::hairline, look));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
-};
 
 // Holds a background step until it is opened.
 class Gate {
@@ -131,11 +116,7 @@ class SwitcherWindow final : public GroundedWindow {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     GroundedWindow::resizeEvent(event);
-    if (alert_ != nullptr) {
-      const QSize size = alert_->sizeHint().expandedTo(QSize(360, 0));
-      alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 120), size));
-      alert_->raise();
-    }
+    if (alert_ != nullptr) placeAlert(*alert_, rect());
     // The menu hangs under the button once the bar is laid out.
     if (menu_ != nullptr) QTimer::singleShot(0, this, [this] { placeMenu(); });
   }
@@ -191,13 +172,9 @@ class SwitcherWindow final : public GroundedWindow {
     } catch (const std::exception& error) {
       sentence = SpaceBook::refusalMessage(error);
     }
-    alert_ = new AlertFrame(this);
-    auto* box = new WriteFailureAlertBox(alert_, "Spaces");
-    box->setWindowFlags(Qt::Widget);
-    auto* inside = new QVBoxLayout(alert_);
-    inside->setContentsMargins(1, 1, 1, 1);
-    inside->addWidget(box);
-    box->setMessage(QString::fromStdString(sentence));
+    alert_ = new WriteFailureAlertBox(this, "Spaces");
+    alert_->setWindowFlags(Qt::Widget);
+    alert_->setMessage(QString::fromStdString(sentence));
   }
 
   std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
@@ -208,7 +185,7 @@ class SwitcherWindow final : public GroundedWindow {
   std::unique_ptr<CofferStore> store_;
   SpaceSwitcher* switcher_;
   QLabel* menu_ = nullptr;
-  AlertFrame* alert_ = nullptr;
+  WriteFailureAlertBox* alert_ = nullptr;
 };
 
 GalleryPage switcherPage(const char* name, Scene scene) {

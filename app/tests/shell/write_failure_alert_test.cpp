@@ -9,6 +9,7 @@
 
 #include "app/kit/glass.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/theme.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/recording_feedback_sink.h"
 #include "app/tests/support/store_fixture.h"
@@ -91,6 +92,47 @@ TEST_F(WriteFailureAlertTest, OneWindowShowsTheSentenceAndOkClearsItForGood) {
   settle();
   EXPECT_FALSE(windowAlert->isPresented());
   EXPECT_EQ(feedback.played.size(), 1u);
+}
+
+// The alert stands as a raised card centred over what shows it, the sheet
+// or the window: rounded corners clear, a shadow under its lower edge.
+TEST_F(WriteFailureAlertTest, TheAlertIsARaisedCardCentredOverWhatShowsIt) {
+  for (const bool onSheet : {false, true}) {
+    QPointer<kit::SheetHost> sheet;
+    if (onSheet) {
+      sheet = openSheet(&window);
+      sheet->resize(440, 480);
+      sheet->move(window.mapToGlobal(QPoint(180, 40)));
+      activate(sheet);
+    }
+    WriteFailureAlert* alert = onSheet ? alertOf(sheet) : windowAlert;
+    failAWrite();
+    ASSERT_TRUE(spinUntil([&] { return alert->isPresented(); })) << "sheet " << onSheet;
+    WriteFailureAlertBox* box = alert->box();
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QWidget* over = onSheet ? static_cast<QWidget*>(sheet) : &window;
+    const QRect card = box->cardRect();
+    const QPoint cardCentre = box->mapToGlobal(card.center());
+    const QPoint overCentre = over->mapToGlobal(over->rect().center());
+    EXPECT_LE((cardCentre - overCentre).manhattanLength(), 2) << "sheet " << onSheet;
+
+    QImage image(box->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    box->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor surface = kit::tokenColor(kit::ColorToken::surface, kit::currentLook().appearance);
+    EXPECT_EQ(image.pixelColor(card.center().x(), card.top() + 2).rgb(), surface.rgb());
+    // The rounded corner leaves the card's corner pixel unfilled by it.
+    EXPECT_LT(image.pixelColor(card.topLeft()).alpha(), 255);
+    EXPECT_GT(image.pixelColor(card.center().x(), card.bottom() + 4).alpha(), 0);
+
+    box->okButton()->click();
+    settle();
+    if (onSheet) {
+      sheet->reject();
+      ASSERT_TRUE(spinUntil([&] { return sheet.isNull(); }));
+      activate(&window);
+    }
+  }
 }
 
 TEST_F(WriteFailureAlertTest, TwoFailuresInARowShowTheSecondAndPlayOnce) {

@@ -1,0 +1,532 @@
+#include "services/importexport/csv_mapping.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/dates/date_format.h"
+#include "core/support/unicode_text.h"
+#include "services/importexport/csv_importer.h"
+
+namespace coffer::CSVMapping {
+
+namespace {
+
+// A header name's words, folded; a key matches a word exactly, or a word's
+// part when the key starts with '*' (German compounds: "Buchungstag").
+struct Name {
+  std::vector<std::string> words;
+
+  bool has(std::initializer_list<std::string_view> keys) const {
+    for (std::string_view key : keys) {
+      const bool part = key.starts_with('*');
+      if (part) key.remove_prefix(1);
+      // A key of several words matches them in a row.
+      std::vector<std::string_view> pieces;
+      for (std::size_t start = 0; start <= key.size();) {
+        std::size_t blank = std::min(key.find(' ', start), key.size());
+        pieces.push_back(key.substr(start, blank - start));
+        start = blank + 1;
+      }
+      for (std::size_t i = 0; i + pieces.size() <= words.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < pieces.size() && same; ++k) {
+          const std::string& word = words[i + k];
+          same = part ? word.find(pieces[k]) != std::string::npos : word == pieces[k];
+        }
+        if (same) return true;
+      }
+    }
+    return false;
+  }
+};
+
+enum class Role { none, excluded, status, date, debit, credit, amount, payee, memo };
+
+bool isExcluded(const Name& n) {
+  return n.has({"fee",      "fees",       "shipping", "postage",   "delivery",    "tax",
+                "taxes",    "vat",        "gst",      "tip",       "discount",    "iva",
+                "comision", "comisiones", "envio",    "descuento", "impuesto",    "impuestos",
+                "*gebuhr",  "*steuer",    "mwst",     "*versand",  "rabatt",      "porto",
+                "frais",    "taxe",       "tva",      "livraison", "remise",      "commission",
+                "balance",  "saldo",      "*saldo",   "solde",     "*kontostand", "rate",
+                "kurs",     "cambio",     "taux"});
+}
+
+Role roleOf(const Name& n) {
+  if (n.words.empty()) return Role::none;
+  if (isExcluded(n)) return Role::excluded;
+  if (n.has({"status", "estado", "state", "statut", "etat", "zustand", "estat"}))
+    return Role::status;
+  if (n.has({"date", "dates", "fecha", "*datum", "*buchungstag", "*valuta", "*wertstellung", "data",
+             "posted", "booked", "completed", "started"}))
+    return Role::date;
+  const bool debit =
+      n.words == std::vector<std::string>{"out"} ||
+      n.has({"debit",      "debits",     "debe",        "cargo",   "cargos",  "soll",
+             "*belastung", "ausgang",    "ausgaben",    "ausgabe", "debito",  "paid out",
+             "money out",  "withdrawal", "withdrawals", "retiro",  "retiros", "reintegro",
+             "gasto",      "gastos",     "salida",      "salidas", "sortie",  "sorties",
+             "depense",    "depenses",   "charge",      "charges"});
+  const bool credit =
+      n.has({"credit",      "credits", "haber",     "abono",    "abonos",   "haben",
+             "*gutschrift", "eingang", "einnahmen", "einnahme", "credito",  "paid in",
+             "money in",    "deposit", "deposits",  "ingreso",  "ingresos", "entrada",
+             "entradas",    "recette", "recettes",  "entree",   "entrees",  "payments"}) ||
+      n.words == std::vector<std::string>{"in"};
+  if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
+  if (debit) return Role::debit;
+  if (credit) return Role::credit;
+  if (n.has({"amount", "amounts", "importe", "*betrag", "montant", "monto", "cantidad", "umsatz",
+             "sum", "summe", "value", "valor", "total"}))
+    return Role::amount;
+  if (n.has({"memo", "note", "notes", "reference", "referencia", "*verwendungszweck",
+             "observaciones", "remarque", "remarques", "communication", "comment", "comments",
+             "*mitteilung", "referenz"}))
+    return Role::memo;
+  if (n.has({"payee",        "description", "descripcion",   "concepto",      "beneficiary",
+             "beneficiario", "*empfanger",  "*begunstigter", "*auftraggeber", "name",
+             "merchant",     "comercio",    "libelle",       "details",       "narrative",
+             "counterparty", "contraparte", "destinatario",  "remitente",     "*buchungstext",
+             "movimiento",   "detalle",     "*beschreibung", "tiers",         "beneficiaire",
+             "operation",    "operacion",   "transaction"}))
+    return Role::payee;
+  return Role::none;
+}
+
+// How strongly a payee name says it is the counterparty rather than a text.
+int payeeRank(const Name& n) {
+  if (n.has({"payee", "merchant", "counterparty", "beneficiary", "beneficiario", "*empfanger",
+             "*begunstigter", "*auftraggeber", "comercio", "tiers", "beneficiaire", "name",
+             "contraparte", "destinatario", "remitente"}))
+    return 2;
+  if (n.has({"description", "descripcion", "concepto", "libelle", "*buchungstext", "*beschreibung",
+             "details", "narrative", "detalle", "movimiento"}))
+    return 1;
+  return 0;
+}
+
+// A date column's claim to be the booked date: the booking, posting or
+// completion beats the value date and the start.
+int bookedScore(const Name& n) {
+  int score = 0;
+  if (n.has({"completed", "complete", "booked", "booking", "*buchung", "posted", "posting",
+             "operacion", "operation", "contable", "settled", "cleared", "*buchungstag"}))
+    score += 2;
+  if (n.has({"started", "start", "initiated", "value", "valor", "valeur", "*valuta",
+             "*wertstellung", "effective", "authorized", "authorised"}))
+    score -= 2;
+  return score;
+}
+
+bool isCardWord(const Name& n) {
+  return n.has({"card", "cardmember", "tarjeta", "*karte", "carte", "cardholder"});
+}
+
+bool isPaymentOrRefund(std::string_view text) {
+  const Name n{text::alphanumericWords(text::folded(text))};
+  return n.has({"payment", "payments", "pago", "pagos", "*zahlung", "paiement", "refund", "refunds",
+                "reembolso", "devolucion", "*gutschrift", "*erstattung", "remboursement",
+                "thank you", "abono"});
+}
+
+constexpr std::array<DateFormatHint, 3> kHints = dateFormatHintAllCases;
+
+struct Column {
+  std::int64_t index = 0;
+  Name name;
+  Role role = Role::none;
+  std::size_t filled = 0;
+  // Cells that read as money, and of them the negative and positive ones.
+  std::size_t amounts = 0, negatives = 0, positives = 0;
+  // Cells that read as digits only (references, card numbers).
+  std::size_t numbers = 0;
+  // Per date order: whether every filled cell reads as a plausible date,
+  // and the dates read.
+  std::array<bool, 3> readsAs{};
+  std::array<std::vector<CalendarDate>, 3> dates;
+
+  bool isDate() const { return filled > 0 && (readsAs[0] || readsAs[1] || readsAs[2]); }
+  bool isAmount() const { return filled > 0 && amounts == filled && !isDate(); }
+  bool allNonNegative() const { return negatives == 0; }
+};
+
+// A statement's date: after 1900 and not more than a month ahead of today.
+bool plausible(const CalendarDate& date, const CalendarDate& latest) {
+  return date.year >= 1900 && date <= latest;
+}
+
+bool isMonotone(const std::vector<CalendarDate>& dates) {
+  return std::is_sorted(dates.begin(), dates.end()) || std::is_sorted(dates.rbegin(), dates.rend());
+}
+
+// The separator every decimal amount writes before its one or two last
+// digits, when they all agree.
+std::optional<char> decimalSeparatorOf(const std::vector<const std::vector<std::string>*>& rows,
+                                       const std::vector<std::int64_t>& columns) {
+  std::optional<char> found;
+  for (const auto* row : rows) {
+    for (std::int64_t column : columns) {
+      if (column < 0 || static_cast<std::size_t>(column) >= row->size()) continue;
+      std::string_view cell = text::trimmed((*row)[static_cast<std::size_t>(column)]);
+      while (!cell.empty() && !(cell.back() >= '0' && cell.back() <= '9')) cell.remove_suffix(1);
+      std::size_t digits = 0;
+      while (digits < cell.size() && cell[cell.size() - 1 - digits] >= '0' &&
+             cell[cell.size() - 1 - digits] <= '9')
+        ++digits;
+      if (digits == 0 || digits > 2 || digits == cell.size()) continue;
+      const char separator = cell[cell.size() - 1 - digits];
+      if (separator != ',' && separator != '.') continue;
+      if (found && *found != separator) return std::nullopt;
+      found = separator;
+    }
+  }
+  return found;
+}
+
+bool isDigitsOnly(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
+}
+
+}  // namespace
+
+Proposal propose(const CSVDocument& document, const CalendarDate& today) {
+  Proposal result;
+  const CalendarDate latest = today.addingDays(31);
+  const std::size_t width = std::max<std::size_t>(
+      document.headers.size(),
+      document.rows.empty()
+          ? 0
+          : std::max_element(document.rows.begin(), document.rows.end(),
+                             [](const auto& a, const auto& b) { return a.size() < b.size(); })
+                ->size());
+  std::vector<Column> columns(width);
+  bool named = false;
+  for (std::size_t i = 0; i < width; ++i) {
+    columns[i].index = static_cast<std::int64_t>(i);
+    if (i < document.headers.size()) {
+      columns[i].name.words = text::alphanumericWords(text::folded(document.headers[i]));
+      columns[i].role = roleOf(columns[i].name);
+      named = named || columns[i].role != Role::none;
+    }
+  }
+  // Without a single known name the first record may be data.
+  std::vector<const std::vector<std::string>*> rows;
+  if (!named) {
+    bool date = false, amount = false;
+    for (const auto& cell : document.headers) {
+      for (DateFormatHint hint : kHints) {
+        date = date || DateFormatDetector::parseExportDate(cell, hint, today);
+      }
+      amount = amount ||
+               (!nonEmptyTrimmed(cell) ? false
+                                       : std::holds_alternative<Money>(CSVImporter::parseAmount(
+                                             cell, CurrencyCode::eur(), std::nullopt)));
+    }
+    if (date && amount) {
+      rows.push_back(&document.headers);
+      for (auto& column : columns) column.name.words.clear();
+    }
+  }
+  for (const auto& row : document.rows) rows.push_back(&row);
+
+  for (auto& column : columns) {
+    column.readsAs = {true, true, true};
+    for (std::size_t h = 0; h < kHints.size(); ++h) column.dates[h].reserve(rows.size());
+    for (const auto* row : rows) {
+      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+      const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
+      auto text = nonEmptyTrimmed(cell);
+      if (!text) continue;
+      ++column.filled;
+      if (isDigitsOnly(*text) && text->size() != 8) ++column.numbers;
+      auto amount = CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt);
+      if (const auto* money = std::get_if<Money>(&amount)) {
+        ++column.amounts;
+        if (money->minorUnits < 0) ++column.negatives;
+        if (money->minorUnits > 0) ++column.positives;
+      } else if (std::holds_alternative<ImportFailure::AmbiguousAmount>(
+                     std::get<ImportFailure::Reason>(amount))) {
+        ++column.amounts;  // 1.234 is an amount, its separator unknown
+      }
+      for (std::size_t h = 0; h < kHints.size(); ++h) {
+        if (!column.readsAs[h]) continue;
+        auto date = DateFormatDetector::parseExportDate(*text, kHints[h], today);
+        if (date && plausible(*date, latest)) {
+          column.dates[h].push_back(*date);
+        } else {
+          column.readsAs[h] = false;
+        }
+      }
+    }
+    if (column.filled == 0) column.readsAs = {false, false, false};
+    // A column of plain numbers (references, amounts in cents) is no date
+    // unless its name says so.
+    if (column.numbers == column.filled && column.role != Role::date) {
+      column.readsAs = {false, false, false};
+    }
+  }
+
+  ImportMapping& mapping = result.mapping;
+
+  // The booked date column.
+  std::vector<const Column*> dateColumns;
+  for (const auto& column : columns) {
+    if (column.role == Role::date && column.isDate()) dateColumns.push_back(&column);
+  }
+  if (dateColumns.empty()) {
+    for (const auto& column : columns) {
+      if (column.role == Role::none && column.isDate()) dateColumns.push_back(&column);
+    }
+  }
+  const Column* dateColumn = nullptr;
+  if (!dateColumns.empty()) {
+    auto better = [](const Column* a, const Column* b) {
+      const int sa = bookedScore(a->name), sb = bookedScore(b->name);
+      if (sa != sb) return sa > sb;
+      if (a->filled != b->filled) return a->filled > b->filled;
+      return a->index < b->index;
+    };
+    std::vector<const Column*> ranked = dateColumns;
+    std::stable_sort(ranked.begin(), ranked.end(), better);
+    dateColumn = ranked.front();
+    mapping.dateColumn = dateColumn->index;
+    // Blank booked dates where another date column has one: pending rows.
+    if (ranked.size() > 1 && dateColumn->filled < rows.size()) {
+      for (const auto* row : rows) {
+        auto at = [&](const Column* c) {
+          return static_cast<std::size_t>(c->index) < row->size()
+                     ? nonEmptyTrimmed((*row)[static_cast<std::size_t>(c->index)])
+                     : std::nullopt;
+        };
+        if (!at(dateColumn) && at(ranked[1])) mapping.blankDateIsPending = true;
+      }
+    }
+  }
+
+  // The date order: the one that reads every date plausibly; of two that
+  // read them differently, the one that keeps the rows in date order.
+  std::vector<std::size_t> orders;
+  if (dateColumn) {
+    for (std::size_t h = 0; h < kHints.size(); ++h) {
+      if (!dateColumn->readsAs[h]) continue;
+      bool same = false;
+      for (std::size_t o : orders) same = same || dateColumn->dates[o] == dateColumn->dates[h];
+      if (!same) orders.push_back(h);
+    }
+  }
+  std::optional<std::size_t> otherOrder;
+  if (!orders.empty()) {
+    std::size_t chosen = orders.front();
+    if (orders.size() > 1) {
+      std::vector<std::size_t> monotone;
+      for (std::size_t o : orders) {
+        if (isMonotone(dateColumn->dates[o])) monotone.push_back(o);
+      }
+      if (monotone.size() == 1) {
+        chosen = monotone.front();
+      } else {
+        // Day first, as most banks write.
+        chosen = orders.front();
+        for (std::size_t o : orders) {
+          if (kHints[o] == DateFormatHint::dayFirst) chosen = o;
+        }
+      }
+      for (std::size_t o : orders) {
+        if (o != chosen) otherOrder = o;
+      }
+    }
+    mapping.dateFormat = kHints[chosen];
+  }
+
+  // The amount: a debit and credit pair, one signed column, or twins.
+  const Column* debit = nullptr;
+  const Column* credit = nullptr;
+  const Column* amount = nullptr;
+  auto usable = [&](const Column& c) {
+    return &c != dateColumn && c.role != Role::excluded && c.role != Role::date &&
+           c.role != Role::status && c.filled > 0 && c.amounts == c.filled && !c.isDate();
+  };
+  for (const auto& column : columns) {
+    if (!usable(column)) continue;
+    if (column.role == Role::debit && !debit) debit = &column;
+    if (column.role == Role::credit && !credit) credit = &column;
+    if (column.role == Role::amount && !amount) amount = &column;
+  }
+  // Two columns side by side, never both filled in one row, all amounts
+  // non-negative: money out and money in.
+  auto twins = [&](const Column& a, const Column& b) {
+    if (!a.allNonNegative() || !b.allNonNegative()) return false;
+    for (const auto* row : rows) {
+      auto at = [&](const Column& c) -> bool {
+        if (static_cast<std::size_t>(c.index) >= row->size()) return false;
+        auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(c.index)]);
+        if (!text) return false;
+        auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt);
+        const auto* money = std::get_if<Money>(&value);
+        return !money || money->minorUnits != 0;
+      };
+      if (at(a) && at(b)) return false;
+    }
+    return true;
+  };
+  bool unnamedTwins = false;
+  if (!(debit && credit)) {
+    std::vector<const Column*> candidates;
+    for (const auto& column : columns) {
+      if (!usable(column)) continue;
+      if (column.role == Role::amount || (column.role == Role::none && !amount)) {
+        candidates.push_back(&column);
+      }
+    }
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+      const Column& a = *candidates[i];
+      const Column& b = *candidates[i + 1];
+      if (b.index == a.index + 1 && a.role == b.role && twins(a, b)) {
+        debit = &a;
+        credit = &b;
+        unnamedTwins = true;
+        break;
+      }
+    }
+    if (!unnamedTwins && !amount) {
+      {
+        for (const Column* c : candidates) {
+          // Of unnamed columns, one with both signs is the amount; else the
+          // first.
+          if (c->negatives > 0 && c->positives > 0) {
+            amount = c;
+            break;
+          }
+        }
+        if (!amount && !candidates.empty()) amount = candidates.front();
+      }
+    }
+  }
+  std::vector<std::int64_t> amountColumns;
+  if (debit && credit) {
+    mapping.debitColumn = debit->index;
+    mapping.creditColumn = credit->index;
+    amountColumns = {debit->index, credit->index};
+    if (unnamedTwins) {
+      ImportMapping swapped = mapping;
+      std::swap(swapped.debitColumn, swapped.creditColumn);
+      result.alternatives.push_back({Choice::debitCreditOrder, swapped});
+    }
+  } else if (debit && !amount) {
+    // A lone column of charges: its negatives are payments.
+    if (debit->negatives > 0) {
+      mapping.amountColumn = debit->index;
+      mapping.chargesPositive = true;
+    } else {
+      mapping.debitColumn = debit->index;
+    }
+    amountColumns = {debit->index};
+  } else if (amount) {
+    mapping.amountColumn = amount->index;
+    amountColumns = {amount->index};
+  } else if (credit) {
+    mapping.amountColumn = credit->index;
+    amountColumns = {credit->index};
+  }
+
+  // The status column and the payee and memo texts.
+  const Column* payee = nullptr;
+  for (const auto& column : columns) {
+    if (column.role == Role::status && !mapping.statusColumn && column.filled > 0) {
+      mapping.statusColumn = column.index;
+    }
+    if (column.role == Role::memo && !mapping.memoColumn && column.filled > 0) {
+      mapping.memoColumn = column.index;
+    }
+    if (column.role == Role::payee && (!payee || payeeRank(column.name) > payeeRank(payee->name))) {
+      payee = &column;
+    }
+  }
+  if (!payee) {
+    for (const auto& column : columns) {
+      if (column.role == Role::none && column.filled > 0 && !column.isDate() &&
+          column.amounts < column.filled && column.numbers < column.filled) {
+        payee = &column;
+        break;
+      }
+    }
+  }
+  if (payee) mapping.payeeColumn = payee->index;
+  if (!mapping.memoColumn) {
+    for (const auto& column : columns) {
+      if (column.role == Role::payee && &column != payee && column.filled > 0) {
+        mapping.memoColumn = column.index;
+        break;
+      }
+    }
+  }
+
+  mapping.decimalSeparator = decimalSeparatorOf(rows, amountColumns);
+
+  // A card export: charges written positive. Its own payments and refunds
+  // written negative say so; else most amounts positive under a card's name.
+  if (mapping.amountColumn && !mapping.chargesPositive) {
+    const Column& column = columns[static_cast<std::size_t>(*mapping.amountColumn)];
+    // The texts that may say payment or refund: names and kinds of rows.
+    std::vector<const Column*> texts;
+    for (const auto& c : columns) {
+      if ((c.role == Role::payee || c.role == Role::memo || c.role == Role::none) && c.filled > 0 &&
+          c.amounts < c.filled && !c.isDate())
+        texts.push_back(&c);
+    }
+    std::size_t paymentsNegative = 0, paymentsPositive = 0, othersPositive = 0, othersNegative = 0;
+    for (const auto* row : rows) {
+      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
+      if (!text) continue;
+      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
+      const auto* money = std::get_if<Money>(&value);
+      if (!money || money->minorUnits == 0) continue;
+      bool payment = false;
+      for (const Column* text : texts) {
+        if (static_cast<std::size_t>(text->index) < row->size() && !payment)
+          payment = isPaymentOrRefund((*row)[static_cast<std::size_t>(text->index)]);
+      }
+      const bool negative = money->minorUnits < 0;
+      if (payment) {
+        ++(negative ? paymentsNegative : paymentsPositive);
+      } else {
+        ++(negative ? othersNegative : othersPositive);
+      }
+    }
+    const bool cardNamed = std::any_of(columns.begin(), columns.end(),
+                                       [](const Column& c) { return isCardWord(c.name); });
+    if ((paymentsNegative > 0 && paymentsPositive == 0 && othersPositive > othersNegative)) {
+      mapping.chargesPositive = true;
+    } else if (cardNamed && othersPositive > othersNegative && paymentsPositive == 0) {
+      ImportMapping asWritten = mapping;
+      mapping.chargesPositive = true;
+      result.alternatives.push_back({Choice::chargeSign, asWritten});
+    }
+  }
+
+  if (otherOrder) {
+    ImportMapping other = mapping;
+    other.dateFormat = kHints[*otherOrder];
+    result.alternatives.insert(result.alternatives.begin(), {Choice::dateOrder, other});
+  }
+  if (dateColumns.size() > 1) {
+    for (const Column* c : dateColumns) {
+      if (c == dateColumn) continue;
+      ImportMapping other = mapping;
+      other.dateColumn = c->index;
+      other.blankDateIsPending = false;
+      result.alternatives.push_back({Choice::dateColumn, other});
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace coffer::CSVMapping

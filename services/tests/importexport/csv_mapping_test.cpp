@@ -1,0 +1,231 @@
+#include "services/importexport/csv_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/importexport/csv_importer.h"
+
+namespace coffer {
+namespace csv_mapping_test {
+namespace {
+
+const CalendarDate kToday{2025, 6, 30};
+
+using CSVMapping::Choice;
+
+struct Movement {
+  CalendarDate date;
+  std::int64_t minor = 0;
+  bool operator==(const Movement&) const = default;
+};
+
+void PrintTo(const Movement& m, std::ostream* os) {
+  *os << m.date.year << "-" << m.date.month << "-" << m.date.day << " " << m.minor;
+}
+
+std::vector<Movement> movements(const ImportPlan& plan) {
+  std::vector<Movement> out;
+  for (const auto& c : plan.candidates) out.push_back({c.date, c.amount.minorUnits});
+  return out;
+}
+
+ImportPlan planned(const CSVDocument& document, const ImportMapping& mapping) {
+  return CSVImporter::plan(document, mapping, Uuid::random(), CurrencyCode::eur(), {}, kToday);
+}
+
+struct Case {
+  const char* name;
+  const char* text;
+  std::vector<Movement> expected;
+  std::int64_t pending = 0;
+  // The other reading the proposal offers, when it offers one.
+  std::vector<Choice> alternatives = {};
+};
+
+// Statements written as banks of several countries lay them out: the first
+// mapping reads every movement with its sign, its booked date and its order.
+TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
+  const Case cases[] = {
+      // Debit and credit pairs.
+      {"paid out and paid in",
+       "Date,Description,Paid out,Paid in,Balance\n"
+       "03/02/2025,Grocer,12.50,,987.50\n"
+       "14/02/2025,Salary,,1500.00,2487.50\n",
+       {{{2025, 2, 3}, -1250}, {{2025, 2, 14}, 150000}}},
+      {"cargo and abono, operation and value dates",
+       "Fecha operaci\xC3\xB3n;Fecha valor;Concepto;Cargo;Abono;Saldo\n"
+       "02/01/2025;03/01/2025;Recibo luz;45,20;;1.000,00\n"
+       "15/01/2025;16/01/2025;N\xC3\xB3mina;;2.100,00;3.054,80\n",
+       {{{2025, 1, 2}, -4520}, {{2025, 1, 15}, 210000}},
+       0,
+       {Choice::dateColumn}},
+      {"soll and haben under dd.mm.yy",
+       "Buchungstag;Valutadatum;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Soll;Haben\n"
+       "30.12.24;02.01.25;Stadtwerke;Abschlag;80,00;\n"
+       "02.01.25;02.01.25;Arbeitgeber GmbH;Gehalt;;2.500,00\n",
+       {{{2024, 12, 30}, -8000}, {{2025, 1, 2}, 250000}},
+       0,
+       {Choice::dateColumn}},
+      {"debit written negative, credit",
+       "Date d'op\xC3\xA9ration;Date de valeur;Libell\xC3\xA9;D\xC3\xA9"
+       "bit;Cr\xC3\xA9"
+       "dit\n"
+       "05/03/2025;06/03/2025;CB BOULANGERIE;-4,30;\n"
+       "21/03/2025;21/03/2025;VIREMENT RECU;;150,00\n",
+       {{{2025, 3, 5}, -430}, {{2025, 3, 21}, 15000}},
+       0,
+       {Choice::dateColumn}},
+      // Fee, shipping and tax columns are never the credit.
+      {"amount beside shipping and tax",
+       "Date,Description,Amount,Shipping,Tax\n"
+       "2025-01-03,Order 1001,-24.50,3.99,1.60\n"
+       "2025-01-05,Refund 1001,24.50,0.00,0.00\n",
+       {{{2025, 1, 3}, -2450}, {{2025, 1, 5}, 2450}}},
+      {"charge beside a shipping fee",
+       "Order date,Item,Charge,Shipping fee\n"
+       "2025-02-10,Book,19.99,3.99\n"
+       "2025-02-11,Lamp,35.00,0.00\n",
+       {{{2025, 2, 10}, -1999}, {{2025, 2, 11}, -3500}}},
+      {"betrag beside gebuehr",
+       "Datum;Beschreibung;Betrag;Geb\xC3\xBChr;Versandkosten\n"
+       "21.03.2025;Bestellung;-30,00;1,50;4,90\n"
+       "24.03.2025;Erstattung;30,00;0,00;0,00\n",
+       {{{2025, 3, 21}, -3000}, {{2025, 3, 24}, 3000}}},
+      {"importe beside iva",
+       "Fecha;Descripci\xC3\xB3n;Importe;IVA;Comisi\xC3\xB3n\n"
+       "10/04/2025;Compra;-12,10;2,10;0,50\n"
+       "11/04/2025;Devoluci\xC3\xB3n;12,10;2,10;0,00\n",
+       {{{2025, 4, 10}, -1210}, {{2025, 4, 11}, 1210}}},
+      // Pending rows: a status column, an empty completed date.
+      {"status pending",
+       "Date,Description,Amount,Status\n"
+       "2025-02-01,Coffee,-3.20,PENDING\n"
+       "2025-01-31,Rent,-700.00,COMPLETED\n",
+       {{{2025, 1, 31}, -70000}},
+       1},
+      {"estado pendiente",
+       "Fecha;Concepto;Importe;Estado\n"
+       "13/05/2025;Supermercado;-41,75;Pendiente\n"
+       "12/05/2025;Farmacia;-9,90;Liquidado\n",
+       {{{2025, 5, 12}, -990}},
+       1},
+      {"status vorgemerkt",
+       "Buchungstag;Empf\xC3\xA4nger;Betrag;Status\n"
+       "15.05.2025;Tankstelle;-60,00;vorgemerkt\n"
+       "14.05.2025;B\xC3\xA4"
+       "ckerei;-4,20;gebucht\n",
+       {{{2025, 5, 14}, -420}},
+       1},
+      {"started and empty completed date",
+       "Type,Started Date,Completed Date,Description,Amount,Fee,Currency\n"
+       "CARD,2025-02-01 10:00:00,2025-02-02 09:00:00,Shop,-10.00,0.00,EUR\n"
+       "TOPUP,2025-02-02 12:00:00,2025-02-02 12:00:05,Top-up,50.00,0.00,EUR\n"
+       "CARD,2025-02-03 11:00:00,,Cafe,-2.50,0.00,EUR\n",
+       {{{2025, 2, 2}, -1000}, {{2025, 2, 2}, 5000}},
+       1,
+       {Choice::dateColumn}},
+      // Date orders tried against every row.
+      {"day first by the order of the rows",
+       "Date,Payee,Amount\n"
+       "02/01/2024,A,-1.00\n"
+       "10/01/2024,B,-2.00\n"
+       "03/02/2024,C,-3.00\n",
+       {{{2024, 1, 2}, -100}, {{2024, 1, 10}, -200}, {{2024, 2, 3}, -300}},
+       0,
+       {Choice::dateOrder}},
+      {"month first by the order of the rows, the posted date",
+       "Transaction Date,Posted Date,Description,Amount\n"
+       "01/02/2024,01/03/2024,A,-1.00\n"
+       "01/10/2024,01/11/2024,B,-2.00\n"
+       "02/03/2024,02/04/2024,C,-3.00\n",
+       {{{2024, 1, 3}, -100}, {{2024, 1, 11}, -200}, {{2024, 2, 4}, -300}},
+       0,
+       {Choice::dateOrder, Choice::dateColumn}},
+      {"two-digit year last",
+       "Datum;Text;Betrag\n"
+       "05.06.25;Miete;-800,00\n"
+       "01.06.25;Lohn;2.000,00\n",
+       {{{2025, 6, 5}, -80000}, {{2025, 6, 1}, 200000}},
+       0,
+       {Choice::dateOrder}},
+      // Card exports whose charges are positive.
+      {"card payments written negative",
+       "Date,Description,Card Member,Account #,Amount\n"
+       "01/05/2025,GROCERY STORE,J DOE,-1001,45.10\n"
+       "01/09/2025,AUTOPAY PAYMENT - THANK YOU,J DOE,-1001,-300.00\n"
+       "01/12/2025,FUEL,J DOE,-1001,38.00\n",
+       {{{2025, 1, 5}, -4510}, {{2025, 1, 9}, 30000}, {{2025, 1, 12}, -3800}}},
+      {"tarjeta, pago negativo",
+       "Fecha;Comercio;Importe\n"
+       "04/06/2025;RESTAURANTE;23,40\n"
+       "05/06/2025;PAGO TARJETA;-23,40\n",
+       {{{2025, 6, 4}, -2340}, {{2025, 6, 5}, 2340}},
+       0,
+       {Choice::dateOrder}},
+      {"a charges column",
+       "Date,Merchant,Charges\n"
+       "2025-03-01,Shop,25.00\n"
+       "2025-03-05,Received,-100.00\n",
+       {{{2025, 3, 1}, -2500}, {{2025, 3, 5}, 10000}}},
+      {"card named, charges positive",
+       "Date,Card,Merchant,Amount\n"
+       "2025-03-01,**** 1234,Shop,25.00\n"
+       "2025-03-02,**** 1234,Cinema,12.00\n",
+       {{{2025, 3, 1}, -2500}, {{2025, 3, 2}, -1200}},
+       0,
+       {Choice::chargeSign}},
+      // Unnamed twin columns of non-negative amounts: money out, money in.
+      {"header-less twins",
+       "2025-01-02,Shop,12.00,\n"
+       "2025-01-03,Refund,,5.00\n",
+       {{{2025, 1, 2}, -1200}, {{2025, 1, 3}, 500}},
+       0,
+       {Choice::debitCreditOrder}},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const auto proposal = CSVMapping::propose(document, kToday);
+    const ImportPlan plan = planned(document, proposal.mapping);
+    EXPECT_EQ(movements(plan), c.expected) << c.name;
+    EXPECT_TRUE(plan.failures.empty()) << c.name;
+    EXPECT_EQ(plan.pendingRowsLeftOut, c.pending) << c.name;
+    std::vector<Choice> offered;
+    for (const auto& alternative : proposal.alternatives) {
+      offered.push_back(alternative.choice);
+      EXPECT_NE(alternative.mapping, proposal.mapping) << c.name;
+    }
+    EXPECT_EQ(offered, c.alternatives) << c.name;
+  }
+}
+
+// The offered reading is the file read the other way.
+TEST(CSVMapping, AlternativesReadTheOtherWay) {
+  const CSVDocument twins = CSVDocument::read("2025-01-02,Shop,12.00,\n2025-01-03,Refund,,5.00\n");
+  const auto proposal = CSVMapping::propose(twins, kToday);
+  ASSERT_EQ(proposal.alternatives.size(), 1u);
+  EXPECT_EQ(movements(planned(twins, proposal.alternatives[0].mapping)),
+            (std::vector<Movement>{{{2025, 1, 2}, 1200}, {{2025, 1, 3}, -500}}));
+
+  const CSVDocument ambiguous =
+      CSVDocument::read("Date,Payee,Amount\n05/04/2025,A,-1.00\n05/04/2025,B,-2.00\n");
+  const auto dates = CSVMapping::propose(ambiguous, kToday);
+  EXPECT_EQ(dates.mapping.dateFormat, DateFormatHint::dayFirst);
+  ASSERT_EQ(dates.alternatives.size(), 1u);
+  EXPECT_EQ(dates.alternatives[0].choice, Choice::dateOrder);
+  EXPECT_EQ(dates.alternatives[0].mapping.dateFormat, DateFormatHint::monthFirst);
+}
+
+TEST(CSVMapping, PendingStatusWords) {
+  for (const char* text : {"PENDING", "pendiente", "Vorgemerkt", "En attente", "authorised"}) {
+    EXPECT_TRUE(CSVImporter::isPendingStatus(text)) << text;
+  }
+  for (const char* text : {"COMPLETED", "Liquidado", "gebucht", "", "Pendant"}) {
+    EXPECT_FALSE(CSVImporter::isPendingStatus(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace csv_mapping_test
+}  // namespace coffer
