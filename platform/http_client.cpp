@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,7 +97,48 @@ void check(CURLcode code) {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpClientOptions options) : options_(options) { initialiseOnce(); }
+// Open connections, name look-ups and TLS sessions, shared by the transfers
+// of one client (each on its own thread if need be) so that requests to one
+// server after another reuse a connection instead of opening a new one.
+class CurlHttpClient::Connections {
+ public:
+  Connections() : share_(curl_share_init()) {
+    if (!share_) return;
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    for (curl_lock_data data :
+         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+      curl_share_setopt(share_, CURLSHOPT_SHARE, data);
+  }
+  Connections(const Connections&) = delete;
+  Connections& operator=(const Connections&) = delete;
+  ~Connections() {
+    if (share_) curl_share_cleanup(share_);
+  }
+  // None when libcurl could not make one: each transfer then connects anew.
+  CURLSH* share() const { return share_; }
+
+ private:
+  static std::mutex& mutexFor(void* self, curl_lock_data data) {
+    auto* connections = static_cast<Connections*>(self);
+    const auto index = static_cast<std::size_t>(data);
+    return connections->mutexes_[index < kLocks ? index : 0];
+  }
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    mutexFor(self, data).lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) { mutexFor(self, data).unlock(); }
+
+  static constexpr std::size_t kLocks = CURL_LOCK_DATA_LAST;
+  std::array<std::mutex, kLocks> mutexes_;
+  CURLSH* share_;
+};
+
+CurlHttpClient::CurlHttpClient(HttpClientOptions options)
+    : options_(options), connections_((initialiseOnce(), std::make_shared<Connections>())) {}
+
+CurlHttpClient::~CurlHttpClient() = default;
 
 HttpResponse CurlHttpClient::get(const std::string& address) {
   HttpRequest request;
@@ -136,6 +178,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   long timeout = static_cast<long>(options_.timeout.count());
   long stall = static_cast<long>(options_.stallTimeout.count());
   check(curl_easy_setopt(h, CURLOPT_CURLU, url.get()));
+  if (connections_->share()) check(curl_easy_setopt(h, CURLOPT_SHARE, connections_->share()));
   check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols));
   if (request.method == "GET") {
     check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));

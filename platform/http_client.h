@@ -1,14 +1,15 @@
 // HTTP requests for the services that talk to the network: plain GETs, and
 // requests with a method, headers and a body.
 //
-// A client keeps nothing between requests: no cookies, no cache, nothing on
-// disk. Every request has one time-out for the whole exchange and a cap on
-// the body it reads; a longer body is cut at the cap and marked, so a caller
-// never holds more than it asked for.
+// A client keeps nothing between requests but its open connections: no
+// cookies, no cache, nothing on disk. Every request has one time-out for the whole exchange and a
+// cap on the body it reads; a longer body is cut at the cap and marked, so a caller never holds
+// more than it asked for.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,17 +94,23 @@ struct HttpClientOptions {
 };
 
 // On libcurl: the cookie engine off, redirects not followed, certificates
-// verified.
+// verified. Requests may come from several threads at once; they reuse one
+// another's connections to a server.
 class CurlHttpClient final : public HttpClient {
  public:
   explicit CurlHttpClient(HttpClientOptions options = {});
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   const HttpClientOptions& options() const noexcept { return options_; }
   HttpResponse get(const std::string& address) override;
   HttpResponse send(const HttpRequest& request) override;
 
  private:
+  class Connections;
   HttpClientOptions options_;
+  std::shared_ptr<Connections> connections_;
 };
 
 }  // namespace coffer

@@ -1,9 +1,11 @@
 #include "platform/webdav_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -144,6 +146,38 @@ bool sameContent(const CloudRecord& theirs, const CloudRecord& mine) {
     if (it == theirs.assets.end() || assetBytes(mine, name) != it->second) return false;
   }
   return true;
+}
+
+// Runs `one(i)` for i = 0, 1, ... count - 1, up to
+// WebDavBackend::kRequestsAtOnce of them at once, each index taken in order.
+// No further index is taken once `one` returns false or throws; the first
+// exception is thrown again after every call under way has ended.
+template <class One>
+void eachAtOnce(std::size_t count, One one) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto work = [&] {
+    while (!stop.load()) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= count) return;
+      try {
+        if (!one(i)) stop = true;
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> others;
+    const std::size_t threads = std::min(WebDavBackend::kRequestsAtOnce, count);
+    for (std::size_t n = 1; n < threads; ++n) others.emplace_back(work);
+    work();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -492,21 +526,18 @@ void WebDavBackend::appendLog(const std::string& zone, const std::vector<std::st
 }
 
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
-  std::vector<RecordSaveResult> results;
-  results.reserve(records.size());
-  bool cut = false;
-  for (const auto& record : records) {
-    if (cut) {
-      results.emplace_back(CloudError(CloudErrorCode::networkFailure));
-      continue;
-    }
+  // After a transient failure no further record is sent: those not sent
+  // yet count as not saved.
+  std::vector<RecordSaveResult> results(records.size(), CloudError(CloudErrorCode::networkFailure));
+  eachAtOnce(records.size(), [&](std::size_t i) {
     try {
-      results.push_back(saveOne(record));
+      results[i] = saveOne(records[i]);
     } catch (const CloudError& error) {
-      results.emplace_back(error);
-      if (error.isTransient()) cut = true;
+      results[i] = error;
+      return !error.isTransient();
     }
-  }
+    return true;
+  });
   // One log entry per zone names what was saved there; saves whose entry
   // cannot be written count as not sent, and their next save finds them.
   std::map<std::string, std::vector<std::size_t>> savedByZone;
@@ -652,20 +683,27 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     take(entry);
     ++position.read;
   }
-  ZoneChanges changes;
-  for (const auto& name : names) {
-    const CloudRecordID id{zoneName, name};
+  // Each record read alone; a record refused on its own is left out, and
+  // what else the log names still comes.
+  enum class Read { unreadable, gone, found };
+  std::vector<std::pair<Read, std::optional<CloudRecord>>> reads(names.size());
+  eachAtOnce(names.size(), [&](std::size_t i) {
     try {
-      if (auto record = readRecord(id))
-        changes.modified.push_back(std::move(*record));
-      else
-        changes.deleted.push_back(id);
+      auto record = readRecord({zoneName, names[i]});
+      reads[i] = {record ? Read::found : Read::gone, std::move(record)};
     } catch (const CloudRecordCodec::Failure&) {
-      // Refused on its own: what else the log names still comes.
       SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record unreadable");
     } catch (const OversizedAnswer&) {
       SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record too large");
     }
+    return true;
+  });
+  ZoneChanges changes;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (reads[i].first == Read::found)
+      changes.modified.push_back(std::move(*reads[i].second));
+    else if (reads[i].first == Read::gone)
+      changes.deleted.push_back({zoneName, names[i]});
   }
   changes.token = position.text(*generation);
   changes.moreComing = more;
@@ -713,21 +751,20 @@ std::string WebDavBackend::LogPosition::text(const std::string& generation) cons
 
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
-  std::vector<std::optional<CloudRecord>> out;
-  for (const auto& id : ids) {
+  std::vector<std::optional<CloudRecord>> out(ids.size());
+  eachAtOnce(ids.size(), [&](std::size_t i) {
+    const CloudRecordID& id = ids[i];
     if (!CloudRecordCodec::isStorableName(id.zoneName) ||
-        !CloudRecordCodec::isStorableName(id.recordName)) {
-      out.emplace_back();
-      continue;
-    }
+        !CloudRecordCodec::isStorableName(id.recordName))
+      return true;
     try {
-      out.push_back(readRecord(id));
+      out[i] = readRecord(id);
     } catch (const CloudRecordCodec::Failure&) {
-      out.emplace_back();
     } catch (const OversizedAnswer&) {
       throw CloudError(CloudErrorCode::serverRejectedRequest);
     }
-  }
+    return true;
+  });
   return out;
 }
 

@@ -8,6 +8,9 @@
 //   zones/<zone>/log/<n>.json         {"names": [...]}: the records one save
 //                                     or deletion touched, n = 1, 2, ...
 //
+// The HTTP client must take requests from several threads: a save or a
+// fetch has a few records under way at once.
+//
 // A record's change tag is the server's entity tag. Saves are conditional
 // PUTs: If-Match with the tag the record was made from, If-None-Match: * for
 // a new one, so a stale tag is answered 412 and the server's copy comes back.
@@ -55,6 +58,8 @@ class WebDavBackend final : public CloudBackend {
   static constexpr std::uint64_t kLogLookAhead = 8;
   // The most missing numbers a reader keeps looking at again.
   static constexpr std::size_t kMostHoles = 64;
+  // The most records one save or fetch has under way at once.
+  static constexpr std::size_t kRequestsAtOnce = 4;
 
   // `baseAddress` is the folder the store lives in (a trailing "/" is
   // added); `authorization`, when given, is sent as the Authorization field.

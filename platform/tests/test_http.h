@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,19 +25,26 @@ class TestHttp final : public HttpClient {
   HttpResponse get(const std::string& address) override { return inner_.get(address); }
   HttpResponse send(const HttpRequest& request) override {
     std::optional<HttpResponse> answer;
-    if (beforeSend) answer = beforeSend(request);
+    {
+      // Requests come from several threads; the hook sees one at a time.
+      const std::lock_guard lock(mutex_);
+      if (beforeSend) answer = beforeSend(request);
+    }
     HttpResponse response = answer ? std::move(*answer) : inner_.send(request);
+    const std::lock_guard lock(mutex_);
     answers.emplace_back(request.method, response.status);
     return response;
   }
   // How many answers to `method` had `status`.
   int count(const std::string& method, long status) const {
+    const std::lock_guard lock(mutex_);
     int n = 0;
     for (const auto& [m, s] : answers) n += m == method && s == status;
     return n;
   }
 
-  // An answer given in place of the server's; none sends the request.
+  // An answer given in place of the server's; none sends the request. Set
+  // it while no request is under way.
   std::function<std::optional<HttpResponse>(const HttpRequest&)> beforeSend;
   std::vector<std::pair<std::string, long>> answers;
 
@@ -48,6 +56,7 @@ class TestHttp final : public HttpClient {
     options.timeout = timeout;
     return options;
   }
+  mutable std::mutex mutex_;
   CurlHttpClient inner_;
 };
 

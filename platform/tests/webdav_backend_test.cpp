@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -304,6 +308,91 @@ TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   for (const auto& record : changes.modified) names.insert(record.id.recordName);
   EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
   EXPECT_TRUE(changes.deleted.empty());
+}
+
+// Counts the requests under way; the first PUT waits (up to a few seconds)
+// for a second request to start beside it.
+class OverlapHttp final : public HttpClient {
+ public:
+  HttpResponse get(const std::string& address) override { return inner.get(address); }
+  HttpResponse send(const HttpRequest& request) override {
+    {
+      std::unique_lock lock(mutex_);
+      const int now = ++underWay_;
+      most = std::max(most, now);
+      changed_.notify_all();
+      if (request.method == "PUT" && !heldOne_) {
+        heldOne_ = true;
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 2; });
+      }
+    }
+    HttpResponse response = inner.send(request);
+    const std::lock_guard lock(mutex_);
+    --underWay_;
+    return response;
+  }
+  int most = 0;
+  coffer::testing::TestHttp inner;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int underWay_ = 0;
+  bool heldOne_ = false;
+};
+
+TEST_F(WebDavBackendTest, ABatchSendsAFewRecordsAtOnceAndReadsThemBackInLogOrder) {
+  auto http = std::make_shared<OverlapHttp>();
+  auto a = std::make_shared<WebDavBackend>(http, server->address(), testKey());
+  a->saveZones({kZone});
+  std::vector<CloudRecord> records;
+  std::vector<std::string> names;
+  for (int n = 0; n < 40; ++n) {
+    names.push_back("tag.T" + std::to_string(n));
+    records.push_back(tagRecord(names.back(), "v" + std::to_string(n)));
+  }
+  const auto results = a->saveRecords(records);
+  for (const auto& result : results) ASSERT_TRUE(std::holds_alternative<CloudRecord>(result));
+  EXPECT_GE(http->most, 2);
+  EXPECT_LE(http->most, static_cast<int>(WebDavBackend::kRequestsAtOnce));
+
+  const auto changes = device()->fetchZoneChanges(kZone, std::nullopt);
+  std::vector<std::string> read;
+  for (const auto& record : changes.modified) read.push_back(record.id.recordName);
+  EXPECT_EQ(read, names);
+  const auto fetched = device()->fetchRecords({{kZone, "tag.T7"}, {kZone, "tag.None"}});
+  ASSERT_EQ(fetched.size(), 2u);
+  ASSERT_TRUE(fetched[0]);
+  EXPECT_EQ(fetched[0]->changeTag, std::get<CloudRecord>(results[7]).changeTag);
+  EXPECT_FALSE(fetched[1]);
+}
+
+// After a transient failure only the records already under way go on; the
+// rest are not sent, and what was saved is what the log names.
+TEST_F(WebDavBackendTest, ATransientFailureStopsTheRestOfTheBatch) {
+  auto a = device([](const HttpRequest& request) -> std::optional<long> {
+    if (request.method == "PUT" && request.address.ends_with("/tag.T10.json")) return 503;
+    return std::nullopt;
+  });
+  a->saveZones({kZone});
+  std::vector<CloudRecord> records;
+  for (int n = 0; n < 40; ++n) records.push_back(tagRecord("tag.T" + std::to_string(n), "v"));
+  const auto results = a->saveRecords(records);
+  ASSERT_TRUE(std::holds_alternative<CloudError>(results[10]));
+  EXPECT_TRUE(std::get<CloudError>(results[10]).isTransient());
+  std::set<std::string> saved;
+  std::size_t savedAfter = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!std::holds_alternative<CloudRecord>(results[i])) continue;
+    saved.insert(records[i].id.recordName);
+    if (i > 10) ++savedAfter;
+  }
+  EXPECT_LT(savedAfter, WebDavBackend::kRequestsAtOnce);
+  EXPECT_GE(saved.size(), 10u);
+  std::set<std::string> logged;
+  for (const auto& record : device()->fetchZoneChanges(kZone, std::nullopt).modified)
+    logged.insert(record.id.recordName);
+  EXPECT_EQ(logged, saved);
 }
 
 TEST(WebDavListing, TakesOnlyChildrenOfTheFolder) {
