@@ -89,12 +89,13 @@ void settleReloads(CofferStore& store) {
   spinUntil([&] { return !store.isReloading(); });
 }
 
-// A new expense on a day of December 2024: inside every window below.
+// A new expense on the ledger's last day, of a new amount: among the newest
+// rows, which the transactions list reads again after, and in every figure.
 LedgerTransaction newExpense(std::int64_t serial) {
   const auto& l = ledger();
   LedgerTransaction t;
   t.id = Uuid::random();
-  t.date = {2024, 12, 1 + static_cast<int>(serial % 28)};
+  t.date = {2024, 12, 31};
   t.entries = {{Uuid::random(), l.accounts.front().id, std::nullopt,
                 Money(-(1000 + serial), CurrencyCode::eur())},
                {Uuid::random(), l.accounts.front().id, l.categories.at(1).id,
@@ -160,6 +161,7 @@ struct OverviewScreen final : Screen {
     QObject::connect(&task, &OverviewFiguresTask::figuresChanged, [this] { replaced = true; });
     task.setPieces(pieces());
     spinUntil([&] { return replaced; });
+    replaced = false;
   }
   // Six pieces of the starting kinds and six indicators.
   static std::vector<PanelPiece> pieces() {
