@@ -2,9 +2,11 @@
 // aliases, 10,000 products): near names of one unknown term against 10,000
 // names, and questions taken from the reading through the function and
 // figure to a plan (the grouped-statistics road or a plan builder), and the
-// whole entry from the typed question.
+// whole entry from the typed question, refused questions among them.
 // Per-question times are collected to report the median and the 95th
-// percentile, and the folding helper's counters give the folds per question.
+// percentile; the folding helper's counters give the folds per question and
+// the name finder's the walks of the catalogue for names written (one per
+// question).
 // The entries' folded names are kept (arg 1), as the catalogue is made, or
 // dropped (arg 0), so that every look-up folds every name again.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "bench/assistant_catalogue_ledger.h"
+#include "core/assistant/names_written.h"
 #include "core/assistant/near_names.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/question_resolving.h"
@@ -75,6 +78,7 @@ class Latencies {
  public:
   void start() {
     folds_ = text::foldCounts();
+    scans_ = AssistantCues::nameScans();
     start_ = std::chrono::steady_clock::now();
   }
   void stop() {
@@ -82,6 +86,7 @@ class Latencies {
     const text::FoldCounts folds = text::foldCounts();
     millis_.push_back(std::chrono::duration<double, std::milli>(end - start_).count());
     calls_ += folds.calls - folds_.calls;
+    nameScans_ += AssistantCues::nameScans() - scans_;
     icuCalls_ += folds.icuCalls - folds_.icuCalls;
   }
   void report(benchmark::State& state) {
@@ -95,6 +100,7 @@ class Latencies {
     state.counters["p95_ms"] = at(95);
     state.counters["folds_per_q"] = static_cast<double>(calls_) / n;
     state.counters["icu_folds_per_q"] = static_cast<double>(icuCalls_) / n;
+    state.counters["name_scans_per_q"] = static_cast<double>(nameScans_) / n;
   }
 
  private:
@@ -103,6 +109,8 @@ class Latencies {
   text::FoldCounts folds_;
   std::uint64_t calls_ = 0;
   std::uint64_t icuCalls_ = 0;
+  std::uint64_t scans_ = 0;
+  std::uint64_t nameScans_ = 0;
 };
 
 void BM_NearNames(benchmark::State& state) {
@@ -161,7 +169,7 @@ AssistantOutcome resolve(const Question& question, const AssistantCatalogue& cat
                      R::builderReading(reading, words, kToday),
                      std::string(question.text),
                      words,
-                     catalogue,
+                     &catalogue,
                      {},
                      CurrencyCode::eur(),
                      kToday};
@@ -194,6 +202,9 @@ void BM_ResolveQuestion(benchmark::State& state) {
   for (const Question& q : questions()) texts.emplace_back(q.text);
   texts.emplace_back("y el mes anterior");
   texts.emplace_back("como anado una cuenta");
+  // Refused: a name the catalogue lacks, and one a letter off.
+  texts.emplace_back("cuanto gaste en Casa Qwxyz el mes pasado");
+  texts.emplace_back("how much did I spend at " + fullCatalogue().payees.at(17).name + "x");
   AssistantPrevious previous;
   previous.question = texts.front();
   previous.reading.groupBy = "category";

@@ -203,6 +203,15 @@ BENCHMARK(BM_RawInsert10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Gathering the rows into multi-row inserts, as the app import does, did not
 // move rows_s either. Under 2 s needs the maintained totals and the sync log
 // brought up to date once per import, set-based, instead of per row.
+//
+// With the import's transactions written in batches of 1,024 with the
+// derived tables' insert triggers aside and each batch caught up at once
+// (sql_statement_import_repository.cpp), same build, shared machine:
+//   before (load 9 to 12): 6.2 to 7.8 s a round, rows_s 5.4 to 7.0
+//   after (load 20 to 24): 2.6 to 3.0 s a round, rows_s 1.7 to 1.9
+// A savepoint around each batch, tried first, left the catch-up at 3 to 5 s:
+// the kept rows' upserts (payee movements, category uses) ran 30 times
+// slower while it held a copy of every page they changed.
 constexpr int kLargeRows = 20000;
 
 void BM_StatementImport20kSteps(benchmark::State& state) {

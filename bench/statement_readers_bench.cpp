@@ -1,5 +1,6 @@
-// Statement readers on 20,000 records each, and a CSV statement of 100,000
-// rows planned against 50,000 fingerprints of the account.
+// Statement readers on 20,000 records each, a CSV statement of 100,000 rows
+// planned against 50,000 fingerprints of the account, and the first mapping
+// of a card export of 100,000 rows chosen from its headers and values.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "services/importexport/csv_importer.h"
+#include "services/importexport/csv_mapping.h"
 #include "services/importexport/norma43_reader.h"
 #include "services/importexport/ofx_reader.h"
 #include "services/importexport/qif_reader.h"
@@ -124,5 +126,32 @@ void BM_CSVPlan100kRowsAgainst50kFingerprints(benchmark::State& state) {
   state.counters["duplicates"] = static_cast<double>(duplicates);
 }
 BENCHMARK(BM_CSVPlan100kRowsAgainst50kFingerprints)->Unit(benchmark::kMillisecond);
+
+// Two date columns, a status, a payee, a category, an amount whose charges
+// are positive and a fee: every value of every column is looked at.
+void BM_CSVFirstMapping100kRows(benchmark::State& state) {
+  CSVDocument document;
+  document.headers = {"Transaction Date", "Posted Date", "Description", "Category",
+                      "Status",           "Amount",      "Fee"};
+  document.rows.reserve(100000);
+  char date[16], posted[16], amount[16];
+  for (int i = 0; i < 100000; ++i) {
+    std::snprintf(date, sizeof date, "%02d/%02d/%04d", i % 12 + 1, i % 28 + 1, 2021 + i % 4);
+    std::snprintf(posted, sizeof posted, "%02d/%02d/%04d", i % 12 + 1, i % 28 + 1, 2021 + i % 4);
+    const bool payment = i % 50 == 0;
+    std::snprintf(amount, sizeof amount, "%s%d.%02d", payment ? "-" : "", i % 900, i % 100);
+    document.rows.push_back({date, posted,
+                             payment ? "PAYMENT THANK YOU" : "Shop " + std::to_string(i % 700),
+                             "Shopping", i % 97 == 0 ? "Pending" : "Posted", amount, "0.00"});
+  }
+  bool charges = false;
+  for (auto _ : state) {
+    auto proposal = CSVMapping::propose(document, CalendarDate{2026, 6, 1});
+    charges = proposal.mapping.chargesPositive;
+    benchmark::DoNotOptimize(proposal);
+  }
+  state.counters["chargesPositive"] = charges ? 1 : 0;
+}
+BENCHMARK(BM_CSVFirstMapping100kRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

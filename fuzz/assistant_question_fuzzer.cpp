@@ -142,12 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)AssistantCues::commitmentsNamed(words.text, words.words, catalogue.commitments);
   for (const AssistantCatalogue::Entry& entry : catalogue.payees)
     check(!catalogue.lookUp(entry.name, AssistantNameKind::payee).empty());
-  // A capitalised name is words of the question, never empty.
+  // A capitalised name, and every name after a preposition, is words of the
+  // question, never empty.
   if (const auto name = AssistantCues::capitalisedName(question)) {
     check(!name->text.empty());
     for (const std::string& word : AssistantText::foldedWords(name->text))
       check(std::find(words.words.begin(), words.words.end(), word) != words.words.end());
   }
+  for (const AssistantCues::FoundName& name : AssistantCues::namesAfterPrepositions(question)) {
+    check(!name.text.empty());
+    for (const std::string& word : AssistantText::foldedWords(name.text))
+      check(std::find(words.words.begin(), words.words.end(), word) != words.words.end());
+  }
+  (void)AssistantCues::monthComparedWith(words.words);
 
   std::optional<AssistantReadingPeriod> start;
   if (shape & 0x80) {

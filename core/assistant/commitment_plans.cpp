@@ -28,7 +28,7 @@ AssistantOutcome planCommitments(const Context& context) {
     if (*list) terms.insert(terms.end(), (*list)->begin(), (*list)->end());
   const std::string text = context.words ? context.words->text : std::string();
   const std::vector<AssistantCatalogue::Entry> commitments =
-      AssistantCues::commitmentsNamed(text, terms, context.catalogue.commitments);
+      AssistantCues::commitmentsNamed(text, terms, context.userNames().commitments);
 
   std::set<Uuid> narrowedTo = names.includedIDs(K::payee);
   for (const AssistantCatalogue::Entry& commitment : commitments) narrowedTo.insert(commitment.id);

@@ -193,8 +193,8 @@ Names namesOf(const Context& context, const AssistantReading& reading,
   if (allowed)
     for (K kind : assistantNameKindAllCases)
       if (!allowed->contains(kind)) clearKind(limited, kind);
-  NamesResult result =
-      resolveNames(limited, context.question, context.words, context.catalogue, context.pins);
+  NamesResult result = resolveNames(limited, context.question, context.words, context.userNames(),
+                                    context.pins, context.written ? &*context.written : nullptr);
   if (auto* declined = std::get_if<Declined>(&result)) throw *declined;
   Names names = std::get<Names>(std::move(result));
   if (!allowed) return names;
@@ -258,7 +258,8 @@ std::optional<std::vector<std::string>> withoutTerm(
 NamesResult resolveNames(const AssistantReading& reading,
                          const std::optional<std::string>& question,
                          const std::optional<AssistantCues::Words>& words,
-                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins) {
+                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins,
+                         const AssistantCues::QuestionNames* written) {
   std::vector<Row> rows = rowsOf(reading);
 
   // Clean the terms, and keep those the question bears out.
@@ -274,8 +275,12 @@ NamesResult resolveNames(const AssistantReading& reading,
   // Names the reading missed.
   if (words) {
     const bool wasEmpty = everyRowEmpty(rows);
-    for (const AssistantCues::FoundName& name :
-         AssistantCues::namesWritten(words->text, catalogue)) {
+    std::optional<AssistantCues::QuestionNames> own;
+    if (!written) {
+      own.emplace();
+      own->written = AssistantCues::namesWritten(words->text, catalogue);
+    }
+    for (const AssistantCues::FoundName& name : written ? written->written : own->written) {
       const std::string folded = AssistantText::foldedForm(name.text);
       if (!wasEmpty && name.kind != K::tag &&
           !(name.kind == K::payee && text::characterCount(folded) >= kShortestAddedPayee))
@@ -290,7 +295,7 @@ NamesResult resolveNames(const AssistantReading& reading,
     }
     if (wasEmpty && everyRowEmpty(rows))
       for (const AssistantCues::FoundName& name :
-           AssistantCues::conceptNames(words->words, catalogue))
+           written ? written->concepts : AssistantCues::conceptNames(words->words, catalogue))
         if (Row* row = firstRow(rows, name.kind, false)) row->terms.push_back(name.text);
   }
 
@@ -376,7 +381,9 @@ NamesResult resolveNames(const AssistantReading& reading,
                                                         std::move(ambiguous->candidates)});
       auto* found = std::get_if<FoundCases::Found>(&result);
       if (!found) return Declined(AssistantOutcome::UnknownName{row.kind, term});
-      const std::vector<Entry> matches = catalogue.lookUp(term, found->kind);
+      // Only a name equal to the term, up to plural endings, is taken
+      // without saying so: a part of one ("Carref") is shown as assumed.
+      const std::vector<Entry> matches = catalogue.entriesNamed(term, found->kind);
       const bool matched = std::any_of(matches.begin(), matches.end(),
                                        [&](const Entry& e) { return e.id == found->entry.id; });
       if (!matched && !collector.assumedTerm(term))
@@ -385,6 +392,11 @@ NamesResult resolveNames(const AssistantReading& reading,
     }
   }
   return finish(std::move(collector.groups), std::move(collector.assumed));
+}
+
+const AssistantCatalogue& Context::userNames() const {
+  static const AssistantCatalogue empty;
+  return catalogue ? *catalogue : empty;
 }
 
 Names Context::names(const std::optional<std::set<K>>& allowed) const {
@@ -401,7 +413,8 @@ Names Context::namesDroppingUnknown(const std::optional<std::set<K>>& allowed,
       const auto* unknown = declined.outcome().get<AssistantOutcome::UnknownName>();
       if (!dropUnknown || !unknown) throw;
       const std::vector<std::string> terms = {unknown->term};
-      const auto near = AssistantSuggestions::nearNames(terms, unknown->kind, SIZE_MAX, catalogue);
+      const auto near =
+          AssistantSuggestions::nearNames(terms, unknown->kind, SIZE_MAX, userNames());
       const bool offered = std::any_of(
           near.begin(), near.end(), [&](const auto& pair) { return pair.first == unknown->kind; });
       if (offered) throw;

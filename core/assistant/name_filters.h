@@ -27,7 +27,8 @@ using NamesResult = std::variant<Names, Declined>;
 NamesResult resolveNames(const AssistantReading& reading,
                          const std::optional<std::string>& question,
                          const std::optional<AssistantCues::Words>& words,
-                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins);
+                         const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins,
+                         const AssistantCues::QuestionNames* written = nullptr);
 
 // The term trimmed, without leading articles and prepositions ("En el
 // Mercadona" is "Mercadona"); a single word always stays.

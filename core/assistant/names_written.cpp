@@ -1,6 +1,7 @@
 #include "core/assistant/names_written.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <optional>
 
@@ -42,9 +43,14 @@ bool written(std::string_view text, std::string_view folded,
   return false;
 }
 
+std::atomic<std::uint64_t> nameScanCount{0};
+
 }  // namespace
 
+std::uint64_t nameScans() { return nameScanCount.load(std::memory_order_relaxed); }
+
 std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue) {
+  nameScanCount.fetch_add(1, std::memory_order_relaxed);
   std::vector<Recorded> recorded;
   for (AssistantNameKind kind : assistantNameKindAllCases) {
     const std::span<const std::string_view> prepositions =
@@ -102,6 +108,11 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
     }
   }
   return found;
+}
+
+QuestionNames questionNames(std::string_view text, std::span<const std::string> words,
+                            const AssistantCatalogue& catalogue) {
+  return {namesWritten(text, catalogue), conceptNames(words, catalogue)};
 }
 
 std::vector<AssistantCatalogue::Entry> commitmentsNamed(

@@ -3,6 +3,7 @@
 // a category widened to everything below it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,10 +31,24 @@ struct FoundName {
 // is dropped.
 std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue);
 
+// How often namesWritten has walked a catalogue in this process, on every
+// thread. For measurements; counted with a relaxed atomic.
+std::uint64_t nameScans();
+
 // Phrases of one to three words that are everyday concept words whose
 // expansions name entries of exactly one kind, with that kind.
 std::vector<FoundName> conceptNames(std::span<const std::string> words,
                                     const AssistantCatalogue& catalogue);
+
+// The names a question writes, found once per question: the catalogue's
+// names (namesWritten) and the concept words (conceptNames).
+struct QuestionNames {
+  std::vector<FoundName> written;
+  std::vector<FoundName> concepts;
+  friend bool operator==(const QuestionNames&, const QuestionNames&) = default;
+};
+QuestionNames questionNames(std::string_view text, std::span<const std::string> words,
+                            const AssistantCatalogue& catalogue);
 
 // The commitments whose name the text holds (also with "s" or "es"), or
 // that one of the names already read names, up to plural endings.

@@ -157,19 +157,22 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
                                 const CalendarDate& today) {
   const FunctionAndFigure ff = functionAndFigure(given, words);
+  // The catalogue is scanned for the names the question writes once.
+  std::optional<AssistantCues::QuestionNames> written;
+  if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
+  const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.
   AssistantReading reading =
-      question && words ? AssistantCues::withUnlistedName(given, *question, *words, catalogue)
-                        : given;
+      question && words ? AssistantCues::withUnlistedName(given, *question, *written) : given;
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
 
   if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
     const AssistantReading statistics =
         statisticsReading(reading, ff.function, ff.figure, ff.figureGiven, words);
-    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today);
+    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today, names);
   }
 
   const Context context{.function = ff.function,
@@ -177,10 +180,11 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                         .reading = builderReading(reading, words, today),
                         .question = question,
                         .words = words,
-                        .catalogue = catalogue,
+                        .catalogue = &catalogue,
                         .pins = {pins.begin(), pins.end()},
                         .currency = currency,
-                        .today = today};
+                        .today = today,
+                        .written = written};
   Outcome outcome = runBuilder(context);
 
   if (ff.settled || !(outcome.is<Outcome::NotUnderstood>() || outcome.is<Outcome::Unsupported>()))
@@ -194,7 +198,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   } else if (!total.against && asksSameTimeLastYear(words->text)) {
     total.against = "sameLastYear";
   }
-  return resolveStatistics(total, question, words, catalogue, pins, currency, today);
+  return resolveStatistics(total, question, words, catalogue, pins, currency, today, names);
 }
 
 }  // namespace AssistantResolver

@@ -109,9 +109,10 @@ constexpr Table<51> kRankingCues = {
     "smallest", "rank",      "by",          "en que",    "a que",    "de que",     "lo que",
     "what do",  "what did"};
 constexpr Table<4> kWhatWords = {"que", "cuales", "what", "which"};
-constexpr Table<13> kMonthly = {
-    "cada mes",   "al mes",    "por mes",  "mes a mes", "mensual", "mensuales",     "mensualmente",
-    "each month", "per month", "by month", "a month",   "monthly", "month by month"};
+constexpr Table<16> kMonthly = {"cada mes",       "al mes",    "por mes",      "mes a mes",
+                                "mensual",        "mensuales", "mensualmente", "each month",
+                                "per month",      "by month",  "a month",      "monthly",
+                                "month by month", "por meses", "every month",  "by months"};
 
 constexpr Table<6> kFrequency = {"cada cuanto", "cada cuantos", "con que frecuencia",
                                  "frecuencia",  "how often",    "often"};
@@ -316,6 +317,7 @@ bool asksToCompare(std::string_view text, std::span<const std::string> words) {
     comparison = startsWith(words, kReadingSettlingComparePrefix);
     if (!comparison && !bound && !which) comparison = holds(text, kMoreOrLess);
   }
+  if (monthComparedWith(words)) return true;
   if (startsWith(words, kPreviousPrefixes) || holds(text, kPreviousPeriod)) return comparison;
   const std::size_t months = monthsNamed(text).size();
   if ((holds(text, kThanIn) && months > 0) || months >= 2) return comparison;
@@ -437,6 +439,14 @@ AssistantReading settleReading(const AssistantReading& given, const Words& quest
   }
 
   r.period = readPeriodWords(r.period, r.compareWithPrevious, r.groupBy, question, today);
+  // "compared with February": against that month, in its recent year.
+  if (r.compareWithPrevious == true && !r.against)
+    if (const auto month = monthComparedWith(words)) {
+      AssistantReadingPeriod against{"month"};
+      against.month = YearMonth{recentYear(*month, today.year, today.month), *month}.isoString();
+      r.against = "period";
+      r.againstPeriod = against;
+    }
   return r;
 }
 

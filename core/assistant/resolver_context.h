@@ -16,6 +16,7 @@
 
 #include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_vocabulary.h"
+#include "core/assistant/names_written.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
@@ -66,10 +67,16 @@ struct Context {
   AssistantReading reading;
   std::optional<std::string> question;
   std::optional<AssistantCues::Words> words;
-  AssistantCatalogue catalogue;
+  // Not owned: the caller's catalogue outlives the context. None: empty.
+  const AssistantCatalogue* catalogue = nullptr;
   std::vector<AssistantPin> pins;
   CurrencyCode currency;
   CalendarDate today;
+  // The names the question writes, when found already; else found as needed.
+  std::optional<AssistantCues::QuestionNames> written;
+
+  // The user's names: the catalogue, or an empty one.
+  const AssistantCatalogue& userNames() const;
 
   // With words, a time word in the question; without, a period in the reading.
   bool mentionsPeriod() const;

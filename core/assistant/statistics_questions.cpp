@@ -85,10 +85,21 @@ AssistantCues::Words withoutWeekdayPhrases(const AssistantCues::Words& words) {
   return foldQuestion(text);
 }
 
+// Words any sentence of a question holds, in either language.
+constexpr std::array<std::string_view, 70> kStatisticsSentenceWords = {
+    "what",  "how",    "who",  "where",  "when",      "why",  "which",  "whats", "is",    "are",
+    "was",   "were",   "do",   "does",   "did",       "can",  "could",  "will",  "would", "the",
+    "a",     "an",     "of",   "in",     "to",        "for",  "and",    "i",     "me",    "my",
+    "you",   "your",   "it",   "tell",   "show",      "give", "please", "que",   "como",  "quien",
+    "donde", "cuando", "cual", "cuanto", "cuanta",    "es",   "son",    "fue",   "el",    "la",
+    "los",   "las",    "un",   "una",    "de",        "en",   "y",      "mi",    "me",    "yo",
+    "tu",    "hay",    "dime", "puedes", "muestrame", "por",  "para",   "con",   "lo",    "se"};
+
 bool namesSomethingOfTheUser(const AssistantReading& reading,
                              const std::optional<std::string>& question,
                              const std::optional<AssistantCues::Words>& words,
-                             const AssistantCatalogue& catalogue) {
+                             const AssistantCatalogue& catalogue,
+                             const AssistantCues::QuestionNames* written) {
   if (question) {
     for (const auto* list :
          {&reading.categories, &reading.excludeCategories, &reading.payees, &reading.excludePayees,
@@ -99,6 +110,7 @@ bool namesSomethingOfTheUser(const AssistantReading& reading,
     }
   }
   if (!words) return false;
+  if (written) return !written->concepts.empty();
   return !AssistantCues::conceptNames(words->words, catalogue).empty();
 }
 
@@ -207,7 +219,8 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
                                    const std::optional<AssistantCues::Words>& words,
                                    const AssistantCatalogue& catalogue,
                                    std::span<const AssistantPin> pins, const CurrencyCode& currency,
-                                   const CalendarDate& today) {
+                                   const CalendarDate& today,
+                                   const AssistantCues::QuestionNames* written) {
   AssistantReading reading = input;
 
   // Early refusals and completing the reading.
@@ -220,9 +233,20 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     }
     if (AssistantCues::asksPriceMoveOrFuture(words->text, words->words))
       return AssistantOutcome::NotAboutLedger{};
+    // A name the question writes, known or not, keeps it about the ledger.
     if (question && !AssistantCues::soundsFinancial(words->text, words->words, *question) &&
-        AssistantCues::namesWritten(words->text, catalogue).empty())
+        (written ? written->written : AssistantCues::namesWritten(words->text, catalogue))
+            .empty() &&
+        !namesSomethingOfTheUser(reading, question, words, catalogue, written)) {
+      // Nothing of a sentence ("qwer zxcv") is not understood rather than
+      // off the ledger.
+      if (std::none_of(words->words.begin(), words->words.end(), [](const std::string& word) {
+            return std::find(kStatisticsSentenceWords.begin(), kStatisticsSentenceWords.end(),
+                             word) != kStatisticsSentenceWords.end();
+          }))
+        return AssistantOutcome::NotUnderstood{};
       return AssistantOutcome::NotAboutLedger{};
+    }
     reading = AssistantCues::settleReading(reading, *words, today);
     if (reading.groupBy == "weekday") {
       const AssistantCues::Words rest = withoutWeekdayPhrases(*words);
@@ -236,7 +260,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
 
   // A reading marked off topic goes on only when it names something of the user's.
   if (reading.offTopic.value_or(false) &&
-      !namesSomethingOfTheUser(reading, question, words, catalogue))
+      !namesSomethingOfTheUser(reading, question, words, catalogue, written))
     return AssistantOutcome::NotAboutLedger{};
 
   // Reading the fields.
@@ -256,7 +280,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   }
   if (reading.top && (*reading.top < 1 || *reading.top > kMostStatisticsRows))
     return notUnderstood();
-  NamesResult resolved = resolveNames(reading, question, words, catalogue, pins);
+  NamesResult resolved = resolveNames(reading, question, words, catalogue, pins, written);
   if (auto* declined = std::get_if<Declined>(&resolved)) return declined->outcome();
   Names names = std::get<Names>(std::move(resolved));
   TransactionFilter& filter = names.filter;

@@ -13,6 +13,7 @@
 
 #include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_outcome.h"
+#include "core/assistant/names_written.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
 #include "core/money/currency_code.h"
@@ -24,13 +25,15 @@
 
 namespace coffer::AssistantResolver {
 
-// A plan with the request `statistics`, or a refusal. Never throws.
+// A plan with the request `statistics`, or a refusal. Never throws. The
+// names the question writes are found in the catalogue unless given.
 AssistantOutcome resolveStatistics(const AssistantReading& reading,
                                    const std::optional<std::string>& question,
                                    const std::optional<AssistantCues::Words>& words,
                                    const AssistantCatalogue& catalogue,
                                    std::span<const AssistantPin> pins, const CurrencyCode& currency,
-                                   const CalendarDate& today);
+                                   const CalendarDate& today,
+                                   const AssistantCues::QuestionNames* written = nullptr);
 
 // The period a query is compared with: the same dates a year back, the
 // reading's other period, the earlier of two months named, the previous

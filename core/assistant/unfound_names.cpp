@@ -29,7 +29,8 @@ struct Preposition {
   std::string_view word;
   K kind;
 };
-constexpr std::array<Preposition, 14> kPrepositions = {{{"at", K::payee},
+constexpr std::array<Preposition, 15> kPrepositions = {{{"at", K::payee},
+                                                        {"to", K::payee},
                                                         {"from", K::payee},
                                                         {"in", K::payee},
                                                         {"with", K::payee},
@@ -48,9 +49,48 @@ constexpr std::array<std::string_view, 6> kLeadingArticles = {"the", "el",  "la"
 // Words that may join the capitalised words of one name.
 constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "el", "y",
                                                            "and", "of",  "&",  "the"};
+// Words that end a lower-case name, or begin what is no name ("at least",
+// "at the end of", "at this rate").
+constexpr std::array<std::string_view, 92> kNameStops = {
+    "the",    "a",         "an",       "this",   "that",   "these",    "last",    "next",
+    "each",   "every",     "per",      "in",     "on",     "at",       "for",     "from",
+    "to",     "with",      "by",       "of",     "and",    "or",       "during",  "since",
+    "what",   "which",     "how",      "least",  "most",   "all",      "once",    "end",
+    "start",  "beginning", "rate",     "same",   "moment", "time",     "times",   "past",
+    "first",  "previous",  "total",    "home",   "work",   "night",    "el",      "la",
+    "los",    "las",       "un",       "una",    "este",   "esta",     "en",      "de",
+    "del",    "con",       "por",      "para",   "y",      "o",        "cada",    "que",
+    "cual",   "casa",      "trabajo",  "noche",  "ritmo",  "final",    "fin",     "ultimo",
+    "ultima", "ultimos",   "ultimas",  "pasado", "pasada", "proximo",  "proxima", "proximos",
+    "primer", "primera",   "primeros", "mismo",  "misma",  "anterior", "momento", "vez",
+    "veces",  "general",   "menos",    "mas"};
+constexpr std::array<std::string_view, 4> kSpanishArticles = {"el", "la", "los", "las"};
+constexpr std::array<std::string_view, 14> kGoingVerbs = {"go",   "goes",  "went", "going", "gone",
+                                                          "been", "fui",   "fue",  "voy",   "va",
+                                                          "ido",  "vamos", "iba",  "vas"};
+
 constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
     "pounds", "libra", "libras", "yen",     "yenes", "franc",   "francs"};
+
+// Days, feasts and occasions written with a capital ("on Fridays", "at
+// Easter", "for My Wedding"), and the words that may go with them.
+constexpr std::array<std::string_view, 61> kOccasionWords = {
+    "monday",     "mondays",    "tuesday",     "tuesdays",   "wednesday", "wednesdays",
+    "thursday",   "thursdays",  "friday",      "fridays",    "saturday",  "saturdays",
+    "sunday",     "sundays",    "weekend",     "weekends",   "lunes",     "martes",
+    "miercoles",  "jueves",     "viernes",     "sabado",     "sabados",   "domingo",
+    "domingos",   "christmas",  "xmas",        "easter",     "halloween", "thanksgiving",
+    "eve",        "valentine",  "valentines",  "black",      "navidad",   "navidades",
+    "nochebuena", "nochevieja", "pascua",      "reyes",      "magos",     "san",
+    "valentin",   "carnaval",   "wedding",     "birthday",   "birthdays", "anniversary",
+    "honeymoon",  "graduation", "holiday",     "holidays",   "vacation",  "vacations",
+    "boda",       "cumpleanos", "aniversario", "vacaciones", "bautizo",   "comunion",
+    "graduacion"};
+// Words an occasion may hold besides its own.
+constexpr std::array<std::string_view, 16> kOccasionFillers = {
+    "de",  "del", "la", "el",  "the", "of",  "s",       "day",
+    "dia", "y",   "my", "our", "mi",  "mis", "nuestra", "nuestro"};
 
 bool isListedWord(std::string_view word, std::span<const std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
@@ -126,11 +166,24 @@ std::vector<Typed> typedWords(std::string_view question) {
   return words;
 }
 
+bool isOccasion(std::span<const std::string> words) {
+  bool own = false;
+  for (const std::string& word : words) {
+    if (isListedWord(word, kOccasionWords))
+      own = true;
+    else if (!isListedWord(word, kOccasionFillers))
+      return false;
+  }
+  return own;
+}
+
 // Whether the folded phrase could not be a name of the user's own.
 bool isNoName(const std::string& folded) {
   if (folded.empty() || isGenericPhrase(folded)) return true;
   const Words words = foldQuestion(folded);
-  if (mentionsPeriod(words.text, words.words)) return true;
+  if (mentionsPeriod(words.text, words.words) || quarterNamed(words.text) ||
+      isOccasion(words.words))
+    return true;
   return std::any_of(words.words.begin(), words.words.end(), [](const std::string& word) {
     return isListedWord(word, kCurrencyNameWords) || numberValue(word).has_value();
   });
@@ -144,8 +197,62 @@ bool isCurrencyCode(const Typed& word) {
 
 }  // namespace
 
-std::optional<FoundName> capitalisedName(std::string_view question) {
+namespace {
+
+// The capitalised run from `start`, with joining words inside it only; its
+// end in `end`.
+std::string capitalisedRun(const std::vector<Typed>& words, std::size_t start, std::size_t& end) {
+  end = start + 1;
+  std::size_t kept = 1;
+  bool closed = words[start].endsPhrase;
+  for (std::size_t j = start + 1; j < words.size() && !closed && kept < kMostWords; ++j) {
+    if (words[j].capitalised) {
+      end = j + 1;
+      ++kept;
+      closed = words[j].endsPhrase;
+      continue;
+    }
+    if (!isListedWord(words[j].folded, kJoiningWords) || words[j].endsPhrase) break;
+  }
+  std::string name;
+  for (std::size_t j = start; j < end; ++j) {
+    if (!name.empty()) name.push_back(' ');
+    name += words[j].text;
+  }
+  return name;
+}
+
+// A lower-case run of letters from `start`, up to a word that cannot be
+// part of a name.
+std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
+  std::string name;
+  for (std::size_t j = start, kept = 0; j < words.size() && kept < kMostWords; ++j, ++kept) {
+    if (words[j].capitalised || !words[j].letters || isListedWord(words[j].folded, kNameStops))
+      break;
+    if (!name.empty()) name.push_back(' ');
+    name += words[j].text;
+    if (words[j].endsPhrase) break;
+  }
+  return name;
+}
+
+// Whether a lower-case name may follow the preposition at i: "at", "en el"
+// and the like, or "to" and "a" after a verb of going.
+bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i) {
+  const std::string& word = words[i].folded;
+  if (word == "at") return true;
+  if (word == "en")
+    return i + 1 < words.size() && isListedWord(words[i + 1].folded, kSpanishArticles);
+  if (word == "to" || word == "a" || word == "al")
+    return i > 0 && isListedWord(words[i - 1].folded, kGoingVerbs);
+  return false;
+}
+
+}  // namespace
+
+std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
   const std::vector<Typed> words = typedWords(question);
+  std::vector<FoundName> found;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const auto preposition =
         std::find_if(kPrepositions.begin(), kPrepositions.end(),
@@ -155,46 +262,129 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
     while (start < words.size() && !words[start].capitalised &&
            isListedWord(words[start].folded, kLeadingArticles) && !words[start].endsPhrase)
       ++start;
-    if (start >= words.size() || !words[start].capitalised || !words[start].letters ||
-        isCurrencyCode(words[start]))
-      continue;
-    // The capitalised run, with joining words inside it only.
-    std::size_t end = start + 1;
-    std::size_t kept = 1;
-    bool closed = words[start].endsPhrase;
-    for (std::size_t j = start + 1; j < words.size() && !closed && kept < kMostWords; ++j) {
-      if (words[j].capitalised) {
-        end = j + 1;
-        ++kept;
-        closed = words[j].endsPhrase;
-        continue;
-      }
-      if (!isListedWord(words[j].folded, kJoiningWords) || words[j].endsPhrase) break;
-    }
+    if (start >= words.size()) continue;
     std::string name;
-    for (std::size_t j = start; j < end; ++j) {
-      if (!name.empty()) name.push_back(' ');
-      name += words[j].text;
+    std::size_t end = start + 1;
+    if (words[start].capitalised) {
+      if (!words[start].letters || isCurrencyCode(words[start])) continue;
+      name = capitalisedRun(words, start, end);
+    } else if (opensLowerCaseName(words, i)) {
+      name = lowerCaseRun(words, start);
+      if (name.empty()) continue;
+      end = start + 1;
+    } else {
+      continue;
     }
     if (isNoName(AssistantText::foldedForm(name))) continue;
-    return FoundName{preposition->kind, std::move(name)};
+    found.push_back(FoundName{preposition->kind, std::move(name)});
+    i = end - 1;
+  }
+  return found;
+}
+
+std::optional<FoundName> capitalisedName(std::string_view question) {
+  for (FoundName& name : namesAfterPrepositions(question)) {
+    const std::vector<Typed> first = typedWords(name.text);
+    if (!first.empty() && first.front().capitalised) return std::move(name);
   }
   return std::nullopt;
 }
 
+namespace {
+
+std::string paddedFold(std::string_view text) {
+  return " " + AssistantText::foldedForm(text) + " ";
+}
+
+// The found name lies in the padded phrase, also with a plural ending.
+bool holdsName(const std::string& padded, const FoundName& found) {
+  const std::string folded = AssistantText::foldedForm(found.text);
+  return padded.find(" " + folded + " ") != std::string::npos ||
+         padded.find(" " + folded + "s ") != std::string::npos ||
+         padded.find(" " + folded + "es ") != std::string::npos;
+}
+
+// The phrase split at "and" or "y" when one of its parts is a name found
+// ("Mercadona and Joe's Diner").
+std::vector<FoundName> partsOf(const FoundName& phrase, const QuestionNames& names) {
+  std::vector<FoundName> parts;
+  std::string part;
+  const std::vector<Typed> words = typedWords(phrase.text);
+  for (std::size_t i = 0; i <= words.size(); ++i) {
+    if (i == words.size() || words[i].folded == "and" || words[i].folded == "y") {
+      if (!part.empty()) parts.push_back({phrase.kind, part});
+      part.clear();
+      continue;
+    }
+    if (!part.empty()) part.push_back(' ');
+    part += words[i].text;
+  }
+  const auto named = [&](const FoundName& p) {
+    const std::string folded = AssistantText::foldedForm(p.text);
+    for (const auto* list : {&names.written, &names.concepts})
+      for (const FoundName& found : *list)
+        if (AssistantText::foldedForm(found.text) == folded) return true;
+    return false;
+  };
+  if (parts.size() < 2 || std::none_of(parts.begin(), parts.end(), named)) return {phrase};
+  return parts;
+}
+
+std::optional<std::vector<std::string>>& listOf(AssistantReading& reading, K kind) {
+  switch (kind) {
+    case K::category:
+      return reading.categories;
+    case K::payee:
+      return reading.payees;
+    case K::account:
+      return reading.accounts;
+    case K::tag:
+      return reading.tags;
+    case K::product:
+      return reading.products;
+  }
+  return reading.payees;
+}
+
+}  // namespace
+
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const Words& words, const AssistantCatalogue& catalogue) {
+                                  const QuestionNames& names) {
   for (const auto* list : {&reading.categories, &reading.excludeCategories, &reading.payees,
                            &reading.excludePayees, &reading.accounts, &reading.excludeAccounts,
                            &reading.tags, &reading.excludeTags, &reading.products})
     if (*list && !(*list)->empty()) return reading;
-  if (!namesWritten(words.text, catalogue).empty() || !conceptNames(words.words, catalogue).empty())
-    return reading;
-  std::optional<FoundName> name = capitalisedName(question);
-  if (!name) return reading;
+  // The phrases no name found accounts for: one found equal to it, holding
+  // it, or inside it and of its kind ("Mercadona Centro" is Mercadona). A
+  // name of another kind inside it ("Frutas Qwxyz" holds the product
+  // "fruta") does not stand for it.
+  std::vector<FoundName> unlisted;
+  for (const FoundName& phrase : namesAfterPrepositions(question))
+    for (FoundName& part : partsOf(phrase, names)) {
+      const std::string padded = paddedFold(part.text);
+      bool accounted = false;
+      for (const auto* list : {&names.written, &names.concepts})
+        for (const FoundName& found : *list)
+          accounted = accounted || holdsName(paddedFold(found.text), part) ||
+                      (found.kind == part.kind && holdsName(padded, found));
+      if (!accounted) unlisted.push_back(std::move(part));
+    }
+  if (unlisted.empty()) return reading;
+  // Every name is then looked up: the unknown one is refused rather than
+  // the known one beside it answered alone.
   AssistantReading with = reading;
-  auto& list = name->kind == K::category ? with.categories : with.payees;
-  list = std::vector<std::string>{std::move(name->text)};
+  const auto add = [&](const FoundName& name) {
+    auto& list = listOf(with, name.kind);
+    if (!list) list.emplace();
+    list->push_back(name.text);
+  };
+  for (const FoundName& name : unlisted) add(name);
+  for (const auto* list : {&names.written, &names.concepts})
+    for (const FoundName& found : *list)
+      if (std::none_of(unlisted.begin(), unlisted.end(), [&](const FoundName& name) {
+            return holdsName(paddedFold(name.text), found);
+          }))
+        add(found);
   return with;
 }
 

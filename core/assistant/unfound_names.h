@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/assistant/names_written.h"
 #include "core/wording/assistant_reading.h"
@@ -20,13 +21,21 @@ namespace coffer::AssistantCues {
 // first such phrase of the question is taken.
 std::optional<FoundName> capitalisedName(std::string_view question);
 
-// The reading with the capitalised name of the question added to its list
-// of that kind, when the reading lists no names, the question writes none
-// of the catalogue's (AssistantCues::namesWritten, conceptNames) and it
-// holds such a name; the reading as given otherwise. The name is then
+// Every such name, in order; also lower-case names of one to four words
+// after "at", "en el" (and the other articles) or "to" and "a" after a verb
+// of going ("at joe's diner", "went to joe's diner"), which end at a word that
+// cannot be part of a name. A run joined by "and" or "y" is one phrase.
+std::vector<FoundName> namesAfterPrepositions(std::string_view question);
+
+// When the reading lists no names: the names after prepositions that no
+// catalogue name or concept word found accounts for (one equal to it,
+// holding it, or inside it and of its kind; a run joined by "and" is taken
+// part by part when one part is such a name) added to the lists of their
+// kind, together with every name found outside them. The names are then
 // looked up as any name the reading lists, so a name the catalogue lacks is
-// refused as unknown rather than dropped.
+// refused as unknown rather than dropped, and not passed over for a known
+// one beside it. The reading as given otherwise.
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const Words& words, const AssistantCatalogue& catalogue);
+                                  const QuestionNames& names);
 
 }  // namespace coffer::AssistantCues

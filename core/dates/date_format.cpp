@@ -134,11 +134,11 @@ int monthNumber(std::string_view word) {
   return 0;
 }
 
-// `text` without a time of day after the date: a blank or a 'T' and then
-// hours and minutes, optionally seconds with a fraction, optionally "Z" or an
-// offset; the text unchanged when what follows is anything else.
+// `text` without a time of day after the date: a blank, a comma or a 'T' and
+// then hours and minutes, optionally seconds with a fraction, optionally "Z"
+// or an offset; the text unchanged when what follows is anything else.
 std::string_view withoutTime(std::string_view text) {
-  std::size_t cut = text.find_first_of(" T");
+  std::size_t cut = text.find_first_of(" ,T");
   while (cut != std::string_view::npos) {
     std::string_view rest = text::trimmedBlanks(text.substr(cut + 1));
     std::size_t i = 0;
@@ -164,8 +164,12 @@ std::string_view withoutTime(std::string_view text) {
       if (fits && i < rest.size() && rest[i] == ':') ++i;
       if (fits && i < rest.size()) fits = digits(2, 2);
     }
-    if (fits && i == rest.size()) return text::trimmedBlanks(text.substr(0, cut));
-    cut = text.find_first_of(" T", cut + 1);
+    if (fits && i == rest.size()) {
+      std::string_view date = text::trimmedBlanks(text.substr(0, cut));
+      if (date.ends_with(',')) date = text::trimmedBlanks(date.substr(0, date.size() - 1));
+      return date;
+    }
+    cut = text.find_first_of(" ,T", cut + 1);
   }
   return text;
 }

@@ -41,7 +41,7 @@ std::optional<CalendarDate> parseDate(std::string_view text, DateFormatHint hint
 
 // parseDate, and besides the other forms bank and app exports write where
 // their meaning is certain: a time of day after the date ("2024-01-02
-// 10:15:00", "02/01/2024 10:15", "2024-01-02T10:15:00Z"); eight digits in the
+// 10:15:00", "02/01/2024 10:15", "02.01.24, 10:15", "2024-01-02T10:15:00Z"); eight digits in the
 // hint's order ("20240102" for ISO); an English or Spanish month name or its
 // abbreviation between day and year, before day and year, or between year
 // and day ("02 Jan 2024", "2 de enero de 2024", "Jan 2, 2024", "2024-ene-02"),

@@ -30,6 +30,12 @@ std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess) {
   return quarters;
 }
 
+std::optional<int> otherQuarter(int triedQuarters) {
+  const int quarters = ((triedQuarters % 4) + 4) % 4;
+  if (quarters != 1 && quarters != 3) return std::nullopt;
+  return 4 - quarters;
+}
+
 bool prefersTurned(const Quality& upright, const Quality& turned, const TurnGuess& guess) {
   if (turned > upright) return true;
   return guess.confidence >= sureTurnConfidence && !upright.hasTotal && !(turned < upright);

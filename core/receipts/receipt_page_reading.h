@@ -49,6 +49,11 @@ inline constexpr double sureTurnConfidence = 6.0;
 // not add up; nothing for a page read well upright or no turn guessed.
 std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess);
 
+// The quarter read next when the guessed quarter turn did not add up
+// either: the other quarter (a guess of one quarter is often three, and the
+// other way round); nothing after a half turn or none.
+std::optional<int> otherQuarter(int triedQuarters);
+
 // Whether the turned reading replaces the upright one: it reads better, or
 // the guess is sure, the upright reading found no total and the turned one
 // is no worse.

@@ -219,12 +219,13 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
     }
   }
 
-  // E: the last printed total, one alone on its row first.
+  // E: the last printed total, one alone on its row first; items that do
+  // not make it leave it in doubt.
   if (candidates.empty()) return {};
   const auto alone = std::find_if(candidates.rbegin(), candidates.rend(),
                                   [](const TotalCandidate& c) { return c.alone; });
   const TotalCandidate& chosen = alone != candidates.rend() ? *alone : candidates.back();
-  return {chosen.amount, chosen.uncertain};
+  return {chosen.amount, chosen.uncertain || hasLines};
 }
 
 }  // namespace

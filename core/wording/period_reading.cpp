@@ -86,6 +86,66 @@ constexpr std::array<std::string_view, 4> kWeekPhrases = {"semana", "week", "est
 constexpr std::array<std::string_view, 4> kNamedMonthPhrases = {"este mes", "this month",
                                                                 "mes pasado", "last month"};
 
+// The whole ledger.
+constexpr std::array<std::string_view, 18> kAllTimePhrases = {"ever",
+                                                              "all time",
+                                                              "of all time",
+                                                              "in total",
+                                                              "overall",
+                                                              "since i started",
+                                                              "since i began",
+                                                              "since the beginning",
+                                                              "since the start",
+                                                              "desde siempre",
+                                                              "de siempre",
+                                                              "en total",
+                                                              "desde el principio",
+                                                              "desde el inicio",
+                                                              "desde que empece",
+                                                              "desde que empeze",
+                                                              "desde que empezamos",
+                                                              "en toda la historia"};
+// A range of months: "from March to May", "de marzo a mayo", "entre marzo y mayo".
+constexpr std::array<std::string_view, 3> kRangeOpenings = {"from", "de", "desde"};
+constexpr std::array<std::string_view, 2> kBetweenOpenings = {"between", "entre"};
+constexpr std::array<std::string_view, 7> kRangeClosings = {"to",    "a",       "al",  "hasta",
+                                                            "until", "through", "till"};
+constexpr std::array<std::string_view, 2> kBetweenClosings = {"and", "y"};
+// A week of a named month: "the first week of June", "la ultima semana de marzo".
+constexpr std::array<std::string_view, 2> kWeekWords = {"week", "semana"};
+constexpr std::array<std::string_view, 2> kOfWords = {"of", "de"};
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 12> kWeekOrdinals = {{
+    {"first", 1},
+    {"1st", 1},
+    {"primera", 1},
+    {"second", 2},
+    {"2nd", 2},
+    {"segunda", 2},
+    {"third", 3},
+    {"3rd", 3},
+    {"tercera", 3},
+    {"fourth", 4},
+    {"4th", 4},
+    {"cuarta", 4},
+}};
+constexpr std::array<std::string_view, 3> kLastOrdinals = {"last", "ultima", "final"};
+// Seasons of the northern half, by the month they begin in.
+struct Season {
+  std::string_view name;
+  std::int64_t firstMonth;
+};
+constexpr std::array<Season, 9> kSeasons = {{{"winter", 12},
+                                             {"invierno", 12},
+                                             {"spring", 3},
+                                             {"primavera", 3},
+                                             {"summer", 6},
+                                             {"verano", 6},
+                                             {"autumn", 9},
+                                             {"otono", 9},
+                                             {"this fall", 9}}};
+constexpr std::array<std::string_view, 5> kEarlierSeasonPhrases = {"last", "pasado", "pasada",
+                                                                   "anterior", "previous"};
+
 constexpr std::array<std::string_view, 6> kComparisonPhrases = {"vs",     "versus", "frente",
                                                                 "contra", "o",      "or"};
 constexpr std::array<std::string_view, 1> kComparisonStems = {"compar"};
@@ -165,6 +225,131 @@ Period weekend(const CalendarDate& today, std::string_view text) {
   return between(sunday.addingDays(-1), std::min(sunday, today));
 }
 
+bool isWord(std::string_view word, Phrases list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+std::optional<std::int64_t> monthOfWord(std::string_view word) {
+  for (const AssistantCues::MonthNames& month : AssistantCues::monthNames())
+    if (isWord(word, month.names)) return month.month;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> yearOfWord(std::span<const std::string> words, std::size_t at) {
+  if (at >= words.size() || words[at].size() != 4) return std::nullopt;
+  const auto value = AssistantCues::integerValue(words[at]);
+  if (!value || *value < 1990 || *value > 2100) return std::nullopt;
+  return value;
+}
+
+// Today's year leaves room for the year before and after it.
+bool roomAround(const CalendarDate& today) {
+  return today.year > CalendarDate::kFirstSupportedYear &&
+         today.year < CalendarDate::kLastSupportedYear;
+}
+
+Period clampedBetween(const CalendarDate& from, const CalendarDate& to, const CalendarDate& today) {
+  return between(from, std::max(from, std::min(to, today)));
+}
+
+// "from March to May", "de marzo de 2024 a mayo", "entre marzo y mayo": the
+// first month of its recent year (or the year written after it), the last in
+// the same year or the next, never past today.
+std::optional<Period> monthRange(std::span<const std::string> words, const CalendarDate& today) {
+  if (!roomAround(today)) return std::nullopt;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto first = monthOfWord(words[i]);
+    if (!first) continue;
+    const bool opensBetween = isWord(words[i - 1], kBetweenOpenings);
+    if (!opensBetween && !isWord(words[i - 1], kRangeOpenings)) continue;
+    std::size_t at = i + 1;
+    const auto firstYear = yearOfWord(words, at);
+    if (firstYear) ++at;
+    if (at < words.size() && words[at] == "de" && yearOfWord(words, at + 1)) at += 2;
+    if (at + 1 >= words.size()) continue;
+    const bool closes =
+        isWord(words[at], kRangeClosings) || (opensBetween && isWord(words[at], kBetweenClosings));
+    const auto last = closes ? monthOfWord(words[at + 1]) : std::nullopt;
+    if (!last) continue;
+    auto lastYear = yearOfWord(words, at + 2);
+    if (!lastYear && at + 3 < words.size() && words[at + 2] == "de")
+      lastYear = yearOfWord(words, at + 3);
+    std::int64_t y1 = 0;
+    std::int64_t y2 = 0;
+    if (firstYear) {
+      y1 = *firstYear;
+      y2 = lastYear.value_or(*last >= *first ? y1 : y1 + 1);
+    } else if (lastYear) {
+      y2 = *lastYear;
+      y1 = *first <= *last ? y2 : y2 - 1;
+    } else {
+      y1 = AssistantCues::recentYear(*first, today.year, today.month);
+      y2 = *last >= *first ? y1 : y1 + 1;
+    }
+    const CalendarDate from = YearMonth{y1, *first}.firstDay();
+    const CalendarDate to = YearMonth{y2, *last}.lastDay();
+    if (to < from || from > today) continue;
+    return clampedBetween(from, to, today);
+  }
+  return std::nullopt;
+}
+
+// "the first week of June", "la ultima semana de marzo": days 1 to 7, 8 to
+// 14, ... of the month, the last week its last seven days.
+std::optional<Period> weekOfMonth(std::span<const std::string> words, const CalendarDate& today) {
+  if (!roomAround(today)) return std::nullopt;
+  for (std::size_t i = 0; i + 3 < words.size(); ++i) {
+    if (!isWord(words[i + 1], kWeekWords) || !isWord(words[i + 2], kOfWords)) continue;
+    const auto month = monthOfWord(words[i + 3]);
+    if (!month) continue;
+    std::optional<std::int64_t> n;
+    for (const auto& [word, value] : kWeekOrdinals)
+      if (words[i] == word) n = value;
+    const bool lastWeek = isWord(words[i], kLastOrdinals);
+    if (!n && !lastWeek) continue;
+    const std::int64_t year =
+        yearOfWord(words, i + 4)
+            .value_or(AssistantCues::recentYear(*month, today.year, today.month));
+    const YearMonth ym{year, *month};
+    const std::int64_t days = CalendarDate::daysInMonth(year, *month);
+    const std::int64_t first = lastWeek ? days - 6 : 7 * (*n - 1) + 1;
+    const std::int64_t last = lastWeek ? days : std::min(7 * *n, days);
+    return between(CalendarDate{ym.year, ym.month, first}, CalendarDate{ym.year, ym.month, last});
+  }
+  return std::nullopt;
+}
+
+// "this winter", "en verano", "last summer", "summer 2024": the three months
+// of the season, the latest one begun (the one before it after "last" while
+// it lasts), never past today. A winter's year is that of its January.
+std::optional<Period> seasonNamed(const AssistantCues::Words& question,
+                                  const std::optional<std::int64_t>& year,
+                                  const CalendarDate& today) {
+  if (!roomAround(today)) return std::nullopt;
+  for (const Season& season : kSeasons) {
+    if (!containsPhrase(question.text, season.name)) continue;
+    const auto startOf = [&](std::int64_t y) {
+      return YearMonth{season.firstMonth == 12 ? y - 1 : y, season.firstMonth};
+    };
+    YearMonth start = startOf(year.value_or(today.year));
+    if (!year) {
+      // Latest begun: step back a year while it starts after today.
+      if (start.firstDay() > today) start = startOf(today.year - 1);
+      if (start.next().next().lastDay() < today) {
+        const YearMonth later = startOf(today.year + 1);
+        if (later.firstDay() <= today) start = later;
+      }
+      const bool lasting = today <= start.next().next().lastDay();
+      if (lasting && has(question.text, kEarlierSeasonPhrases))
+        start = YearMonth{start.year - 1, start.month};
+    }
+    const CalendarDate from = start.firstDay();
+    if (from > today) return std::nullopt;
+    return clampedBetween(from, start.next().next().lastDay(), today);
+  }
+  return std::nullopt;
+}
+
 // The spans of step "relative": counts before a unit, then the unit alone.
 Period relativeSpan(const Period& period, const std::optional<std::string>& groupBy,
                     const AssistantCues::Words& question) {
@@ -208,9 +393,17 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
   // The starting period.
   Period period = start && !isMalformedStart(*start) ? *start : thisMonth();
 
-  // Since a named month.
-  if (has(text, kSincePhrases) && !named.empty() && !namedDay)
-    period = between(recentMonth(named.front()).firstDay(), today);
+  // Since a named month (of the year written, when it has begun), or since
+  // a year.
+  if (has(text, kSincePhrases) && !named.empty() && !namedDay) {
+    YearMonth since = recentMonth(named.front());
+    if (year && YearMonth{*year, named.front()}.firstDay() <= today)
+      since = YearMonth{*year, named.front()};
+    period = between(since.firstDay(), today);
+  } else if (has(text, kSincePhrases) && named.empty() && year && *year <= today.year &&
+             roomAround(today)) {
+    period = between(CalendarDate{*year, 1, 1}, today);
+  }
 
   // Dates already in the period.
   if (period.kind != "between") {
@@ -228,6 +421,9 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
     const std::int64_t y = year.value_or(today.year);
     return between(YearMonth{y, 3 * *quarter - 2}.firstDay(), YearMonth{y, 3 * *quarter}.lastDay());
   }
+  if (auto week = weekOfMonth(words, today)) return *week;
+  if (auto months = monthRange(words, today)) return *months;
+  if (auto season = seasonNamed(question, year, today)) return *season;
   if (has(text, kWeekendPhrases)) return weekend(today, text);
   if (namedRange) return between(namedRange->from, namedRange->to);
   if (!has(text, kOpenRangePhrases) && namedDay) return between(*namedDay, *namedDay);
@@ -294,6 +490,10 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
       named.empty() && !has(text, kNamedMonthPhrases))
     period = lastMonths(6);
 
+  // The whole ledger, when nothing narrower was read.
+  if (period.kind == "thisMonth" && !thisMonthPhrase && has(text, kAllTimePhrases))
+    period = Period{"allTime"};
+
   return period;
 }
 
@@ -301,6 +501,28 @@ namespace AssistantCues {
 
 bool mentionsComparison(const Words& question) {
   return anyWordStarts(kComparisonStems, question.words) || has(question.text, kComparisonPhrases);
+}
+
+std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words) {
+  static constexpr std::array<std::string_view, 5> kStems = {"compared", "comparado", "comparada",
+                                                             "comparing", "comparando"};
+  static constexpr std::array<std::string_view, 4> kLinks = {"with", "to", "con", "a"};
+  static constexpr std::array<std::string_view, 6> kOnItsOwn = {"vs",     "versus", "against",
+                                                                "contra", "frente", "respecto"};
+  static constexpr std::array<std::string_view, 6> kBetween = {"the", "el", "mes", "de", "a", "al"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::size_t at = i + 1;
+    if (isWord(words[i], kStems)) {
+      if (at >= words.size() || !isWord(words[at], kLinks)) continue;
+      ++at;
+    } else if (!isWord(words[i], kOnItsOwn)) {
+      continue;
+    }
+    while (at < words.size() && isWord(words[at], kBetween)) ++at;
+    if (at < words.size())
+      if (const auto month = monthOfWord(words[at])) return month;
+  }
+  return std::nullopt;
 }
 
 }  // namespace AssistantCues

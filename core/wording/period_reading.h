@@ -2,7 +2,9 @@
 // already holds and the question's words. Pure: today comes from the caller.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/dates/calendar_date.h"
@@ -27,6 +29,11 @@ namespace AssistantCues {
 // True when a word begins with "compar" or the text has "vs", "versus",
 // "frente", "contra", "o" or "or".
 bool mentionsComparison(const Words& question);
+
+// The month a question compares with: one named right after "compared
+// with", "comparado con", "frente a", "vs", ... ("the", "el" or "mes de" may
+// stand between).
+std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words);
 
 }  // namespace AssistantCues
 

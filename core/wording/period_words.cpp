@@ -23,6 +23,11 @@ constexpr std::array<std::string_view, 57> kPeriodWords = {
     "october",   "november",  "december", "since",  "between",    "ever",      "fortnight",
     "quarter"};
 
+// Spans the words above miss: the whole ledger and the seasons.
+constexpr std::array<std::string_view, 13> kMorePeriodPhrases = {
+    "all time",  "in total", "en total", "overall", "winter", "invierno", "spring",
+    "primavera", "summer",   "verano",   "autumn",  "otono",  "this fall"};
+
 constexpr std::array<std::string_view, 2> kJanuary = {"enero", "january"};
 constexpr std::array<std::string_view, 2> kFebruary = {"febrero", "february"};
 constexpr std::array<std::string_view, 2> kMarch = {"marzo", "march"};
@@ -51,11 +56,12 @@ const std::array<MonthNames, 12> kMonthNames = {{
     {12, kDecember},
 }};
 
-constexpr std::array<std::array<std::string_view, 4>, 4> kQuarterNames = {{
-    {"primer trimestre", "1er trimestre", "q1", "first quarter"},
-    {"segundo trimestre", "2o trimestre", "q2", "second quarter"},
-    {"tercer trimestre", "3er trimestre", "q3", "third quarter"},
-    {"cuarto trimestre", "4o trimestre", "q4", "fourth quarter"},
+// The Spanish short form ("T3") after the others.
+constexpr std::array<std::array<std::string_view, 5>, 4> kQuarterNames = {{
+    {"primer trimestre", "1er trimestre", "q1", "first quarter", "t1"},
+    {"segundo trimestre", "2o trimestre", "q2", "second quarter", "t2"},
+    {"tercer trimestre", "3er trimestre", "q3", "third quarter", "t3"},
+    {"cuarto trimestre", "4o trimestre", "q4", "fourth quarter", "t4"},
 }};
 
 constexpr std::array<std::string_view, 3> kDayConnectives = {"entre", "del", "desde"};
@@ -78,6 +84,9 @@ std::int64_t recentYear(std::int64_t month, std::int64_t todayYear, std::int64_t
 bool mentionsPeriod(std::string_view text, std::span<const std::string> words) {
   for (std::string_view phrase : kPeriodWords)
     if (containsPhrase(text, phrase)) return true;
+  for (std::string_view phrase : kMorePeriodPhrases)
+    if (containsPhrase(text, phrase)) return true;
+  if (quarterNamed(text)) return true;
   return std::any_of(words.begin(), words.end(), [](const std::string& word) {
     if (word.size() != 4) return false;
     const auto value = integerValue(word);

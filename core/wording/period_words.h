@@ -23,8 +23,9 @@ struct MonthNames {
 // The twelve months in calendar order.
 std::span<const MonthNames> monthNames();
 
-// True when the text holds a period word or phrase, or a word is a
-// four-digit year from 1990 to 2100.
+// True when the text holds a period word or phrase (the whole ledger, a
+// season and a quarter among them), or a word is a four-digit year from 1990
+// to 2100.
 bool mentionsPeriod(std::string_view text, std::span<const std::string> words);
 
 // The months (1...12) named in the text, in calendar order, each once.

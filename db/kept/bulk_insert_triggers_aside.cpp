@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "db/kept/kept_statements.h"
 
@@ -25,6 +29,15 @@ constexpr const char* kWriteSearchRows =
 constexpr const char* kWriteSearchKeys =
     "INSERT OR REPLACE INTO transactionSearchKey (transactionId, searchRowid)\n"
     "SELECT transactionId, rowid FROM transactionSearch WHERE rowid > ?1 ORDER BY rowid";
+// What the sync's insert triggers on the two tables record for the new
+// transactions and their entries: each transaction's record once, in the
+// order the transactions went in.
+constexpr const char* kWriteSyncChanges =
+    "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt)\n"
+    "SELECT 'ledgerTransaction', id, 0, strftime('%Y-%m-%d %H:%M:%f', 'now')\n"
+    "FROM ledgerTransaction WHERE rowid > ?1 ORDER BY rowid\n"
+    "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = excluded.isDeletion,\n"
+    "  changedAt = excluded.changedAt";
 constexpr const char* kStoredTriggers =
     "SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
     "('entry', 'ledgerTransaction')";
@@ -38,6 +51,19 @@ bool firesOnInsert(std::string text) {
   return text.substr(0, text.find("BEGIN")).find("INSERT") != std::string::npos;
 }
 
+// The sync's insert trigger on `table` as the schema makes it: while sync
+// records, it records the change of the transaction `key` names.
+std::string plainSyncInsert(const std::string& table, const std::string& key) {
+  return "CREATE TRIGGER sync_" + table + "_insert AFTER INSERT ON \"" + table +
+         "\"\nWHEN (SELECT enabled AND NOT applying FROM syncControl WHERE id = 1)\nBEGIN\n"
+         "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt)\n"
+         "VALUES ('ledgerTransaction', NEW.\"" +
+         key +
+         "\", 0, strftime('%Y-%m-%d %H:%M:%f', 'now'))\n"
+         "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = excluded.isDeletion, "
+         "changedAt = excluded.changedAt;\nEND";
+}
+
 }  // namespace
 
 bool BulkInsertTriggersAside::setAside() {
@@ -45,9 +71,27 @@ bool BulkInsertTriggersAside::setAside() {
   if (!aside_.setAside({"transactionSearch_ai", "documentTransaction_transactionInsert",
                         "documentTransaction_entryInsert"}))
     return false;
-  if (!syncRecords(db_) && firesOnlyWhileSyncRecords(aside_, "sync_ledgerTransaction_insert") &&
-      firesOnlyWhileSyncRecords(aside_, "sync_entry_insert"))
-    aside_.setAside({"sync_ledgerTransaction_insert", "sync_entry_insert"});
+  const std::vector<std::string_view> sync{"sync_ledgerTransaction_insert", "sync_entry_insert"};
+  if (!syncRecords(db_)) {
+    if (firesOnlyWhileSyncRecords(aside_, sync[0]) && firesOnlyWhileSyncRecords(aside_, sync[1]))
+      aside_.setAside(sync);
+    return true;
+  }
+  // While sync records, only triggers that record exactly what catchUp
+  // writes go aside.
+  std::optional<TriggersAside::Found> found = aside_.find(sync);
+  const auto plain = [&] {
+    for (std::size_t at = 0; at < found->names.size(); ++at)
+      if (found->texts[at] != (found->names[at] == sync[0]
+                                   ? plainSyncInsert("ledgerTransaction", "id")
+                                   : plainSyncInsert("entry", "transactionId")))
+        return false;
+    return true;
+  };
+  if (found && plain()) {
+    aside_.drop(std::move(*found));
+    recordsSync_ = true;
+  }
   return true;
 }
 
@@ -78,6 +122,7 @@ bool BulkInsertTriggersAside::catchUp(const Mark& mark, std::size_t transactions
   db_.prepare(kWriteSearchRows).bind(1, mark.transactionRowid).run();
   if (countAbove(db_, kSearchRowsSince, mark.searchRowid) != want) return false;
   db_.prepare(kWriteSearchKeys).bind(1, mark.searchRowid).run();
+  if (recordsSync_) db_.prepare(kWriteSyncChanges).bind(1, mark.transactionRowid).run();
   return true;
 }
 

@@ -7,7 +7,10 @@
 //   them one by one;
 // - the documents': they do nothing for a transaction with no document and
 //   no kept row, which is checked for every new transaction afterwards;
-// - the sync's: only while sync records nothing, when they do nothing.
+// - the sync's: while sync records nothing, when they do nothing; while it
+//   records, when they are as the schema makes them, and then the new
+//   transactions' changes are recorded afterwards in rowid order, each once,
+//   as the triggers would have left the outbox (their time aside).
 // With no insert trigger left, each row can go in by a single-row statement,
 // which keeps no copy of the pages it changes (see insertRecordsEach).
 // The triggers are dropped and made again from their stored text inside the
@@ -35,11 +38,14 @@ class BulkInsertTriggersAside {
   explicit BulkInsertTriggersAside(Connection& db) : db_(db), aside_(db) {}
 
   // Sets aside the search rows' and documents' insert triggers, and the
-  // sync's while sync records nothing; false (and nothing set aside) when
+  // sync's where they can go (above); false (and nothing set aside) when
   // the first two are not both stored. Nothing when already aside.
   bool setAside();
   // Makes them again; nothing when they are in place.
-  void restore() { aside_.restore(); }
+  void restore() {
+    aside_.restore();
+    recordsSync_ = false;
+  }
   bool isAside() const { return aside_.size() != 0; }
   // Whether no trigger on the two tables fires on an insert.
   bool insertsFireNothing();
@@ -55,6 +61,8 @@ class BulkInsertTriggersAside {
  private:
   Connection& db_;
   TriggersAside aside_;
+  // Whether the sync's triggers are aside while sync records.
+  bool recordsSync_ = false;
 };
 
 }  // namespace coffer

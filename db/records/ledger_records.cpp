@@ -94,6 +94,10 @@ void TransactionRecord::insertImportedEach(Connection& db,
   insertRecordsEach(db, records, "appImportId", importID);
 }
 
+void TransactionRecord::insertEach(Connection& db, std::span<const TransactionRecord> records) {
+  insertRecordsEach(db, records);
+}
+
 void TransactionRecord::refuseUnknownStoredStatus(Connection& db) const {
   if (status == toText(TransactionStatus::pending)) {
     Statement stored = db.prepare(kStoredStatus);

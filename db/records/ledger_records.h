@@ -107,6 +107,9 @@ struct TransactionRecord {
   // aside (see insertRecordsEach).
   static void insertImportedEach(Connection& db, std::span<const TransactionRecord> records,
                                  std::string_view importID);
+  // The rows inserted in list order, one row a statement, with no
+  // appImportId.
+  static void insertEach(Connection& db, std::span<const TransactionRecord> records);
   // Writes every column of the row with this id (appImportId aside); false
   // when there is none. A stored status outside the three texts would read
   // as pending, so writing pending over it is refused with CofferDBError

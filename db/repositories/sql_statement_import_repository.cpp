@@ -1,14 +1,25 @@
 #include "db/repositories/sql_statement_import_repository.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
+#include "db/kept/bulk_insert_triggers_aside.h"
+#include "db/kept/kept_totals_bulk_insert.h"
 #include "db/ledger/ledger_writes.h"
+#include "db/records/ledger_records.h"
 #include "db/records/row_reader.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
+#include "db/repositories/sql_transaction_repository_internal.h"
 
 namespace coffer {
 
@@ -72,6 +83,169 @@ std::optional<StatementImport> summary(Connection& db, const std::string& idText
 
 }  // namespace
 
+namespace {
+
+// What an import writes beside each transaction: its item, its tags and its
+// bank reference.
+class ImportRows {
+ public:
+  ImportRows(Connection& db, const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+             const std::unordered_map<Uuid, std::string>& bankReferences,
+             const std::string& importText, const std::string& accountText, const std::string& at)
+      : db_(db),
+        tagNames_(tagNames),
+        bankReferences_(bankReferences),
+        importText_(importText),
+        accountText_(accountText),
+        at_(at),
+        item_(db.prepare(kInsertItem)),
+        reference_(db.prepare(kInsertReference)) {}
+
+  void add(const LedgerTransaction& transaction) {
+    const std::string transactionText = transaction.id.uuidString();
+    item_.bindAll(importText_, transactionText, at_).run();
+    item_.reset();
+    if (auto names = tagNames_.find(transaction.id);
+        names != tagNames_.end() && !names->second.empty())
+      SqlTagRepository::setTags(db_, names->second, transaction.id);
+    if (auto found = bankReferences_.find(transaction.id); found != bankReferences_.end()) {
+      reference_.bindAll(accountText_, found->second, transactionText, at_).run();
+      reference_.reset();
+    }
+  }
+
+ private:
+  Connection& db_;
+  const std::unordered_map<Uuid, std::vector<std::string>>& tagNames_;
+  const std::unordered_map<Uuid, std::string>& bankReferences_;
+  const std::string& importText_;
+  const std::string& accountText_;
+  const std::string& at_;
+  Statement item_;
+  Statement reference_;
+};
+
+// Smaller imports keep the triggers: setting them aside changes the schema,
+// which every connection of the file then reads again.
+constexpr std::size_t kAtOnceLeast = 256;
+// The rows a batch gathers in memory before they go in.
+constexpr std::size_t kBatchMost = 1024;
+
+constexpr const char* kCategoryStored = "SELECT 1 FROM category WHERE id = ?1";
+constexpr const char* kPayeeStored = "SELECT 1 FROM payee WHERE id = ?1";
+
+bool stored(Connection& db, const char* sql, const std::set<std::string>& ids) {
+  Statement row = db.prepare(sql);
+  return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
+    row.reset();
+    row.bind(1, id);
+    return row.step();
+  });
+}
+
+// Whether every transaction goes in as a plain insert of its row and its
+// entries that nothing refuses: new to the ledger and to the list,
+// refunding none, on accounts of their currencies and naming only stored
+// categories and payees. Otherwise the import goes one by one, which meets
+// the first refusal as it always did.
+bool goesInPlainly(Connection& db, const std::vector<LedgerTransaction>& transactions) {
+  std::set<Uuid> seen;
+  std::set<std::string> categories;
+  std::set<std::string> payees;
+  std::map<Uuid, CurrencyCode> currencies;
+  for (const LedgerTransaction& transaction : transactions) {
+    if (transaction.refundsTransactionID || !seen.insert(transaction.id).second) return false;
+    try {
+      LedgerWrites::checkAccountCurrencies(db, transaction, currencies);
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (transaction.payeeID) payees.insert(transaction.payeeID->uuidString());
+    for (const Entry& entry : transaction.entries)
+      if (entry.categoryID) categories.insert(entry.categoryID->uuidString());
+  }
+  return stored(db, kCategoryStored, categories) && stored(db, kPayeeStored, payees) &&
+         std::none_of(seen.begin(), seen.end(),
+                      [&](const Uuid& id) { return detail::rowExists(db, id); });
+}
+
+// Whether `count` rowids after `last` stay below the largest.
+bool fitsAfter(std::int64_t last, std::size_t count) {
+  return last >= 0 && static_cast<std::uint64_t>(last) + count <
+                          static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+}
+
+// Transactions that go in plainly (goesInPlainly), written in batches with
+// the kept totals', the search rows' and the sync's insert triggers aside,
+// each batch's derived rows then written at once, exactly as the triggers
+// would have left them (kept_totals_bulk_insert.h,
+// bulk_insert_triggers_aside.h). No savepoint guards a batch: one keeps a
+// copy of every page its batch changes, which made the kept rows' upserts
+// thirty times slower. A failure throws, and the caller's write, rolled
+// back, takes every batch and the dropped triggers back with it. The
+// triggers come back before the write goes on.
+class PlainInserts {
+ public:
+  PlainInserts(Connection& db, ImportRows& rows) : db_(db), rows_(rows), totals_(db), others_(db) {}
+
+  // False, with nothing written, when the triggers cannot go aside.
+  bool write(const std::vector<LedgerTransaction>& transactions) {
+    if (!totals_.setAside()) return false;
+    others_.setAside();
+    const bool eachRow = others_.isAside() && others_.insertsFireNothing();
+    const std::span<const LedgerTransaction> all(transactions);
+    for (std::size_t at = 0; at < all.size(); at += kBatchMost) {
+      const auto batch = all.subspan(at, std::min(kBatchMost, all.size() - at));
+      writeBatch(batch, eachRow);
+      for (const LedgerTransaction& transaction : batch) rows_.add(transaction);
+    }
+    totals_.restore();
+    others_.restore();
+    return true;
+  }
+
+ private:
+  void writeBatch(std::span<const LedgerTransaction> batch, bool eachRow) {
+    const Timestamp now = timestampNow();
+    std::vector<TransactionRecord> records;
+    std::vector<EntryRecord> entries;
+    records.reserve(batch.size());
+    for (const LedgerTransaction& transaction : batch) {
+      records.push_back(TransactionRecord::fromTransaction(transaction, now));
+      for (EntryRecord& entry : EntryRecord::fromTransaction(transaction, now))
+        entries.push_back(std::move(entry));
+    }
+    const KeptTotalsBulkInsert::Mark totalsMark = totals_.mark();
+    const BulkInsertTriggersAside::Mark othersMark =
+        others_.isAside() ? others_.mark() : BulkInsertTriggersAside::Mark{};
+    if (eachRow) {
+      TransactionRecord::insertEach(db_, records);
+      // Each entry at the rowid the next plain insert would give it, in
+      // their transactions' order (see EntryRecord::insertEachByTransaction).
+      if (fitsAfter(totalsMark.entryRowid, entries.size()))
+        EntryRecord::insertEachByTransaction(db_, entries, totalsMark.entryRowid + 1);
+      else
+        EntryRecord::insertEach(db_, entries);
+    } else {
+      for (const TransactionRecord& record : records) record.insert(db_);
+      EntryRecord::insertAll(db_, entries);
+    }
+    const bool caughtUp = (!others_.isAside() || others_.catchUp(othersMark, records.size())) &&
+                          (eachRow ? totals_.catchUp(totalsMark, records, entries)
+                                   : totals_.catchUp(totalsMark, records.size(), entries.size()));
+    // Only a write beside this one could leave other rows since the marks.
+    if (!caughtUp)
+      throw std::logic_error("the rows of a statement import are not the rows it wrote");
+  }
+
+  Connection& db_;
+  ImportRows& rows_;
+  KeptTotalsBulkInsert totals_;
+  BulkInsertTriggersAside others_;
+};
+
+}  // namespace
+
 Uuid SqlStatementImportRepository::recordImport(
     Connection& db, const std::vector<LedgerTransaction>& transactions,
     const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
@@ -84,20 +258,13 @@ Uuid SqlStatementImportRepository::recordImport(
   const std::string at = storedTimestampText(now);
 
   db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
-  Statement item = db.prepare(kInsertItem);
-  Statement reference = db.prepare(kInsertReference);
+  ImportRows rows(db, tagNames, bankReferences, importText, accountText, at);
+  if (transactions.size() >= kAtOnceLeast && goesInPlainly(db, transactions) &&
+      PlainInserts(db, rows).write(transactions))
+    return importID;
   for (const LedgerTransaction& transaction : transactions) {
     LedgerWrites::upsert(db, transaction);
-    const std::string transactionText = transaction.id.uuidString();
-    item.bindAll(importText, transactionText, at).run();
-    item.reset();
-    if (auto names = tagNames.find(transaction.id);
-        names != tagNames.end() && !names->second.empty())
-      SqlTagRepository::setTags(db, names->second, transaction.id);
-    if (auto found = bankReferences.find(transaction.id); found != bankReferences.end()) {
-      reference.bindAll(accountText, found->second, transactionText, at).run();
-      reference.reset();
-    }
+    rows.add(transaction);
   }
   return importID;
 }

@@ -84,6 +84,12 @@ Role roleOf(const Name& n) {
   if (n.has({"amount", "amounts", "importe", "*betrag", "montant", "monto", "cantidad", "umsatz",
              "sum", "summe", "value", "valor", "total"}))
     return Role::amount;
+  // The account, card or movement a row names by its number: no payee.
+  if (n.has({"account",    "accounts",   "cuenta",      "*konto",  "compte",
+             "iban",       "bic",        "card number", "card no", "card member",
+             "cardmember", "cardholder", "card holder", "tarjeta", "*kartennummer",
+             "id",         "nr",         "no",          "numero",  "number"}))
+    return Role::none;
   if (n.has({"memo", "note", "notes", "reference", "referencia", "*verwendungszweck",
              "observaciones", "remarque", "remarques", "communication", "comment", "comments",
              "*mitteilung", "referenz"}))
@@ -198,26 +204,24 @@ bool isDigitsOnly(std::string_view text) {
 Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   Proposal result;
   const CalendarDate latest = today.addingDays(31);
-  const std::size_t width = std::max<std::size_t>(
-      document.headers.size(),
-      document.rows.empty()
-          ? 0
-          : std::max_element(document.rows.begin(), document.rows.end(),
-                             [](const auto& a, const auto& b) { return a.size() < b.size(); })
-                ->size());
+  // The columns the header and the first rows have, at most 256: a long row
+  // further down adds none.
+  std::size_t width = document.headers.size();
+  for (std::size_t i = 0; i < document.rows.size() && i < 100; ++i) {
+    width = std::max(width, document.rows[i].size());
+  }
+  width = std::min<std::size_t>(width, 256);
   std::vector<Column> columns(width);
-  bool named = false;
   for (std::size_t i = 0; i < width; ++i) {
     columns[i].index = static_cast<std::int64_t>(i);
     if (i < document.headers.size()) {
       columns[i].name.words = text::alphanumericWords(text::folded(document.headers[i]));
       columns[i].role = roleOf(columns[i].name);
-      named = named || columns[i].role != Role::none;
     }
   }
-  // Without a single known name the first record may be data.
+  // A first record that holds a date and an amount is data, not names.
   std::vector<const std::vector<std::string>*> rows;
-  if (!named) {
+  {
     bool date = false, amount = false;
     for (const auto& cell : document.headers) {
       for (DateFormatHint hint : kHints) {
@@ -230,14 +234,16 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     }
     if (date && amount) {
       rows.push_back(&document.headers);
-      for (auto& column : columns) column.name.words.clear();
+      for (auto& column : columns) {
+        column.name.words.clear();
+        column.role = Role::none;
+      }
     }
   }
   for (const auto& row : document.rows) rows.push_back(&row);
 
   for (auto& column : columns) {
     column.readsAs = {true, true, true};
-    for (std::size_t h = 0; h < kHints.size(); ++h) column.dates[h].reserve(rows.size());
     for (const auto* row : rows) {
       if (static_cast<std::size_t>(column.index) >= row->size()) continue;
       const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
@@ -245,7 +251,12 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
       if (!text) continue;
       ++column.filled;
       if (isDigitsOnly(*text) && text->size() != 8) ++column.numbers;
-      auto amount = CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt);
+      // A column with one cell that is no amount is no amount column: the
+      // rest of it is not read as one.
+      const bool amountsSoFar = column.amounts + 1 == column.filled;
+      auto amount = amountsSoFar
+                        ? CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt)
+                        : CSVImporter::AmountResult{ImportFailure::UnreadableAmount{}};
       if (const auto* money = std::get_if<Money>(&amount)) {
         ++column.amounts;
         if (money->minorUnits < 0) ++column.negatives;

@@ -173,6 +173,8 @@ struct ImportErrorCases {
   struct TooManyRecords {
     static constexpr const char* description = "too many records";
     std::int64_t count = 0;
+    // The most records the reader takes.
+    std::int64_t limit = 0;
     bool operator==(const TooManyRecords&) const = default;
   };
   struct EmptyFile {

@@ -401,8 +401,8 @@ std::string csvField(std::string_view text) {
 }
 
 std::string csvTextField(std::string_view text) {
-  // Spreadsheets skip tabs and carriage returns before a formula.
-  const std::size_t first = std::min(text.find_first_not_of("\t\r"), text.size());
+  // Spreadsheets skip tabs and line breaks before a formula.
+  const std::size_t first = std::min(text.find_first_not_of("\t\r\n"), text.size());
   const char c = first < text.size() ? text[first] : '\0';
   if (c == '=' || c == '+' || c == '-' || c == '@') return csvField("'" + std::string(text));
   return csvField(text);

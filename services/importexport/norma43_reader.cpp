@@ -142,7 +142,7 @@ StatementFile parse(std::string_view text) {
     } else if (code == "22") {
       finish();
       if (static_cast<std::int64_t>(file.entries.size()) >= maxRecords) {
-        throw ImportError(ImportError::TooManyRecords{maxRecords + 1});
+        throw ImportError(ImportError::TooManyRecords{maxRecords + 1, maxRecords});
       }
       movement = Movement{number, line, {}};
     } else if (code == "23") {

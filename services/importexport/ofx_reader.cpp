@@ -71,12 +71,43 @@ std::string_view valueAfter(std::string_view text, std::size_t at, std::string_v
 }
 
 // One statement aggregate: where it opens, whether it is an investment
-// statement, and the account it names.
+// statement, and the account it names: its bank (or broker) id, account id
+// and account type, told apart by all three.
 struct Section {
   std::size_t open = 0;
   bool investment = false;
+  std::string kind;  // the statement's aggregate
+  std::optional<std::string> bank, id, type;
   std::optional<std::string> account;
 };
+
+// The value of `tag` within [from, to), decoded; absent when missing or empty.
+std::optional<std::string> valueWithin(std::string_view text, std::string_view tag,
+                                       std::size_t from, std::size_t to) {
+  std::size_t at = findIgnoringCase(text.substr(0, to), tag, from);
+  if (at == std::string_view::npos) return std::nullopt;
+  auto value = valueAfter(text.substr(0, to), at, tag);
+  if (value.empty()) return std::nullopt;
+  return decodeEntities(value);
+}
+
+// Each account's name: its account id, with its type where another account
+// of the file shares the id, and its bank id where one shares id and type.
+void nameAccounts(std::vector<Section>& all) {
+  for (auto& section : all) {
+    if (!section.id) continue;
+    bool otherType = false, otherBank = false;
+    for (const auto& other : all) {
+      if (!other.id || *other.id != *section.id) continue;
+      otherType = otherType || other.type != section.type;
+      otherBank = otherBank || (other.type == section.type && other.bank != section.bank);
+    }
+    std::string name = *section.id;
+    if (otherType && section.type) name += " (" + *section.type + ")";
+    if (otherBank && section.bank) name = *section.bank + " " + name;
+    section.account = std::move(name);
+  }
+}
 
 std::vector<Section> sections(std::string_view text) {
   std::vector<Section> result;
@@ -84,19 +115,37 @@ std::vector<Section> sections(std::string_view text) {
                                std::string_view("<INVSTMTRS>")}) {
     for (std::size_t at = findIgnoringCase(text, tag, 0); at != std::string_view::npos;
          at = findIgnoringCase(text, tag, at + tag.size())) {
-      result.push_back({at, tag == "<INVSTMTRS>", std::nullopt});
+      Section section;
+      section.open = at;
+      section.investment = tag == "<INVSTMTRS>";
+      section.kind = tag == "<STMTRS>" ? "BANK" : tag == "<CCSTMTRS>" ? "CREDITCARD" : "INVESTMENT";
+      result.push_back(std::move(section));
     }
   }
   std::sort(result.begin(), result.end(),
             [](const Section& a, const Section& b) { return a.open < b.open; });
-  constexpr std::string_view kAccount = "<ACCTID>";
   for (std::size_t i = 0; i < result.size(); ++i) {
     std::size_t end = i + 1 < result.size() ? result[i + 1].open : text.size();
-    std::size_t at = findIgnoringCase(text.substr(0, end), kAccount, result[i].open);
-    if (at == std::string_view::npos) continue;
-    auto id = valueAfter(text, at, kAccount);
-    if (!id.empty()) result[i].account = decodeEntities(id);
+    // The account the statement is from, not one a transfer goes to.
+    std::size_t from = result[i].open;
+    for (std::string_view aggregate : {"<BANKACCTFROM>", "<CCACCTFROM>", "<INVACCTFROM>"}) {
+      std::size_t at = findIgnoringCase(text.substr(0, end), aggregate, from);
+      if (at == std::string_view::npos) continue;
+      std::string closing = "</" + std::string(aggregate.substr(1));
+      std::size_t close = findIgnoringCase(text.substr(0, end), closing, at);
+      std::size_t to = close == std::string_view::npos ? end : close;
+      Section& section = result[i];
+      section.id = valueWithin(text, "<ACCTID>", at, to);
+      section.bank = valueWithin(text, "<BANKID>", at, to);
+      if (!section.bank) section.bank = valueWithin(text, "<BROKERID>", at, to);
+      section.type = valueWithin(text, "<ACCTTYPE>", at, to);
+      if (!section.type) section.type = section.kind;
+      break;
+    }
+    if (!result[i].id) result[i].id = valueWithin(text, "<ACCTID>", from, end);
+    if (result[i].id && !result[i].type) result[i].type = result[i].kind;
   }
+  nameAccounts(result);
   return result;
 }
 
@@ -107,8 +156,8 @@ const Section* sectionAt(const std::vector<Section>& all, std::size_t pos) {
   return after == all.begin() ? nullptr : &*std::prev(after);
 }
 
-// The investment transactions of investment statements besides their cash
-// lines: each trade or income record holds one INVTRAN.
+// The trades and income of investment statements, which hold one INVTRAN
+// each; their cash lines hold none.
 std::int64_t investmentTrades(std::string_view text, const std::vector<Section>& all) {
   constexpr std::string_view kTrade = "<INVTRAN>";
   std::int64_t count = 0;
@@ -133,19 +182,16 @@ StatementFile parse(std::string_view text) {
   file.investmentRecords = investmentTrades(text, all);
   if (found.empty() && file.investmentRecords == 0) throw ImportError(ImportError::EmptyFile{});
   if (static_cast<std::int64_t>(found.size()) + file.investmentRecords > maxRecords) {
-    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(found.size()) +
-                                                  file.investmentRecords});
+    throw ImportError(ImportError::TooManyRecords{
+        static_cast<std::int64_t>(found.size()) + file.investmentRecords, maxRecords});
   }
   file.format = StatementFormat::ofx;
   file.currency = currency(text);
   file.entries.reserve(found.size());
+  // A cash line of an investment statement (INVBANKTRAN) reads as a bank line.
   for (const auto& block : found) {
     const Section* section =
         sectionAt(all, static_cast<std::size_t>(block.text.data() - text.data()));
-    if (section && section->investment) {
-      ++file.investmentRecords;  // a cash line of an investment statement
-      continue;
-    }
     file.entries.push_back(entry(tags(block.text), block.line));
     if (section) file.entries.back().account = section->account;
   }

@@ -18,9 +18,11 @@ namespace coffer::OFXParser {
 
 inline constexpr std::int64_t maxRecords = 20000;
 
-// Each entry carries the ACCTID of its bank or card statement. Investment
-// statements are left out and counted: their trades (one INVTRAN each) and
-// their cash lines. Throws ImportError NotAStatement (no "<OFX" in any letter
+// Each entry carries the account of its bank, card or investment statement:
+// its ACCTID, with its ACCTTYPE and then its BANKID (or BROKERID) where
+// another statement of the file has the same ACCTID. The cash lines of an
+// investment statement read as bank lines; its trades and income (one
+// INVTRAN each) are left out and counted. Throws ImportError NotAStatement (no "<OFX" in any letter
 // case), EmptyFile (no complete transaction), InvestmentsOnly (nothing but
 // investment transactions) or TooManyRecords (more than maxRecords
 // transactions, carrying their number).

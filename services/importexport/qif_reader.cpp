@@ -88,8 +88,8 @@ StatementFile parse(std::string_view text) {
       file.entries.push_back({*record.line, record.date.value_or(""), record.amount.value_or(""),
                               record.payee, record.memo, std::nullopt, account});
       if (static_cast<std::int64_t>(file.entries.size()) > maxRecords) {
-        throw ImportError(
-            ImportError::TooManyRecords{static_cast<std::int64_t>(file.entries.size())});
+        throw ImportError(ImportError::TooManyRecords{
+            static_cast<std::int64_t>(file.entries.size()), maxRecords});
       }
     }
     record = Record{};

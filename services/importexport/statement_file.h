@@ -41,7 +41,8 @@ struct StatementEntry {
   std::optional<std::string> memo;
   // The bank's own identifier of the movement (OFX FITID).
   std::optional<std::string> externalID;
-  // The account of the file it belongs to: the OFX statement's account id,
+  // The account of the file it belongs to: the OFX statement's account id
+  // (with its type and bank id where they tell two statements apart),
   // the QIF account name, the Norma 43 account key; absent when the file
   // names none.
   std::optional<std::string> account;
@@ -56,8 +57,8 @@ struct StatementFile {
   std::vector<StatementEntry> entries;  // file order
   // The date order the reader settled on; none when no single order fits.
   std::optional<DateFormatHint> suggestedDateFormat;
-  // Records of investment transactions (trades, income, and the cash lines
-  // of an investment statement) that the reader left out.
+  // Records of investment transactions (trades and income) that the reader
+  // left out.
   std::int64_t investmentRecords = 0;
 
   // The accounts the entries name, in file order, each once.

@@ -12,6 +12,7 @@
 
 namespace coffer {
 
+using otherapps::exportDate;
 using otherapps::foldedText;
 using otherapps::presentText;
 using Reason = ImportFailure::Reason;
@@ -154,7 +155,7 @@ std::vector<DateFormatHint> AppExport::dateOrders(const std::vector<AppExportRow
   for (auto hint : dateFormatHintAllCases) {
     bool all = true;
     for (const auto& row : rows)
-      if (!DateFormatDetector::parseDate(row.rawDate, hint)) {
+      if (!exportDate(row.rawDate, hint)) {
         all = false;
         break;
       }

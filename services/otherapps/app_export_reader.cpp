@@ -152,7 +152,8 @@ const std::set<std::string>& transferCategories() {
 AppExport read(std::string_view text) {
   const auto document = CSVDocument::read(text);
   if (document.rows.size() > kRowLimit)
-    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(document.rows.size())});
+    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(document.rows.size()),
+                                                  static_cast<std::int64_t>(kRowLimit)});
   const Columns columns(document.headers);
   const auto source = columns.source();
   if (!source) throw ImportError(ImportError::NotAStatement{});

@@ -3,6 +3,7 @@
 
 #include "core/support/checked_int.h"
 #include "services/importexport/csv_document.h"
+#include "services/otherapps/app_export.h"
 #include "services/otherapps/import_state.h"
 #include "services/otherapps/otherapps_internal.h"
 
@@ -80,8 +81,10 @@ std::optional<std::int64_t> monthPiece(std::string_view s) {
 
 AppExtraFile AppExtraFile::read(std::string_view text) {
   const auto document = CSVDocument::read(text);
-  if (document.rows.size() > 100000)
-    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(document.rows.size())});
+  if (document.rows.size() > AppExportReader::kRowLimit)
+    throw ImportError(
+        ImportError::TooManyRecords{static_cast<std::int64_t>(document.rows.size()),
+                                    static_cast<std::int64_t>(AppExportReader::kRowLimit)});
   std::map<Role, std::size_t> columns;
   std::vector<std::string> folded;
   for (const auto& header : document.headers) folded.push_back(foldedText(header));

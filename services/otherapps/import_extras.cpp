@@ -8,6 +8,7 @@
 
 namespace coffer {
 
+using otherapps::exportDate;
 using otherapps::foldedText;
 using Reason = ImportFailure::Reason;
 
@@ -100,8 +101,8 @@ void AppImportState::applyBalances(const AppExtraFile::Balances& balances) {
       fail(row.line, ImportFailure::UnreadableDate{""}, true);
       continue;
     }
-    auto date = DateFormatDetector::parseDate(*row.rawDate, options.dateFormat);
-    if (!date) date = DateFormatDetector::parseDate(*row.rawDate, DateFormatHint::iso);
+    auto date = exportDate(*row.rawDate, options.dateFormat);
+    if (!date) date = exportDate(*row.rawDate, DateFormatHint::iso);
     if (!date) {
       fail(row.line, ImportFailure::UnreadableDate{*row.rawDate}, true);
       continue;

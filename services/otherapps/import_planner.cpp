@@ -12,6 +12,7 @@
 
 namespace coffer {
 
+using otherapps::exportDate;
 using otherapps::foldedText;
 
 void AppImportState::parseRows() {
@@ -28,7 +29,7 @@ void AppImportState::parseRows() {
     }
     if (!lastAccount) continue;  // settleAccounts names every account
     const Account& account = *lastAccount;
-    const auto date = DateFormatDetector::parseDate(row.rawDate, options.dateFormat);
+    const auto date = exportDate(row.rawDate, options.dateFormat);
     if (!date) {
       fail(row.line, ImportFailure::UnreadableDate{row.rawDate});
       continue;

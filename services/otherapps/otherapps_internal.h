@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/dates/date_format.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer::otherapps {
@@ -27,6 +28,15 @@ inline std::optional<std::string> presentText(std::string_view s) {
 inline std::string cut(std::string_view s) {
   if (s.size() <= kCellLimit) return std::string(s);
   return text::characterPrefix(s, kCellLimit);
+}
+
+// A movement's date under `hint`. Year first takes the year as written, so
+// a short year there ("6/12/15" as the year 6) is no date: below 1900 it is
+// refused.
+inline std::optional<CalendarDate> exportDate(std::string_view text, DateFormatHint hint) {
+  auto date = DateFormatDetector::parseDate(text, hint);
+  if (date && hint == DateFormatHint::iso && date->year < 1900) return std::nullopt;
+  return date;
 }
 
 }  // namespace coffer::otherapps

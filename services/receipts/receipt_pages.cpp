@@ -45,13 +45,31 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     ReceiptPageReading::TurnGuess guess;
     if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
       if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
+        ReceiptPageReading::Quality best = upright;
         std::vector<RecognizedTextLine> turned;
-        if (tried("turned page reading",
-                  [&] { turned = recognizer.recognize(picture, *turn, Alternatives::none); }) &&
-            ReceiptPageReading::prefersTurned(
-                upright, ReceiptPageReading::quality(turned, currency), guess)) {
+        bool turnedRead = tried("turned page reading", [&] {
+          turned = recognizer.recognize(picture, *turn, Alternatives::none);
+        });
+        const ReceiptPageReading::Quality turnedQuality =
+            ReceiptPageReading::quality(turned, currency);
+        if (turnedRead && ReceiptPageReading::prefersTurned(upright, turnedQuality, guess)) {
           reading.lines = std::move(turned);
           reading.quarterTurns = *turn;
+          best = turnedQuality;
+        }
+        // A wrong guess of a quarter: the other quarter stands only when it
+        // reads better than both.
+        const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
+        if (other && !(turnedRead && turnedQuality.addsUp)) {
+          std::vector<RecognizedTextLine> otherLines;
+          if (tried("turned page reading",
+                    [&] {
+                      otherLines = recognizer.recognize(picture, *other, Alternatives::none);
+                    }) &&
+              best < ReceiptPageReading::quality(otherLines, currency)) {
+            reading.lines = std::move(otherLines);
+            reading.quarterTurns = *other;
+          }
         }
       }
   }

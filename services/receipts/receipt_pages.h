@@ -2,7 +2,8 @@
 // receipt model decides (core/receipts/receipt_page_reading.h): the page is
 // read as it lies first, read turned as well only when that reading does
 // not add up and the orientation detection guesses a turn, and the turned
-// reading stands only when it reads better; a reading that still does not
+// reading stands only when it reads better; a guessed quarter that does not
+// add up either has the other quarter read too; a reading that still does not
 // add up is read again with its lines' other readings, then the rows that
 // lost their price are read again, and the scanner proposes.
 #pragma once

@@ -84,8 +84,9 @@ std::vector<Unlearned> learn(const Learners& learners, const Request& request) {
   std::move(declines.begin(), declines.end(), std::back_inserter(unlearned));
   for (const auto& [shop, lines] :
        linesByShop(request.lines, request.paperShops, request.receiptPayeeID))
-    tryStep(unlearned, "receipt kinds not recorded",
-            [&] { learners.receiptKinds.rememberKinds(shop, lines); });
+    tryStep(unlearned, "receipt kinds not recorded", [&, &shop = shop, &lines = lines] {
+      learners.receiptKinds.rememberKinds(shop, lines);
+    });
   return unlearned;
 }
 

@@ -17,12 +17,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 
+#include "app/kit/glass_chrome.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
@@ -156,6 +158,19 @@ int main(int argc, char** argv) {
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         QApplication::processEvents();
+        // Drawn at rest: glass content coming into focus (a hint arriving
+        // after a refused save) is drawn faint until it lands.
+        const bool landed = coffer::testing::spinUntil([&window] {
+          const auto arrivals = window->findChildren<coffer::kit::GlassArrival*>();
+          return std::all_of(arrivals.begin(), arrivals.end(), [](const auto* arrival) {
+            return arrival->softness() ==
+                   coffer::kit::GlassArrival::softnessFor(arrival->isPresent());
+          });
+        });
+        if (!landed) {
+          std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
+          return 1;
+        }
         if (window->size() != QSize(1240, 820)) {
           std::fprintf(stderr, "%s does not fit the window: %dx%d\n",
                        page.name.toLocal8Bit().constData(), window->width(), window->height());

@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/switch_style.h"
 
 namespace coffer::testing {
@@ -66,6 +68,20 @@ QRect rectInWindow(const QWidget& widget) {
 // drawing at twice its offset.
 QImage drawnArea(QWidget& window, const QRect& area) {
   return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A graphics effect keeps the picture of its widget drawn while it was
+// below full opacity, where it was drawn, and a fully opaque effect draws
+// that picture again until the widget itself changes: an area of the window
+// drawn on its own would show it out of place. The effects forget it.
+void forgetEffectPictures(const QList<QWidget*>& widgets) {
+  for (QWidget* widget : widgets) {
+    QGraphicsEffect* effect = widget->graphicsEffect();
+    if (effect == nullptr || !effect->isEnabled()) continue;
+    const QSignalBlocker quiet(effect);
+    effect->setEnabled(false);
+    effect->setEnabled(true);
+  }
 }
 
 // Swallows the paint events of the widgets it holds.
@@ -171,10 +187,25 @@ std::vector<DrawnText> drawnTexts(QWidget& widget) {
   return texts;
 }
 
+// The checkable row that `widget`, a mark, shows the state of: a row that
+// is one button is named by its texts and shows its state by its marks.
+const kit::RowButton* rowShownByMark(const QWidget& widget) {
+  if (qobject_cast<const kit::SymbolMark*>(&widget) == nullptr) return nullptr;
+  for (const QWidget* w = widget.parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (const auto* row = qobject_cast<const kit::RowButton*>(w))
+      return row->isCheckable() ? row : nullptr;
+  }
+  return nullptr;
+}
+
 // A control whose own drawing is what shows it or its state: a check box,
-// a switch, a slider (WCAG 1.4.11). A button or a field named by its text
-// needs no edge of its own; a scroll bar is the toolkit's.
+// a switch, a slider, a checkable row's mark (WCAG 1.4.11). A button or a
+// field named by its text needs no edge of its own, nor does a row that is
+// one button (what it draws under its content is the form's row tile); a
+// scroll bar is the toolkit's.
 bool showsItselfByItsDrawing(const QWidget& widget) {
+  if (rowShownByMark(widget) != nullptr) return true;
+  if (qobject_cast<const kit::RowButton*>(&widget) != nullptr) return false;
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
     return button->isCheckable();
   return qobject_cast<const QAbstractSlider*>(&widget) != nullptr &&
@@ -290,6 +321,7 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
   Pinned::settleLayouts();
   QList<QWidget*> widgets = window.findChildren<QWidget*>();
   widgets.removeIf([&](QWidget* w) { return w->window() != &window || !w->isVisible(); });
+  forgetEffectPictures(widgets);
   std::vector<const QWidget*> backdrops;
   if (options.isBackdrop) {
     for (const QWidget* w : widgets)
@@ -366,7 +398,9 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     }
     const std::optional<double> edge = inkContrast(own, behind);
     if (edge && *edge < kBoundaryContrast) {
-      findings.push_back({FindingKind::faintBoundary, nameOf(*widget),
+      const kit::RowButton* row = rowShownByMark(*widget);
+      findings.push_back({FindingKind::faintBoundary,
+                          row != nullptr ? nameOf(*row) + QStringLiteral(" mark") : nameOf(*widget),
                           QStringLiteral("%1:1, needs 3:1").arg(ratio(*edge))});
     }
   }

@@ -4,11 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <optional>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
+#include "app/kit/theme.h"
 #include "core/money/money.h"
 
 namespace page_check_test {
@@ -134,6 +140,83 @@ TEST(PageCheckTest, TextUnderABackdropIsNotAskedForContrast) {
                       .contrast = true,
                       .layout = false});
   EXPECT_EQ(kindsOf(findings), std::vector{FindingKind::faintBoundary});
+}
+
+// A checkable row that is one button is named by its text and shows its
+// state by its mark: the form's tile under the row is no edge of it, a faint
+// mark is found and named after its row.
+TEST(PageCheckTest, ACheckableRowIsAskedForItsMarkAndNotForItsTile) {
+  using coffer::kit::ColorToken;
+  const struct {
+    std::optional<ColorToken> mark;
+    bool faint;
+  } cases[] = {{std::nullopt, false},
+               {ColorToken::accent, false},
+               {ColorToken::inkTertiary, false},
+               {ColorToken::surface3, true}};
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(400, 120);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, coffer::kit::tokenColor(ColorToken::ground,
+                                                              coffer::kit::appearanceFor(&window)));
+    window.setPalette(ground);
+    window.setAutoFillBackground(true);
+    auto* row = new coffer::kit::RowButton(&window);
+    row->setCheckable(true);
+    row->setChecked(c.mark.has_value());
+    row->setAccessibleName(QStringLiteral("Groceries"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 10, 16, 10);
+    line->addWidget(new coffer::kit::KitLabel(QStringLiteral("Groceries"),
+                                              coffer::kit::TypeRamp::Step::body, ColorToken::ink),
+                    1);
+    if (c.mark) line->addWidget(new coffer::kit::SymbolMark("checkmark", 14, *c.mark));
+    coffer::kit::glassRow(row);
+    row->setGeometry(10, 10, 380, 44);
+    window.show();
+    QApplication::processEvents();
+    const auto found = coffer::testing::pageFindings(window, {.contrast = true, .layout = false});
+    std::vector<QString> described;
+    for (const PageFinding& finding : found)
+      described.push_back(coffer::testing::describe(finding));
+    const std::string seen =
+        QStringList(described.begin(), described.end()).join(QLatin1Char('\n')).toStdString();
+    if (!c.faint) {
+      EXPECT_TRUE(found.empty()) << seen;
+      continue;
+    }
+    ASSERT_EQ(kindsOf(found), std::vector{FindingKind::faintBoundary}) << seen;
+    EXPECT_EQ(found.front().widget.toStdString(), "coffer::kit::RowButton [Groceries] mark");
+  }
+}
+
+// Content that came into focus through an opacity effect is measured as it
+// is drawn once at full opacity, not as the effect last pictured it.
+TEST(PageCheckTest, ContentThatFadedInIsMeasuredAsItNowStands) {
+  QWidget window;
+  window.setStyleSheet(QStringLiteral("background: white"));
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(400, 300);
+  auto* card = new QWidget(&window);
+  card->setStyleSheet(QStringLiteral("background: #eeeeee"));
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setGeometry(100, 150, 250, 100);
+  auto* label = new QLabel(QStringLiteral("Arrived"), card);
+  label->setStyleSheet(QStringLiteral("color: #333333; font-size: 13px"));
+  label->setGeometry(20, 40, 200, 24);
+  auto* effect = new QGraphicsOpacityEffect(card);
+  effect->setOpacity(0.5);
+  card->setGraphicsEffect(effect);
+  window.show();
+  QApplication::processEvents();
+  (void)window.grab();
+  effect->setOpacity(1.0);
+  QApplication::processEvents();
+  const auto found = coffer::testing::pageFindings(window, {.contrast = true, .layout = false});
+  for (const PageFinding& finding : found)
+    ADD_FAILURE() << coffer::testing::describe(finding).toStdString();
 }
 
 // A figure shrinks to fit down to its size's limit; one that may not shrink

@@ -174,7 +174,7 @@ TEST_F(NameFilters, ExcludedBelowAnIncludedParent) {
 
 TEST_F(NameFilters, ContextKindsAndDroppingUnknown) {
   R::Context context{.currency = CurrencyCode::eur()};
-  context.catalogue = catalogue;
+  context.catalogue = &catalogue;
   context.reading = payees({"Netflix"});
   context.reading.accounts = Terms{"Tarjeta"};
   const R::Names accounts = context.names(std::set<K>{K::account});

@@ -62,7 +62,7 @@ struct PlanBuilders : ::testing::Test {
     c.reading = std::move(reading);
     c.question = question;
     if (question) c.words = foldQuestion(*question);
-    c.catalogue = catalogue;
+    c.catalogue = &catalogue;
     c.currency = CurrencyCode::eur();
     c.today = day(today);
     return c;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/assistant/names_written.h"
 
 namespace coffer {
 namespace question_resolving_test {
@@ -64,6 +67,12 @@ TEST_F(ResolveQuestion, RefusalsByPhraseComeBeforeNames) {
       {"cuanto gasta mi vecino en Nube", Outcome::NotAboutLedger{}},
       {"tell me a joke", Outcome::NotAboutLedger{}},
       {"how do I add an account", Outcome::HowTo{"newAccount"}},
+      // Words of no sentence are not understood; a sentence off the ledger
+      // is not about it.
+      {"qwer zxcv", Outcome::NotUnderstood{}},
+      {"asdf ghjk lkj", Outcome::NotUnderstood{}},
+      {"who painted the mona lisa", Outcome::NotAboutLedger{}},
+      {"quien gano el mundial", Outcome::NotAboutLedger{}},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve({}, c.question), c.outcome) << c.question;
 }
@@ -148,6 +157,17 @@ TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
     const Outcome outcome = resolve({}, question);
     EXPECT_TRUE(outcome.is<Outcome::Plan>()) << question;
   }
+  // Quarters, days of the week and occasions written with a capital read as
+  // before, not as names.
+  const AssistantPlan quarter = plan(resolve({}, "how much did I spend in Q3 2024"));
+  EXPECT_EQ(quarter.interpretation.earliest, day("2024-07-01"));
+  EXPECT_EQ(quarter.interpretation.latest, day("2024-09-30"));
+  const AssistantPlan trimestre = plan(resolve({}, "cuanto gaste en el T1"));
+  EXPECT_EQ(trimestre.interpretation.earliest, day("2025-01-01"));
+  EXPECT_EQ(trimestre.interpretation.latest, day("2025-03-31"));
+  for (const char* question : {"how much do I spend on Sundays", "cuanto gaste en Navidad",
+                               "what did I spend for Our Anniversary"})
+    EXPECT_FALSE(resolve({}, question).is<Outcome::UnknownName>()) << question;
   // A follow-up keeps the name of the question it follows.
   AssistantPrevious previous;
   previous.question = "cuanto gaste en Casa de Pepe";
@@ -158,6 +178,17 @@ TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
   // "when did I last" searches the memos for a name the catalogue lacks.
   const AssistantPlan search = plan(resolve({}, "when did I last pay at Nowhere Café"));
   EXPECT_EQ(search.function, F::whenLast);
+}
+
+TEST_F(ResolveQuestion, TheCatalogueIsScannedForNamesOncePerQuestion) {
+  for (const char* question :
+       {"how much did I spend at Nowhere Café", "cuanto gaste en comida el mes pasado",
+        "what was my largest purchase at Mercado Luz", "gastos por categoria",
+        "how often did I go to Mercado Sol"}) {
+    const std::uint64_t before = AssistantCues::nameScans();
+    (void)resolve({}, question);
+    EXPECT_EQ(AssistantCues::nameScans() - before, 1u) << question;
+  }
 }
 
 }  // namespace

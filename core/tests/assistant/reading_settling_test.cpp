@@ -143,6 +143,8 @@ TEST(ReadingSettling, Grouping) {
       {"account", false, "gaste mas", "account"},
       {"account", true, "gaste mas", std::nullopt},  // "mas" ignored
       {std::nullopt, false, "que gastos tengo al mes", "month"},
+      {std::nullopt, false, "gastos por meses", "month"},
+      {std::nullopt, false, "what do I spend every month", "month"},
   };
   for (const Case& c : cases) {
     const Words w = foldQuestion(c.question);

@@ -33,6 +33,16 @@ TEST(CapitalisedName, NamesAfterAPlacePrepositionWrittenWithACapital) {
       {"how much in Dollars", std::nullopt},
       {"at Tres", std::nullopt},
       {"how much at the Shop", std::nullopt},
+      // Quarters, days of the week, feasts and occasions are no names.
+      {"spending in Q3 2025", std::nullopt},
+      {"cuanto gaste en el T3", std::nullopt},
+      {"what do I spend on Saturdays", std::nullopt},
+      {"gastos de los Domingos", std::nullopt},
+      {"how much did I spend at Christmas Eve", std::nullopt},
+      {"cuanto gaste en Semana Santa", std::nullopt},
+      {"what did I spend for My Birthday", std::nullopt},
+      {"gastos para mi Boda", std::nullopt},
+      {"at Sunday Market", FoundName{K::payee, "Sunday Market"}},
       // Lower case, or no preposition before it.
       {"how much did I spend at nowhere cafe", std::nullopt},
       {"Nowhere Café spending", std::nullopt},
@@ -41,21 +51,65 @@ TEST(CapitalisedName, NamesAfterAPlacePrepositionWrittenWithACapital) {
   for (const Case& c : cases) EXPECT_EQ(capitalisedName(c.question), c.name) << c.question;
 }
 
+TEST(NamesAfterPrepositions, LowerCaseNamesAfterAPlaceOrAVerbOfGoing) {
+  struct Case {
+    const char* question;
+    std::vector<FoundName> names;
+  };
+  const Case cases[] = {
+      {"how much did I spend at joe's diner last month", {{K::payee, "joe's diner"}}},
+      {"cuanto gaste en el bar pepe este mes", {{K::payee, "bar pepe"}}},
+      {"how often did I go to the corner shop", {{K::payee, "corner shop"}}},
+      {"fui al bar pepe", {{K::payee, "bar pepe"}}},
+      {"at Nowhere Café and at tom's", {{K::payee, "Nowhere Café"}, {K::payee, "tom's"}}},
+      // What is no name: periods, stop words, no verb of going, generic words.
+      {"how will I end the month at this rate", {}},
+      {"at least 20 euros", {}},
+      {"cuanto gaste en el mes pasado", {}},
+      {"en los ultimos 3 meses", {}},
+      {"how much did I spend at the end of the month", {}},
+      {"spending in groceries", {}},
+      {"compared to march", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(namesAfterPrepositions(c.question), c.names) << c.question;
+}
+
 TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {
   AssistantCatalogue catalogue;
   catalogue.payees = {{Uuid::random(), "Mercado Luz", std::nullopt, {}}};
   const std::string question = "how much at Nowhere Café";
   const Words words = foldQuestion(question);
 
-  const AssistantReading added = withUnlistedName({}, question, words, catalogue);
+  const auto names = [&](const std::string& text) {
+    const Words folded = foldQuestion(text);
+    return questionNames(folded.text, folded.words, catalogue);
+  };
+
+  const AssistantReading added = withUnlistedName({}, question, names(question));
   EXPECT_EQ(added.payees, std::vector<std::string>{"Nowhere Café"});
 
   AssistantReading listed;
   listed.categories = std::vector<std::string>{"food"};
-  EXPECT_EQ(withUnlistedName(listed, question, words, catalogue), listed);
+  EXPECT_EQ(withUnlistedName(listed, question, names(question)), listed);
 
+  // A known name beside an unknown one: both are looked up.
   const std::string known = "how much at Mercado Luz and Nowhere Café";
-  EXPECT_EQ(withUnlistedName({}, known, foldQuestion(known), catalogue), AssistantReading{});
+  const AssistantReading both = withUnlistedName({}, known, names(known));
+  EXPECT_EQ(both.payees, (std::vector<std::string>{"Nowhere Café", "Mercado Luz"}));
+  const std::string inside = "how much at Mercado Luz Centro";
+  EXPECT_EQ(withUnlistedName({}, inside, names(inside)), AssistantReading{});
+
+  // A product's name inside the shop's name does not stand for the shop; one
+  // elsewhere in the question is looked up beside it.
+  catalogue.products = {{Uuid::random(), "Fruta", std::nullopt, {}}};
+  const std::string shop = "cuanto gaste en Frutas Qwxyz";
+  ASSERT_FALSE(names(shop).written.empty());
+  EXPECT_EQ(withUnlistedName({}, shop, names(shop)).payees,
+            std::vector<std::string>{"Frutas Qwxyz"});
+  const std::string product = "cuanto gaste en fruta en Casa Qwxyz";
+  const AssistantReading beside = withUnlistedName({}, product, names(product));
+  EXPECT_EQ(beside.payees, std::vector<std::string>{"Casa Qwxyz"});
+  EXPECT_EQ(beside.products, std::vector<std::string>{"Fruta"});
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ TEST(DateFormat, ExportFormsWithTimesCompactDigitsAndMonthNames) {
       {"2024-01-02T10:15:00+01:00", DateFormatHint::iso, jan2},
       {"02/01/2024 10:15", DateFormatHint::dayFirst, jan2},
       {"01/02/2024  9:05", DateFormatHint::monthFirst, jan2},
+      {"02.01.24, 10:15", DateFormatHint::dayFirst, jan2},
+      {"02.01.24,10:15:30", DateFormatHint::dayFirst, jan2},
+      {"2024-01-02 , 10:15", DateFormatHint::iso, jan2},
       {"20240102", DateFormatHint::iso, jan2},
       {"02012024", DateFormatHint::dayFirst, jan2},
       {"20240102", DateFormatHint::dayFirst, std::nullopt},
@@ -113,6 +116,7 @@ TEST(DateFormat, ExportFormsWithTimesCompactDigitsAndMonthNames) {
       {"31 Feb 2024", DateFormatHint::iso, std::nullopt},
       {"240102", DateFormatHint::iso, std::nullopt},
       {"T10:15", DateFormatHint::iso, std::nullopt},
+      {"02.01.24, late", DateFormatHint::dayFirst, std::nullopt},
   };
   const CalendarDate today{2026, 12, 29};
   for (const auto& c : cases) {

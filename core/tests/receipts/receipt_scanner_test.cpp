@@ -145,11 +145,8 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
        eur(1250),
        false,
        {{"PAN", 1000}, {"LECHE", 250}}},
-      {"last resort",
-       with({{"TOTAL", "30,00"}}),
-       eur(3000),
-       false,
-       {{"PAN", 1000}, {"LECHE", 250}}},
+      // The items do not make the printed total: it stands, in doubt.
+      {"last resort", with({{"TOTAL", "30,00"}}), eur(3000), true, {{"PAN", 1000}, {"LECHE", 250}}},
   };
   for (const auto& c : cases) {
     const ReceiptProposal proposal = propose(c.lines, euro());

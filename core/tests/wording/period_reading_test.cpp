@@ -188,6 +188,60 @@ TEST(PeriodReading, RelativeSpans) {
   });
 }
 
+// Spans people write that the words above miss, in both languages alike.
+TEST(PeriodReading, WholeLedgerRangesWeeksAndSeasons) {
+  const CalendarDate winterDay{2026, 1, 20};
+  expectReadings({
+      // The whole ledger, unless something narrower is written.
+      {"what is the most I ever paid", std::nullopt, kind("allTime")},
+      {"how much did I earn overall", std::nullopt, kind("allTime")},
+      {"cuanto he gastado desde siempre en cine", std::nullopt, kind("allTime")},
+      {"gastos en total", std::nullopt, kind("allTime")},
+      {"since I started using this", std::nullopt, kind("allTime")},
+      {"en total este mes", std::nullopt, kind("thisMonth")},
+      {"in total in 2023", std::nullopt, year(2023)},
+      // Since a year, or a month of a year written.
+      {"spending since 2023", std::nullopt, between("2023-01-01", "2025-06-10")},
+      {"desde 2024", std::nullopt, between("2024-01-01", "2025-06-10")},
+      {"since March 2024", std::nullopt, between("2024-03-01", "2025-06-10")},
+      {"desde 2031", std::nullopt, year(2031)},
+      // Ranges of months, never past today.
+      {"from February to April", std::nullopt, between("2025-02-01", "2025-04-30")},
+      {"de febrero a abril", std::nullopt, between("2025-02-01", "2025-04-30")},
+      {"entre enero y marzo de 2024", std::nullopt, between("2024-01-01", "2024-03-31")},
+      {"desde abril hasta julio", std::nullopt, between("2025-04-01", "2025-06-10")},
+      {"from november to january", std::nullopt, between("2024-11-01", "2025-01-31")},
+      {"from October 2023 to February 2024", std::nullopt, between("2023-10-01", "2024-02-29")},
+      {"gastos de marzo", std::nullopt, month("2025-03")},
+      {"march and may", std::nullopt, kind("thisMonth")},
+      // A week of a named month.
+      {"the second week of May", std::nullopt, between("2025-05-08", "2025-05-14")},
+      {"la ultima semana de febrero", std::nullopt, between("2025-02-22", "2025-02-28")},
+      {"primera semana de agosto", std::nullopt, between("2024-08-01", "2024-08-07")},
+      // Seasons: the latest begun, the one before after "last" while it lasts.
+      {"this spring", std::nullopt, between("2025-03-01", "2025-05-31")},
+      {"en verano", std::nullopt, between("2025-06-01", "2025-06-10")},
+      {"last summer", std::nullopt, between("2024-06-01", "2024-08-31")},
+      {"este invierno", std::nullopt, between("2024-12-01", "2025-02-28")},
+      {"this winter", std::nullopt, between("2025-12-01", "2026-01-20"), winterDay},
+      {"el invierno pasado", std::nullopt, between("2024-12-01", "2025-02-28"), winterDay},
+      {"en otono", std::nullopt, between("2025-09-01", "2025-11-30"), winterDay},
+      {"summer 2023", std::nullopt, between("2023-06-01", "2023-08-31")},
+  });
+}
+
+TEST(PeriodReading, MonthComparedWith) {
+  const auto compared = [](const char* q) {
+    return AssistantCues::monthComparedWith(foldQuestion(q).words);
+  };
+  EXPECT_EQ(compared("spending compared with February"), 2);
+  EXPECT_EQ(compared("gastos comparado con el mes de enero"), 1);
+  EXPECT_EQ(compared("este mes frente a marzo"), 3);
+  EXPECT_EQ(compared("marzo vs abril"), 4);
+  EXPECT_EQ(compared("compared with last month"), std::nullopt);
+  EXPECT_EQ(compared("march spending"), std::nullopt);
+}
+
 TEST(PeriodReading, HugeCountsStillGiveAPeriod) {
   // Seven times this many weeks does not fit 64 bits: the week count is
   // passed over and the unit alone decides.
@@ -201,8 +255,10 @@ TEST(PeriodReading, HugeCountsStillGiveAPeriod) {
   // Today at the edges of the calendar.
   for (const CalendarDate today : {CalendarDate{1, 1, 1}, CalendarDate{9999, 12, 31},
                                    CalendarDate{std::numeric_limits<std::int64_t>::min(), 1, 1}})
-    for (const char* q : {"fin de semana pasado", "antes de ayer", "desde marzo", "el ano pasado",
-                          "q4", "noviembre", "del 3 al 10 de diciembre"})
+    for (const char* q :
+         {"fin de semana pasado", "antes de ayer", "desde marzo", "el ano pasado", "q4",
+          "noviembre", "del 3 al 10 de diciembre", "desde 2023", "de noviembre a febrero",
+          "la primera semana de enero", "el invierno pasado", "last summer"})
       (void)readPeriodWords(std::nullopt, std::nullopt, std::nullopt, foldQuestion(q), today);
 }
 

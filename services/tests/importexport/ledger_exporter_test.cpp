@@ -161,6 +161,9 @@ TEST(LedgerExporter, TextFieldsThatLookLikeFormulasGetAnApostrophe) {
       {"\r@SUM(A1)", "\"'\r@SUM(A1)\""},
       {"\t\r-x", "\"'\t\r-x\""},
       {"\tplain", "\tplain"},
+      {"\n=1+2", "\"'\n=1+2\""},
+      {"\r\n+cmd", "\"'\r\n+cmd\""},
+      {"\nplain", "\"\nplain\""},
   };
   for (const auto& c : cases) EXPECT_EQ(LedgerExporter::csvTextField(c.in), c.out) << c.in;
 }

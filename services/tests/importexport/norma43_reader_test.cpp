@@ -150,7 +150,7 @@ TEST(Norma43Parser, StopsAtThe20001stMovement) {
   EXPECT_EQ(Norma43Parser::parse(text).entries.size(), 20000u);
   auto error = parseError(text + line);
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
-  EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+  EXPECT_EQ(*error.get<ImportError::TooManyRecords>(), (ImportError::TooManyRecords{20001, 20000}));
 }
 
 TEST(Norma43Parser, TwoAccountHeadersAreTwoAccountsToChooseFrom) {

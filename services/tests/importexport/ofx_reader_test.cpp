@@ -157,7 +157,7 @@ TEST(OFXParser, RefusesWhatIsNoStatement) {
   for (int i = 0; i < 20001; ++i) many += "<STMTTRN><TRNAMT>1</STMTTRN>";
   auto error = parseError(many);
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
-  EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+  EXPECT_EQ(*error.get<ImportError::TooManyRecords>(), (ImportError::TooManyRecords{20001, 20000}));
   many.resize(many.size() - 28);
   EXPECT_EQ(OFXParser::parse(many).entries.size(), 20000u);
 }
@@ -194,33 +194,78 @@ TEST(OFXParser, EachStatementKeepsItsAccount) {
   EXPECT_EQ(plan.fileAccounts, accounts);
 }
 
-TEST(OFXParser, InvestmentStatementsAreLeftOutAndCounted) {
-  const std::string investments =
-      "<INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><CURDEF>USD\n"
-      "<INVACCTFROM><BROKERID>b.example<ACCTID>999</INVACCTFROM><INVTRANLIST>\n"
+// Investment statements keep their cash: INVBANKTRAN lines read as bank
+// lines, trades and income are counted; a file of trades alone is refused.
+TEST(OFXParser, InvestmentStatementsKeepTheirCash) {
+  const std::string trades =
       "<BUYSTOCK><INVBUY><INVTRAN><FITID>B1<DTTRADE>20240102</INVTRAN>"
       "<UNITS>10<UNITPRICE>5<TOTAL>-50</INVBUY><BUYTYPE>BUY</BUYSTOCK>\n"
-      "<INCOME><INVTRAN><FITID>D1<DTTRADE>20240103</INVTRAN><TOTAL>2</INCOME>\n"
-      "<INVBANKTRAN>" +
-      transaction("20240104", "100.00", "X1") +
-      "<SUBACCTFUND>CASH</INVBANKTRAN>\n</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS>"
-      "</INVSTMTMSGSRSV1>";
-  auto error = parseError("<OFX>" + investments + "</OFX>");
-  ASSERT_TRUE(error.is<ImportError::InvestmentsOnly>());
-  EXPECT_EQ(error.get<ImportError::InvestmentsOnly>()->count, 3);
+      "<INCOME><INVTRAN><FITID>D1<DTTRADE>20240103</INVTRAN><TOTAL>2</INCOME>\n";
+  auto statement = [](const std::string& lines) {
+    return "<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><CURDEF>USD\n"
+           "<INVACCTFROM><BROKERID>b.example<ACCTID>999</INVACCTFROM><INVTRANLIST>\n" +
+           lines + "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>";
+  };
+  auto cash = [](const char* date, const char* amount, const char* id) {
+    return "<INVBANKTRAN>" + transaction(date, amount, id) + "<SUBACCTFUND>CASH</INVBANKTRAN>\n";
+  };
 
-  const std::string bank =
-      "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>1"
-      "</BANKACCTFROM>\n" +
-      transaction("20240105", "-1.00", "K1") + "</STMTRS></STMTTRNRS>";
-  auto file = OFXParser::parse("<OFX>" + investments + bank + "</OFX>");
-  ASSERT_EQ(file.entries.size(), 1u);
-  EXPECT_EQ(file.entries[0].externalID, "K1");
-  EXPECT_EQ(file.investmentRecords, 3);
-  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
-                                      CurrencyCode::eur(), {}, CalendarDate{2026, 1, 1});
-  EXPECT_EQ(plan.investmentRecordsLeftOut, 3);
-  EXPECT_EQ(plan.candidates.size(), 1u);
+  // Only cash lines: a statement like a bank's.
+  auto onlyCash = OFXParser::parse(
+      statement(cash("20240104", "100.00", "X1") + cash("20240105", "-4.95", "X2")));
+  ASSERT_EQ(onlyCash.entries.size(), 2u);
+  EXPECT_EQ(onlyCash.investmentRecords, 0);
+  EXPECT_EQ(onlyCash.entries[1].rawAmount, "-4.95");
+  EXPECT_EQ(onlyCash.entries[1].account, "999");
+
+  // Cash among trades: the cash imports, the trades are counted.
+  auto mixed = OFXParser::parse(statement(trades + cash("20240104", "100.00", "X1")));
+  ASSERT_EQ(mixed.entries.size(), 1u);
+  EXPECT_EQ(mixed.entries[0].externalID, "X1");
+  EXPECT_EQ(mixed.investmentRecords, 2);
+  auto plan = StatementImporter::plan(mixed, DateFormatHint::iso, Uuid::random(),
+                                      CurrencyCode::usd(), {}, CalendarDate{2026, 1, 1});
+  EXPECT_EQ(plan.investmentRecordsLeftOut, 2);
+  ASSERT_EQ(plan.candidates.size(), 1u);
+  EXPECT_EQ(plan.candidates[0].amount, Money(10000, CurrencyCode::usd()));
+
+  auto error = parseError(statement(trades));
+  ASSERT_TRUE(error.is<ImportError::InvestmentsOnly>());
+  EXPECT_EQ(error.get<ImportError::InvestmentsOnly>()->count, 2);
+}
+
+// Two statements of one account id are two accounts when their types or
+// banks differ.
+TEST(OFXParser, AccountsAreToldApartByBankIdAndType) {
+  auto bank = [](const char* bankID, const char* type, const char* amount, const char* id) {
+    return std::string("<STMTTRNRS><STMTRS><CURDEF>EUR\n<BANKACCTFROM><BANKID>") + bankID +
+           "<ACCTID>12345678<ACCTTYPE>" + type + "</BANKACCTFROM>\n<BANKTRANLIST>\n" +
+           transaction("20240105", amount, id) +
+           // A transfer names the account it goes to: not the statement's.
+           "<STMTTRN><DTPOSTED>20240106<TRNAMT>-1.00<FITID>T" + id +
+           "<BANKACCTTO><BANKID>9<ACCTID>12345678<ACCTTYPE>MONEYMRKT</BANKACCTTO></STMTTRN>\n"
+           "</BANKTRANLIST></STMTRS></STMTTRNRS>\n";
+  };
+  auto file = OFXParser::parse("<OFX><BANKMSGSRSV1>" + bank("1", "CHECKING", "-10.00", "A") +
+                               bank("1", "SAVINGS", "20.00", "B") +
+                               bank("2", "SAVINGS", "30.00", "C") + "</BANKMSGSRSV1></OFX>");
+  const std::vector<std::string> accounts = {"12345678 (CHECKING)", "1 12345678 (SAVINGS)",
+                                             "2 12345678 (SAVINGS)"};
+  EXPECT_EQ(file.accounts(), accounts);
+  EXPECT_THROW(StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
+                                       CurrencyCode::eur(), {}, CalendarDate{2026, 1, 1}),
+               ImportError);
+  auto plan =
+      StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(), CurrencyCode::eur(), {},
+                              CalendarDate{2026, 1, 1}, accounts[1]);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].amount.minorUnits, 2000);
+  EXPECT_EQ(plan.otherAccountEntries, 4);
+  EXPECT_EQ(plan.fileAccounts, accounts);
+
+  // One statement's account keeps its plain id.
+  auto single = OFXParser::parse("<OFX>" + bank("1", "CHECKING", "-10.00", "A") + "</OFX>");
+  EXPECT_EQ(single.accounts(), std::vector<std::string>{"12345678"});
 }
 
 }  // namespace

@@ -103,12 +103,16 @@ TEST(QIFParser, RefusesTextsWithoutATypeOrEntries) {
   EXPECT_TRUE(parseError("").is<ImportError::NotAStatement>());
   EXPECT_TRUE(parseError("!Type:Memorized\nD1/5/24\nT-1\n^\n").is<ImportError::EmptyFile>());
 
+  // A little over 20,000 records reads; the refusal names the bound.
   std::string many = "!Type:Bank\n";
-  for (int i = 0; i < 20000; ++i) many += "T1\n^\n";
-  EXPECT_EQ(QIFParser::parse(many).entries.size(), 20000u);
+  for (int i = 0; i < 20100; ++i) many += "T1\n^\n";
+  EXPECT_EQ(QIFParser::parse(many).entries.size(), 20100u);
+  for (std::int64_t i = 20100; i < QIFParser::maxRecords; ++i) many += "T1\n^\n";
+  EXPECT_EQ(QIFParser::parse(many).entries.size(), static_cast<std::size_t>(QIFParser::maxRecords));
   auto error = parseError(many + "T1\n");
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
-  EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+  EXPECT_EQ(*error.get<ImportError::TooManyRecords>(),
+            (ImportError::TooManyRecords{QIFParser::maxRecords + 1, QIFParser::maxRecords}));
 }
 
 TEST(QIFParser, AccountBlocksNameTheAccountOfTheirSections) {

@@ -17,6 +17,7 @@
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 #include "services/importexport/csv_importer.h"
+#include "services/importexport/csv_mapping.h"
 #include "services/importexport/norma43_reader.h"
 #include "services/importexport/ofx_reader.h"
 #include "services/importexport/qif_reader.h"
@@ -224,6 +225,14 @@ TEST(StatementCommit, BankFilesReimportAsDuplicatesAndUndo) {
   mapping.dateFormat = DateFormatHint::dayFirst;
   const CSVDocument headerless = CSVDocument::read(
       "\xEF\xBB\xBF\n02/01/95 10:15;Rent;-700,00 EUR\n03/01/95;Refund;\xE2\x82\xAC 12,50\n");
+  // CSVs planned under the first mapping their headers and values give.
+  auto firstMapping = [&](const char* text) {
+    const CSVDocument document = CSVDocument::read(text);
+    return Planner([=](const Uuid& account, const std::vector<ImportFingerprint>& existing) {
+      return CSVImporter::plan(document, CSVMapping::propose(document, today).mapping, account,
+                               kEur, existing, today);
+    });
+  };
   struct Case {
     const char* name;
     Planner plan;
@@ -253,6 +262,30 @@ TEST(StatementCommit, BankFilesReimportAsDuplicatesAndUndo) {
       {"csv", Planner([&](const Uuid& account, const std::vector<ImportFingerprint>& existing) {
          return CSVImporter::plan(headerless, mapping, account, kEur, existing, today);
        }),
+       2},
+      {"debit and credit csv",
+       firstMapping("Buchungstag;Valutadatum;Empf\xC3\xA4nger;Soll;Haben;Saldo\n"
+                    "30.12.24;02.01.25;Stadtwerke;80,00;;920,00\n"
+                    "02.01.25;02.01.25;Arbeitgeber;;2.500,00;3.420,00\n"),
+       2},
+      {"pending csv",
+       firstMapping("Fecha;Concepto;Importe;Estado\n"
+                    "13/05/2025;Supermercado;-41,75;Pendiente\n"
+                    "12/05/2025;Farmacia;-9,90;Liquidado\n"
+                    "11/05/2025;N\xC3\xB3mina;1.850,00;Liquidado\n"),
+       2},
+      {"investment statement with cash",
+       statement(
+           OFXParser::parse("<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><CURDEF>EUR"
+                            "<INVACCTFROM><BROKERID>b.example<ACCTID>77</INVACCTFROM><INVTRANLIST>"
+                            "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240102</INVTRAN>"
+                            "<TOTAL>-50</INVBUY></BUYSTOCK>"
+                            "<INVBANKTRAN><STMTTRN><DTPOSTED>20240103<TRNAMT>500.00<FITID>C1"
+                            "<NAME>Deposit</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN>"
+                            "<INVBANKTRAN><STMTTRN><DTPOSTED>20240110<TRNAMT>-2.50<FITID>C2"
+                            "<NAME>Fee</STMTTRN><SUBACCTFUND>CASH</INVBANKTRAN>"
+                            "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>"),
+           DateFormatHint::iso, std::nullopt),
        2},
   };
   for (const Case& c : cases) {

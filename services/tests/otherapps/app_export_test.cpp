@@ -97,7 +97,8 @@ TEST(AppExportReader, RowLimit) {
     FAIL();
   } catch (const ImportError& error) {
     ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
-    EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 100001);
+    EXPECT_EQ(*error.get<ImportError::TooManyRecords>(),
+              (ImportError::TooManyRecords{100001, 100000}));
   }
 }
 
@@ -279,6 +280,8 @@ TEST(AppExportFacts, DateOrdersAndAccountNames) {
   EXPECT_EQ(exportOf({{"03/04/2024", "A"}}).dateOrders(),
             (Hints{DateFormatHint::dayFirst, DateFormatHint::monthFirst}));
   EXPECT_EQ(exportOf({{"13/04/2024", "A"}}).dateOrders(), Hints{DateFormatHint::dayFirst});
+  EXPECT_EQ(exportOf({{"6/12/15", "A"}}).dateOrders(),
+            (Hints{DateFormatHint::dayFirst, DateFormatHint::monthFirst}));
   EXPECT_EQ(AppExport{}.dateOrders().size(), 3u);
 
   auto e = exportOf({{"", "Checking"}, {"", "checking"}, {"", "Cash"}});

@@ -19,16 +19,19 @@ TEST(AppImportPlanner, RowsThatCannotBeReadFailOrVanish) {
   const auto plan = planOf(
       "Date,Account,Amount,Currency\n"
       "15/03/2024,Cash,-1,eur\n"
+      "6/12/15,Cash,-1,eur\n"
       "2024-03-15,Cash,-1,usd\n"
       "2024-03-15,Cash,-1,Dollars\n"
       "2024-03-15,Cash,0.00,eur\n"
       "2024-03-15,Cash,n/a,eur\n"
       "2024-03-15,Empty,0,\n",
       planOptions());
-  ASSERT_EQ(plan.failures.size(), 3u);
+  ASSERT_EQ(plan.failures.size(), 4u);
   EXPECT_EQ(plan.failures[0].reason, R{ImportFailure::UnreadableDate{"15/03/2024"}});
-  EXPECT_EQ(plan.failures[1].reason, R{ImportFailure::OtherCurrency{"USD"}});
-  EXPECT_EQ(plan.failures[2].reason, R{ImportFailure::UnreadableAmount{"n/a"}});
+  // Year first takes a short year as written: the year 6 is no movement's.
+  EXPECT_EQ(plan.failures[1].reason, R{ImportFailure::UnreadableDate{"6/12/15"}});
+  EXPECT_EQ(plan.failures[2].reason, R{ImportFailure::OtherCurrency{"USD"}});
+  EXPECT_EQ(plan.failures[3].reason, R{ImportFailure::UnreadableAmount{"n/a"}});
   ASSERT_EQ(plan.transactions.size(), 1u) << "the Dollars row reads in EUR";
   EXPECT_EQ(plan.transactions[0].entries[0].amount, Money(-100, CurrencyCode::eur()));
   ASSERT_EQ(plan.accounts.size(), 1u) << "an account left empty is not made";

@@ -116,6 +116,37 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
   }
 }
 
+// A quarter turn guessed the wrong way round: the other quarter is read
+// when the guessed one does not add up, and stands only when it reads best.
+TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
+  const auto poor = page({{"PAN", ""}});
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> atGuess, atOther;
+    ReceiptPageReading::TurnGuess guess;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"one guessed, three right", garbage, complete, {1, 1.2}, {"0", "1", "3"}, 3},
+      {"three guessed, one right", poor, complete, {3, 0.9}, {"0", "3", "1"}, 1},
+      {"guessed right", complete, garbage, {1, 1.5}, {"0", "1"}, 1},
+      {"neither reads", garbage, garbage, {1, 0.8}, {"0", "1", "3", "0+"}, 0},
+      // A sure guess turned a poor page; the other quarter is no better.
+      {"sure guess kept", poor, garbage, {3, 8.0}, {"0", "3", "1", "3+"}, 3},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = garbage;
+    recognizer.readings[c.guess.quarters] = c.atGuess;
+    recognizer.readings[4 - c.guess.quarters] = c.atOther;
+    recognizer.guess = c.guess;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+  }
+}
+
 TEST(ReceiptPages, RereadsOnlyWhenThePageFallsShort) {
   ScriptedRecognizer sound;
   sound.readings[0] = complete;

@@ -1,0 +1,244 @@
+// Questions as people write them, asked of the example ledgers in a real
+// encrypted space: each plan's dates are checked, and each answer against a
+// sum of the ledger's entries made here in SQL.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/assistant/question_resolving.h"
+#include "db/tests/support/test_space.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/assistant_catalogue_loader.h"
+#include "services/demo/demo_data.h"
+#include "services/demo/spanish_demo_data.h"
+
+namespace coffer {
+namespace question_reading_space_test {
+namespace {
+
+using Outcome = AssistantOutcome;
+const CurrencyCode kEUR("EUR");
+constexpr CalendarDate kToday{2026, 9, 29};
+
+struct Asked {
+  const char* question;
+  // The dates the plan covers; none: the whole ledger.
+  std::optional<CalendarDate> from;
+  std::optional<CalendarDate> to;
+  // The payee the sum is limited to.
+  const char* payee = nullptr;
+};
+
+// The outcome's case and its term, to read in a failure.
+std::string described(const Outcome& outcome) {
+  if (const auto* unknown = outcome.get<Outcome::UnknownName>()) return "unknown " + unknown->term;
+  if (const auto* ambiguous = outcome.get<Outcome::AmbiguousName>())
+    return "ambiguous " + ambiguous->term;
+  if (const auto* planned = outcome.get<Outcome::Plan>()) {
+    std::string text = "plan";
+    for (const AssistantAssumption& a : planned->plan.interpretation.assumed)
+      text += " [" + a.term + " as " + a.name + "]";
+    return text;
+  }
+  return "case " + std::to_string(outcome.caseIndex());
+}
+
+class QuestionReading : public ::testing::Test {
+ protected:
+  static void fill(testing::TestSpace& space, bool spanish) {
+    if (spanish)
+      SpanishDemoData{.currency = kEUR, .today = kToday, .monthCount = 15}.populate(space.database,
+                                                                                    20260929);
+    else
+      DemoData{
+          .currency = kEUR, .endMonth = YearMonth::of(kToday), .monthCount = 15, .today = kToday}
+          .populate(space.database, 20260929);
+  }
+
+  // What was spent in the dates: the expense categories' entries, refunds
+  // taken off.
+  static std::int64_t spentInSQL(testing::TestSpace& space, const std::string& from,
+                                 const std::string& to, const char* payee) {
+    std::string sql =
+        "SELECT COALESCE(SUM(e.amountMinor), 0) FROM entry e JOIN ledgerTransaction t ON t.id ="
+        " e.transactionId JOIN category c ON c.id = e.categoryId LEFT JOIN payee p ON p.id ="
+        " t.payeeId WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
+        from + "' AND t.date <= '" + to + "'";
+    if (payee) sql += " AND p.name = '" + std::string(payee) + "'";
+    return space.count(sql);
+  }
+
+  static void expectAnswers(testing::TestSpace& space, const std::vector<Asked>& asked) {
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    const AssistantAnswerer answerer(space.database);
+    const std::string first = space.text("SELECT MIN(date) FROM ledgerTransaction");
+    for (const Asked& a : asked) {
+      const Outcome outcome =
+          resolveQuestion({}, std::string(a.question), std::nullopt, catalogue, {}, kEUR, kToday);
+      const auto* planned = outcome.get<Outcome::Plan>();
+      ASSERT_NE(planned, nullptr) << a.question;
+      const AssistantInterpretation& meaning = planned->plan.interpretation;
+      EXPECT_EQ(meaning.earliest, a.from) << a.question;
+      EXPECT_EQ(meaning.latest, a.to) << a.question;
+      const AssistantAnswer answer = answerer.answer(planned->plan);
+      const std::string from = a.from ? a.from->isoString() : first;
+      const std::string to = a.to ? a.to->isoString() : kToday.isoString();
+      EXPECT_EQ(answer.whole.value.minorUnits, spentInSQL(space, from, to, a.payee)) << a.question;
+    }
+  }
+
+  static void expectNoUnknownName(testing::TestSpace& space, const std::vector<const char*>& qs) {
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    for (const char* q : qs) {
+      const Outcome outcome =
+          resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+      EXPECT_FALSE(outcome.is<Outcome::UnknownName>()) << q;
+      EXPECT_TRUE(outcome.is<Outcome::Plan>()) << q;
+    }
+  }
+};
+
+TEST_F(QuestionReading, CapitalisedQuartersDaysAndShopNamesInSpanish) {
+  testing::TestSpace space{71};
+  fill(space, true);
+  expectAnswers(
+      space, {
+                 {"¿Cuánto gasté en el T2?", CalendarDate{2026, 4, 1}, CalendarDate{2026, 6, 30}},
+                 {"gastos del Q1 2026", CalendarDate{2026, 1, 1}, CalendarDate{2026, 3, 31}},
+                 {"cuánto gasté en Mercadona en el T3", CalendarDate{2026, 7, 1},
+                  CalendarDate{2026, 9, 30}, "Mercadona"},
+             });
+  expectNoUnknownName(space, {"cuánto gasto los Sábados", "cuánto gasté en Semana Santa",
+                              "gastos para mi Cumpleaños"});
+  // A shop's name the ledger lacks that holds a product's name is taken as
+  // that product, saying so.
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  EXPECT_EQ(described(resolveQuestion({}, std::string("¿cuánto gasté en Quesos Qwxyz?"),
+                                      std::nullopt, catalogue, {}, kEUR, kToday)),
+            "plan [Quesos Qwxyz as Queso]");
+}
+
+TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
+  testing::TestSpace space{72};
+  fill(space, true);
+  expectAnswers(
+      space,
+      {
+          {"¿cuánto he gastado desde siempre?", std::nullopt, std::nullopt},
+          {"gastos en total en Mercadona", std::nullopt, std::nullopt, "Mercadona"},
+          {"cuánto gasté desde 2026", CalendarDate{2026, 1, 1}, kToday},
+          {"cuánto gasté de febrero a abril", CalendarDate{2026, 2, 1}, CalendarDate{2026, 4, 30}},
+          {"gastos entre noviembre y enero en Lidl", CalendarDate{2025, 11, 1},
+           CalendarDate{2026, 1, 31}, "Lidl"},
+          {"gastos de la segunda semana de julio", CalendarDate{2026, 7, 8},
+           CalendarDate{2026, 7, 14}},
+          {"cuánto gasté este verano", CalendarDate{2026, 6, 1}, CalendarDate{2026, 8, 31}},
+          {"gastos del invierno pasado", CalendarDate{2025, 12, 1}, CalendarDate{2026, 2, 28}},
+      });
+}
+
+TEST_F(QuestionReading, PeriodsPeopleWriteInEnglish) {
+  testing::TestSpace space{73};
+  fill(space, false);
+  expectAnswers(
+      space,
+      {
+          {"how much have I spent overall", std::nullopt, std::nullopt},
+          {"what did I spend since 2026", CalendarDate{2026, 1, 1}, kToday},
+          {"spending from December to February", CalendarDate{2025, 12, 1},
+           CalendarDate{2026, 2, 28}},
+          {"what did I spend the last week of August", CalendarDate{2026, 8, 25},
+           CalendarDate{2026, 8, 31}},
+          {"spending this spring", CalendarDate{2026, 3, 1}, CalendarDate{2026, 5, 31}},
+          {"how much did I spend in Q2", CalendarDate{2026, 4, 1}, CalendarDate{2026, 6, 30}},
+      });
+  expectNoUnknownName(space, {"what do I spend on Fridays", "how much did I spend at Christmas"});
+
+  // Against a month named: this month's figure beside that month's.
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const Outcome outcome = resolveQuestion({}, std::string("spending compared with March"),
+                                          std::nullopt, catalogue, {}, kEUR, kToday);
+  const auto* planned = outcome.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr);
+  EXPECT_EQ(planned->plan.interpretation.earliest, (CalendarDate{2026, 9, 1}));
+  EXPECT_EQ(planned->plan.interpretation.previousEarliest, (CalendarDate{2026, 3, 1}));
+  EXPECT_EQ(planned->plan.interpretation.previousLatest, (CalendarDate{2026, 3, 31}));
+  const AssistantAnswer answer = AssistantAnswerer(space.database).answer(planned->plan);
+  ASSERT_TRUE(answer.previousWhole);
+  EXPECT_EQ(answer.previousWhole->value.minorUnits,
+            spentInSQL(space, "2026-03-01", "2026-03-31", nullptr));
+}
+
+// Names the ledger lacks are refused, not dropped; near and partial names
+// are offered or shown as assumed, never taken silently.
+TEST_F(QuestionReading, NamesTheLedgerLacksOrNearlyHas) {
+  testing::TestSpace space{74};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const auto ask = [&](const char* q) {
+    return resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+  };
+  using K = AssistantNameKind;
+  struct Refused {
+    const char* question;
+    Outcome outcome;
+  };
+  const Refused refused[] = {
+      {"cuanto gaste en el bar manolo", Outcome::UnknownName{K::payee, "bar manolo"}},
+      {"how much did I spend at tony's pizza last month",
+       Outcome::UnknownName{K::payee, "tony's pizza"}},
+      {"cuánto gasté en Mercadona y en Ultramarinos Pepe",
+       Outcome::UnknownName{K::payee, "Ultramarinos Pepe"}},
+      {"how often did I go to Bodega Ruiz", Outcome::UnknownName{K::payee, "Bodega Ruiz"}},
+      {"how often did I go to the quiet lounge", Outcome::UnknownName{K::payee, "quiet lounge"}},
+  };
+  for (const Refused& r : refused)
+    EXPECT_EQ(described(ask(r.question)), described(r.outcome)) << r.question;
+
+  // A part of a name is taken with the assumption shown.
+  const Outcome part = ask("cuánto gasté en Mercad el mes pasado");
+  const auto* planned = part.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr);
+  ASSERT_EQ(planned->plan.interpretation.assumed.size(), 1u);
+  EXPECT_EQ(planned->plan.interpretation.assumed[0].name, "Mercadona");
+  const AssistantAnswer answer = AssistantAnswerer(space.database).answer(planned->plan);
+  EXPECT_EQ(answer.whole.value.minorUnits,
+            spentInSQL(space, "2026-08-01", "2026-08-31", "Mercadona"));
+}
+
+// Figures by month in both languages; words of no sentence are not understood.
+TEST_F(QuestionReading, MonthByMonthAndNonsense) {
+  testing::TestSpace space{75};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const AssistantAnswerer answerer(space.database);
+  for (const char* question : {"gastos por meses en Mercadona", "Mercadona every month"}) {
+    const Outcome outcome =
+        resolveQuestion({}, std::string(question), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << question;
+    EXPECT_EQ(planned->plan.query.dimension, GroupDimension::month) << question;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    EXPECT_EQ(planned->plan.interpretation.earliest, (CalendarDate{2026, 4, 1})) << question;
+    ASSERT_FALSE(answer.rows.empty()) << question;
+    for (const GroupedRow& row : answer.rows) {
+      const std::string first = row.key.id + "-01";
+      const auto month = CalendarDate::fromISOString(first);
+      ASSERT_TRUE(month) << row.key.id;
+      EXPECT_EQ(row.total.value.minorUnits,
+                spentInSQL(space, first, YearMonth::of(*month).lastDay().isoString(), "Mercadona"))
+          << question << " " << row.key.id;
+    }
+  }
+  for (const char* question : {"qwer zxcv", "zzkq plof"})
+    EXPECT_EQ(described(resolveQuestion({}, std::string(question), std::nullopt, catalogue, {},
+                                        kEUR, kToday)),
+              described(Outcome::NotUnderstood{}))
+        << question;
+}
+
+}  // namespace
+}  // namespace question_reading_space_test
+}  // namespace coffer
