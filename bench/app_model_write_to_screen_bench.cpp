@@ -20,6 +20,22 @@
 // frame (screen_).
 //
 // Targets: 400 rows < 50 ms, 5,000 rows < 100 ms, overview < 200 ms.
+//
+// Measured (the -O1 build of scripts/build, shared machine at load average
+// 18 to 26, so rough; 20 commits each), 100,000 transactions, p50 / p95:
+//                      alone          back to back   reload   screen (p50)
+//   list, 400 rows     395 /   683    401 / 522      385      9.6 ms
+//   list, 5,000 rows   464 /   763    431 / 561      422      9.5 ms
+//   overview figures   747 /   925    780 / 999      438      295 ms
+//   shared expenses    313 /   380    328 / 425      310      3.6 ms
+//   editor's pickers   694 / 1,305    616 / 858      353      343 ms
+// The commit itself takes 3.5 to 6.6 ms. Nearly all of the rest is the
+// reload up to the revision, which after a saved transaction still reads the
+// balances with the net-worth trend and today's summary, the 400 newest
+// rows, the subscriptions and the alerts (both from the recurrence
+// observations); the reference data is no longer read again. The pickers'
+// own part is the recent accounts and payees (the recent accounts count the
+// uses of accounts tied on their last day); the overview's, its figures.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
