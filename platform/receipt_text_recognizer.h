@@ -7,7 +7,9 @@
 // Several pages may be read at the same time on different threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,7 +24,13 @@ class ReceiptTextRecognizer {
   // with its dictionary).
   enum class Alternatives { none, dictionary };
 
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
   virtual ~ReceiptTextRecognizer() = default;
+
+  // Engine runs that pass `deadline` stop and give what they read by then;
+  // none stop with no deadline (the default).
+  virtual void stopAt(Deadline deadline) { (void)deadline; }
 
   // The lines of the picture turned clockwise by `quarterTurns` quarters, in
   // thousandths of the turned page.

@@ -2,9 +2,11 @@
 // dictionary, and orientation detection.
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <future>
@@ -117,10 +119,20 @@ void oneThreadPerEngine() {
   (void)set;
 }
 
-void recognize(tesseract::TessBaseAPI& engine) {
+bool pastDeadline(void* deadline, int) {
+  const auto& at = *static_cast<const ReceiptTextRecognizer::Deadline*>(deadline);
+  return at && std::chrono::steady_clock::now() >= *at;
+}
+
+// A run stopped by its deadline keeps the words read before it.
+void recognize(tesseract::TessBaseAPI& engine, ReceiptTextRecognizer::Deadline deadline) {
   oneThreadPerEngine();
   ++runs;
-  if (engine.Recognize(nullptr) != 0) throw RecognitionError(RecognitionError::Failed{});
+  tesseract::ETEXT_DESC monitor;
+  monitor.cancel = &pastDeadline;
+  monitor.cancel_this = &deadline;
+  if (engine.Recognize(deadline ? &monitor : nullptr) != 0 && !pastDeadline(&deadline, 0))
+    throw RecognitionError(RecognitionError::Failed{});
 }
 
 // Lines as the engine found them, with their words.
@@ -187,7 +199,8 @@ std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine,
 
 }  // namespace
 
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected) {
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected,
+                              ReceiptTextRecognizer::Deadline deadline) {
   ThreadEngines& engines = enginesFor(engineLanguages, corrected);
   const Picture picture{static_cast<double>(std::max(1, pixGetWidth(gray8))),
                         static_cast<double>(std::max(1, pixGetHeight(gray8)))};
@@ -196,7 +209,7 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
     engines.plain->SetImage(gray8);
     std::exception_ptr failure;
     try {
-      recognize(*engines.plain);
+      recognize(*engines.plain, deadline);
       reading.plain = observations(*engines.plain, picture);
     } catch (...) {
       failure = std::current_exception();
@@ -212,13 +225,13 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
   engines.plain->SetImage(gray8);
   engines.corrected->SetImage(copy.get());
 
-  auto dictionaryReading = std::async(std::launch::async, [&engines, &picture] {
-    recognize(*engines.corrected);
+  auto dictionaryReading = std::async(std::launch::async, [&engines, &picture, deadline] {
+    recognize(*engines.corrected, deadline);
     return observations(*engines.corrected, picture);
   });
   std::exception_ptr failure;
   try {
-    recognize(*engines.plain);
+    recognize(*engines.plain, deadline);
     reading.plain = observations(*engines.plain, picture);
   } catch (...) {
     failure = std::current_exception();

@@ -77,8 +77,10 @@ struct EngineReading {
   std::vector<EngineObservation> plain;
   std::vector<CorrectedObservation> corrected;
 };
+// A run still working at `deadline` stops and gives what it read by then.
 // Throws RecognitionError.
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected);
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected,
+                              ReceiptTextRecognizer::Deadline deadline = std::nullopt);
 // The orientation detection's guess for the picture, on this thread's
 // detection engine: the clockwise quarter turns that bring it upright.
 ReceiptPageReading::TurnGuess turnGuess(PIX* page);

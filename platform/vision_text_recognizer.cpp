@@ -1,6 +1,7 @@
 #include "platform/vision_text_recognizer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -52,10 +53,20 @@ std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, co
   return lines;
 }
 
+// The page with its text rows level: a slant of a few degrees (a phone
+// photo, a crooked scan) runs neighbouring rows into each other. Looked for
+// up to 12 degrees either way; a page found level is kept as it is.
+detail::PixPtr levelled(detail::PixPtr page) {
+  l_float32 angle = 0, confidence = 0;
+  detail::PixPtr level(pixDeskewGeneral(page.get(), 0, 12.0f, 0.0f, 0, 0, &angle, &confidence));
+  return level ? std::move(level) : std::move(page);
+}
+
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
-                                              const std::string& engineLanguages, bool corrected) {
-  return linesOf(detail::readWithEngines(picture, engineLanguages, corrected), band);
+                                              const std::string& engineLanguages, bool corrected,
+                                              ReceiptTextRecognizer::Deadline deadline) {
+  return linesOf(detail::readWithEngines(picture, engineLanguages, corrected, deadline), band);
 }
 
 }  // namespace
@@ -86,8 +97,9 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = detail::turnedBy(detail::decodePix(image), quarterTurns);
-  return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary);
+  const detail::PixPtr page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
+  return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
+                       deadline);
 }
 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
@@ -104,7 +116,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const std::string engine = engineLanguages(languages);
   detail::PixPtr page;
   try {
-    page = detail::turnedBy(detail::decodePix(image), quarterTurns);
+    page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
   } catch (const ImageError&) {
     return {};
   }
@@ -112,6 +124,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const double height = pixGetHeight(page.get());
   std::vector<RecognizedTextLine> lines;
   for (const TextBox& region : regions) {
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
     const double minX =
         std::max(0.0, std::floor(static_cast<double>(region.left) * width / 1000.0));
     const double minY =
@@ -131,7 +144,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
     if (!enlarged) continue;
     const Region band{minX / width, 1.0 - maxY / height, (maxX - minX) / width,
                       (maxY - minY) / height};
-    for (RecognizedTextLine& line : recognizeText(enlarged.get(), band, engine, true))
+    for (RecognizedTextLine& line : recognizeText(enlarged.get(), band, engine, true, deadline))
       lines.push_back(std::move(line));
   }
   return lines;

@@ -67,6 +67,10 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   explicit VisionTextRecognizer(std::vector<std::string> languageTags)
       : languages(std::move(languageTags)) {}
 
+  // Reading and rereading stop at the deadline with what they read by then;
+  // the orientation detection is not stopped.
+  void stopAt(Deadline at) override { deadline = at; }
+
   // Throws ImageError for bytes that are not a readable picture and
   // RecognitionError when the engine fails.
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
@@ -97,6 +101,9 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // The engine's language list ("spa+eng") for language tags. Throws
   // RecognitionError::UnsupportedLanguage.
   static std::string engineLanguages(const std::vector<std::string>& tags);
+
+ private:
+  Deadline deadline;
 };
 
 }  // namespace coffer

@@ -31,6 +31,8 @@ namespace {
 
 // The row's own corners, inside the form row's tile.
 constexpr double kPartSelectionRadius = 12;
+constexpr int kPartRowSideMargin = 16;
+constexpr int kPartLineSpacing = 12;
 
 }  // namespace
 
@@ -67,7 +69,7 @@ SplitPartRows::SplitPartRows(TransactionDraft& draft, CofferStore& store,
 
   unallocatedRow_ = new QWidget;
   auto* line = new QHBoxLayout(unallocatedRow_);
-  line->setContentsMargins(16, 10, 16, 10);
+  line->setContentsMargins(kPartRowSideMargin, 10, kPartRowSideMargin, 10);
   line->addWidget(new kit::KitLabel(kit::interfaceText("Unallocated"), kit::TypeRamp::Step::body,
                                     kit::ColorToken::ink),
                   1);
@@ -250,18 +252,25 @@ void SplitPartRows::showUnallocated() {
   const std::optional<QString> text = unallocatedText(draft_);
   unallocatedFigure_->setText(text.value_or(QString()));
   unallocatedRow_->setVisible(text.has_value());
+  // The figure ends on the parts' figures, not under their calculators.
+  if (!rows_.empty()) {
+    const PartRow* first = rows_.front();
+    const int trailing = kPartRowSideMargin + first->keypad_->sizeHint().width() +
+                         kPartLineSpacing + first->amount_->trailingTextInset();
+    unallocatedRow_->layout()->setContentsMargins(kPartRowSideMargin, 10, trailing, 10);
+  }
 }
 
 SplitPartRows::PartRow::PartRow(SplitPartRows& rows, const DraftPart& part)
     : rows_(rows), partID_(part.id) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 8, 16, 8);
+  column->setContentsMargins(kPartRowSideMargin, 8, kPartRowSideMargin, 8);
   column->setSpacing(8);
 
   line_ = new QWidget;
   auto* line = new QHBoxLayout(line_);
   line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(12);
+  line->setSpacing(kPartLineSpacing);
   glyph_ = new CategoryGlyph(rows_.categories_, part.categoryID, rows_.density_);
   line->addWidget(glyph_, 0, Qt::AlignVCenter);
   line->addStretch(1);  // the menu goes before it

@@ -176,6 +176,8 @@ QColor PillButton::labelColor() const {
       return tokenColor(ColorToken::inkOnGold, a);
     case Kind::glass:
       return tokenColor(ColorToken::ink, a);
+    case Kind::plain:
+      return tokenColor(ColorToken::accent, a);
   }
   return tokenColor(ColorToken::ink, a);
 }
@@ -189,6 +191,8 @@ QColor PillButton::fillColor() const {
       return tokenColor(ColorToken::gold, a);
     case Kind::glass:
       return tokenColor(ColorToken::surface, a);
+    case Kind::plain:
+      return Qt::transparent;
   }
   return tokenColor(ColorToken::surface, a);
 }

@@ -87,7 +87,8 @@ class PillButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  enum class Kind { ink, gold, glass };
+  // `plain` is borderless: no fill and no edge, the label in the accent.
+  enum class Kind { ink, gold, glass, plain };
 
   PillButton(const QString& text, Kind kind, QWidget* parent = nullptr);
 

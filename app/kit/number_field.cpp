@@ -1,5 +1,7 @@
 #include "app/kit/number_field.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 #include "app/kit/interface_text.h"
@@ -45,6 +47,19 @@ NumberTextField::NumberTextField(const QString& prompt, QWidget* parent) : QLine
 void NumberTextField::setText(const QString& text) {
   lastText_ = text;
   QLineEdit::setText(text);
+}
+
+int NumberTextField::trailingTextInset() const {
+  ensurePolished();
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  // Inside its contents a line edit keeps a margin of two pixels of its
+  // own, and past a right-aligned text two more for the cursor.
+  constexpr int kLineEditMargin = 2;
+  constexpr int kCursorRoom = 2;
+  return panel.rect.right() - contents.right() + textMargins().right() + kLineEditMargin +
+         kCursorRoom;
 }
 
 }  // namespace coffer::kit

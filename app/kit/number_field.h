@@ -22,6 +22,11 @@ class NumberTextField : public QLineEdit {
   // edit.)
   void setText(const QString& text);
 
+  // How far in from the field's trailing edge a right-aligned text ends
+  // (border, padding and the field's own margin), so a figure drawn beside
+  // the field can end on the same column.
+  int trailingTextInset() const;
+
  private:
   class Rules;
   friend class Rules;

@@ -90,6 +90,8 @@ void TallyfernSwitch::follow(bool on) {
 }
 
 QRectF TallyfernSwitch::trackRect() const {
+  // Only the track keeps room for its focus ring; the label starts at the
+  // row's own edge, where the labels of the other rows start.
   const QRectF box = QRectF(rect()).adjusted(kFocusMargin, 0, -kFocusMargin, 0);
   const double x = isRightToLeft() ? box.left() : box.right() - kTrackWidth;
   return {x, box.center().y() - kTrackHeight / 2, kTrackWidth, kTrackHeight};
@@ -104,8 +106,8 @@ QRectF TallyfernSwitch::knobRect() const {
 
 QSize TallyfernSwitch::sizeHint() const {
   const QFontMetrics metrics(font());
-  const int width = kFocusMargin + metrics.horizontalAdvance(label_) + kSpacing + kMinimumGap +
-                    kSpacing + static_cast<int>(kTrackWidth) + kFocusMargin;
+  const int width = metrics.horizontalAdvance(label_) + kSpacing + kMinimumGap + kSpacing +
+                    static_cast<int>(kTrackWidth) + kFocusMargin;
   const int height = std::max(static_cast<int>(kTrackHeight) + 2 * kFocusMargin, metrics.height());
   return {width, height};
 }
@@ -128,7 +130,7 @@ void TallyfernSwitch::paintEvent(QPaintEvent*) {
   const KitAppearance look = appearanceFor(this);
   const QRectF track = trackRect();
 
-  QRectF labelBox = QRectF(rect()).adjusted(kFocusMargin, 0, -kFocusMargin, 0);
+  QRectF labelBox = QRectF(rect());
   if (isRightToLeft()) {
     labelBox.setLeft(track.right() + kSpacing + kMinimumGap + kSpacing);
   } else {
@@ -214,7 +216,7 @@ void TallyfernCheckbox::paintEvent(QPaintEvent*) {
     painter.fillPath(roundedBox(box), tokenColor(ColorToken::surface, look));
     strokeInside(painter, roundedBox, box, tokenColor(ColorToken::controlEdge, look));
   }
-  QRectF labelBox = QRectF(rect()).adjusted(kFocusMargin, 0, -kFocusMargin, 0);
+  QRectF labelBox = QRectF(rect());
   if (isRightToLeft()) {
     labelBox.setRight(box.left() - kSpacing);
   } else {

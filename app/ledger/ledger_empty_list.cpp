@@ -87,8 +87,6 @@ LedgerEmptyList::LedgerEmptyList(Inputs inputs, CofferStore& store, kit::Density
   rows_->addWidget(chipsRow_);
 
   empty_ = new kit::EmptyState("magnifyingglass", {}, {}, content);
-  for (kit::KitLabel* label : {empty_->titleLabel(), empty_->messageLabel()})
-    label->setAlignment(Qt::AlignHCenter);
   rows_->addWidget(empty_);
   rows_->addStretch(1);
   scroll_->setWidget(content);
@@ -144,6 +142,9 @@ void LedgerEmptyList::setDensity(kit::Density density) {
   const int side = inset(density);
   rows_->setContentsMargins(0, side, 0, side);
   chipsRow_->layout()->setContentsMargins(side, 0, side, 0);
+  // The message starts on the chips' edge, as the header's figures do.
+  empty_->layout()->setContentsMargins(side, kit::EmptyState::kVerticalPadding, side,
+                                       kit::EmptyState::kVerticalPadding);
   if (host_) host_->setDensity(density);
   empty_->titleLabel()->setDensity(density);
   empty_->messageLabel()->setDensity(density);

@@ -80,8 +80,8 @@ class LedgerEmptyList : public QWidget {
       const std::optional<AccountBalanceHistory>& history, const CalendarDate& today,
       std::function<void()> showAll);
 
-  // The side inset of the chips and the list's top and bottom margin: 24
-  // compact, 20 comfortable.
+  // The side inset of the chips and the message, and the list's top and
+  // bottom margin: 24 compact, 20 comfortable.
   static int inset(kit::Density density) noexcept;
 
   LedgerFilterChips* filterChips() const noexcept { return chips_; }

@@ -1,7 +1,9 @@
 #include "app/navigation/place_pages.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
@@ -18,6 +20,27 @@ QWidget* PlacePages::content(Destination place, const PageObjects& objects) cons
   QWidget* view = found->second(objects);
   if (view != nullptr) kit::setScreenPresentation(view, kit::ScreenPresentation::place);
   return view;
+}
+
+namespace {
+
+// Settings and More are a form and a list in the form chrome: their tiles
+// move onto the header's edge, while the scroll bar keeps to the side.
+void insetTiles(QWidget* view) {
+  auto* scroll = qobject_cast<QScrollArea*>(view);
+  if (scroll == nullptr) scroll = view->findChild<QScrollArea*>();
+  if (scroll == nullptr || scroll->widget() == nullptr) return;
+  QWidget* scrolled = scroll->widget();
+  const QMargins margins = scrolled->contentsMargins();
+  const int side = PlacePages::tiledContentMargin();
+  scrolled->setContentsMargins(margins.left() + side, margins.top(), margins.right() + side,
+                               margins.bottom());
+}
+
+}  // namespace
+
+int PlacePages::tiledContentMargin() noexcept {
+  return kit::PageHeader::kHorizontalPadding - kit::kFormContentMargin - kit::kGlassRowSideInset;
 }
 
 bool PlacePages::hasHeader(Destination place) {
@@ -52,15 +75,19 @@ QWidget* PlacePages::page(Destination place, const PageObjects& objects) const {
   }
   if (hasHeader(place))
     column->addWidget(new kit::PageHeader(QString::fromStdString(title(place))));
+  constexpr int edge = kit::PageHeader::kHorizontalPadding;
   if (hasCard(place)) {
     auto* card = new kit::GlassCard(kit::GlassTone::clear, 4);
     auto* inside = new QVBoxLayout;
     inside->addWidget(view);
     card->setContentLayout(inside);
     auto* margins = new QVBoxLayout;
-    margins->setContentsMargins(32, 0, 32, 24);
+    margins->setContentsMargins(edge, 0, edge, 24);
     margins->addWidget(card);
     column->addLayout(margins, 1);
+  } else if (hasHeader(place)) {
+    insetTiles(view);
+    column->addWidget(view, 1);
   } else {
     column->addWidget(view, 1);
   }

@@ -30,6 +30,9 @@ class PlacePages {
  public:
   // Height of the clear strip the sub-tab row lies over.
   static constexpr int kTabStripHeight = 42;
+  // The side margin under a header that puts the row tiles of content in
+  // the form chrome on the header's edge.
+  static int tiledContentMargin() noexcept;
 
   // A later builder of the same place replaces the earlier one.
   void add(Destination place, PageContentBuilder builder);
@@ -41,7 +44,8 @@ class PlacePages {
   // The whole page, top to bottom: the strip when the place has a tab
   // group, the header for the places from `products` on, the content (in a
   // clear card for the list screens of products, tags, rules and rates).
-  // Null when the place has no content.
+  // Under a header the card, or the row tiles of a form or list in the form
+  // chrome, start on the title's edge. Null when the place has no content.
   QWidget* page(Destination place, const PageObjects& objects) const;
 
   static bool hasHeader(Destination place);

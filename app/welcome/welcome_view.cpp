@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -90,14 +91,18 @@ QVBoxLayout* welcomeRootColumn(QWidget* page) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(kColumnPadding, kColumnPadding, kColumnPadding, kColumnPadding);
   layout->setSpacing(kColumnSpacing);
-  layout->addSpacing(kTopSpace);
+  // At least 32 above; what the window has to spare is shared above and
+  // below the page's texts and buttons, which stay together.
+  layout->addItem(new QSpacerItem(0, kTopSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
   return layout;
 }
 
+// The buttons under the texts, closing the column.
 QVBoxLayout* welcomeButtonStack(QVBoxLayout* column) {
   auto* buttons = new QVBoxLayout;
   buttons->setSpacing(kButtonSpacing);
   column->addLayout(buttons);
+  column->addItem(new QSpacerItem(0, kTopSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
   return buttons;
 }
 
@@ -147,14 +152,13 @@ QWidget* WelcomeView::makeFirstPage() {
       Ramp::body, ColorToken::inkSecondary);
   intro->setWordWrap(true);
   column->addWidget(intro);
-  column->addStretch(1);
   QVBoxLayout* buttons = welcomeButtonStack(column);
   start_ = welcomeButton("Start", kit::PillButton::Kind::ink);
   start_->setObjectName(QStringLiteral("WelcomeStart"));
   bring_ = welcomeButton("Bring your data from your sync server", kit::PillButton::Kind::glass);
   bring_->setObjectName(QStringLiteral("WelcomeICloud"));
   restore_ = welcomeButton("Restore a copy", kit::PillButton::Kind::glass);
-  example_ = welcomeButton("See an example", kit::PillButton::Kind::glass);
+  example_ = welcomeButton("See an example", kit::PillButton::Kind::plain);
   example_->setObjectName(QStringLiteral("WelcomeExample"));
   // A choice that cannot be made here says so under its button.
   auto note = [](const QString& text) {
@@ -205,7 +209,6 @@ QWidget* WelcomeView::makeBringingPage() {
   message_ = new kit::KitLabel(QString(), Ramp::body, ColorToken::inkSecondary);
   message_->setWordWrap(true);
   column->addWidget(message_);
-  column->addStretch(1);
   QVBoxLayout* buttons = welcomeButtonStack(column);
   startHere_ = welcomeButton("Start here instead", kit::PillButton::Kind::glass);
   tryAgain_ = welcomeButton("Try again", kit::PillButton::Kind::glass);

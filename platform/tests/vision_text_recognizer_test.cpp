@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/receipts/receipt_scanner.h"
 #include "platform/image_decoder.h"
 #include "platform/pdf_page_images.h"
 #include "platform/system_log.h"
@@ -193,8 +196,9 @@ TEST(VisionTextRecognizer, RefusesBadPicturesAndLanguages) {
   }
 }
 
-// A till receipt: a narrow page more than twice as tall as wide.
-std::vector<std::uint8_t> tillReceipt() {
+// A till receipt: a narrow page more than twice as tall as wide, its rows
+// `pitch` points apart.
+std::vector<std::uint8_t> tillReceipt(double pitch = 30) {
   const std::vector<std::string> rows = {
       "FRUTERIA LA HUERTA",   "NIF B12345678",        "12/03/2025 18:42",
       "MANZANAS        2,35", "PLATANOS        1,89", "NARANJAS        3,10",
@@ -204,7 +208,7 @@ std::vector<std::uint8_t> tillReceipt() {
   };
   std::vector<PdfText> texts;
   for (std::size_t i = 0; i < rows.size(); ++i)
-    texts.push_back({12, 40.0 + 30.0 * static_cast<double>(i), 11, rows[i], true});
+    texts.push_back({12, 40.0 + pitch * static_cast<double>(i), 11, rows[i], true});
   const auto pages = pdfPageImages(testing::bytesOf(testing::makePdf({{180, 520, texts}})), 1);
   if (pages.size() != 1) return {};
   const auto pix = testing::decodedPng(pages[0]);
@@ -226,6 +230,63 @@ TEST(VisionTextRecognizer, ReadsATillReceiptWhole) {
               1)
         << row << " in\n"
         << text;
+}
+
+TEST(VisionTextRecognizer, ReadsASkewedReceiptRowByRow) {
+  // Rows close together, as a till prints them.
+  const auto receipt = testing::decodedPng(tillReceipt(14));
+  ASSERT_TRUE(receipt);
+  const detail::PixPtr grey(pixConvertTo8(receipt.get(), 0));
+  VisionTextRecognizer recognizer;
+  for (const double degrees : {2.0, -4.0, 7.0, -10.0}) {
+    const int side = 2 * std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get()));
+    const detail::PixPtr skewed(pixRotate(grey.get(), static_cast<float>(degrees * M_PI / 180),
+                                          L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, side, side));
+    const auto lines =
+        recognizer.recognize(testing::encoded(skewed.get(), IFF_PNG), 0, Alternatives::none);
+    const std::string text = allText(lines);
+    // Each item row is a line of its own: its name and its price.
+    for (const char* price : {"2,35", "1,89", "3,10", "2,05", "4,40", "3,99", "0,95", "2,60"}) {
+      const auto row = std::find_if(lines.begin(), lines.end(), [&](const auto& l) {
+        return l.text.find(price) != std::string::npos;
+      });
+      ASSERT_NE(row, lines.end()) << degrees << "° " << price << " in\n" << text;
+      EXPECT_EQ(row->words.size(), 2u) << degrees << "° " << row->text;
+    }
+    const ReceiptProposal proposal = ReceiptScanner::propose(lines, CurrencyCode::eur());
+    ASSERT_TRUE(proposal.total.has_value()) << degrees << "° " << text;
+    EXPECT_EQ(proposal.total->minorUnits, 2133) << degrees << "°";
+  }
+}
+
+TEST(VisionTextRecognizer, StopsAtItsDeadlineWithWhatItRead) {
+  // Twenty till receipts one under another, with noise: hundreds of rows
+  // that take the engine far longer than the bound.
+  const auto receipt = testing::decodedPng(tillReceipt());
+  ASSERT_TRUE(receipt);
+  const detail::PixPtr grey(pixConvertTo8(receipt.get(), 0));
+  const int width = pixGetWidth(grey.get());
+  const int height = pixGetHeight(grey.get());
+  constexpr int copies = 20;
+  const detail::PixPtr tall(pixCreate(width, height * copies, 8));
+  for (int i = 0; i < copies; ++i)
+    pixRasterop(tall.get(), 0, i * height, width, height, PIX_SRC, grey.get(), 0, 0);
+  const detail::PixPtr noisy(pixAddGaussianNoise(tall.get(), 25));
+  const auto page = testing::encoded(noisy.get(), IFF_PNG);
+
+  VisionTextRecognizer recognizer;
+  recognizer.stopAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+  for (const auto alternatives : {Alternatives::none, Alternatives::dictionary}) {
+    const auto lines = recognizer.recognize(page, 0, alternatives);
+    EXPECT_LT(lines.size(), 15u * copies / 4) << allText(lines);
+  }
+  const auto reread = recognizer.reread(page, {{0, 0, 1000, 1000}}, 0);
+  EXPECT_LT(reread.size(), 15u * copies / 4) << allText(reread);
+
+  // Without a deadline a run reads to the end.
+  recognizer.stopAt(std::nullopt);
+  EXPECT_NE(allText(recognizer.recognize(tillReceipt(), 0, Alternatives::none)).find("CAMBIO"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/receipts/receipt_pages.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -32,22 +33,41 @@ bool tried(const char* what, Step step) {
   return false;
 }
 
+// The recognizer's runs stop at the deadline while it lives.
+class DeadlineScope {
+ public:
+  DeadlineScope(ReceiptTextRecognizer& recognizer, std::chrono::milliseconds bound)
+      : recognizer_(recognizer), deadline_(std::chrono::steady_clock::now() + bound) {
+    recognizer_.stopAt(deadline_);
+  }
+  ~DeadlineScope() { recognizer_.stopAt(std::nullopt); }
+  DeadlineScope(const DeadlineScope&) = delete;
+  DeadlineScope& operator=(const DeadlineScope&) = delete;
+
+  bool passed() const { return std::chrono::steady_clock::now() >= deadline_; }
+
+ private:
+  ReceiptTextRecognizer& recognizer_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
 }  // namespace
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
-                    const CurrencyCode& currency) {
+                    const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
+  const DeadlineScope time(recognizer, bound);
   Reading reading;
   reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
-  if (!upright.addsUp) {
+  if (!upright.addsUp && !time.passed()) {
     ReceiptPageReading::TurnGuess guess;
     if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
       if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
         ReceiptPageReading::Quality best = upright;
         std::vector<RecognizedTextLine> turned;
-        bool turnedRead = tried("turned page reading", [&] {
+        bool turnedRead = !time.passed() && tried("turned page reading", [&] {
           turned = recognizer.recognize(picture, *turn, Alternatives::none);
         });
         const ReceiptPageReading::Quality turnedQuality =
@@ -60,7 +80,7 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         // A wrong guess of a quarter: the other quarter stands only when it
         // reads better than both.
         const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
-        if (other && !(turnedRead && turnedQuality.addsUp)) {
+        if (other && !(turnedRead && turnedQuality.addsUp) && !time.passed()) {
           std::vector<RecognizedTextLine> otherLines;
           if (tried("turned page reading",
                     [&] {
@@ -76,12 +96,20 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
 
   // Other readings of a page that adds up could not change what it proposes;
   // one that does not is read again with them.
-  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp)
-    tried("page reading with alternatives", [&] {
-      reading.lines = recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
-    });
+  // A reading stopped short keeps what the earlier one read.
+  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp && !time.passed()) {
+    std::vector<RecognizedTextLine> withAlternatives;
+    if (tried("page reading with alternatives",
+              [&] {
+                withAlternatives =
+                    recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
+              }) &&
+        !time.passed())
+      reading.lines = std::move(withAlternatives);
+  }
 
-  const std::vector<TextBox> regions = ReceiptRereading::regions(reading.lines, currency);
+  const std::vector<TextBox> regions =
+      time.passed() ? std::vector<TextBox>{} : ReceiptRereading::regions(reading.lines, currency);
   std::vector<RecognizedTextLine> reread;
   if (!regions.empty() && tried("page reread", [&] {
         reread = recognizer.reread(picture, regions, reading.quarterTurns);
@@ -89,11 +117,18 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
+  if (time.passed()) {
+    reading.stoppedInTime = true;
+    SystemLog::write(SystemLog::Level::info, "receipts", "page reading stopped at its time bound");
+    if (reading.proposal.merchant) reading.proposal.uncertain.insert(ReceiptField::merchant);
+    if (reading.proposal.date) reading.proposal.uncertain.insert(ReceiptField::date);
+    if (reading.proposal.total) reading.proposal.uncertain.insert(ReceiptField::total);
+  }
   return reading;
 }
 
 DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
-                        const CurrencyCode& currency) {
+                        const CurrencyCode& currency, std::chrono::milliseconds bound) {
   const PdfPageImages drawn = pdfPages(pdf, pdfPageImagesMax);
   DocumentReading document;
   document.pageCount = drawn.pageCount;
@@ -102,14 +137,14 @@ DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::
     const std::vector<RecognizedTextLine>* text =
         i < drawn.texts.size() && !drawn.texts[i].empty() ? &drawn.texts[i] : nullptr;
     const auto fromText = [&] {
-      return Reading{*text, ReceiptScanner::propose(*text, currency), 0};
+      return Reading{*text, ReceiptScanner::propose(*text, currency), 0, false};
     };
     std::optional<ReceiptPageReading::Quality> textQuality;
     if (text) textQuality = ReceiptPageReading::quality(*text, currency);
     if (textQuality && textQuality->addsUp) {
       document.pages.push_back(fromText());
     } else {
-      Reading recognized = readPicture(recognizer, drawn.images[i], currency);
+      Reading recognized = readPicture(recognizer, drawn.images[i], currency, bound);
       if (textQuality && !(*textQuality < ReceiptPageReading::quality(recognized.lines, currency)))
         recognized = fromText();
       document.pages.push_back(std::move(recognized));

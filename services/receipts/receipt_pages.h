@@ -8,6 +8,7 @@
 // lost their price are read again, and the scanner proposes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,13 +26,20 @@ struct Reading {
   ReceiptProposal proposal;
   // Clockwise quarter turns the picture was read at.
   int quarterTurns = 0;
+  // The page's time ran out: the reading stopped with what it had, and its
+  // proposal doubts each field it gives.
+  bool stoppedInTime = false;
 };
+
+// How long a page is read at most (on two cores).
+inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
 
 // One page picture. A first reading that fails throws what the recognizer
 // throws; a failing orientation detection, turned reading or reread keeps
-// what was read before and is logged.
+// what was read before and is logged. No step starts after `bound` and a
+// running one is stopped there.
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
-                    const CurrencyCode& currency);
+                    const CurrencyCode& currency, std::chrono::milliseconds bound = pageTimeBound);
 
 struct DocumentReading {
   // The pages read, in order.
@@ -51,8 +59,10 @@ struct DocumentReading {
 // and its text layer stands instead when it reads at least as well.
 // A document not read whole proposes its total as uncertain: the printed
 // total may stand on a page not read. Throws PdfError for a document that
-// cannot be opened and what readPicture throws.
+// cannot be opened and what readPicture throws. Each page read as a picture
+// has its own `bound`.
 DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
-                        const CurrencyCode& currency);
+                        const CurrencyCode& currency,
+                        std::chrono::milliseconds bound = pageTimeBound);
 
 }  // namespace coffer::ReceiptPages

@@ -16,6 +16,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/tests/editor/editor_fixture.h"
+#include "app/tests/support/edges.h"
 
 namespace coffer {
 namespace split_part_rows_test {
@@ -182,6 +183,37 @@ TEST_F(SplitPartRowsTest, UnallocatedShowsWhatNoPartCovers) {
   EXPECT_EQ(rows->unallocatedFigure()->text(), QStringLiteral("€15.00"));
   EXPECT_EQ(rows->unallocatedFigure()->textFormat(), Qt::PlainText);
   EXPECT_EQ(rows->unallocatedFigure()->token(), kit::ColorToken::caution);
+}
+
+TEST_F(SplitPartRowsTest, UnallocatedEndsOnTheColumnOfThePartsFigures) {
+  for (kit::Density density : {kit::Density::comfortable, kit::Density::compact}) {
+    SCOPED_TRACE(density == kit::Density::comfortable ? "comfortable" : "compact");
+    split("100.00", {part(food.id, "60.00"), part(rent.id, "15.00")});
+    auto rows = makeRows(density);
+    rows->show();
+    rows->resize(600, rows->sizeHint().height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(rows->unallocatedFigure()->text(), QStringLiteral("€25.00"));
+    std::vector<int> ends;
+    for (SplitPartRows::PartRow* row : rows->rows()) {
+      kit::NumberTextField* field = row->amountField();
+      // No prompt and no cursor: only the figure's own ink.
+      field->setPlaceholderText(QString());
+      field->clearFocus();
+      const QString typed = field->text();
+      const auto ink = testing::inkIn(
+          *field, *rows, [&](bool shown) { field->setText(shown ? typed : QString()); });
+      ASSERT_TRUE(ink);
+      ends.push_back(ink->last);
+    }
+    kit::KitLabel* figure = rows->unallocatedFigure();
+    const auto figureInk = testing::inkIn(*figure, *rows, [&](bool shown) {
+      figure->setText(shown ? QStringLiteral("€25.00") : QString());
+    });
+    ASSERT_TRUE(figureInk);
+    EXPECT_EQ(ends[0], ends[1]);
+    EXPECT_EQ(figureInk->last, ends[0]);
+  }
 }
 
 TEST_F(SplitPartRowsTest, PaidFromShowsOnlyWhileThePartsPickTheirAccounts) {

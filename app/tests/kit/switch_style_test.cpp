@@ -7,12 +7,15 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QtMath>
 #include <algorithm>
 
+#include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
 #include "app/tests/support/contrast.h"
 #include "app/tests/support/drawn_text.h"
+#include "app/tests/support/edges.h"
 #include "app/tests/support/waiting.h"
 
 namespace switch_style_test {
@@ -209,6 +212,29 @@ TEST_F(ToggleTest, AtItsSmallestSizeTheLabelIsDrawnWholeAndClearOfTheTrackOrBox)
     box.resize(hint);
     EXPECT_GT(boxInk->first, box.boxRect().right());
   }
+}
+
+TEST_F(ToggleTest, ASwitchLabelStartsWhereTheLabelOfAPlainRowAboveItStarts) {
+  // Two rows of one column, inset alike: a plain label and a switch.
+  QWidget column;
+  auto* rows = new QVBoxLayout(&column);
+  rows->setContentsMargins(16, 8, 16, 8);
+  const QString text = QStringLiteral("Hide amounts");
+  auto* plain = new KitLabel(text, TypeRamp::Step::body, ColorToken::ink);
+  auto* toggle = new TallyfernSwitch(text);
+  rows->addWidget(plain);
+  rows->addWidget(toggle);
+  column.resize(420, 120);
+  column.show();
+  // A blank keeps each row's height while its text is out.
+  const QString blank = QStringLiteral(" ");
+  const auto plainInk = coffer::testing::inkIn(
+      *plain, column, [&](bool shown) { plain->setText(shown ? text : blank); });
+  const auto switchInk = coffer::testing::inkIn(
+      *toggle, column, [&](bool shown) { toggle->setLabel(shown ? text : blank); });
+  ASSERT_TRUE(plainInk && switchInk);
+  EXPECT_EQ(switchInk->first, plainInk->first);
+  EXPECT_EQ(switchInk->width(), plainInk->width());
 }
 
 TEST_F(ToggleTest, AssistiveTechnologiesSeeAnOrdinaryToggleWithItsPlainLabel) {

@@ -18,6 +18,7 @@
 #include "app/ledger/ledger_filter_chips.h"
 #include "app/ledger/ledger_screen_callbacks.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/edges.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/user_defaults.h"
 
@@ -311,6 +312,29 @@ TEST_F(EmptyListScreen, OneAccountShowsItsBalanceOverTheFiltersMessage) {
   EXPECT_EQ(UserDefaults(defaults.file()).text(LedgerAccountChoice::kDefaultsKey), "all");
   EXPECT_EQ(view.headerHost(), nullptr);
   EXPECT_EQ(text(), QString::fromStdString(kFiltered.message));
+}
+
+TEST_F(EmptyListScreen, TheMessageStartsAtTheListsLeadingEdgeWithTheChips) {
+  const Category food = category("Food");
+  reload();
+  filter.categoryIDs = {food.id};
+  for (kit::Density density : {kit::Density::compact, kit::Density::comfortable}) {
+    SCOPED_TRACE(density == kit::Density::compact ? "compact" : "comfortable");
+    LedgerEmptyList& view = show(density);
+    const int edge = LedgerEmptyList::inset(density);
+    ASSERT_FALSE(view.filterChips()->buttons().empty());
+    EXPECT_EQ(testing::edgesIn(*view.filterChips()->buttons().front(), view).left, edge);
+    for (kit::KitLabel* label :
+         {view.emptyState()->titleLabel(), view.emptyState()->messageLabel()}) {
+      const QString shown = label->text();
+      const auto ink = testing::inkIn(
+          *label, view, [&](bool on) { label->setText(on ? shown : QStringLiteral(" ")); });
+      ASSERT_TRUE(ink);
+      // Within the side bearing of the first letter.
+      EXPECT_GE(ink->first, edge);
+      EXPECT_LE(ink->first, edge + 2);
+    }
+  }
 }
 
 TEST_F(EmptyListScreen, TheInsetsFollowTheDensity) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <map>
 
+#include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
 #include "app/navigation/navigator.h"
+#include "app/tests/support/edges.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -82,6 +86,46 @@ TEST(PlacePages, EachPlaceStacksItsStripHeaderAndCardAsItsKindAsks) {
       EXPECT_EQ(card->padding(), 4);
     }
     EXPECT_EQ(kit::screenPresentation(content), kit::ScreenPresentation::place);
+  }
+}
+
+TEST(PlacePages, TitlesCardsAndRowTilesStartOnThePageEdge) {
+  publishLanguage(AppLanguage::english);
+  // Each content a list in the form chrome, as the places' screens are.
+  PlacePages pages;
+  std::map<Destination, QWidget*> rows;
+  for (const Destination place : {Destination::tags, Destination::settings, Destination::more}) {
+    pages.add(place, [&rows, place](const PageObjects&) -> QWidget* {
+      auto* form = new kit::Form;
+      auto* row = new QLabel(QStringLiteral("Categories"));
+      form->addSection(QStringLiteral("Library"))->addRow(row);
+      kit::formChrome(form);
+      rows[place] = row;
+      return form;
+    });
+  }
+  constexpr int kWidth = 1240;
+  for (const auto place : {Destination::tags, Destination::settings, Destination::more}) {
+    SCOPED_TRACE(std::string(toText(place)));
+    std::unique_ptr<QWidget> page(pages.page(place, {}));
+    page->resize(kWidth, 700);
+    page->show();
+    QApplication::processEvents();
+    const testing::Edges title =
+        testing::edgesIn(*page->findChild<kit::PageHeader*>()->titleLabel(), *page);
+    EXPECT_EQ(title.left, kit::PageHeader::kHorizontalPadding);
+    if (PlacePages::hasCard(place)) {
+      const testing::Edges card = testing::edgesIn(*page->findChild<kit::GlassCard*>(), *page);
+      EXPECT_EQ(card.left, title.left);
+      EXPECT_EQ(kWidth - card.right, title.left);
+      continue;
+    }
+    QWidget* row = rows.at(place);
+    const QRect tile = kit::glassRowTileRect(row->rect()).toRect();
+    EXPECT_EQ(row->mapTo(page.get(), tile.topLeft()).x(), title.left);
+    EXPECT_EQ(kWidth - row->mapTo(page.get(), tile.topRight()).x() - 1, title.left);
+    // The list itself, and so its scroll bar, still spans the page.
+    EXPECT_EQ(testing::edgesIn(*page->findChild<kit::Form*>(), *page), (testing::Edges{0, kWidth}));
   }
 }
 

@@ -9,11 +9,13 @@
 #include <QTest>
 
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
 #include "app/ledger/ledger_account_choice.h"
 #include "app/model/sync_controller.h"
 #include "app/sync/serial_executor.h"
+#include "app/tests/support/edges.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
@@ -262,6 +264,48 @@ TEST_F(WelcomeTest, EachChoiceSaysBeforehandWhetherItCanBeMade) {
       EXPECT_EQ(view->currentPage(), view->firstPage());
     }
   }
+}
+
+TEST_F(WelcomeTest, TheFirstPageKeepsItsTextsOverItsButtonsAndTheExampleIsBorderless) {
+  makeView();
+  view->resize(1240, 820);
+  view->show();
+  QApplication::processEvents();
+  QWidget* page = view->firstPage();
+  kit::KitLabel* intro = nullptr;
+  kit::KitLabel* name = nullptr;
+  for (kit::KitLabel* label : page->findChildren<kit::KitLabel*>()) {
+    if (label->text().startsWith(QStringLiteral("Your money"))) intro = label;
+    if (label->text() == QStringLiteral("Tallyfern")) name = label;
+  }
+  ASSERT_TRUE(intro && name);
+  const auto top = [&](const QWidget* widget) { return widget->mapTo(page, QPoint(0, 0)).y(); };
+  // The buttons follow the texts at the column's spacing, with no band
+  // between them; the room to spare lies above and below, at least 32.
+  const int textsEnd = top(intro) + intro->height();
+  EXPECT_EQ(top(view->startButton()) - textsEnd, 24);
+  QWidget* last = view->exampleButton();
+  const int above = top(name);
+  const int below = page->height() - (top(last) + last->height());
+  EXPECT_GE(above, 24 + 32);
+  EXPECT_NEAR(above, below, 2);
+  EXPECT_EQ(testing::edgesIn(*name, *page).left, testing::edgesIn(*last, *page).left);
+
+  // Borderless: nothing of the button is drawn but its label.
+  kit::PillButton* example = view->exampleButton();
+  const auto label = testing::inkIn(*example, *example, [&](bool shown) {
+    example->setText(shown ? kit::interfaceText("See an example") : QString());
+  });
+  ASSERT_TRUE(label);
+  QImage drawn(example->size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  example->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+  int marked = 0;
+  for (int x = 0; x < drawn.width(); ++x) {
+    if (x >= label->first && x <= label->last) continue;
+    for (int y = 0; y < drawn.height(); ++y) marked += qAlpha(drawn.pixel(x, y)) != 0;
+  }
+  EXPECT_EQ(marked, 0);
 }
 
 TEST_F(WelcomeTest, TheExampleIsStoredAndOpened) {

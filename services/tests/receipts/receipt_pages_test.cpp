@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,35 @@ TEST(ReceiptPages, RereadsOnlyWhenThePageFallsShort) {
   turned.guess = {2, 1.5};
   EXPECT_EQ(ReceiptPages::readPicture(turned, picture, CurrencyCode::eur()).quarterTurns, 2);
   EXPECT_EQ(turned.rereadTurns, 2);
+}
+
+TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
+  // No time at all: the first reading stands, nothing else is asked for,
+  // and each field proposed is in doubt.
+  for (const auto* lines : {&complete, &lostPrice}) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = *lines;
+    recognizer.guess = {1, 15};
+    recognizer.rereadLines = {lechePrice};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur(),
+                                                   std::chrono::milliseconds(0));
+    EXPECT_TRUE(reading.stoppedInTime);
+    EXPECT_EQ(recognizer.reads, std::vector<std::string>{"0"});
+    EXPECT_EQ(recognizer.detections, 0);
+    EXPECT_FALSE(recognizer.askedRegions.has_value());
+    EXPECT_EQ(reading.lines, *lines);
+    ASSERT_TRUE(reading.proposal.merchant.has_value());
+    ASSERT_TRUE(reading.proposal.total.has_value());
+    EXPECT_EQ(reading.proposal.total->minorUnits, 1250);
+    EXPECT_TRUE(reading.proposal.uncertain.contains(ReceiptField::merchant));
+    EXPECT_TRUE(reading.proposal.uncertain.contains(ReceiptField::total));
+  }
+  // With time enough the same page is read on and not doubted for it.
+  ScriptedRecognizer recognizer;
+  recognizer.readings[0] = complete;
+  const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+  EXPECT_FALSE(reading.stoppedInTime);
+  EXPECT_FALSE(reading.proposal.uncertain.contains(ReceiptField::total));
 }
 
 TEST(ReceiptPages, AFailingLaterStepKeepsTheFirstReading) {
