@@ -173,8 +173,8 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     double bareTotal = 0, ourTotal = 0, logRatios = 0;
     std::int64_t expected = 0, matched = 0, details = 0, totals = 0, dates = 0, shops = 0;
     std::int64_t uprightTurned = 0, upright = 0, sureRight = 0, sureWrong = 0;
-    std::fprintf(stderr, "%-24s %8s %8s %7s %5s %5s %5s %5s %5s\n", "receipt", "ms", "bare",
-                 "lines", "qty", "total", "date", "shop", "turn");
+    std::fprintf(stderr, "%-24s %8s %8s %7s %5s %5s %5s %5s %5s %5s\n", "receipt", "ms", "bare",
+                 "lines", "qty", "total", "date", "shop", "turn", "sure");
     for (const Sample& sample : samples) {
       double bareMs = 0, ms = 0;
       std::int64_t e = 0, m = 0, d = 0;
@@ -184,9 +184,10 @@ void BM_ReceiptCorpus(benchmark::State& state) {
         state.SkipWithError("a child run failed");
         return;
       }
-      std::fprintf(stderr, "%-24s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d\n",
+      std::fprintf(stderr, "%-24s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d %5d\n",
                    sample.name.c_str(), ms, bareMs, static_cast<long long>(m),
-                   static_cast<long long>(e), static_cast<long long>(d), total, date, shop, turned);
+                   static_cast<long long>(e), static_cast<long long>(d), total, date, shop, turned,
+                   sure);
       bareTotal += bareMs;
       ourTotal += ms;
       logRatios += std::log(ms / std::max(bareMs, 1.0));

@@ -37,6 +37,8 @@ constexpr double kDetailGap = 4;
 constexpr double kCategorySlot = 170;
 constexpr double kAccountSlot = 150;
 constexpr double kAmountSlot = 96;
+// What a category or account slot keeps of its text when room is short.
+constexpr double kSlotMinimum = 64;
 constexpr double kPillHorizontal = 8;
 constexpr double kPillVertical = 2;
 constexpr double kHeadingInset = 8;
@@ -437,7 +439,8 @@ const QString& LedgerDayDelegate::amountText(const Money& amount, bool explicitP
 }
 
 LedgerDayDelegate::RowParts LedgerDayDelegate::rowParts(const TransactionRowItem& shown,
-                                                        const QRectF& rect) const {
+                                                        const QRectF& rect,
+                                                        const QString& accountNames) const {
   const Fonts& f = *fonts_;
   RowParts parts;
   const double mid = rect.center().y();
@@ -455,19 +458,55 @@ LedgerDayDelegate::RowParts LedgerDayDelegate::rowParts(const TransactionRowItem
       std::ceil(f.amountMetrics.horizontalAdvance(amountText(shown.amount, true, hidden))));
   parts.amount = centred(right - amountWidth, amountWidth, f.amountMetrics.height());
   right -= amountWidth + kRowSpacing;
-  if (rows_.showsAccounts()) {
-    parts.account = centred(right - kAccountSlot, kAccountSlot, f.accountMetrics.height());
-    right -= kAccountSlot + kRowSpacing;
-  }
-  const double pillHeight = f.pillMetrics.height() + 2 * kPillVertical;
-  parts.category = centred(right - kCategorySlot, kCategorySlot, pillHeight);
-  right -= kCategorySlot + kRowSpacing;
-
-  const double width = std::max(0.0, right - x);
   QStringList detail;
   if (!rows_.groupsByDay()) detail << qText(shown.dateLabel);
   parts.pending = shown.status == TransactionStatus::pending;
   parts.detailText = detail.join(QString());
+
+  // The text column has the priority: short of room, the slots give up
+  // first what their texts leave empty, then their texts down to a
+  // minimum, before the payee is cut.
+  const bool accounts = rows_.showsAccounts();
+  double detailWidth = std::ceil(f.captionMetrics.horizontalAdvance(parts.detailText));
+  if (parts.pending) {
+    detailWidth += (detailWidth > 0 ? kDetailGap : 0) +
+                   std::ceil(f.captionMetrics.horizontalAdvance(kit::interfaceText("Pending")));
+  }
+  const double textNatural =
+      std::max(std::ceil(f.payeeMetrics.horizontalAdvance(qText(shown.payee))), detailWidth);
+  const double categoryNatural =
+      std::min(kCategorySlot, std::ceil(f.pillMetrics.horizontalAdvance(qText(shown.category))) +
+                                  2 * kPillHorizontal);
+  const double accountNatural =
+      accounts ? std::min(kAccountSlot, std::ceil(f.accountMetrics.horizontalAdvance(accountNames)))
+               : 0;
+  double categoryWidth = kCategorySlot;
+  double accountWidth = accounts ? kAccountSlot : 0;
+  const double spacing = kRowSpacing * (accounts ? 2 : 1);
+  double shortBy = textNatural + spacing + categoryWidth + accountWidth - (right - x);
+  auto give = [&shortBy](double& width, double floor) {
+    const double given = std::clamp(shortBy, 0.0, std::max(0.0, width - floor));
+    width -= given;
+    shortBy -= given;
+  };
+  give(accountWidth, accountNatural);
+  give(categoryWidth, categoryNatural);
+  give(accountWidth, std::min(accountNatural, kSlotMinimum));
+  give(categoryWidth, std::min(categoryNatural, kSlotMinimum));
+  // Then the payee is cut; with no room left for it either, the slots.
+  shortBy -= std::min(std::max(0.0, shortBy), textNatural);
+  give(accountWidth, 0);
+  give(categoryWidth, 0);
+
+  if (accounts) {
+    parts.account = centred(right - accountWidth, accountWidth, f.accountMetrics.height());
+    right -= accountWidth + kRowSpacing;
+  }
+  const double pillHeight = f.pillMetrics.height() + 2 * kPillVertical;
+  parts.category = centred(right - categoryWidth, categoryWidth, pillHeight);
+  right -= categoryWidth + kRowSpacing;
+
+  const double width = std::max(0.0, right - x);
   const bool hasDetail = !rows_.groupsByDay() || parts.pending || !shown.tags.empty();
   if (hasDetail) {
     const double top = mid - (f.payeeMetrics.height() + kLineGap + f.captionMetrics.height()) / 2;
@@ -538,7 +577,8 @@ void LedgerDayDelegate::paintRow(QPainter& painter, const QStyleOptionViewItem& 
   const kit::KitAppearance look = kit::appearanceFor(option.widget);
   const bool hidden = kit::hidesAmounts(option.widget);
   const TransactionRowItem& shown = rows_.shownRow(row);
-  const RowParts parts = rowParts(shown, option.rect);
+  const RowParts parts =
+      rowParts(shown, option.rect, rows_.showsAccounts() ? rows_.accountNames(row) : QString());
   auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

@@ -155,13 +155,15 @@ class LedgerDayDelegate : public QStyledItemDelegate {
   int rowHeight() const;
   int headingHeight() const;
 
-  // The parts of a row as laid out in `rect`, for looking at.
+  // The parts of a row as laid out in `rect`, for looking at; `accountNames`
+  // is what the account slot shows.
   struct RowParts {
     QRectF circle, payee, detail, category, account, amount;
     QString detailText;  // the date label and "Pending" as drawn
     bool pending = false;
   };
-  RowParts rowParts(const TransactionRowItem& shown, const QRectF& rect) const;
+  RowParts rowParts(const TransactionRowItem& shown, const QRectF& rect,
+                    const QString& accountNames = {}) const;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;

@@ -7,9 +7,11 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <map>
 
+#include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -105,6 +107,34 @@ class FilterChip final : public QAbstractButton {
 
 }  // namespace
 
+// The kit's edge fade turned sideways: a gradient over one end of the row,
+// from clear to the ground the row sits on, telling that more chips lie
+// beyond that end. Takes no pointer input.
+class LedgerFilterChips::Fade final : public kit::EdgeFade {
+ public:
+  Fade(bool trailing, QWidget* parent)
+      : kit::EdgeFade(kit::VerticalEdge::bottom, parent), trailing_(trailing) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QColor ground = kit::tokenColor(kit::ColorToken::ground, kit::appearanceFor(this));
+    QColor clear = ground;
+    clear.setAlphaF(0.0F);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0));
+    gradient.setColorAt(0.0, trailing_ ? clear : ground);
+    gradient.setColorAt(1.0, trailing_ ? ground : clear);
+    painter.fillRect(rect(), gradient);
+  }
+
+ private:
+  bool trailing_;
+};
+
 std::vector<LedgerFilterChip> ledgerFilterChips(const TransactionFilter& filter,
                                                 const CofferStore& store) {
   std::vector<LedgerFilterChip> chips;
@@ -157,6 +187,13 @@ LedgerFilterChips::LedgerFilterChips(kit::Binding<TransactionFilter> filter, Cof
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);
+  leadingFade_ = new Fade(false, this);
+  trailingFade_ = new Fade(true, this);
+  QScrollBar* bar = scroll_->horizontalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this] { placeFades(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this] { placeFades(); });
+  // The wheel scrolls the one line sideways.
+  scroll_->viewport()->installEventFilter(this);
   connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
           [this](CategoriesChange change) {
             if (change == CategoriesChange::categories ||
@@ -199,6 +236,39 @@ void LedgerFilterChips::refresh() {
   const int height = any ? row->sizeHint().height() : 0;
   scroll_->setFixedHeight(height);
   setFixedHeight(height);
+  placeFades();
+}
+
+bool LedgerFilterChips::hidesLeadingChips() const { return leadingFade_->isVisibleTo(this); }
+
+bool LedgerFilterChips::hidesTrailingChips() const { return trailingFade_->isVisibleTo(this); }
+
+void LedgerFilterChips::placeFades() {
+  const QScrollBar* bar = scroll_->horizontalScrollBar();
+  const int side = std::min(kFadeWidth, width() / 2);
+  leadingFade_->setGeometry(0, 0, side, height());
+  trailingFade_->setGeometry(width() - side, 0, side, height());
+  leadingFade_->setVisible(bar->value() > bar->minimum());
+  trailingFade_->setVisible(bar->value() < bar->maximum());
+  leadingFade_->raise();
+  trailingFade_->raise();
+}
+
+void LedgerFilterChips::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeFades();
+}
+
+bool LedgerFilterChips::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint delta = wheel->angleDelta();
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int steps = delta.x() != 0 ? delta.x() : delta.y();
+    bar->setValue(bar->value() - steps * bar->singleStep() / 40);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace coffer

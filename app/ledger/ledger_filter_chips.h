@@ -44,14 +44,30 @@ class LedgerFilterChips : public QWidget {
   void refresh();
   const std::vector<LedgerFilterChip>& chips() const noexcept { return chips_; }
   const std::vector<QAbstractButton*>& buttons() const noexcept { return buttons_; }
+  // Narrower than its chips, the row scrolls sideways (the wheel, or Tab to
+  // a chip), and a fade over an end tells that chips lie beyond it.
+  bool hidesLeadingChips() const;
+  bool hidesTrailingChips() const;
+  QScrollArea* scrollArea() const noexcept { return scroll_; }
+
+  static constexpr int kFadeWidth = 24;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class Fade;
+  void placeFades();
+
   kit::Binding<TransactionFilter> filter_;
   CofferStore& store_;
   QScrollArea* scroll_;
   QWidget* row_ = nullptr;
   std::vector<LedgerFilterChip> chips_;
   std::vector<QAbstractButton*> buttons_;
+  Fade* leadingFade_;
+  Fade* trailingFade_;
 };
 
 }  // namespace coffer

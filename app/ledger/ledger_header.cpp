@@ -21,6 +21,7 @@
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
+#include "app/kit/unconvertible_notice.h"
 #include "app/ledger/ledger_filter_chips.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
@@ -565,6 +566,13 @@ std::optional<LedgerHeader::MoneyFigure> LedgerHeader::moneyFigure(const Figures
   return std::nullopt;
 }
 
+std::optional<std::string> LedgerHeader::currenciesNote(const Figures& figures) {
+  if (figures.balance || figures.total || figures.currencies.size() < 2) return std::nullopt;
+  return localizedInAppLanguage(
+      "{currencies} are not added together",
+      {{"currencies", kit::conjunctiveList(kit::sortedCurrencyTexts(figures.currencies))}});
+}
+
 std::string LedgerHeader::countLabel(const Figures& figures) {
   return localizedInAppLanguage(figures.isPage ? "Most recent" : "Transactions");
 }
@@ -604,6 +612,9 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
   moneyLabel_ = new kit::KitLabel({}, kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   amount_ = new kit::AmountText(Money(0, CurrencyCode::eur()), kit::AmountText::Size::large);
   moneyFigure_ = figureColumn(moneyLabel_, amount_);
+  currenciesNote_ =
+      new kit::KitLabel({}, kit::TypeRamp::Step::callout, kit::ColorToken::inkSecondary);
+  moneyFigure_->layout()->addWidget(currenciesNote_);
   first->addWidget(moneyFigure_, 0, Qt::AlignBottom);
   first->addSpacing(kFigureSpacing);
   countLabel_ = new kit::KitLabel({}, kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
@@ -793,7 +804,16 @@ void LedgerHeader::showTexts() {
 
 void LedgerHeader::showFigures() {
   const auto money = moneyFigure(inputs_.figures);
-  moneyFigure_->setVisible(money.has_value());
+  const auto note = currenciesNote(inputs_.figures);
+  moneyFigure_->setVisible(money.has_value() || note.has_value());
+  amount_->setVisible(money.has_value());
+  currenciesNote_->setVisible(note.has_value());
+  if (note) {
+    moneyLabel_->setText(headerQText(localizedInAppLanguage("Shown")));
+    currenciesNote_->setText(headerQText(*note));
+    moneyFigure_->setAccessibleName(moneyLabel_->text() + QStringLiteral(", ") +
+                                    currenciesNote_->text());
+  }
   if (money) {
     moneyLabel_->setText(headerQText(money->label));
     amount_->setSigned(money->isSigned);

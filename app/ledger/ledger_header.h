@@ -28,6 +28,7 @@
 #include "core/accounts/account.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
+#include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/search/transaction_filter.h"
 
@@ -157,6 +158,8 @@ class LedgerHeader : public QWidget {
     std::optional<Money> total;
     // The chosen account's balance, shown as "Balance" (and wins over total).
     std::optional<Money> balance;
+    // With neither: the currencies that kept the listed amounts from a total.
+    CurrencyCodeSet currencies;
     std::int64_t count = 0;
     // The list holds only the most recent part of the ledger.
     bool isPage = false;
@@ -214,6 +217,9 @@ class LedgerHeader : public QWidget {
     bool isSigned = false;
   };
   static std::optional<MoneyFigure> moneyFigure(const Figures& figures);
+  // Without a money figure, when the amounts are in several currencies:
+  // "EUR and USD are not added together", shown under "Shown".
+  static std::optional<std::string> currenciesNote(const Figures& figures);
   // "Most recent" over "400+" for a page, else "Transactions" over the count,
   // written as plain digits.
   static std::string countLabel(const Figures& figures);
@@ -225,6 +231,7 @@ class LedgerHeader : public QWidget {
   QWidget* moneyFigureWidget() const;
   kit::AmountText* amountText() const noexcept { return amount_; }
   kit::KitLabel* moneyLabel() const noexcept { return moneyLabel_; }
+  kit::KitLabel* currenciesNoteLabel() const noexcept { return currenciesNote_; }
   QWidget* countFigureWidget() const noexcept { return countFigure_; }
   kit::KitLabel* countLabelWidget() const noexcept { return countLabel_; }
   kit::KitLabel* countValueLabel() const noexcept { return countValue_; }
@@ -267,6 +274,7 @@ class LedgerHeader : public QWidget {
   QWidget* moneyFigure_;
   kit::KitLabel* moneyLabel_;
   kit::AmountText* amount_;
+  kit::KitLabel* currenciesNote_;
   QWidget* countFigure_;
   kit::KitLabel* countLabel_;
   kit::KitLabel* countValue_;

@@ -98,6 +98,9 @@ LedgerListFigures listFigures(const LedgerScreenState& state,
     figures.total = Money::sum(amounts, amounts.front().currency);
   } catch (const MoneyError&) {
     // Mixed currencies, or a sum beyond the minor-unit range: no total.
+    CurrencyCodeSet currencies;
+    for (const Money& amount : amounts) currencies.insert(amount.currency);
+    if (currencies.size() > 1) figures.currencies = std::move(currencies);
   }
   return figures;
 }

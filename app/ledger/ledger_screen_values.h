@@ -13,6 +13,7 @@
 #include "app/ledger/ledger_sort.h"
 #include "app/model/transaction_row_item.h"
 #include "core/accounts/account.h"
+#include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/search/search_results.h"
 #include "core/search/transaction_filter.h"
@@ -48,6 +49,8 @@ struct LedgerBook {
 // The header's figures other than the balance.
 struct LedgerListFigures {
   std::optional<Money> total;
+  // The currencies of the counted amounts when there are several: no total.
+  CurrencyCodeSet currencies;
   std::int64_t count = 0;
   bool isPage = false;
   friend bool operator==(const LedgerListFigures&, const LedgerListFigures&) = default;

@@ -92,8 +92,8 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
       [actions = actions_](const std::set<Uuid>& ids) {
         return ledgerSelectionMenu(actions, ids);
       });
-  dayList_->setOpen(
-      [this](const TransactionRowItem& row) { navigator_.setTransactionDetail(row); });
+  // Double-click and Return open the row in the editor, as its menu's Edit.
+  dayList_->setOpen([this](const TransactionRowItem& row) { actions_.edit(row.id); });
   dayList_->setDelete(
       [this](const std::vector<Uuid>& ids) { requestDelete(DeleteRequest::make(ids, true)); });
   area_->addWidget(dayList_);
@@ -274,6 +274,7 @@ LedgerHeader::Figures TransactionsView::headerFigures() const {
   const LedgerListFigures list = ledger_screen::listFigures(state_, orderedRows(), chosen);
   LedgerHeader::Figures figures;
   figures.total = list.total;
+  figures.currencies = list.currencies;
   figures.count = list.count;
   figures.isPage = list.isPage;
   if (chosen) figures.balance = currentBalance(*chosen);
@@ -343,6 +344,18 @@ void TransactionsView::pruneSelection() {
 
 void TransactionsView::load() { loader_->load(); }
 
+void TransactionsView::dropVanished(const std::vector<TransactionRowItem>& before) {
+  const std::set<Uuid>& selection = navigator_.selection();
+  if (selection.empty() || !state_.rows) return;
+  std::set<Uuid> listed;
+  for (const TransactionRowItem& row : *state_.rows) listed.insert(row.id);
+  std::set<Uuid> kept = selection;
+  for (const TransactionRowItem& row : before) {
+    if (!listed.contains(row.id)) kept.erase(row.id);
+  }
+  if (kept != selection) navigator_.setSelection(std::move(kept));
+}
+
 void TransactionsView::choose(const LedgerAccountChoice& choice) {
   remember(choice);
   TransactionFilter filter = choice.applied(state_.filter);
@@ -366,9 +379,16 @@ void TransactionsView::remember(const LedgerAccountChoice& choice) {
 }
 
 void TransactionsView::takeLoad() {
+  std::optional<std::vector<TransactionRowItem>> before = std::move(state_.rows);
+  ReadFor readFor{state_.filter, state_.query};
+  // A load always reads the filter and search of the moment it ends with:
+  // any change starts another that supersedes it.
+  const bool reread = rowsReadFor_ == readFor;
+  rowsReadFor_ = std::move(readFor);
   state_.rows = loader_->rows();
   state_.history = loader_->history();
   ++rowsVersion_;
+  if (reread && before) dropVanished(*before);
   // The bar's category change takes the rows listed now.
   selectionBar_->refresh();
   scheduleRefresh();

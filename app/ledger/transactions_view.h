@@ -6,8 +6,8 @@
 // filter, order, the rows of its last load and the balance history of the
 // one account it shows) and loads its rows itself (LedgerLoader). It takes
 // over a filter or a search the navigator hands it, else opens on the
-// remembered account choice once the app model has data. Opening a row sets
-// the navigator's transaction detail.
+// remembered account choice once the app model has data. Opening a row
+// (double-click, Return) opens it in the editor.
 //
 // Placed by the place registry: addLedgerPlace(pages).
 #pragma once
@@ -145,6 +145,9 @@ class TransactionsView : public QWidget {
  private:
   void scheduleRefresh();
   void takeLoad();
+  // After the same filter and search were read again (a committed write):
+  // drops from the selection the rows that were listed and are gone.
+  void dropVanished(const std::vector<TransactionRowItem>& before);
   void showList();
   void showEmptyList();
   void showState();
@@ -192,6 +195,9 @@ class TransactionsView : public QWidget {
   std::optional<ListKey> listShown_;
   // The filter, search and order the list's rows were read for.
   std::optional<HeaderValues> listRead_;
+  // The filter and search the loaded rows were read for.
+  using ReadFor = std::pair<TransactionFilter, std::string>;
+  std::optional<ReadFor> rowsReadFor_;
   std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
   struct OrderedRows {
     std::uint64_t rows = 0;

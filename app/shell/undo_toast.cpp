@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
@@ -139,8 +140,17 @@ QRect UndoToast::restingGeometry() const {
   const int height = std::max(kMinimumHeight, natural.height());
   const int available = std::max(0, window_->width() - 2 * sideMargin(density_));
   const int width = std::min(natural.width(), available);
-  return {(window_->width() - width) / 2, window_->height() - kBottomMargin - height, width,
-          height};
+  const int left = (window_->width() - width) / 2;
+  // A bar floating along the window's bottom (the ledger's selection bar)
+  // keeps its buttons: the banner rests above it.
+  int bottom = window_->height() - kBottomMargin;
+  for (const kit::FloatingChrome* chrome : window_->findChildren<kit::FloatingChrome*>()) {
+    if (chrome->edge() != kit::VerticalEdge::bottom || !chrome->isVisibleTo(window_)) continue;
+    const QRect bar(chrome->mapTo(window_.data(), QPoint(0, 0)), chrome->size());
+    if (bar.right() < left || bar.left() > left + width || bar.bottom() < bottom - height) continue;
+    bottom = std::min(bottom, bar.top() - kChromeGap);
+  }
+  return {left, bottom - height, width, height};
 }
 
 void UndoToast::place() {
@@ -198,7 +208,14 @@ void UndoToast::paintEvent(QPaintEvent*) {
 }
 
 bool UndoToast::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Resize) {
+  const QEvent::Type type = event->type();
+  if (watched == window_ && type == QEvent::Resize) {
+    place();
+  } else if (shown_ &&
+             (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move ||
+              type == QEvent::Resize) &&
+             qobject_cast<kit::FloatingChrome*>(watched) != nullptr && window_ &&
+             static_cast<QWidget*>(watched)->window() == window_->window()) {
     place();
   } else if (event->type() == QEvent::ShortcutOverride && shown_ && window_) {
     // While the banner is up, Ctrl+Z is its own: a focused text field does

@@ -42,6 +42,8 @@ class UndoToast : public QWidget {
   static constexpr int kBottomMargin = 24;
   static constexpr int kMinimumHeight = 40;
   static constexpr double kCornerRadius = 10;
+  // Between the banner and a bar floating along the window's bottom.
+  static constexpr int kChromeGap = 8;
   // How far below its place the banner starts and ends its travel.
   static constexpr int kTravel = kBottomMargin + kMinimumHeight;
 
@@ -58,7 +60,8 @@ class UndoToast : public QWidget {
   kit::KitLabel* messageLabel() const noexcept { return message_; }
   QAbstractButton* undoButton() const noexcept { return button_; }
   QShortcut* shortcut() const noexcept { return shortcut_; }
-  // Where the banner rests in the window.
+  // Where the banner rests in the window: above any bar floating along its
+  // bottom.
   QRect restingGeometry() const;
   bool isMoving() const;
 

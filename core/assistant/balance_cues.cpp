@@ -137,11 +137,17 @@ constexpr std::array<std::string_view, 8> kOverspentWords = {"me he pasado",
                                                              "en rojo",
                                                              "in the red"};
 
+// Money in and money out asked together: both figures, not one of them.
+constexpr std::array<std::string_view, 12> kInAndOut = {
+    "came in and went out", "went out and came in", "in and out",      "money in and out",
+    "earned and spent",     "earn and spend",       "entro y salio",   "entro y cuanto salio",
+    "entrado y salido",     "entra y sale",         "ingrese y gaste", "gane y gaste"};
 }  // namespace
 
 std::optional<FigureCue> readBalances(std::string_view text, std::span<const std::string> words) {
   const bool accountHolding = holds(text, kInTheAccount) && holds(text, kHaveWords);
-  if (!accountHolding && startsWith(words, kFlowPrefixes)) return std::nullopt;
+  if (!accountHolding && (startsWith(words, kFlowPrefixes) || holds(text, kInAndOut)))
+    return std::nullopt;
   if (holds(text, kNetWorth))
     return cue(F::balances, holds(text, kChangeWords) ? "netWorthChange" : "netWorth");
   if (holds(text, kMinimumPayment)) return cue(F::balances, "minimumPayment");
@@ -166,6 +172,7 @@ std::optional<FigureCue> readSavings(std::string_view text, std::span<const std:
   if (holds(text, kMonthsSaved)) return cue(F::savings, "surplusMonths");
   if (holds(text, kMonthByMonth) && holds(text, kIncomeAndSpending))
     return cue(F::savings, "monthlyFlow");
+  if (holds(text, kInAndOut) || holds(text, kIncomeAndSpending)) return cue(F::savings, "net");
   if (startsWith(words, kSavedPrefixes) || holds(text, kNet) || holds(text, kOverspentWords))
     return cue(F::savings, "net");
   return std::nullopt;

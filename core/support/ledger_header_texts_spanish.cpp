@@ -19,6 +19,7 @@ constexpr Translation kSpanishLedgerHeaderTexts[] = {
     // The header.
     {"Several accounts", "Varias cuentas"},
     {"Shown", "Mostrado"},
+    {"{currencies} are not added together", "{currencies} no se suman entre sí"},
     {"Most recent", "Más recientes"},
     {"Period", "Periodo"},
     {"All time", "Todo"},

@@ -76,6 +76,21 @@ AssistantAnswer answerShare(const AssistantAnswerer& answerer, const AssistantPl
   return answer;
 }
 
+Money negatedMoney(Money money) {
+  const auto negated = checkedNegate(money.minorUnits);
+  if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{money.description()});
+  money.minorUnits = *negated;
+  return money;
+}
+
+// Income reads positive: the totals of an income question are turned over.
+void showIncomePositive(AssistantAnswer& answer) {
+  answer.whole.value = negatedMoney(answer.whole.value);
+  if (answer.previousWhole) answer.previousWhole->value = negatedMoney(answer.previousWhole->value);
+  for (GroupedRow& row : answer.rows) row.total.value = negatedMoney(row.total.value);
+  for (auto& [id, total] : answer.previousTotals) total = negatedMoney(total);
+}
+
 AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const AssistantPlan& plan) {
   const GroupedStatistics& statistics = answerer.statistics;
   GroupedQuery query = plan.query;
@@ -103,6 +118,7 @@ AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const Assist
       answer.previousTotals.emplace(row.key.id, row.total.value);
     answer.unconvertible = unionOf(std::move(answer.unconvertible), before.unconvertible);
   }
+  if (plan.interpretation.subject == AssistantSubject::income) showIncomePositive(answer);
   answer.query = std::move(query);
   return answer;
 }

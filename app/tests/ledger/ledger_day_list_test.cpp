@@ -9,6 +9,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/type_ramp.h"
 #include "app/ledger/ledger_sort.h"
 #include "app/navigation/navigator.h"
 #include "app/tests/ledger/ledger_fixture.h"
@@ -323,6 +324,48 @@ TEST_F(DayList, AccountNamesInPlainCharacterOrder) {
   // The slot stays even when empty.
   const auto parts = shown.delegate().rowParts(rows.back(), QRectF(0, 0, 1000, 50));
   EXPECT_EQ(parts.account.width(), 150);
+}
+
+// Short of room the text column keeps the payee whole as long as the slots
+// can give up what their texts leave empty, then their texts down to a
+// minimum; with room to spare the slots keep their full widths.
+TEST_F(DayList, ANarrowRowCutsTheSlotsBeforeThePayee) {
+  const Payee shop = payee("Central Market");
+  expense(cash, category("Groceries and household"), 4260, {2026, 3, 14}, shop.id);
+  const auto rows = storeRows();
+  LedgerDayList& shown = show(rows, true);
+  const QFontMetricsF payeeMetrics(kit::TypeRamp::font(kit::TypeRamp::Step::bodyStrong));
+  const double payeeWidth = std::ceil(payeeMetrics.horizontalAdvance("Central Market"));
+  struct Case {
+    double width;
+    bool accounts;
+    bool payeeWhole;
+    // The category slot's width; 0: narrower than in full but at least the
+    // minimum; -1: anything.
+    double category;
+  };
+  for (const Case& c :
+       {Case{1000, false, true, 170}, Case{1000, true, true, 170}, Case{400, false, true, 0},
+        Case{520, true, true, 170}, Case{240, true, false, -1}}) {
+    list->setShowsAccounts(c.accounts);
+    const auto parts = shown.delegate().rowParts(rows[0], QRectF(0, 0, c.width, 50),
+                                                 c.accounts ? QStringLiteral("Cash") : QString());
+    const std::string label = std::to_string(c.width) + (c.accounts ? " with accounts" : "");
+    EXPECT_EQ(parts.payee.width() >= payeeWidth, c.payeeWhole) << label;
+    if (c.category > 0) {
+      EXPECT_EQ(parts.category.width(), c.category) << label;
+    } else if (c.category == 0) {
+      EXPECT_LT(parts.category.width(), 170) << label;
+      EXPECT_GE(parts.category.width(), 64) << label;
+    }
+    // Nothing overlaps.
+    EXPECT_GE(parts.payee.left(), parts.circle.right()) << label;
+    EXPECT_LE(parts.payee.right(), parts.category.left()) << label;
+    if (c.accounts) {
+      EXPECT_LE(parts.category.right(), parts.account.left()) << label;
+    }
+    EXPECT_LE((c.accounts ? parts.account : parts.category).right(), parts.amount.left()) << label;
+  }
 }
 
 TEST_F(DayList, MenusAndOpeningFollowTheIdsTheyAreFor) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/tests/ledger/ledger_fixture.h"
 
@@ -117,6 +119,41 @@ TEST_F(FilterChips, PressingAChipTakesItOutAndTheRowGoesWithTheLast) {
   EXPECT_EQ(filter.accountIDs.size(), 1U);
   EXPECT_TRUE(view.buttons().empty());
   EXPECT_EQ(view.height(), 0);
+}
+
+// Narrowed below its chips, the row is cut under a fade at the end where
+// chips lie beyond, and scrolls there with the wheel or the focus.
+TEST_F(FilterChips, ANarrowRowFadesWhereChipsLieBeyondAndScrollsToThem) {
+  const Category groceries = category("Groceries");
+  const Account a = account("Savings");
+  const Account b = account("Everyday checking");
+  filter.categoryIDs = {groceries.id};
+  filter.accountIDs = {a.id, b.id};
+  LedgerFilterChips& view = show();
+  ASSERT_EQ(view.buttons().size(), 3U);
+  EXPECT_FALSE(view.hidesLeadingChips());
+  EXPECT_FALSE(view.hidesTrailingChips());
+
+  view.resize(view.buttons()[1]->geometry().right(), view.height());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.hidesLeadingChips());
+  EXPECT_TRUE(view.hidesTrailingChips());
+
+  QWheelEvent wheel(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -1200),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view.scrollArea()->viewport(), &wheel);
+  EXPECT_TRUE(view.hidesLeadingChips());
+  EXPECT_FALSE(view.hidesTrailingChips());
+  EXPECT_GE(view.buttons()[2]->mapTo(&view, QPoint(0, 0)).x() + view.buttons()[2]->width(),
+            view.width() - LedgerFilterChips::kFadeWidth);
+
+  // Tab back to the first chip brings it into view.
+  view.buttons()[2]->setFocus();
+  QTest::keyClick(view.buttons()[2], Qt::Key_Backtab);
+  QTest::keyClick(view.buttons()[1], Qt::Key_Backtab);
+  ASSERT_TRUE(view.buttons()[0]->hasFocus());
+  EXPECT_GE(view.buttons()[0]->mapTo(&view, QPoint(0, 0)).x(), 0);
+  EXPECT_FALSE(view.hidesLeadingChips());
 }
 
 }  // namespace

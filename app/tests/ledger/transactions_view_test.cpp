@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "app/kit/button_styles.h"
@@ -22,6 +24,7 @@
 #include "app/ledger/merge_transactions_view.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
+#include "app/shell/undo_toast.h"
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
@@ -119,6 +122,30 @@ TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
   EXPECT_TRUE(screen.emptyList()->isVisible());
   EXPECT_FALSE(screen.dayList()->isVisible());
   EXPECT_EQ(screen.emptyList()->emptyState()->titleLabel()->text(), "No results");
+}
+
+TEST_F(TransactionsScreen, AmountsInSeveralCurrenciesSayWhyThereIsNoTotal) {
+  const Account dollars = account("Dollars", "USD");
+  store(testing::makeCategorised(dollars.id, food.id, -700, {2026, 3, 5}, "USD",
+                                 TransactionStatus::cleared));
+  TransactionsView& screen = show();
+  settle();
+  LedgerHeader* header = screen.header();
+  EXPECT_FALSE(screen.headerFigures().total);
+  ASSERT_NE(header->moneyFigureWidget(), nullptr);
+  EXPECT_EQ(header->moneyLabel()->text(), "Shown");
+  EXPECT_TRUE(header->currenciesNoteLabel()->isVisibleTo(header));
+  EXPECT_FALSE(header->amountText()->isVisibleTo(header));
+  EXPECT_EQ(header->currenciesNoteLabel()->text(), "EUR and USD are not added together");
+  publishLanguage(AppLanguage::spanish);
+  EXPECT_EQ(LedgerHeader::currenciesNote(screen.headerFigures()), "EUR y USD no se suman entre sí");
+  publishLanguage(AppLanguage::english);
+
+  // One currency again: the total, and no note.
+  screen.setFilter(onAccounts({card.id}));
+  settle();
+  EXPECT_TRUE(header->amountText()->isVisibleTo(header));
+  EXPECT_FALSE(header->currenciesNoteLabel()->isVisibleTo(header));
 }
 
 TEST_F(TransactionsScreen, AnEmptyAccountsListWidensToEveryAccountFromItsBalanceHeader) {
@@ -269,6 +296,56 @@ TEST_F(TransactionsScreen, SelectionIsPrunedToThePreviouslyListedRows) {
   EXPECT_EQ(navigator.selection(), std::set<Uuid>{lunch});
 }
 
+// A deletion from a row's menu leaves the selection alone; the reload that
+// follows drops the rows that are gone, and the undo banner rests above the
+// bar that is left.
+TEST_F(TransactionsScreen, ADeletedRowLeavesTheSelectionAndTheBannerClearsTheBar) {
+  QWidget window;
+  window.resize(1240, 820);
+  auto* column = new QVBoxLayout(&window);
+  column->setContentsMargins(0, 0, 0, 0);
+  reload();
+  view = std::make_unique<TransactionsView>(s.store, navigator, &defaults, counting.source());
+  column->addWidget(view.get());
+  // The screen goes before the window that holds it.
+  const auto dropView = qScopeGuard([this] { view.reset(); });
+  auto* toast = new UndoToast(s.store, &window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+  TransactionsView& screen = *view;
+
+  navigator.setSelection({lunch, books});
+  screen.requestDelete(DeleteRequest::make({lunch}, false));
+  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil([this] { return s.store.undoOffer().has_value(); }));
+  reload();
+  settle();
+  EXPECT_EQ(navigator.selection(), std::set<Uuid>{books});
+  QCoreApplication::processEvents();
+  LedgerSelectionBar* bar = screen.selectionBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->countLabel()->text(), "1 selected");
+  ASSERT_TRUE(toast->isShown());
+  const QRect banner = toast->restingGeometry();
+  for (LedgerBarButton* item : bar->items()) {
+    if (!item->isVisible()) continue;
+    const QRect button(item->mapTo(&window, QPoint(0, 0)), item->size());
+    EXPECT_FALSE(banner.intersects(button)) << item->accessibleName().toStdString();
+  }
+
+  // The last selected row deleted: the bar goes.
+  screen.requestDelete(DeleteRequest::make({books}, false));
+  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil(
+      [this] { return !s.environment.transactions->transaction(books).has_value(); }));
+  reload();
+  settle();
+  EXPECT_TRUE(navigator.selection().empty());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(TransactionsScreen, BeforeTheFirstLoadAChangeEmptiesTheSelection) {
   reload();
   // The screen's first read waits, so nothing has been listed yet.
@@ -409,13 +486,24 @@ TEST_F(TransactionsScreen, APickedPartnerOpensTheJoinSheetAndNoPickOpensNothing)
   ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joining(); }));
 }
 
-TEST_F(TransactionsScreen, OpeningARowSetsTheNavigatorsDetail) {
+TEST_F(TransactionsScreen, ReturnAndDoubleClickOpenTheRowInTheEditor) {
   TransactionsView& screen = show();
   settle();
+  QTreeView* list = screen.dayList()->view();
   navigator.setSelection({books});
-  screen.dayList()->openFor({books});
-  ASSERT_TRUE(navigator.transactionDetail());
-  EXPECT_EQ(navigator.transactionDetail()->id, books);
+  QCoreApplication::processEvents();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_TRUE(testing::spinUntil([this] { return navigator.editorDraft() != nullptr; }));
+  EXPECT_EQ(navigator.editorDraft()->id(), books);
+
+  navigator.setEditorDraft(nullptr);
+  const LedgerDayRows& rows = screen.dayList()->content();
+  const QRect row = list->visualRect(rows.index(rows.lineOf(lunch), 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(testing::spinUntil([this] { return navigator.editorDraft() != nullptr; }));
+  EXPECT_EQ(navigator.editorDraft()->id(), lunch);
 }
 
 TEST_F(TransactionsScreen, ThePlaceRegistryBuildsTheScreen) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/assistant/ledger_facts.h"
 #include "core/assistant/question_resolving.h"
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_answerer.h"
@@ -68,6 +69,16 @@ class QuestionReading : public ::testing::Test {
         from + "' AND t.date <= '" + to + "'";
     if (payee) sql += " AND p.name = '" + std::string(payee) + "'";
     return space.count(sql);
+  }
+
+  // What came in over the dates, as a positive amount.
+  static std::int64_t earnedInSQL(testing::TestSpace& space, const std::string& from,
+                                  const std::string& to) {
+    return -space.count(
+        "SELECT COALESCE(SUM(e.amountMinor), 0) FROM entry e JOIN ledgerTransaction t ON t.id ="
+        " e.transactionId JOIN category c ON c.id = e.categoryId WHERE c.kind = 'income' AND"
+        " t.deletedAt IS NULL AND t.date >= '" +
+        from + "' AND t.date <= '" + to + "'");
   }
 
   static void expectAnswers(testing::TestSpace& space, const std::vector<Asked>& asked) {
@@ -237,6 +248,52 @@ TEST_F(QuestionReading, MonthByMonthAndNonsense) {
                                         kEUR, kToday)),
               described(Outcome::NotUnderstood{}))
         << question;
+}
+
+// Money in and out asked together answers both; income alone reads positive.
+TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
+  struct Flowed {
+    bool spanish;
+    const char* question;
+    CalendarDate from;
+    CalendarDate to;
+  };
+  const Flowed flowed[] = {
+      {false, "how much money came in and went out in March", {2026, 3, 1}, {2026, 3, 31}},
+      {false, "income and spending last month", {2026, 8, 1}, {2026, 8, 31}},
+      {true, "cuánto entró y salió en mayo", {2026, 5, 1}, {2026, 5, 31}},
+      {true, "ingresos y gastos de julio", {2026, 7, 1}, {2026, 7, 31}},
+  };
+  for (const bool spanish : {false, true}) {
+    testing::TestSpace space{static_cast<std::uint8_t>(spanish ? 77 : 76)};
+    fill(space, spanish);
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    const AssistantAnswerer answerer(space.database);
+    for (const Flowed& f : flowed) {
+      if (f.spanish != spanish) continue;
+      const Outcome outcome =
+          resolveQuestion({}, std::string(f.question), std::nullopt, catalogue, {}, kEUR, kToday);
+      const auto* planned = outcome.get<Outcome::Plan>();
+      ASSERT_NE(planned, nullptr) << f.question << " " << described(outcome);
+      const AssistantAnswer answer = answerer.answer(planned->plan);
+      const auto* flow = answer.facts.get<AssistantFlow>();
+      ASSERT_NE(flow, nullptr) << f.question << " " << toText(planned->plan.function);
+      const std::string from = f.from.isoString();
+      const std::string to = f.to.isoString();
+      EXPECT_GT(flow->income.minorUnits, 0) << f.question;
+      EXPECT_EQ(flow->income.minorUnits, earnedInSQL(space, from, to)) << f.question;
+      EXPECT_EQ(flow->expense.minorUnits, spentInSQL(space, from, to, nullptr)) << f.question;
+    }
+    const char* earned = spanish ? "cuánto cobré en junio" : "how much did I earn in June";
+    const Outcome outcome =
+        resolveQuestion({}, std::string(earned), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << earned;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    EXPECT_GT(answer.whole.value.minorUnits, 0) << earned;
+    EXPECT_EQ(answer.whole.value.minorUnits, earnedInSQL(space, "2026-06-01", "2026-06-30"))
+        << earned;
+  }
 }
 
 }  // namespace
