@@ -9,6 +9,8 @@
 //                             edges (in light and dark), clipped labels and
 //                             widgets outside the window (in English and
 //                             Spanish), into no file
+//   screen_gallery --check K/N  the same over every N-th page from the K-th
+//                             (0 ≤ K < N), so N runs share the pages
 #include <unicode/locid.h>
 
 #include <QApplication>
@@ -36,18 +38,30 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool checkOnly = argc >= 2 && std::strcmp(argv[1], "--check") == 0;
   // Measured at twice the size, a small text's stems reach its full colour.
-  if (argc == 2 && std::strcmp(argv[1], "--check") == 0 &&
-      qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
-    qputenv("QT_SCALE_FACTOR", "2");
+  if (checkOnly && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
-  if (argc != 2) {
-    std::fputs("usage: screen_gallery OUT_DIR | --texts | --check\n", stderr);
+  // The share of the pages checked: the share-th of every `shares`.
+  int share = 0;
+  int shares = 1;
+  bool understood = argc == 2 || (checkOnly && argc == 3);
+  if (understood && argc == 3) {
+    const QStringList parts = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('/'));
+    bool shareRead = false;
+    bool sharesRead = false;
+    if (parts.size() == 2) {
+      share = parts[0].toInt(&shareRead);
+      shares = parts[1].toInt(&sharesRead);
+    }
+    understood = shareRead && sharesRead && shares >= 1 && share >= 0 && share < shares;
+  }
+  if (!understood) {
+    std::fputs("usage: screen_gallery OUT_DIR | --texts | --check [K/N]\n", stderr);
     return 2;
   }
   const bool textsOnly = std::strcmp(argv[1], "--texts") == 0;
-  const bool checkOnly = std::strcmp(argv[1], "--check") == 0;
   const bool drawing = !textsOnly && !checkOnly;
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (drawing && !out.mkpath(QStringLiteral("."))) return 1;
@@ -140,7 +154,9 @@ int main(int argc, char** argv) {
   // The Spanish pages' texts without a translation, each with its pages.
   std::map<std::string, std::set<QString>> untranslated;
   coffer::takeUntranslatedKeysAsked();
-  for (const auto& page : pages) {
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    if (static_cast<int>(index % shares) != share) continue;
+    const coffer::gallery::GalleryPage& page = pages[index];
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
       for (const auto& [languageName, language] : languages) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
