@@ -166,10 +166,7 @@ std::vector<StyledAmountRun> AmountParts::styled(const Money& money, bool explic
   return styledRuns;
 }
 
-QString drawableAmountText(QString text) {
-  text.replace(QChar(kMinusSign), QChar(u'-'));
-  return text;
-}
+QString drawableAmountText(QString text) { return figureAmountText(std::move(text)); }
 
 QString figureAmountText(QString text) {
   for (QChar& character : text) {

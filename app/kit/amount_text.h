@@ -40,8 +40,9 @@ std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const
                                     std::string_view localeID);
 }  // namespace AmountParts
 
-// Amount text for the bundled faces, which lack U+2212: the minus drawn as
-// a hyphen-minus (for text drawn as it is).
+// Amount text drawn as text (rows, balances, the keypad's readout): its
+// sign the minus sign U+2212, which the faces' fallback draws where the
+// bundled faces lack it.
 QString drawableAmountText(QString text);
 // A figure's text as AmountText shows it: its first hyphen-minus (the sign)
 // as the minus sign U+2212, which AmountText draws itself.

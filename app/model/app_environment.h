@@ -39,6 +39,7 @@
 #include "db/repositories/sql_bank_repository.h"
 #include "db/repositories/sql_debt_repository.h"
 #include "db/repositories/sql_investment_repository.h"
+#include "db/repositories/sql_ledger_observer.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "db/repositories/sql_saved_view_repository.h"
@@ -128,7 +129,7 @@ struct AppEnvironment {
   SqlSyncStore sync;
   TaxSummaryLoader taxSummaries;
   std::optional<AttachmentStore> receipts;
-  std::shared_ptr<LedgerObserver> observer;
+  std::shared_ptr<SqlLedgerObserver> observer;
   CurrencyCode baseCurrency;
   AppDatabase database;
   AssistantAnswerer assistant;

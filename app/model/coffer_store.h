@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QThreadPool>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +45,7 @@
 #include "app/model/display_labels.h"
 #include "app/model/ledger_area.h"
 #include "app/model/reference_operation_values.h"
+#include "app/model/reload_scope.h"
 #include "app/model/session_area.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
@@ -239,7 +241,9 @@ class CofferStore : public QObject {
 
   // Loaders: each logs its first failed read and keeps what it had not
   // reached; none throws.
-  QFuture<void> loadReferenceData(AppEnvironment environment);
+  // Only the reads of `scope` (each guarded by its own table).
+  QFuture<void> loadReferenceData(AppEnvironment environment,
+                                  ReloadScope scope = ReloadScope::everything());
   QFuture<void> loadAccounts(AppEnvironment environment);
   QFuture<void> loadRows(AppEnvironment environment);
   QFuture<void> loadAlerts(AppEnvironment environment);
@@ -386,6 +390,16 @@ class CofferStore : public QObject {
   // Every loaded field in order, then the revision advances. A reload that
   // a later one overtook stores nothing more once the later one began.
   QFuture<void> reload();
+  // Only the reads of `scope`, in the same order; the revision advances
+  // even when the scope reads nothing. Scopes asked for while a reload runs
+  // are joined into the one further run.
+  QFuture<void> reload(ReloadScope scope);
+  // Whether a reload runs now (its reads after the revision included).
+  bool isReloading() const noexcept { return reloadRunning_; }
+  // How many times each read of a reload ran since the store was made.
+  std::uint64_t reloadReads(ReloadRead read) const noexcept {
+    return reloadReads_[static_cast<std::size_t>(read)];
+  }
   void startObserving(AppEnvironment environment);
   void stopObserving();
   bool isObserving() const noexcept;
@@ -737,8 +751,10 @@ class CofferStore : public QObject {
   // The lifecycle. One reload runs at a time; the reloads asked for while it
   // runs are one further run.
   struct Observation;
-  QFuture<void> runReload(std::shared_ptr<QPromise<void>> promise);
-  QFuture<void> reloadSteps(AppEnvironment environment, std::uint64_t sequence);
+  QFuture<void> runReload(std::shared_ptr<QPromise<void>> promise, ReloadScope scope);
+  QFuture<void> reloadSteps(AppEnvironment environment, std::uint64_t sequence, ReloadScope scope);
+  // Counts a read of the scope and tells whether to run it.
+  bool readsNow(const ReloadScope& scope, ReloadRead read);
   bool isSuperseded(const AppEnvironment& environment, std::uint64_t sequence) const;
   QFuture<std::int64_t> recordDueOccurrences();
   void onLedgerChanged(std::uint64_t observationID);
@@ -749,6 +765,8 @@ class CofferStore : public QObject {
   std::uint64_t reloadSequence_ = 0;
   bool reloadRunning_ = false;
   std::shared_ptr<QPromise<void>> queuedReload_;
+  ReloadScope queuedScope_;
+  std::array<std::uint64_t, kReloadReadCount> reloadReads_{};
   std::optional<QFuture<void>> bootstrapRun_;
 
   BankService bankService_;

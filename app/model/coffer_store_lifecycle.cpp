@@ -1,4 +1,7 @@
 #include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/display_labels.h"
@@ -23,6 +26,13 @@ struct LedgerWakeRelay {
   CofferStore* target = nullptr;
 };
 
+// The observed tables changed by the commits not yet reloaded for, filled
+// on the writing thread before each commit's signal.
+struct ChangedTables {
+  std::mutex lock;
+  std::set<std::string> names;
+};
+
 }  // namespace
 
 struct CofferStore::Observation {
@@ -30,6 +40,7 @@ struct CofferStore::Observation {
   AppEnvironment environment;
   LedgerChangeStream stream;
   std::shared_ptr<LedgerWakeRelay> relay;
+  std::shared_ptr<ChangedTables> tables;
 };
 
 AppEnvironment CofferStore::makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
@@ -152,17 +163,20 @@ QFuture<std::int64_t> CofferStore::recordDueOccurrences() {
       });
 }
 
-QFuture<void> CofferStore::reload() {
+QFuture<void> CofferStore::reload() { return reload(ReloadScope::everything()); }
+
+QFuture<void> CofferStore::reload(ReloadScope scope) {
   if (!environment_) return readyVoid();
-  if (!reloadRunning_) return runReload(std::make_shared<QPromise<void>>());
+  if (!reloadRunning_) return runReload(std::make_shared<QPromise<void>>(), scope);
   if (!queuedReload_) {
     queuedReload_ = std::make_shared<QPromise<void>>();
     queuedReload_->start();
   }
+  queuedScope_.add(scope);
   return queuedReload_->future();
 }
 
-QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise) {
+QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise, ReloadScope scope) {
   if (!promise->future().isStarted()) promise->start();
   QFuture<void> finished = promise->future();
   if (!environment_) {
@@ -171,10 +185,11 @@ QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise) {
   }
   reloadRunning_ = true;
   const std::uint64_t sequence = ++reloadSequence_;
-  reloadSteps(*environment_, sequence).then(this, [this, promise] {
+  reloadSteps(*environment_, sequence, scope).then(this, [this, promise] {
     reloadRunning_ = false;
     promise->finish();
-    if (auto next = std::exchange(queuedReload_, nullptr)) runReload(std::move(next));
+    if (auto next = std::exchange(queuedReload_, nullptr))
+      runReload(std::move(next), std::exchange(queuedScope_, ReloadScope()));
   });
   return finished;
 }
@@ -185,39 +200,65 @@ bool CofferStore::isSuperseded(const AppEnvironment& environment, std::uint64_t 
          closingDatabase_.lock() == environment.database.writerHandle();
 }
 
-QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t sequence) {
+bool CofferStore::readsNow(const ReloadScope& scope, ReloadRead read) {
+  if (!scope.includes(read)) return false;
+  ++reloadReads_[static_cast<std::size_t>(read)];
+  return true;
+}
+
+QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t sequence,
+                                       ReloadScope scope) {
   // Each step runs only while this reload is the latest over the installed
-  // environment, so an older snapshot never lands after a newer one.
-  auto step = [this, environment, sequence](auto load) {
-    return [this, environment, sequence, load]() {
-      if (isSuperseded(environment, sequence)) return readyVoid();
+  // environment, so an older snapshot never lands after a newer one; a
+  // step outside the scope reads nothing.
+  auto step = [this, environment, sequence, scope](ReloadRead read, auto load) {
+    return [this, environment, sequence, scope, read, load]() {
+      if (isSuperseded(environment, sequence) || !readsNow(scope, read)) return readyVoid();
       return load(environment);
     };
   };
+  // The reference data is several reads, each with its own tables.
+  bool anyReference = false;
+  for (ReloadRead read :
+       {ReloadRead::categories, ReloadRead::payees, ReloadRead::payeeAliases,
+        ReloadRead::declinedSuggestions, ReloadRead::tags, ReloadRead::rules, ReloadRead::schedules,
+        ReloadRead::rates, ReloadRead::categoryTargets, ReloadRead::accountTypes,
+        ReloadRead::customCurrencies, ReloadRead::ruleSuggestions})
+    anyReference = anyReference || scope.includes(read);
+  const bool fresh = readsNow(scope, ReloadRead::fresh);
   return inBackground(*this,
-                      [environment]() mutable {
+                      [environment, fresh]() mutable -> std::optional<bool> {
+                        if (!fresh) return std::nullopt;
                         return environment.isOnDisk && environment.settings.isLedgerEmpty();
                       })
       .then(this,
-            [this, environment, sequence](Attempt<bool> fresh) {
-              if (isSuperseded(environment, sequence)) return;
-              sessionArea_.setIsFresh(fresh.value.value_or(false));
+            [this, environment, sequence, fresh](Attempt<std::optional<bool>> answer) {
+              if (isSuperseded(environment, sequence) || !fresh) return;
+              sessionArea_.setIsFresh(answer.value ? answer.value->value_or(false) : false);
             })
-      .then(this, step([this](const AppEnvironment& e) { return loadReferenceData(e); }))
+      .then(this,
+            [this, environment, sequence, scope, anyReference]() {
+              if (isSuperseded(environment, sequence) || !anyReference) return readyVoid();
+              return loadReferenceData(environment, scope);
+            })
       .unwrap()
-      .then(this, step([this](const AppEnvironment& e) { return loadAccounts(e); }))
+      .then(this,
+            step(ReloadRead::accounts, [this](const AppEnvironment& e) { return loadAccounts(e); }))
       .unwrap()
-      .then(this, step([this](const AppEnvironment& e) { return loadRows(e); }))
+      .then(this, step(ReloadRead::rows, [this](const AppEnvironment& e) { return loadRows(e); }))
       .unwrap()
-      .then(this, step([this](const AppEnvironment& e) { return refreshSubscriptions(e); }))
+      .then(this, step(ReloadRead::subscriptions,
+                       [this](const AppEnvironment& e) { return refreshSubscriptions(e); }))
       .unwrap()
-      .then(this, step([this](const AppEnvironment& e) { return loadAlerts(e); }))
+      .then(this,
+            step(ReloadRead::alerts, [this](const AppEnvironment& e) { return loadAlerts(e); }))
       .unwrap()
       .then(this,
             [this, environment, sequence] {
               if (!isSuperseded(environment, sequence)) sessionArea_.advanceRevision();
             })
-      .then(this, step([this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
+      .then(this, step(ReloadRead::mostUsedCategories,
+                       [this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
       .unwrap();
 }
 
@@ -226,8 +267,13 @@ void CofferStore::startObserving(AppEnvironment environment) {
   auto relay = std::make_shared<LedgerWakeRelay>();
   relay->target = this;
   const std::uint64_t id = ++observationCount_;
+  auto tables = std::make_shared<ChangedTables>();
   auto observation = std::make_shared<Observation>(
-      Observation{id, environment, environment.observer->changes(), relay});
+      Observation{id, environment, environment.observer->changes([tables](std::string_view table) {
+                    std::lock_guard lock(tables->lock);
+                    tables->names.emplace(table);
+                  }),
+                  relay, tables});
   observationTask_ = observation;
   observation->stream.setWakeUp([relay, id] {
     std::lock_guard lock(relay->lock);
@@ -252,8 +298,18 @@ bool CofferStore::isObserving() const noexcept { return observationTask_ != null
 
 void CofferStore::onLedgerChanged(std::uint64_t observationID) {
   if (!observationTask_ || observationTask_->id != observationID) return;
-  // Every commit pending now is covered by one reload.
-  if (observationTask_->stream.takePending() > 0) reload();
+  // Every commit pending now is covered by one reload, of what their
+  // tables can affect. The tables of a commit are in before its signal; a
+  // later commit's taken early are read by this reload, which starts after
+  // that commit.
+  if (observationTask_->stream.takePending() > 0) {
+    std::set<std::string> changed;
+    {
+      std::lock_guard lock(observationTask_->tables->lock);
+      changed.swap(observationTask_->tables->names);
+    }
+    reload(ReloadScope::forTables(changed));
+  }
   if (observationTask_->stream.isDone()) {
     logStoreFailure("ledger observation ended");
     stopObserving();

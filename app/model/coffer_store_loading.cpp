@@ -45,21 +45,25 @@ struct ReferenceReads {
   bool failed = false;
 };
 
-ReferenceReads readReference(AppEnvironment& env) {
+// Only the reads of `scope`.
+ReferenceReads readReference(AppEnvironment& env, const ReloadScope& scope) {
   ReferenceReads r;
+  auto in = [&scope](ReloadRead read) { return scope.includes(read); };
   try {
-    r.categories = env.categories->categories(true);
-    r.payees = env.payees->payees();
-    r.aliases = env.payees->aliases();
-    r.declined = env.suggestions->declinedSuggestions();
-    r.tags = env.tags->tags();
-    r.rules = env.rules->rules();
-    r.schedules = env.schedules->schedules();
-    r.rates = env.fx->allRates();
-    r.targets = env.categoryTargets->allTargets();
-    r.accountTypes = env.accountTypes->types(false);
-    r.catalog = env.accountTypes->catalog();
-    r.customCurrencies = env.currencies->customCurrencies();
+    if (in(ReloadRead::categories)) r.categories = env.categories->categories(true);
+    if (in(ReloadRead::payees)) r.payees = env.payees->payees();
+    if (in(ReloadRead::payeeAliases)) r.aliases = env.payees->aliases();
+    if (in(ReloadRead::declinedSuggestions)) r.declined = env.suggestions->declinedSuggestions();
+    if (in(ReloadRead::tags)) r.tags = env.tags->tags();
+    if (in(ReloadRead::rules)) r.rules = env.rules->rules();
+    if (in(ReloadRead::schedules)) r.schedules = env.schedules->schedules();
+    if (in(ReloadRead::rates)) r.rates = env.fx->allRates();
+    if (in(ReloadRead::categoryTargets)) r.targets = env.categoryTargets->allTargets();
+    if (in(ReloadRead::accountTypes)) {
+      r.accountTypes = env.accountTypes->types(false);
+      r.catalog = env.accountTypes->catalog();
+    }
+    if (in(ReloadRead::customCurrencies)) r.customCurrencies = env.currencies->customCurrencies();
   } catch (...) {
     r.failed = true;
   }
@@ -112,6 +116,49 @@ std::unordered_set<Uuid> idsOf(const std::vector<LedgerTransaction>& transaction
   return ids;
 }
 
+using NameMap = CategoriesArea::NameMap;
+using IndexMap = CategoriesArea::IndexMap;
+
+// The categories as the areas keep them: the active and archived lists, the
+// names, symbols and tints of all, the valuation ones apart.
+void applyCategories(CategoriesArea& area, const std::vector<Category>& categories) {
+  std::set<Uuid> valuation;
+  std::vector<Category> active;
+  std::vector<Category> archived;
+  NameMap names;
+  NameMap symbols;
+  IndexMap colors;
+  const std::string marketChange = localizedInAppLanguage("Market change");
+  for (const Category& category : categories) {
+    const bool isValuation = category.kind == CategoryKind::valuation;
+    names[category.id] = isValuation ? marketChange : category.name;
+    symbols[category.id] = category.symbolName;
+    colors[category.id] = category.colorIndex;
+    if (isValuation) {
+      valuation.insert(category.id);
+    } else if (category.isArchived) {
+      archived.push_back(category);
+    } else {
+      active.push_back(category);
+    }
+  }
+  sortByName(archived);
+  area.setValuationCategoryIDs(std::move(valuation));
+  area.setCategories(std::move(active));
+  area.setArchivedCategories(std::move(archived));
+  area.setCategoryNames(std::move(names));
+  area.setCategorySymbols(std::move(symbols));
+  area.setCategoryColorIndex(std::move(colors));
+}
+
+void applyPayees(CategoriesArea& area, std::vector<Payee> payees) {
+  NameMap payeeNames;
+  for (const Payee& payee : payees) payeeNames[payee.id] = payee.name;
+  sortByName(payees);
+  area.setPayees(std::move(payees));
+  area.setPayeeNames(std::move(payeeNames));
+}
+
 }  // namespace
 
 QFuture<void> CofferStore::loadMostUsedCategories(AppEnvironment environment) {
@@ -128,10 +175,16 @@ QFuture<void> CofferStore::loadMostUsedCategories(AppEnvironment environment) {
       });
 }
 
-QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
-  return inBackground(*this, [environment]() mutable { return readReference(environment); })
+QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadScope scope) {
+  for (ReloadRead read : {ReloadRead::categories, ReloadRead::payees, ReloadRead::payeeAliases,
+                          ReloadRead::declinedSuggestions, ReloadRead::tags, ReloadRead::rules,
+                          ReloadRead::schedules, ReloadRead::rates, ReloadRead::categoryTargets,
+                          ReloadRead::accountTypes, ReloadRead::customCurrencies})
+    readsNow(scope, read);
+  return inBackground(*this,
+                      [environment, scope]() mutable { return readReference(environment, scope); })
       .then(this,
-            [this, environment](store_internal::Attempt<ReferenceReads> outcome) {
+            [this, environment, scope](store_internal::Attempt<ReferenceReads> outcome) {
               ReferenceReads r = std::move(*outcome.value);
               if (r.aliases) categoriesArea_.setPayeeAliases(std::move(*r.aliases));
               if (r.declined) categoriesArea_.setDeclinedSuggestions(std::move(*r.declined));
@@ -146,40 +199,11 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
                 logStoreFailure("reference load failed");
                 return readyVoid();
               }
-              currenciesArea_.setCustomCurrencies(std::move(*r.customCurrencies));
-              std::set<Uuid> valuation;
-              std::vector<Category> active;
-              std::vector<Category> archived;
-              NameMap names;
-              NameMap symbols;
-              IndexMap colors;
-              const std::string marketChange = localizedInAppLanguage("Market change");
-              for (const Category& category : *r.categories) {
-                const bool isValuation = category.kind == CategoryKind::valuation;
-                names[category.id] = isValuation ? marketChange : category.name;
-                symbols[category.id] = category.symbolName;
-                colors[category.id] = category.colorIndex;
-                if (isValuation) {
-                  valuation.insert(category.id);
-                } else if (category.isArchived) {
-                  archived.push_back(category);
-                } else {
-                  active.push_back(category);
-                }
-              }
-              sortByName(archived);
-              std::vector<Payee> payees = std::move(*r.payees);
-              NameMap payeeNames;
-              for (const Payee& payee : payees) payeeNames[payee.id] = payee.name;
-              sortByName(payees);
-              categoriesArea_.setValuationCategoryIDs(std::move(valuation));
-              categoriesArea_.setCategories(std::move(active));
-              categoriesArea_.setArchivedCategories(std::move(archived));
-              categoriesArea_.setPayees(std::move(payees));
-              categoriesArea_.setCategoryNames(std::move(names));
-              categoriesArea_.setCategorySymbols(std::move(symbols));
-              categoriesArea_.setCategoryColorIndex(std::move(colors));
-              categoriesArea_.setPayeeNames(std::move(payeeNames));
+              if (r.customCurrencies)
+                currenciesArea_.setCustomCurrencies(std::move(*r.customCurrencies));
+              if (r.categories) applyCategories(categoriesArea_, *r.categories);
+              if (r.payees) applyPayees(categoriesArea_, std::move(*r.payees));
+              if (!readsNow(scope, ReloadRead::ruleSuggestions)) return readyVoid();
               return loadRuleSuggestions(environment, this->payeeNames());
             })
       .unwrap();

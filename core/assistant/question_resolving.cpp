@@ -8,6 +8,7 @@
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
+#include "core/assistant/names_written.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/question_kinds.h"
@@ -110,6 +111,24 @@ constexpr std::array<std::string_view, 32> kSmallTalkPhrases = {"que tiempo hace
                                                                 "football",
                                                                 "who won"};
 
+constexpr std::array<std::string_view, 7> kPerYearPhrases = {
+    "al ano", "cada ano", "anual", "a year", "per year", "yearly", "each year"};
+constexpr std::array<std::string_view, 2> kSubscriptionWords = {"suscrip", "subscri"};
+
+// What a subscription or a commitment the question names costs a year is
+// its yearly cost, not a total of this year's spending.
+AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAndFigure ff,
+                                                  const std::optional<Words>& words,
+                                                  const AssistantCatalogue& catalogue) {
+  if (!words || ff.function != AssistantFunction::total || !holds(words->text, kPerYearPhrases))
+    return ff;
+  if (AssistantCues::detail::startsWith(words->words, kSubscriptionWords))
+    return {AssistantFunction::subscriptions, "yearly", true, true};
+  if (!AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments).empty())
+    return {AssistantFunction::upcoming, "committedYearly", true, true};
+  return ff;
+}
+
 // The given pins, then the previous ones whose kind and term differ from
 // every given pin's.
 std::vector<AssistantPin> mergedPins(std::span<const AssistantPin> pins,
@@ -156,7 +175,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                                 const AssistantCatalogue& catalogue,
                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
                                 const CalendarDate& today) {
-  const FunctionAndFigure ff = functionAndFigure(given, words);
+  const FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
   // The catalogue is scanned for the names the question writes once.
   std::optional<AssistantCues::QuestionNames> written;
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);

@@ -25,6 +25,8 @@ namespace {
 // The largest int64 as an unsigned magnitude.
 constexpr std::uint64_t kLargestMagnitude = kInt64Max;
 constexpr std::string_view kInt64MaxDigits = "9223372036854775807";
+// U+2212, the sign of a negative amount as shown.
+constexpr std::string_view kMinusSign = "\u2212";
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -174,12 +176,13 @@ Money parsingMoney(std::string_view text, const CurrencyCode& currency,
     s = s.substr(1, s.size() - 2);
     negative = true;
   }
-  if (!s.empty() && s.back() == '-') {
-    s.remove_suffix(1);
+  // The minus sign U+2212 (as amounts are shown) reads as the hyphen does.
+  if (s.ends_with('-') || s.ends_with(kMinusSign)) {
+    s.remove_suffix(s.back() == '-' ? 1 : kMinusSign.size());
     negative = true;
   }
-  if (!s.empty() && s.front() == '-') {
-    s.remove_prefix(1);
+  if (s.starts_with('-') || s.starts_with(kMinusSign)) {
+    s.remove_prefix(s.front() == '-' ? 1 : kMinusSign.size());
     negative = true;
   }
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -556,6 +559,16 @@ std::optional<std::vector<Run>> placeholderRuns(const std::string& code, std::in
   return runs;
 }
 
+// The sign of a negative amount as shown: its first hyphen-minus becomes
+// the minus sign U+2212 (ICU writes the hyphen for most locales). False
+// when the text has none.
+bool withMinusSign(std::string& text) {
+  const std::size_t at = text.find('-');
+  if (at == std::string::npos) return false;
+  text.replace(at, 1, kMinusSign);
+  return true;
+}
+
 }  // namespace
 
 std::string decimalAmountText(const Money& amount) {
@@ -572,6 +585,7 @@ std::string decimalAmountText(const Money& amount) {
 std::string formatted(const Money& amount, std::string_view localeID, bool explicitPlus) {
   std::string decimal = decimalAmountText(amount);
   std::string text = currencyText(amount, decimal, std::string(localeID)).value_or(decimal);
+  if (amount.minorUnits < 0) withMinusSign(text);
   // "+" goes before the locale's own positive prefix, wherever it puts its sign.
   if (explicitPlus && amount.minorUnits > 0) text.insert(0, 1, '+');
   return text;
@@ -589,6 +603,10 @@ std::vector<AmountParts::Run> AmountParts::runs(const Money& amount, std::string
         formatDecimalRuns(cachedFormatter({locale, code, scale, FormatStyle::currency}), decimal);
   if (!runs) runs = placeholderRuns(code, scale, decimal, locale);
   if (!runs) runs = decimalRuns(decimal);
+  if (amount.minorUnits < 0) {
+    for (Run& run : *runs)
+      if (withMinusSign(run.text)) break;
+  }
   if (explicitPlus && amount.minorUnits > 0) {
     if (!runs->empty() && runs->front().kind == Kind::major) {
       runs->front().text.insert(0, 1, '+');

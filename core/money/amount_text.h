@@ -20,7 +20,8 @@
 
 namespace coffer {
 
-// Reads amount text typed by a user or found in a file, in `currency`.
+// Reads amount text typed by a user or found in a file, in `currency`; the
+// minus sign U+2212 of shown amounts reads as the hyphen-minus.
 // `decimalSeparator` is '.' or ',', or nothing to let the text decide; when
 // given and absent from the text, the text has no decimal part (any other
 // character is never found, since only digits and the two marks are kept).
@@ -49,11 +50,12 @@ bool isGrouped(std::string_view integerPart, std::optional<char> decimalSeparato
 std::optional<std::int64_t> parseScaledDecimal(std::string_view text, std::int64_t decimals,
                                                char decimalSeparator);
 
-// Localised currency text ("€1,234.50" in en_US, "1234,50 €" in es_ES).
-// `localeID` is an ICU locale id. With `explicitPlus`, a positive amount is
-// preceded by "+" before the locale's own positive prefix. Codes ICU cannot
-// format as a currency (custom codes of 4 or 5 characters) stand where the
-// locale puts its currency code.
+// Localised currency text ("€1,234.50" in en_US, "1234,50 €" in es_ES),
+// the sign of a negative amount the minus sign U+2212 ("−€5.00"): text to
+// show, never to store or export (decimalAmountText and plainAmountText
+// write the hyphen-minus). `localeID` is an ICU locale id. With `explicitPlus`, a positive amount
+// is preceded by "+" before the locale's own positive prefix. Codes ICU cannot format as a currency
+// (custom codes of 4 or 5 characters) stand where the locale puts its currency code.
 std::string formatted(const Money& amount, std::string_view localeID, bool explicitPlus = false);
 
 // The text of `formatted` cut into runs that say what they are, so each

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace coffer {
 
@@ -56,12 +57,22 @@ void requireTables(Connection& db, const std::set<std::string>& tables) {
 
 }  // namespace
 
-LedgerChangeStream SqlLedgerObserver::changes() {
+LedgerChangeStream SqlLedgerObserver::changes() { return changes(nullptr); }
+
+LedgerChangeStream SqlLedgerObserver::changes(TableSink changed) {
   auto channel = std::make_shared<LedgerChangeChannel>();
-  LedgerObserver::Subscription observation;
+  auto observations = std::make_shared<std::vector<LedgerObserver::Subscription>>();
+  LedgerObserver::Subscription observation([observations] { observations->clear(); });
   try {
     std::set<std::string> tables(observedTables.begin(), observedTables.end());
-    observation = database.writer().observe(tables, [channel] { channel->send(); });
+    // The writer calls a commit's observers in the order they were added:
+    // the tables' before the signal's.
+    if (changed) {
+      for (std::string_view table : observedTables)
+        observations->push_back(
+            database.writer().observe({std::string(table)}, [changed, table] { changed(table); }));
+    }
+    observations->push_back(database.writer().observe(tables, [channel] { channel->send(); }));
     database.writer().read([&](Connection& db) { requireTables(db, tables); });
   } catch (...) {
     observation.end();

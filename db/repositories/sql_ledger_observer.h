@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +25,11 @@ class SqlLedgerObserver final : public LedgerObserver {
   // missing from the schema, or the schema cannot be read, the stream ends
   // with that failure (a CofferDBError), never as an orderly end.
   [[nodiscard]] LedgerChangeStream changes() override;
+  // The same stream, each observed table that a commit changed handed to
+  // `changed` (on the writing thread, which it must not block) before that
+  // commit's signal is sent.
+  using TableSink = std::function<void(std::string_view table)>;
+  [[nodiscard]] LedgerChangeStream changes(TableSink changed);
 
  private:
   AppDatabase database;

@@ -155,7 +155,7 @@ TEST_F(SplitPartRowsTest, UnallocatedShowsWhatNoPartCovers) {
            Case{"amount unreadable", true, "1O0", {"60.00"}, std::nullopt},
            Case{"adds up", true, "100.00", {"60.00", "40.00"}, std::nullopt},
            Case{"short", true, "100.00", {"60.00", "30.00"}, "€10.00"},
-           Case{"over", true, "100.00", {"60.00", "50.00"}, "-€10.00"},
+           Case{"over", true, "100.00", {"60.00", "50.00"}, "\u2212€10.00"},
            Case{"unreadable part left out", true, "100.00", {"60.00", "abc", ""}, "€40.00"},
            Case{"a typed minus total counts whole", true, "-100.00", {"100.00"}, std::nullopt},
        }) {

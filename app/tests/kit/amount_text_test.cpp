@@ -80,7 +80,7 @@ TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
        false,
        ColorToken::ink,
        {"\u2212€2.50:ink"},
-       "-€2.50"},
+       "\u2212€2.50"},
       {{-250, eur},
        Size::medium,
        true,
@@ -88,7 +88,7 @@ TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
        false,
        ColorToken::negative,
        {"\u2212€2.50:negative"},
-       "-€2.50"},
+       "\u2212€2.50"},
       // The cents and the currency of the two largest sizes are small and dimmed...
       {{123456, eur},
        Size::band,
@@ -187,7 +187,7 @@ TEST(AmountTextTest, AFigureWithALookOfItsOwnShowsItsAmountWhileHiddenInOneFaceA
   look.shrinkTo = 0.5;
   figure->setLook(look);
   EXPECT_EQ(described(*figure), (std::vector<std::string>{"\u2212€42.10:inkTertiary"}));
-  EXPECT_EQ(figure->accessibleName(), QStringLiteral("-€42.10"));
+  EXPECT_EQ(figure->accessibleName(), QStringLiteral("\u2212€42.10"));
   const int natural = figure->sizeHint().width();
   figure->resize(natural / 4, figure->sizeHint().height());
   EXPECT_DOUBLE_EQ(figure->drawnScale(), 0.5);

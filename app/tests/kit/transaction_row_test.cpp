@@ -128,7 +128,7 @@ TEST_F(TransactionRowTest, TheAmountIsSignedAndColouredByItsSign) {
   EXPECT_FALSE(zero.amount.text.contains(QLatin1Char('-')));
   EXPECT_EQ(zero.amountColor, ColorToken::ink);
   const auto spent = delegate.layout(rowItemOf(-1'250), std::nullopt, kRowRect, false);
-  EXPECT_EQ(spent.amount.text, QStringLiteral("-€12.50"));
+  EXPECT_EQ(spent.amount.text, QStringLiteral("\u2212€12.50"));
   EXPECT_EQ(spent.amountColor, ColorToken::ink);
   const auto hidden = delegate.layout(rowItemOf(-1'250), std::nullopt, kRowRect, true);
   EXPECT_FALSE(hidden.amount.text.contains(QLatin1String("12")));
@@ -172,9 +172,10 @@ TEST_F(TransactionRowTest, StatusesHaveTheirOwnSymbolColourAndLabel) {
 
 TEST_F(TransactionRowTest, TheRowReadsAsOneTextOfItsPartsInOrder) {
   const TransactionRowDelegate delegate(Density::comfortable, true);
-  EXPECT_EQ(delegate.accessibleText(rowItemOf(-1'250, 2, {"food", "trip", "x"}), false),
-            "Mercadona, Groceries \u00B7 14 Mar, Paid from 2 accounts, food, trip, +1, -€12.50, "
-            "Confirmed");
+  EXPECT_EQ(
+      delegate.accessibleText(rowItemOf(-1'250, 2, {"food", "trip", "x"}), false),
+      "Mercadona, Groceries \u00B7 14 Mar, Paid from 2 accounts, food, trip, +1, \u2212€12.50, "
+      "Confirmed");
   EXPECT_EQ(delegate.accessibleText(rowItemOf(-1'250), true),
             "Mercadona, Groceries \u00B7 14 Mar, Hidden, Confirmed");
 }
@@ -217,7 +218,7 @@ TEST_F(TransactionRowTest, TheModelAnswersTheItemTheChoiceAndAnAccessibleTextTha
   EXPECT_EQ(model.index(0).data(TransactionRowRole::selection), QVariant(false));
   EXPECT_EQ(model.index(1).data(TransactionRowRole::selection), QVariant(true));
   EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
-            QStringLiteral("Mercadona, Groceries, -€12.50, Confirmed"));
+            QStringLiteral("Mercadona, Groceries, \u2212€12.50, Confirmed"));
   model.setHidesAmounts(true);
   EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
             QStringLiteral("Mercadona, Groceries, Hidden, Confirmed"));

@@ -115,6 +115,9 @@ TEST_F(DayList, GroupsStoreRowsUnderDayHeadingsWithTotals) {
   EXPECT_EQ(accessible(0).rfind("THURSDAY, MARCH 12, 2026, ", 0), 0U) << accessible(0);
 
   EXPECT_EQ(content.dayTotal(0), Money(-950, CurrencyCode::eur()));
+  // Shown with the minus sign, not a hyphen.
+  EXPECT_NE(accessible(0).find("\u2212€9.50"), std::string::npos) << accessible(0);
+  EXPECT_EQ(accessible(0).find("-€"), std::string::npos) << accessible(0);
   EXPECT_EQ(content.dayTotal(2), std::nullopt) << "EUR and USD give no total";
   // All accounts shown: the transfer-only day has no total.
   list->setShowsAccounts(true);

@@ -128,6 +128,13 @@ TEST(ParsingMoney, SignsOnlyEverMakeNegative) {
     checkParse({text, {}, false, O::value, -500});
   }
   checkParse({"+5", {}, false, O::value, 500});
+  // The minus sign U+2212 of shown amounts reads as the hyphen-minus, once.
+  for (std::string text : {"\u22125", "5\u2212", "\u2212€5.00", "(\u22125)"}) {
+    checkParse({text, {}, false, O::value, -500});
+  }
+  checkParse({"\u2212\u22125", {}, false, O::invalid});
+  checkParse({"-\u22125", {}, false, O::invalid});
+  checkParse({"\u2212", {}, false, O::invalid});
   checkParse({"()", {}, false, O::invalid});
   checkParse({"(5", {}, false, O::invalid});
   checkParse({"--5", {}, false, O::invalid});  // one leading minus is removed
@@ -336,28 +343,30 @@ struct FormatCase {
   std::string text;
 };
 
+// A negative amount is shown with the minus sign U+2212, wherever the locale
+// puts its sign; stored, edited and exported text keeps the hyphen-minus.
 TEST(Formatted, ShowsLocalisedCurrencyText) {
   const std::vector<FormatCase> cases = {
       {Money(123450, EUR), "en_US", false, "€1,234.50"},
-      {Money(-123450, EUR), "en_US", false, "-€1,234.50"},
+      {Money(-123450, EUR), "en_US", false, "\u2212€1,234.50"},
       {Money(123450, EUR), "es_ES", false, "1234,50\u00A0€"},
-      {Money(-1234150, EUR), "es_ES", false, "-12.341,50\u00A0€"},
+      {Money(-1234150, EUR), "es_ES", false, "\u221212.341,50\u00A0€"},
       {Money(5, EUR), "es_ES", false, "0,05\u00A0€"},
       {Money(123450, USD), "en_US", false, "$1,234.50"},
       {Money(123450, USD), "es_ES", false, "1234,50\u00A0US$"},
       {Money(1234, JPY), "en_US", false, "¥1,234"},
       {Money(1234, JPY), "es_ES", false, "1234\u00A0JPY"},
       {Money(1234500, KWD), "en_US", false, "KWD\u00A01,234.500"},
-      {Money(-5, KWD), "es_ES", false, "-0,005\u00A0KWD"},
-      {Money(kMin, EUR), "en_US", false, "-€92,233,720,368,547,758.08"},
+      {Money(-5, KWD), "es_ES", false, "\u22120,005\u00A0KWD"},
+      {Money(kMin, EUR), "en_US", false, "\u2212€92,233,720,368,547,758.08"},
       // Custom codes that ICU's currency formatter refuses stand where the
       // locale puts its code, with the custom scale.
       {Money(123456789, btc1()), "en_US", false, "BTC1\u00A01.23456789"},
       {Money(123456789, btc1()), "es_ES", false, "1,23456789\u00A0BTC1"},
       {Money(1234, point()), "en_US", false, "POINT\u00A01,234"},
-      {Money(-12345, point()), "es_ES", false, "-12.345\u00A0POINT"},
+      {Money(-12345, point()), "es_ES", false, "\u221212.345\u00A0POINT"},
       {Money(1234, CurrencyCode("ABC")), "en_US", false, "ABC\u00A012.34"},
-      {Money(-1234, CurrencyCode::fromStored("")), "en_US", false, "-12.34"},
+      {Money(-1234, CurrencyCode::fromStored("")), "en_US", false, "\u221212.34"},
       {Money(1234, CurrencyCode::fromStored("")), "es_ES", false, "12,34"},
       // The plus sign goes before the positive prefix, only above zero.
       {Money(1234, EUR), "en_US", true, "+€12.34"},
@@ -365,11 +374,25 @@ TEST(Formatted, ShowsLocalisedCurrencyText) {
       {Money(1234, EUR), "nl_NL", true, "+€\u00A012,34"},
       {Money(1234, point()), "en_US", true, "+POINT\u00A01,234"},
       {Money(0, EUR), "en_US", true, "€0.00"},
-      {Money(-1234, EUR), "en_US", true, "-€12.34"},
+      {Money(-1234, EUR), "en_US", true, "\u2212€12.34"},
+      {Money(-1234, EUR), "nl_NL", false, "€\u00A0\u221212,34"},
+      {Money(-1234, EUR), "de_CH", false, "EUR\u221212.34"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(formatted(c.amount, c.locale, c.plus), c.text)
         << c.amount.description() << " in " << c.locale << (c.plus ? " with plus" : "");
+  }
+}
+
+// What is shown with its sign in front reads back as the same amount.
+TEST(Formatted, ReadsBackAsTheSameAmount) {
+  for (const auto& [amount, locale] :
+       std::vector<std::pair<Money, std::string>>{{Money(-123450, EUR), "en_US"},
+                                                  {Money(-1234150, EUR), "es_ES"},
+                                                  {Money(-5, USD), "en_US"},
+                                                  {Money(1234, EUR), "en_US"}}) {
+    EXPECT_EQ(parsingMoney(formatted(amount, locale), amount.currency, std::nullopt, true), amount)
+        << amount.description() << " in " << locale;
   }
 }
 
@@ -480,7 +503,10 @@ TEST(AmountParts, RunsSayWhatEachPieceOfTheFormattedTextIs) {
       {{-5, EUR},
        "es_ES",
        false,
-       {{"-0", Kind::major}, {",05", Kind::minor}, {nbsp, Kind::literal}, {"€", Kind::currency}}},
+       {{"\u22120", Kind::major},
+        {",05", Kind::minor},
+        {nbsp, Kind::literal},
+        {"€", Kind::currency}}},
       {{150, USD},
        "en_US",
        true,
@@ -491,7 +517,7 @@ TEST(AmountParts, RunsSayWhatEachPieceOfTheFormattedTextIs) {
       {{-1234567, KWD},
        "en_US",
        false,
-       {{"-", Kind::major},
+       {{"\u2212", Kind::major},
         {"KWD", Kind::currency},
         {nbsp, Kind::literal},
         {"1,234", Kind::major},

@@ -32,7 +32,7 @@ TEST(TaxTexts, MoneyAndVatLinesFollowTheInterfaceLocaleOrHideTheAmount) {
   {
     InterfaceScope english("en_US", AppLanguage::english);
     EXPECT_EQ(moneyText(base, false), "€1,000.00");
-    EXPECT_EQ(moneyText(Money(-1250, CurrencyCode::eur()), false), "-€12.50");
+    EXPECT_EQ(moneyText(Money(-1250, CurrencyCode::eur()), false), "\u2212€12.50");
     EXPECT_EQ(moneyText(base, true), hiddenAmountText(CurrencyCode::eur(), "en_US"));
     EXPECT_EQ(vatLineText({2100, base, Money(21000, CurrencyCode::eur())}, false),
               "21 % of €1,000.00");

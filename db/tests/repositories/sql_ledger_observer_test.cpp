@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "db/access/app_database.h"
 #include "db/repositories/sql_ledger_settings.h"
@@ -76,6 +79,49 @@ INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdA
   EXPECT_EQ(stream.next(milliseconds(0)), true);
   EXPECT_TRUE(stream.next());
   EXPECT_EQ(stream.next(milliseconds(0)), std::nullopt);
+}
+
+TEST_F(SqlLedgerObserverTest, EachCommitsObservedTablesArriveBeforeItsSignal) {
+  std::mutex lock;
+  std::vector<std::set<std::string>> seen;  // the tables in before each signal
+  std::set<std::string> gathered;
+  LedgerChangeStream stream = observer.changes([&](std::string_view table) {
+    std::lock_guard guard(lock);
+    gathered.emplace(table);
+  });
+  stream.setWakeUp([&] {
+    std::lock_guard guard(lock);
+    seen.push_back(std::exchange(gathered, {}));
+  });
+
+  // The entries' triggers write kept tables and the sync log: not observed.
+  exec(R"sql(
+INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt)
+  VALUES ('A1', 'Current', 'checking', 'EUR', '2024-01-01', 't', 't');
+INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt)
+  VALUES ('T1', '2024-02-01', 'cleared', 't', 't');
+INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, updatedAt)
+  VALUES ('E1', 'T1', 'A1', -500, 'EUR', 't', 't'), ('E2', 'T1', 'A1', 500, 'EUR', 't', 't');
+)sql");
+  EXPECT_EQ(stream.takePending(), 1u);
+  addCategory("C1");
+  EXPECT_EQ(stream.takePending(), 1u);
+  // A rolled-back write and one of unobserved tables alone bring none.
+  EXPECT_THROW(database.writer().write([](Connection& db) {
+    db.exec("INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('P1', 'Shop', 't', 't')");
+    throw std::runtime_error("abandon");
+  }),
+               std::runtime_error);
+  SqlLedgerSettings(database).setBaseCurrency(CurrencyCode::eur(), timestampNow());
+  exec("UPDATE category SET name = 'Groceries' WHERE id = 'C1'");
+  EXPECT_EQ(stream.takePending(), 1u);
+
+  std::lock_guard guard(lock);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::set<std::string>{"account", "entry", "ledgerTransaction"}));
+  EXPECT_EQ(seen[1], (std::set<std::string>{"category"}));
+  EXPECT_EQ(seen[2], (std::set<std::string>{"category"}));
+  EXPECT_TRUE(gathered.empty());
 }
 
 TEST_F(SqlLedgerObserverTest, StreamsAreIndependentAndCancellingEndsOnlyTheirOwn) {

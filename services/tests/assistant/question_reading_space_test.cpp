@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/assistant/commitment_facts.h"
 #include "core/assistant/ledger_facts.h"
 #include "core/assistant/question_resolving.h"
 #include "db/tests/support/test_space.h"
@@ -293,6 +294,32 @@ TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
     EXPECT_GT(answer.whole.value.minorUnits, 0) << earned;
     EXPECT_EQ(answer.whole.value.minorUnits, earnedInSQL(space, "2026-06-01", "2026-06-30"))
         << earned;
+  }
+}
+
+// A commitment asked about per year: its yearly cost, twelve of the monthly
+// payment the ledger records.
+TEST_F(QuestionReading, YearlyCostOfACommitment) {
+  testing::TestSpace space{80};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const AssistantAnswerer answerer(space.database);
+  struct Yearly {
+    const char* question;
+    const char* payee;
+  };
+  for (const Yearly& y : {Yearly{"¿cuánto pago de alquiler cada año?", "Inmobiliaria Sol"},
+                          Yearly{"what does the alquiler cost me per year", "Inmobiliaria Sol"}}) {
+    const Outcome outcome =
+        resolveQuestion({}, std::string(y.question), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << y.question;
+    const auto* facts = answerer.answer(planned->plan).facts.get<AssistantCommitments>();
+    ASSERT_NE(facts, nullptr) << y.question;
+    EXPECT_EQ(facts->kind, AssistantCommitmentsKind::committedYearly) << y.question;
+    EXPECT_EQ(facts->totalOut.minorUnits,
+              12 * spentInSQL(space, "2026-08-01", "2026-08-31", y.payee))
+        << y.question;
   }
 }
 

@@ -1,0 +1,88 @@
+#include "app/model/reload_scope.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace coffer {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The tables each read's rows come from, by the order of ReloadRead. A row
+// shows category, payee and account names, so the rows follow those too.
+constexpr std::array kFresh{"account"sv, "category"sv, "ledgerTransaction"sv};
+constexpr std::array kCategories{"category"sv};
+constexpr std::array kPayees{"payee"sv};
+constexpr std::array kPayeeAliases{"payeeAlias"sv};
+constexpr std::array kDeclined{"declinedSuggestion"sv};
+constexpr std::array kTags{"tag"sv};
+constexpr std::array kRules{"rule"sv};
+constexpr std::array kSchedules{"scheduledTransaction"sv};
+constexpr std::array kRates{"exchangeRate"sv};
+constexpr std::array kTargets{"categoryTarget"sv};
+constexpr std::array kAccountTypes{"accountType"sv};
+constexpr std::array kCustomCurrencies{"customCurrency"sv};
+constexpr std::array kRuleSuggestions{"categoryCorrection"sv, "declinedSuggestion"sv, "rule"sv,
+                                      "payee"sv};
+// Balances, their roll-up, the net-worth trend and today's summary.
+constexpr std::array kAccounts{"account"sv,  "accountType"sv,  "ledgerTransaction"sv, "entry"sv,
+                               "category"sv, "exchangeRate"sv, "customCurrency"sv};
+constexpr std::array kRows{"ledgerTransaction"sv, "entry"sv, "transactionTag"sv, "tag"sv,
+                           "category"sv,          "payee"sv, "account"sv};
+constexpr std::array kSubscriptions{"scheduledTransaction"sv,
+                                    "ledgerTransaction"sv,
+                                    "entry"sv,
+                                    "payee"sv,
+                                    "category"sv,
+                                    "account"sv,
+                                    "exchangeRate"sv};
+// Recurring charges, the budget's limits over the budgetable accounts and
+// what was declined.
+constexpr std::array kAlerts{"scheduledTransaction"sv,
+                             "ledgerTransaction"sv,
+                             "entry"sv,
+                             "payee"sv,
+                             "category"sv,
+                             "account"sv,
+                             "accountType"sv,
+                             "exchangeRate"sv,
+                             "customCurrency"sv,
+                             "budgetAssignment"sv,
+                             "categoryTarget"sv,
+                             "declinedSuggestion"sv};
+// The kept uses follow the entries and their transactions.
+constexpr std::array kMostUsed{"ledgerTransaction"sv, "entry"sv, "category"sv};
+
+constexpr std::array<std::span<const std::string_view>, kReloadReadCount> kTables{
+    kFresh,           kCategories, kPayees, kPayeeAliases,  kDeclined,     kTags,
+    kRules,           kSchedules,  kRates,  kTargets,       kAccountTypes, kCustomCurrencies,
+    kRuleSuggestions, kAccounts,   kRows,   kSubscriptions, kAlerts,       kMostUsed,
+};
+
+}  // namespace
+
+ReloadScope ReloadScope::everything() {
+  ReloadScope scope;
+  scope.reads_.set();
+  return scope;
+}
+
+ReloadScope ReloadScope::forTables(const std::set<std::string>& tables) {
+  ReloadScope scope;
+  for (std::size_t read = 0; read < kReloadReadCount; ++read) {
+    for (std::string_view table : kTables[read]) {
+      if (tables.contains(std::string(table))) {
+        scope.reads_.set(read);
+        break;
+      }
+    }
+  }
+  return scope;
+}
+
+std::span<const std::string_view> ReloadScope::tablesOf(ReloadRead read) {
+  return kTables[static_cast<std::size_t>(read)];
+}
+
+}  // namespace coffer

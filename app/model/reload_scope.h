@@ -1,0 +1,62 @@
+// What a reload of the app model reads again. After a commit it reads only
+// what the observed tables that the commit changed can affect; a change
+// that names no table (a rebuild, an operation's own reload, an observer
+// that cannot say) reads everything.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace coffer {
+
+// The reads of a reload, in the order it runs them.
+enum class ReloadRead : std::size_t {
+  fresh,
+  categories,
+  payees,
+  payeeAliases,
+  declinedSuggestions,
+  tags,
+  rules,
+  schedules,
+  rates,
+  categoryTargets,
+  accountTypes,
+  customCurrencies,
+  ruleSuggestions,
+  accounts,
+  rows,
+  subscriptions,
+  alerts,
+  mostUsedCategories,
+};
+inline constexpr std::size_t kReloadReadCount =
+    static_cast<std::size_t>(ReloadRead::mostUsedCategories) + 1;
+
+class ReloadScope {
+ public:
+  // Nothing read.
+  ReloadScope() = default;
+  static ReloadScope everything();
+  // The reads that depend on one of `tables`.
+  static ReloadScope forTables(const std::set<std::string>& tables);
+
+  // The observed tables whose rows `read` depends on.
+  static std::span<const std::string_view> tablesOf(ReloadRead read);
+
+  bool includes(ReloadRead read) const { return reads_.test(static_cast<std::size_t>(read)); }
+  bool isEverything() const { return reads_.all(); }
+  bool isEmpty() const { return reads_.none(); }
+  void add(const ReloadScope& other) { reads_ |= other.reads_; }
+
+  friend bool operator==(const ReloadScope&, const ReloadScope&) = default;
+
+ private:
+  std::bitset<kReloadReadCount> reads_;
+};
+
+}  // namespace coffer

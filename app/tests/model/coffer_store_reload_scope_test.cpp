@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/model/reload_scope.h"
+#include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
+#include "core/support/app_language.h"
+#include "db/repositories/sql_ledger_observer.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace coffer_store_reload_scope_test {
+namespace {
+
+using testing::waitFor;
+
+using Reads = std::set<ReloadRead>;
+
+Money money(std::int64_t minor, const char* currency) {
+  return Money(minor, CurrencyCode(currency));
+}
+
+// How many times each read ran since `before`, as the set of those that ran
+// once; a read that ran more than once fails the test.
+Reads readsSince(const CofferStore& store, const std::vector<std::uint64_t>& before) {
+  Reads ran;
+  for (std::size_t i = 0; i < kReloadReadCount; ++i) {
+    const auto read = static_cast<ReloadRead>(i);
+    const std::uint64_t count = store.reloadReads(read) - before[i];
+    EXPECT_LE(count, 1u) << "read " << i;
+    if (count > 0) ran.insert(read);
+  }
+  return ran;
+}
+
+std::vector<std::uint64_t> readCounts(const CofferStore& store) {
+  std::vector<std::uint64_t> counts;
+  for (std::size_t i = 0; i < kReloadReadCount; ++i)
+    counts.push_back(store.reloadReads(static_cast<ReloadRead>(i)));
+  return counts;
+}
+
+Reads allReads() {
+  Reads all;
+  for (std::size_t i = 0; i < kReloadReadCount; ++i) all.insert(static_cast<ReloadRead>(i));
+  return all;
+}
+
+// A ledger on disk with an account, two categories, a person, a tag on a
+// transaction and a rule; the store loaded once and observing.
+class ReloadScopes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, account);
+      testing::seedAccount(db, ana);
+      testing::seedCategory(db, rent);
+      testing::seedCategory(db, food);
+      testing::seedTransaction(db, tagged);
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, -900, {2026, 3, 2}));
+    });
+    waitFor(s.store.reload());
+    ASSERT_TRUE(waitFor(s.store.saveTag(tag)));
+    waitFor(s.store.setTags({tag.name}, tagged.id));
+    waitFor(s.store.saveRule(rule()));
+    waitFor(s.store.reload());
+    s.store.startObserving(s.environment);
+  }
+
+  Rule rule() {
+    Rule made;
+    made.id = ruleID;
+    made.name = "Rent";
+    made.conditions = {{.field = RuleCondition::Field::payee,
+                        .comparison = RuleCondition::Comparison::contains,
+                        .text = "Landlord"}};
+    made.action.categoryID = rent.id;
+    return made;
+  }
+
+  // Runs the write and waits for the reload its commit started, the reads
+  // after the revision included.
+  template <class Write>
+  void committed(Write write) {
+    const std::int64_t before = s.store.revision();
+    waitFor(write());
+    ASSERT_TRUE(testing::spinUntil([&] { return s.store.revision() > before; }));
+    waitFor(s.store.reload(ReloadScope()));
+  }
+
+  // The fields a full reload still changes: none when the reload after the
+  // commit left every area as the ledger is.
+  int changesOfAFullReload() {
+    int changes = 0;
+    std::vector<QMetaObject::Connection> watching;
+    auto count = [&changes](auto) { ++changes; };
+    CofferStore& store = s.store;
+    watching.push_back(QObject::connect(&store.ledgerArea(), &LedgerArea::changed, count));
+    watching.push_back(QObject::connect(&store.accountsArea(), &AccountsArea::changed, count));
+    watching.push_back(QObject::connect(&store.categoriesArea(), &CategoriesArea::changed, count));
+    watching.push_back(QObject::connect(&store.budgetArea(), &BudgetArea::changed, count));
+    watching.push_back(
+        QObject::connect(&store.commitmentsArea(), &CommitmentsArea::changed, count));
+    watching.push_back(QObject::connect(&store.currenciesArea(), &CurrenciesArea::changed, count));
+    waitFor(store.reload());
+    for (const auto& connection : watching) QObject::disconnect(connection);
+    return changes;
+  }
+
+  testing::StoreSpace s;
+  Account account = testing::makeAccount("Everyday");
+  Account ana = testing::makeAccount("Ana", "EUR", AccountType::person);
+  Category rent = testing::makeCategory("Rent");
+  Category food = testing::makeCategory("Food");
+  LedgerTransaction tagged = testing::makeCategorised(account.id, rent.id, -50000, {2026, 3, 1});
+  Tag tag{Uuid::random(), "Home", 0};
+  Uuid ruleID = Uuid::random();
+};
+
+TEST_F(ReloadScopes, ACommitReadsAgainOnlyWhatItsTablesAffect) {
+  using R = ReloadRead;
+  struct Case {
+    const char* name;
+    std::function<QFuture<void>()> write;
+    Reads reads;
+  };
+  auto done = [](auto future) { return future.then([](auto) {}); };
+  const std::vector<Case> cases{
+      {"a rule",
+       [&] {
+         Rule changed = rule();
+         changed.name = "Monthly rent";
+         return s.store.saveRule(changed);
+       },
+       {R::rules, R::ruleSuggestions}},
+      {"a tag renamed",
+       [&] {
+         return done(s.store.saveTag({tag.id, "House", 0}));
+       },
+       {R::tags, R::rows}},
+      {"a budget assignment",
+       [&] {
+         return s.store.assignBudget(money(20000, "EUR"), food.id, {2026, 3});
+       },
+       {R::alerts}},
+      {"an exchange rate",
+       [&] {
+         return s.store.saveRate({Uuid::random(),
+                                  CurrencyCode::eur(),
+                                  CurrencyCode::usd(),
+                                  108,
+                                  2,
+                                  {2026, 3, 1},
+                                  FXRate::Source::typed});
+       },
+       {R::rates, R::accounts, R::subscriptions, R::alerts}},
+      {"a transaction",
+       [&] {
+         return done(s.store.saveTransaction(
+             testing::makeCategorised(account.id, food.id, -1200, {2026, 3, 14}), std::nullopt, {},
+             {}, {}, std::nullopt));
+       },
+       {R::fresh, R::accounts, R::rows, R::subscriptions, R::alerts, R::mostUsedCategories}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::vector<std::uint64_t> before = readCounts(s.store);
+    committed(each.write);
+    EXPECT_EQ(readsSince(s.store, before), each.reads);
+    EXPECT_EQ(changesOfAFullReload(), 0);
+  }
+  // Unobserved tables alone (a setting) start no reload; the next commit's
+  // reload still reads only its own.
+  const std::vector<std::uint64_t> before = readCounts(s.store);
+  const std::int64_t revision = s.store.revision();
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, money(30000, "EUR"))));
+  committed([&] { return s.store.assignBudget(money(100, "EUR"), rent.id, {2026, 3}); });
+  EXPECT_EQ(readsSince(s.store, before), Reads{R::alerts});
+  EXPECT_EQ(s.store.revision(), revision + 2);  // the commit's and the drain's
+}
+
+TEST_F(ReloadScopes, AReloadThatNamesNoTableReadsEverythingAndAskedScopesJoin) {
+  std::vector<std::uint64_t> before = readCounts(s.store);
+  waitFor(s.store.reload());
+  EXPECT_EQ(readsSince(s.store, before), allReads());
+
+  // Asked while one runs: one further run of both scopes.
+  before = readCounts(s.store);
+  QFuture<void> running = s.store.reload(ReloadScope::forTables({"rule"}));
+  QFuture<void> tags = s.store.reload(ReloadScope::forTables({"tag"}));
+  QFuture<void> rates = s.store.reload(ReloadScope::forTables({"exchangeRate"}));
+  waitFor(rates);
+  EXPECT_TRUE(running.isFinished() && tags.isFinished());
+  const Reads expected{ReloadRead::rules,         ReloadRead::ruleSuggestions, ReloadRead::tags,
+                       ReloadRead::rows,          ReloadRead::rates,           ReloadRead::accounts,
+                       ReloadRead::subscriptions, ReloadRead::alerts};
+  EXPECT_EQ(readsSince(s.store, before), expected);
+}
+
+TEST_F(ReloadScopes, EveryAreaIsAsTheLedgerIsAfterEachKindOfWrite) {
+  struct Case {
+    const char* name;
+    std::function<QFuture<void>()> write;
+    std::function<bool()> shown;
+  };
+  auto done = [](auto future) { return future.then([](auto) {}); };
+  SharedExpense dinner{
+      .date = {2026, 3, 10},
+      .category = food.id,
+      .total = money(3000, "EUR"),
+      .payer = SharedExpense::Payer::me(account.id),
+      .shares = {{std::nullopt, money(1500, "EUR")}, {ana.id, money(1500, "EUR")}}};
+  const std::vector<Case> cases{
+      {"transaction save",
+       [&] {
+         return done(s.store.saveTransaction(
+             testing::makeCategorised(account.id, rent.id, -700, {2026, 3, 12}), std::nullopt, {},
+             {}, {}, std::nullopt));
+       },
+       [&] { return s.store.allRows().size() == 3; }},
+      {"category rename",
+       [&] {
+         Category renamed = rent;
+         renamed.name = "Housing";
+         return s.store.saveCategory(renamed);
+       },
+       [&] { return s.store.categoryName(rent.id) == "Housing"; }},
+      {"account edit",
+       [&] {
+         Account edited = account;
+         edited.name = "Daily";
+         return done(s.store.saveAccount(edited));
+       },
+       [&] { return s.store.accountName(account.id) == "Daily"; }},
+      {"budget change",
+       [&] {
+         return s.store.assignBudget(money(60000, "EUR"), rent.id, {2026, 3});
+       },
+       [] { return true; }},
+      {"shared expense", [&] { return done(s.store.saveSharedExpense(dinner, Uuid::random())); },
+       [&] { return s.store.allRows().size() == 4; }},
+      {"settings", [&] { return done(s.store.setTaxPayment(2026, 1, money(30000, "EUR"))); },
+       [] { return true; }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    if (std::string(each.name) == "settings") {
+      // Unobserved: nothing reloads, and nothing needs to.
+      waitFor(each.write());
+      waitFor(s.store.reload(ReloadScope()));
+    } else {
+      committed(each.write);
+    }
+    EXPECT_TRUE(each.shown());
+    EXPECT_EQ(changesOfAFullReload(), 0);
+    EXPECT_FALSE(s.store.writeFailure());
+  }
+}
+
+TEST(ReloadScopeTables, EveryReadDependsOnObservedTablesOnly) {
+  const std::set<std::string_view> observed(SqlLedgerObserver::observedTables.begin(),
+                                            SqlLedgerObserver::observedTables.end());
+  for (std::size_t i = 0; i < kReloadReadCount; ++i) {
+    const auto read = static_cast<ReloadRead>(i);
+    EXPECT_FALSE(ReloadScope::tablesOf(read).empty()) << i;
+    for (std::string_view table : ReloadScope::tablesOf(read))
+      EXPECT_TRUE(observed.contains(table)) << i << " " << table;
+  }
+  EXPECT_TRUE(ReloadScope::forTables({}).isEmpty());
+  EXPECT_TRUE(ReloadScope::forTables({"ledgerSetting", "savedView"}).isEmpty());
+  EXPECT_TRUE(ReloadScope::everything().isEverything());
+}
+
+}  // namespace
+}  // namespace coffer_store_reload_scope_test
+}  // namespace coffer

@@ -1,0 +1,310 @@
+// From a committed write to the screen drawn again, one road per screen, on
+// the generated ten-year ledger (bench/ledger_fixture.h, grown with the
+// people of shared expenses) through the shared app model observing its
+// ledger as the program does: the commit, the reload it starts up to the
+// revision (only the reads its tables affect), the screen's own reads and
+// its frame.
+//
+//   BM_WriteToScreen/0/..  the transactions list, about 400 rows
+//   BM_WriteToScreen/1/..  the transactions list, about 5,000 rows
+//   BM_WriteToScreen/2/..  the overview's figures replaced (12 pieces)
+//   BM_WriteToScreen/3/..  the shared expenses page
+//   BM_WriteToScreen/4/..  the editor's pickers: the reload's last read (the
+//                          most used categories), the recent accounts and
+//                          payees read and the category menu built
+//   ../0 alone: everything the commit started has ended before the next
+//   ../1 back to back: the next commit as soon as the screen is drawn
+//
+// Counters: p50/p95 of the whole road (ms), of the commit alone (commit_),
+// from the commit to the revision (reload_) and from the revision to the
+// frame (screen_).
+//
+// Targets: 400 rows < 50 ms, 5,000 rows < 100 ms, overview < 200 ms.
+//
+// Measured (the -O1 build of scripts/build, shared machine at load average
+// 18 to 26, so rough; 20 commits each), 100,000 transactions, p50 / p95:
+//                      alone          back to back   reload   screen (p50)
+//   list, 400 rows     395 /   683    401 / 522      385      9.6 ms
+//   list, 5,000 rows   464 /   763    431 / 561      422      9.5 ms
+//   overview figures   747 /   925    780 / 999      438      295 ms
+//   shared expenses    313 /   380    328 / 425      310      3.6 ms
+//   editor's pickers   694 / 1,305    616 / 858      353      343 ms
+// The commit itself takes 3.5 to 6.6 ms. Nearly all of the rest is the
+// reload up to the revision, which after a saved transaction still reads the
+// balances with the net-worth trend and today's summary, the 400 newest
+// rows, the subscriptions and the alerts (both from the recurrence
+// observations); the reference data is no longer read again. The pickers'
+// own part is the recent accounts and payees (the recent accounts count the
+// uses of accounts tied on their last day); the overview's, its figures.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/categories/category_menu.h"
+#include "app/kit/popup_menu.h"
+#include "app/ledger/transactions_view.h"
+#include "app/navigation/navigator.h"
+#include "app/overview/overview_figures_task.h"
+#include "app/sharing/shared_expenses_view.h"
+#include "bench/app_store_fixture.h"
+#include "bench/screen_bench_main.h"
+
+namespace {
+
+using namespace coffer;
+using Clock = std::chrono::steady_clock;
+
+void spin() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1); }
+
+template <class Done>
+void spinUntil(Done done) {
+  while (!done()) spin();
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double> milliseconds,
+                       const std::string& prefix = "") {
+  if (milliseconds.empty()) return;
+  std::sort(milliseconds.begin(), milliseconds.end());
+  const auto at = [&](double share) {
+    return milliseconds[static_cast<std::size_t>(share *
+                                                 static_cast<double>(milliseconds.size() - 1))];
+  };
+  state.counters[prefix + "p50_ms"] = at(0.50);
+  state.counters[prefix + "p95_ms"] = at(0.95);
+}
+
+bench::Ledger& ledger() {
+  static bench::Ledger& grown = []() -> bench::Ledger& {
+    bench::screenApplication();
+    auto& shared = bench::sharedLedger();
+    bench::addSharedExpensesLoad(shared);
+    return shared;
+  }();
+  return grown;
+}
+
+CofferStore& sharedStore() {
+  static CofferStore* store = bench::openedStore(ledger());
+  return *store;
+}
+
+// Until the reloads under way have ended.
+void settleReloads(CofferStore& store) {
+  spinUntil([&] { return !store.isReloading(); });
+}
+
+// A new expense on the ledger's last day, of a new amount: among the newest
+// rows, which the transactions list reads again after, and in every figure.
+LedgerTransaction newExpense(std::int64_t serial) {
+  const auto& l = ledger();
+  LedgerTransaction t;
+  t.id = Uuid::random();
+  t.date = {2024, 12, 31};
+  t.entries = {{Uuid::random(), l.accounts.front().id, std::nullopt,
+                Money(-(1000 + serial), CurrencyCode::eur())},
+               {Uuid::random(), l.accounts.front().id, l.categories.at(1).id,
+                Money(1000 + serial, CurrencyCode::eur())}};
+  return t;
+}
+
+// The filter that lists about `count` rows: none for the page, else the
+// days from the date of the count-th newest transaction on.
+TransactionFilter filterListing(std::int64_t count) {
+  if (count <= ledger_screen::kPageLimit) return {};
+  auto read = bench::settled(sharedStore().filteredRows(TransactionFilter{}));
+  if (!read || read->empty()) std::abort();
+  const auto at = static_cast<std::size_t>(std::min<std::int64_t>(count, read->size()) - 1);
+  TransactionFilter filter;
+  filter.dates = DateWindow::between((*read)[at].date, std::nullopt);
+  return filter;
+}
+
+// One screen on the road: made and drawn once; then, after each commit,
+// `redrawn(before)` waits for its reads after the revision and draws it.
+struct Screen {
+  virtual ~Screen() = default;
+  virtual void redrawn() = 0;
+  // Until its reads under way have ended.
+  virtual void idle() {}
+};
+
+struct TransactionsScreen final : Screen {
+  Navigator navigator;
+  TransactionsView view;
+  QImage frame{1240, 820, QImage::Format_ARGB32_Premultiplied};
+  std::uint64_t generation = 0;
+
+  explicit TransactionsScreen(const TransactionFilter& filter)
+      : view(sharedStore(), navigator, nullptr) {
+    view.setFilter(filter);
+    view.resize(1240, 820);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    settle();
+  }
+  void settle() {
+    spinUntil([&] { return !view.loader().isLoading(); });
+    view.refresh();
+    view.render(&frame);
+    generation = view.loader().generation();
+  }
+  void redrawn() override {
+    spinUntil([&] { return view.loader().generation() != generation; });
+    settle();
+  }
+  void idle() override {
+    if (view.loader().generation() != generation) settle();
+  }
+};
+
+struct OverviewScreen final : Screen {
+  OverviewFiguresTask task{sharedStore()};
+  bool replaced = false;
+
+  OverviewScreen() {
+    QObject::connect(&task, &OverviewFiguresTask::figuresChanged, [this] { replaced = true; });
+    task.setPieces(pieces());
+    spinUntil([&] { return replaced; });
+    replaced = false;
+  }
+  // Six pieces of the starting kinds and six indicators.
+  static std::vector<PanelPiece> pieces() {
+    using Figure = PanelIndicator::Figure;
+    using Period = PanelIndicator::Period;
+    using Comparison = PanelIndicator::Comparison;
+    const Uuid parent = ledger().categories.at(0).id;
+    const Uuid leaf = ledger().categories.at(1).id;
+    std::vector<PanelPiece> made;
+    int n = 0;
+    for (PanelPieceKind kind :
+         {PanelPieceKind::netWorthTrend, PanelPieceKind::split, PanelPieceKind::charges,
+          PanelPieceKind::recentMovements, PanelPieceKind::accounts, PanelPieceKind::attention})
+      made.emplace_back(PanelLayout::fixedID(++n), kind, 1, 1);
+    for (const PanelIndicator& indicator : {
+             PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth, Comparison::usual},
+             PanelIndicator{Figure::spending, leaf, Period::thisMonth, Comparison::usual},
+             PanelIndicator{Figure::left, std::nullopt, Period::thisYear, Comparison::none},
+             PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth,
+                            Comparison::lastPeriod},
+             PanelIndicator{Figure::income, std::nullopt, Period::lastMonth,
+                            Comparison::lastPeriod},
+             PanelIndicator{Figure::spending, parent, Period::thisYear, Comparison::lastPeriod},
+         })
+      made.emplace_back(PanelLayout::fixedID(++n), PanelPieceKind::indicator, 1, 1, indicator);
+    return made;
+  }
+  void redrawn() override {
+    spinUntil([&] { return replaced; });
+    replaced = false;
+  }
+};
+
+struct SharedScreen final : Screen {
+  SharedExpensesView view{sharedStore()};
+  int reads = 0;
+
+  SharedScreen() {
+    view.resize(1240, 820);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    bench::settled(view.groupsLoad());
+    QApplication::processEvents();
+    view.repaint();
+    reads = view.groupReads();
+  }
+  void redrawn() override {
+    spinUntil([&] { return view.groupReads() != reads; });
+    reads = view.groupReads();
+    bench::settled(view.groupsLoad());
+    QApplication::processEvents();
+    view.repaint();
+  }
+  void idle() override { bench::settled(view.groupsLoad()); }
+};
+
+struct PickersScreen final : Screen {
+  std::size_t entries = 0;
+  void redrawn() override {
+    CofferStore& store = sharedStore();
+    settleReloads(store);
+    const RecentPicks picks = bench::settled(store.recentPicks());
+    std::optional<Uuid> chosen;
+    CategoryMenu menu(
+        kit::Binding<std::optional<Uuid>>{[&chosen] { return chosen; },
+                                          [&chosen](std::optional<Uuid> id) { chosen = id; }},
+        store.categories(), store.mostUsedCategoryIDs(), std::string("Leave unchanged"),
+        std::nullopt);
+    kit::BuiltMenu built = kit::buildMenu(menu.entries());
+    benchmark::DoNotOptimize(built.menu.get());
+    entries = picks.accounts.size() + picks.payees.size();
+  }
+};
+
+std::unique_ptr<Screen> makeScreen(std::int64_t road) {
+  switch (road) {
+    case 0:
+      return std::make_unique<TransactionsScreen>(filterListing(400));
+    case 1:
+      return std::make_unique<TransactionsScreen>(filterListing(5'000));
+    case 2:
+      return std::make_unique<OverviewScreen>();
+    case 3:
+      return std::make_unique<SharedScreen>();
+    default:
+      return std::make_unique<PickersScreen>();
+  }
+}
+
+void BM_WriteToScreen(benchmark::State& state) {
+  CofferStore& store = sharedStore();
+  const bool backToBack = state.range(1) == 1;
+  std::unique_ptr<Screen> screen = makeScreen(state.range(0));
+  store.startObserving(*store.environment());
+  const auto transactions = store.environment()->transactions;
+  std::vector<double> total, commit, reload, drawn;
+  static std::int64_t serial = 0;
+  for (auto _ : state) {
+    const LedgerTransaction made = newExpense(++serial);
+    const std::int64_t before = store.revision();
+    const auto start = Clock::now();
+    transactions->save(made);
+    commit.push_back(millisecondsSince(start));
+    spinUntil([&] { return store.revision() > before; });
+    reload.push_back(millisecondsSince(start));
+    screen->redrawn();
+    total.push_back(millisecondsSince(start));
+    drawn.push_back(total.back() - reload.back());
+    if (!backToBack) {
+      state.PauseTiming();
+      settleReloads(store);
+      QApplication::processEvents();
+      screen->idle();
+      state.ResumeTiming();
+    }
+  }
+  store.stopObserving();
+  settleReloads(store);
+  reportPercentiles(state, total);
+  reportPercentiles(state, commit, "commit_");
+  reportPercentiles(state, reload, "reload_");
+  reportPercentiles(state, drawn, "screen_");
+}
+BENCHMARK(BM_WriteToScreen)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
