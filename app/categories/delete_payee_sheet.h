@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/kit/destructive_confirmation.h"
 #include "core/categories/payee.h"
 #include "core/repositories/usage_records.h"
 
@@ -22,7 +23,6 @@ class PayeeBrowser;
 
 namespace kit {
 class BusyIndicator;
-class DestructiveConfirmation;
 class Form;
 class FormSection;
 class KitLabel;

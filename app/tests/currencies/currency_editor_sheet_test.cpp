@@ -323,6 +323,10 @@ TEST_F(CurrencyEditor, AFailedWriteIsReportedAndKeepsWhatWasTyped) {
 TEST_F(CurrencyEditor, TabGoesDownTheFormAndEscapeCancels) {
   const CustomCurrency mlc = store("MLC", "Moneda");
   CurrencyEditorSheet* editor = present(mlc);
+  // The delete row comes with the usage read; a widget added to a shown
+  // layout shows a turn of the event loop later, and Tab passes over it
+  // until then.
+  ASSERT_TRUE(spinUntil([&] { return editor->deleteButton()->isVisible(); }));
   QApplication::setActiveWindow(host);
   editor->codeField()->setFocus();
   std::vector<QWidget*> order = {editor->nameField()};

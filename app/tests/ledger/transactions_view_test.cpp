@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
 #include "app/kit/destructive_confirmation.h"
