@@ -36,15 +36,13 @@
 
 #include "app/overview/overview_figures_task.h"
 #include "bench/app_store_fixture.h"
+#include "bench/panel_pieces.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "services/reports/panel_figures_loader.h"
 
 namespace {
 
 using namespace coffer;
-using Figure = PanelIndicator::Figure;
-using Period = PanelIndicator::Period;
-using Comparison = PanelIndicator::Comparison;
 using Clock = std::chrono::steady_clock;
 
 QCoreApplication& figuresApplication() {
@@ -59,32 +57,6 @@ CofferStore& figuresStore() {
   figuresApplication();
   static CofferStore* store = bench::openedStore(bench::sharedLedger());
   return *store;
-}
-
-// Six pieces of the starting kinds and six indicators, three of them
-// against the period before.
-std::vector<PanelPiece> twelvePieces(const bench::Ledger& ledger) {
-  const Uuid parent = ledger.categories.at(0).id;
-  const Uuid leaf = ledger.categories.at(1).id;
-  std::vector<PanelPiece> pieces;
-  int n = 0;
-  for (PanelPieceKind kind :
-       {PanelPieceKind::netWorthTrend, PanelPieceKind::split, PanelPieceKind::charges,
-        PanelPieceKind::recentMovements, PanelPieceKind::accounts, PanelPieceKind::attention}) {
-    pieces.emplace_back(PanelLayout::fixedID(++n), kind, 1, 1);
-  }
-  for (const PanelIndicator& indicator : {
-           PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth, Comparison::usual},
-           PanelIndicator{Figure::spending, leaf, Period::thisMonth, Comparison::usual},
-           PanelIndicator{Figure::left, std::nullopt, Period::thisYear, Comparison::none},
-           PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth,
-                          Comparison::lastPeriod},
-           PanelIndicator{Figure::income, std::nullopt, Period::lastMonth, Comparison::lastPeriod},
-           PanelIndicator{Figure::spending, parent, Period::thisYear, Comparison::lastPeriod},
-       }) {
-    pieces.emplace_back(PanelLayout::fixedID(++n), PanelPieceKind::indicator, 1, 1, indicator);
-  }
-  return pieces;
 }
 
 double millisecondsSince(Clock::time_point start) {
@@ -105,7 +77,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double> milliseconds
 
 void BM_PanelFiguresLoad(benchmark::State& state) {
   CofferStore& store = figuresStore();
-  const auto pieces = twelvePieces(bench::sharedLedger());
+  const auto pieces = bench::twelvePanelPieces(bench::sharedLedger());
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -126,7 +98,7 @@ void BM_PanelFiguresParts(benchmark::State& state) {
   CofferStore& store = figuresStore();
   const auto& env = *store.environment();
   const PanelFiguresLoader loader{env.database, env.reports, env.baseCurrency, store.today()};
-  const auto pieces = twelvePieces(bench::sharedLedger());
+  const auto pieces = bench::twelvePanelPieces(bench::sharedLedger());
   OverviewPanelFigures parts;
   parts.monthSoFar = loader.monthSoFar();
   parts.details = loader.details();
@@ -155,7 +127,7 @@ BENCHMARK(BM_PanelFiguresParts)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)
 void BM_FirstPaintReady(benchmark::State& state) {
   CofferStore& store = figuresStore();
   const auto& env = *store.environment();
-  const auto pieces = twelvePieces(bench::sharedLedger());
+  const auto pieces = bench::twelvePanelPieces(bench::sharedLedger());
   SqlLedgerSettings(env.database)
       .savePanelLayout(PanelLayout(pieces), PanelPlace::overview, timestampNow());
   std::vector<double> times;
@@ -186,7 +158,7 @@ void BM_CommitToFiguresReplaced(benchmark::State& state) {
   OverviewFiguresTask task(store);
   bool replaced = false;
   QObject::connect(&task, &OverviewFiguresTask::figuresChanged, [&] { replaced = true; });
-  task.setPieces(twelvePieces(ledger));
+  task.setPieces(bench::twelvePanelPieces(ledger));
   while (!replaced) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 
   std::vector<double> total, reload, figures;

@@ -55,6 +55,7 @@
 #include "app/overview/overview_figures_task.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "bench/app_store_fixture.h"
+#include "bench/panel_pieces.h"
 #include "bench/screen_bench_main.h"
 
 namespace {
@@ -175,35 +176,9 @@ struct OverviewScreen final : Screen {
 
   OverviewScreen() {
     QObject::connect(&task, &OverviewFiguresTask::figuresChanged, [this] { replaced = true; });
-    task.setPieces(pieces());
+    task.setPieces(bench::twelvePanelPieces(ledger()));
     spinUntil([&] { return replaced; });
     replaced = false;
-  }
-  // Six pieces of the starting kinds and six indicators.
-  static std::vector<PanelPiece> pieces() {
-    using Figure = PanelIndicator::Figure;
-    using Period = PanelIndicator::Period;
-    using Comparison = PanelIndicator::Comparison;
-    const Uuid parent = ledger().categories.at(0).id;
-    const Uuid leaf = ledger().categories.at(1).id;
-    std::vector<PanelPiece> made;
-    int n = 0;
-    for (PanelPieceKind kind :
-         {PanelPieceKind::netWorthTrend, PanelPieceKind::split, PanelPieceKind::charges,
-          PanelPieceKind::recentMovements, PanelPieceKind::accounts, PanelPieceKind::attention})
-      made.emplace_back(PanelLayout::fixedID(++n), kind, 1, 1);
-    for (const PanelIndicator& indicator : {
-             PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth, Comparison::usual},
-             PanelIndicator{Figure::spending, leaf, Period::thisMonth, Comparison::usual},
-             PanelIndicator{Figure::left, std::nullopt, Period::thisYear, Comparison::none},
-             PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth,
-                            Comparison::lastPeriod},
-             PanelIndicator{Figure::income, std::nullopt, Period::lastMonth,
-                            Comparison::lastPeriod},
-             PanelIndicator{Figure::spending, parent, Period::thisYear, Comparison::lastPeriod},
-         })
-      made.emplace_back(PanelLayout::fixedID(++n), PanelPieceKind::indicator, 1, 1, indicator);
-    return made;
   }
   void redrawn() override {
     spinUntil([&] { return replaced; });

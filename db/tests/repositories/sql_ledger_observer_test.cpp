@@ -23,6 +23,16 @@ namespace {
 using std::chrono::milliseconds;
 using testing::TempFolder;
 
+// An account and a transaction with its two entries, in one write.
+const char* const kOneTransaction = R"sql(
+INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt)
+  VALUES ('A1', 'Current', 'checking', 'EUR', '2024-01-01', 't', 't');
+INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt)
+  VALUES ('T1', '2024-02-01', 'cleared', 't', 't');
+INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, updatedAt)
+  VALUES ('E1', 'T1', 'A1', -500, 'EUR', 't', 't'), ('E2', 'T1', 'A1', 500, 'EUR', 't', 't');
+)sql";
+
 class SqlLedgerObserverTest : public ::testing::Test {
  protected:
   TempFolder folder;
@@ -44,14 +54,7 @@ TEST_F(SqlLedgerObserverTest, OneSignalPerCommitThatChangedAnObservedTable) {
   EXPECT_EQ(stream.takePending(), 0u);  // nothing on creation
 
   // A transaction with its entries is one commit, so one signal.
-  exec(R"sql(
-INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt)
-  VALUES ('A1', 'Current', 'checking', 'EUR', '2024-01-01', 't', 't');
-INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt)
-  VALUES ('T1', '2024-02-01', 'cleared', 't', 't');
-INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, updatedAt)
-  VALUES ('E1', 'T1', 'A1', -500, 'EUR', 't', 't'), ('E2', 'T1', 'A1', 500, 'EUR', 't', 't');
-)sql");
+  exec(kOneTransaction);
   EXPECT_EQ(stream.takePending(), 1u);
 
   // Unobserved tables alone send nothing.
@@ -95,14 +98,7 @@ TEST_F(SqlLedgerObserverTest, EachCommitsObservedTablesArriveBeforeItsSignal) {
   });
 
   // The entries' triggers write kept tables and the sync log: not observed.
-  exec(R"sql(
-INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt)
-  VALUES ('A1', 'Current', 'checking', 'EUR', '2024-01-01', 't', 't');
-INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt)
-  VALUES ('T1', '2024-02-01', 'cleared', 't', 't');
-INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, updatedAt)
-  VALUES ('E1', 'T1', 'A1', -500, 'EUR', 't', 't'), ('E2', 'T1', 'A1', 500, 'EUR', 't', 't');
-)sql");
+  exec(kOneTransaction);
   EXPECT_EQ(stream.takePending(), 1u);
   addCategory("C1");
   EXPECT_EQ(stream.takePending(), 1u);
