@@ -72,4 +72,7 @@ std::span<const Translation> spanishLedgerScreenTexts();
 // (ledger_actions_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerActionsTexts();
 
+// The documents screens' texts (documents_texts_spanish.cpp).
+std::span<const Translation> spanishDocumentsTexts();
+
 }  // namespace coffer::detail

@@ -112,6 +112,8 @@ std::vector<GalleryPage> payeePages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
+// The documents page, the document details sheet and the attachments card.
+std::vector<GalleryPage> documentsPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
 // The example notice and the settings window on each tab.

@@ -1,0 +1,363 @@
+#include "app/documents/document_rows.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
+#include "app/kit/interface_text.h"
+#include "app/kit/popup_menu.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/symbol_catalog.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+#include "app/model/document_labels.h"
+#include "core/dates/date_labels.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+using kit::ColorToken;
+using Step = kit::TypeRamp::Step;
+
+namespace {
+
+constexpr double kRowLineSpacing = 2;
+constexpr double kRowColumnGap = 12;
+constexpr double kRowSymbolSide = 18;
+constexpr double kRowMinimumSpacer = 8;
+
+}  // namespace
+
+std::string documentSymbol(const std::optional<DocumentDetails>& details) {
+  if (!details) return "doc";
+  switch (details->kind) {
+    case DocumentKind::invoice:
+      return "doc.text";
+    case DocumentKind::warranty:
+      return "checkmark.shield";
+    case DocumentKind::contract:
+      return "doc.on.doc";
+    case DocumentKind::other:
+      return "doc";
+  }
+  return "doc";
+}
+
+std::string documentTitle(const std::optional<DocumentDetails>& details) {
+  if (!details) return documentKindTitle(DocumentKind::other);
+  if (details->title) return *details->title;
+  return documentKindTitle(details->kind);
+}
+
+ColorToken documentExpiryToken(const DocumentDetails& details, const CalendarDate& today) {
+  const DocumentExpiry expiry = details.expiry(today);
+  if (std::holds_alternative<DocumentExpiry::EndingSoon>(expiry.value)) return ColorToken::caution;
+  if (std::holds_alternative<DocumentExpiry::Ended>(expiry.value)) return ColorToken::inkTertiary;
+  return ColorToken::inkSecondary;
+}
+
+DocumentLine documentLine(const DocumentEntry& entry, const CalendarDate& today) {
+  DocumentLine line;
+  line.id = entry.id();
+  const std::optional<DocumentDetails>& details = entry.attachment.document;
+  line.symbol = documentSymbol(details);
+  line.title = documentTitle(details);
+  const std::string date = dateLabel(entry.date, "dMMMy", interfaceLocale());
+  const std::optional<std::string>& who = entry.payeeName ? entry.payeeName : entry.memo;
+  line.details = who ? *who + " · " + date : date;
+  if (const std::optional<std::string> label = documentExpiryLabel(details, today))
+    line.expiry = DocumentLine::Expiry{*label, documentExpiryToken(*details, today)};
+  line.amount = entry.amount;
+  return line;
+}
+
+DocumentGroups DocumentGroups::of(const std::vector<DocumentEntry>& entries, std::string_view query,
+                                  const CalendarDate& today) {
+  DocumentGroups groups;
+  for (const DocumentEntry& entry : entries) {
+    if (!entry.matches(query)) continue;
+    const bool soon =
+        entry.attachment.document && std::holds_alternative<DocumentExpiry::EndingSoon>(
+                                         entry.attachment.document->expiry(today).value);
+    (soon ? groups.endingSoon : groups.others).push_back(&entry);
+  }
+  return groups;
+}
+
+void DocumentRowsModel::setLines(std::vector<DocumentLine> lines) {
+  replaceRows(lines_, std::move(lines), [](const DocumentLine& line) { return line.id; });
+}
+
+void DocumentRowsModel::setHidesAmounts(bool hidden) {
+  if (hidden == hidesAmounts_) return;
+  hidesAmounts_ = hidden;
+  announceChanged(std::vector<bool>(lines_.size(), true));
+}
+
+int DocumentRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant DocumentRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const DocumentLine& line = lines_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(line.title);
+    case Qt::AccessibleTextRole: {
+      std::string text = line.title + ", " + line.details;
+      if (line.expiry) text += ", " + line.expiry->text;
+      if (line.amount) {
+        text += ", " + (hidesAmounts_ ? localizedInAppLanguage("Hidden")
+                                      : formatted(*line.amount, interfaceLocale().getName()));
+      }
+      return QString::fromStdString(text);
+    }
+    case Qt::AccessibleDescriptionRole:
+      return kit::interfaceText("Opens the file");
+    case kit::kRowKeyRole:
+      return QString::fromStdString(line.id.uuidString());
+    default:
+      return {};
+  }
+}
+
+struct DocumentRowDelegate::Fonts {
+  QFont title = kit::TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
+  QFont caption = kit::TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
+  QFont amount = kit::TypeRamp::style(Step::amountSmall, kit::kDefaultDensity).font;
+  QFontMetricsF titleMetrics{title}, captionMetrics{caption}, amountMetrics{amount};
+  int titleHeight = labelHeight(title);
+  int captionHeight = labelHeight(caption);
+  static int labelHeight(const QFont& font) {
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextSingleLine,
+                      QStringLiteral("Ag"))
+        .height();
+  }
+};
+
+DocumentRowDelegate::DocumentRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), fonts_(std::make_unique<Fonts>()) {}
+
+DocumentRowDelegate::~DocumentRowDelegate() = default;
+
+QRect DocumentRowDelegate::tileRect(const QRect& rowRect, int row) {
+  return rowRect.adjusted(0, row > 0 ? kGap : 0, 0, 0);
+}
+
+int DocumentRowDelegate::tileHeight(const DocumentLine& line) const {
+  const Fonts& f = *fonts_;
+  double height = f.titleHeight + kRowLineSpacing + f.captionHeight;
+  if (line.expiry) height += kRowLineSpacing + f.captionHeight;
+  return static_cast<int>(std::ceil(height)) + 2 * kInset;
+}
+
+QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  const auto& lines = static_cast<const DocumentRowsModel*>(index.model())->lines();
+  const DocumentLine& line = lines[static_cast<std::size_t>(index.row())];
+  return {option.rect.width(), tileHeight(line) + (index.row() > 0 ? kGap : 0)};
+}
+
+void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  const Fonts& f = *fonts_;
+  const auto& lines = static_cast<const DocumentRowsModel*>(index.model())->lines();
+  const DocumentLine& line = lines[static_cast<std::size_t>(index.row())];
+  const auto* view = qobject_cast<const DocumentList*>(option.widget);
+  const kit::KitAppearance look = kit::appearanceFor(option.widget);
+  const bool hidden = kit::hidesAmounts(option.widget);
+  const std::string locale = kit::environmentLocale(option.widget).getName();
+  auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
+
+  const QRectF tile = tileRect(option.rect, index.row());
+  const QRectF content = tile.adjusted(kInset, kInset, -kInset, -kInset);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (view != nullptr && view->pressedIndex() == index)
+    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
+  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
+    QPainterPath wash;
+    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
+    painter->fillPath(wash, color(ColorToken::accentWash));
+  }
+  // The symbol stands on the title's line.
+  const double symbolTop = content.top() + (f.titleHeight - kRowSymbolSide) / 2;
+  kit::SymbolCatalog::paint(*painter, line.symbol,
+                            QRectF(content.left(), symbolTop, kRowSymbolSide, kRowSymbolSide),
+                            color(ColorToken::inkSecondary));
+
+  double trailing = 0;
+  QString amountText;
+  if (line.amount) {
+    amountText =
+        hidden ? QString::fromStdString(hiddenAmountText(line.amount->currency, locale))
+               : kit::drawableAmountText(QString::fromStdString(formatted(*line.amount, locale)));
+    trailing = std::ceil(f.amountMetrics.horizontalAdvance(amountText));
+    const QRectF box(content.right() - trailing, content.top(), trailing, f.titleHeight);
+    painter->setFont(f.amount);
+    painter->setPen(color(kit::amountFigureColor(*line.amount, true, false, hidden)));
+    painter->drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, amountText);
+  }
+  const double left = content.left() + kRowSymbolSide + kRowColumnGap;
+  const double width =
+      std::max(0.0, content.right() - left - (trailing > 0 ? trailing + kRowMinimumSpacer : 0));
+  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
+                        const QColor& pen, const std::string& shown) {
+    painter->setFont(font);
+    painter->setPen(pen);
+    painter->drawText(
+        box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        metrics.elidedText(QString::fromStdString(shown), Qt::ElideRight, box.width()));
+  };
+  double y = content.top();
+  text(QRectF(left, y, width, f.titleHeight), f.title, f.titleMetrics, color(ColorToken::ink),
+       line.title);
+  y += f.titleHeight + kRowLineSpacing;
+  text(QRectF(left, y, width, f.captionHeight), f.caption, f.captionMetrics,
+       color(ColorToken::inkSecondary), line.details);
+  if (line.expiry) {
+    y += f.captionHeight + kRowLineSpacing;
+    text(QRectF(left, y, width, f.captionHeight), f.caption, f.captionMetrics,
+         color(line.expiry->token), line.expiry->text);
+  }
+  painter->restore();
+}
+
+DocumentList::DocumentList(std::function<void(const Uuid&)> open,
+                           std::function<void(const Uuid&)> edit, QWidget* parent)
+    : QListView(parent),
+      model_(new DocumentRowsModel(this)),
+      delegate_(new DocumentRowDelegate(this)),
+      open_(std::move(open)),
+      edit_(std::move(edit)) {
+  setObjectName(QStringLiteral("documentList"));
+  setModel(model_);
+  setItemDelegate(delegate_);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setResizeMode(QListView::Adjust);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setBackgroundRole(QPalette::NoRole);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  QPalette clear = palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  setPalette(clear);
+  setAccessibleDescription(kit::interfaceText("Opens the file"));
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+}
+
+void DocumentList::setLines(std::vector<DocumentLine> lines) {
+  model_->setHidesAmounts(kit::hidesAmounts(this));
+  model_->setLines(std::move(lines));
+}
+
+QSize DocumentList::sizeHint() const {
+  int height = 0;
+  const auto& lines = model_->lines();
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    height += delegate_->tileHeight(lines[row]) + (row > 0 ? DocumentRowDelegate::kGap : 0);
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
+}
+
+QSize DocumentList::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+bool DocumentList::event(QEvent* event) {
+  if (event->type() == kit::amountFiguresRefreshEvent()) {
+    model_->setHidesAmounts(kit::hidesAmounts(this));
+    viewport()->update();
+  }
+  return QListView::event(event);
+}
+
+const Uuid* DocumentList::idAt(const QModelIndex& index) const {
+  if (!index.isValid()) return nullptr;
+  return &model_->lines()[static_cast<std::size_t>(index.row())].id;
+}
+
+void DocumentList::openAt(const QModelIndex& index) {
+  const Uuid* id = idAt(index);
+  if (id != nullptr && open_) open_(Uuid(*id));
+}
+
+void DocumentList::editAt(const QModelIndex& index) {
+  const Uuid* id = idAt(index);
+  if (id != nullptr && edit_) edit_(Uuid(*id));
+}
+
+void DocumentList::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  QModelIndex index = indexAt(at);
+  // The gap above a row belongs to no row.
+  if (index.isValid() &&
+      !DocumentRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
+    index = QModelIndex();
+  pressed_ = index;
+  if (index.isValid()) setCurrentIndex(index);
+  viewport()->update();
+  event->accept();
+}
+
+void DocumentList::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const QModelIndex pressed = pressed_;
+  pressed_ = QPersistentModelIndex();
+  viewport()->update();
+  event->accept();
+  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
+  openAt(index);
+}
+
+void DocumentList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void DocumentList::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && currentIndex().isValid() &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_Space)) {
+    openAt(currentIndex());
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void DocumentList::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = event->reason() == QContextMenuEvent::Keyboard
+                                ? currentIndex()
+                                : indexAt(viewport()->mapFrom(this, event->pos()));
+  if (!index.isValid()) return;
+  const QPersistentModelIndex held(index);
+  const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                        ? viewport()->mapToGlobal(visualRect(index).center())
+                        : event->globalPos();
+  kit::BuiltMenu built = kit::buildMenu(
+      {kit::MenuCommand{kit::interfaceText("Edit"), "pencil", [this, held] { editAt(held); }}});
+  kit::execMenuPresenter().present(*built.menu, {at, nullptr});
+}
+
+}  // namespace coffer
