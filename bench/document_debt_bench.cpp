@@ -68,41 +68,11 @@ using namespace coffer;
 using bench::sharedLedger;
 
 constexpr CalendarDate kToday{2024, 12, 31};
-constexpr int kDocuments = 5000;
-
-const char* const kTitles[] = {"Washing machine warranty", "Phone contract",
-                               "Garantía nevera",          "Invoice for the roof",
-                               "Car insurance policy",     "Laptop receipt"};
-
-// Adds the documents once, from a seeded generator.
+// Adds the documents once (bench/ledger_loads.h, addDocumentLoad).
 bench::Ledger& documentLedger() {
   static bench::Ledger& ledger = [&]() -> bench::Ledger& {
     bench::Ledger& shared = sharedLedger();
-    bench::detail::Random random(20250610);
-    shared.database->writer().write([&](Connection& db) {
-      std::vector<std::string> ids;
-      Statement live =
-          db.prepare("SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL ORDER BY rowid");
-      while (live.step()) ids.push_back(live.text(0));
-      const Timestamp now = timestampNow();
-      const std::size_t step = ids.size() / kDocuments;
-      for (int i = 0; i < kDocuments; ++i) {
-        const Uuid id = bench::detail::uuidFrom(random);
-        TransactionAttachment attachment{
-            .id = id,
-            .transactionID = *Uuid::parse(ids[static_cast<std::size_t>(i) * step]),
-            .fileName = TransactionAttachment::newFileName(id, AttachmentFileType::pdf),
-            .kind = AttachmentKind::document};
-        std::optional<CalendarDate> ends;
-        if (i % 3 == 0)
-          ends = CalendarDate{2023, 1, 1}.addingDays(bench::detail::uniform(random, 0, 1500));
-        std::optional<std::string_view> title;
-        if (i % 2 == 0) title = kTitles[i % 6];
-        attachment.document = DocumentDetails::make(
-            documentKindAllCases[static_cast<std::size_t>(i % 4)], title, ends);
-        AttachmentRecord::fromAttachment(attachment, now).insert(db);
-      }
-    });
+    bench::addDocumentLoad(shared);
     return shared;
   }();
   return ledger;

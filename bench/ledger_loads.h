@@ -1,6 +1,6 @@
 // What benchmarks add to a generated ledger, each once per ledger from a
 // seeded generator of its own: photo files, reminder plans, more categories,
-// more payees, people of shared expenses, payees covering a run.
+// more payees, people of shared expenses, payees covering a run, documents.
 #pragma once
 
 #include "bench/ledger_generator.h"
@@ -338,6 +338,45 @@ inline std::vector<Uuid> payeesCovering(Ledger& ledger, int count, int transacti
     }
   });
   return ids;
+}
+
+// The documents that addDocumentLoad adds.
+struct DocumentLoadShape {
+  static constexpr int documents = 5000;  // one in about twenty live transactions
+};
+
+// Adds 5,000 documents (no files) to live transactions spread over the whole
+// ledger: a third end on a day from 2023 to early 2027, every other one is
+// named, the kinds in turn; from a seeded generator of their own, in one
+// write. Run once per ledger.
+inline void addDocumentLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 6> titles = {
+      "Washing machine warranty", "Phone contract",       "Garantía nevera",
+      "Invoice for the roof",     "Car insurance policy", "Laptop receipt"};
+  detail::Random random(20250610);
+  ledger.database->writer().write([&](Connection& db) {
+    std::vector<std::string> ids;
+    Statement live =
+        db.prepare("SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL ORDER BY rowid");
+    while (live.step()) ids.push_back(live.text(0));
+    const Timestamp now = timestampNow();
+    const std::size_t step = ids.size() / DocumentLoadShape::documents;
+    for (int i = 0; i < DocumentLoadShape::documents; ++i) {
+      const Uuid id = detail::uuidFrom(random);
+      TransactionAttachment attachment{
+          .id = id,
+          .transactionID = *Uuid::parse(ids[static_cast<std::size_t>(i) * step]),
+          .fileName = TransactionAttachment::newFileName(id, AttachmentFileType::pdf),
+          .kind = AttachmentKind::document};
+      std::optional<CalendarDate> ends;
+      if (i % 3 == 0) ends = CalendarDate{2023, 1, 1}.addingDays(detail::uniform(random, 0, 1500));
+      std::optional<std::string_view> title;
+      if (i % 2 == 0) title = titles[static_cast<std::size_t>(i % 6)];
+      attachment.document =
+          DocumentDetails::make(documentKindAllCases[static_cast<std::size_t>(i % 4)], title, ends);
+      AttachmentRecord::fromAttachment(attachment, now).insert(db);
+    }
+  });
 }
 
 }  // namespace coffer::bench

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/documents/invoice_reading_section.h"
+#include "app/kit/destructive_confirmation.h"
 #include "core/dates/calendar_date.h"
 #include "core/receipts/attachment.h"
 
@@ -28,7 +29,6 @@ namespace coffer {
 namespace kit {
 class ChoiceMenu;
 class DateField;
-class DestructiveConfirmation;
 class Form;
 class FormSection;
 class PillButton;

@@ -95,25 +95,59 @@ DocumentGroups DocumentGroups::of(const std::vector<DocumentEntry>& entries, std
   return groups;
 }
 
-void DocumentRowsModel::setLines(std::vector<DocumentLine> lines) {
-  replaceRows(lines_, std::move(lines), [](const DocumentLine& line) { return line.id; });
+void DocumentRowsModel::setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today) {
+  if (today != today_) {
+    shown_.clear();
+    today_ = today;
+  }
+  // A line worked out for an entry that changed is worked out again.
+  if (!shown_.empty()) {
+    std::unordered_map<Uuid, const DocumentEntry*> now;
+    now.reserve(entries_.size());
+    for (const DocumentEntry& entry : entries_) now.emplace(entry.id(), &entry);
+    for (const DocumentEntry& entry : entries) {
+      const auto held = now.find(entry.id());
+      if (held != now.end() && !(*held->second == entry)) shown_.erase(entry.id());
+    }
+  }
+  replaceRows(entries_, std::move(entries), [](const DocumentEntry& entry) { return entry.id(); });
+  if (shown_.size() > 2 * entries_.size() + 64) shown_.clear();
+}
+
+const DocumentLine& DocumentRowsModel::line(std::size_t row) const {
+  const DocumentEntry& entry = entries_[row];
+  auto found = shown_.find(entry.id());
+  if (found == shown_.end()) found = shown_.emplace(entry.id(), documentLine(entry, today_)).first;
+  return found->second;
+}
+
+std::vector<DocumentLine> DocumentRowsModel::lines() const {
+  std::vector<DocumentLine> all;
+  all.reserve(entries_.size());
+  for (std::size_t row = 0; row < entries_.size(); ++row) all.push_back(line(row));
+  return all;
+}
+
+bool DocumentRowsModel::hasExpiry(std::size_t row) const {
+  const std::optional<DocumentDetails>& details = entries_[row].attachment.document;
+  return details && details->expiresOn;
 }
 
 void DocumentRowsModel::setHidesAmounts(bool hidden) {
   if (hidden == hidesAmounts_) return;
   hidesAmounts_ = hidden;
-  announceChanged(std::vector<bool>(lines_.size(), true));
+  announceChanged(std::vector<bool>(entries_.size(), true));
 }
 
 int DocumentRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
 
 QVariant DocumentRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() ||
       !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return {};
-  const DocumentLine& line = lines_[static_cast<std::size_t>(index.row())];
+  const DocumentLine& line = this->line(static_cast<std::size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(line.title);
@@ -159,25 +193,25 @@ QRect DocumentRowDelegate::tileRect(const QRect& rowRect, int row) {
   return rowRect.adjusted(0, row > 0 ? kGap : 0, 0, 0);
 }
 
-int DocumentRowDelegate::tileHeight(const DocumentLine& line) const {
+int DocumentRowDelegate::tileHeight(bool hasExpiry) const {
   const Fonts& f = *fonts_;
   double height = f.titleHeight + kRowLineSpacing + f.captionHeight;
-  if (line.expiry) height += kRowLineSpacing + f.captionHeight;
+  if (hasExpiry) height += kRowLineSpacing + f.captionHeight;
   return static_cast<int>(std::ceil(height)) + 2 * kInset;
 }
 
 QSize DocumentRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-  const auto& lines = static_cast<const DocumentRowsModel*>(index.model())->lines();
-  const DocumentLine& line = lines[static_cast<std::size_t>(index.row())];
-  return {option.rect.width(), tileHeight(line) + (index.row() > 0 ? kGap : 0)};
+  const auto* rows = static_cast<const DocumentRowsModel*>(index.model());
+  return {option.rect.width(), tileHeight(rows->hasExpiry(static_cast<std::size_t>(index.row()))) +
+                                   (index.row() > 0 ? kGap : 0)};
 }
 
 void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const Fonts& f = *fonts_;
-  const auto& lines = static_cast<const DocumentRowsModel*>(index.model())->lines();
-  const DocumentLine& line = lines[static_cast<std::size_t>(index.row())];
+  const DocumentLine& line = static_cast<const DocumentRowsModel*>(index.model())
+                                 ->line(static_cast<std::size_t>(index.row()));
   const auto* view = qobject_cast<const DocumentList*>(option.widget);
   const kit::KitAppearance look = kit::appearanceFor(option.widget);
   const bool hidden = kit::hidesAmounts(option.widget);
@@ -271,16 +305,17 @@ DocumentList::DocumentList(std::function<void(const Uuid&)> open,
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
 }
 
-void DocumentList::setLines(std::vector<DocumentLine> lines) {
+void DocumentList::setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today) {
   model_->setHidesAmounts(kit::hidesAmounts(this));
-  model_->setLines(std::move(lines));
+  model_->setEntries(std::move(entries), today);
 }
 
 QSize DocumentList::sizeHint() const {
   int height = 0;
-  const auto& lines = model_->lines();
-  for (std::size_t row = 0; row < lines.size(); ++row)
-    height += delegate_->tileHeight(lines[row]) + (row > 0 ? DocumentRowDelegate::kGap : 0);
+  const std::size_t count = model_->entries().size();
+  for (std::size_t row = 0; row < count; ++row)
+    height +=
+        delegate_->tileHeight(model_->hasExpiry(row)) + (row > 0 ? DocumentRowDelegate::kGap : 0);
   const QMargins margins = contentsMargins();
   return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
 }
@@ -297,7 +332,7 @@ bool DocumentList::event(QEvent* event) {
 
 const Uuid* DocumentList::idAt(const QModelIndex& index) const {
   if (!index.isValid()) return nullptr;
-  return &model_->lines()[static_cast<std::size_t>(index.row())].id;
+  return &model_->entries()[static_cast<std::size_t>(index.row())].id();
 }
 
 void DocumentList::openAt(const QModelIndex& index) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/kit/design_tokens.h"
@@ -57,21 +58,30 @@ struct DocumentGroups {
                            const CalendarDate& today);
 };
 
+// The rows are the entries; what a row shows is worked out when it is first
+// asked for (a row painted or read) and kept until its entry changes.
 class DocumentRowsModel : public kit::KeyedListModel {
   Q_OBJECT
 
  public:
   using KeyedListModel::KeyedListModel;
 
-  void setLines(std::vector<DocumentLine> lines);
-  const std::vector<DocumentLine>& lines() const noexcept { return lines_; }
+  void setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today);
+  const std::vector<DocumentEntry>& entries() const noexcept { return entries_; }
+  const DocumentLine& line(std::size_t row) const;
+  // Every row's line, worked out now.
+  std::vector<DocumentLine> lines() const;
+  // Whether a row has the expiry line, without working out its texts.
+  bool hasExpiry(std::size_t row) const;
   void setHidesAmounts(bool hidden);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
-  std::vector<DocumentLine> lines_;
+  std::vector<DocumentEntry> entries_;
+  CalendarDate today_;
+  mutable std::unordered_map<Uuid, DocumentLine> shown_;
   bool hidesAmounts_ = false;
 };
 
@@ -89,7 +99,7 @@ class DocumentRowDelegate : public QStyledItemDelegate {
   ~DocumentRowDelegate() override;
 
   static QRect tileRect(const QRect& rowRect, int row);
-  int tileHeight(const DocumentLine& line) const;
+  int tileHeight(bool hasExpiry) const;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
@@ -110,7 +120,7 @@ class DocumentList : public QListView {
                QWidget* parent = nullptr);
 
   DocumentRowsModel& rows() const noexcept { return *model_; }
-  void setLines(std::vector<DocumentLine> lines);
+  void setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today);
   QModelIndex pressedIndex() const { return pressed_; }
   // The context menu's one entry ("Edit") for a row, as its title and action.
   void editAt(const QModelIndex& index);

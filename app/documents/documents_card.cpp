@@ -158,9 +158,12 @@ void DocumentsCard::showRows() {
       line->addWidget(button, 0, Qt::AlignVCenter);
       ellipsis = button;
     }
-    line->addWidget(
-        new KitLabel(attachmentTypeLabel(attachment), Step::caption, ColorToken::inkTertiary), 0,
-        Qt::AlignVCenter);
+    auto* type =
+        new KitLabel(attachmentTypeLabel(attachment), Step::caption, ColorToken::inkTertiary);
+    // As wide as the widest type, so the edit buttons stand in one column.
+    type->setMinimumWidth(QFontMetrics(type->font()).horizontalAdvance(QStringLiteral("HEIC")));
+    type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(type, 0, Qt::AlignVCenter);
     connect(row, &QAbstractButton::clicked, this, [this, attachment] { openFile(attachment); });
     if (hasMenu(attachment)) {
       row->setContextMenuPolicy(Qt::CustomContextMenu);

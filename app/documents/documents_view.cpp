@@ -47,12 +47,11 @@ QWidget* documentListSection(const char* titleKey, DocumentList* list) {
   return section;
 }
 
-std::vector<DocumentLine> documentLinesOf(const std::vector<const DocumentEntry*>& entries,
-                                          const CalendarDate& today) {
-  std::vector<DocumentLine> lines;
-  lines.reserve(entries.size());
-  for (const DocumentEntry* entry : entries) lines.push_back(documentLine(*entry, today));
-  return lines;
+std::vector<DocumentEntry> documentCopies(const std::vector<const DocumentEntry*>& entries) {
+  std::vector<DocumentEntry> copies;
+  copies.reserve(entries.size());
+  for (const DocumentEntry* entry : entries) copies.push_back(*entry);
+  return copies;
 }
 
 }  // namespace
@@ -221,8 +220,8 @@ void DocumentsView::showLists() {
   if (state_ != State::full) return;
   const CalendarDate today = store_.today();
   const DocumentGroups groups = DocumentGroups::of(documents_, query_, today);
-  soonList_->setLines(documentLinesOf(groups.endingSoon, today));
-  allList_->setLines(documentLinesOf(groups.others, today));
+  soonList_->setEntries(documentCopies(groups.endingSoon), today);
+  allList_->setEntries(documentCopies(groups.others), today);
   soonSection_->setVisible(!groups.endingSoon.empty());
   allSection_->setVisible(!groups.others.empty());
 }
