@@ -6,8 +6,11 @@
 // followed by the same reads. Target: under 5 ms per edit.
 //
 // Measured (Release, shared machine; rough; medians of three runs):
-//   BM_IntakeCategoryEditAndReads   see the closing note of the change
-//   BM_IntakeProductLinkAndReads    see the closing note of the change
+//   BM_IntakeCategoryEditAndReads   146 us  (the copy of the paper the edit
+//                                            writes, then four passes over
+//                                            the lines)
+//   BM_IntakeProductLinkAndReads    0.9 ms  (the regrouping's folded texts of
+//                                            300 parts; the machine was busy)
 #include <benchmark/benchmark.h>
 
 #include <vector>

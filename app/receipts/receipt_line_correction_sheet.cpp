@@ -25,6 +25,8 @@ namespace Correcting = ReceiptLineCorrecting;
 
 namespace {
 
+constexpr int kCorrectionLabelWidth = 130;
+
 // "Units", "Kilos", "Liters", in this order.
 constexpr PackageUnit kCorrectionUnits[] = {PackageUnit::unit, PackageUnit::kilogram,
                                             PackageUnit::litre};
@@ -146,6 +148,8 @@ void ReceiptLineCorrectionSheet::build(kit::FeedbackSink* feedback) {
     QWidget* row = correctionColumn(column);
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
+    // One column for the three fields, as wide as the longest label.
+    label->setMinimumWidth(kCorrectionLabelWidth);
     line->addWidget(label, 0, Qt::AlignVCenter);
     line->addWidget(content, 1, Qt::AlignVCenter);
     column->addLayout(line);
