@@ -75,6 +75,29 @@ KitLabel* caption(const QString& text) {
   return label;
 }
 
+// A count field without the platform's arrows, between a "−" and a "+"
+// button that step it; the arrow keys step it too.
+QHBoxLayout* stepperLine(KitLabel* label, QSpinBox* field) {
+  field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  field->setAlignment(Qt::AlignCenter);
+  field->setFixedWidth(64);
+  auto* less = new kit::PillButton(QStringLiteral("\u2212"), kit::PillButton::Kind::glass);
+  auto* more = new kit::PillButton(QStringLiteral("+"), kit::PillButton::Kind::glass);
+  less->setAccessibleName(kit::interfaceText("Fewer"));
+  more->setAccessibleName(kit::interfaceText("More"));
+  less->setFocusPolicy(Qt::NoFocus);
+  more->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(less, &QAbstractButton::clicked, field, [field] { field->stepDown(); });
+  QObject::connect(more, &QAbstractButton::clicked, field, [field] { field->stepUp(); });
+  auto* line = new QHBoxLayout;
+  line->setSpacing(6);
+  line->addWidget(label, 1, Qt::AlignVCenter);
+  line->addWidget(less, 0, Qt::AlignVCenter);
+  line->addWidget(field, 0, Qt::AlignVCenter);
+  line->addWidget(more, 0, Qt::AlignVCenter);
+  return line;
+}
+
 int shapeIndex(DraftShape shape) {
   switch (shape) {
     case DraftShape::expense:
@@ -310,10 +333,7 @@ void ScheduleEditorView::buildRepeatSection() {
   form_.values.interval = interval_->value();
   auto* intervalLabel = new KitLabel(QString(), Step::body, ColorToken::ink);
   interval_->setAccessibleName(kit::interfaceText("Repeat every"));
-  auto* intervalLine = new QHBoxLayout;
-  intervalLine->addWidget(intervalLabel, 1);
-  intervalLine->addWidget(interval_, 0);
-  rows::paddedColumn(intervalRow)->addLayout(intervalLine);
+  rows::paddedColumn(intervalRow)->addLayout(rows::stepperLine(intervalLabel, interval_));
   section->addRow(intervalRow);
   const auto showInterval = [this, intervalLabel] {
     intervalLabel->setText(
@@ -359,10 +379,7 @@ void ScheduleEditorView::buildRepeatSection() {
       static_cast<int>(std::clamp<std::int64_t>(form_.values.occurrences, 1, 500)));
   occurrences_->setAccessibleName(kit::interfaceText("Number of times"));
   auto* timesLabel = new KitLabel(QString(), Step::body, ColorToken::ink);
-  auto* timesLine = new QHBoxLayout;
-  timesLine->addWidget(timesLabel, 1);
-  timesLine->addWidget(occurrences_, 0);
-  rows::paddedColumn(occurrencesRow_)->addLayout(timesLine);
+  rows::paddedColumn(occurrencesRow_)->addLayout(rows::stepperLine(timesLabel, occurrences_));
   section->addRow(occurrencesRow_);
   const auto showTimes = [this, timesLabel] {
     timesLabel->setText(
@@ -488,6 +505,8 @@ void ScheduleEditorView::refreshNotes() {
 kit::MissingNote<ScheduleForm::Field>* ScheduleEditorView::note(Field field) const {
   return notes_[static_cast<std::size_t>(field)];
 }
+
+kit::SheetHost* ScheduleEditorView::categorySheet() const { return categorySheet_; }
 
 void ScheduleEditorView::createCategory() {
   if (categorySheet_) return;

@@ -102,7 +102,7 @@ class ScheduleEditorView : public QWidget {
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
   kit::PillButton* saveButton() const noexcept { return saveButton_; }
   // The new-category sheet while it is open.
-  kit::SheetHost* categorySheet() const noexcept { return categorySheet_; }
+  kit::SheetHost* categorySheet() const;
   void createCategory();
 
  private:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/kit/missing_field.h"
 #include "core/dates/calendar_date.h"

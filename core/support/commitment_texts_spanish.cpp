@@ -31,6 +31,7 @@ constexpr Translation kSpanishCommitmentTexts[] = {
      "solo importe en una sola categoría."},
     {"How often", "Con qué frecuencia"},
     {"Repeat every", "Repetir cada"},
+    {"Fewer", "Menos"},
     {"Every {count,number,integer}", "Cada {count,number,integer}"},
     {"Starting", "Empieza"},
     {"Ends", "Termina"},

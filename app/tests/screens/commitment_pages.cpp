@@ -282,33 +282,52 @@ std::unique_ptr<QWidget> subscriptionCommitmentSheetPage(GalleryLanguage languag
   auto scene = std::make_unique<CommitmentSheetScene>(language);
   CommitmentGalleryModel& model = scene->model();
   auto* sheet = new SubscriptionScheduleSheet(model.store, model.candidate(!refused));
-  scene->setSheet(sheet, {420, 380});
+  scene->setSheet(sheet, {420, 480});
   if (refused) settled(sheet->create());
   return scene;
 }
 
 // The confirmation the commitments screens attach, over its page.
-class DeleteCommitmentScene : public CommitmentSheetScene {
+class DeleteCommitmentScene : public QWidget {
  public:
   explicit DeleteCommitmentScene(GalleryLanguage language)
-      : CommitmentSheetScene(language),
-        pending_(model().schedules.front()),
+      : model_(std::make_unique<CommitmentGalleryModel>(language)),
+        pending_(model_->schedules.front()),
         confirms_(
             this,
             {[this] { return pending_; },
              [this](std::optional<ScheduledTransaction> item) { pending_ = std::move(item); }},
             "Delete this commitment?", "Delete commitment",
             "The transactions it already recorded stay. This cannot be undone.",
-            [](ScheduledTransaction) {}) {}
+            [](ScheduledTransaction) {}) {
+    auto* column = new QVBoxLayout;
+    column->addWidget(new CommitmentRow(model_->schedules.front(), kCommitmentGalleryToday));
+    column->addStretch(1);
+    page_ = headedWindow(galleryText(language, "Commitments", "Compromisos"), column).release();
+    page_->setParent(this);
+    scrim_ = new GalleryScrim(this);
+  }
+  ~DeleteCommitmentScene() override {
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
 
-  void ask() {
-    confirms_.update();
-    setOver(confirms_.alert());
+  void ask() { confirms_.update(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    page_->setGeometry(rect());
+    scrim_->setGeometry(rect());
+    scrim_->raise();
+    if (confirms_.alert() != nullptr) placeAlert(*confirms_.alert(), rect());
   }
 
  private:
+  std::unique_ptr<CommitmentGalleryModel> model_;
   std::optional<ScheduledTransaction> pending_;
   ConfirmsRemoval<ScheduledTransaction> confirms_;
+  QWidget* page_ = nullptr;
+  GalleryScrim* scrim_ = nullptr;
 };
 
 std::unique_ptr<QWidget> deleteCommitmentPage(GalleryLanguage language) {
