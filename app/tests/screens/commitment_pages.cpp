@@ -15,6 +15,7 @@
 #include "app/commitments/confirms_removal.h"
 #include "app/commitments/schedule_editor_view.h"
 #include "app/commitments/subscription_row.h"
+#include "app/kit/alert_box.h"
 #include "app/kit/card.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/number_field.h"
@@ -311,7 +312,15 @@ class DeleteCommitmentScene : public QWidget {
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
 
-  void ask() { confirms_.update(); }
+  // As the program shows it, laid as a child of the scene for the picture.
+  void ask() {
+    confirms_.update();
+    if (kit::AlertBox* alert = confirms_.alert()) {
+      alert->setParent(this);
+      alert->setWindowFlags(Qt::Widget);
+      alert->show();
+    }
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
