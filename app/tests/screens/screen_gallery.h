@@ -145,5 +145,8 @@ std::vector<GalleryPage> editorTaxPages();
 // The ledger's actions: the row menu, the menu of several rows, the
 // selection bar in each density and short of room, the category notice.
 std::vector<GalleryPage> ledgerActionsPages();
+// The reports' week comparison: a week against its usual one with a rise
+// and a fall, one without a usual week yet, an empty week, amounts hidden.
+std::vector<GalleryPage> reportPages();
 
 }  // namespace coffer::gallery
