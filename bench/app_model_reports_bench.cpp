@@ -17,7 +17,23 @@
 //                           dimension and statistic too, until its last
 //                           run's answer is kept; runs started and dropped.
 //
-// Measured figures are in the closing notes of the change that added this.
+// Measured (Release, shared machine with seven other builds running; rough),
+// 50,000 transactions over 2020 to 2024, today 2024-12-31:
+//   BM_ReportsLoad  p50: last week 65 ms, this month 45 ms, last month
+//                   43 ms, last three months 84 ms, year to date 225 ms,
+//                   last twelve months 290 ms
+//   BM_ReportRead   p50 (last twelve months, each alone): spending 117 ms,
+//                   flow 66 ms, net worth 18 ms, merchants 258 ms, summary
+//                   102 ms, income 47 ms, the period before 105 ms, product
+//                   lines 0.2 ms (the fixture has no receipt lines),
+//                   catalogue 0.04 ms, weekly summary 20 ms. Alone they add
+//                   up to 730 ms; the load reads spending, both summaries
+//                   and the merchants in one walk of the ledger, so it takes
+//                   290 ms, most of it that walk.
+//   BM_ReportsCommitRefresh p50 297 ms, p95 333 ms, 8 of the 9 reads (the
+//                   catalogue is not read again)
+//   BM_AnalysisUniverseSwitch p50 272 ms, p95 309 ms: 2 runs started a
+//                   switch, 1 of them dropped.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

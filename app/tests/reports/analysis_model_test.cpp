@@ -77,8 +77,10 @@ TEST_F(Analysis, AFreshModelAsksThisMonthsSpendingByCategoryAndStartsNothing) {
 
 TEST_F(Analysis, ARunKeepsTheAnswerOfTheQuestion) {
   AnalysisModel model(s.store);
+  std::optional<testing::PoolHold> hold(s.store.pool());
   model.run();
   EXPECT_TRUE(model.isLoading());
+  hold.reset();
   settle(model);
   EXPECT_EQ(rowIDs(model), (std::vector<std::string>{rent.id.uuidString(), food.id.uuidString()}));
   ASSERT_TRUE(model.universeTotal());

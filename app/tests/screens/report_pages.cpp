@@ -13,33 +13,33 @@ namespace coffer::gallery {
 
 namespace {
 
-Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+Money weekEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
-const CalendarDate kToday{2026, 6, 10};
+const CalendarDate kWeekToday{2026, 6, 10};
 
-WeeklySummary comparedWeek(GalleryLanguage language) {
+WeeklySummary comparedReportWeek(GalleryLanguage language) {
   const bool spanish = language == GalleryLanguage::spanish;
   WeeklySummary summary{.start = {2026, 6, 1},
-                        .spent = euros(41250),
+                        .spent = weekEuros(41250),
                         .isRecorded = true,
-                        .usual = Evidence<Money>::enough({euros(32800), 8})};
+                        .usual = Evidence<Money>::enough({weekEuros(32800), 8})};
   summary.rose = WeeklySummary::CategoryMove{.categoryID = Uuid::random(),
                                              .name = spanish ? "Restaurantes" : "Eating out",
-                                             .spent = euros(14500),
-                                             .usual = {euros(6200), 8}};
+                                             .spent = weekEuros(14500),
+                                             .usual = {weekEuros(6200), 8}};
   summary.fell = WeeklySummary::CategoryMove{.categoryID = Uuid::random(),
                                              .name = spanish ? "Transporte" : "Transport",
-                                             .spent = euros(1200),
-                                             .usual = {euros(4800), 8}};
+                                             .spent = weekEuros(1200),
+                                             .usual = {weekEuros(4800), 8}};
   return summary;
 }
 
-std::unique_ptr<QWidget> weekPage(GalleryLanguage language, WeeklySummary summary,
-                                  bool hidesAmounts = false) {
+std::unique_ptr<QWidget> weekReportPage(GalleryLanguage language, WeeklySummary summary,
+                                        bool hidesAmounts = false) {
   publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                        : AppLanguage::english);
   auto* content = new QVBoxLayout;
-  content->addWidget(new WeekComparisonSection(std::move(summary), kToday, hidesAmounts));
+  content->addWidget(new WeekComparisonSection(std::move(summary), kWeekToday, hidesAmounts));
   content->addStretch(1);
   auto window = headedWindow(galleryText(language, "Reports", "Informes"), content);
   kit::setHidesAmounts(window.get(), hidesAmounts);
@@ -51,21 +51,21 @@ std::unique_ptr<QWidget> weekPage(GalleryLanguage language, WeeklySummary summar
 std::vector<GalleryPage> reportPages() {
   return {
       {QStringLiteral("week-comparison"),
-       [](GalleryLanguage l) { return weekPage(l, comparedWeek(l)); }},
+       [](GalleryLanguage l) { return weekReportPage(l, comparedReportWeek(l)); }},
       {QStringLiteral("week-comparison-waiting"),
        [](GalleryLanguage l) {
-         WeeklySummary summary = comparedWeek(l);
+         WeeklySummary summary = comparedReportWeek(l);
          summary.usual = Evidence<Money>::notEnough({.n = 2, .needed = 3});
          summary.rose.reset();
          summary.fell.reset();
-         return weekPage(l, summary);
+         return weekReportPage(l, summary);
        }},
       {QStringLiteral("week-comparison-empty"),
        [](GalleryLanguage l) {
-         return weekPage(l, WeeklySummary{.start = {2026, 6, 1}, .spent = euros(0)});
+         return weekReportPage(l, WeeklySummary{.start = {2026, 6, 1}, .spent = weekEuros(0)});
        }},
       {QStringLiteral("week-comparison-hidden"),
-       [](GalleryLanguage l) { return weekPage(l, comparedWeek(l), true); }},
+       [](GalleryLanguage l) { return weekReportPage(l, comparedReportWeek(l), true); }},
   };
 }
 
