@@ -214,6 +214,24 @@ TEST_F(ScheduleEditorViewTest, EditingKeepsWhatWasTypedWhenTheWriteFails) {
   EXPECT_EQ(s.store.schedules().front().remindDaysBefore, 5);
 }
 
+TEST_F(ScheduleEditorViewTest, ANewCommitmentSavedAgainAfterAFailureIsWrittenOnce) {
+  ScheduleEditorView* editor = present(std::nullopt);
+  editor->nameField()->setText(QStringLiteral("Rent"));
+  editor->amountField()->setText(QStringLiteral("950"));
+  editor->form().values.categoryID = rent.id;
+  const Uuid id = editor->form().scheduleID();
+  refuseWrites();
+  waitFor(editor->save());
+  EXPECT_FALSE(host.isNull());
+  EXPECT_TRUE(s.store.writeFailure().has_value());
+  allowWrites();
+  editor->save();
+  ASSERT_TRUE(closed());
+  waitFor(s.store.reload());
+  ASSERT_EQ(s.store.schedules().size(), 1U);
+  EXPECT_EQ(s.store.schedules().front().id, id);
+}
+
 TEST_F(ScheduleEditorViewTest, WithoutACategoryOfItsKindItOffersToMakeOne) {
   ScheduleEditorView* editor = present(std::nullopt);
   EXPECT_TRUE(editor->noCategoryHint()->isHidden());
