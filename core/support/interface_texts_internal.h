@@ -71,5 +71,8 @@ std::span<const Translation> spanishLedgerScreenTexts();
 // The ledger's row menus' and selection bar's texts
 // (ledger_actions_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerActionsTexts();
+// The report charts' and the net-worth piece's texts
+// (report_chart_texts_spanish.cpp).
+std::span<const Translation> spanishReportChartTexts();
 
 }  // namespace coffer::detail
