@@ -5,6 +5,7 @@
 #include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/theme.h"
@@ -73,6 +74,18 @@ bool ChartDrawIn::isAnimating() const { return drawing_->state() == QAbstractAni
 
 void ChartDrawIn::rebuild() {
   if (content_) content_(frame_.progress);
+}
+
+void ChartDrawIn::showDrawn() {
+  drawing_->stop();
+  hasDrawn_ = true;
+  apply(1, false);
+}
+
+void ChartDrawIn::setDrawn(double drawn) {
+  drawing_->stop();
+  hasDrawn_ = true;
+  apply(std::clamp(drawn, 0.0, 1.0), false);
 }
 
 void ChartDrawIn::showEvent(QShowEvent* event) {

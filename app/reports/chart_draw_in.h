@@ -66,6 +66,11 @@ class ChartDrawIn : public QWidget {
   const ChartDrawInFrame& frame() const noexcept { return frame_; }
   // Builds the chart again at the current progress (after its data changed).
   void rebuild();
+  // Marks the chart as drawn without the animation (a picture of it at rest).
+  void showDrawn();
+  // The chart as the animation leaves it at an animated value in 0...1 (a
+  // frame of it, measured or pictured).
+  void setDrawn(double drawn);
 
  signals:
   // A new replay key started the drawing over.

@@ -70,6 +70,7 @@ MonthChartView::MonthChartView(QChart* chart, QWidget* parent) : QChartView(char
 
 void MonthChartView::setCategories(std::vector<QString> categories) {
   categories_ = std::move(categories);
+  labelsLocale_.clear();
   refreshReadout();
   viewport()->update();
 }
@@ -94,27 +95,48 @@ double MonthChartView::categoryCentre(int category) const {
   return plot.left() + (category + 0.5) * plot.width() / count;
 }
 
+const std::vector<QString>& MonthChartView::labels() const {
+  const icu::Locale locale = kit::environmentLocale(this);
+  const std::string name = locale.getName();
+  if (labelsLocale_ != name || labels_.size() != categories_.size()) {
+    labels_.clear();
+    labels_.reserve(categories_.size());
+    const QFontMetricsF metrics(tickFont());
+    widestLabel_ = 0;
+    for (const QString& category : categories_) {
+      labels_.push_back(monthAxisLabel(category, locale));
+      widestLabel_ = std::max(widestLabel_, metrics.horizontalAdvance(labels_.back()));
+    }
+    labelsLocale_ = name;
+  }
+  return labels_;
+}
+
 std::vector<int> MonthChartView::ticks() const {
   const int count = static_cast<int>(categories_.size());
   if (count == 0) return {};
   // Labels that would collide at this width are thinned.
-  const QFontMetricsF metrics(tickFont());
-  const icu::Locale locale = kit::environmentLocale(this);
-  double widest = 0;
-  for (const QString& category : categories_) {
-    widest = std::max(widest, metrics.horizontalAdvance(monthAxisLabel(category, locale)));
-  }
+  labels();
   const double categoryWidth = plotRect().width() / count;
   const int stride =
-      categoryWidth > 0 ? static_cast<int>(std::ceil((widest + 8) / categoryWidth)) : count;
+      categoryWidth > 0 ? static_cast<int>(std::ceil((widestLabel_ + 8) / categoryWidth)) : count;
   return monthAxisMarks(count, desiredTicks_, std::max(stride, 1));
 }
 
 void MonthChartView::setSelectedMonth(std::optional<QString> month) {
   if (month == selectedMonth_) return;
+  // Only the strips of the rule that goes and the one that comes are drawn
+  // again; the read-out draws itself.
+  const auto updateRule = [this] {
+    if (const std::optional<int> category = selectedCategory()) {
+      const QPoint at = mapFromScene(QPointF(categoryCentre(*category), 0));
+      viewport()->update(QRect(at.x() - 3, 0, 7, viewport()->height()));
+    }
+  };
+  updateRule();
   selectedMonth_ = std::move(month);
+  updateRule();
   refreshReadout();
-  viewport()->update();
   emit selectedMonthChanged(selectedMonth_);
 }
 
@@ -143,7 +165,6 @@ void MonthChartView::refreshReadout() {
   } else {
     readout_->setContent(std::move(content.title), std::move(content.lines));
   }
-  kit::refreshAmountFigures(readout_);
   placeReadout();
   readout_->show();
   readout_->raise();
@@ -228,15 +249,15 @@ void MonthChartView::drawForeground(QPainter* painter, const QRectF& rect) {
   QChartView::drawForeground(painter, rect);
   const QRectF plot = plotRect();
   const kit::KitAppearance look = kit::appearanceFor(this);
-  const icu::Locale locale = kit::environmentLocale(this);
   painter->save();
   painter->setFont(tickFont());
   const QFontMetricsF metrics(tickFont());
+  const std::vector<QString>& texts = labels();
   for (int tick : ticks()) {
     const double x = categoryCentre(tick);
     painter->setPen(QPen(kit::tokenColor(kit::ColorToken::separator, look), 1));
     painter->drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTickLength));
-    const QString label = monthAxisLabel(categories_[static_cast<std::size_t>(tick)], locale);
+    const QString& label = texts[static_cast<std::size_t>(tick)];
     const double width = metrics.horizontalAdvance(label);
     painter->setPen(kit::tokenColor(kit::ColorToken::inkSecondary, look));
     painter->drawText(QPointF(x - width / 2, plot.bottom() + kLabelGap + metrics.ascent()), label);
@@ -341,6 +362,8 @@ void MonthChart::refreshAxis() {
         return QString::fromStdString(kit::amountTickLabel(minor, currency, localeName));
       },
       kit::appearanceFor(this));
+  // The amounts are read whole or not at all (a short chart would cut them).
+  valueAxis_->setTruncateLabels(false);
 }
 
 void MonthChart::refreshAccessibility() {

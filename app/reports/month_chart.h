@@ -66,8 +66,11 @@ class MonthChartView : public QChartView {
   std::optional<int> categoryAt(const QPointF& point) const;
   // The centre of a category along the view's x.
   double categoryCentre(int category) const;
-  // The categories ticked at the view's width, and their labels.
+  // The categories ticked at the view's width.
   std::vector<int> ticks() const;
+  // The tick label of each category in the locale where the view stands,
+  // made once per categories and locale.
+  const std::vector<QString>& labels() const;
 
   const std::optional<QString>& selectedMonth() const noexcept { return selectedMonth_; }
   // Sets the selection as the chart's x selection writes it.
@@ -99,6 +102,9 @@ class MonthChartView : public QChartView {
   void placeReadout();
 
   std::vector<QString> categories_;
+  mutable std::vector<QString> labels_;
+  mutable std::string labelsLocale_;
+  mutable double widestLabel_ = 0;
   std::optional<int> desiredTicks_;
   std::optional<QString> selectedMonth_;
   std::function<ScrubReadout::Content(int)> readoutSource_;

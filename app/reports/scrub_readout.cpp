@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/amount_text.h"
@@ -33,8 +34,23 @@ void ScrubReadout::setContent(QString title, std::vector<Line> lines) {
   title_ = std::move(title);
   titleLabel_->setText(title_);
   if (lines == lines_) return;
+  // The same rows with other amounts (scrubbing along one chart) are set in
+  // place; any other change builds the rows again.
+  const bool sameRows =
+      lines.size() == lines_.size() &&
+      std::equal(lines.begin(), lines.end(), lines_.begin(), [](const Line& a, const Line& b) {
+        return a.label.has_value() == b.label.has_value() && a.tint == b.tint;
+      });
   lines_ = std::move(lines);
-  build();
+  if (!sameRows) {
+    build();
+    return;
+  }
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lineLabels_[i]) lineLabels_[i]->setText(*lines_[i].label);
+    figures_[i]->setMoney(lines_[i].money);
+  }
+  adjustSize();
 }
 
 void ScrubReadout::build() {

@@ -145,5 +145,8 @@ std::vector<GalleryPage> editorTaxPages();
 // The ledger's actions: the row menu, the menu of several rows, the
 // selection bar in each density and short of room, the category notice.
 std::vector<GalleryPage> ledgerActionsPages();
+// The report charts: cash flow and net worth drawn, scrubbed, empty and with
+// amounts hidden; the spending donut; the net-worth piece on the grid.
+std::vector<GalleryPage> reportChartPages();
 
 }  // namespace coffer::gallery
