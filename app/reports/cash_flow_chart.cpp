@@ -39,16 +39,17 @@ CashFlowChart::CashFlowChart(std::vector<MonthFlow> months, QVariant replayOn, k
   monthAxis_->setLineVisible(false);
   chart()->addAxis(monthAxis_, Qt::AlignBottom);
   series_->attachAxis(monthAxis_);
-  finishSetup(categories());
+  view()->setAccessibleName(kit::interfaceText("Expense or income"));
+  finishSetup(placeMonths());
 }
 
 void CashFlowChart::setMonths(std::vector<MonthFlow> months) {
   if (months == months_) return;
   months_ = std::move(months);
-  dataChanged(categories());
+  dataChanged(placeMonths());
 }
 
-std::vector<QString> CashFlowChart::categories() const {
+std::vector<QString> CashFlowChart::placeMonths() {
   std::vector<QString> result;
   result.reserve(months_.size());
   for (const MonthFlow& flow : months_) result.push_back(QString::fromStdString(flow.id()));

@@ -51,7 +51,8 @@ class CashFlowChart : public MonthChart {
   ScrubReadout::Content readoutAt(int category) const override;
 
  private:
-  std::vector<QString> categories() const;
+  // The month texts, the bars' axis given one place per month.
+  std::vector<QString> placeMonths();
 
   std::vector<MonthFlow> months_;
   QBarSeries* series_;

@@ -49,6 +49,7 @@ NetWorthChart::NetWorthChart(std::vector<NetWorthPoint> points, QVariant replayO
   area_->attachAxis(monthAxis_);
   line_->attachAxis(monthAxis_);
   setMonthRange();
+  view()->setAccessibleName(kit::interfaceText("Net worth"));
   finishSetup(categories());
 }
 
