@@ -145,6 +145,9 @@ std::vector<GalleryPage> editorTaxPages();
 // The ledger's actions: the row menu, the menu of several rows, the
 // selection bar in each density and short of room, the category notice.
 std::vector<GalleryPage> ledgerActionsPages();
+// The receipt line correction sheet: a new item, a weighed part being
+// corrected, a new item refused with its notes and the quantity hint.
+std::vector<GalleryPage> receiptLineCorrectionPages();
 // The report charts: cash flow and net worth drawn, scrubbed, empty and with
 // amounts hidden; the spending donut; the net-worth piece on the grid.
 std::vector<GalleryPage> reportChartPages();
