@@ -78,6 +78,9 @@ std::span<const Translation> spanishCommitmentTexts();
 std::span<const Translation> spanishReceiptIntakeTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).
 std::span<const Translation> spanishAnalysisTexts();
+// The report charts' and the net-worth piece's texts
+// (report_chart_texts_spanish.cpp).
+std::span<const Translation> spanishReportChartTexts();
 
 // The documents screens' texts (documents_texts_spanish.cpp).
 std::span<const Translation> spanishDocumentsTexts();
