@@ -26,7 +26,7 @@
 namespace coffer {
 
 using kit::ColorToken;
-using Step = kit::TypeRamp::Step;
+using DocumentStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -102,7 +102,8 @@ void DocumentDetailsSheet::build() {
   auto* nameLine = new QHBoxLayout(nameRow);
   nameLine->setContentsMargins(20, 8, 20, 8);
   nameLine->setSpacing(12);
-  auto* nameTitle = new kit::KitLabel(kit::interfaceText("Name"), Step::body, ColorToken::ink);
+  auto* nameTitle =
+      new kit::KitLabel(kit::interfaceText("Name"), DocumentStep::body, ColorToken::ink);
   nameTitle->setBuddy(name_);
   nameLine->addWidget(nameTitle, 0, Qt::AlignVCenter);
   nameLine->addWidget(name_, 1, Qt::AlignVCenter);
@@ -140,7 +141,7 @@ void DocumentDetailsSheet::build() {
     line->setContentsMargins(20, 10, 20, 10);
     line->setSpacing(10);
     line->addWidget(new kit::SymbolMark("trash", 16, ColorToken::negative), 0, Qt::AlignVCenter);
-    line->addWidget(new kit::KitLabel(text, Step::bodyStrong, ColorToken::negative), 1,
+    line->addWidget(new kit::KitLabel(text, DocumentStep::bodyStrong, ColorToken::negative), 1,
                     Qt::AlignVCenter);
     form_->addSection()->addRow(delete_);
     connect(delete_, &QAbstractButton::clicked, this, &DocumentDetailsSheet::askToDelete);

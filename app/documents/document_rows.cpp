@@ -28,7 +28,7 @@
 namespace coffer {
 
 using kit::ColorToken;
-using Step = kit::TypeRamp::Step;
+using DocumentStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -170,9 +170,9 @@ QVariant DocumentRowsModel::data(const QModelIndex& index, int role) const {
 }
 
 struct DocumentRowDelegate::Fonts {
-  QFont title = kit::TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
-  QFont caption = kit::TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
-  QFont amount = kit::TypeRamp::style(Step::amountSmall, kit::kDefaultDensity).font;
+  QFont title = kit::TypeRamp::style(DocumentStep::bodyStrong, kit::kDefaultDensity).font;
+  QFont caption = kit::TypeRamp::style(DocumentStep::caption, kit::kDefaultDensity).font;
+  QFont amount = kit::TypeRamp::style(DocumentStep::amountSmall, kit::kDefaultDensity).font;
   QFontMetricsF titleMetrics{title}, captionMetrics{caption}, amountMetrics{amount};
   int titleHeight = labelHeight(title);
   int captionHeight = labelHeight(caption);

@@ -25,7 +25,7 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
+using DocumentStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -81,7 +81,7 @@ DocumentsCard::DocumentsCard(CofferStore& store, Uuid transactionID,
   addLine->setSpacing(8);
   addLine->addWidget(new kit::SymbolMark("doc.badge.plus", 16, ColorToken::accent), 0,
                      Qt::AlignVCenter);
-  addLine->addWidget(new KitLabel(addText, Step::bodyStrong, ColorToken::accent), 0,
+  addLine->addWidget(new KitLabel(addText, DocumentStep::bodyStrong, ColorToken::accent), 0,
                      Qt::AlignVCenter);
   addLine->addStretch(1);
   column->addWidget(add_);
@@ -136,12 +136,12 @@ void DocumentsCard::showRows() {
         0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new KitLabel(title, Step::body, ColorToken::ink));
+    texts->addWidget(new KitLabel(title, DocumentStep::body, ColorToken::ink));
     if (attachment.kind == AttachmentKind::document) {
       if (const std::optional<std::string> expiry =
               documentExpiryLabel(attachment.document, today)) {
-        texts->addWidget(
-            new KitLabel(QString::fromStdString(*expiry), Step::caption, ColorToken::inkSecondary));
+        texts->addWidget(new KitLabel(QString::fromStdString(*expiry), DocumentStep::caption,
+                                      ColorToken::inkSecondary));
       }
     }
     line->addLayout(texts, 1);
@@ -158,8 +158,8 @@ void DocumentsCard::showRows() {
       line->addWidget(button, 0, Qt::AlignVCenter);
       ellipsis = button;
     }
-    auto* type =
-        new KitLabel(attachmentTypeLabel(attachment), Step::caption, ColorToken::inkTertiary);
+    auto* type = new KitLabel(attachmentTypeLabel(attachment), DocumentStep::caption,
+                              ColorToken::inkTertiary);
     // As wide as the widest type, so the edit buttons stand in one column.
     type->setMinimumWidth(QFontMetrics(type->font()).horizontalAdvance(QStringLiteral("HEIC")));
     type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -24,7 +24,7 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
+using DocumentStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -75,11 +75,11 @@ DocumentsView::DocumentsView(CofferStore& store, QWidget* parent)
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
-  title_ = new KitLabel(kit::interfaceText("Documents"), Step::hero, ColorToken::ink);
+  title_ = new KitLabel(kit::interfaceText("Documents"), DocumentStep::hero, ColorToken::ink);
   title_->setHeading(true);
   subtitle_ = new KitLabel(
       kit::interfaceText("Invoices, warranties and contracts kept with your transactions"),
-      Step::callout, ColorToken::inkSecondary);
+      DocumentStep::callout, ColorToken::inkSecondary);
   subtitle_->setWordWrap(true);
   header->addWidget(title_);
   header->addWidget(subtitle_);
@@ -189,14 +189,14 @@ void DocumentsView::showStateCard(State state) {
   auto* content = new QWidget;
   QVBoxLayout* layout = documentsColumn(content, 8);
   auto wrapped = [](const QString& text) {
-    auto* label = new KitLabel(text, Step::body, ColorToken::inkSecondary);
+    auto* label = new KitLabel(text, DocumentStep::body, ColorToken::inkSecondary);
     label->setWordWrap(true);
     return label;
   };
   switch (state) {
     case State::empty:
-      stateTitle_ =
-          new KitLabel(kit::interfaceText("No documents yet"), Step::title2, ColorToken::ink);
+      stateTitle_ = new KitLabel(kit::interfaceText("No documents yet"), DocumentStep::title2,
+                                 ColorToken::ink);
       layout->addWidget(stateTitle_);
       stateText_ = wrapped(kit::interfaceText(
           "Open a transaction and add its invoice, warranty or contract. It stays on this "

@@ -19,7 +19,7 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
+using DocumentStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -126,7 +126,7 @@ void InvoiceReadingSection::rebuild() {
   dateToggle_ = vatToggle_ = nullptr;
   dateInsteadOf_ = vatInsteadOf_ = totalNote_ = message_ = nullptr;
 
-  auto secondary = [](const QString& text, Step step = Step::body) {
+  auto secondary = [](const QString& text, DocumentStep step = DocumentStep::body) {
     auto* label = new KitLabel(text, step, ColorToken::inkSecondary);
     label->setWordWrap(true);
     return label;
@@ -158,7 +158,7 @@ void InvoiceReadingSection::rebuild() {
     made->setAccessibleName(made->label());
     column_->addWidget(made);
     if (toggle.insteadOf) {
-      insteadOf = secondary(QString::fromStdString(*toggle.insteadOf), Step::caption);
+      insteadOf = secondary(QString::fromStdString(*toggle.insteadOf), DocumentStep::caption);
       column_->addWidget(insteadOf);
       made->setAccessibleDescription(insteadOf->text());
     }
@@ -180,8 +180,8 @@ void InvoiceReadingSection::rebuild() {
     });
   }
   if (lines_.totalNote) {
-    totalNote_ =
-        new KitLabel(QString::fromStdString(*lines_.totalNote), Step::caption, ColorToken::caution);
+    totalNote_ = new KitLabel(QString::fromStdString(*lines_.totalNote), DocumentStep::caption,
+                              ColorToken::caution);
     totalNote_->setWordWrap(true);
     column_->addWidget(totalNote_);
   }
