@@ -71,5 +71,7 @@ std::span<const Translation> spanishLedgerScreenTexts();
 // The ledger's row menus' and selection bar's texts
 // (ledger_actions_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerActionsTexts();
+// The receipt and product screens' shared pieces (product_texts_spanish.cpp).
+std::span<const Translation> spanishProductTexts();
 
 }  // namespace coffer::detail

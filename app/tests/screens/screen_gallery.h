@@ -109,6 +109,9 @@ std::vector<GalleryPage> welcomePages();
 std::vector<GalleryPage> menusPages();
 // The payee sheets: the shop browser, the delete sheet and the payee editor.
 std::vector<GalleryPage> payeePages();
+// The receipt screens' pieces: the quantity stepper, proposal rows and
+// new-category button; the product browser and the product deletion sheet.
+std::vector<GalleryPage> receiptPiecePages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
