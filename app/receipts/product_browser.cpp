@@ -136,6 +136,10 @@ ProductBrowser::ProductBrowser(std::vector<Product> catalogue, std::optional<Uui
       selected_(std::move(selected)),
       onPick_(std::move(onPick)),
       onCreate_(std::move(onCreate)) {
+  names_.reserve(choices_.catalogue().size());
+  for (const Product& product : choices_.catalogue()) {
+    names_.push_back(QString::fromStdString(product.name));
+  }
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
@@ -193,8 +197,7 @@ void ProductBrowser::refresh() {
   shown.reserve(found.size());
   for (std::size_t i : found) {
     const Product& product = catalogue[i];
-    shown.push_back({product.id, QString::fromStdString(product.name),
-                     selected_.has_value() && *selected_ == product.id});
+    shown.push_back({product.id, names_[i], selected_.has_value() && *selected_ == product.id});
   }
   rows_->setVisible(!shown.empty());
   rows_->setRows(std::move(shown));

@@ -97,6 +97,8 @@ class ProductBrowser : public QWidget {
   void refresh();
 
   ProductChoices choices_;
+  // The names as the rows show them, in catalogue order, made once.
+  std::vector<QString> names_;
   std::optional<Uuid> selected_;
   std::function<void(const Uuid&)> onPick_;
   std::function<void(const std::string&)> onCreate_;
