@@ -8,7 +8,6 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishProductTexts[] = {
-    {"Quantity", "Cantidad"},
     {"Use", "Usar"},
     {"No", "No"},
     {"Same as \u201c{name}\u201d?", "\u00bfEs lo mismo que \u201c{name}\u201d?"},
