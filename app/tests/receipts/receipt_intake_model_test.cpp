@@ -486,6 +486,12 @@ TEST_F(IntakeProducts, CreatingAProductReusesAKnownNameOrInventsOne) {
   model.createProduct("CONFERENCE PEARS", lineAt(0, 0));
   EXPECT_EQ(model.invented().size(), 1u);
   EXPECT_EQ(lineAt(0, 0).productID, pears.id);
+  // Names are the same ignoring diacritics too.
+  const Product cream = product("Crème fraîche");
+  model.setProducts({cream});
+  model.createProduct("CREME FRAICHE", lineAt(0, 0));
+  EXPECT_EQ(lineAt(0, 0).productID, cream.id);
+  EXPECT_EQ(model.invented().size(), 1u);
   coffer::testing::InterfaceScope scope("en_US", AppLanguage::english);
   EXPECT_EQ(model.productName(Uuid::random()), "Unknown");
 }
