@@ -5,8 +5,14 @@
 // opening the browser (the catalogue put in order by collation keys and
 // folded once).
 //
-// Measured (the build of scripts/build, offscreen, shared machine):
-//   see the figures given where this benchmark landed.
+// Measured (the -O1 build of scripts/build, offscreen, shared machine with
+// other builds running; medians of 3, wall time / CPU time):
+//   BM_BrowserOpen        28-45 ms / 28-40 ms
+//   BM_BrowserKeystroke   8.2 ms / 5.4 ms   (the target: under 10 ms)
+//   BM_ChoicesKeystroke   0.16-0.27 ms
+// A keystroke's time is almost all the list's keyed update (rows removed
+// and inserted as the matches change) and its redraw; the filter itself is
+// a pass over the folded names.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
