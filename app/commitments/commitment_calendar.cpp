@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
@@ -40,7 +41,7 @@ namespace commitment_calendar_parts {
 // month many times between two changes.
 struct MonthMemo {
   std::vector<ScheduledTransaction> schedules;
-  std::map<YearMonth, std::vector<Occurrence>> months;
+  std::map<std::pair<YearMonth, std::int64_t>, std::vector<Occurrence>> months;
 };
 constexpr std::size_t kMemoMonths = 6;
 
@@ -90,13 +91,15 @@ std::string Occurrence::id() const {
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(const ScheduledTransaction& schedule,
-                                                        const YearMonth& month) {
+                                                        const YearMonth& month,
+                                                        std::int64_t lookBack) {
   std::vector<Occurrence> found;
   auto shared = std::make_shared<const ScheduledTransaction>(schedule);
   const CalendarDate first{month.year, month.month, 1};
   const CalendarDate last = month.lastDay();
   const std::int64_t posted = schedule.postedCount;
-  for (std::int64_t k = std::max<std::int64_t>(0, posted - kRecordedLookBack); k < posted; ++k) {
+  for (std::int64_t k = std::max<std::int64_t>(0, posted - std::max<std::int64_t>(lookBack, 0));
+       k < posted; ++k) {
     const std::optional<CalendarDate> date =
         schedule.recurrence.existingOccurrenceDate(k, schedule.startDate);
     if (!date || *date < first || *date > last) continue;
@@ -109,12 +112,13 @@ std::vector<Occurrence> CommitmentCalendar::occurrences(const ScheduledTransacti
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(
-    const std::vector<ScheduledTransaction>& schedules, const YearMonth& month) {
+    const std::vector<ScheduledTransaction>& schedules, const YearMonth& month,
+    std::int64_t lookBack) {
   std::vector<Occurrence> found;
   for (const ScheduledTransaction& schedule : schedules) {
     // A paused commitment shows nothing, not even what it recorded.
     if (schedule.isPaused) continue;
-    std::vector<Occurrence> own = occurrences(schedule, month);
+    std::vector<Occurrence> own = occurrences(schedule, month, lookBack);
     found.insert(found.end(), std::make_move_iterator(own.begin()),
                  std::make_move_iterator(own.end()));
   }
@@ -122,17 +126,19 @@ std::vector<Occurrence> CommitmentCalendar::occurrences(
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(const YearMonth& month,
-                                                        const CofferStore& store) {
+                                                        const CofferStore& store,
+                                                        std::int64_t lookBack) {
   commitment_calendar_parts::MonthMemo& memo = commitment_calendar_parts::monthMemo();
   if (memo.schedules != store.schedules()) {
     memo.schedules = store.schedules();
     memo.months.clear();
   }
-  if (const auto known = memo.months.find(month); known != memo.months.end()) {
+  const std::pair<YearMonth, std::int64_t> key{month, lookBack};
+  if (const auto known = memo.months.find(key); known != memo.months.end()) {
     return known->second;
   }
   if (memo.months.size() >= commitment_calendar_parts::kMemoMonths) memo.months.clear();
-  return memo.months.emplace(month, occurrences(memo.schedules, month)).first->second;
+  return memo.months.emplace(key, occurrences(memo.schedules, month, lookBack)).first->second;
 }
 
 std::vector<std::string> CommitmentCalendar::weekdaySymbols(const icu::Locale& locale) {

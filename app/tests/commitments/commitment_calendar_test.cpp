@@ -73,6 +73,9 @@ TEST(CommitmentOccurrences, OnlyTheLatestRecordedAndTheFirstDueDatesAreLookedAt)
   const auto january = CommitmentCalendar::occurrences(daily, {2026, 1});
   EXPECT_EQ(datesOf(january, true).size(), 31U - 8U);
   EXPECT_EQ(datesOf(january, true).front(), (CalendarDate{2026, 1, 9}));
+  // A caller's own look-back: the latest 31 only.
+  EXPECT_TRUE(datesOf(CommitmentCalendar::occurrences(daily, {2026, 1}, 31), true).empty());
+  EXPECT_EQ(datesOf(CommitmentCalendar::occurrences(daily, {2026, 2}, 31), true).size(), 20U);
   const auto march = CommitmentCalendar::occurrences(daily, {2026, 3});
   EXPECT_EQ(datesOf(march, true).size(), 11U);
   EXPECT_EQ(datesOf(march, false).size(), 20U);
@@ -110,6 +113,9 @@ TEST(CommitmentOccurrences, APausedCommitmentShowsNothingUntilItIsResumed) {
   EXPECT_EQ(found[0].schedule().name, "Rent");
   EXPECT_EQ(found[1].schedule().name, "Gym");
   EXPECT_EQ(found, CommitmentCalendar::occurrences(s.store.schedules(), {2026, 3}));
+  // Another look-back of the same month is worked out on its own.
+  EXPECT_EQ(CommitmentCalendar::occurrences({2026, 2}, s.store, 0).size(), 0U);
+  EXPECT_EQ(CommitmentCalendar::occurrences({2026, 2}, s.store).size(), 1U);
 }
 
 TEST(CommitmentCalendarGrid, TheWeekStartsWhereTheLocaleSays) {
