@@ -15,7 +15,6 @@ constexpr Translation kSpanishProductTexts[] = {
     {"Search products", "Buscar productos"},
     {"Search by name, or type a new one.", "Busca por nombre o escribe uno nuevo."},
     {"Create \u201c{name}\u201d", "Crear \u201c{name}\u201d"},
-    {"Product", "Producto"},
     {"No product", "Ning\u00fan producto"},
     {"Delete product", "Eliminar producto"},
     {"Delete this product?", "\u00bfEliminar este producto?"},
