@@ -71,5 +71,7 @@ std::span<const Translation> spanishLedgerScreenTexts();
 // The ledger's row menus' and selection bar's texts
 // (ledger_actions_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerActionsTexts();
+// The budget page's texts (budget_texts_spanish.cpp).
+std::span<const Translation> spanishBudgetTexts();
 
 }  // namespace coffer::detail
