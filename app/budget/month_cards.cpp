@@ -68,7 +68,7 @@ namespace {
 QVBoxLayout* stack(int spacing) {
   auto* column = new QVBoxLayout;
   column->setSpacing(spacing);
-  column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  column->setAlignment(Qt::AlignTop);
   return column;
 }
 

@@ -55,6 +55,8 @@ constexpr Translation kSpanishBudgetTexts[] = {
     {"Over · {count,number,integer}", "Pasadas · {count,number,integer}"},
     {"Unassigned · {count,number,integer}", "Sin asignar · {count,number,integer}"},
     {"Other categories", "Otras categorías"},
+    {"No category is in this list.", "Ninguna categoría está en esta lista."},
+    {"No category matches the search.", "Ninguna categoría coincide con la búsqueda."},
     {"Assign", "Asignar"},
     {"Cover from another category", "Cubrir desde otra categoría"},
     {"Edit goal", "Editar objetivo"},
