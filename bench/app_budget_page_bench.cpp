@@ -6,7 +6,14 @@
 // cards and the list drawn for it), with every group folded and with every
 // group open.
 //
-// Measured: see the figures given with the change that added it.
+// The budget lists the 264 expense categories of the 300. Measured (-O1,
+// offscreen, shared machine under load; means of 3):
+//   BM_PageOpen          37 ms   cards, 31 folded rows and goals drawn
+//   BM_MonthSwitch/0     90 ms   the new month read and drawn, groups folded
+//   BM_MonthSwitch/1     78 ms   the same with all 295 rows open
+//   BM_MonthRead         60 ms   of which the scope's read of the month
+// A switch is mostly the budget engine's read of the month's envelopes over
+// the 100,000 transactions; the page's own redraw is 20 to 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,7 +78,9 @@ void BM_MonthSwitch(benchmark::State& state) {
   page.show();
   drawn(page);
   if (state.range(0) == 1) {
-    for (const EnvelopeGroup& group : page.groups()) page.toggleGroup(group.id);
+    // Each toggle draws the list again: take the ids first.
+    const std::vector<EnvelopeGroup> groups = page.groups();
+    for (const EnvelopeGroup& group : groups) page.toggleGroup(group.id);
   }
   bool back = true;
   for (auto _ : state) {
@@ -87,6 +96,19 @@ void BM_MonthSwitch(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(page.envelopeList()->rows().rowCount());
 }
 BENCHMARK(BM_MonthSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Where a switch spends its time: the scope's read of a month alone.
+void BM_MonthRead(benchmark::State& state) {
+  CofferStore& store = loadedStore();
+  BudgetScope scope(benchClock());
+  bool back = true;
+  for (auto _ : state) {
+    scope.setMonth(back ? scope.month().previous() : scope.month().next());
+    back = !back;
+    settled(scope.load(store));
+  }
+}
+BENCHMARK(BM_MonthRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

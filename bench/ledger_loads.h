@@ -225,7 +225,7 @@ inline void addBudgetLoad(Ledger& ledger) {
     for (const Category& c : added) {
       for (YearMonth m{ledger.lastMonth.year, 1}; m <= ledger.lastMonth; m = m.next()) {
         assign.bindAll(detail::uuidFrom(random).uuidString(), m.isoString(), c.id.uuidString(),
-                       detail::uniform(random, 1000, 50000) * 10, now);
+                       detail::uniform(random, 1000, 50000) * 10, storedTimestampText(now));
         assign.run();
         assign.reset();
       }

@@ -56,7 +56,6 @@ constexpr Translation kSpanishBudgetTexts[] = {
     {"Unassigned · {count,number,integer}", "Sin asignar · {count,number,integer}"},
     {"Other categories", "Otras categorías"},
     {"No category is in this list.", "Ninguna categoría está en esta lista."},
-    {"No category matches the search.", "Ninguna categoría coincide con la búsqueda."},
     {"Assign", "Asignar"},
     {"Cover from another category", "Cubrir desde otra categoría"},
     {"Edit goal", "Editar objetivo"},
