@@ -78,5 +78,7 @@ std::span<const Translation> spanishCommitmentTexts();
 std::span<const Translation> spanishReceiptIntakeTexts();
 // The budget page's texts (budget_texts_spanish.cpp).
 std::span<const Translation> spanishBudgetTexts();
+// The analysis's and the reports' texts (analysis_texts_spanish.cpp).
+std::span<const Translation> spanishAnalysisTexts();
 
 }  // namespace coffer::detail
