@@ -80,5 +80,8 @@ std::span<const Translation> spanishReceiptIntakeTexts();
 std::span<const Translation> spanishBudgetTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).
 std::span<const Translation> spanishAnalysisTexts();
+// The report charts' and the net-worth piece's texts
+// (report_chart_texts_spanish.cpp).
+std::span<const Translation> spanishReportChartTexts();
 
 }  // namespace coffer::detail

@@ -156,5 +156,8 @@ std::vector<GalleryPage> receiptLineCorrectionPages();
 // The reports' week comparison: a week against its usual one with a rise
 // and a fall, one without a usual week yet, an empty week, amounts hidden.
 std::vector<GalleryPage> reportPages();
+// The report charts: cash flow and net worth drawn, scrubbed, empty and with
+// amounts hidden; the spending donut; the net-worth piece on the grid.
+std::vector<GalleryPage> reportChartPages();
 
 }  // namespace coffer::gallery
