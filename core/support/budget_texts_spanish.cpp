@@ -17,7 +17,6 @@ constexpr Translation kSpanishBudgetTexts[] = {
     {"{amount} short of the goal", "Faltan {amount} para el objetivo"},
     {"{amount} over the cap", "{amount} por encima del límite"},
     {"Assigned", "Asignado"},
-    {"Spent", "Gastado"},
     {"Available", "Disponible"},
     {"· {count, plural, one {# category} other {# categories}}",
      "· {count, plural, one {# categoría} other {# categorías}}"},
