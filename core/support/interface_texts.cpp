@@ -32,7 +32,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishEditorTexts,        detail::spanishLedgerEmptyTexts,
     detail::spanishPanelModelTexts,    detail::spanishEditorPayeeTexts,
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
-    detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts};
+    detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
+    detail::spanishInvestmentTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
