@@ -36,21 +36,22 @@ constexpr std::int64_t kEuroMicros = 100'000'000;
 struct InvestmentGalleryModel {
   explicit InvestmentGalleryModel(GalleryLanguage language)
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
-        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
-    broker = account(galleryText(language, "Broker", "Bróker"), "EUR", AccountType::investment);
-    pension = account(galleryText(language, "Pension plan", "Plan de pensiones"), "EUR",
-                      AccountType::investment);
-    dollars = account(galleryText(language, "US broker", "Bróker EE. UU."), "USD",
-                      AccountType::investment);
-    checking = account(galleryText(language, "Everyday", "Diario"), "EUR", AccountType::checking);
+        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
+        broker(account(galleryText(language, "Broker", "Bróker"), "EUR", AccountType::investment)),
+        pension(account(galleryText(language, "Pension plan", "Plan de pensiones"), "EUR",
+                        AccountType::investment)),
+        dollars(account(galleryText(language, "US broker", "Bróker EE. UU."), "USD",
+                        AccountType::investment)),
+        checking(
+            account(galleryText(language, "Everyday", "Diario"), "EUR", AccountType::checking)),
+        world(security(galleryText(language, "World index fund", "Fondo indexado mundial"),
+                       SecurityKind::fund, "EUR")),
+        acme(security(QStringLiteral("Acme Corp"), SecurityKind::stock, "EUR")),
+        tech(security(QStringLiteral("Tech ETF"), SecurityKind::etf, "USD")) {
     dividends.id = Uuid::random();
     dividends.name = galleryText(language, "Dividends", "Dividendos").toStdString();
     dividends.kind = CategoryKind::income;
     environment.categories->save(dividends);
-    world = security(galleryText(language, "World index fund", "Fondo indexado mundial"),
-                     SecurityKind::fund, "EUR");
-    acme = security(QStringLiteral("Acme Corp"), SecurityKind::stock, "EUR");
-    tech = security(QStringLiteral("Tech ETF"), SecurityKind::etf, "USD");
     store.setEnvironment(environment);
   }
 
@@ -111,8 +112,8 @@ struct InvestmentGalleryModel {
   AppEnvironment environment;
   CofferStore store;
   Account broker, pension, dollars, checking;
-  Category dividends;
   Security world, acme, tech;
+  Category dividends;
 };
 
 // A grounded page that owns its app model and lets the page's read finish
