@@ -57,7 +57,9 @@ Ledger generatedLedger(Shape shape = {}) {
   std::sort(tradeDays.begin(), tradeDays.end());
   for (int day : tradeDays) {
     const Uuid& security = securities[random() % securities.size()];
-    const Uuid& account = ledger.accounts[random() % ledger.accounts.size()];
+    // One account draws nothing, so the one-account ledger stays as it was.
+    const Uuid& account =
+        shape.accounts > 1 ? ledger.accounts[random() % ledger.accounts.size()] : ledger.account;
     std::int64_t& units = held[{account, security}];
     int roll = static_cast<int>(random() % 10);
     TradeKind kind = roll < 6 || units == 0 ? TradeKind::buy

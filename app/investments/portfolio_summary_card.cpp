@@ -69,14 +69,20 @@ int SummaryFigures::rowHeight(int first, int last) const {
 
 bool SummaryFigures::fitsOneRow(int width) const { return width >= rowWidth(); }
 
-QSize SummaryFigures::sizeHint() const { return {rowWidth(), rowHeight(0, 3)}; }
+int SummaryFigures::gridHeight() const { return rowHeight(0, 1) + kRowGap + rowHeight(2, 3); }
+
+// The height of the arrangement in use, so a layout that does not ask for
+// the height at a width still gives the grid its two rows.
+QSize SummaryFigures::sizeHint() const {
+  return {rowWidth(), oneRow_ ? rowHeight(0, 3) : gridHeight()};
+}
 
 QSize SummaryFigures::minimumSizeHint() const {
-  return {gridWidth(), rowHeight(0, 1) + kRowGap + rowHeight(2, 3)};
+  return {gridWidth(), oneRow_ ? rowHeight(0, 3) : gridHeight()};
 }
 
 int SummaryFigures::heightForWidth(int width) const {
-  return fitsOneRow(width) ? rowHeight(0, 3) : minimumSizeHint().height();
+  return fitsOneRow(width) ? rowHeight(0, 3) : gridHeight();
 }
 
 void SummaryFigures::resizeEvent(QResizeEvent* event) {

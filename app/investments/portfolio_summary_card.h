@@ -45,6 +45,7 @@ class SummaryFigures : public QWidget {
  private:
   int rowWidth() const;
   int gridWidth() const;
+  int gridHeight() const;
   int rowHeight(int first, int last) const;
   void place();
 

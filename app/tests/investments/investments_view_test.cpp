@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QTest>
 
+#include "app/investments/gain_text.h"
 #include "app/investments/holding_row.h"
 #include "app/investments/portfolio_summary_card.h"
 #include "app/investments/security_editor_view.h"
 #include "app/investments/trade_editor_view.h"
+#include "app/kit/amount_text.h"
 #include "app/kit/card.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -330,6 +332,27 @@ TEST(InvestmentGroupsTest, HoldingsOfUnknownAccountsCountButStandInNoGroup) {
   EXPECT_EQ(groups[0].title, "Known");
   EXPECT_EQ(groups[1].title, "Sold");
   EXPECT_EQ(InvestmentsView::heldCount(holdings), 2);
+}
+
+TEST(PortfolioSummaryCardTest, TheFiguresTakeTwoRowsWhenOneDoesNotFit) {
+  publishLanguage(AppLanguage::english);
+  const CurrencyCode eur = CurrencyCode::eur();
+  PortfolioSummary summary(eur, {});
+  summary.cost = Money(1'620'000'00, eur);
+  summary.realized = Money(-14'450'00, eur);
+  PortfolioSummaryCard card(summary);
+  card.resize(1000, 300);
+  card.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(card.figures()->isOneRow());
+  const int wide = card.figures()->sizeHint().height();
+  card.resize(260, 300);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(card.figures()->isOneRow());
+  EXPECT_GT(card.figures()->sizeHint().height(), wide);
+  // The total return of a currency all sold is its gains and dividends.
+  EXPECT_EQ(card.figureAmounts()[3]->money(), Money(-14'450'00, eur));
+  EXPECT_FALSE(card.unrealizedGain()->percent()->isVisibleTo(&card)) << "no basis, no percentage";
 }
 
 }  // namespace
