@@ -25,10 +25,12 @@
 // people of shared expenses and their groups for the shared expenses
 // screen's.
 //
-// For the transaction editor's benchmarks, which need no database:
+// For the transaction editor's and the receipt intake's benchmarks, which
+// need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
-// generatedStagedReceipt() a staged receipt of one paper with 200 lines, both
-// from the same seeded generator.
+// generatedStagedReceipt() a staged receipt of one paper with as many lines
+// as asked (200 for the editor, 300 for the receipt intake), both from the
+// same seeded generator.
 //
 // shownAmounts() draws amounts in the ledger's currencies for the benchmarks
 // of amount figures, without building a ledger.

@@ -112,6 +112,14 @@ struct AccountTypeAppearance {
 template <class T>
 using ReadResult = std::variant<T, std::exception_ptr>;
 
+// What a receipt intake matches its lines with: the products not deleted,
+// every shop's printed names of them and the declined suggestions.
+struct ReceiptCatalogue {
+  std::vector<Product> products;
+  std::vector<ProductAlias> aliases;
+  std::unordered_set<SuggestionKey> declined;
+};
+
 // A text search read into a filter clause, or the error of a failed read.
 using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
 
@@ -265,6 +273,9 @@ class CofferStore : public QObject {
   // Every product, for choosing among them; a failed read is its error
   // (logged), never an empty list. Without a space, none.
   QFuture<ReadResult<std::vector<Product>>> productList();
+  // The three reads of a receipt intake's catalogue, whole or its first
+  // failure (the caller logs it). Without a space, an empty catalogue.
+  QFuture<ReadResult<ReceiptCatalogue>> receiptCatalogue();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();

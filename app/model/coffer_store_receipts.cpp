@@ -34,6 +34,22 @@ QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
       });
 }
 
+QFuture<ReadResult<ReceiptCatalogue>> CofferStore::receiptCatalogue() {
+  if (!environment_) return ready<ReadResult<ReceiptCatalogue>>(ReceiptCatalogue{});
+  return inBackground(*this,
+                      [products = environment_->products, suggestions = environment_->suggestions] {
+                        ReceiptCatalogue catalogue;
+                        catalogue.products = products->products();
+                        catalogue.aliases = products->aliases();
+                        catalogue.declined = suggestions->declinedSuggestions();
+                        return catalogue;
+                      })
+      .then(this, [](Attempt<ReceiptCatalogue> outcome) -> ReadResult<ReceiptCatalogue> {
+        if (outcome.error) return outcome.error;
+        return std::move(*outcome.value);
+      });
+}
+
 QFuture<std::int64_t> CofferStore::backfillProductLinks() {
   if (!environment_) return ready(std::int64_t{0});
   return reportedOrNone(

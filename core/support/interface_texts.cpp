@@ -33,7 +33,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishPanelModelTexts,    detail::spanishEditorPayeeTexts,
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
     detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
-    detail::spanishInvestmentTexts};
+    detail::spanishInvestmentTexts,    detail::spanishReceiptIntakeTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

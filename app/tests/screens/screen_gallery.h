@@ -148,5 +148,8 @@ std::vector<GalleryPage> editorTaxPages();
 // The ledger's actions: the row menu, the menu of several rows, the
 // selection bar in each density and short of room, the category notice.
 std::vector<GalleryPage> ledgerActionsPages();
+// The receipt line correction sheet: a new item, a weighed part being
+// corrected, a new item refused with its notes and the quantity hint.
+std::vector<GalleryPage> receiptLineCorrectionPages();
 
 }  // namespace coffer::gallery

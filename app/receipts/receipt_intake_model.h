@@ -1,0 +1,243 @@
+// Everything one receipt intake knows while photos or PDF pages of one or
+// more receipts become a staged receipt: the phase, the papers settled so
+// far and the one just read whose shop is still open, the shop candidates
+// and the shop chosen, the categories the receipt covers, the product
+// proposals of its lines, the catalogue with its matcher, the products
+// invented and the suggestions declined, and the receipt's date.
+//
+// One model per intake sheet, on the user-interface thread, never stored:
+// what the intake writes goes through the app model, the rest leaves with
+// the staged receipt. Every field is observed through `changed`: a write
+// that leaves a field equal tells nobody; `papers`, `pending` and `matcher`
+// tell on every write.
+//
+// Operations take lines by value: a row's copy, or a line of papers()
+// itself, which the operation may replace while it runs.
+//
+// Staged amounts are summed as signed minor units labelled with the
+// intake's currency; the codes of the single amounts are not consulted. A
+// staged line is known by its first part's id, found in the first paper
+// that holds it.
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "app/receipts/receipt_line_correcting.h"
+#include "core/categories/payee_matcher.h"
+#include "core/categories/suggestion_key.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/money.h"
+#include "core/receipts/product.h"
+#include "core/receipts/product_matcher.h"
+#include "core/receipts/receipt_category_split.h"
+#include "core/receipts/receipt_scanner.h"
+#include "core/receipts/staged_receipt.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+class CofferStore;
+
+class ReceiptIntakeModel : public QObject {
+  Q_OBJECT
+
+ public:
+  // Where the intake stands. Two phases are equal when their case is, and
+  // for `blocked` their texts too.
+  struct Phase {
+    enum class Case { blocked, capturing, reading, merchant, categories, items, nothingFound };
+    Case kind = Case::capturing;
+    // The sentence of the choose-the-receipt card; empty but for `blocked`.
+    std::string text;
+
+    static Phase blocked(std::string text) { return {Case::blocked, std::move(text)}; }
+    static Phase capturing() { return {Case::capturing, {}}; }
+    static Phase reading() { return {Case::reading, {}}; }
+    static Phase merchant() { return {Case::merchant, {}}; }
+    static Phase categories() { return {Case::categories, {}}; }
+    static Phase items() { return {Case::items, {}}; }
+    static Phase nothingFound() { return {Case::nothingFound, {}}; }
+    friend bool operator==(const Phase&, const Phase&) = default;
+  };
+
+  // The observed fields, named in `changed`.
+  enum class Observed {
+    phase,
+    papers,
+    pending,
+    printedMerchant,
+    merchantCandidates,
+    chosenPayeeID,
+    typedMerchant,
+    lastConfirmedPayeeID,
+    proposals,
+    chosenCategories,
+    products,
+    invented,
+    declines,
+    date,
+    dateAlternatives,
+    matcher,
+  };
+
+  // A half-read row of a settled paper: the paper, its index in the
+  // paper's half-read rows, the row.
+  struct UnreadRow {
+    Uuid paperID;
+    std::size_t index = 0;
+    UnreadReceiptRow row;
+    friend bool operator==(const UnreadRow&, const UnreadRow&) = default;
+  };
+
+  using CategoryAmount = ReceiptCategorySplit::Part;
+  using Proposals = std::unordered_map<Uuid, ProductMatch>;
+
+  explicit ReceiptIntakeModel(CurrencyCode currency, QObject* parent = nullptr);
+
+  const CurrencyCode& currency() const noexcept { return currency_; }
+
+#define COFFER_INTAKE_FIELD(Type, name, Setter)         \
+  const Type& name() const noexcept { return name##_; } \
+  void Setter(Type value) { assign(Observed::name, name##_, std::move(value)); }
+
+  COFFER_INTAKE_FIELD(Phase, phase, setPhase)
+  COFFER_INTAKE_FIELD(std::optional<std::string>, printedMerchant, setPrintedMerchant)
+  COFFER_INTAKE_FIELD(std::vector<PayeeMatch>, merchantCandidates, setMerchantCandidates)
+  COFFER_INTAKE_FIELD(std::optional<Uuid>, chosenPayeeID, setChosenPayeeID)
+  COFFER_INTAKE_FIELD(std::string, typedMerchant, setTypedMerchant)
+  COFFER_INTAKE_FIELD(std::optional<Uuid>, lastConfirmedPayeeID, setLastConfirmedPayeeID)
+  COFFER_INTAKE_FIELD(Proposals, proposals, setProposals)
+  COFFER_INTAKE_FIELD(std::vector<Uuid>, chosenCategories, setChosenCategories)
+  COFFER_INTAKE_FIELD(std::vector<Product>, products, setProducts)
+  COFFER_INTAKE_FIELD(std::vector<Product>, invented, setInvented)
+  COFFER_INTAKE_FIELD(std::vector<SuggestionKey>, declines, setDeclines)
+  COFFER_INTAKE_FIELD(std::optional<CalendarDate>, date, setDate)
+  COFFER_INTAKE_FIELD(std::vector<CalendarDate>, dateAlternatives, setDateAlternatives)
+
+#undef COFFER_INTAKE_FIELD
+
+  // Not compared: every write tells.
+  const std::vector<StagedPaper>& papers() const noexcept { return papers_; }
+  void setPapers(std::vector<StagedPaper> papers);
+  const std::optional<StagedPaper>& pending() const noexcept { return pending_; }
+  void setPending(std::optional<StagedPaper> pending);
+  const ProductMatcher& matcher() const noexcept { return matcher_; }
+  void setMatcher(ProductMatcher matcher);
+
+  // Whole papers.
+  // The pages read (their proposals and recognised lines, in page order)
+  // as the pending paper; the phase stays.
+  void stage(const std::vector<ReceiptProposal>& proposals, const ReceiptRecognition::Pages& pages);
+  // The products, their printed names and the declined suggestions of the
+  // open space; `products` and `matcher` change together, and only when
+  // every read succeeded (a failure is logged by its type name). Nothing
+  // without an open space. Never fails.
+  QFuture<void> loadCatalogue(CofferStore& store);
+  // The lines of the settled papers, paper by paper.
+  std::vector<StagedReceiptLine> allLines() const;
+  void scanAnother();
+  // Back to the items of the papers settled; nothing without one.
+  void keepWhatWasRead();
+  void removePaper(const Uuid& id);
+
+  // Hand-typed and half-read lines, the totals check.
+  std::vector<UnreadRow> unreadRows() const;
+  void takeUnreadRow(const Uuid& paperID, std::ptrdiff_t index, std::optional<Money> amount);
+  void addLine(const ReceiptLineCorrection& correction);
+  // Per paper its stated total, else its lines; none when no paper printed
+  // a total.
+  std::optional<Money> statedTotal() const;
+  Money itemsTotal() const;
+  // statedTotal − itemsTotal; none without a stated total, without lines
+  // or when they are equal.
+  std::optional<Money> difference() const;
+  bool totalsDiffer() const { return difference().has_value(); }
+  void addDifference(const std::string& named);
+  void useItemsTotal();
+  // The first currency mark printed on a paper that cannot stand for the
+  // intake's currency.
+  std::optional<std::string> otherPrintedCurrency() const;
+
+  // Product links and proposals.
+  void proposeProducts(const std::optional<Uuid>& paperID);
+  void setProduct(const std::optional<Uuid>& productID, StagedReceiptLine line);
+  void createProduct(const std::string& name, StagedReceiptLine line);
+  void declineProposal(StagedReceiptLine line);
+  std::vector<Product> suggestedProducts(const StagedReceiptLine& line, std::size_t limit) const;
+  // The known product's name, else "Unknown" in the interface language.
+  std::string productName(const Uuid& productID) const;
+
+  // Editing staged lines and parts.
+  std::optional<std::size_t> paperIndex(const Uuid& lineID) const;
+  std::optional<Uuid> payeeID(const Uuid& lineID) const;
+  void replaceLine(StagedReceiptLine line);
+  // Offsets into allLines(); those outside it are ignored.
+  void deleteLines(const std::set<std::size_t>& offsets);
+  void deletePart(const Uuid& partID, StagedReceiptLine line);
+  void applyCorrection(const ReceiptLineCorrection& correction, const Uuid& partID,
+                       StagedReceiptLine line);
+  void splitPart(const Uuid& partID, StagedReceiptLine line);
+  void toggleKind(StagedReceiptLine line);
+  void regroupPaper(const Uuid& lineID);
+
+  // Categories and the split.
+  void addCategory(const Uuid& categoryID);
+  void setCategory(const Uuid& categoryID, const Uuid& lineID);
+  void applyDefaultCategory();
+  // One amount per chosen category, in their order (zero without lines).
+  std::vector<CategoryAmount> categoryTotals() const;
+  // `total` over the lines' effective categories, the remainder on the
+  // first chosen category; sums to `total` unless empty. Pass the signed
+  // total so refund and deposit lines keep their sign.
+  std::vector<CategoryAmount> categorySplit(const Money& total) const;
+  // The split a new transaction takes: the signed receipt total split over
+  // the signed lines, then turned by the transaction's direction (each
+  // amount negated when the total is below zero: a refund is income).
+  std::vector<CategoryAmount> transactionSplit(const Money& signedTotal) const;
+
+ signals:
+  void changed(coffer::ReceiptIntakeModel::Observed field);
+
+ private:
+  template <class T>
+  void assign(Observed field, T& member, T value) {
+    if (member == value) return;
+    member = std::move(value);
+    emit changed(field);
+  }
+  // The index of the first line with `lineID` in papers_[paper].
+  std::optional<std::size_t> lineIndex(std::size_t paper, const Uuid& lineID) const;
+  std::optional<Uuid> effectiveCategory(const StagedReceiptLine& line) const;
+  std::optional<Uuid> defaultCategory() const;
+  void removeProposals(const std::vector<Uuid>& lineIDs);
+  // The known products: the catalogue, then the invented ones.
+  const Product* knownProduct(const Uuid& productID) const;
+
+  const CurrencyCode currency_;
+  Phase phase_;
+  std::vector<StagedPaper> papers_;
+  std::optional<StagedPaper> pending_;
+  std::optional<std::string> printedMerchant_;
+  std::vector<PayeeMatch> merchantCandidates_;
+  std::optional<Uuid> chosenPayeeID_;
+  std::string typedMerchant_;
+  std::optional<Uuid> lastConfirmedPayeeID_;
+  Proposals proposals_;
+  std::vector<Uuid> chosenCategories_;
+  std::vector<Product> products_;
+  std::vector<Product> invented_;
+  std::vector<SuggestionKey> declines_;
+  std::optional<CalendarDate> date_;
+  std::vector<CalendarDate> dateAlternatives_;
+  ProductMatcher matcher_;
+};
+
+}  // namespace coffer
