@@ -18,7 +18,6 @@ constexpr Translation kSpanishInvestmentTexts[] = {
     {"Gain from sales", "Ganancia por ventas"},
     {"Dividends", "Dividendos"},
     {"Total return", "Rendimiento total"},
-    {"Investments", "Inversiones"},
     {"{count} holdings", "{count} posiciones"},
     {"Sell", "Vender"},
     {"Dividend", "Dividendo"},
@@ -40,11 +39,8 @@ constexpr Translation kSpanishInvestmentTexts[] = {
      "La moneda en la que cotiza. Solo las cuentas en esa moneda pueden tenerla."},
     {"Ticker or ISIN (optional)", "Símbolo o ISIN (opcional)"},
     {"Kind", "Tipo"},
-    {"Give it a name.", "Ponle un nombre."},
     {"Purchase", "Compra"},
     {"Sale", "Venta"},
-    {"Investment", "Inversión"},
-    {"Units", "Participaciones"},
     {"Total paid", "Total pagado"},
     {"Total received", "Total recibido"},
     {"Amount received", "Importe recibido"},
@@ -55,7 +51,6 @@ constexpr Translation kSpanishInvestmentTexts[] = {
      "Lo que recibiste en total, tras comisiones, como lo muestra tu extracto."},
     {"What arrived in the account, after any tax withheld.",
      "Lo que llegó a la cuenta, tras cualquier retención."},
-    {"Paid from", "Pagado desde"},
     {"Paid into", "Cobrado en"},
     {"This account\u2019s cash", "El efectivo de esta cuenta"},
     {"From another account, it is recorded as a transfer as well.",
@@ -66,10 +61,6 @@ constexpr Translation kSpanishInvestmentTexts[] = {
      "La transferencia o el dividendo que anotó se van también. No se puede deshacer."},
     {"Choose the investment.", "Elige la inversión."},
     {"Choose the account.", "Elige la cuenta."},
-    {"Type how many units.", "Escribe cuántas participaciones."},
-    {"Type the amount, above zero.", "Escribe el importe, mayor que cero."},
-    {"Choose the income category for the dividend.",
-     "Elige la categoría de ingresos del dividendo."},
 };
 
 }  // namespace

@@ -338,7 +338,6 @@ TEST(PortfolioSummaryCardTest, TheFiguresTakeTwoRowsWhenOneDoesNotFit) {
   publishLanguage(AppLanguage::english);
   const CurrencyCode eur = CurrencyCode::eur();
   PortfolioSummary summary(eur, {});
-  summary.cost = Money(1'620'000'00, eur);
   summary.realized = Money(-14'450'00, eur);
   PortfolioSummaryCard card(summary);
   card.resize(1000, 300);
