@@ -16,6 +16,9 @@
 // commitments with reminders, 50 documents ending over the year after the
 // last day and a monthly tax year (rules with a due day and four profiles).
 //
+// addCommitmentLoad adds, for the month calendar's benchmarks, 300
+// commitments, every sixth daily with 400 occurrences left unrecorded.
+//
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
 //

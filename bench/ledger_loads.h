@@ -133,6 +133,71 @@ inline void addReminderLoad(Ledger& ledger) {
   }
 }
 
+struct CommitmentLoadShape {
+  static constexpr int commitments = 300;
+  // Every sixth is daily, its first unrecorded occurrence this many days
+  // before the ledger's last day.
+  static constexpr int dailyEvery = 6;
+  static constexpr int dailyBehind = 400;
+};
+
+// Commitments for the month calendar: 300 of them, weekly, monthly and
+// yearly from the ten years with some recorded, and every sixth daily with
+// 400 occurrences left unrecorded, from a seeded generator of their own;
+// run once per ledger.
+inline void addCommitmentLoad(Ledger& ledger) {
+  detail::Random random(36);
+  std::vector<const Account*> euro;
+  for (const Account& a : ledger.accounts) {
+    if (a.currency == ledger.base && !a.isArchived && a.type == AccountType::checking)
+      euro.push_back(&a);
+  }
+  std::vector<const Category*> expenses;
+  for (const Category& c : ledger.categories) {
+    if (c.kind == CategoryKind::expense) expenses.push_back(&c);
+  }
+  if (euro.empty() || expenses.empty()) {
+    throw std::logic_error("the ledger lacks a EUR checking account or expense categories");
+  }
+  const std::array<Recurrence::Frequency, 3> frequencies = {
+      Recurrence::Frequency::weekly, Recurrence::Frequency::monthly, Recurrence::Frequency::yearly};
+  SqlScheduleRepository schedules(ledger.db());
+  for (int i = 0; i < CommitmentLoadShape::commitments; ++i) {
+    const bool daily = i % CommitmentLoadShape::dailyEvery == 0;
+    const CalendarDate start = ledger.lastDay.addingDays(
+        daily ? -detail::uniform(random, CommitmentLoadShape::dailyBehind + 50, 3000)
+              : -detail::uniform(random, 30, 3000));
+    const Recurrence recurrence(daily
+                                    ? Recurrence::Frequency::daily
+                                    : frequencies[static_cast<std::size_t>(i) % frequencies.size()],
+                                1, Recurrence::End::never());
+    // Daily: recorded up to 400 days before the last day; the others up to
+    // a random point of their past.
+    std::int64_t posted = 0;
+    if (daily) {
+      posted = start.days(ledger.lastDay) - CommitmentLoadShape::dailyBehind;
+    } else {
+      while (recurrence.occurrenceDate(posted, start) < ledger.lastDay.addingDays(-40)) ++posted;
+      posted = detail::uniform(random, 0, posted);
+    }
+    const Account& account = *euro[static_cast<std::size_t>(i) % euro.size()];
+    const Category& category = *expenses[static_cast<std::size_t>(i) % expenses.size()];
+    schedules.save(ScheduledTransaction{
+        .id = detail::uuidFrom(random),
+        .name = "Commitment " + std::to_string(i),
+        .recurrence = recurrence,
+        .startDate = start,
+        .template_ =
+            LedgerTransaction::expense(detail::uuidFrom(random), start, account.id, category.id,
+                                       Money(detail::uniform(random, 500, 150000), ledger.base),
+                                       std::nullopt, std::nullopt, TransactionStatus::pending),
+        .autoPost = false,
+        .postedCount = posted,
+        .isPaused = i % 25 == 7,
+        .remindDaysBefore = std::nullopt});
+  }
+}
+
 struct CategoryLoadShape {
   static constexpr int total = 1500;   // with the ledger's own 60
   static constexpr int parents = 96;   // expense main categories added

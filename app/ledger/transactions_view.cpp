@@ -23,6 +23,7 @@
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
+#include "core/support/unicode_text.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
@@ -169,8 +170,16 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
                   });
       });
 
-  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
-    if (change == LedgerChange::allRows) load();
+  // The newest rows tell the unfiltered list when it changed; a filtered or
+  // searched one may list older rows, so it reads again after each read.
+  auto isPaged = [this] {
+    return LedgerLoader::pagedFilter(state_.filter, text::trimmed(state_.query)).limit.has_value();
+  };
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this, isPaged](LedgerChange change) {
+    if (change == LedgerChange::allRows && isPaged()) load();
+  });
+  connect(&store_.ledgerArea(), &LedgerArea::rowsRead, this, [this, isPaged] {
+    if (!isPaged()) load();
   });
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
     if (change == SessionChange::revision) openOnInitialChoice();

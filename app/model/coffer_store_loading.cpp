@@ -284,6 +284,7 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
         const std::size_t recentCount = std::min<std::size_t>(allRows().size(), 8);
         ledgerArea_.setRecent(
             std::vector<TransactionRowItem>(allRows().begin(), allRows().begin() + recentCount));
+        ledgerArea_.tellRowsRead();
       });
 }
 

@@ -27,8 +27,14 @@ class LedgerArea final : public QObject {
   COFFER_AREA_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
   COFFER_AREA_FIELD(TagMap, tagsByTransaction, setTagsByTransaction)
 
+ public:
+  // Tells of a read of the rows, changed or not: a list of rows older than
+  // the newest 400 reads its own again, as the newest may stay the same.
+  void tellRowsRead() { emit rowsRead(); }
+
  signals:
   void changed(coffer::LedgerChange change);
+  void rowsRead();
 };
 
 }  // namespace coffer

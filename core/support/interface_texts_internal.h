@@ -73,6 +73,8 @@ std::span<const Translation> spanishLedgerScreenTexts();
 // The ledger's row menus' and selection bar's texts
 // (ledger_actions_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerActionsTexts();
+// The commitment screens' texts (commitment_texts_spanish.cpp).
+std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();

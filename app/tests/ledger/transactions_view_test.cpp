@@ -284,6 +284,35 @@ TEST_F(TransactionsScreen, ACommittedWriteReloadsTheList) {
   EXPECT_EQ(counting.filters.size(), reads + 1);
 }
 
+// An edit of a row older than the newest 400 leaves those alone; a search
+// that lists the row reads it again all the same.
+TEST_F(TransactionsScreen, AnEditBeyondTheNewestRowsReachesASearchedList) {
+  LedgerTransaction old = testing::makeCategorised(card.id, food.id, -50, {2019, 1, 1});
+  old.memo = "Ancient";
+  s.space.write([&](Connection& db) {
+    testing::seedTransaction(db, old);
+    for (int i = 0; i < 400; ++i)
+      testing::seedTransaction(db, testing::makeCategorised(card.id, food.id, -10, {2026, 2, 1}));
+  });
+  TransactionsView& screen = show();
+  screen.setQuery("ancient");
+  settle();
+  ASSERT_EQ(listedIDs(), std::vector<Uuid>{old.id});
+  const std::vector<TransactionRowItem> newest = s.store.allRows();
+
+  old.entries[0].amount.minorUnits = -75;
+  old.entries[1].amount.minorUnits = 75;
+  ASSERT_TRUE(
+      testing::waitFor(s.store.saveTransaction(old, std::nullopt, {}, {}, {}, std::nullopt)));
+  // The reload an observed commit of these tables starts.
+  testing::waitFor(s.store.reload(ReloadScope::forTables({"ledgerTransaction", "entry"})));
+  EXPECT_TRUE(testing::spinUntil([&] {
+    const auto& rows = view->dayList()->content().rows();
+    return rows.size() == 1 && rows.front().amount.minorUnits == -75;
+  }));
+  EXPECT_EQ(s.store.allRows(), newest);
+}
+
 TEST_F(TransactionsScreen, SelectionIsPrunedToThePreviouslyListedRows) {
   TransactionsView& screen = show();
   settle();

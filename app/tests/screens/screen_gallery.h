@@ -77,6 +77,8 @@ std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 // The person sheet of shared expenses.
 std::vector<GalleryPage> personSheetPages();
+// The commitment screens' components (commitment_pages.cpp).
+std::vector<GalleryPage> commitmentPages();
 std::vector<GalleryPage> fieldPages();
 // The library tabs of each tab group, several places selected in turn.
 std::vector<GalleryPage> libraryTabPages();
