@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "app/kit/glass.h"
+#include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/investments/investments_test_space.h"
 #include "app/tests/support/pool_hold.h"

@@ -9,8 +9,11 @@
 
 #include "app/categories/category_menu.h"
 #include "app/categories/making_picker.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/investments/investments_test_space.h"
 #include "app/tests/support/pool_hold.h"
