@@ -5,18 +5,22 @@
 #include <unicode/unistr.h>
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
@@ -40,7 +44,7 @@ namespace commitment_calendar_parts {
 // month many times between two changes.
 struct MonthMemo {
   std::vector<ScheduledTransaction> schedules;
-  std::map<YearMonth, std::vector<Occurrence>> months;
+  std::map<std::pair<YearMonth, std::int64_t>, std::vector<Occurrence>> months;
 };
 constexpr std::size_t kMemoMonths = 6;
 
@@ -90,13 +94,15 @@ std::string Occurrence::id() const {
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(const ScheduledTransaction& schedule,
-                                                        const YearMonth& month) {
+                                                        const YearMonth& month,
+                                                        std::int64_t lookBack) {
   std::vector<Occurrence> found;
   auto shared = std::make_shared<const ScheduledTransaction>(schedule);
   const CalendarDate first{month.year, month.month, 1};
   const CalendarDate last = month.lastDay();
   const std::int64_t posted = schedule.postedCount;
-  for (std::int64_t k = std::max<std::int64_t>(0, posted - kRecordedLookBack); k < posted; ++k) {
+  for (std::int64_t k = std::max<std::int64_t>(0, posted - std::max<std::int64_t>(lookBack, 0));
+       k < posted; ++k) {
     const std::optional<CalendarDate> date =
         schedule.recurrence.existingOccurrenceDate(k, schedule.startDate);
     if (!date || *date < first || *date > last) continue;
@@ -109,12 +115,13 @@ std::vector<Occurrence> CommitmentCalendar::occurrences(const ScheduledTransacti
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(
-    const std::vector<ScheduledTransaction>& schedules, const YearMonth& month) {
+    const std::vector<ScheduledTransaction>& schedules, const YearMonth& month,
+    std::int64_t lookBack) {
   std::vector<Occurrence> found;
   for (const ScheduledTransaction& schedule : schedules) {
     // A paused commitment shows nothing, not even what it recorded.
     if (schedule.isPaused) continue;
-    std::vector<Occurrence> own = occurrences(schedule, month);
+    std::vector<Occurrence> own = occurrences(schedule, month, lookBack);
     found.insert(found.end(), std::make_move_iterator(own.begin()),
                  std::make_move_iterator(own.end()));
   }
@@ -122,17 +129,19 @@ std::vector<Occurrence> CommitmentCalendar::occurrences(
 }
 
 std::vector<Occurrence> CommitmentCalendar::occurrences(const YearMonth& month,
-                                                        const CofferStore& store) {
+                                                        const CofferStore& store,
+                                                        std::int64_t lookBack) {
   commitment_calendar_parts::MonthMemo& memo = commitment_calendar_parts::monthMemo();
   if (memo.schedules != store.schedules()) {
     memo.schedules = store.schedules();
     memo.months.clear();
   }
-  if (const auto known = memo.months.find(month); known != memo.months.end()) {
+  const std::pair<YearMonth, std::int64_t> key{month, lookBack};
+  if (const auto known = memo.months.find(key); known != memo.months.end()) {
     return known->second;
   }
   if (memo.months.size() >= commitment_calendar_parts::kMemoMonths) memo.months.clear();
-  return memo.months.emplace(month, occurrences(memo.schedules, month)).first->second;
+  return memo.months.emplace(key, occurrences(memo.schedules, month, lookBack)).first->second;
 }
 
 std::vector<std::string> CommitmentCalendar::weekdaySymbols(const icu::Locale& locale) {
@@ -236,15 +245,27 @@ void CommitmentCalendar::build() {
   header->addWidget(next_, 0, Qt::AlignVCenter);
   column->addLayout(header);
 
-  grid_ = new QGridLayout;
+  gridBox_ = new QWidget;
+  grid_ = new QGridLayout(gridBox_);
+  grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(4);
   grid_->setVerticalSpacing(4);
   for (int c = 0; c < 7; ++c) {
     grid_->setColumnStretch(c, 1);
     grid_->setColumnMinimumWidth(c, 10);
   }
-  column->addLayout(grid_);
+  column->addWidget(gridBox_);
   column->addStretch(1);
+  motion_ = new QVariantAnimation(this);
+  motion_->setStartValue(0.0);
+  motion_->setEndValue(1.0);
+  connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(gridBox_->graphicsEffect())) {
+      fade->setOpacity(0.25 + 0.75 * value.toDouble());
+    }
+  });
+  connect(motion_, &QVariantAnimation::finished, this,
+          [this] { gridBox_->setGraphicsEffect(nullptr); });
 
   connect(previous_, &QAbstractButton::clicked, this, [this] {
     if (step_) step_(-1);
@@ -261,6 +282,20 @@ void CommitmentCalendar::setMonth(const YearMonth& month) {
   }
   month_ = month;
   fillGrid();
+  if (kit::currentLook().reduceMotion) return;
+  const kit::Motion::Animation travel = kit::Motion::Resolver{false}.animation(
+      kit::Motion::Spring::smooth, kit::Motion::Kind::travel);
+  motion_->stop();
+  auto* fade = new QGraphicsOpacityEffect(gridBox_);
+  fade->setOpacity(0.25);
+  gridBox_->setGraphicsEffect(fade);
+  motion_->setEasingCurve(kit::Motion::easingCurve(travel));
+  motion_->setDuration(std::max(1, travel.milliseconds()));
+  motion_->start();
+}
+
+bool CommitmentCalendar::isMoving() const {
+  return motion_->state() == QAbstractAnimation::Running;
 }
 
 CommitmentDayCell* CommitmentCalendar::dayCell(const CalendarDate& date) const {

@@ -26,6 +26,7 @@
 #include "core/rules/scheduled_transaction.h"
 
 class QGridLayout;
+class QVariantAnimation;
 
 namespace coffer {
 
@@ -57,20 +58,26 @@ class CommitmentCalendar : public QWidget {
     }
   };
 
-  // At most this many of the latest recorded occurrences are looked at.
+  // At most this many of the latest recorded occurrences are looked at,
+  // unless a caller gives a look-back of its own (the overview's charges
+  // piece does).
   static constexpr std::int64_t kRecordedLookBack = 62;
 
   // The month's occurrences of every commitment that is not paused, in the
   // app model's order of commitments: each one's recorded occurrences, then
-  // its due ones. Kept for the commitments and month last asked, so the
-  // page, its totals and the overview share one working-out per change.
-  static std::vector<Occurrence> occurrences(const YearMonth& month, const CofferStore& store);
+  // its due ones. Kept for the commitments, months and look-backs last
+  // asked, so the page, its totals and the overview share one working-out
+  // per change.
+  static std::vector<Occurrence> occurrences(const YearMonth& month, const CofferStore& store,
+                                             std::int64_t lookBack = kRecordedLookBack);
   // The same over a list of commitments, worked out afresh.
   static std::vector<Occurrence> occurrences(const std::vector<ScheduledTransaction>& schedules,
-                                             const YearMonth& month);
+                                             const YearMonth& month,
+                                             std::int64_t lookBack = kRecordedLookBack);
   // One commitment's occurrences in a month (paused or not).
   static std::vector<Occurrence> occurrences(const ScheduledTransaction& schedule,
-                                             const YearMonth& month);
+                                             const YearMonth& month,
+                                             std::int64_t lookBack = kRecordedLookBack);
 
   // The short weekday names of the locale, from its first weekday on.
   static std::vector<std::string> weekdaySymbols(const icu::Locale& locale);
@@ -101,7 +108,10 @@ class CommitmentCalendar : public QWidget {
                      std::function<void(std::int64_t)> step, QWidget* parent = nullptr);
 
   const YearMonth& month() const noexcept { return month_; }
+  // A new month fades the grid in with the kit's travel motion (none while
+  // motion is reduced).
   void setMonth(const YearMonth& month);
+  bool isMoving() const;
   // Draws again from the store and the selected day.
   void refresh();
 
@@ -128,6 +138,8 @@ class CommitmentCalendar : public QWidget {
   kit::PillButton* next_ = nullptr;
   kit::KitLabel* title_ = nullptr;
   QGridLayout* grid_ = nullptr;
+  QWidget* gridBox_ = nullptr;
+  QVariantAnimation* motion_ = nullptr;
   std::vector<Cell> cells_;
   std::vector<CommitmentDayCell*> days_;
 };

@@ -34,7 +34,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
     detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
     detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
-    detail::spanishInvestmentTexts};
+    detail::spanishInvestmentTexts,    detail::spanishAnalysisTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -78,5 +78,7 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The analysis's and the reports' texts (analysis_texts_spanish.cpp).
+std::span<const Translation> spanishAnalysisTexts();
 
 }  // namespace coffer::detail

@@ -8,8 +8,10 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/tests/commitments/commitment_fixture.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -73,6 +75,9 @@ TEST(CommitmentOccurrences, OnlyTheLatestRecordedAndTheFirstDueDatesAreLookedAt)
   const auto january = CommitmentCalendar::occurrences(daily, {2026, 1});
   EXPECT_EQ(datesOf(january, true).size(), 31U - 8U);
   EXPECT_EQ(datesOf(january, true).front(), (CalendarDate{2026, 1, 9}));
+  // A caller's own look-back: the latest 31 only.
+  EXPECT_TRUE(datesOf(CommitmentCalendar::occurrences(daily, {2026, 1}, 31), true).empty());
+  EXPECT_EQ(datesOf(CommitmentCalendar::occurrences(daily, {2026, 2}, 31), true).size(), 20U);
   const auto march = CommitmentCalendar::occurrences(daily, {2026, 3});
   EXPECT_EQ(datesOf(march, true).size(), 11U);
   EXPECT_EQ(datesOf(march, false).size(), 20U);
@@ -110,6 +115,9 @@ TEST(CommitmentOccurrences, APausedCommitmentShowsNothingUntilItIsResumed) {
   EXPECT_EQ(found[0].schedule().name, "Rent");
   EXPECT_EQ(found[1].schedule().name, "Gym");
   EXPECT_EQ(found, CommitmentCalendar::occurrences(s.store.schedules(), {2026, 3}));
+  // Another look-back of the same month is worked out on its own.
+  EXPECT_EQ(CommitmentCalendar::occurrences({2026, 2}, s.store, 0).size(), 0U);
+  EXPECT_EQ(CommitmentCalendar::occurrences({2026, 2}, s.store).size(), 1U);
 }
 
 TEST(CommitmentCalendarGrid, TheWeekStartsWhereTheLocaleSays) {
@@ -248,8 +256,11 @@ TEST_F(CommitmentCalendarView, ClickingADaySelectsItAndTheArrowsStepTheMonth) {
   QTest::mouseClick(calendar->previousButton(), Qt::LeftButton);
   QTest::mouseClick(calendar->nextButton(), Qt::LeftButton);
   EXPECT_EQ(steps, (std::vector<std::int64_t>{-1, 1}));
-  // The page moves the month; the grid follows it.
+  // The page moves the month; the grid follows it, fading in.
   calendar->setMonth({2026, 2});
+  // Still while motion is reduced.
+  EXPECT_EQ(calendar->isMoving(), !kit::currentLook().reduceMotion);
+  EXPECT_TRUE(testing::spinUntil([&] { return !calendar->isMoving(); }));
   EXPECT_EQ(calendar->dayCells().size(), 28U);
   EXPECT_EQ(calendar->titleLabel()->text(), QStringLiteral("February 2026"));
 }

@@ -11,8 +11,11 @@
 #include "app/categories/making_picker.h"
 #include "app/editor/new_category_button.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/date_field.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/missing_field.h"
+#include "app/kit/number_field.h"
 #include "app/kit/segmented_choice.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -212,6 +215,24 @@ TEST_F(ScheduleEditorViewTest, EditingKeepsWhatWasTypedWhenTheWriteFails) {
   EXPECT_EQ(s.store.schedules().front().name, "Gym club");
   EXPECT_TRUE(s.store.schedules().front().isPaused);
   EXPECT_EQ(s.store.schedules().front().remindDaysBefore, 5);
+}
+
+TEST_F(ScheduleEditorViewTest, ANewCommitmentSavedAgainAfterAFailureIsWrittenOnce) {
+  ScheduleEditorView* editor = present(std::nullopt);
+  editor->nameField()->setText(QStringLiteral("Rent"));
+  editor->amountField()->setText(QStringLiteral("950"));
+  editor->form().values.categoryID = rent.id;
+  const Uuid id = editor->form().scheduleID();
+  refuseWrites();
+  waitFor(editor->save());
+  EXPECT_FALSE(host.isNull());
+  EXPECT_TRUE(s.store.writeFailure().has_value());
+  allowWrites();
+  editor->save();
+  ASSERT_TRUE(closed());
+  waitFor(s.store.reload());
+  ASSERT_EQ(s.store.schedules().size(), 1U);
+  EXPECT_EQ(s.store.schedules().front().id, id);
 }
 
 TEST_F(ScheduleEditorViewTest, WithoutACategoryOfItsKindItOffersToMakeOne) {

@@ -153,5 +153,8 @@ std::vector<GalleryPage> ledgerActionsPages();
 // The receipt line correction sheet: a new item, a weighed part being
 // corrected, a new item refused with its notes and the quantity hint.
 std::vector<GalleryPage> receiptLineCorrectionPages();
+// The reports' week comparison: a week against its usual one with a rise
+// and a fall, one without a usual week yet, an empty week, amounts hidden.
+std::vector<GalleryPage> reportPages();
 
 }  // namespace coffer::gallery
