@@ -121,6 +121,9 @@ std::vector<GalleryPage> sharedExpensePages();
 std::vector<GalleryPage> investmentPages();
 // The example notice and the settings window on each tab.
 std::vector<GalleryPage> appObjectPages();
+// The budget page: the month, filtered out, a past month, loading, failed and
+// without a month.
+std::vector<GalleryPage> budgetPages();
 // The main window's faces: failure, blank, welcome and the shell.
 std::vector<GalleryPage> rootViewPages();
 
@@ -156,5 +159,8 @@ std::vector<GalleryPage> receiptLineCorrectionPages();
 // The reports' week comparison: a week against its usual one with a rise
 // and a fall, one without a usual week yet, an empty week, amounts hidden.
 std::vector<GalleryPage> reportPages();
+// The report charts: cash flow and net worth drawn, scrubbed, empty and with
+// amounts hidden; the spending donut; the net-worth piece on the grid.
+std::vector<GalleryPage> reportChartPages();
 
 }  // namespace coffer::gallery

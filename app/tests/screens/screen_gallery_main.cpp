@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::investmentPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::budgetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::ledgerActionsPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptLineCorrectionPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::reportChartPages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.
   std::set<QString> names;
