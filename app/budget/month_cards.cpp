@@ -71,7 +71,7 @@ QVBoxLayout* stack(int spacing) {
   return column;
 }
 
-KitLabel* caption(Step step = kit::TypeRamp::Step::caption) {
+KitLabel* caption(kit::TypeRamp::Step step = kit::TypeRamp::Step::caption) {
   auto* label = new KitLabel(QString(), step, ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
