@@ -524,6 +524,8 @@ class CofferStore : public QObject {
     friend bool operator==(const SharedTotals&, const SharedTotals&) = default;
   };
   std::vector<Account> personAccounts() const;
+  // The accounts but those of people, in their order.
+  std::vector<Account> nonPersonAccounts() const;
   std::vector<SharedPerson> sharedPeople() const;
   std::optional<SharedPerson> sharedPerson(const Uuid& accountID) const;
   // The base currency first, then by code.

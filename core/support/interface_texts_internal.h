@@ -24,6 +24,8 @@ std::span<const Translation> spanishScreenTexts();
 std::span<const Translation> spanishHelpTexts();
 // The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
 std::span<const Translation> spanishSharingGroupTexts();
+// The investment screens' texts (investment_texts_spanish.cpp).
+std::span<const Translation> spanishInvestmentTexts();
 // The shared balances' and the shared expenses screen's texts
 // (shared_balances_texts_spanish.cpp).
 std::span<const Translation> spanishSharedBalancesTexts();

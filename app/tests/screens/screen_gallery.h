@@ -119,6 +119,9 @@ std::vector<GalleryPage> receiptPiecePages();
 std::vector<GalleryPage> sharingGroupPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
+// The investments page in its states, the summary cards narrow, and the
+// trade and security editors new, filled, refused and editing.
+std::vector<GalleryPage> investmentPages();
 // The example notice and the settings window on each tab.
 std::vector<GalleryPage> appObjectPages();
 // The budget page: the month, filtered out, a past month, loading, failed and
