@@ -1,6 +1,8 @@
 #include "app/shell/window_place_pages.h"
 
+#include "app/budget/mac_budget.h"
 #include "app/documents/documents_view.h"
+#include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
 #include "app/sharing/shared_expenses_view.h"
 
@@ -10,6 +12,8 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addLibraryPlaces(pages, settings, std::move(screens));
   addSharingPlace(pages);
   addDocumentsPlace(pages);
+  addInvestmentsPlace(pages);
+  addBudgetPlace(pages);
   addLedgerPlace(pages);
 }
 

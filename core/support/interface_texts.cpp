@@ -34,8 +34,9 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
     detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
     detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
-    detail::spanishDocumentsTexts,     detail::spanishAnalysisTexts,
-    detail::spanishReportChartTexts};
+    detail::spanishDocumentsTexts,     detail::spanishProductTexts,
+    detail::spanishInvestmentTexts,    detail::spanishBudgetTexts,
+    detail::spanishAnalysisTexts,      detail::spanishReportChartTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
