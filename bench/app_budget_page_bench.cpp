@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "bench/app_store_fixture.h"
@@ -47,7 +47,7 @@ const FixedClock& benchClock() {
   return clock;
 }
 
-void drawn(MacBudget& page) {
+void drawn(BudgetView& page) {
   QApplication::processEvents();
   page.refresh();
   page.repaint();
@@ -58,7 +58,7 @@ void BM_PageOpen(benchmark::State& state) {
   BudgetScope scope(benchClock());
   settled(scope.load(store));
   for (auto _ : state) {
-    MacBudget page(store, scope);
+    BudgetView page(store, scope);
     page.resize(1240, 820);
     page.show();
     drawn(page);
@@ -73,7 +73,7 @@ void BM_MonthSwitch(benchmark::State& state) {
   CofferStore& store = loadedStore();
   BudgetScope scope(benchClock());
   settled(scope.load(store));
-  MacBudget page(store, scope);
+  BudgetView page(store, scope);
   page.resize(1240, 820);
   page.show();
   drawn(page);

@@ -1,6 +1,6 @@
 #include "app/shell/window_place_pages.h"
 
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"

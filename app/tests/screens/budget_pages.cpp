@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
@@ -103,7 +103,7 @@ std::unique_ptr<QWidget> budgetPage(GalleryLanguage language, BudgetState state)
     page->scope_.setTargetProgress(
         summary.targetProgress(page->store_.categoryTargets(), YearMonth{2026, 3}));
     page->scope_.setBudget(std::move(summary));
-    auto* view = new MacBudget(page->store_, page->scope_);
+    auto* view = new BudgetView(page->store_, page->scope_);
     if (state == BudgetState::month) view->toggleGroup(food.id.uuidString());
     if (state == BudgetState::filteredOut) {
       view->setShow(EnvelopeFilter::over);
@@ -115,7 +115,7 @@ std::unique_ptr<QWidget> budgetPage(GalleryLanguage language, BudgetState state)
     column->addWidget(view);
     return page;
   }
-  auto* view = new MacBudget(page->store_, page->scope_);
+  auto* view = new BudgetView(page->store_, page->scope_);
   kit::setScreenPresentation(view, kit::ScreenPresentation::place);
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(0, 16, 0, 0);

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/model/notification_router.h"
@@ -150,9 +150,9 @@ TEST_F(CofferWindowTest, TheBudgetPlaceShowsTheWindowsMonthAndItsKeysMoveItOnce)
   window.navigator().go(Destination::budget);
   Shell* shell = window.rootView().shell();
   ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::budget) != nullptr; }));
-  auto* page = shell->pageLayer(Destination::budget)->page()->findChild<MacBudget*>();
+  auto* page = shell->pageLayer(Destination::budget)->page()->findChild<BudgetView*>();
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(spinUntil([&] { return page->state() == MacBudget::State::full; }));
+  ASSERT_TRUE(spinUntil([&] { return page->state() == BudgetView::State::full; }));
   const YearMonth shown = window.scope().month();
   activate(&window);
   QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);

@@ -1,4 +1,4 @@
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,10 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
-namespace mac_budget_test {
+namespace budget_view_test {
 namespace {
 
-using State = MacBudget::State;
+using State = BudgetView::State;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -49,7 +49,7 @@ bool shows(const QWidget& page, const QWidget* widget) {
   return widget != nullptr && widget->isVisibleTo(&page);
 }
 
-class MacBudgetTest : public ::testing::Test {
+class BudgetViewTest : public ::testing::Test {
  protected:
   void SetUp() override { publishLanguage(AppLanguage::english); }
   void TearDown() override {
@@ -76,8 +76,8 @@ class MacBudgetTest : public ::testing::Test {
     if (page) page->refresh();
     QCoreApplication::processEvents();
   }
-  MacBudget& show() {
-    page = std::make_unique<MacBudget>(s.store, scope);
+  BudgetView& show() {
+    page = std::make_unique<BudgetView>(s.store, scope);
     page->resize(1100, 900);
     page->show();
     settle();
@@ -87,13 +87,13 @@ class MacBudgetTest : public ::testing::Test {
   StoreSpace s;
   FixedClock clock{CalendarDate{2026, 3, 15}};
   BudgetScope scope{clock};
-  std::unique_ptr<MacBudget> page;
+  std::unique_ptr<BudgetView> page;
 };
 
-TEST_F(MacBudgetTest, WithoutAMonthThePageSaysWhetherItLoadsFailedOrHasNothing) {
+TEST_F(BudgetViewTest, WithoutAMonthThePageSaysWhetherItLoadsFailedOrHasNothing) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  MacBudget view(closed, scope);
+  BudgetView view(closed, scope);
   view.show();
   EXPECT_EQ(view.state(), State::loading);
   EXPECT_TRUE(shows(view, view.busy()));
@@ -124,11 +124,11 @@ TEST_F(MacBudgetTest, WithoutAMonthThePageSaysWhetherItLoadsFailedOrHasNothing) 
   EXPECT_FALSE(closed.writeFailure());
 }
 
-TEST_F(MacBudgetTest, TheMonthShowsItsCardsNotesListAndGoalsInOrder) {
+TEST_F(BudgetViewTest, TheMonthShowsItsCardsNotesListAndGoalsInOrder) {
   const Category food = seed("Food");
   seed("Old", std::nullopt, true);
   load();
-  MacBudget& view = show();
+  BudgetView& view = show();
   ASSERT_EQ(view.state(), State::full);
   ASSERT_TRUE(scope.budget());
   // One live and one archived state: enough to move between.
@@ -163,11 +163,11 @@ TEST_F(MacBudgetTest, TheMonthShowsItsCardsNotesListAndGoalsInOrder) {
   EXPECT_FALSE(shows(view, view.overspentNote()));
 }
 
-TEST_F(MacBudgetTest, CopyingLastMonthCopiesItsAmountsOrSaysThereWasNothing) {
+TEST_F(BudgetViewTest, CopyingLastMonthCopiesItsAmountsOrSaysThereWasNothing) {
   const Category food = seed("Food");
   const Category rent = seed("Rent");
   load();
-  MacBudget& view = show();
+  BudgetView& view = show();
   waitFor(view.copyLastMonth());
   EXPECT_EQ(s.store.writeFailure(),
             "Nothing was assigned last month, so there is nothing to copy.");
@@ -185,8 +185,8 @@ TEST_F(MacBudgetTest, CopyingLastMonthCopiesItsAmountsOrSaysThereWasNothing) {
   EXPECT_FALSE(s.store.writeFailure());
 }
 
-TEST_F(MacBudgetTest, TheNavigatorAndItsKeysMoveTheScopesMonthAcrossYears) {
-  MacBudget& view = show();
+TEST_F(BudgetViewTest, TheNavigatorAndItsKeysMoveTheScopesMonthAcrossYears) {
+  BudgetView& view = show();
   scope.setMonth({2025, 1});
   QTest::mouseClick(view.previousButton(), Qt::LeftButton);
   EXPECT_EQ(scope.month(), (YearMonth{2024, 12}));
@@ -204,12 +204,12 @@ TEST_F(MacBudgetTest, TheNavigatorAndItsKeysMoveTheScopesMonthAcrossYears) {
   EXPECT_EQ(scope.month(), (YearMonth{2026, 1}));
 }
 
-TEST_F(MacBudgetTest, RowsFoldByGroupAndEachActionSetsItsSheetState) {
+TEST_F(BudgetViewTest, RowsFoldByGroupAndEachActionSetsItsSheetState) {
   const Category home = seed("Home");
   const Category rent = seed("Rent", home.id);
   const Category fun = seed("Fun");
   load();
-  MacBudget& view = show();
+  BudgetView& view = show();
   scope.setBudget(summary({stateOf(fun.id, "Fun", 0, 0, 500), stateOf(home.id, "Home", 0, 0, 0),
                            stateOf(rent.id, "Rent", 0, 90000, 90000)},
                           100));
@@ -241,10 +241,10 @@ TEST_F(MacBudgetTest, RowsFoldByGroupAndEachActionSetsItsSheetState) {
   ASSERT_EQ(list->rows().rowCount(), 1);
 
   // Pressing the row opens the assign sheet; its menu covers, sets a goal.
-  QSignalSpy assigned(&view, &MacBudget::assignRequested);
-  QSignalSpy covered(&view, &MacBudget::coverRequested);
-  QSignalSpy goal(&view, &MacBudget::goalEditorRequested);
-  QSignalSpy moving(&view, &MacBudget::moveMoneyRequested);
+  QSignalSpy assigned(&view, &BudgetView::assignRequested);
+  QSignalSpy covered(&view, &BudgetView::coverRequested);
+  QSignalSpy goal(&view, &BudgetView::goalEditorRequested);
+  QSignalSpy moving(&view, &BudgetView::moveMoneyRequested);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualRect(list->model()->index(0, 0)).center());
   ASSERT_TRUE(view.assigning());
@@ -281,11 +281,11 @@ TEST_F(MacBudgetTest, RowsFoldByGroupAndEachActionSetsItsSheetState) {
   EXPECT_EQ(view.open(), (std::set<std::string>{home.id.uuidString()}));
 }
 
-TEST_F(MacBudgetTest, TheCarryOverItemSwitchesTheStoredCategory) {
+TEST_F(BudgetViewTest, TheCarryOverItemSwitchesTheStoredCategory) {
   const Category food = seed("Food");
   seed("Rent");
   load();
-  MacBudget& view = show();
+  BudgetView& view = show();
   EnvelopeList* list = view.envelopeList();
   ASSERT_EQ(list->rows().rowCount(), 2);
   auto menu = list->menuOf(0);
@@ -301,11 +301,11 @@ TEST_F(MacBudgetTest, TheCarryOverItemSwitchesTheStoredCategory) {
   EXPECT_EQ(std::get<kit::MenuCommand>(menu.back()).title, "Stop carrying leftover over");
 }
 
-TEST_F(MacBudgetTest, TheGoalsSectionListsGoalsWithTheirStatusAndOffersTheRest) {
+TEST_F(BudgetViewTest, TheGoalsSectionListsGoalsWithTheirStatusAndOffersTheRest) {
   const Category food = seed("Food");
   const Category rent = seed("Rent");
   load();
-  MacBudget& view = show();
+  BudgetView& view = show();
   GoalsSection* goals = view.goalsSection();
   // No goal: the hint, and every category in the menu.
   EXPECT_TRUE(shows(view, goals->hint()));
@@ -332,7 +332,7 @@ TEST_F(MacBudgetTest, TheGoalsSectionListsGoalsWithTheirStatusAndOffersTheRest) 
   EXPECT_EQ(goals->statusSymbols()[0], "target");
   // A goal whose category the app model does not know: "Category".
   EXPECT_EQ(goals->rows()[1]->accessibleName().left(8), "Category");
-  QSignalSpy goal(&view, &MacBudget::goalEditorRequested);
+  QSignalSpy goal(&view, &BudgetView::goalEditorRequested);
   QTest::mouseClick(goals->rows()[0], Qt::LeftButton);
   ASSERT_TRUE(view.settingGoalOn());
   EXPECT_EQ(view.settingGoalOn()->categoryID, food.id);
@@ -357,15 +357,15 @@ TEST_F(MacBudgetTest, TheGoalsSectionListsGoalsWithTheirStatusAndOffersTheRest) 
       hiddenAmountText(CurrencyCode::eur(), interfaceLocale().getName()) + " left under the cap");
 }
 
-TEST_F(MacBudgetTest, TheBudgetPlaceIsBuiltWithTheWindowsScope) {
+TEST_F(BudgetViewTest, TheBudgetPlaceIsBuiltWithTheWindowsScope) {
   PlacePages pages;
   addBudgetPlace(pages);
   std::unique_ptr<QWidget> none(pages.content(Destination::budget, {&s.store, nullptr, nullptr}));
   EXPECT_EQ(none, nullptr);
   std::unique_ptr<QWidget> content(pages.content(Destination::budget, {&s.store, nullptr, &scope}));
-  EXPECT_NE(qobject_cast<MacBudget*>(content.get()), nullptr);
+  EXPECT_NE(qobject_cast<BudgetView*>(content.get()), nullptr);
 }
 
 }  // namespace
-}  // namespace mac_budget_test
+}  // namespace budget_view_test
 }  // namespace coffer

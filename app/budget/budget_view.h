@@ -56,7 +56,7 @@ struct CoverRequest {
   friend bool operator==(const CoverRequest&, const CoverRequest&) = default;
 };
 
-class MacBudget : public QWidget {
+class BudgetView : public QWidget {
   Q_OBJECT
 
  public:
@@ -65,8 +65,8 @@ class MacBudget : public QWidget {
   // loading, the month.
   enum class State { loading, failed, empty, full };
 
-  MacBudget(CofferStore& store, BudgetScope& scope, QWidget* parent = nullptr);
-  ~MacBudget() override;
+  BudgetView(CofferStore& store, BudgetScope& scope, QWidget* parent = nullptr);
+  ~BudgetView() override;
 
   State state() const noexcept { return state_; }
 

@@ -1,4 +1,4 @@
-#include "app/budget/mac_budget.h"
+#include "app/budget/budget_view.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -106,9 +106,9 @@ bool windowAnswers(const QWidget* window, const QKeySequence& key) {
 
 }  // namespace
 
-MacBudget::MacBudget(CofferStore& store, BudgetScope& scope, QWidget* parent)
+BudgetView::BudgetView(CofferStore& store, BudgetScope& scope, QWidget* parent)
     : QWidget(parent), store_(store), scope_(scope) {
-  setObjectName(QStringLiteral("macBudget"));
+  setObjectName(QStringLiteral("budgetView"));
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -164,9 +164,9 @@ MacBudget::MacBudget(CofferStore& store, BudgetScope& scope, QWidget* parent)
   refresh();
 }
 
-MacBudget::~MacBudget() = default;
+BudgetView::~BudgetView() = default;
 
-QWidget* MacBudget::buildHeader() {
+QWidget* BudgetView::buildHeader() {
   auto* header = new QWidget;
   header->setObjectName(QStringLiteral("budgetHeader"));
   auto* row = new QHBoxLayout(header);
@@ -208,7 +208,7 @@ QWidget* MacBudget::buildHeader() {
   return header;
 }
 
-QWidget* MacBudget::buildMonth() {
+QWidget* BudgetView::buildMonth() {
   month_ = new QWidget;
   month_->setObjectName(QStringLiteral("budgetMonth"));
   monthColumn_ = new QVBoxLayout(month_);
@@ -261,27 +261,27 @@ QWidget* MacBudget::buildMonth() {
   return month_;
 }
 
-QWidget* MacBudget::below(const QWidget* widget) const {
+QWidget* BudgetView::below(const QWidget* widget) const {
   for (int i = 0; i + 1 < monthColumn_->count(); ++i) {
     if (monthColumn_->itemAt(i)->widget() == widget) return monthColumn_->itemAt(i + 1)->widget();
   }
   return nullptr;
 }
 
-void MacBudget::showEvent(QShowEvent* event) {
+void BudgetView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   followWindowCommands();
 }
 
-void MacBudget::followWindowCommands() {
+void BudgetView::followWindowCommands() {
   // Two shortcuts of one key in one window answer neither.
   previousKey_->setEnabled(!windowAnswers(window(), previousKey_->key()));
   nextKey_->setEnabled(!windowAnswers(window(), nextKey_->key()));
 }
 
-void MacBudget::scheduleRefresh() { refreshCall_.schedule(); }
+void BudgetView::scheduleRefresh() { refreshCall_.schedule(); }
 
-void MacBudget::refresh() {
+void BudgetView::refresh() {
   refreshCall_.done();
   const std::optional<BudgetMonthSummary>& budget = scope_.budget();
   monthTitle_->setText(
@@ -321,7 +321,7 @@ void MacBudget::refresh() {
   goals_->setBudget(*budget, scope_.targetProgress());
 }
 
-void MacBudget::showList() {
+void BudgetView::showList() {
   const std::optional<BudgetMonthSummary>& budget = scope_.budget();
   if (!budget) return;
   groups_ = envelopeGroups(budget->categories, groupingOf(store_), show_, query_);
@@ -333,14 +333,14 @@ void MacBudget::showList() {
                                                         : "No category matches the search."));
 }
 
-void MacBudget::setShow(EnvelopeFilter filter) {
+void BudgetView::setShow(EnvelopeFilter filter) {
   if (show_ == filter) return;
   show_ = filter;
   filterRow_->setFilter(filter);
   showList();
 }
 
-void MacBudget::setQuery(std::string query) {
+void BudgetView::setQuery(std::string query) {
   if (query_ == query) return;
   query_ = std::move(query);
   if (filterRow_->search()->text().toStdString() != query_)
@@ -348,44 +348,44 @@ void MacBudget::setQuery(std::string query) {
   showList();
 }
 
-void MacBudget::toggleGroup(const std::string& id) {
+void BudgetView::toggleGroup(const std::string& id) {
   if (!open_.erase(id)) open_.insert(id);
   showList();
 }
 
-void MacBudget::assign(const BudgetCategoryState& state) {
+void BudgetView::assign(const BudgetCategoryState& state) {
   assigning_ = state;
   emit assignRequested(state);
 }
 
-void MacBudget::setGoalOn(const BudgetCategoryState& state) {
+void BudgetView::setGoalOn(const BudgetCategoryState& state) {
   settingGoalOn_ = state;
   emit goalEditorRequested(state);
 }
 
-void MacBudget::cover(const Uuid& categoryID) {
+void BudgetView::cover(const Uuid& categoryID) {
   covering_ = CoverRequest{categoryID};
   emit coverRequested(*covering_);
 }
 
-void MacBudget::moveMoney() {
+void BudgetView::moveMoney() {
   if (!move_->isEnabled()) return;
   isMovingMoney_ = true;
   emit moveMoneyRequested();
 }
 
-void MacBudget::closeSheet() {
+void BudgetView::closeSheet() {
   assigning_.reset();
   settingGoalOn_.reset();
   covering_.reset();
   isMovingMoney_ = false;
 }
 
-void MacBudget::showPreviousMonth() { scope_.setMonth(scope_.month().previous()); }
+void BudgetView::showPreviousMonth() { scope_.setMonth(scope_.month().previous()); }
 
-void MacBudget::showNextMonth() { scope_.setMonth(scope_.month().next()); }
+void BudgetView::showNextMonth() { scope_.setMonth(scope_.month().next()); }
 
-QFuture<void> MacBudget::copyLastMonth() {
+QFuture<void> BudgetView::copyLastMonth() {
   CofferStore* store = &store_;
   return deliverTo(this, store_.copyLastMonth(scope_.month()),
                    [store](std::optional<std::int64_t> copied) {
@@ -398,14 +398,14 @@ QFuture<void> MacBudget::copyLastMonth() {
                    });
 }
 
-QFuture<void> MacBudget::setRollsOver(bool rollsOver, const Uuid& categoryID) {
+QFuture<void> BudgetView::setRollsOver(bool rollsOver, const Uuid& categoryID) {
   return store_.setRollsOver(rollsOver, categoryID);
 }
 
 void addBudgetPlace(PlacePages& pages) {
   pages.add(Destination::budget, [](const PageObjects& objects) -> QWidget* {
     if (objects.store == nullptr || objects.scope == nullptr) return nullptr;
-    return new MacBudget(*objects.store, *objects.scope);
+    return new BudgetView(*objects.store, *objects.scope);
   });
 }
 
