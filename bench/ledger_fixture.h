@@ -46,7 +46,8 @@
 // runs of one scale build the same ledger. It is written in one write transaction with
 // the insert statements prepared once. sharedLedger() builds it on first use
 // and removes its private folder at exit; buildLedger() builds one of a
-// given scale, and attachPhotos() gives a ledger attached photo files.
+// given scale (and, when asked, over fewer years), and attachPhotos() gives a
+// ledger attached photo files.
 #pragma once
 
 #include <memory>
@@ -76,6 +77,17 @@ inline void useProgramPageCache(Ledger& ledger) {
 inline std::unique_ptr<Ledger> buildLedger(int scaleTenths) {
   auto built = std::make_unique<Ledger>();
   built->scaleTenths = scaleTenths;
+  detail::build(*built);
+  return built;
+}
+
+// The same over the last `years` years of the shape (ending 2024-12-31),
+// its transactions spread over those years.
+inline std::unique_ptr<Ledger> buildLedger(int scaleTenths, int years) {
+  auto built = std::make_unique<Ledger>();
+  built->scaleTenths = scaleTenths;
+  built->firstDay = {built->lastDay.year - years + 1, 1, 1};
+  built->firstMonth = {built->lastDay.year - years + 1, 1};
   detail::build(*built);
   return built;
 }

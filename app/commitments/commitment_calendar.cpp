@@ -5,11 +5,13 @@
 #include <unicode/unistr.h>
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
@@ -242,15 +245,27 @@ void CommitmentCalendar::build() {
   header->addWidget(next_, 0, Qt::AlignVCenter);
   column->addLayout(header);
 
-  grid_ = new QGridLayout;
+  gridBox_ = new QWidget;
+  grid_ = new QGridLayout(gridBox_);
+  grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setHorizontalSpacing(4);
   grid_->setVerticalSpacing(4);
   for (int c = 0; c < 7; ++c) {
     grid_->setColumnStretch(c, 1);
     grid_->setColumnMinimumWidth(c, 10);
   }
-  column->addLayout(grid_);
+  column->addWidget(gridBox_);
   column->addStretch(1);
+  motion_ = new QVariantAnimation(this);
+  motion_->setStartValue(0.0);
+  motion_->setEndValue(1.0);
+  connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(gridBox_->graphicsEffect())) {
+      fade->setOpacity(0.25 + 0.75 * value.toDouble());
+    }
+  });
+  connect(motion_, &QVariantAnimation::finished, this,
+          [this] { gridBox_->setGraphicsEffect(nullptr); });
 
   connect(previous_, &QAbstractButton::clicked, this, [this] {
     if (step_) step_(-1);
@@ -267,6 +282,20 @@ void CommitmentCalendar::setMonth(const YearMonth& month) {
   }
   month_ = month;
   fillGrid();
+  if (kit::currentLook().reduceMotion) return;
+  const kit::Motion::Animation travel = kit::Motion::Resolver{false}.animation(
+      kit::Motion::Spring::smooth, kit::Motion::Kind::travel);
+  motion_->stop();
+  auto* fade = new QGraphicsOpacityEffect(gridBox_);
+  fade->setOpacity(0.25);
+  gridBox_->setGraphicsEffect(fade);
+  motion_->setEasingCurve(kit::Motion::easingCurve(travel));
+  motion_->setDuration(std::max(1, travel.milliseconds()));
+  motion_->start();
+}
+
+bool CommitmentCalendar::isMoving() const {
+  return motion_->state() == QAbstractAnimation::Running;
 }
 
 CommitmentDayCell* CommitmentCalendar::dayCell(const CalendarDate& date) const {

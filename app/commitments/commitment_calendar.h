@@ -26,6 +26,7 @@
 #include "core/rules/scheduled_transaction.h"
 
 class QGridLayout;
+class QVariantAnimation;
 
 namespace coffer {
 
@@ -107,7 +108,10 @@ class CommitmentCalendar : public QWidget {
                      std::function<void(std::int64_t)> step, QWidget* parent = nullptr);
 
   const YearMonth& month() const noexcept { return month_; }
+  // A new month fades the grid in with the kit's travel motion (none while
+  // motion is reduced).
   void setMonth(const YearMonth& month);
+  bool isMoving() const;
   // Draws again from the store and the selected day.
   void refresh();
 
@@ -134,6 +138,8 @@ class CommitmentCalendar : public QWidget {
   kit::PillButton* next_ = nullptr;
   kit::KitLabel* title_ = nullptr;
   QGridLayout* grid_ = nullptr;
+  QWidget* gridBox_ = nullptr;
+  QVariantAnimation* motion_ = nullptr;
   std::vector<Cell> cells_;
   std::vector<CommitmentDayCell*> days_;
 };

@@ -46,6 +46,7 @@
 #include "app/model/ledger_area.h"
 #include "app/model/reference_operation_values.h"
 #include "app/model/reload_scope.h"
+#include "app/model/report_figures.h"
 #include "app/model/session_area.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
@@ -70,6 +71,7 @@
 #include "core/receipts/product.h"
 #include "core/reports/panel_figures.h"
 #include "core/reports/panel_layout.h"
+#include "core/reports/saved_view.h"
 #include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
@@ -286,6 +288,22 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::set<Uuid>>> accountsWithTransactions();
   QFuture<void> dismissAlert(LedgerAlert alert);
 
+  // The analysis and the reports (coffer_store_reports.cpp). Their reads
+  // log nothing: the screen's model logs a failure under its own name.
+  // Without an open space each read gives NoOpenSpaceError; once `cancel`
+  // is set, a read not yet made gives ReadCancelledError.
+  QFuture<ReadResult<GroupedAnswer>> groupedAnswer(GroupedQuery query, ReadCancel cancel = nullptr);
+  // The reads of `request`, one after another on one worker.
+  QFuture<ReadResult<ReportFigures>> reportFigures(ReportRequest request,
+                                                   ReadCancel cancel = nullptr);
+  // The saved views by name; money bounds stored without a currency take
+  // the space's base currency.
+  QFuture<ReadResult<std::vector<SavedView>>> savedViews();
+  // A refused or failed write is reported; whether it was stored. Nothing
+  // without an open space.
+  QFuture<bool> saveView(SavedView view);
+  QFuture<bool> deleteSavedView(Uuid viewID);
+
   // Rules and rule suggestions.
   QFuture<void> saveRule(Rule rule);
   QFuture<void> deleteRule(Uuid ruleID);
@@ -405,6 +423,10 @@ class CofferStore : public QObject {
   // even when the scope reads nothing. Scopes asked for while a reload runs
   // are joined into the one further run.
   QFuture<void> reload(ReloadScope scope);
+  // What the reload that advanced the revision last read again, with the
+  // observed tables it answered: readers of the ledger outside the store
+  // read again only what those tables can change.
+  const ReloadScope& revisionScope() const noexcept { return revisionScope_; }
   // Whether a reload runs now (its reads after the revision included).
   bool isReloading() const noexcept { return reloadRunning_; }
   // How many times each read of a reload ran since the store was made.
@@ -777,6 +799,7 @@ class CofferStore : public QObject {
   bool reloadRunning_ = false;
   std::shared_ptr<QPromise<void>> queuedReload_;
   ReloadScope queuedScope_;
+  ReloadScope revisionScope_ = ReloadScope::everything();
   std::array<std::uint64_t, kReloadReadCount> reloadReads_{};
   std::optional<QFuture<void>> bootstrapRun_;
 

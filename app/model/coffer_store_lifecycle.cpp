@@ -254,8 +254,10 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
             step(ReloadRead::alerts, [this](const AppEnvironment& e) { return loadAlerts(e); }))
       .unwrap()
       .then(this,
-            [this, environment, sequence] {
-              if (!isSuperseded(environment, sequence)) sessionArea_.advanceRevision();
+            [this, environment, sequence, scope] {
+              if (isSuperseded(environment, sequence)) return;
+              revisionScope_ = scope;
+              sessionArea_.advanceRevision();
             })
       .then(this, step(ReloadRead::mostUsedCategories,
                        [this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))

@@ -65,11 +65,13 @@ constexpr std::array<std::span<const std::string_view>, kReloadReadCount> kTable
 ReloadScope ReloadScope::everything() {
   ReloadScope scope;
   scope.reads_.set();
+  scope.allTables_ = true;
   return scope;
 }
 
 ReloadScope ReloadScope::forTables(const std::set<std::string>& tables) {
   ReloadScope scope;
+  scope.tables_.insert(tables.begin(), tables.end());
   for (std::size_t read = 0; read < kReloadReadCount; ++read) {
     for (std::string_view table : kTables[read]) {
       if (tables.contains(std::string(table))) {
@@ -79,6 +81,19 @@ ReloadScope ReloadScope::forTables(const std::set<std::string>& tables) {
     }
   }
   return scope;
+}
+
+void ReloadScope::add(const ReloadScope& other) {
+  reads_ |= other.reads_;
+  allTables_ = allTables_ || other.allTables_;
+  tables_.insert(other.tables_.begin(), other.tables_.end());
+}
+
+bool ReloadScope::touchesAny(std::span<const std::string_view> tables) const {
+  if (allTables_) return true;
+  for (std::string_view table : tables)
+    if (tables_.contains(table)) return true;
+  return false;
 }
 
 std::span<const std::string_view> ReloadScope::tablesOf(ReloadRead read) {

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -51,12 +52,21 @@ class ReloadScope {
   bool includes(ReloadRead read) const { return reads_.test(static_cast<std::size_t>(read)); }
   bool isEverything() const { return reads_.all(); }
   bool isEmpty() const { return reads_.none(); }
-  void add(const ReloadScope& other) { reads_ |= other.reads_; }
+  void add(const ReloadScope& other);
+
+  // Whether the change this scope answers may have touched one of
+  // `tables`: always for everything, never for nothing, else when a table
+  // it was made for is among them. Other readers of the ledger (the
+  // reports) decide with it what to read again.
+  bool touchesAny(std::span<const std::string_view> tables) const;
 
   friend bool operator==(const ReloadScope&, const ReloadScope&) = default;
 
  private:
   std::bitset<kReloadReadCount> reads_;
+  // The tables of forTables, joined by add; every table for everything.
+  std::set<std::string, std::less<>> tables_;
+  bool allTables_ = false;
 };
 
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/overview/net_worth_piece.h"
 #include "app/overview/recent_movements_piece.h"
 
 namespace coffer {
@@ -17,6 +18,9 @@ OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& na
     case PanelPieceKind::recentMovements:
       view_ = new RecentMovementsPiece(store, navigator);
       break;
+    case PanelPieceKind::netWorthTrend:
+      view_ = new NetWorthPiece(store, navigator);
+      break;
     // The other kinds' pieces come later; until then they have no view.
     case PanelPieceKind::leftThisMonth:
     case PanelPieceKind::untilPayday:
@@ -25,7 +29,6 @@ OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& na
     case PanelPieceKind::againstUsual:
     case PanelPieceKind::attention:
     case PanelPieceKind::merchants:
-    case PanelPieceKind::netWorthTrend:
     case PanelPieceKind::dailyHeatmap:
     case PanelPieceKind::split:
     case PanelPieceKind::calendar:

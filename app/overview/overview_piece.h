@@ -4,9 +4,10 @@
 //
 // Placed by the overview page: OverviewPiece(piece, store, navigator,
 // figures) in the piece's grid cell, with setFigures for each new value of
-// its OverviewFiguresTask. Only the latest-transactions piece has its view
-// so far (RecentMovementsPiece, which takes no figures); every other kind
-// routes to nothing until its own piece is built, so its cell stays empty.
+// its OverviewFiguresTask. The latest-transactions piece (RecentMovementsPiece)
+// and the net-worth piece (NetWorthPiece) have their views so far, neither
+// taking figures; every other kind routes to nothing until its own piece is
+// built, so its cell stays empty.
 #pragma once
 
 #include <QWidget>

@@ -22,7 +22,6 @@
 namespace coffer {
 
 using kit::ColorToken;
-using Step = kit::TypeRamp::Step;
 
 namespace {
 
@@ -71,8 +70,8 @@ void SharingGroupSheet::build() {
     line->setContentsMargins(20, 10, 20, 10);
     line->setSpacing(10);
     line->addWidget(new kit::SymbolMark("trash", 16, ColorToken::negative), 0, Qt::AlignVCenter);
-    line->addWidget(new kit::KitLabel(kit::interfaceText("Delete group"), Step::bodyStrong,
-                                      ColorToken::negative),
+    line->addWidget(new kit::KitLabel(kit::interfaceText("Delete group"),
+                                      kit::TypeRamp::Step::bodyStrong, ColorToken::negative),
                     1, Qt::AlignVCenter);
     form_->addSection()->addRow(delete_);
     connect(delete_, &QAbstractButton::clicked, this, &SharingGroupSheet::askToDelete);

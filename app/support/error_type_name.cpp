@@ -19,6 +19,7 @@
 #include "core/receipts/attachment.h"
 #include "core/receipts/product.h"
 #include "core/receipts/receipt.h"
+#include "core/reports/grouped_query.h"
 #include "core/reports/saved_view.h"
 #include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
@@ -56,6 +57,7 @@ std::string errorTypeName(const std::exception& error) {
   }
   static const Named kNames[] = {
       COFFER_NAMED(NoOpenSpaceError, "NoOpenSpaceError"),
+      COFFER_NAMED(ReadCancelledError, "ReadCancelledError"),
       COFFER_NAMED(LedgerError, "LedgerError"),
       COFFER_NAMED(RuleError, "RuleError"),
       COFFER_NAMED(CategoryTargetError, "CategoryTargetError"),
@@ -72,6 +74,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(SavedViewError, "SavedViewError"),
       COFFER_NAMED(TransactionUndoError, "TransactionUndoError"),
       COFFER_NAMED(MoneyError, "MoneyError"),
+      COFFER_NAMED(GroupingError, "GroupingError"),
       COFFER_NAMED(ReceiptLineError, "ReceiptLineError"),
       COFFER_NAMED(ProductError, "ProductError"),
       COFFER_NAMED(BankError, "BankError"),

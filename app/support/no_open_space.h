@@ -11,4 +11,10 @@ class NoOpenSpaceError final : public std::runtime_error {
   NoOpenSpaceError() : std::runtime_error("no space is open") {}
 };
 
+// A read given up before it was made: a newer one took its place.
+class ReadCancelledError final : public std::runtime_error {
+ public:
+  ReadCancelledError() : std::runtime_error("read cancelled") {}
+};
+
 }  // namespace coffer

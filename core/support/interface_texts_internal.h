@@ -76,5 +76,10 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The analysis's and the reports' texts (analysis_texts_spanish.cpp).
+std::span<const Translation> spanishAnalysisTexts();
+// The report charts' and the net-worth piece's texts
+// (report_chart_texts_spanish.cpp).
+std::span<const Translation> spanishReportChartTexts();
 
 }  // namespace coffer::detail

@@ -8,8 +8,10 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/tests/commitments/commitment_fixture.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -254,8 +256,11 @@ TEST_F(CommitmentCalendarView, ClickingADaySelectsItAndTheArrowsStepTheMonth) {
   QTest::mouseClick(calendar->previousButton(), Qt::LeftButton);
   QTest::mouseClick(calendar->nextButton(), Qt::LeftButton);
   EXPECT_EQ(steps, (std::vector<std::int64_t>{-1, 1}));
-  // The page moves the month; the grid follows it.
+  // The page moves the month; the grid follows it, fading in.
   calendar->setMonth({2026, 2});
+  // Still while motion is reduced.
+  EXPECT_EQ(calendar->isMoving(), !kit::currentLook().reduceMotion);
+  EXPECT_TRUE(testing::spinUntil([&] { return !calendar->isMoving(); }));
   EXPECT_EQ(calendar->dayCells().size(), 28U);
   EXPECT_EQ(calendar->titleLabel()->text(), QStringLiteral("February 2026"));
 }

@@ -5,6 +5,7 @@
 #include <QLayout>
 
 #include "app/navigation/navigator.h"
+#include "app/overview/net_worth_piece.h"
 #include "app/overview/recent_movements_piece.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -22,6 +23,12 @@ TEST(OverviewPiece, RoutesEachKindToItsView) {
   for (PanelPieceKind kind : panelPieceKindAllCases) {
     OverviewPiece piece(PanelPiece(Uuid::random(), kind, 2, 2), space.store, navigator, figures);
     EXPECT_EQ(piece.figures(), figures);
+    if (kind == PanelPieceKind::netWorthTrend) {
+      auto* netWorth = qobject_cast<NetWorthPiece*>(piece.view());
+      ASSERT_TRUE(netWorth);
+      EXPECT_EQ(netWorth->parentWidget(), &piece);
+      continue;
+    }
     if (kind != PanelPieceKind::recentMovements) {
       // Its own piece comes later: nothing stands in for it.
       EXPECT_EQ(piece.view(), nullptr) << toText(kind);

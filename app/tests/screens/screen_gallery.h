@@ -150,5 +150,11 @@ std::vector<GalleryPage> ledgerActionsPages();
 // The receipt line correction sheet: a new item, a weighed part being
 // corrected, a new item refused with its notes and the quantity hint.
 std::vector<GalleryPage> receiptLineCorrectionPages();
+// The reports' week comparison: a week against its usual one with a rise
+// and a fall, one without a usual week yet, an empty week, amounts hidden.
+std::vector<GalleryPage> reportPages();
+// The report charts: cash flow and net worth drawn, scrubbed, empty and with
+// amounts hidden; the spending donut; the net-worth piece on the grid.
+std::vector<GalleryPage> reportChartPages();
 
 }  // namespace coffer::gallery

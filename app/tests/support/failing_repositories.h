@@ -4,6 +4,7 @@
 
 #include "core/repositories/attachment_repository.h"
 #include "core/repositories/category_repository.h"
+#include "core/repositories/grouping_repository.h"
 #include "core/repositories/report_repository.h"
 #include "core/repositories/rule_repository.h"
 #include "db/access/coffer_db_error.h"
@@ -70,6 +71,13 @@ class FailingReports final : public ReportRepository {
   }
   AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate&, const CalendarDate&, const CurrencyCode&) override {
+    failAsStorage();
+  }
+};
+
+class FailingGrouping final : public GroupingRepository {
+ public:
+  AggregateOutcome<std::vector<GroupedObservation>> observations(const GroupedQuery&) override {
     failAsStorage();
   }
 };

@@ -1,0 +1,18 @@
+// The Spanish texts of the report charts and the overview's net-worth piece.
+#include "core/support/interface_texts_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+constexpr Translation kSpanishReportChartTexts[] = {
+    {"Spent", "Gastado"},
+    {"Net worth", "Patrimonio"},
+    {"Net worth, twelve months", "Patrimonio, doce meses"},
+};
+
+}  // namespace
+
+std::span<const Translation> spanishReportChartTexts() { return kSpanishReportChartTexts; }
+
+}  // namespace coffer::detail
