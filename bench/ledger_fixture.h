@@ -26,7 +26,8 @@
 // benchmarks, leaving every transaction as it is; addPayeeLoad grows the
 // payees to 3,000 for the shop browser's; addSharedExpensesLoad adds
 // people of shared expenses and their groups for the shared expenses
-// screen's.
+// screen's; addBudgetLoad grows the categories to 300, each assigned in
+// every month of the last year, for the budget page's.
 //
 // For the transaction editor's and the receipt intake's benchmarks, which
 // need no database:

@@ -245,6 +245,60 @@ inline void addCategoryLoad(Ledger& ledger) {
   ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
 }
 
+struct BudgetLoadShape {
+  static constexpr int total = 300;    // with the ledger's own 60
+  static constexpr int parents = 20;   // expense main categories added
+  static constexpr int children = 11;  // subcategories of each
+  static_assert(60 + parents * (children + 1) == total);
+};
+
+// Grows the ledger's categories to 300 for the budget page: 20 more expense
+// main categories of 11 subcategories each, every one of them assigned an
+// amount in each month of the ledger's last year, from a seeded generator
+// of their own, in one write; they carry no transactions. Appended to
+// `ledger.categories`; run once per ledger.
+inline void addBudgetLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 12> words = {
+      "Rent",  "Groceries", "Café",  "Fuel",     "Insurance", "Pharmacy",
+      "Books", "Garden",    "Music", "Internet", "Dentist",   "Pets"};
+  detail::Random random(300);
+  std::vector<Category> added;
+  for (int p = 0; p < BudgetLoadShape::parents; ++p) {
+    Category parent;
+    parent.id = detail::uuidFrom(random);
+    parent.name = "Budget " + std::to_string(p + 1);
+    parent.kind = CategoryKind::expense;
+    parent.symbolName = "tag.fill";
+    parent.sortOrder = 200 + p;
+    added.push_back(parent);
+    for (int c = 0; c < BudgetLoadShape::children; ++c) {
+      Category child = parent;
+      child.id = detail::uuidFrom(random);
+      child.parentID = parent.id;
+      child.name = std::string(words[static_cast<std::size_t>(p + c) % words.size()]) + " " +
+                   std::to_string(p + 1) + "." + std::to_string(c + 1);
+      child.sortOrder = c;
+      added.push_back(child);
+    }
+  }
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Category& c : added) CategoryRecord::fromCategory(c, now).insert(db);
+    Statement assign = db.prepare(
+        "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+        "updatedAt) VALUES (?1, ?2, ?3, ?4, 'EUR', ?5, ?5)");
+    for (const Category& c : added) {
+      for (YearMonth m{ledger.lastMonth.year, 1}; m <= ledger.lastMonth; m = m.next()) {
+        assign.bindAll(detail::uuidFrom(random).uuidString(), m.isoString(), c.id.uuidString(),
+                       detail::uniform(random, 1000, 50000) * 10, storedTimestampText(now));
+        assign.run();
+        assign.reset();
+      }
+    }
+  });
+  ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
+}
+
 // Grows the ledger's payees to `total` (3,000 for the shop browser, 5,000
 // for the editor's payee field): shops named from everyday words, some
 // accented, with numbers, from a seeded generator of their own, in one

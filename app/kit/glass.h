@@ -93,6 +93,10 @@ class PillButton : public QAbstractButton {
   PillButton(const QString& text, Kind kind, QWidget* parent = nullptr);
 
   Kind kind() const noexcept { return kind_; }
+  void setKind(Kind kind) {
+    kind_ = kind;
+    update();
+  }
   // The scale drawn now (animated between 1 and 0.97).
   double drawnScale() const noexcept { return scale_; }
   // The scale a press aims at under the current look.

@@ -651,8 +651,10 @@ class CofferStore : public QObject {
   // coffer_store_receipts.cpp). A write without an open space does nothing;
   // a failure is reported and gives the empty result.
   QFuture<void> assignBudget(Money amount, Uuid categoryID, YearMonth month);
-  // Last month's assignments into `month`, in one write; how many.
-  QFuture<std::int64_t> copyPreviousMonthBudget(YearMonth month);
+  // Last month's assignments into `into`, in one write; how many were
+  // copied. None when no space is open or the write failed (reported):
+  // only a count says whether there was anything to copy.
+  QFuture<std::optional<std::int64_t>> copyLastMonth(YearMonth into);
   QFuture<void> setRollsOver(bool rollsOver, Uuid categoryID);
   QFuture<void> saveCategoryTarget(CategoryTarget target);
   QFuture<void> removeCategoryTarget(Uuid categoryID);

@@ -14,13 +14,13 @@ QFuture<void> CofferStore::assignBudget(Money amount, Uuid categoryID, YearMonth
   });
 }
 
-QFuture<std::int64_t> CofferStore::copyPreviousMonthBudget(YearMonth month) {
-  if (!environment_) return ready(std::int64_t{0});
+QFuture<std::optional<std::int64_t>> CofferStore::copyLastMonth(YearMonth into) {
+  if (!environment_) return ready(std::optional<std::int64_t>());
   // The engine writes the whole copy in one transaction: a failure leaves
   // the month as it was.
-  return reportedOrNone(*this, [engine = environment_->budgetEngine,
-                                month] { return engine.copyAssignments(month.previous(), month); })
-      .then([](std::optional<std::int64_t> copied) { return copied.value_or(0); });
+  return reportedOrNone(*this, [engine = environment_->budgetEngine, into] {
+    return engine.copyAssignments(into.previous(), into);
+  });
 }
 
 QFuture<void> CofferStore::setRollsOver(bool rollsOver, Uuid categoryID) {

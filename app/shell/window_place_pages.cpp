@@ -1,5 +1,6 @@
 #include "app/shell/window_place_pages.h"
 
+#include "app/budget/mac_budget.h"
 #include "app/ledger/transactions_view.h"
 #include "app/sharing/shared_expenses_view.h"
 
@@ -8,6 +9,7 @@ namespace coffer {
 void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScreens screens) {
   addLibraryPlaces(pages, settings, std::move(screens));
   addSharingPlace(pages);
+  addBudgetPlace(pages);
   addLedgerPlace(pages);
 }
 

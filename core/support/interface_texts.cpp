@@ -34,7 +34,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
     detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
     detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
-    detail::spanishAnalysisTexts,      detail::spanishReportChartTexts};
+    detail::spanishBudgetTexts,        detail::spanishAnalysisTexts,
+    detail::spanishReportChartTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -76,6 +76,8 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The budget page's texts (budget_texts_spanish.cpp).
+std::span<const Translation> spanishBudgetTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).
 std::span<const Translation> spanishAnalysisTexts();
 // The report charts' and the net-worth piece's texts

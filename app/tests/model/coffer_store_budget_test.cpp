@@ -34,7 +34,7 @@ TEST_F(BudgetOperations, WithoutASpaceEveryOperationReturnsAtOnceSilently) {
                      nullptr);
   const Uuid id = Uuid::random();
   waitFor(closed.assignBudget(eur(100), id, {2026, 3}));
-  EXPECT_EQ(waitFor(closed.copyPreviousMonthBudget({2026, 3})), 0);
+  EXPECT_EQ(waitFor(closed.copyLastMonth({2026, 3})), std::nullopt);
   waitFor(closed.setRollsOver(false, id));
   waitFor(
       closed.saveCategoryTarget(CategoryTarget{.id = id, .categoryID = id, .amount = eur(100)}));
@@ -69,11 +69,11 @@ TEST_F(BudgetOperations, CopyingIntoJanuaryTakesDecemberAndKeepsWhatOnlyJanuaryF
   waitFor(s.store.assignBudget(eur(50), food, {2026, 1}));
   waitFor(s.store.assignBudget(eur(70), fun, {2026, 1}));
 
-  EXPECT_EQ(waitFor(s.store.copyPreviousMonthBudget({2026, 1})), 2);
+  EXPECT_EQ(waitFor(s.store.copyLastMonth({2026, 1})), 2);
   EXPECT_EQ(assigned({2026, 1}),
             (std::unordered_map<Uuid, Money>{{food, eur(100)}, {rent, eur(900)}, {fun, eur(70)}}));
   // A month before nothing was assigned copies nothing.
-  EXPECT_EQ(waitFor(s.store.copyPreviousMonthBudget({2025, 12})), 0);
+  EXPECT_EQ(waitFor(s.store.copyLastMonth({2025, 12})), 0);
   EXPECT_TRUE(assigned({2025, 11}).empty());
   EXPECT_EQ(assigned({2025, 12}).size(), 2u);
   EXPECT_FALSE(s.store.writeFailure());
@@ -91,7 +91,8 @@ TEST_F(BudgetOperations, ACopyThatFailsPartWayLeavesTheMonthAsItWas) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   });
 
-  EXPECT_EQ(waitFor(s.store.copyPreviousMonthBudget({2026, 3})), 0);
+  // A failure gives no count, so nobody reads it as nothing to copy.
+  EXPECT_EQ(waitFor(s.store.copyLastMonth({2026, 3})), std::nullopt);
   EXPECT_TRUE(s.store.writeFailure());
   EXPECT_EQ(assigned({2026, 3}), (std::unordered_map<Uuid, Money>{{food, eur(5)}}));
 }

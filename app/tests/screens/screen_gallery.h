@@ -118,6 +118,9 @@ std::vector<GalleryPage> sharingGroupPages();
 std::vector<GalleryPage> sharedExpensePages();
 // The example notice and the settings window on each tab.
 std::vector<GalleryPage> appObjectPages();
+// The budget page: the month, filtered out, a past month, loading, failed and
+// without a month.
+std::vector<GalleryPage> budgetPages();
 // The main window's faces: failure, blank, welcome and the shell.
 std::vector<GalleryPage> rootViewPages();
 

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::budgetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));

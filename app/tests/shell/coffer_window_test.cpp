@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QToolBar>
 #include <array>
 #include <memory>
 
+#include "app/budget/mac_budget.h"
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/model/notification_router.h"
@@ -137,6 +139,26 @@ TEST_F(CofferWindowTest, TheSharedExpensesPlaceShowsItsScreen) {
   ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::shared) != nullptr; }));
   EXPECT_NE(shell->pageLayer(Destination::shared)->page()->findChild<SharedExpensesView*>(),
             nullptr);
+}
+
+TEST_F(CofferWindowTest, TheBudgetPlaceShowsTheWindowsMonthAndItsKeysMoveItOnce) {
+  CofferWindow& window = openWindow();
+  window.show();
+  waitFor(*window.tasks()->startup());
+  seedLedger();
+  ASSERT_TRUE(spinUntil([&] { return window.rootView().face() == Face::shell; }));
+  window.navigator().go(Destination::budget);
+  Shell* shell = window.rootView().shell();
+  ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::budget) != nullptr; }));
+  auto* page = shell->pageLayer(Destination::budget)->page()->findChild<MacBudget*>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return page->state() == MacBudget::State::full; }));
+  const YearMonth shown = window.scope().month();
+  activate(&window);
+  QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(window.scope().month(), shown.previous());
+  QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+  EXPECT_EQ(window.scope().month(), shown);
 }
 
 TEST_F(CofferWindowTest, DataThatCannotBeOpenedShowsTheFailureScreen) {
