@@ -24,7 +24,8 @@
 //
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
 // benchmarks, leaving every transaction as it is; addPayeeLoad grows the
-// payees to 3,000 for the shop browser's; addSharedExpensesLoad adds
+// payees to 3,000 for the shop browser's; addProductLoad adds 20,000
+// products for the product browser's; addSharedExpensesLoad adds
 // people of shared expenses and their groups for the shared expenses
 // screen's; addBudgetLoad grows the categories to 300, each assigned in
 // every month of the last year, for the budget page's.

@@ -1,6 +1,6 @@
 // What benchmarks add to a generated ledger, each once per ledger from a
 // seeded generator of its own: photo files, reminder plans, more categories,
-// more payees, people of shared expenses, payees covering a run.
+// more payees, products, people of shared expenses, payees covering a run.
 #pragma once
 
 #include "bench/ledger_generator.h"
@@ -317,6 +317,30 @@ inline void addPayeeLoad(Ledger& ledger, int total = 3000) {
   const Timestamp now = timestampNow();
   ledger.database->writer().write([&](Connection& db) {
     for (const Payee& p : added) PayeeRecord::fromPayee(p, now).insert(db);
+  });
+}
+
+// Adds `total` products (20,000 for the product browser): names of everyday
+// goods, some accented, some lower-case, with a brand and a size, from a
+// seeded generator of its own, in one write; no receipt line uses them.
+// Run once per ledger.
+inline void addProductLoad(Ledger& ledger, int total = 20000) {
+  static constexpr std::array<const char*, 16> goods = {
+      "Leche",  "milk",  "Pan",      "Café",  "yogur", "Huevos", "Aceite", "Manzanas",
+      "Tomate", "Queso", "Galletas", "Arroz", "té",    "Zumo",   "Jamón",  "Ñoquis"};
+  static constexpr std::array<const char*, 8> brands = {"Sol",  "Norte", "Prado", "Vega",
+                                                        "Alba", "Río",   "Monte", "Lago"};
+  detail::Random random(20000);
+  const std::string now = storedTimestampText(timestampNow());
+  ledger.db().writer().write([&](Connection& db) {
+    Statement add =
+        db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
+    for (int i = 0; i < total; ++i) {
+      const std::string name = std::string(goods[random() % goods.size()]) + " " +
+                               brands[random() % brands.size()] + " " + std::to_string(i);
+      add.bindAll(detail::uuidFrom(random).uuidString(), name, now).run();
+      add.reset();
+    }
   });
 }
 

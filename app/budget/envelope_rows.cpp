@@ -20,7 +20,6 @@
 namespace coffer {
 
 using kit::ColorToken;
-using Step = kit::TypeRamp::Step;
 
 namespace envelope_grid {
 
@@ -106,8 +105,8 @@ EnvelopeColumns::EnvelopeColumns(QWidget* parent) : QWidget(parent) {
                  {"Spent", static_cast<int>(envelope_grid::kSpentWidth)},
                  {"Available", static_cast<int>(envelope_grid::kAvailableWidth)}};
   for (const auto& column : columns) {
-    auto* label =
-        new kit::KitLabel(kit::interfaceText(column.key), Step::caption, ColorToken::inkSecondary);
+    auto* label = new kit::KitLabel(kit::interfaceText(column.key), kit::TypeRamp::Step::caption,
+                                    ColorToken::inkSecondary);
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
@@ -127,15 +126,15 @@ EnvelopeColumns::EnvelopeColumns(QWidget* parent) : QWidget(parent) {
 }
 
 struct EnvelopeRowDelegate::Fonts {
-  QFont title = kit::TypeRamp::font(Step::bodyStrong);
-  QFont name = kit::TypeRamp::font(Step::body);
-  QFont caption = kit::TypeRamp::font(Step::caption);
+  QFont title = kit::TypeRamp::font(kit::TypeRamp::Step::bodyStrong);
+  QFont name = kit::TypeRamp::font(kit::TypeRamp::Step::body);
+  QFont caption = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
   QFont marker = [] {
-    QFont font = kit::TypeRamp::font(Step::caption);
+    QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
     font.setWeight(QFont::DemiBold);
     return font;
   }();
-  QFont amount = kit::TypeRamp::font(Step::amountSmall);
+  QFont amount = kit::TypeRamp::font(kit::TypeRamp::Step::amountSmall);
   QFontMetricsF titleMetrics{title}, nameMetrics{name}, captionMetrics{caption},
       markerMetrics{marker}, amountMetrics{amount};
 };

@@ -21,7 +21,6 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
 
 namespace {
 
@@ -34,7 +33,8 @@ QWidget* addGoalLabel() {
   row->setContentsMargins(8, 0, 8, 0);
   row->setSpacing(6);
   row->addWidget(new kit::SymbolMark("plus", kStatusSymbolSide, ColorToken::accent));
-  row->addWidget(new KitLabel(kit::interfaceText("Add a goal"), Step::body, ColorToken::accent));
+  row->addWidget(new KitLabel(kit::interfaceText("Add a goal"), kit::TypeRamp::Step::body,
+                              ColorToken::accent));
   return label;
 }
 
@@ -136,7 +136,7 @@ void GoalsSection::refresh() {
     hint_ = new KitLabel(
         kit::interfaceText(
             "A goal says how much a category should get each month, by a date, or at most."),
-        Step::caption, ColorToken::inkSecondary);
+        kit::TypeRamp::Step::caption, ColorToken::inkSecondary);
     hint_->setWordWrap(true);
     body_->addWidget(hint_);
     return;
@@ -155,7 +155,7 @@ void GoalsSection::refresh() {
     line->setContentsMargins(4, 0, 4, 0);
     line->setSpacing(12);
     const QString name = QString::fromStdString(shownName(store_, state.categoryID));
-    auto* nameLabel = new KitLabel(name, Step::body, ColorToken::ink);
+    auto* nameLabel = new KitLabel(name, kit::TypeRamp::Step::body, ColorToken::ink);
     nameLabel->setElided(true);
     line->addWidget(nameLabel, 1);
     QString accessible = name;
@@ -163,7 +163,8 @@ void GoalsSection::refresh() {
     if (found != progress_.end()) {
       const GoalStatusLook look = statusLook(found->second, hidden);
       line->addWidget(new kit::SymbolMark(look.symbol, kStatusSymbolSide, look.tint));
-      auto* status = new KitLabel(QString::fromStdString(look.text), Step::caption, look.tint);
+      auto* status =
+          new KitLabel(QString::fromStdString(look.text), kit::TypeRamp::Step::caption, look.tint);
       line->addWidget(status);
       statuses_.push_back(status);
       statusSymbols_.push_back(look.symbol);
@@ -190,7 +191,8 @@ bool GoalsSection::event(QEvent* event) {
 }
 
 OverspentToCoverNote::OverspentToCoverNote(QWidget* parent)
-    : QWidget(parent), label_(new KitLabel(QString(), Step::callout, ColorToken::inkSecondary)) {
+    : QWidget(parent),
+      label_(new KitLabel(QString(), kit::TypeRamp::Step::callout, ColorToken::inkSecondary)) {
   setObjectName(QStringLiteral("overspentToCoverNote"));
   label_->setWordWrap(true);
   auto* column = new QVBoxLayout(this);

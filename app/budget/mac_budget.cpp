@@ -34,7 +34,6 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
 
 namespace {
 
@@ -133,7 +132,7 @@ MacBudget::MacBudget(CofferStore& store, BudgetScope& scope, QWidget* parent)
           "Assign money to your categories to plan the month, before you spend it."));
   column->addWidget(empty_);
   failure_ = new KitLabel(kit::interfaceText("The budget of this month could not be read."),
-                          Step::body, ColorToken::inkSecondary);
+                          kit::TypeRamp::Step::body, ColorToken::inkSecondary);
   failure_->setWordWrap(true);
   column->addWidget(failure_);
   column->addWidget(buildMonth());
@@ -173,7 +172,7 @@ QWidget* MacBudget::buildHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 8, 0, 0);
   row->setSpacing(16);
-  title_ = new KitLabel(kit::interfaceText("Budget"), Step::hero, ColorToken::ink);
+  title_ = new KitLabel(kit::interfaceText("Budget"), kit::TypeRamp::Step::hero, ColorToken::ink);
   title_->setHeading(true);
   title_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* navigator = new NavigatorCapsule;
@@ -184,7 +183,7 @@ QWidget* MacBudget::buildHeader() {
   inside->setSpacing(8);
   previous_ = new ChevronButton("chevron.left", kit::interfaceText("Previous Month"));
   next_ = new ChevronButton("chevron.right", kit::interfaceText("Next Month"));
-  monthTitle_ = new KitLabel(QString(), Step::bodyStrong, ColorToken::ink);
+  monthTitle_ = new KitLabel(QString(), kit::TypeRamp::Step::bodyStrong, ColorToken::ink);
   monthTitle_->setAlignment(Qt::AlignCenter);
   monthTitle_->setMinimumWidth(kMonthTitleWidth);
   inside->addWidget(previous_);
@@ -250,7 +249,7 @@ QWidget* MacBudget::buildMonth() {
         return envelopeMenu(state, store_.categoryTarget(state.categoryID).has_value(), actions);
       });
   listColumn->addWidget(list_);
-  emptyList_ = new KitLabel(QString(), Step::callout, ColorToken::inkSecondary);
+  emptyList_ = new KitLabel(QString(), kit::TypeRamp::Step::callout, ColorToken::inkSecondary);
   emptyList_->setContentsMargins(24, 24, 24, 24);
   emptyList_->setWordWrap(true);
   listColumn->addWidget(emptyList_);

@@ -20,7 +20,6 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
 
 const char* toAssignSentence(const Money& toBeBudgeted) noexcept {
   if (toBeBudgeted.minorUnits > 0) return "You can still assign it to your categories";
@@ -72,7 +71,7 @@ QVBoxLayout* stack(int spacing) {
   return column;
 }
 
-KitLabel* caption(Step step = Step::caption) {
+KitLabel* caption(kit::TypeRamp::Step step = kit::TypeRamp::Step::caption) {
   auto* label = new KitLabel(QString(), step, ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
@@ -82,10 +81,10 @@ KitLabel* caption(Step step = Step::caption) {
 
 ToAssignCard::ToAssignCard(const BudgetMonthSummary& budget, QWidget* parent)
     : kit::GlassCard(kit::GlassTone::ink, 20, parent),
-      caption_(new KitLabel(kit::interfaceText("Left to assign"), Step::callout,
+      caption_(new KitLabel(kit::interfaceText("Left to assign"), kit::TypeRamp::Step::callout,
                             ColorToken::inkSecondary)),
       amount_(new kit::AmountText(budget.toBeBudgeted, kit::AmountText::Size::band)),
-      sentence_(caption(Step::callout)) {
+      sentence_(caption(kit::TypeRamp::Step::callout)) {
   setObjectName(QStringLiteral("toAssignCard"));
   QVBoxLayout* column = stack(8);
   column->addWidget(caption_);
@@ -147,16 +146,16 @@ MonthGoingCard::MonthGoingCard(const BudgetMonthSummary& budget, const CalendarD
     : kit::GlassCard(kit::GlassTone::clear, 20, parent),
       budget_(budget),
       today_(today),
-      header_(new KitLabel(QString(), Step::bodyStrong, ColorToken::ink)),
-      day_(new KitLabel(QString(), Step::caption, ColorToken::inkSecondary)),
+      header_(new KitLabel(QString(), kit::TypeRamp::Step::bodyStrong, ColorToken::ink)),
+      day_(new KitLabel(QString(), kit::TypeRamp::Step::caption, ColorToken::inkSecondary)),
       spent_(new kit::AmountText(Money::zero(budget.currency), kit::AmountText::Size::hero)),
       toSpend_(caption()),
       left_(new kit::AmountText(Money::zero(budget.currency), kit::AmountText::Size::hero)),
       leftText_(caption()),
       bar_(new MonthBar),
-      footer_(new KitLabel(QString(), Step::caption, ColorToken::inkSecondary)),
+      footer_(new KitLabel(QString(), kit::TypeRamp::Step::caption, ColorToken::inkSecondary)),
       lineNote_(new KitLabel(kit::interfaceText("The line: the share of the month gone by"),
-                             Step::caption, ColorToken::inkSecondary)) {
+                             kit::TypeRamp::Step::caption, ColorToken::inkSecondary)) {
   setObjectName(QStringLiteral("monthGoingCard"));
   QVBoxLayout* column = stack(12);
   auto* top = new QHBoxLayout;

@@ -524,6 +524,8 @@ class CofferStore : public QObject {
     friend bool operator==(const SharedTotals&, const SharedTotals&) = default;
   };
   std::vector<Account> personAccounts() const;
+  // The accounts but those of people, in their order.
+  std::vector<Account> nonPersonAccounts() const;
   std::vector<SharedPerson> sharedPeople() const;
   std::optional<SharedPerson> sharedPerson(const Uuid& accountID) const;
   // The base currency first, then by code.
@@ -701,6 +703,11 @@ class CofferStore : public QObject {
   QFuture<bool> saveProduct(Product product);
   QFuture<std::optional<ProductUsage>> productUsage(Uuid productID);
   QFuture<bool> deleteProduct(Uuid productID, std::optional<Uuid> replacementID);
+  // The categories receipt items may go to, worked out from `categories` on
+  // every call: the expense categories not archived, by sort order, then by
+  // name in plain character order (upper case before lower), then in the
+  // loaded order (coffer_store_receipt_options.cpp).
+  std::vector<Category> receiptCategoryOptions() const;
 
   // Documents, invoices and investments (coffer_store_documents.cpp,
   // coffer_store_invoices.cpp, coffer_store_investments.cpp). A failure is

@@ -110,7 +110,7 @@ TransactionFilter allTimeFilter() {
   return filter;
 }
 
-std::unordered_set<Uuid> idsOf(const std::vector<LedgerTransaction>& transactions) {
+std::unordered_set<Uuid> loadedTransactionIDs(const std::vector<LedgerTransaction>& transactions) {
   std::unordered_set<Uuid> ids;
   for (const auto& t : transactions) ids.insert(t.id);
   return ids;
@@ -262,7 +262,8 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
                         filter.limit = 400;
                         RowsRead read;
                         read.transactions = environment.transactions->filteredTransactions(filter);
-                        read.tags = environment.tags->tagsByTransaction(idsOf(read.transactions));
+                        read.tags = environment.tags->tagsByTransaction(
+                            loadedTransactionIDs(read.transactions));
                         return read;
                       })
       .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
@@ -297,14 +298,15 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
     std::vector<LedgerTransaction> transactions;
     TagMap tags;
   };
-  return inBackground(*this,
-                      [environment = *environment_, filter, day = today_]() {
-                        Read read;
-                        read.transactions =
-                            environment.transactions->filteredTransactionsAsOf(filter, day);
-                        read.tags = environment.tags->tagsByTransaction(idsOf(read.transactions));
-                        return read;
-                      })
+  return inBackground(
+             *this,
+             [environment = *environment_, filter, day = today_]() {
+               Read read;
+               read.transactions = environment.transactions->filteredTransactionsAsOf(filter, day);
+               read.tags =
+                   environment.tags->tagsByTransaction(loadedTransactionIDs(read.transactions));
+               return read;
+             })
       .then(this, [this, cancel](store_internal::Attempt<Read> outcome) -> Result {
         if (isCancelled(cancel)) return std::nullopt;
         if (!outcome.value) {

@@ -36,6 +36,13 @@ std::vector<Account> CofferStore::personAccounts() const {
   return persons;
 }
 
+std::vector<Account> CofferStore::nonPersonAccounts() const {
+  std::vector<Account> others;
+  for (const Account& account : accounts())
+    if (!isPersonAccount(account)) others.push_back(account);
+  return others;
+}
+
 std::vector<CofferStore::SharedPerson> CofferStore::sharedPeople() const {
   const CurrencyCode& base = netWorth().currency;
   std::vector<std::string> keys;

@@ -29,7 +29,7 @@ namespace coffer {
 
 namespace {
 
-using FlowStep = WelcomeFlow::Step;
+using WelcomeStep = WelcomeFlow::Step;
 using kit::ColorToken;
 using Ramp = kit::TypeRamp::Step;
 
@@ -127,11 +127,11 @@ WelcomeView::WelcomeView(CofferStore& store, SyncController* sync, std::weak_ptr
   layout->addWidget(pages_);
   first_ = makeFirstPage();
   bringing_ = makeBringingPage();
-  steps_[FlowStep::currency] = makeCurrencyStep();
-  steps_[FlowStep::categories] = makeCategoriesStep();
-  steps_[FlowStep::account] = makeAccountStep();
-  for (QWidget* page : {first_, bringing_, steps_[FlowStep::currency], steps_[FlowStep::categories],
-                        steps_[FlowStep::account]})
+  steps_[WelcomeStep::currency] = makeCurrencyStep();
+  steps_[WelcomeStep::categories] = makeCategoriesStep();
+  steps_[WelcomeStep::account] = makeAccountStep();
+  for (QWidget* page : {first_, bringing_, steps_[WelcomeStep::currency],
+                        steps_[WelcomeStep::categories], steps_[WelcomeStep::account]})
     pages_->addWidget(page);
   connect(flow_, &WelcomeFlow::changed, this, &WelcomeView::follow);
   connect(flow_, &WelcomeFlow::pathChanged, this, &WelcomeView::follow);
@@ -220,7 +220,7 @@ QWidget* WelcomeView::makeBringingPage() {
   return page;
 }
 
-QWidget* WelcomeView::stepFrame(FlowStep step, const char* titleKey, QWidget* form,
+QWidget* WelcomeView::stepFrame(WelcomeStep step, const char* titleKey, QWidget* form,
                                 kit::PillButton* confirm, kit::PillButton* cancel) {
   auto* page = new WelcomeGround;
   auto* column = new QVBoxLayout(page);
@@ -270,7 +270,7 @@ QWidget* WelcomeView::makeCurrencyStep() {
   kit::formChrome(form);
   auto* next = new kit::PillButton(kit::interfaceText("Next"), kit::PillButton::Kind::ink);
   connect(next, &QAbstractButton::clicked, flow_, &WelcomeFlow::next);
-  return stepFrame(FlowStep::currency, "Your currency", form, next, nullptr);
+  return stepFrame(WelcomeStep::currency, "Your currency", form, next, nullptr);
 }
 
 QWidget* WelcomeView::makeCategoriesStep() {
@@ -298,7 +298,7 @@ QWidget* WelcomeView::makeCategoriesStep() {
   kit::formChrome(form);
   auto* next = new kit::PillButton(kit::interfaceText("Next"), kit::PillButton::Kind::ink);
   connect(next, &QAbstractButton::clicked, flow_, &WelcomeFlow::next);
-  return stepFrame(FlowStep::categories, "Categories", form, next, nullptr);
+  return stepFrame(WelcomeStep::categories, "Categories", form, next, nullptr);
 }
 
 QWidget* WelcomeView::makeAccountStep() {
@@ -341,20 +341,20 @@ QWidget* WelcomeView::makeAccountStep() {
   connect(start, &QAbstractButton::clicked, flow_, [this] { flow_->finish(true); });
   skip_ = new kit::PillButton(kit::interfaceText("Skip"), kit::PillButton::Kind::glass);
   connect(skip_, &QAbstractButton::clicked, flow_, [this] { flow_->finish(false); });
-  return stepFrame(FlowStep::account, "First account", form, start, skip_);
+  return stepFrame(WelcomeStep::account, "First account", form, start, skip_);
 }
 
 QWidget* WelcomeView::currentPage() const { return pages_->currentWidget(); }
 
-QWidget* WelcomeView::stepPage(FlowStep step) const { return steps_.at(step); }
+QWidget* WelcomeView::stepPage(WelcomeStep step) const { return steps_.at(step); }
 
 kit::TallyfernCheckbox* WelcomeView::categoryToggle(StarterCategory starter) const {
   return toggles_.at(starter);
 }
 
-kit::PillButton* WelcomeView::confirmButton(FlowStep step) const { return confirms_.at(step); }
+kit::PillButton* WelcomeView::confirmButton(WelcomeStep step) const { return confirms_.at(step); }
 
-kit::PillButton* WelcomeView::backButton(FlowStep step) const { return backs_.at(step); }
+kit::PillButton* WelcomeView::backButton(WelcomeStep step) const { return backs_.at(step); }
 
 void WelcomeView::follow() {
   const WelcomeFlow& flow = *flow_;
@@ -373,7 +373,7 @@ void WelcomeView::follow() {
   tryAgain_->setVisible(!on);
   footer_->setText(QString::fromStdString(flow.accountFooter()));
   footer_->setVisible(true);
-  confirms_.at(FlowStep::account)->setEnabled(flow.canFinishWithAccount());
+  confirms_.at(WelcomeStep::account)->setEnabled(flow.canFinishWithAccount());
   skip_->setEnabled(!flow.isWorking());
   currencyRow_->refresh();
 }

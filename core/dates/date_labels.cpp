@@ -67,6 +67,10 @@ std::string dayMonthLabel(const CalendarDate& date) {
   return dateLabel(date, "dMMMM", interfaceLocale());
 }
 
+std::string mediumLabel(const CalendarDate& date) {
+  return dateLabel(date, "dMMMy", interfaceLocale());
+}
+
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
                        std::int64_t currentYear) {
   return dateLabel(date, date.year == currentYear ? "ddMMM" : "ddMMMyyyy", locale);

@@ -416,10 +416,8 @@ bool icuFormatsCode(std::string_view code) {
          });
 }
 
-std::optional<std::string> currencyText(const Money& amount, const std::string& decimal,
-                                        const std::string& locale) {
-  const std::int64_t scale = scaleOf(amount.currency);
-  const std::string& code = amount.currency.code();
+std::optional<std::string> currencyText(const std::string& code, std::int64_t scale,
+                                        const std::string& decimal, const std::string& locale) {
   if (icuFormatsCode(code)) {
     if (auto text =
             formatDecimal(cachedFormatter({locale, code, scale, FormatStyle::currency}), decimal))
@@ -584,10 +582,21 @@ std::string decimalAmountText(const Money& amount) {
 
 std::string formatted(const Money& amount, std::string_view localeID, bool explicitPlus) {
   std::string decimal = decimalAmountText(amount);
-  std::string text = currencyText(amount, decimal, std::string(localeID)).value_or(decimal);
+  std::string text =
+      currencyText(amount.currency.code(), scaleOf(amount.currency), decimal, std::string(localeID))
+          .value_or(decimal);
   if (amount.minorUnits < 0) withMinusSign(text);
   // "+" goes before the locale's own positive prefix, wherever it puts its sign.
   if (explicitPlus && amount.minorUnits > 0) text.insert(0, 1, '+');
+  return text;
+}
+
+std::string formattedDecimal(const std::string& decimal, const CurrencyCode& currency,
+                             std::int64_t fractionDigits, std::string_view localeID) {
+  const std::int64_t digits = std::clamp<std::int64_t>(fractionDigits, 0, 30);
+  std::string text = currencyText(currency.code(), digits, decimal, std::string(localeID))
+                         .value_or(decimal + " " + currency.code());
+  if (decimal.starts_with('-')) withMinusSign(text);
   return text;
 }
 

@@ -58,6 +58,12 @@ std::optional<std::int64_t> parseScaledDecimal(std::string_view text, std::int64
 // (custom codes of 4 or 5 characters) stand where the locale puts its currency code.
 std::string formatted(const Money& amount, std::string_view localeID, bool explicitPlus = false);
 
+// An exact decimal text ("12.345678", "-0.5") as currency text like
+// `formatted`, with exactly `fractionDigits` fraction digits (0...30),
+// rounded half to even.
+std::string formattedDecimal(const std::string& decimal, const CurrencyCode& currency,
+                             std::int64_t fractionDigits, std::string_view localeID);
+
 // The text of `formatted` cut into runs that say what they are, so each
 // can be styled apart.
 namespace AmountParts {

@@ -34,6 +34,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
     detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
     detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
+    detail::spanishProductTexts,       detail::spanishInvestmentTexts,
     detail::spanishBudgetTexts,        detail::spanishAnalysisTexts,
     detail::spanishReportChartTexts};
 

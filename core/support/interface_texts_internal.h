@@ -24,6 +24,8 @@ std::span<const Translation> spanishScreenTexts();
 std::span<const Translation> spanishHelpTexts();
 // The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
 std::span<const Translation> spanishSharingGroupTexts();
+// The investment screens' texts (investment_texts_spanish.cpp).
+std::span<const Translation> spanishInvestmentTexts();
 // The shared balances' and the shared expenses screen's texts
 // (shared_balances_texts_spanish.cpp).
 std::span<const Translation> spanishSharedBalancesTexts();
@@ -76,6 +78,8 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The receipt and product screens' shared pieces (product_texts_spanish.cpp).
+std::span<const Translation> spanishProductTexts();
 // The budget page's texts (budget_texts_spanish.cpp).
 std::span<const Translation> spanishBudgetTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).

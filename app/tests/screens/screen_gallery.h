@@ -111,11 +111,17 @@ std::vector<GalleryPage> welcomePages();
 std::vector<GalleryPage> menusPages();
 // The payee sheets: the shop browser, the delete sheet and the payee editor.
 std::vector<GalleryPage> payeePages();
+// The receipt screens' pieces: the quantity stepper, proposal rows and
+// new-category button; the product browser and the product deletion sheet.
+std::vector<GalleryPage> receiptPiecePages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
+// The investments page in its states, the summary cards narrow, and the
+// trade and security editors new, filled, refused and editing.
+std::vector<GalleryPage> investmentPages();
 // The example notice and the settings window on each tab.
 std::vector<GalleryPage> appObjectPages();
 // The budget page: the month, filtered out, a past month, loading, failed and

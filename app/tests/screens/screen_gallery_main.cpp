@@ -127,11 +127,13 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::commitmentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::investmentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::budgetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
