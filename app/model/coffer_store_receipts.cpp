@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/model/receipt_intake_reads.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "services/receipts/product_backfill.h"
 
@@ -8,6 +9,7 @@ using store_internal::Attempt;
 using store_internal::inBackground;
 using store_internal::ready;
 using store_internal::readyVoid;
+using store_internal::reported;
 using store_internal::reportedDone;
 using store_internal::reportedOrNone;
 
@@ -74,6 +76,40 @@ QFuture<bool> CofferStore::deleteProduct(Uuid productID, std::optional<Uuid> rep
   return reportedDone(*this, [products = environment_->products, productID, replacementID] {
     products->deleteProduct(productID, replacementID);
   });
+}
+
+QFuture<ReadResult<std::map<std::string, ReceiptLineKind>>> rememberedReceiptKinds(
+    CofferStore& store, Uuid payeeID) {
+  using Kinds = std::map<std::string, ReceiptLineKind>;
+  if (!store.environment()) return ready<ReadResult<Kinds>>(Kinds{});
+  return inBackground(store, [kinds = store.environment()->receiptKinds,
+                              payeeID] { return kinds->kindAliases(payeeID); })
+      .then(&store, [](Attempt<Kinds> outcome) -> ReadResult<Kinds> {
+        if (outcome.error) return outcome.error;
+        return std::move(*outcome.value);
+      });
+}
+
+QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key) {
+  if (!store.environment()) return readyVoid();
+  return reported(store, [suggestions = store.environment()->suggestions, key = std::move(key)] {
+    suggestions->decline(key);
+  });
+}
+
+QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
+    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
+    std::vector<std::uint8_t> page, CurrencyCode currency) {
+  return inBackground(store,
+                      [recognizer = std::move(recognizer), page = std::move(page),
+                       currency = std::move(currency)] {
+                        return ReceiptPages::readPicture(*recognizer, page, currency);
+                      })
+      .then(&store,
+            [](Attempt<ReceiptPages::Reading> outcome) -> ReadResult<ReceiptPages::Reading> {
+              if (outcome.error) return outcome.error;
+              return std::move(*outcome.value);
+            });
 }
 
 }  // namespace coffer

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "app/model/coffer_store.h"
+#include "app/model/receipt_intake_reads.h"
 #include "app/support/error_type_name.h"
 #include "app/support/late_answer.h"
 #include "core/receipts/receipt_line_candidates.h"
@@ -104,6 +106,52 @@ void ReceiptIntakeModel::setMatcher(ProductMatcher matcher) {
   emit changed(Observed::matcher);
 }
 
+// Reading.
+
+QFuture<void> ReceiptIntakeModel::read(std::vector<std::vector<std::uint8_t>> pages,
+                                       std::shared_ptr<ReceiptTextRecognizer> recognizer,
+                                       CofferStore& store) {
+  setPhase(Phase::reading());
+  return readFrom(std::move(pages), {}, std::move(recognizer), store);
+}
+
+QFuture<void> ReceiptIntakeModel::readFrom(std::vector<std::vector<std::uint8_t>> rest,
+                                           ReadSoFar soFar,
+                                           std::shared_ptr<ReceiptTextRecognizer> recognizer,
+                                           CofferStore& store) {
+  if (rest.empty()) {
+    stage(soFar.proposals, soFar.pages);
+    const bool somethingRead =
+        !pending_->lines.empty() || !pending_->unread.empty() || printedMerchant_.has_value();
+    if (!somethingRead) {
+      setPending(std::nullopt);
+      setPhase(Phase::nothingFound());
+      return QtFuture::makeReadyFuture();
+    }
+    return deliverTo(this, loadCatalogue(store),
+                     [this, &store]() -> QFuture<void> { return findShop(store); });
+  }
+  std::vector<std::uint8_t> page = std::move(rest.front());
+  rest.erase(rest.begin());
+  QFuture<ReadResult<ReceiptPages::Reading>> reading =
+      readReceiptPage(store, recognizer, std::move(page), currency_);
+  return deliverTo(
+      this, std::move(reading),
+      [this, &store, rest = std::move(rest), soFar = std::move(soFar),
+       recognizer =
+           std::move(recognizer)](ReadResult<ReceiptPages::Reading> read) mutable -> QFuture<void> {
+        if (auto* done = std::get_if<ReceiptPages::Reading>(&read)) {
+          soFar.pages.push_back(std::move(done->lines));
+          soFar.proposals.push_back(std::move(done->proposal));
+        } else {
+          SystemLog::write(
+              SystemLog::Level::error, kIntakeLogCategory,
+              "recognition failed: " + errorTypeName(std::get<std::exception_ptr>(read)));
+        }
+        return readFrom(std::move(rest), std::move(soFar), std::move(recognizer), store);
+      });
+}
+
 // Whole papers.
 
 void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
@@ -186,6 +234,123 @@ void ReceiptIntakeModel::removePaper(const Uuid& id) {
   }
   setPapers(std::move(kept));
   if (papers_.empty()) setPhase(Phase::nothingFound());
+}
+
+// Choosing the shop.
+
+ReceiptIntakeModel::Standing ReceiptIntakeModel::standing() const {
+  return {pending_ ? std::optional<Uuid>(pending_->id) : std::nullopt, phase_};
+}
+
+QFuture<void> ReceiptIntakeModel::findShop(CofferStore& store) {
+  if (!printedMerchant_) {
+    settleShop(std::nullopt);
+    return QtFuture::makeReadyFuture();
+  }
+  const PayeeMatcher matcher = store.payeeMatcher();
+  const std::optional<PayeeMatch> best =
+      matcher.bestMatch(*printedMerchant_, PayeeTextSource::receipt);
+  if (best && best->tier == PayeeMatchTier::alias) return confirmShop(best->payeeID, store, false);
+  std::vector<PayeeMatch> candidates =
+      matcher.candidates(*printedMerchant_, PayeeTextSource::receipt, 4);
+  setChosenPayeeID(candidates.empty() ? std::nullopt
+                                      : std::optional<Uuid>(candidates.front().payeeID));
+  setMerchantCandidates(std::move(candidates));
+  setPhase(Phase::merchant());
+  return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> ReceiptIntakeModel::confirmShop(std::optional<Uuid> payeeID, CofferStore& store,
+                                              bool remember) {
+  const Standing at = standing();
+  if (payeeID) return confirmFound(payeeID, store, remember, at);
+  std::string name(text::trimmed(typedMerchant_));
+  if (name.empty()) {
+    if (!printedMerchant_) return QtFuture::makeReadyFuture();
+    name = *printedMerchant_;
+  }
+  return deliverTo(this, store.findOrCreatePayee(std::move(name), std::nullopt),
+                   [this, &store, remember, at](std::optional<Uuid> found) -> QFuture<void> {
+                     if (standing() != at) return QtFuture::makeReadyFuture();
+                     return confirmFound(found, store, remember, at);
+                   });
+}
+
+QFuture<void> ReceiptIntakeModel::confirmFound(std::optional<Uuid> payeeID, CofferStore& store,
+                                               bool remember, Standing at) {
+  const auto settle = [this, &store, payeeID, at]() -> QFuture<void> {
+    if (standing() != at) return QtFuture::makeReadyFuture();
+    return deliverTo(this, applyRememberedKinds(payeeID, store), [this, payeeID, at] {
+      if (standing() == at) settleShop(payeeID);
+    });
+  };
+  if (remember && payeeID && printedMerchant_)
+    return deliverTo(this, store.addPayeeAlias(*printedMerchant_, *payeeID), settle);
+  return settle();
+}
+
+QFuture<void> ReceiptIntakeModel::applyRememberedKinds(std::optional<Uuid> payeeID,
+                                                       CofferStore& store) {
+  if (!payeeID || !store.environment() || !pending_) return QtFuture::makeReadyFuture();
+  const Standing at = standing();
+  using Kinds = std::map<std::string, ReceiptLineKind>;
+  return deliverTo(
+      this, rememberedReceiptKinds(store, *payeeID), [this, at](ReadResult<Kinds> read) {
+        if (standing() != at) return;
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          SystemLog::write(SystemLog::Level::error, kIntakeLogCategory,
+                           "receipt kinds not read: " + errorTypeName(*error));
+          return;
+        }
+        const Kinds& kinds = std::get<Kinds>(read);
+        if (kinds.empty()) return;
+        StagedPaper copy = *pending_;
+        for (auto& line : copy.lines) {
+          const auto found = kinds.find(std::string(text::trimmed(intakeLineText(line))));
+          if (found != kinds.end()) line.kind = found->second;
+        }
+        setPending(std::move(copy));
+      });
+}
+
+void ReceiptIntakeModel::settleShop(const std::optional<Uuid>& payeeID) {
+  if (payeeID) setLastConfirmedPayeeID(payeeID);
+  std::optional<Uuid> settled;
+  if (pending_) {
+    StagedPaper paper = *pending_;
+    paper.payeeID = payeeID;
+    settled = paper.id;
+    std::vector<StagedPaper> next = papers_;
+    next.push_back(std::move(paper));
+    setPapers(std::move(next));
+    setPending(std::nullopt);
+  }
+  proposeProducts(settled);
+  if (!chosenCategories_.empty()) {
+    applyDefaultCategory();
+    setPhase(Phase::items());
+  } else {
+    setPhase(Phase::categories());
+  }
+}
+
+QFuture<void> ReceiptIntakeModel::declineMerchantCandidates(CofferStore& store) {
+  if (!printedMerchant_) return QtFuture::makeReadyFuture();
+  return declineFrom(merchantCandidates_, *printedMerchant_, store, standing());
+}
+
+QFuture<void> ReceiptIntakeModel::declineFrom(std::vector<PayeeMatch> rest, std::string printed,
+                                              CofferStore& store, Standing at) {
+  while (!rest.empty() && !store.environment()) rest.erase(rest.begin());
+  if (rest.empty()) {
+    if (standing() != at) return QtFuture::makeReadyFuture();
+    return confirmShop(std::nullopt, store, true);
+  }
+  const SuggestionKey key = SuggestionKey::printedNamePayee(printed, rest.front().payeeID);
+  rest.erase(rest.begin());
+  return deliverTo(this, declineSuggestion(store, key),
+                   [this, &store, rest = std::move(rest), printed = std::move(printed),
+                    at]() -> QFuture<void> { return declineFrom(rest, printed, store, at); });
 }
 
 // Hand-typed and half-read lines, the totals check.

@@ -23,6 +23,8 @@
 #include <QFuture>
 #include <QObject>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +47,7 @@
 namespace coffer {
 
 class CofferStore;
+class ReceiptTextRecognizer;
 
 class ReceiptIntakeModel : public QObject {
   Q_OBJECT
@@ -132,6 +135,13 @@ class ReceiptIntakeModel : public QObject {
   const ProductMatcher& matcher() const noexcept { return matcher_; }
   void setMatcher(ProductMatcher matcher);
 
+  // Reading. The pages, one after another off the interface thread, become
+  // the pending paper; a page the recognizer fails on is logged by its
+  // error's type and left out. Something read goes on to the catalogue and
+  // the shop; nothing read ends in `nothingFound`.
+  QFuture<void> read(std::vector<std::vector<std::uint8_t>> pages,
+                     std::shared_ptr<ReceiptTextRecognizer> recognizer, CofferStore& store);
+
   // Whole papers.
   // The pages read (their proposals and recognised lines, in page order)
   // as the pending paper; the phase stays.
@@ -147,6 +157,50 @@ class ReceiptIntakeModel : public QObject {
   // Back to the items of the papers settled; nothing without one.
   void keepWhatWasRead();
   void removePaper(const Uuid& id);
+
+  // Choosing the shop. Each awaits the app model and stops when the pending
+  // paper or the phase changed meanwhile (a paper is settled once).
+  // An alias match of the printed name settles the paper with that payee;
+  // otherwise up to four candidates and the `merchant` phase. No printed
+  // name settles it without a payee.
+  QFuture<void> findShop(CofferStore& store);
+  // With no payee, the typed name, else the printed one, is found or
+  // created (nothing without either). `remember` saves the printed name as
+  // the payee's alias. Then the remembered kinds and the settling.
+  QFuture<void> confirmShop(std::optional<Uuid> payeeID, CofferStore& store, bool remember);
+  // The kinds the payee's printed lines were last given, onto the pending
+  // paper's lines of equal trimmed text (letter case counts).
+  QFuture<void> applyRememberedKinds(std::optional<Uuid> payeeID, CofferStore& store);
+  // The pending paper joins `papers` with that payee; then proposals and
+  // the categories step, or the items step when categories are chosen.
+  void settleShop(const std::optional<Uuid>& payeeID);
+  // Records that the printed name stands for none of the candidates, then
+  // confirms the shop from the typed or printed name. Nothing without a
+  // printed name.
+  QFuture<void> declineMerchantCandidates(CofferStore& store);
+
+  // The hand-over.
+  struct AutoLinked {
+    std::vector<StagedPaper> papers;
+    // Made by the linking, in the order made.
+    std::vector<Product> created;
+  };
+  // The papers with every line still without a product linked where the
+  // catalogue is sure, or to a new product named after its text; each
+  // paper's lines under its own shop, the intake's declines counting. The
+  // model is left as it is (receipt_intake_auto_link.cpp).
+  AutoLinked autoLinkedPapers() const;
+  // The linked papers that hold a line, the new products some line uses
+  // (invented ones first) and the shop confirmed last.
+  StagedReceipt stagedReceipt() const;
+  // Every paper's stated total, else its lines, signs kept; none when no
+  // paper has a total or a line.
+  std::optional<Money> receiptTotal() const;
+  // The main paper's shop, else its printed name, else the shop confirmed
+  // last, the typed name, the printed one.
+  std::optional<std::string> merchantName(const CofferStore& store) const;
+  // "Receipts from A and B" over the papers' shops; none for fewer than two.
+  std::optional<std::string> receiptsMemo(const CofferStore& store) const;
 
   // Hand-typed and half-read lines, the totals check.
   std::vector<UnreadRow> unreadRows() const;
@@ -207,6 +261,24 @@ class ReceiptIntakeModel : public QObject {
   void changed(coffer::ReceiptIntakeModel::Observed field);
 
  private:
+  struct ReadSoFar {
+    std::vector<ReceiptProposal> proposals;
+    ReceiptRecognition::Pages pages;
+  };
+  QFuture<void> readFrom(std::vector<std::vector<std::uint8_t>> rest, ReadSoFar soFar,
+                         std::shared_ptr<ReceiptTextRecognizer> recognizer, CofferStore& store);
+  // What an awaited step finds unchanged before it goes on.
+  struct Standing {
+    std::optional<Uuid> pendingID;
+    Phase phase;
+    friend bool operator==(const Standing&, const Standing&) = default;
+  };
+  Standing standing() const;
+  QFuture<void> confirmFound(std::optional<Uuid> payeeID, CofferStore& store, bool remember,
+                             Standing at);
+  QFuture<void> declineFrom(std::vector<PayeeMatch> rest, std::string printed, CofferStore& store,
+                            Standing at);
+
   template <class T>
   void assign(Observed field, T& member, T value) {
     if (member == value) return;

@@ -1,5 +1,6 @@
 #include "app/receipts/receipt_new_category_button.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <utility>
 

@@ -36,7 +36,7 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
+using RampStep = kit::TypeRamp::Step;
 
 namespace {
 
@@ -107,7 +107,7 @@ QVBoxLayout* cardColumn(QWidget* content, int spacing) {
   return column;
 }
 
-KitLabel* wrappedText(const QString& text, Step step) {
+KitLabel* wrappedText(const QString& text, RampStep step) {
   auto* label = new KitLabel(text, step, ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
@@ -144,9 +144,9 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
-  title_ = new KitLabel(kit::interfaceText("Shared expenses"), Step::hero, ColorToken::ink);
+  title_ = new KitLabel(kit::interfaceText("Shared expenses"), RampStep::hero, ColorToken::ink);
   title_->setHeading(true);
-  subtitle_ = new KitLabel(kit::interfaceText("Who owes you and whom you owe"), Step::callout,
+  subtitle_ = new KitLabel(kit::interfaceText("Who owes you and whom you owe"), RampStep::callout,
                            ColorToken::inkSecondary);
   header->addWidget(title_);
   header->addWidget(subtitle_);
@@ -300,11 +300,11 @@ void SharedExpensesView::showStateCard(State state) {
   QVBoxLayout* column = cardColumn(content, 8);
   if (state == State::empty) {
     column->addWidget(
-        new KitLabel(kit::interfaceText("Nobody yet"), Step::title2, ColorToken::ink));
+        new KitLabel(kit::interfaceText("Nobody yet"), RampStep::title2, ColorToken::ink));
     stateText_ =
         wrappedText(kit::interfaceText("Add the people you share expenses with. What each one owes "
                                        "you, or you them, shows here, and settling up clears it."),
-                    Step::body);
+                    RampStep::body);
     column->addWidget(stateText_);
     emptyAddPerson_ = plainButton("Add a person", kit::ButtonStyle::primary);
     connect(emptyAddPerson_, &QAbstractButton::clicked, this, [this] { addPerson(); });
@@ -313,7 +313,7 @@ void SharedExpensesView::showStateCard(State state) {
     stateText_ = wrappedText(
         kit::interfaceText(state == State::failed ? "Your shared expenses could not be read."
                                                   : "Loading…"),
-        Step::body);
+        RampStep::body);
     column->addWidget(stateText_);
   }
   stateCard_ = new kit::Card(content);
@@ -350,15 +350,15 @@ void SharedExpensesView::showGroups() {
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
   column->addWidget(
-      new KitLabel(kit::interfaceText("Groups"), Step::callout, ColorToken::inkSecondary));
+      new KitLabel(kit::interfaceText("Groups"), RampStep::callout, ColorToken::inkSecondary));
   if (groupsFailure_) {
-    groupsExplanation_ = wrappedText(QString::fromStdString(*groupsFailure_), Step::caption);
+    groupsExplanation_ = wrappedText(QString::fromStdString(*groupsFailure_), RampStep::caption);
     column->addWidget(groupsExplanation_);
   } else if (shown.empty()) {
     groupsExplanation_ =
         wrappedText(kit::interfaceText("A flat, a trip or a team: people who often share, "
                                        "chosen at once when you split an expense."),
-                    Step::caption);
+                    RampStep::caption);
     column->addWidget(groupsExplanation_);
   }
   for (const auto& [group, line] : shown) {
@@ -368,9 +368,9 @@ void SharedExpensesView::showGroups() {
     lines->setContentsMargins(4, 4, 4, 4);
     lines->setSpacing(4);
     auto* name =
-        new KitLabel(QString::fromStdString(group.name), Step::bodyStrong, ColorToken::ink);
+        new KitLabel(QString::fromStdString(group.name), RampStep::bodyStrong, ColorToken::ink);
     auto* members =
-        new KitLabel(QString::fromStdString(line), Step::caption, ColorToken::inkSecondary);
+        new KitLabel(QString::fromStdString(line), RampStep::caption, ColorToken::inkSecondary);
     members->setWordWrap(true);
     lines->addWidget(name);
     lines->addWidget(members);
@@ -400,11 +400,12 @@ void SharedExpensesView::showArchived() {
   if (!archived.empty()) {
     auto* content = new QWidget;
     QVBoxLayout* column = cardColumn(content, 8);
-    column->addWidget(new KitLabel(kit::interfaceText("Taken off the list"), Step::callout,
+    column->addWidget(new KitLabel(kit::interfaceText("Taken off the list"), RampStep::callout,
                                    ColorToken::inkSecondary));
     for (const Account& account : archived) {
       auto* row = new QHBoxLayout;
-      auto* name = new KitLabel(QString::fromStdString(account.name), Step::body, ColorToken::ink);
+      auto* name =
+          new KitLabel(QString::fromStdString(account.name), RampStep::body, ColorToken::ink);
       name->setElided(true);
       auto* back = plainButton("Bring back", kit::ButtonStyle::secondary);
       back->setAccessibleDescription(name->text());

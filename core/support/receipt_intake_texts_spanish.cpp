@@ -7,6 +7,7 @@ namespace {
 
 constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"New item", "Nuevo artículo"},
+    {"Receipts from {names}", "Tiques de {names}"},
     {"Edit item", "Editar artículo"},
     {"Priced by", "Precio por"},
     {"Units", "Unidades"},

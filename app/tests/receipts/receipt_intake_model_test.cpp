@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
+#include "app/support/error_type_name.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/tests/support/interface_scope.h"
 #include "db/access/connection.h"
+#include "platform/receipt_text_recognizer.h"
 
 namespace coffer {
 namespace receipt_intake_model_test {
@@ -672,6 +678,409 @@ TEST(ReceiptIntakeCategories, ARefundReceiptSplitsItsSignedTotalThenTurnsToIncom
   model.setPapers({paper({line("MILK", 1000), line("DEPOSIT", -200, deposit)}, 800)});
   EXPECT_EQ(minor(model.transactionSplit(*model.statedTotal())),
             (std::vector<std::pair<Uuid, std::int64_t>>{{food, 1000}, {deposit, -200}}));
+}
+
+// Choosing the shop over a real encrypted space.
+
+// A stored line of that text remembered as an adjustment.
+ReceiptLineItem adjustmentItem(std::string text) {
+  return ReceiptLineItem{.id = Uuid::random(),
+                         .transactionID = Uuid::random(),
+                         .receiptID = std::nullopt,
+                         .productID = std::nullopt,
+                         .categoryID = Uuid::random(),
+                         .rawText = std::move(text),
+                         .quantityMilli = 1000,
+                         .quantityUnit = std::nullopt,
+                         .unitPrice = std::nullopt,
+                         .lineTotal = euros(10),
+                         .kind = ReceiptLineKind::adjustment};
+}
+
+ReceiptProposal printed(std::optional<std::string> merchant) {
+  ReceiptProposal proposal;
+  proposal.merchant = std::move(merchant);
+  return proposal;
+}
+
+class IntakeShop : public ::testing::Test {
+ protected:
+  void SetUp() override { s.environment.payees->save(corner); }
+  // The store's loaded payees, aliases and declines, read again.
+  void reload() { waitFor(s.store.loadReferenceData(s.environment)); }
+  void stagePrinted(std::optional<std::string> merchant, std::vector<std::string> texts = {}) {
+    ReceiptProposal proposal;
+    proposal.merchant = std::move(merchant);
+    for (auto& text : texts)
+      proposal.lines.emplace_back(std::move(text), 1000, std::nullopt, euros(100),
+                                  ReceiptLineKind::product);
+    model.stage({proposal}, {});
+  }
+  std::vector<PayeeAlias> aliasesOf(const Uuid& payee) {
+    std::vector<PayeeAlias> found;
+    for (const auto& alias : s.environment.payees->aliases())
+      if (alias.payeeID == payee) found.push_back(alias);
+    return found;
+  }
+  std::optional<Uuid> payeeNamed(const std::string& name) {
+    for (const auto& payee : s.environment.payees->payees())
+      if (payee.name == name) return payee.id;
+    return std::nullopt;
+  }
+
+  StoreSpace s;
+  Payee corner{Uuid::random(), "Corner Market", std::nullopt};
+  Model model{eur};
+};
+
+TEST_F(IntakeShop, AKnownAliasSettlesThePaperAtOnceWithoutANewAlias) {
+  s.environment.payees->saveAlias(PayeeAlias{Uuid::random(), "CRN MKT 12", corner.id});
+  reload();
+  stagePrinted("CRN MKT 12", {"MILK"});
+  Changes changes(model);
+  waitFor(model.findShop(s.store));
+  EXPECT_EQ(model.phase(), Phase::categories());
+  ASSERT_EQ(model.papers().size(), 1u);
+  EXPECT_EQ(model.papers()[0].payeeID, corner.id);
+  EXPECT_FALSE(model.pending());
+  EXPECT_EQ(model.lastConfirmedPayeeID(), corner.id);
+  EXPECT_TRUE(model.merchantCandidates().empty());
+  EXPECT_EQ(std::count(changes.seen.begin(), changes.seen.end(), Observed::chosenPayeeID), 0);
+  EXPECT_EQ(aliasesOf(corner.id).size(), 1u);
+}
+
+TEST_F(IntakeShop, CandidatesWaitInTheShopStepAndATypedNameBecomesThePayeeWithTheAlias) {
+  s.environment.payees->save(Payee{Uuid::random(), "Market Hall", std::nullopt});
+  reload();
+  stagePrinted("MARKET HALL NORTH");
+  waitFor(model.findShop(s.store));
+  EXPECT_EQ(model.phase(), Phase::merchant());
+  ASSERT_FALSE(model.merchantCandidates().empty());
+  EXPECT_LE(model.merchantCandidates().size(), 4u);
+  EXPECT_EQ(model.chosenPayeeID(), model.merchantCandidates().front().payeeID);
+  ASSERT_TRUE(model.pending());
+
+  // Nothing printed matches: no candidate, none chosen.
+  Model other(eur);
+  other.stage({printed("ZQX")}, {});
+  waitFor(other.findShop(s.store));
+  EXPECT_EQ(other.phase(), Phase::merchant());
+  EXPECT_TRUE(other.merchantCandidates().empty());
+  EXPECT_FALSE(other.chosenPayeeID());
+
+  other.setTypedMerchant("  Quick Stop \n");
+  waitFor(other.confirmShop(std::nullopt, s.store, true));
+  const std::optional<Uuid> made = payeeNamed("Quick Stop");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(other.papers().at(0).payeeID, made);
+  EXPECT_EQ(other.phase(), Phase::categories());
+  ASSERT_EQ(aliasesOf(*made).size(), 1u);
+  EXPECT_EQ(aliasesOf(*made)[0].rawText, "ZQX");
+}
+
+TEST_F(IntakeShop, AnEmptyTypedNameFallsBackToThePrintedOneAndWithoutEitherNothingHappens) {
+  stagePrinted("BAKERY 7");
+  model.setTypedMerchant(" ");
+  waitFor(model.confirmShop(std::nullopt, s.store, true));
+  EXPECT_EQ(model.papers().at(0).payeeID, payeeNamed("BAKERY 7"));
+
+  Model blank(eur);
+  blank.stage({printed(std::nullopt)}, {});
+  blank.setPhase(Phase::merchant());
+  waitFor(blank.confirmShop(std::nullopt, s.store, true));
+  EXPECT_EQ(blank.phase(), Phase::merchant());
+  EXPECT_TRUE(blank.pending());
+}
+
+TEST_F(IntakeShop, NoPrintedNameSettlesWithoutAShopAndAFurtherPaperGoesToTheItems) {
+  const Uuid groceries = Uuid::random();
+  model.setLastConfirmedPayeeID(corner.id);
+  stagePrinted(std::nullopt, {"MILK"});
+  waitFor(model.findShop(s.store));
+  EXPECT_EQ(model.phase(), Phase::categories());
+  EXPECT_FALSE(model.papers().at(0).payeeID);
+  EXPECT_EQ(model.lastConfirmedPayeeID(), corner.id);
+
+  model.setChosenCategories({groceries});
+  stagePrinted(std::nullopt, {"BREAD"});
+  waitFor(model.findShop(s.store));
+  EXPECT_EQ(model.phase(), Phase::items());
+  EXPECT_EQ(model.papers().at(1).lines.at(0).categoryID, groceries);
+}
+
+TEST_F(IntakeShop, RememberedKindsApplyByTrimmedTextAndLetterCaseCounts) {
+  const ReceiptLineItem bag = adjustmentItem("BAG");
+  s.environment.receiptKinds->rememberKinds(corner.id, {bag});
+  stagePrinted("Corner", {" BAG ", "MILK"});
+  waitFor(model.confirmShop(corner.id, s.store, false));
+  Model other(eur);
+  other.stage({printed("Corner")}, {});
+  StagedPaper cased = *other.pending();
+  cased.lines = {line("Bag", 10)};
+  other.setPending(cased);
+  waitFor(other.confirmShop(corner.id, s.store, false));
+  std::vector<std::pair<std::string, ReceiptLineKind>> kinds;
+  for (const auto* paper : {&model.papers().at(0), &other.papers().at(0)})
+    for (const auto& l : paper->lines) kinds.emplace_back(l.parts.at(0).rawText, l.kind);
+  EXPECT_EQ(kinds, (std::vector<std::pair<std::string, ReceiptLineKind>>{
+                       {" BAG ", ReceiptLineKind::adjustment},
+                       {"MILK", ReceiptLineKind::product},
+                       {"Bag", ReceiptLineKind::product}}));
+}
+
+TEST_F(IntakeShop, AFailedKindsReadIsLoggedAndThePaperSettledAsRead) {
+  s.space.write([](Connection& db) { db.exec("DROP TABLE receiptKindAlias"); });
+  testing::LogRecorder log;
+  stagePrinted("Corner", {"BAG"});
+  waitFor(model.confirmShop(corner.id, s.store, false));
+  ASSERT_EQ(model.papers().size(), 1u);
+  EXPECT_EQ(model.papers()[0].lines.at(0).kind, ReceiptLineKind::product);
+  EXPECT_EQ(log.messages("receipts"),
+            std::vector<std::string>{"receipt kinds not read: CofferDBError"});
+}
+
+TEST_F(IntakeShop, APaperChangedDuringTheAwaitIsNotSettledTwice) {
+  const ReceiptLineItem milk = adjustmentItem("MILK");
+  s.environment.receiptKinds->rememberKinds(corner.id, {milk});
+  stagePrinted("Corner", {"MILK"});
+  // Two continues before the first answer: the paper joins once.
+  QFuture<void> first = model.confirmShop(corner.id, s.store, true);
+  QFuture<void> second = model.confirmShop(corner.id, s.store, true);
+  waitFor(first);
+  waitFor(second);
+  EXPECT_EQ(model.papers().size(), 1u);
+
+  // Scanning another while the shop is looked up leaves the capture alone.
+  stagePrinted("Corner", {"BREAD"});
+  model.setTypedMerchant("Fresh Place");
+  QFuture<void> pending = model.confirmShop(std::nullopt, s.store, true);
+  model.scanAnother();
+  waitFor(pending);
+  EXPECT_EQ(model.papers().size(), 1u);
+  EXPECT_EQ(model.phase(), Phase::capturing());
+}
+
+// Reading pages.
+
+// Reads each page by its first byte: 'F' throws, 'E' reads nothing, any
+// other byte the rows of that page.
+class PageRecognizer final : public ReceiptTextRecognizer {
+ public:
+  std::map<std::uint8_t, std::vector<RecognizedTextLine>> pages;
+  std::vector<std::uint8_t> read;
+
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives alternatives) override {
+    if (quarterTurns != 0) return {};
+    std::lock_guard lock(mutex_);
+    if (alternatives == Alternatives::none) read.push_back(image.front());
+    if (image.front() == 'F') throw std::length_error("page");
+    return pages[image.front()];
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>, const std::vector<TextBox>&,
+                                         int) override {
+    return {};
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override { return {}; }
+
+ private:
+  std::mutex mutex_;
+};
+
+std::vector<RecognizedTextLine> rows(const std::vector<std::pair<std::string, std::string>>& list) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const auto& [text, price] : list) {
+    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
+    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
+    top += 40;
+  }
+  return lines;
+}
+
+std::vector<std::uint8_t> bytes(char first) { return {static_cast<std::uint8_t>(first), 0, 1}; }
+
+TEST_F(IntakeShop, ReadsPagesInOrderSkipsAFailedOneAndGoesToTheShop) {
+  auto recognizer = std::make_shared<PageRecognizer>();
+  recognizer->pages['A'] = rows({{"CORNER MARKET", ""}, {"PAN", "10,00"}});
+  recognizer->pages['C'] = rows({{"LECHE", "2,50"}, {"TOTAL", "12,50"}});
+  testing::LogRecorder log;
+  reload();
+  Changes changes(model);
+  waitFor(model.read({bytes('A'), bytes('F'), bytes('C')}, recognizer, s.store));
+  EXPECT_EQ(recognizer->read, (std::vector<std::uint8_t>{'A', 'F', 'C'}));
+  ASSERT_FALSE(changes.seen.empty());
+  EXPECT_EQ(changes.seen.front(), Observed::phase);
+  EXPECT_EQ(log.messages("receipts"),
+            std::vector<std::string>{"recognition failed: " + errorTypeName(std::make_exception_ptr(
+                                                                  std::length_error("")))});
+  // The name is the payee's own: settled at once, both pages as one paper.
+  ASSERT_EQ(model.papers().size(), 1u);
+  EXPECT_EQ(model.papers()[0].payeeID, corner.id);
+  EXPECT_EQ(model.papers()[0].recognizedPages.size(), 2u);
+  std::vector<std::string> texts;
+  for (const auto& l : model.papers()[0].lines) texts.push_back(l.parts.at(0).rawText);
+  EXPECT_EQ(texts, (std::vector<std::string>{"PAN", "LECHE"}));
+  EXPECT_EQ(model.phase(), Phase::categories());
+}
+
+TEST_F(IntakeShop, NothingReadEndsInNothingFoundAndAShopNameAloneIsSomething) {
+  auto recognizer = std::make_shared<PageRecognizer>();
+  for (const auto& pages : {std::vector<std::vector<std::uint8_t>>{bytes('E')},
+                            std::vector<std::vector<std::uint8_t>>{bytes('F'), bytes('F')},
+                            std::vector<std::vector<std::uint8_t>>{}}) {
+    Model fresh(eur);
+    waitFor(fresh.read(pages, recognizer, s.store));
+    EXPECT_EQ(fresh.phase(), Phase::nothingFound());
+    EXPECT_FALSE(fresh.pending());
+  }
+  recognizer->pages['N'] = rows({{"UNKNOWN PLACE", ""}});
+  waitFor(model.read({bytes('N')}, recognizer, s.store));
+  EXPECT_EQ(model.printedMerchant(), "UNKNOWN PLACE");
+  EXPECT_EQ(model.phase(), Phase::merchant());
+  ASSERT_TRUE(model.pending());
+  EXPECT_TRUE(model.pending()->lines.empty());
+}
+
+// Declining the shop candidates.
+
+TEST_F(IntakeShop, DecliningRecordsEveryCandidateOnceGoesOnPastAFailureAndSettles) {
+  const Payee hall{Uuid::random(), "Market Hall", std::nullopt};
+  s.environment.payees->save(hall);
+  reload();
+  stagePrinted("MARKET CORNER HALL");
+  waitFor(model.findShop(s.store));
+  ASSERT_EQ(model.phase(), Phase::merchant());
+  const std::vector<PayeeMatch> candidates = model.merchantCandidates();
+  ASSERT_EQ(candidates.size(), 2u);
+  model.setTypedMerchant("Hall Corner Shop");
+  waitFor(model.declineMerchantCandidates(s.store));
+  const auto declined = s.environment.suggestions->declinedSuggestions();
+  for (const auto& candidate : candidates)
+    EXPECT_TRUE(
+        declined.count(SuggestionKey::printedNamePayee("MARKET CORNER HALL", candidate.payeeID)));
+  const std::optional<Uuid> made = payeeNamed("Hall Corner Shop");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(model.papers().at(0).payeeID, made);
+  EXPECT_EQ(model.phase(), Phase::categories());
+
+  // A second receipt with the same name and candidates records nothing new.
+  const std::size_t before = declined.size();
+  Model again(eur);
+  again.stage({printed("MARKET CORNER HALL")}, {});
+  again.setMerchantCandidates(candidates);
+  waitFor(again.declineMerchantCandidates(s.store));
+  EXPECT_EQ(s.environment.suggestions->declinedSuggestions().size(), before);
+}
+
+TEST_F(IntakeShop, AFailedDeclineIsReportedAndTheShopStillSettled) {
+  stagePrinted("SOME SHOP");
+  model.setMerchantCandidates({PayeeMatch{corner.id, PayeeMatchTier::similar}});
+  s.space.write([](Connection& db) { db.exec("DROP TABLE declinedSuggestion"); });
+  waitFor(model.declineMerchantCandidates(s.store));
+  EXPECT_TRUE(s.store.writeFailure());
+  EXPECT_EQ(model.papers().at(0).payeeID, payeeNamed("SOME SHOP"));
+}
+
+TEST(ReceiptIntakeShop, DecliningWithoutAPrintedNameOrASpace) {
+  CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+  Model model(eur);
+  model.stage({printed(std::nullopt)}, {});
+  model.setPhase(Phase::merchant());
+  waitFor(model.declineMerchantCandidates(store));
+  EXPECT_EQ(model.phase(), Phase::merchant());
+  EXPECT_TRUE(model.pending());
+}
+
+// The hand-over.
+
+TEST_F(IntakeProducts, HandingOverLinksSureLinesAndInventsOneProductPerUnmatchedText) {
+  const Uuid otherShop = Uuid::random();
+  StagedReceiptLine byHand = line("MILK", 100);
+  byHand.productID = bread.id;
+  StagedReceiptLine removed = line("SOAP BAR", 300);
+  model.setPapers({paper({line("Milk", 120), line("Crème  Fraîche", 200), byHand}, {}, shop),
+                   paper({line("creme fraiche", 210), line("OAT MILK", 90), removed,
+                          line("DEPOSIT", -25, std::nullopt, ReceiptLineKind::adjustment)},
+                         {}, otherShop)});
+  // The product was removed under the second paper's own shop.
+  model.setDeclines({ProductMatcher::receiptLineDeclined("SOAP BAR", otherShop)});
+  const std::vector<StagedPaper> before = model.papers();
+  const Model::AutoLinked linked = model.autoLinkedPapers();
+  EXPECT_EQ(model.papers(), before);
+  ASSERT_EQ(linked.created.size(), 1u);
+  EXPECT_EQ(linked.created[0].name, "Crème  Fraîche");
+  const auto& first = linked.papers.at(0).lines;
+  const auto& second = linked.papers.at(1).lines;
+  EXPECT_EQ(first[0].productID, milk.id);
+  EXPECT_EQ(first[1].productID, linked.created[0].id);
+  EXPECT_EQ(first[2].productID, bread.id);
+  EXPECT_EQ(second[0].productID, linked.created[0].id);
+  EXPECT_FALSE(second[1].productID) << "a loose match is left to the proposals";
+  EXPECT_FALSE(second[2].productID);
+  EXPECT_FALSE(second[3].productID);
+}
+
+TEST_F(IntakeProducts, TheStagedReceiptKeepsPapersWithLinesAndProductsSomeLineUses) {
+  const Product unused = product("Forgotten");
+  const Product kept = product("Kept");
+  model.setInvented({unused, kept});
+  StagedReceiptLine ownLine = line("ODD THING", 50);
+  ownLine.productID = kept.id;
+  model.setPapers({paper({}, 900), paper({ownLine, line("NEW THING", 70)}, {}, shop)});
+  model.setLastConfirmedPayeeID(shop);
+  const StagedReceipt receipt = model.stagedReceipt();
+  ASSERT_EQ(receipt.papers.size(), 1u);
+  EXPECT_EQ(receipt.payeeID, shop);
+  ASSERT_EQ(receipt.newProducts.size(), 2u);
+  EXPECT_EQ(receipt.newProducts[0].id, kept.id);
+  EXPECT_EQ(receipt.newProducts[1].name, "NEW THING");
+  EXPECT_EQ(receipt.papers[0].lines[1].productID, receipt.newProducts[1].id);
+  // The paper without lines still counts its printed total.
+  EXPECT_EQ(model.receiptTotal(), euros(1020));
+}
+
+TEST(ReceiptIntakeHandOver, TheTotalKeepsSignsAndIsNoneWithoutAmounts) {
+  Model model(eur);
+  EXPECT_FALSE(model.receiptTotal());
+  StagedPaper unreadOnly = paper({}, {});
+  unreadOnly.unread = {UnreadReceiptRow{"???", euros(5)}};
+  model.setPapers({unreadOnly});
+  EXPECT_FALSE(model.receiptTotal());
+  EXPECT_TRUE(model.stagedReceipt().papers.empty());
+  model.setPapers({paper({line("A", 100)}, -1250), paper({line("B", 100), line("C", 200)}, {})});
+  EXPECT_EQ(model.receiptTotal(), euros(-950));
+}
+
+TEST_F(IntakeShop, TheShopNameAndTheMemoOfSeveralReceipts) {
+  const coffer::testing::InterfaceScope english("en_US", AppLanguage::english);
+  reload();
+  Model none(eur);
+  none.setTypedMerchant("  ");
+  EXPECT_FALSE(none.merchantName(s.store));
+  EXPECT_FALSE(none.receiptsMemo(s.store));
+  none.setLastConfirmedPayeeID(corner.id);
+  EXPECT_EQ(none.merchantName(s.store), "Corner Market");
+
+  StagedPaper small = paper({line("A", 100)}, {}, corner.id);
+  StagedPaper large = paper({line("B", 100)}, -900);
+  large.printedMerchant = "BIG STORE";
+  model.setPapers({small});
+  EXPECT_EQ(model.merchantName(s.store), "Corner Market");
+  EXPECT_FALSE(model.receiptsMemo(s.store));
+  model.setPapers({small, large});
+  EXPECT_EQ(model.merchantName(s.store), "BIG STORE");
+  StagedPaper tie = paper({line("C", 100)}, {});
+  tie.printedMerchant = "TIE";
+  model.setPapers({small, tie});
+  EXPECT_EQ(model.merchantName(s.store), "Corner Market");
+
+  model.setPapers({small, large, small});
+  EXPECT_EQ(model.receiptsMemo(s.store),
+            "Receipts from Corner Market, BIG STORE, and Corner Market");
+  const coffer::testing::InterfaceScope spanish("es_ES", AppLanguage::spanish);
+  model.setPapers({small, large});
+  EXPECT_EQ(model.receiptsMemo(s.store), "Tiques de Corner Market y BIG STORE");
 }
 
 }  // namespace

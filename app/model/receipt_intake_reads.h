@@ -1,0 +1,38 @@
+// The app model's reads and writes of a receipt intake's shop step, kept
+// out of CofferStore's own header: the kinds remembered for a shop's
+// printed lines and one declined suggestion.
+#pragma once
+
+#include <QFuture>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/coffer_store.h"
+#include "core/categories/suggestion_key.h"
+#include "core/receipts/receipt.h"
+#include "core/support/uuid.h"
+#include "platform/receipt_text_recognizer.h"
+#include "services/receipts/receipt_pages.h"
+
+namespace coffer {
+
+// The printed texts remembered for the payee with their kinds, or the
+// read's error (the caller logs it). Without a space, none are remembered.
+QFuture<ReadResult<std::map<std::string, ReceiptLineKind>>> rememberedReceiptKinds(
+    CofferStore& store, Uuid payeeID);
+
+// Records the key among the declined suggestions (once: an equal key is
+// left alone); a failure goes to reportWriteFailure. Nothing without a
+// space.
+QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key);
+
+// One page picture read on the store's pool, or what the recognizer threw
+// (the caller logs it).
+QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
+    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
+    std::vector<std::uint8_t> page, CurrencyCode currency);
+
+}  // namespace coffer
