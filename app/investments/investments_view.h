@@ -12,6 +12,7 @@
 // so, never an empty portfolio.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <optional>

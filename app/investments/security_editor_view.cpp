@@ -12,6 +12,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/investments/trade_draft.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 
 class QLineEdit;

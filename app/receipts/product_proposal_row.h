@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/kit/design_tokens.h"
 #include "app/kit/pressable.h"
 #include "core/receipts/product_matcher.h"
 
