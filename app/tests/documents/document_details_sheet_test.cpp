@@ -16,6 +16,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
+#include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
