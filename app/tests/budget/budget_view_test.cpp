@@ -22,6 +22,7 @@
 #include "app/model/budget_scope.h"
 #include "app/navigation/place_pages.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
