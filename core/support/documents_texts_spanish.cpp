@@ -22,7 +22,6 @@ constexpr Translation kSpanishDocumentsTexts[] = {
     {"All documents", "Todos los documentos"},
     {"Opens the file", "Abre el archivo"},
     // The document details sheet.
-    {"Kind", "Tipo"},
     {"Washing machine warranty", "Garantía de la lavadora"},
     {"Documents ending within 60 days are listed first in Documents.",
      "Los documentos que terminan en los próximos 60 días salen primero en Documentos."},
