@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
@@ -116,16 +117,27 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
   column->addWidget(footer_);
 }
 
-void FormSection::addRow(QWidget* row) {
+void FormSection::addRow(QWidget* row) { insertRow(static_cast<int>(rows_.size()), row); }
+
+void FormSection::insertRow(int index, QWidget* row) {
+  if (index < 0 || index > static_cast<int>(rows_.size())) index = static_cast<int>(rows_.size());
   row->setParent(this);
-  rowColumn_->addWidget(row);
-  rows_.push_back(row);
+  rowColumn_->insertWidget(index, row);
+  rows_.insert(rows_.begin() + index, row);
   for (const QWidget* at = parentWidget(); at != nullptr; at = at->parentWidget()) {
     if (const auto* form = qobject_cast<const Form*>(at)) {
       if (form->isStyled()) glassRow(row);
       break;
     }
   }
+}
+
+void FormSection::takeRow(QWidget* row) {
+  const auto found = std::find(rows_.begin(), rows_.end(), row);
+  if (found == rows_.end()) return;
+  rows_.erase(found);
+  rowColumn_->removeWidget(row);
+  row->setParent(nullptr);
 }
 
 void CofferFormStyle::apply(Form& form) {

@@ -68,6 +68,11 @@ class FormSection : public QWidget {
 
   // The row becomes the section's; a styled form gives it the tile.
   void addRow(QWidget* row);
+  // The same at `index` among the rows (the end when out of range).
+  void insertRow(int index, QWidget* row);
+  // Takes the row out of the section, which no longer owns it; the caller
+  // deletes or inserts it again.
+  void takeRow(QWidget* row);
   const std::vector<QWidget*>& rows() const noexcept { return rows_; }
   KitLabel* header() const noexcept { return header_; }
   KitLabel* footer() const noexcept { return footer_; }

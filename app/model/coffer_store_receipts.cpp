@@ -1,6 +1,11 @@
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
 #include "app/model/coffer_store_internal.h"
 #include "app/model/receipt_intake_reads.h"
 #include "db/repositories/sql_receipt_repository.h"
+#include "platform/pdf_page_images.h"
 #include "services/receipts/product_backfill.h"
 
 namespace coffer {
@@ -110,6 +115,41 @@ QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
               if (outcome.error) return outcome.error;
               return std::move(*outcome.value);
             });
+}
+
+namespace {
+
+// Larger files are no receipt page: refused before they are read whole.
+constexpr std::uintmax_t kReceiptFileMostBytes = 64u * 1024u * 1024u;
+
+std::vector<std::vector<std::uint8_t>> receiptFilePagesNow(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size == 0 || size > kReceiptFileMostBytes) return {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    return {};
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".pdf") return {std::move(bytes)};
+  try {
+    return pdfPageImages(bytes, pdfPageImagesMax);
+  } catch (const PdfError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+QFuture<std::vector<std::vector<std::uint8_t>>> receiptFilePages(CofferStore& store,
+                                                                 std::filesystem::path file) {
+  return inBackground(store, [file = std::move(file)] { return receiptFilePagesNow(file); })
+      .then(&store, [](Attempt<std::vector<std::vector<std::uint8_t>>> outcome) {
+        if (outcome.error) return std::vector<std::vector<std::uint8_t>>{};
+        return std::move(*outcome.value);
+      });
 }
 
 }  // namespace coffer

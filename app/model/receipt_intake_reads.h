@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,5 +35,13 @@ QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key);
 QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
     CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
     std::vector<std::uint8_t> page, CurrencyCode currency);
+
+// The page pictures of a chosen receipt file, read on the store's pool: a
+// file whose extension is "pdf" in any case gives its first pages drawn as
+// PNG (pdfPageImages, at most eight); any other file its bytes as one page,
+// unexamined. A file that cannot be read or a PDF that does not open gives
+// none.
+QFuture<std::vector<std::vector<std::uint8_t>>> receiptFilePages(CofferStore& store,
+                                                                 std::filesystem::path file);
 
 }  // namespace coffer

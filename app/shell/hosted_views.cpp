@@ -3,6 +3,8 @@
 #include "app/accounts/account_editor_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
+#include "app/receipts/receipt_intake_model.h"
+#include "app/receipts/receipt_intake_view.h"
 
 namespace coffer {
 
@@ -21,6 +23,13 @@ void addHostedViews(SheetViews& views) {
     }
     return new AccountEditorView(draft, *sheet.objects.store, std::move(onMoneyIn),
                                  [](const Account&) {});
+  });
+  views.add(SheetKind::receiptIntake, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    const auto& intake = std::get<ReceiptIntake>(sheet.item);
+    // The presenter makes the intake; the sheet holds it while it is open.
+    auto* model = new ReceiptIntakeModel(intake.currency);
+    return new ReceiptIntakeView(*sheet.objects.store, sheet.objects.navigator, model);
   });
   views.add(SheetKind::transactionEditor, [](const HostedSheet& sheet) -> QWidget* {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);

@@ -34,6 +34,88 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"Type the price of one.", "Escribe el precio de uno."},
     {"Line not read", "Línea no leída"},
     {"Difference", "Diferencia"},
+    {"Categories for this receipt", "Categorías de este tique"},
+    {"Choose the categories this receipt covers.", "Elige las categorías que cubre este tique."},
+    {"All categories", "Todas las categorías"},
+    {"Choose one or more. Every item starts in the first; you can move items on the next screen, "
+     "and each category’s amount follows.",
+     "Elige una o más. Todos los artículos empiezan en la primera; puedes moverlos en la "
+     "siguiente pantalla y el importe de cada categoría se ajusta."},
+    {"Opens the item to correct or delete it.", "Abre el artículo para corregirlo o eliminarlo."},
+    {"Charged at more than one price. Opens to show each.",
+     "Cobrado a más de un precio. Se abre para mostrar cada uno."},
+    {"Each price is kept as its own line, because the shop charged both. Tap one to correct it.",
+     "Cada precio se guarda como una línea propia, porque la tienda cobró ambos. Pulsa uno para "
+     "corregirlo."},
+    {"Not a product: a bag, a deposit or a discount",
+     "No es un producto: una bolsa, un depósito o un descuento"},
+    {"Link to a product", "Vincular a un producto"},
+    {"Create product “{name}”", "Crear el producto «{name}»"},
+    {"Don’t link to a product", "No vincular a un producto"},
+    {"See all products…", "Ver todos los productos…"},
+    {"Add another category…", "Añadir otra categoría…"},
+    {"Split into two prices", "Separar en dos precios"},
+    {"Change a price", "Cambiar un precio"},
+    {"This is a product", "Es un producto"},
+    {"Not a product", "No es un producto"},
+    {"Items add up to", "Los artículos suman"},
+    {"Receipt total", "Total del tique"},
+    {"The items don’t match the receipt total. Check each against the receipt, add what’s "
+     "missing, or settle the difference below.",
+     "Los artículos no coinciden con el total del tique. Compara cada uno con el tique, añade lo "
+     "que falte o ajusta la diferencia abajo."},
+    {"Add the difference as an item", "Añadir la diferencia como artículo"},
+    {"Use the items’ total as the receipt total", "Usar la suma de los artículos como total"},
+    {"By category", "Por categoría"},
+    {"Each item goes in the category shown under it. Tap it to move the item; the amounts above "
+     "follow.",
+     "Cada artículo va en la categoría que aparece debajo. Púlsala para moverlo; los importes de "
+     "arriba se ajustan."},
+    {"Change the categories", "Cambiar las categorías"},
+    {"Which day?", "¿Qué día?"},
+    {"Lines that couldn’t be read", "Líneas que no se pudieron leer"},
+    {"These are on the receipt but only half could be read: a price with no name, or a name with "
+     "no price. Add the ones you want and fix them.",
+     "Están en el tique pero solo se leyeron a medias: un precio sin nombre o un nombre sin "
+     "precio. Añade las que quieras y corrígelas."},
+    {"Lines", "Líneas"},
+    {"Add an item", "Añadir un artículo"},
+    {"Read from the photo, which is not kept. Items linked to a product are remembered for this "
+     "shop and go straight through next time.",
+     "Leído de la foto, que no se guarda. Los artículos vinculados a un producto se recuerdan "
+     "para esta tienda y pasan directamente la próxima vez."},
+    {"The receipt shows {printed} and the amounts are in {code}. If you paid in another currency, "
+     "choose an account in it: the amounts move to it as they were read, with no conversion.",
+     "El tique muestra {printed} y los importes están en {code}. Si pagaste en otra moneda, elige "
+     "una cuenta en ella: los importes pasan a ella tal como se leyeron, sin conversión."},
+    {"This date could mean two days. Choose the right one.",
+     "Esta fecha puede referirse a dos días. Elige el correcto."},
+    {"No text read", "No se leyó texto"},
+    {"Add as an item", "Añadir como artículo"},
+    {"Add and enter price", "Añadir e indicar precio"},
+    {"Continue", "Continuar"},
+    {"Reading the receipt…", "Leyendo el tique…"},
+    {"Which shop?", "¿Qué tienda?"},
+    {"Which categories?", "¿Qué categorías?"},
+    {"What was bought?", "¿Qué se compró?"},
+    {"Choose a photo or a PDF of the receipt. It is read on this computer.",
+     "Elige una foto o un PDF del tique. Se lee en este ordenador."},
+    {"Choose the receipt", "Elige el tique"},
+    {"Photos and PDFs", "Fotos y PDF"},
+    {"That photo couldn’t be opened. Try another one.",
+     "No se pudo abrir esa foto. Prueba con otra."},
+    {"Choose at least one category.", "Elige al menos una categoría."},
+    {"Nothing readable in that photo", "No hay nada legible en esa foto"},
+    {"Creases, faded print or a shadow are the usual cause. Try another photo, or enter the "
+     "transaction by hand.",
+     "Las arrugas, la tinta desvaída o una sombra suelen ser la causa. Prueba con otra foto o "
+     "introduce el movimiento a mano."},
+    {"Try another photo", "Probar otra foto"},
+    {"Choose a photo or a PDF", "Elegir una foto o un PDF"},
+    {"Opening the file chooser", "Abriendo el selector de archivos"},
+    {"Printed on the receipt", "Impreso en el tique"},
+    {"Keep what was read", "Conservar lo leído"},
+    {"Enter by hand", "Introducir a mano"},
 };
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The receipt intake sheet: one intake model (made by the caller, held for
+// the sheet's life) and, for each of its phases, what belongs to it: the
+// progress panel while the file chooser opens or a receipt is read, the
+// shop, the categories and the items steps, the card that asks for a
+// receipt and the card that says nothing could be read. On first showing
+// it asks for a receipt: the file chooser opens over the "Choose the
+// receipt" card. A chosen file becomes page pictures on the store's pool
+// and the model reads them.
+//
+// It is opened by the navigator (no `returning`: "Enter by hand" queues the
+// editor for a transaction typed by hand) or by a transaction's items
+// sheet (with `returning`). The categories the receipt covers are the
+// sheet's own selection, kept across steps; Continue in the categories
+// step refuses an empty one with a note, otherwise hands it to the model.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/kit/feedback.h"
+#include "app/receipts/receipt_categories_step.h"
+#include "app/receipts/receipt_intake_model.h"
+
+class QFileDialog;
+class QStackedWidget;
+
+namespace coffer {
+
+class CofferStore;
+class Navigator;
+class ReceiptItemsStep;
+class ReceiptTextRecognizer;
+
+namespace kit {
+class KitLabel;
+class PillButton;
+class SheetStack;
+}  // namespace kit
+
+class ReceiptIntakeView : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Returning = std::function<void(const StagedReceipt&, const std::vector<SuggestionKey>&)>;
+  using Phase = ReceiptIntakeModel::Phase;
+
+  static constexpr int kMinimumWidth = 620;
+  static constexpr int kMinimumHeight = 560;
+
+  // The sheet takes `model` as its child. Without `recognizer` pages are
+  // read by the on-device recognizer in its default languages.
+  ReceiptIntakeView(CofferStore& store, Navigator* navigator, ReceiptIntakeModel* model,
+                    Returning returning = {},
+                    std::shared_ptr<ReceiptTextRecognizer> recognizer = nullptr,
+                    kit::FeedbackSink* feedback = nullptr, QWidget* parent = nullptr);
+  ~ReceiptIntakeView() override;
+
+  ReceiptIntakeModel& model() noexcept { return *model_; }
+  const std::vector<Uuid>& categorySelection() const noexcept { return categorySelection_; }
+  const std::optional<MissingField<ReceiptCategoriesStep::Field>>& categoriesMissing()
+      const noexcept {
+    return categoriesMissing_;
+  }
+
+  // The start step: in `capturing`, the "Choose the receipt" card and the
+  // file chooser; in any other phase nothing.
+  void askForReceipt();
+  // The file chooser's answer; none (cancelled) changes nothing. Done when
+  // the read of its pages has ended.
+  QFuture<void> importChosenFile(const std::optional<std::filesystem::path>& file);
+  // No pages: the card says the file could not be opened; otherwise the
+  // model reads them. Done when the read has ended.
+  QFuture<void> readPages(std::vector<std::vector<std::uint8_t>> pages);
+  // The card actions.
+  void tryAnotherPhoto();
+  void chooseFile();
+  void keepWhatWasRead();
+  void enterByHand();
+  // The toolbar's Continue, in the shop and the categories steps.
+  void continueStep();
+  bool isConfirmingShop() const noexcept { return confirming_; }
+
+  bool isImporting() const;
+  QFileDialog* importer() const noexcept { return importer_; }
+
+  kit::SheetStack* stack() const noexcept { return stack_; }
+  QStackedWidget* pages() const noexcept { return pages_; }
+  kit::PillButton* cancelButton() const noexcept { return cancel_; }
+  kit::PillButton* continueButton() const noexcept { return continue_; }
+  // The capture panel's line.
+  kit::KitLabel* progressText() const noexcept { return progressText_; }
+  // The card on show: its title, message and buttons.
+  kit::KitLabel* cardTitle() const noexcept { return cardTitle_; }
+  kit::KitLabel* cardMessage() const noexcept { return cardMessage_; }
+  kit::PillButton* cardPrimary() const noexcept { return cardPrimary_; }
+  // "Keep what was read" or "Enter by hand"; null when the card offers none.
+  kit::PillButton* cardFallback() const noexcept { return cardFallback_; }
+  // The printed shop name on the shop page.
+  kit::KitLabel* shopName() const noexcept { return shopName_; }
+  ReceiptCategoriesStep* categoriesStep() const noexcept { return categoriesStep_; }
+  ReceiptItemsStep* itemsStep() const noexcept { return itemsStep_; }
+
+  // The step title of a phase.
+  static QString title(const Phase& phase);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showPhase();
+  QWidget* capturePanel();
+  QWidget* shopPage();
+  QWidget* card(const char* symbol, const QString& title, const QString& message,
+                const QString& primary, std::function<void()> onPrimary);
+
+  CofferStore& store_;
+  QPointer<Navigator> navigator_;
+  ReceiptIntakeModel* model_;
+  Returning returning_;
+  std::shared_ptr<ReceiptTextRecognizer> recognizer_;
+  kit::FeedbackSink* feedback_;
+  kit::NoFeedbackSink noFeedback_;
+  kit::FeedbackTrigger<bool> cardFeedback_;
+  std::vector<Uuid> categorySelection_;
+  std::optional<MissingField<ReceiptCategoriesStep::Field>> categoriesMissing_;
+  bool asked_ = false;
+  bool confirming_ = false;
+  std::optional<Phase> shown_;
+
+  kit::SheetStack* stack_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QWidget* page_ = nullptr;
+  kit::PillButton* cancel_ = nullptr;
+  kit::PillButton* continue_ = nullptr;
+  kit::KitLabel* progressText_ = nullptr;
+  kit::KitLabel* cardTitle_ = nullptr;
+  kit::KitLabel* cardMessage_ = nullptr;
+  kit::PillButton* cardPrimary_ = nullptr;
+  kit::PillButton* cardFallback_ = nullptr;
+  kit::KitLabel* shopName_ = nullptr;
+  ReceiptCategoriesStep* categoriesStep_ = nullptr;
+  ReceiptItemsStep* itemsStep_ = nullptr;
+  QPointer<QFileDialog> importer_;
+};
+
+}  // namespace coffer

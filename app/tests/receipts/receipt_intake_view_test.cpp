@@ -1,0 +1,209 @@
+#include "app/receipts/receipt_intake_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QStackedWidget>
+#include <fstream>
+
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/navigation/navigator.h"
+#include "app/receipts/receipt_categories_step.h"
+#include "app/receipts/receipt_items_step.h"
+#include "app/shell/hosted_views.h"
+#include "app/tests/receipts/receipt_intake_fixture.h"
+#include "app/tests/support/recording_feedback_sink.h"
+#include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
+#include "core/support/app_language.h"
+#include "db/tests/support/cipher_test_support.h"
+
+namespace coffer {
+namespace receipt_intake_view_test {
+namespace {
+
+using testing::spinUntil;
+using testing::StoreSpace;
+using testing::TempFolder;
+using testing::waitFor;
+using namespace testing::intake;
+using Phase = ReceiptIntakeModel::Phase;
+
+const std::string kChoose = "Choose a photo or a PDF of the receipt. It is read on this computer.";
+const std::string kUnopened = "That photo couldn’t be opened. Try another one.";
+
+class IntakeSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.environment.categories->save(food);
+    waitFor(s.store.loadReferenceData(s.environment));
+    recognizer->pages['A'] = rows({{"BREAD", "2,50"}, {"MILK", "1,20"}});
+  }
+  void TearDown() override {
+    delete view;
+    publishLanguage(AppLanguage::system);
+  }
+
+  ReceiptIntakeView& open(ReceiptIntakeView::Returning returning = {}) {
+    view = new ReceiptIntakeView(s.store, &navigator, new ReceiptIntakeModel(CurrencyCode::eur()),
+                                 std::move(returning), recognizer, &feedback);
+    view->show();
+    // The start step opens the chooser; the tests choose their files below.
+    EXPECT_TRUE(spinUntil([&] { return view->isImporting(); }));
+    view->importer()->reject();
+    return *view;
+  }
+  std::filesystem::path write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path file = folder.file(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  // Chooses the file and waits until the read has ended.
+  void choose(const std::filesystem::path& file) { waitFor(view->importChosenFile(file)); }
+  QString fallback() { return view->cardFallback() ? view->cardFallback()->text() : QString(); }
+
+  StoreSpace s;
+  TempFolder folder;
+  Category food = expense("Food", 0);
+  std::shared_ptr<PageRecognizer> recognizer = std::make_shared<PageRecognizer>();
+  testing_support::RecordingFeedbackSink feedback;
+  Navigator navigator;
+  ReceiptIntakeView* view = nullptr;
+};
+
+TEST_F(IntakeSheet, OpeningAsksForAReceiptWithTheChooserOpenAndPlaysOnce) {
+  view = new ReceiptIntakeView(s.store, &navigator, new ReceiptIntakeModel(CurrencyCode::eur()), {},
+                               recognizer, &feedback);
+  EXPECT_EQ(view->model().phase(), Phase::capturing());
+  view->show();
+  EXPECT_GE(view->minimumWidth(), ReceiptIntakeView::kMinimumWidth);
+  EXPECT_GE(view->minimumHeight(), ReceiptIntakeView::kMinimumHeight);
+  ASSERT_TRUE(spinUntil([&] { return view->isImporting(); }));
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kChoose));
+  EXPECT_EQ(view->stack()->title(), QStringLiteral("Receipt"));
+  EXPECT_EQ(view->cardTitle()->text(), QStringLiteral("Choose the receipt"));
+  EXPECT_EQ(view->cardMessage()->text(), QString::fromStdString(kChoose));
+  EXPECT_EQ(fallback(), QStringLiteral("Enter by hand"));
+  EXPECT_FALSE(view->continueButton()->isVisibleTo(view));
+  EXPECT_EQ(feedback.played.size(), 1u);
+
+  // Cancelling the chooser leaves the card; its button opens it again.
+  view->importer()->reject();
+  EXPECT_FALSE(view->isImporting());
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kChoose));
+  view->cardPrimary()->click();
+  EXPECT_TRUE(view->isImporting());
+  EXPECT_EQ(feedback.played.size(), 1u);
+}
+
+TEST_F(IntakeSheet, TheExtensionAloneTellsAPdfFromAPicture) {
+  open();
+  // Bytes that are no PDF under a capital PDF extension: no page at all.
+  choose(write("scan.PDF", "A not a pdf"));
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kUnopened));
+  EXPECT_EQ(view->cardMessage()->text(), QString::fromStdString(kUnopened));
+  // The same bytes as a picture are one page, read as nothing.
+  choose(write("scan.jpg", "Z not a picture"));
+  EXPECT_EQ(view->model().phase(), Phase::nothingFound());
+  EXPECT_EQ(view->cardTitle()->text(), QStringLiteral("Nothing readable in that photo"));
+  // A file that is not there.
+  choose(folder.file("gone.png"));
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kUnopened));
+}
+
+TEST_F(IntakeSheet, AReadReceiptGoesThroughTheShopAndTheCategoriesToTheItems) {
+  recognizer->pages['A'] = rows({{"CORNER SHOP", ""}, {"BREAD", "2,50"}, {"MILK", "1,20"}});
+  open();
+  choose(write("receipt.png", "A picture"));
+  ASSERT_EQ(view->model().phase(), Phase::merchant());
+  EXPECT_EQ(view->stack()->title(), QStringLiteral("Which shop?"));
+  EXPECT_EQ(view->shopName()->text(), QStringLiteral("CORNER SHOP"));
+  ASSERT_TRUE(view->continueButton()->isVisibleTo(view));
+  view->continueButton()->click();
+  // A second press while the shop is confirmed does nothing.
+  EXPECT_FALSE(view->continueButton()->isEnabled());
+  view->continueStep();
+  ASSERT_TRUE(spinUntil([&] { return view->model().phase() == Phase::categories(); }));
+  ASSERT_EQ(view->model().papers().size(), 1u);
+  waitFor(s.store.loadReferenceData(s.environment));
+  EXPECT_EQ(s.store.payeeName(view->model().papers()[0].payeeID), "CORNER SHOP");
+  ASSERT_NE(view->categoriesStep(), nullptr);
+  EXPECT_EQ(view->stack()->title(), QStringLiteral("Which categories?"));
+
+  // Continue with nothing chosen: a note, one press higher each time.
+  view->continueButton()->click();
+  ASSERT_TRUE(view->categoriesMissing());
+  EXPECT_EQ(view->categoriesMissing()->message, "Choose at least one category.");
+  view->continueButton()->click();
+  EXPECT_EQ(view->categoriesMissing()->press, 2);
+  EXPECT_EQ(view->model().phase(), Phase::categories());
+
+  view->categoriesStep()->toggle(food.id);
+  view->continueButton()->click();
+  EXPECT_EQ(view->model().phase(), Phase::items());
+  EXPECT_EQ(view->model().chosenCategories(), std::vector<Uuid>{food.id});
+  for (const auto& l : view->model().allLines()) EXPECT_EQ(l.categoryID, food.id);
+  ASSERT_NE(view->itemsStep(), nullptr);
+  EXPECT_EQ(view->stack()->title(), QStringLiteral("What was bought?"));
+
+  // Back to the categories: the sheet kept its selection.
+  view->model().setPhase(Phase::categories());
+  EXPECT_EQ(view->categorySelection(), std::vector<Uuid>{food.id});
+  ASSERT_EQ(view->categoriesStep()->chosenRows().size(), 1u);
+}
+
+TEST_F(IntakeSheet, TheCardsOfferToKeepWhatWasReadOrToEnterByHand) {
+  // From a transaction's items sheet, nothing staged: no second action.
+  open([](const StagedReceipt&, const std::vector<SuggestionKey>&) {});
+  choose(write("blank.png", "Z"));
+  ASSERT_EQ(view->model().phase(), Phase::nothingFound());
+  EXPECT_EQ(view->cardFallback(), nullptr);
+  EXPECT_EQ(view->cardPrimary()->text(), QStringLiteral("Try another photo"));
+  // Trying another photo asks again, with the chooser open.
+  view->cardPrimary()->click();
+  ASSERT_TRUE(spinUntil([&] { return view->isImporting(); }));
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kChoose));
+  delete view;
+
+  // With a receipt staged, a second photo that gives nothing can keep it.
+  open();
+  view->model().setPapers({paper({line("BREAD", 250)})});
+  view->model().setPhase(Phase::items());
+  view->model().scanAnother();
+  choose(write("blank.png", "Z"));
+  ASSERT_EQ(view->model().phase(), Phase::nothingFound());
+  EXPECT_EQ(fallback(), QStringLiteral("Keep what was read"));
+  view->cardFallback()->click();
+  EXPECT_EQ(view->model().phase(), Phase::items());
+  delete view;
+
+  // Without: "Enter by hand" queues the editor for a transaction by hand.
+  open();
+  choose(write("blank.png", "Z"));
+  ASSERT_EQ(fallback(), QStringLiteral("Enter by hand"));
+  view->cardFallback()->click();
+  EXPECT_TRUE(navigator.hasQueuedRequest());
+}
+
+TEST(ReceiptIntakeHosting, TheNavigatorsIntakeRequestShowsTheSheet) {
+  StoreSpace s;
+  Navigator navigator;
+  SheetViews views;
+  addHostedViews(views);
+  ASSERT_TRUE(views.has(SheetKind::receiptIntake));
+  HostedSheet sheet{.kind = SheetKind::receiptIntake,
+                    .item = ReceiptIntake{Uuid::random(), CurrencyCode("USD")},
+                    .objects = WindowObjects{.store = &s.store, .navigator = &navigator}};
+  std::unique_ptr<QWidget> built(views.build(sheet));
+  auto* view = qobject_cast<ReceiptIntakeView*>(built.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model().currency(), CurrencyCode("USD"));
+  EXPECT_EQ(view->model().phase(), Phase::capturing());
+}
+
+}  // namespace
+}  // namespace receipt_intake_view_test
+}  // namespace coffer
