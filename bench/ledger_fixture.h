@@ -35,8 +35,8 @@
 // need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
 // generatedStagedReceipt() a staged receipt of one paper with as many lines
-// as asked (200 for the editor, 300 for the receipt intake), both from the
-// same seeded generator.
+// as asked (200 for the editor, 300 for the receipt intake, 100 for its
+// items step), all from the same seeded generator.
 //
 // shownAmounts() draws amounts in the ledger's currencies for the benchmarks
 // of amount figures, without building a ledger.

@@ -121,7 +121,7 @@ void FormSection::addRow(QWidget* row) { insertRow(static_cast<int>(rows_.size()
 
 void FormSection::insertRow(int index, QWidget* row) {
   if (index < 0 || index > static_cast<int>(rows_.size())) index = static_cast<int>(rows_.size());
-  row->setParent(this);
+  if (row->parentWidget() != this) row->setParent(this);
   rowColumn_->insertWidget(index, row);
   rows_.insert(rows_.begin() + index, row);
   for (const QWidget* at = parentWidget(); at != nullptr; at = at->parentWidget()) {
@@ -137,7 +137,6 @@ void FormSection::takeRow(QWidget* row) {
   if (found == rows_.end()) return;
   rows_.erase(found);
   rowColumn_->removeWidget(row);
-  row->setParent(nullptr);
 }
 
 void CofferFormStyle::apply(Form& form) {

@@ -70,8 +70,8 @@ class FormSection : public QWidget {
   void addRow(QWidget* row);
   // The same at `index` among the rows (the end when out of range).
   void insertRow(int index, QWidget* row);
-  // Takes the row out of the section, which no longer owns it; the caller
-  // deletes or inserts it again.
+  // Takes the row out of the section's rows and layout; it stays a child
+  // of the section until the caller deletes it or inserts it again.
   void takeRow(QWidget* row);
   const std::vector<QWidget*>& rows() const noexcept { return rows_; }
   KitLabel* header() const noexcept { return header_; }

@@ -14,6 +14,7 @@
 // step refuses an empty one with a note, otherwise hands it to the model.
 #pragma once
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
@@ -26,7 +27,6 @@
 #include "app/receipts/receipt_categories_step.h"
 #include "app/receipts/receipt_intake_model.h"
 
-class QFileDialog;
 class QStackedWidget;
 
 namespace coffer {

@@ -102,6 +102,10 @@ ReceiptItemsStep::~ReceiptItemsStep() {
   }
 }
 
+kit::SheetHost* ReceiptItemsStep::correctionSheet() const { return correction_; }
+kit::SheetHost* ReceiptItemsStep::newItemSheet() const { return newItem_; }
+kit::SheetHost* ReceiptItemsStep::pricingSheet() const { return pricing_; }
+
 void ReceiptItemsStep::build() {
   form_ = new kit::Form;
 
@@ -201,6 +205,9 @@ void ReceiptItemsStep::showTotals() {
 }
 
 void ReceiptItemsStep::showCategories() {
+  auto drawn = std::make_pair(model_.categoryTotals(), generation_);
+  if (drawnTotals_ == drawn) return;
+  drawnTotals_ = std::move(drawn);
   dropRows(categorySection_, categoryRowWidgets_);
   categoryRows_.clear();
   categorySection_->setVisible(!model_.chosenCategories().empty());
@@ -208,7 +215,7 @@ void ReceiptItemsStep::showCategories() {
   const std::vector<Category> options = store_.receiptCategoryOptions();
   const kit::KitAppearance appearance = kit::appearanceFor(this);
   int index = 0;
-  for (const ReceiptIntakeModel::CategoryAmount& entry : model_.categoryTotals()) {
+  for (const ReceiptIntakeModel::CategoryAmount& entry : drawnTotals_->first) {
     std::string symbol = "circle.fill";
     for (const Category& option : options) {
       if (option.id == entry.categoryID) symbol = option.symbolName;
@@ -235,6 +242,9 @@ void ReceiptItemsStep::showCategories() {
 }
 
 void ReceiptItemsStep::showDay() {
+  auto drawn = std::make_pair(model_.date(), model_.dateAlternatives());
+  if (drawnDay_ == drawn) return;
+  drawnDay_ = std::move(drawn);
   dropRows(daySection_, dayWidgets_);
   dayChoices_.clear();
   const bool asks = !model_.date() && !model_.dateAlternatives().empty();
@@ -266,9 +276,11 @@ void ReceiptItemsStep::showDay() {
 }
 
 void ReceiptItemsStep::showUnread() {
+  std::vector<ReceiptIntakeModel::UnreadRow> rows = model_.unreadRows();
+  if (drawnUnread_ == rows) return;
+  drawnUnread_ = rows;
   dropRows(unreadSection_, unreadWidgets_);
   unreadRows_.clear();
-  const std::vector<ReceiptIntakeModel::UnreadRow> rows = model_.unreadRows();
   unreadSection_->setVisible(!rows.empty());
   for (const ReceiptIntakeModel::UnreadRow& entry : rows) {
     auto* row = new QWidget;
@@ -311,7 +323,6 @@ void ReceiptItemsStep::showUnread() {
 
 void ReceiptItemsStep::showLines() {
   const std::vector<StagedReceiptLine> lines = model_.allLines();
-  for (StagedReceiptLineRow* row : lineRows_) linesSection_->takeRow(row);
   std::map<Uuid, std::pair<StagedReceiptLineRow*, Drawn>> kept;
   std::vector<StagedReceiptLineRow*> shown;
   shown.reserve(lines.size());
@@ -343,10 +354,31 @@ void ReceiptItemsStep::showLines() {
             }
           });
     }
-    linesSection_->insertRow(static_cast<int>(shown.size()), row);
-    row->show();
     kept.emplace(id, std::make_pair(row, std::move(drawn)));
     shown.push_back(row);
+  }
+  // The layout changes only where the rows did: a row drawn again takes its
+  // old one's place; any other change lays the rows out again.
+  const std::set<StagedReceiptLineRow*> before(lineRows_.begin(), lineRows_.end());
+  const std::set<StagedReceiptLineRow*> after(shown.begin(), shown.end());
+  bool inPlace = shown.size() == lineRows_.size();
+  for (std::size_t at = 0; inPlace && at < shown.size(); ++at) {
+    inPlace = shown[at] == lineRows_[at] ||
+              (!before.contains(shown[at]) && !after.contains(lineRows_[at]));
+  }
+  if (inPlace) {
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+      if (shown[at] == lineRows_[at]) continue;
+      linesSection_->takeRow(lineRows_[at]);
+      linesSection_->insertRow(static_cast<int>(at), shown[at]);
+      shown[at]->show();
+    }
+  } else {
+    for (StagedReceiptLineRow* row : lineRows_) linesSection_->takeRow(row);
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+      linesSection_->insertRow(static_cast<int>(at), shown[at]);
+      shown[at]->show();
+    }
   }
   // Rows no line uses any more: a press that took the line away may still
   // be running inside one.

@@ -47,9 +47,9 @@ class ReceiptItemsStep : public QWidget {
   void editPrice(const StagedReceiptLine& line, const StagedReceiptLine::Part& part);
   void addItem();
   void priceUnread(const Uuid& paperID, std::size_t index);
-  kit::SheetHost* correctionSheet() const noexcept { return correction_; }
-  kit::SheetHost* newItemSheet() const noexcept { return newItem_; }
-  kit::SheetHost* pricingSheet() const noexcept { return pricing_; }
+  kit::SheetHost* correctionSheet() const;
+  kit::SheetHost* newItemSheet() const;
+  kit::SheetHost* pricingSheet() const;
 
   // Draws every section again from the model.
   void refresh();
@@ -133,6 +133,11 @@ class ReceiptItemsStep : public QWidget {
   // Raised when the chosen categories, the products or the offered
   // categories change: every row is drawn again.
   std::size_t generation_ = 0;
+  // What the sections were last drawn from; an equal value draws nothing.
+  std::optional<std::pair<std::vector<ReceiptIntakeModel::CategoryAmount>, std::size_t>>
+      drawnTotals_;
+  std::optional<std::pair<std::optional<CalendarDate>, std::vector<CalendarDate>>> drawnDay_;
+  std::optional<std::vector<ReceiptIntakeModel::UnreadRow>> drawnUnread_;
   kit::RowButton* addItem_ = nullptr;
 };
 

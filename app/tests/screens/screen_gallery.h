@@ -161,6 +161,8 @@ std::vector<GalleryPage> ledgerActionsPages();
 // The receipt line correction sheet: a new item, a weighed part being
 // corrected, a new item refused with its notes and the quantity hint.
 std::vector<GalleryPage> receiptLineCorrectionPages();
+// The receipt intake sheet's phases and steps.
+std::vector<GalleryPage> receiptIntakePages();
 // The reports' week comparison: a week against its usual one with a rise
 // and a fall, one without a usual week yet, an empty week, amounts hidden.
 std::vector<GalleryPage> reportPages();
