@@ -99,9 +99,11 @@ PriceSheetLineDelegate::PriceSheetLineDelegate(QObject* parent)
 PriceSheetLineDelegate::~PriceSheetLineDelegate() = default;
 
 int PriceSheetLineDelegate::rowHeight() const {
-  return static_cast<int>(
-             std::ceil(fonts_->titleLine() + price_sheet_lines::kLineGap + fonts_->detailLine())) +
-         2 * price_sheet_lines::kRowInset;
+  // Room for the two lines of a long reason as well.
+  const double lines =
+      std::max(fonts_->titleLine() + price_sheet_lines::kLineGap + fonts_->detailLine(),
+               2 * fonts_->titleLine());
+  return static_cast<int>(std::ceil(lines)) + 2 * price_sheet_lines::kRowInset;
 }
 
 QSize PriceSheetLineDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -119,9 +121,9 @@ void PriceSheetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
       QRectF(option.rect)
           .adjusted(0, price_sheet_lines::kRowInset, 0, -price_sheet_lines::kRowInset);
   const QString value = QString::fromStdString(line.value);
-  // The reason of a line set aside may be long: it takes at most half the row.
-  const double valueWidth =
-      std::min(std::ceil(f.titleMetrics.horizontalAdvance(value)), content.width() / 2);
+  // A long reason takes at most three fifths of the row, on two lines.
+  const double valueWidth = std::min(std::ceil(f.titleMetrics.horizontalAdvance(value)),
+                                     std::floor(content.width() * 0.6));
   const double leadingWidth =
       std::max(0.0, content.width() - valueWidth - price_sheet_lines::kColumnGap);
 
@@ -142,8 +144,16 @@ void PriceSheetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   text(detail, f.detail, f.detailMetrics, kit::tokenColor(kit::ColorToken::inkSecondary, look),
        QString::fromStdString(line.detail), Qt::AlignLeft);
   const QRectF trailing(content.right() - valueWidth, content.top(), valueWidth, content.height());
-  text(trailing, f.title, f.titleMetrics, kit::tokenColor(line.valueColor, look), value,
-       Qt::AlignRight);
+  painter->setFont(f.title);
+  painter->setPen(kit::tokenColor(line.valueColor, look));
+  const QRectF needed =
+      f.titleMetrics.boundingRect(trailing, Qt::AlignRight | Qt::TextWordWrap, value);
+  if (needed.height() <= trailing.height() + 0.5) {
+    painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, value);
+  } else {
+    text(trailing, f.title, f.titleMetrics, kit::tokenColor(line.valueColor, look), value,
+         Qt::AlignRight);
+  }
   painter->restore();
 }
 
