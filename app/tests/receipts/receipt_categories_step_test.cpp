@@ -22,7 +22,7 @@ namespace {
 
 using testing::StoreSpace;
 using testing::waitFor;
-using testing::intake::expense;
+using testing::intake::expenseCategory;
 using Field = ReceiptCategoriesStep::Field;
 
 class CategoriesStep : public ::testing::Test {
@@ -61,11 +61,11 @@ class CategoriesStep : public ::testing::Test {
   }
 
   StoreSpace s;
-  Category food = expense("Food", 0);
-  Category bakery = expense("Bakery", 0, food.id);
-  Category dairy = expense("Dairy", 1, food.id);
-  Category home = expense("Home", 1);
-  Category old = expense("Old", 2, std::nullopt, true);
+  Category food = expenseCategory("Food", 0);
+  Category bakery = expenseCategory("Bakery", 0, food.id);
+  Category dairy = expenseCategory("Dairy", 1, food.id);
+  Category home = expenseCategory("Home", 1);
+  Category old = expenseCategory("Old", 2, std::nullopt, true);
   ReceiptIntakeModel model{CurrencyCode::eur()};
   std::vector<Uuid> selection;
   QWidget window;

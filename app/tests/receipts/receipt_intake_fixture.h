@@ -1,35 +1,40 @@
-// What the receipt intake's screen tests share: staged lines, papers,
-// products and categories made in a line, and a recognizer that reads a
-// page by its first byte.
+// Receipt intakes for the intake model's and the intake screens' tests:
+// staged lines, papers, products and expense categories made in one call,
+// the fields a model told, and the fixtures of products in memory and of
+// shops over a real encrypted space.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <mutex>
+#include <gtest/gtest.h>
+
 #include <optional>
-#include <span>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/categories/category.h"
-#include "core/receipts/product.h"
-#include "core/receipts/staged_receipt.h"
-#include "platform/receipt_text_recognizer.h"
+#include "app/receipts/receipt_intake_model.h"
+#include "app/tests/support/store_fixture.h"
 
 namespace coffer::testing::intake {
 
-inline Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+using Model = ReceiptIntakeModel;
+using Observed = ReceiptIntakeModel::Observed;
+using Phase = ReceiptIntakeModel::Phase;
+using Part = StagedReceiptLine::Part;
+using coffer::testing::StoreSpace;
+using coffer::testing::waitFor;
 
-inline StagedReceiptLine::Part part(std::string text, std::int64_t minor,
-                                    std::int64_t quantity = 1000,
-                                    std::optional<PackageUnit> unit = std::nullopt) {
-  return StagedReceiptLine::Part{.id = Uuid::random(),
-                                 .rawText = std::move(text),
-                                 .quantityMilli = quantity,
-                                 .unitPrice = std::nullopt,
-                                 .lineTotal = euros(minor),
-                                 .quantityUnit = unit};
+inline const CurrencyCode eur = CurrencyCode::eur();
+
+inline Money euros(std::int64_t minor) { return Money(minor, eur); }
+
+inline Part part(std::string text, std::int64_t minor, std::int64_t quantity = 1000,
+                 std::optional<PackageUnit> unit = std::nullopt) {
+  return Part{.id = Uuid::random(),
+              .rawText = std::move(text),
+              .quantityMilli = quantity,
+              .unitPrice = std::nullopt,
+              .lineTotal = euros(minor),
+              .quantityUnit = unit};
 }
 
 inline StagedReceiptLine line(std::string text, std::int64_t minor,
@@ -43,18 +48,26 @@ inline StagedReceiptLine line(std::string text, std::int64_t minor,
 }
 
 inline StagedPaper paper(std::vector<StagedReceiptLine> lines,
-                         std::optional<std::int64_t> stated = std::nullopt) {
+                         std::optional<std::int64_t> stated = std::nullopt,
+                         std::optional<Uuid> payee = std::nullopt) {
   StagedPaper made;
   made.id = Uuid::random();
+  made.payeeID = payee;
   made.lines = std::move(lines);
   if (stated) made.statedTotal = euros(*stated);
   return made;
 }
 
-inline Product product(std::string name) { return Product{.id = Uuid::random(), .name = name}; }
+inline Product product(std::string name) {
+  Product made;
+  made.id = Uuid::random();
+  made.name = std::move(name);
+  return made;
+}
 
-inline Category expense(std::string name, std::int64_t sortOrder,
-                        std::optional<Uuid> parent = std::nullopt, bool archived = false) {
+// An expense category of the receipt category options.
+inline Category expenseCategory(std::string name, std::int64_t sortOrder,
+                                std::optional<Uuid> parent = std::nullopt, bool archived = false) {
   return Category{.id = Uuid::random(),
                   .parentID = parent,
                   .name = std::move(name),
@@ -64,42 +77,87 @@ inline Category expense(std::string name, std::int64_t sortOrder,
                   .isArchived = archived};
 }
 
-// Reads the lines set for a page's first byte; 'F' throws; any other page
-// reads as nothing.
-class PageRecognizer final : public ReceiptTextRecognizer {
- public:
-  std::map<std::uint8_t, std::vector<RecognizedTextLine>> pages;
-
-  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
-                                            Alternatives) override {
-    if (quarterTurns != 0 || image.empty()) return {};
-    std::lock_guard lock(mutex_);
-    if (image.front() == 'F') throw std::length_error("page");
-    const auto found = pages.find(image.front());
-    return found == pages.end() ? std::vector<RecognizedTextLine>{} : found->second;
+// Every field named by `changed`, in order.
+struct Changes {
+  explicit Changes(Model& model) {
+    QObject::connect(&model, &Model::changed, [this](Observed field) { seen.push_back(field); });
   }
-  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>, const std::vector<TextBox>&,
-                                         int) override {
-    return {};
-  }
-  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override { return {}; }
-
- private:
-  std::mutex mutex_;
+  std::vector<Observed> seen;
 };
 
-// Receipt rows as recognised lines: each text on the left, its price (when
-// given) on the right of the same row.
-inline std::vector<RecognizedTextLine> rows(
-    const std::vector<std::pair<std::string, std::string>>& list) {
-  std::vector<RecognizedTextLine> lines;
-  std::int64_t top = 50;
-  for (const auto& [text, price] : list) {
-    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
-    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
-    top += 40;
-  }
-  return lines;
+inline std::vector<std::pair<Uuid, std::int64_t>> minor(
+    const std::vector<Model::CategoryAmount>& list) {
+  std::vector<std::pair<Uuid, std::int64_t>> found;
+  for (const auto& entry : list) found.emplace_back(entry.categoryID, entry.amount.minorUnits);
+  return found;
 }
+
+class IntakeProducts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model.setProducts({milk, bread, oatMilk});
+    model.setMatcher(ProductMatcher(model.products(), {}, {}));
+  }
+  const StagedReceiptLine& lineAt(std::size_t paper, std::size_t index) {
+    return model.papers()[paper].lines[index];
+  }
+
+  Product milk = product("Milk");
+  Product bread = product("Whole Bread");
+  Product oatMilk = product("Oat milk drink");
+  Uuid shop = Uuid::random();
+  Model model{eur};
+};
+
+// A stored line of that text remembered as an adjustment.
+inline ReceiptLineItem adjustmentItem(std::string text) {
+  return ReceiptLineItem{.id = Uuid::random(),
+                         .transactionID = Uuid::random(),
+                         .receiptID = std::nullopt,
+                         .productID = std::nullopt,
+                         .categoryID = Uuid::random(),
+                         .rawText = std::move(text),
+                         .quantityMilli = 1000,
+                         .quantityUnit = std::nullopt,
+                         .unitPrice = std::nullopt,
+                         .lineTotal = euros(10),
+                         .kind = ReceiptLineKind::adjustment};
+}
+
+inline ReceiptProposal printed(std::optional<std::string> merchant) {
+  ReceiptProposal proposal;
+  proposal.merchant = std::move(merchant);
+  return proposal;
+}
+
+class IntakeShop : public ::testing::Test {
+ protected:
+  void SetUp() override { s.environment.payees->save(corner); }
+  // The store's loaded payees, aliases and declines, read again.
+  void reload() { waitFor(s.store.loadReferenceData(s.environment)); }
+  void stagePrinted(std::optional<std::string> merchant, std::vector<std::string> texts = {}) {
+    ReceiptProposal proposal;
+    proposal.merchant = std::move(merchant);
+    for (auto& text : texts)
+      proposal.lines.emplace_back(std::move(text), 1000, std::nullopt, euros(100),
+                                  ReceiptLineKind::product);
+    model.stage({proposal}, {});
+  }
+  std::vector<PayeeAlias> aliasesOf(const Uuid& payee) {
+    std::vector<PayeeAlias> found;
+    for (const auto& alias : s.environment.payees->aliases())
+      if (alias.payeeID == payee) found.push_back(alias);
+    return found;
+  }
+  std::optional<Uuid> payeeNamed(const std::string& name) {
+    for (const auto& payee : s.environment.payees->payees())
+      if (payee.name == name) return payee.id;
+    return std::nullopt;
+  }
+
+  StoreSpace s;
+  Payee corner{Uuid::random(), "Corner Market", std::nullopt};
+  Model model{eur};
+};
 
 }  // namespace coffer::testing::intake

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QStackedWidget>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <span>
 
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -19,6 +22,7 @@
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "platform/receipt_text_recognizer.h"
 
 namespace coffer {
 namespace receipt_intake_view_test {
@@ -31,6 +35,43 @@ using testing::waitFor;
 using namespace testing::intake;
 using Phase = ReceiptIntakeModel::Phase;
 
+// Reads the lines set for a page's first byte; any other page reads as
+// nothing.
+class FileRecognizer final : public ReceiptTextRecognizer {
+ public:
+  std::map<std::uint8_t, std::vector<RecognizedTextLine>> pages;
+
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives) override {
+    if (quarterTurns != 0 || image.empty()) return {};
+    std::lock_guard lock(mutex_);
+    const auto found = pages.find(image.front());
+    return found == pages.end() ? std::vector<RecognizedTextLine>{} : found->second;
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>, const std::vector<TextBox>&,
+                                         int) override {
+    return {};
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override { return {}; }
+
+ private:
+  std::mutex mutex_;
+};
+
+// Receipt rows as recognised lines: each text on the left, its price (when
+// given) on the right of the same row.
+std::vector<RecognizedTextLine> receiptRows(
+    const std::vector<std::pair<std::string, std::string>>& list) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const auto& [text, price] : list) {
+    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
+    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
+    top += 40;
+  }
+  return lines;
+}
+
 const std::string kChoose = "Choose a photo or a PDF of the receipt. It is read on this computer.";
 const std::string kUnopened = "That photo couldn’t be opened. Try another one.";
 
@@ -40,7 +81,7 @@ class IntakeSheet : public ::testing::Test {
     publishLanguage(AppLanguage::english);
     s.environment.categories->save(food);
     waitFor(s.store.loadReferenceData(s.environment));
-    recognizer->pages['A'] = rows({{"BREAD", "2,50"}, {"MILK", "1,20"}});
+    recognizer->pages['A'] = receiptRows({{"BREAD", "2,50"}, {"MILK", "1,20"}});
   }
   void TearDown() override {
     delete view;
@@ -67,8 +108,8 @@ class IntakeSheet : public ::testing::Test {
 
   StoreSpace s;
   TempFolder folder;
-  Category food = expense("Food", 0);
-  std::shared_ptr<PageRecognizer> recognizer = std::make_shared<PageRecognizer>();
+  Category food = expenseCategory("Food", 0);
+  std::shared_ptr<FileRecognizer> recognizer = std::make_shared<FileRecognizer>();
   testing_support::RecordingFeedbackSink feedback;
   Navigator navigator;
   ReceiptIntakeView* view = nullptr;
@@ -115,7 +156,7 @@ TEST_F(IntakeSheet, TheExtensionAloneTellsAPdfFromAPicture) {
 }
 
 TEST_F(IntakeSheet, AReadReceiptGoesThroughTheShopAndTheCategoriesToTheItems) {
-  recognizer->pages['A'] = rows({{"CORNER SHOP", ""}, {"BREAD", "2,50"}, {"MILK", "1,20"}});
+  recognizer->pages['A'] = receiptRows({{"CORNER SHOP", ""}, {"BREAD", "2,50"}, {"MILK", "1,20"}});
   open();
   choose(write("receipt.png", "A picture"));
   ASSERT_EQ(view->model().phase(), Phase::merchant());

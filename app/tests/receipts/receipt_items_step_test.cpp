@@ -56,8 +56,8 @@ class ItemsStep : public ::testing::Test {
   bool shows(QWidget* widget) { return widget != nullptr && widget->isVisibleTo(step_); }
 
   StoreSpace s;
-  Category food = expense("Food", 0);
-  Category home = expense("Home", 1);
+  Category food = expenseCategory("Food", 0);
+  Category home = expenseCategory("Home", 1);
   ReceiptIntakeModel model{CurrencyCode::eur()};
   ReceiptItemsStep* step_ = nullptr;
   QWidget window;

@@ -85,9 +85,9 @@ class LineRow : public ::testing::Test {
   }
 
   StoreSpace s;
-  Category food = expense("Food", 0);
-  Category home = expense("Home", 1);
-  Category garden = expense("Garden", 2);
+  Category food = expenseCategory("Food", 0);
+  Category home = expenseCategory("Home", 1);
+  Category garden = expenseCategory("Garden", 2);
   ReceiptIntakeModel model{CurrencyCode::eur()};
   StagedReceiptLineRow* row = nullptr;
   std::vector<Part> edited;
