@@ -88,13 +88,14 @@ AccountsPiece::AccountsPiece(CofferStore& store, Navigator& navigator, QWidget* 
                 parent),
       store_(store),
       navigator_(navigator),
-      holder_(new QWidget) {
+      rowStack_(PieceRow::stack()) {
   count_ = static_cast<kit::KitLabel*>(accessory());
   setAccessibleName(titleLabel()->text());
-  auto* column = new QVBoxLayout(holder_);
+  auto* column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  holder_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  rowStack_->setSpacing(4);
+  column->addLayout(rowStack_);
   column->addStretch(1);
   link_ = new PieceLink(
       [this] {
@@ -104,7 +105,7 @@ AccountsPiece::AccountsPiece(CofferStore& store, Navigator& navigator, QWidget* 
       },
       [this] { openAccounts(); });
   column->addWidget(link_, 0, Qt::AlignLeft);
-  setBody(holder_);
+  setBodyLayout(column);
   connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
     if (change == AccountsChange::balances || change == AccountsChange::netWorth ||
         change == AccountsChange::accountTypeCatalog) {
@@ -136,12 +137,11 @@ void AccountsPiece::refresh() {
       {{"shown", std::to_string(shown_.size())}, {"active", std::to_string(active_)}}));
   link_->retitle();
 
-  delete list_;
+  for (PieceRow* row : rows_) {
+    rowStack_->removeWidget(row);
+    delete row;
+  }
   rows_.clear();
-  list_ = new QWidget;
-  QVBoxLayout* rows = PieceRow::stack();
-  rows->setSpacing(4);
-  list_->setLayout(rows);
   for (const AccountBalance& balance : shown_) {
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
@@ -161,10 +161,9 @@ void AccountsPiece::refresh() {
     const Uuid id = balance.account.id;
     auto* row = new PieceRow(content, name->text(), [this, id] { showAccount(id); });
     row->setAccessibleDescription(kit::interfaceText("Show transactions"));
-    rows->addWidget(row);
+    rowStack_->addWidget(row);
     rows_.push_back(row);
   }
-  static_cast<QVBoxLayout*>(holder_->layout())->insertWidget(0, list_);
 }
 
 bool AccountsPiece::event(QEvent* event) {

@@ -68,8 +68,7 @@ class AccountsPiece : public PieceCard {
   Navigator& navigator_;
   std::vector<AccountBalance> shown_;
   std::size_t active_ = 0;
-  QWidget* holder_;
-  QWidget* list_ = nullptr;
+  QVBoxLayout* rowStack_;
   std::vector<PieceRow*> rows_;
   kit::KitLabel* count_;
   PieceLink* link_ = nullptr;

@@ -1,11 +1,12 @@
 #include "app/overview/left_this_month_piece.h"
 
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -47,6 +48,37 @@ QFont monthFont(bool current) {
   return font;
 }
 
+// The figure with the pill beside it, or under it when both do not fit
+// side by side: the pill keeps its natural size.
+class FigureRow : public QWidget {
+ public:
+  FigureRow(QWidget* figure, QWidget* pill, std::function<int()> figureWidth)
+      : figure_(figure), pill_(pill), figureWidth_(std::move(figureWidth)) {
+    box_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    box_->setContentsMargins(0, 0, 0, 0);
+    box_->setSpacing(8);
+    box_->addWidget(figure_, 1, Qt::AlignTop);
+    if (pill_) box_->addWidget(pill_, 0, Qt::AlignTop | Qt::AlignLeft);
+  }
+
+  bool isStacked() const noexcept { return box_->direction() == QBoxLayout::TopToBottom; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (!pill_) return;
+    const bool fits = width() >= figureWidth_() + box_->spacing() + pill_->sizeHint().width();
+    const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (box_->direction() != direction) box_->setDirection(direction);
+  }
+
+ private:
+  QWidget* figure_;
+  QWidget* pill_;
+  std::function<int()> figureWidth_;
+  QBoxLayout* box_;
+};
+
 }  // namespace left_this_month_parts
 
 Money heldDifference(const Money& minuend, const Money& subtrahend) {
@@ -73,7 +105,7 @@ std::vector<MonthBars::Column> MonthBars::columns(const std::vector<MonthFlow>& 
 }
 
 kit::ColorToken MonthBars::barToken(const Column& column) noexcept {
-  if (column.isCurrent) return kit::ColorToken::accent;
+  if (column.isCurrent) return kit::ColorToken::blueAccent;
   if (column.left.minorUnits < 0) return kit::ColorToken::negative;
   return kit::ColorToken::ink;
 }
@@ -163,7 +195,7 @@ void MonthBars::paintEvent(QPaintEvent*) {
   const double centre = bars.back().center().x();
   const double left = std::clamp(centre - pillWidth / 2, 0.0, std::max(0.0, width() - pillWidth));
   const QRectF pill(left, 0, pillWidth, pillHeight());
-  QColor accent = kit::tokenColor(kit::ColorToken::accent, appearance);
+  QColor accent = kit::tokenColor(kit::ColorToken::blueAccent, appearance);
   QColor fill = accent;
   fill.setAlphaF(static_cast<float>(accent.alphaF() * kPillOpacity));
   painter.fillPath(kit::capsuleShape(pill), fill);
@@ -241,8 +273,6 @@ void LeftThisMonthPiece::rebuild() {
   } else {
     state_ = State::shown;
     column->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
     auto* figure = new QWidget;
     auto* stack = new QVBoxLayout(figure);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -254,20 +284,25 @@ void LeftThisMonthPiece::rebuild() {
     stack->addWidget(left_);
     flowLabel_ =
         new kit::KitLabel(flowText(), kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
+    flowLabel_->setWordWrap(true);
     stack->addWidget(flowLabel_);
     figure->setAccessibleName(eyebrow->text() + QStringLiteral(", ") + left_->accessibleName() +
                               QStringLiteral(", ") + flowLabel_->text());
-    top->addWidget(figure, 1, Qt::AlignTop);
-    top->addSpacing(8);
     if (figures_.summary) {
       const std::optional<Measured<Money>> usual = figures_.summary->usualSoFar.measured();
       if (usual && usual->value.minorUnits > 0) {
         difference_ = new Difference(figures_.summary->spent, usual->value, true,
                                      std::string(kDifferenceLabel));
-        top->addWidget(difference_, 0, Qt::AlignTop);
       }
     }
-    column->addLayout(top);
+    kit::KitLabel* flowLabel = flowLabel_;
+    kit::AmountText* amount = left_;
+    column->addWidget(
+        new left_this_month_parts::FigureRow(figure, difference_, [eyebrow, flowLabel, amount] {
+          const int caption = static_cast<int>(
+              std::ceil(QFontMetricsF(flowLabel->font()).horizontalAdvance(flowLabel->text())));
+          return std::max({eyebrow->sizeHint().width(), amount->sizeHint().width(), caption});
+        }));
     bars_ = new MonthBars(figures_.months);
     column->addWidget(bars_, 1);
   }

@@ -139,6 +139,33 @@ TEST(LeftThisMonthPiece, ThePillComparesTheSpendingSoFarWithAUsualAboveZero) {
   }
 }
 
+TEST(LeftThisMonthPiece, ThePillKeepsItsSizeGoingUnderTheFigureWhenTheCardIsNarrow) {
+  const testing::InterfaceScope english("en_US", AppLanguage::english);
+  for (int width : {272, 560}) {
+    SCOPED_TRACE(width);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* piece = new LeftThisMonthPiece({.summary = summary(1'100, usual(1'000)),
+                                          .flow = details(300'000, 320'000).flow,
+                                          .months = {month(3, 100, 50)},
+                                          .isLoaded = true});
+    column->addWidget(piece);
+    window.resize(width, 272);
+    window.show();
+    QCoreApplication::processEvents();
+    Difference* pill = piece->difference();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->size(), pill->sizeHint());
+    const QRect caption(piece->flowLabel()->mapTo(piece, QPoint()), piece->flowLabel()->size());
+    const QRect drawn(pill->mapTo(piece, QPoint()), pill->size());
+    EXPECT_FALSE(caption.intersects(drawn));
+    EXPECT_LE(drawn.right(), piece->width());
+    // Beside the figure when both fit, under it when not.
+    EXPECT_EQ(drawn.top() > caption.bottom(), width == 272);
+  }
+}
+
 TEST(LeftThisMonthPiece, HiddenAmountsHideTheCaptionAndThePillButNotTheBars) {
   const testing::InterfaceScope english("en_US", AppLanguage::english);
   QWidget window;
@@ -178,7 +205,7 @@ TEST(MonthBars, TheLargestMagnitudeFillsItsAreaAndEveryBarKeepsEightPoints) {
   EXPECT_EQ(columns[1].left, eur(-200'000));
   EXPECT_EQ(MonthBars::barToken(columns[1]), ColorToken::negative);
   EXPECT_EQ(MonthBars::barToken(columns[2]), ColorToken::ink);
-  EXPECT_EQ(MonthBars::barToken(columns[5]), ColorToken::accent);
+  EXPECT_EQ(MonthBars::barToken(columns[5]), ColorToken::blueAccent);
 
   MonthBars bars(months);
   bars.resize(400, 200);
