@@ -474,7 +474,9 @@ QFuture<void> HoldingDetailView::deleteSecurity() {
   return deliverTo(this, store_.deleteSecurity(*security), [this] {
     if (closing_) return;
     closing_ = true;
-    kit::dismissSheet(this);
+    // After this answer's own future has finished, not inside it.
+    QMetaObject::invokeMethod(
+        this, [this] { kit::dismissSheet(this); }, Qt::QueuedConnection);
   });
 }
 
