@@ -120,13 +120,36 @@ constexpr std::array<std::string_view, 2> kSubscriptionWords = {"suscrip", "subs
 AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAndFigure ff,
                                                   const std::optional<Words>& words,
                                                   const AssistantCatalogue& catalogue) {
-  if (!words || ff.function != AssistantFunction::total || !holds(words->text, kPerYearPhrases))
-    return ff;
+  if (!words || !holds(words->text, kPerYearPhrases)) return ff;
+  if (ff.function == AssistantFunction::subscriptions && ff.figure == "list")
+    return {AssistantFunction::subscriptions, "yearly", true, true};
+  if (ff.function != AssistantFunction::total) return ff;
   if (AssistantCues::detail::startsWith(words->words, kSubscriptionWords))
     return {AssistantFunction::subscriptions, "yearly", true, true};
   if (!AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments).empty())
     return {AssistantFunction::upcoming, "committedYearly", true, true};
   return ff;
+}
+
+// A total asked per year with no other period ("what does Netflix cost me a
+// year", "cuanto gasto al ano en ropa"): the last 365 days.
+void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
+                   const std::optional<Words>& words) {
+  if (!words || reading.period || ff.function != AssistantFunction::total) return;
+  if (containsPhrase(words->text, "a year ago")) return;
+  std::string rest = words->text;
+  bool perYear = false;
+  for (std::string_view phrase : kPerYearPhrases) {
+    const std::string padded = " " + std::string(phrase) + " ";
+    for (std::size_t at = rest.find(padded); at != std::string::npos; at = rest.find(padded)) {
+      rest.replace(at, padded.size(), " ");
+      perYear = true;
+    }
+  }
+  if (!perYear) return;
+  const Words others = foldQuestion(rest);
+  if (AssistantCues::mentionsPeriod(others.text, others.words)) return;
+  reading.period = AssistantReadingPeriod{.kind = "lastDays", .days = 365};
 }
 
 // The given pins, then the previous ones whose kind and term differ from
@@ -187,6 +210,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
       question && words ? AssistantCues::withUnlistedName(given, *question, *written) : given;
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
+  perYearPeriod(reading, ff, words);
 
   if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
     const AssistantReading statistics =

@@ -131,6 +131,25 @@ std::optional<std::int64_t> quarterNamed(std::string_view text) {
   return std::nullopt;
 }
 
+std::set<std::int64_t> weekdaysNamed(std::span<const std::string> words) {
+  // Folded, singular and plural; Sunday first.
+  static constexpr std::array<std::array<std::string_view, 4>, 7> kDays = {{
+      {"domingo", "domingos", "sunday", "sundays"},
+      {"lunes", "lunes", "monday", "mondays"},
+      {"martes", "martes", "tuesday", "tuesdays"},
+      {"miercoles", "miercoles", "wednesday", "wednesdays"},
+      {"jueves", "jueves", "thursday", "thursdays"},
+      {"viernes", "viernes", "friday", "fridays"},
+      {"sabado", "sabados", "saturday", "saturdays"},
+  }};
+  std::set<std::int64_t> days;
+  for (const std::string& word : words)
+    for (std::size_t d = 0; d < kDays.size(); ++d)
+      if (std::find(kDays[d].begin(), kDays[d].end(), word) != kDays[d].end())
+        days.insert(static_cast<std::int64_t>(d));
+  return days;
+}
+
 std::optional<DayRange> dayRangeOfNamedMonth(std::span<const std::string> words,
                                              std::int64_t todayYear, std::int64_t todayMonth) {
   for (const MonthNames& month : kMonthNames) {

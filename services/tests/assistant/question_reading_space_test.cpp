@@ -31,6 +31,8 @@ struct Asked {
   std::optional<CalendarDate> to;
   // The payee the sum is limited to.
   const char* payee = nullptr;
+  // The day of the week it is limited to, 0 = Sunday.
+  int weekday = -1;
 };
 
 // The outcome's case and its term, to read in a failure.
@@ -62,13 +64,14 @@ class QuestionReading : public ::testing::Test {
   // What was spent in the dates: the expense categories' entries, refunds
   // taken off.
   static std::int64_t spentInSQL(testing::TestSpace& space, const std::string& from,
-                                 const std::string& to, const char* payee) {
+                                 const std::string& to, const char* payee, int weekday = -1) {
     std::string sql =
         "SELECT COALESCE(SUM(e.amountMinor), 0) FROM entry e JOIN ledgerTransaction t ON t.id ="
         " e.transactionId JOIN category c ON c.id = e.categoryId LEFT JOIN payee p ON p.id ="
         " t.payeeId WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
         from + "' AND t.date <= '" + to + "'";
     if (payee) sql += " AND p.name = '" + std::string(payee) + "'";
+    if (weekday >= 0) sql += " AND strftime('%w', t.date) = '" + std::to_string(weekday) + "'";
     return space.count(sql);
   }
 
@@ -97,7 +100,8 @@ class QuestionReading : public ::testing::Test {
       const AssistantAnswer answer = answerer.answer(planned->plan);
       const std::string from = a.from ? a.from->isoString() : first;
       const std::string to = a.to ? a.to->isoString() : kToday.isoString();
-      EXPECT_EQ(answer.whole.value.minorUnits, spentInSQL(space, from, to, a.payee)) << a.question;
+      EXPECT_EQ(answer.whole.value.minorUnits, spentInSQL(space, from, to, a.payee, a.weekday))
+          << a.question;
     }
   }
 
@@ -121,15 +125,25 @@ TEST_F(QuestionReading, CapitalisedQuartersDaysAndShopNamesInSpanish) {
                  {"gastos del Q1 2026", CalendarDate{2026, 1, 1}, CalendarDate{2026, 3, 31}},
                  {"cuánto gasté en Mercadona en el T3", CalendarDate{2026, 7, 1},
                   CalendarDate{2026, 9, 30}, "Mercadona"},
+                 // A day of the week named is those days only.
+                 {"cuánto gasto los domingos", CalendarDate{2026, 9, 1}, CalendarDate{2026, 9, 30},
+                  nullptr, 0},
+                 {"gastos de los Viernes de agosto en Mercadona", CalendarDate{2026, 8, 1},
+                  CalendarDate{2026, 8, 31}, "Mercadona", 5},
              });
   expectNoUnknownName(space, {"cuánto gasto los Sábados", "cuánto gasté en Semana Santa",
                               "gastos para mi Cumpleaños"});
-  // A shop's name the ledger lacks that holds a product's name is taken as
-  // that product, saying so.
+  // A shop's name the ledger lacks is refused, though it holds the name of a
+  // product or a category.
   const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
-  EXPECT_EQ(described(resolveQuestion({}, std::string("¿cuánto gasté en Quesos Qwxyz?"),
-                                      std::nullopt, catalogue, {}, kEUR, kToday)),
-            "plan [Quesos Qwxyz as Queso]");
+  for (const char* q : {"¿cuánto gasté en Quesos Qwxyz?", "cuánto gasté en Panadería Qwxyz",
+                        "gastos en Mercadona y en Casa Qwxyz"}) {
+    const Outcome outcome =
+        resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* unknown = outcome.get<Outcome::UnknownName>();
+    ASSERT_NE(unknown, nullptr) << q << ": " << described(outcome);
+    EXPECT_EQ(unknown->term.substr(unknown->term.size() - 5), "Qwxyz") << q;
+  }
 }
 
 TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
@@ -148,6 +162,7 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
            CalendarDate{2026, 7, 14}},
           {"cuánto gasté este verano", CalendarDate{2026, 6, 1}, CalendarDate{2026, 8, 31}},
           {"gastos del invierno pasado", CalendarDate{2025, 12, 1}, CalendarDate{2026, 2, 28}},
+          {"¿cuánto me cuesta Netflix al año?", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
       });
 }
 
@@ -165,6 +180,11 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInEnglish) {
            CalendarDate{2026, 8, 31}},
           {"spending this spring", CalendarDate{2026, 3, 1}, CalendarDate{2026, 5, 31}},
           {"how much did I spend in Q2", CalendarDate{2026, 4, 1}, CalendarDate{2026, 6, 30}},
+          {"spending on Saturdays last month", CalendarDate{2026, 8, 1}, CalendarDate{2026, 8, 31},
+           nullptr, 6},
+          // Per year, with no other period: the last 365 days.
+          {"what does Netflix cost me per year", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
+          {"how much do I spend a year", CalendarDate{2025, 9, 30}, kToday},
       });
   expectNoUnknownName(space, {"what do I spend on Fridays", "how much did I spend at Christmas"});
 
