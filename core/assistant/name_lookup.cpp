@@ -64,6 +64,20 @@ LookUp lookUpIn(std::string_view term, AssistantNameKind kind, const AssistantCa
   }
   std::vector<Entry> matches = catalogue.lookUp(term, kind, nameInsideTerm);
   if (matches.empty()) return LookUpCases::Unknown{};
+  // Entries of one name (other than categories, which their parents tell
+  // apart) are one choice; the first stands for them all.
+  if (kind != AssistantNameKind::category && matches.size() > 1) {
+    std::vector<Entry> named;
+    std::vector<std::string> seen;
+    AssistantCatalogue::FoldedNames scratch;
+    for (Entry& e : matches) {
+      std::string folded = foldedNamesOf(e, scratch).name.search;
+      if (std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
+      seen.push_back(std::move(folded));
+      named.push_back(std::move(e));
+    }
+    matches = std::move(named);
+  }
   if (matches.size() == 1) return LookUpCases::Found{std::move(matches.front())};
   if (kind == AssistantNameKind::category) {
     for (const Entry& parent : matches) {

@@ -1,5 +1,6 @@
 #include "core/assistant/question_resolving.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -131,6 +132,29 @@ AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAnd
   return ff;
 }
 
+constexpr std::array<std::string_view, 4> kCheaperStems = {"barat", "cheap", "expens", "car"};
+constexpr std::array<std::string_view, 6> kAgainstWords = {"que", "than", "o",
+                                                           "or",  "vs",   "versus"};
+
+// "Is Lidl cheaper than Mercadona": a total of two shops the question names,
+// asked cheaper or dearer, is the comparison of their baskets.
+AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigure ff,
+                                              const std::optional<Words>& words,
+                                              const AssistantCues::QuestionNames* names) {
+  if (!words || !names || ff.settled || ff.function != AssistantFunction::total) return ff;
+  if (!AssistantCues::detail::startsWith(words->words, kCheaperStems) ||
+      !holds(words->text, kAgainstWords))
+    return ff;
+  const auto payees = std::count_if(
+      names->written.begin(), names->written.end(),
+      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::payee; });
+  const bool products = std::any_of(
+      names->written.begin(), names->written.end(),
+      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::product; });
+  if (payees != 2 || products) return ff;
+  return {AssistantFunction::price, "basket", true, true};
+}
+
 // A total asked per year with no other period ("what does Netflix cost me a
 // year", "cuanto gasto al ano en ropa"): the last 365 days.
 void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
@@ -198,11 +222,12 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                                 const AssistantCatalogue& catalogue,
                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
                                 const CalendarDate& today) {
-  const FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
+  FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
   // The catalogue is scanned for the names the question writes once.
   std::optional<AssistantCues::QuestionNames> written;
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
   const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
+  ff = basketOr(std::move(ff), words, names);
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.

@@ -24,9 +24,10 @@ constexpr std::array<std::string_view, 57> kPeriodWords = {
     "quarter"};
 
 // Spans the words above miss: the whole ledger and the seasons.
-constexpr std::array<std::string_view, 13> kMorePeriodPhrases = {
-    "all time",  "in total", "en total", "overall", "winter", "invierno", "spring",
-    "primavera", "summer",   "verano",   "autumn",  "otono",  "this fall"};
+constexpr std::array<std::string_view, 20> kMorePeriodPhrases = {
+    "all time",  "in total",  "en total", "overall", "winter",       "invierno",  "spring",
+    "primavera", "summer",    "verano",   "autumn",  "otono",        "this fall", "navidad",
+    "navidades", "christmas", "xmas",     "easter",  "semana santa", "pascua"};
 
 constexpr std::array<std::string_view, 2> kJanuary = {"enero", "january"};
 constexpr std::array<std::string_view, 2> kFebruary = {"febrero", "february"};

@@ -197,6 +197,28 @@ TEST_F(NameFilters, ContextKindsAndDroppingUnknown) {
   }
 }
 
+// Payees of one name are one shop to the user: the name takes them all, and
+// a looser term offers the name once.
+TEST_F(NameFilters, EntriesOfOneName) {
+  const Entry again = entry("Mercadona");
+  const Entry centro = entry("Mercadona Centro");
+  catalogue.payees.push_back(again);
+  const auto result = resolve(payees({"Mercadona"}), "gastos en Mercadona");
+  const auto* names = std::get_if<R::Names>(&result);
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->filter.payeeIDs, (std::set<Uuid>{mercadona.id, again.id}));
+  EXPECT_EQ(shown(payees({"Merc"}), "gastos en Merc"), "payee:Mercadona");
+  catalogue.payees.push_back(centro);
+  const auto ambiguous = resolve(payees({"Merc"}), "gastos en Merc");
+  const auto* declined = std::get_if<R::Declined>(&ambiguous);
+  ASSERT_NE(declined, nullptr);
+  const auto* choice = declined->outcome().get<AssistantOutcome::AmbiguousName>();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->candidates.size(), 2u);
+  EXPECT_EQ(choice->candidates[0].name, "Mercadona");
+  EXPECT_EQ(choice->candidates[1].name, "Mercadona Centro");
+}
+
 TEST(NameFilterWords, StripAndWithout) {
   EXPECT_EQ(R::stripLeadingWords("  En el  Mercadona "), "Mercadona");
   EXPECT_EQ(R::stripLeadingWords("la"), "la");

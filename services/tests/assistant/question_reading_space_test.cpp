@@ -3,7 +3,9 @@
 // sum of the ledger's entries made here in SQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,10 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
           {"cuánto gasté este verano", CalendarDate{2026, 6, 1}, CalendarDate{2026, 8, 31}},
           {"gastos del invierno pasado", CalendarDate{2025, 12, 1}, CalendarDate{2026, 2, 28}},
           {"¿cuánto me cuesta Netflix al año?", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
+          // Feasts: the latest begun, never past today.
+          {"gastos de las Navidades", CalendarDate{2025, 12, 20}, CalendarDate{2026, 1, 6}},
+          {"cuánto gasté en Mercadona en Semana Santa", CalendarDate{2026, 3, 29},
+           CalendarDate{2026, 4, 6}, "Mercadona"},
       });
 }
 
@@ -185,6 +191,8 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInEnglish) {
           // Per year, with no other period: the last 365 days.
           {"what does Netflix cost me per year", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
           {"how much do I spend a year", CalendarDate{2025, 9, 30}, kToday},
+          {"what did I spend over Easter", CalendarDate{2026, 3, 29}, CalendarDate{2026, 4, 6}},
+          {"spending at Christmas 2025", CalendarDate{2025, 12, 20}, CalendarDate{2026, 1, 6}},
       });
   expectNoUnknownName(space, {"what do I spend on Fridays", "how much did I spend at Christmas"});
 
@@ -225,6 +233,7 @@ TEST_F(QuestionReading, NamesTheLedgerLacksOrNearlyHas) {
        Outcome::UnknownName{K::payee, "Ultramarinos Pepe"}},
       {"how often did I go to Bodega Ruiz", Outcome::UnknownName{K::payee, "Bodega Ruiz"}},
       {"how often did I go to the quiet lounge", Outcome::UnknownName{K::payee, "quiet lounge"}},
+      {"cuánto gasté en la tasca de pepe", Outcome::UnknownName{K::payee, "tasca de pepe"}},
   };
   for (const Refused& r : refused)
     EXPECT_EQ(described(ask(r.question)), described(r.outcome)) << r.question;
@@ -334,12 +343,62 @@ TEST_F(QuestionReading, YearlyCostOfACommitment) {
         resolveQuestion({}, std::string(y.question), std::nullopt, catalogue, {}, kEUR, kToday);
     const auto* planned = outcome.get<Outcome::Plan>();
     ASSERT_NE(planned, nullptr) << y.question;
-    const auto* facts = answerer.answer(planned->plan).facts.get<AssistantCommitments>();
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* facts = answer.facts.get<AssistantCommitments>();
     ASSERT_NE(facts, nullptr) << y.question;
     EXPECT_EQ(facts->kind, AssistantCommitmentsKind::committedYearly) << y.question;
     EXPECT_EQ(facts->totalOut.minorUnits,
               12 * spentInSQL(space, "2026-08-01", "2026-08-31", y.payee))
         << y.question;
+  }
+}
+
+// What a product costs is its latest price; two shops asked cheaper or
+// dearer set their baskets side by side.
+TEST_F(QuestionReading, PricesAndBasketsAsked) {
+  testing::TestSpace space{81};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const AssistantAnswerer answerer(space.database);
+  const auto ask = [&](const char* q) {
+    return resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+  };
+  const std::string lines =
+      " FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId JOIN product"
+      " p ON p.id = l.productId WHERE p.name = 'Pan' AND t.deletedAt IS NULL";
+  for (const char* q : {"¿cuánto cuesta el pan?", "a cuánto está el pan", "precio del pan"}) {
+    const Outcome outcome = ask(q);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << q << ": " << described(outcome);
+    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Price>()) << q;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* price = answer.facts.get<AssistantPrice>();
+    ASSERT_NE(price, nullptr) << q;
+    ASSERT_TRUE(price->latest) << q;
+    EXPECT_EQ(price->latest->date.isoString(), space.text("SELECT MAX(t.date)" + lines)) << q;
+  }
+
+  for (const char* q :
+       {"¿es más barato Lidl que Mercadona?", "Lidl or Mercadona, which is cheaper"}) {
+    const Outcome outcome = ask(q);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << q << ": " << described(outcome);
+    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Basket>()) << q;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* basket = answer.facts.get<AssistantBasket>();
+    ASSERT_NE(basket, nullptr) << q;
+    const std::set<std::string> shops = {basket->first.name.value_or(""),
+                                         basket->second.name.value_or("")};
+    EXPECT_EQ(shops, (std::set<std::string>{"Lidl", "Mercadona"})) << q;
+    // The products bought at both shops.
+    const auto both = space.count(
+        "SELECT COUNT(*) FROM (SELECT l.productId FROM receiptLineItem l JOIN ledgerTransaction t"
+        " ON t.id = l.transactionId JOIN payee p ON p.id = t.payeeId WHERE t.deletedAt IS NULL"
+        " AND l.productId IS NOT NULL AND p.name IN ('Lidl', 'Mercadona') GROUP BY l.productId"
+        " HAVING COUNT(DISTINCT p.name) = 2)");
+    const std::int64_t shown = std::max<std::int64_t>(10, planned->plan.top);
+    EXPECT_EQ(static_cast<std::int64_t>(basket->rows.size()), std::min(both, shown)) << q;
+    EXPECT_LE(basket->cheaperAtFirst + basket->cheaperAtSecond, both) << q;
   }
 }
 
