@@ -243,12 +243,20 @@ AssistantCandidate AssistantCatalogue::candidate(const CatalogueEntry& entry,
 namespace AssistantCues {
 
 bool sameWords(std::string_view a, std::string_view b) {
-  const std::vector<std::string_view> left = wordsOf(a);
-  const std::vector<std::string_view> right = wordsOf(b);
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i)
-    if (!sameWordForm(left[i], right[i])) return false;
-  return true;
+  // Word by word in place: this runs for every name of a look-up.
+  const auto next = [](std::string_view& rest) {
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank);
+    return word;
+  };
+  for (;;) {
+    const std::string_view left = next(a);
+    const std::string_view right = next(b);
+    if (left.empty() || right.empty()) return left.empty() && right.empty();
+    if (!sameWordForm(left, right)) return false;
+  }
 }
 
 }  // namespace AssistantCues

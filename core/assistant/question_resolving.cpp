@@ -132,12 +132,14 @@ AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAnd
   return ff;
 }
 
-constexpr std::array<std::string_view, 4> kCheaperStems = {"barat", "cheap", "expens", "car"};
+constexpr std::array<std::string_view, 6> kCheaperStems = {"barat", "cheap", "expens",
+                                                           "caro",  "cara",  "dearer"};
 constexpr std::array<std::string_view, 6> kAgainstWords = {"que", "than", "o",
                                                            "or",  "vs",   "versus"};
 
 // "Is Lidl cheaper than Mercadona": a total of two shops the question names,
-// asked cheaper or dearer, is the comparison of their baskets.
+// asked cheaper or dearer, is the comparison of their baskets; with one
+// product named, that product's prices at each.
 AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigure ff,
                                               const std::optional<Words>& words,
                                               const AssistantCues::QuestionNames* names) {
@@ -148,11 +150,11 @@ AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigu
   const auto payees = std::count_if(
       names->written.begin(), names->written.end(),
       [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::payee; });
-  const bool products = std::any_of(
+  const auto products = std::count_if(
       names->written.begin(), names->written.end(),
       [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::product; });
-  if (payees != 2 || products) return ff;
-  return {AssistantFunction::price, "basket", true, true};
+  if (payees != 2 || products > 1) return ff;
+  return {AssistantFunction::price, products == 1 ? "cheapestShop" : "basket", true, true};
 }
 
 // A total asked per year with no other period ("what does Netflix cost me a

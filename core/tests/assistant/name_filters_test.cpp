@@ -219,6 +219,18 @@ TEST_F(NameFilters, EntriesOfOneName) {
   EXPECT_EQ(choice->candidates[1].name, "Mercadona Centro");
 }
 
+// A city written where a shop holds it is taken for that shop only as an
+// assumption shown; several shops holding it are a choice.
+TEST_F(NameFilters, PlaceWordsInShopNames) {
+  catalogue.payees.push_back(entry("Farmacia Valencia"));
+  const auto one = resolve(payees({"Valencia"}), "gastos en Valencia");
+  ASSERT_TRUE(std::holds_alternative<R::Names>(one));
+  EXPECT_EQ(std::get<R::Names>(one).assumed,
+            (std::vector<AssistantAssumption>{{"Valencia", "Farmacia Valencia", K::payee}}));
+  catalogue.payees.push_back(entry("Bar Valencia"));
+  EXPECT_EQ(shown(payees({"Valencia"}), "gastos en Valencia"), "ambiguous payee:Valencia");
+}
+
 TEST(NameFilterWords, StripAndWithout) {
   EXPECT_EQ(R::stripLeadingWords("  En el  Mercadona "), "Mercadona");
   EXPECT_EQ(R::stripLeadingWords("la"), "la");

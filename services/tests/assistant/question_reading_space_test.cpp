@@ -400,6 +400,22 @@ TEST_F(QuestionReading, PricesAndBasketsAsked) {
     EXPECT_EQ(static_cast<std::int64_t>(basket->rows.size()), std::min(both, shown)) << q;
     EXPECT_LE(basket->cheaperAtFirst + basket->cheaperAtSecond, both) << q;
   }
+
+  // One product at two shops: its prices at each, as many as bought there.
+  const Outcome outcome = ask("¿el pan es más barato en Lidl o en Mercadona?");
+  const auto* planned = outcome.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr) << described(outcome);
+  EXPECT_EQ(planned->plan.query.dimension, GroupDimension::payee);
+  EXPECT_EQ(planned->plan.query.statistic, GroupStatistic::median);
+  const AssistantAnswer answer = answerer.answer(planned->plan);
+  const std::int64_t shops =
+      space.count("SELECT COUNT(DISTINCT t.payeeId)" + lines +
+                  " AND t.payeeId IN (SELECT id FROM payee WHERE name IN ('Lidl', 'Mercadona'))");
+  ASSERT_EQ(static_cast<std::int64_t>(answer.rows.size()), shops);
+  for (const GroupedRow& row : answer.rows)
+    EXPECT_EQ(row.total.n,
+              space.count("SELECT COUNT(*)" + lines + " AND t.payeeId = '" + row.key.id + "'"))
+        << row.key.id;
 }
 
 }  // namespace
