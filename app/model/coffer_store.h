@@ -69,6 +69,7 @@
 #include "core/receipts/invoice_reader.h"
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
+#include "core/receipts/product_matcher.h"
 #include "core/reports/panel_figures.h"
 #include "core/reports/panel_layout.h"
 #include "core/reports/saved_view.h"
@@ -87,6 +88,7 @@
 #include "core/taxes/tax_summary.h"
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
+#include "services/importexport/price_sheet_plan.h"
 #include "services/receipts/transaction_saving.h"
 #include "services/rules/rule_backfill.h"
 #include "services/settings/reminder_settings.h"
@@ -115,11 +117,14 @@ template <class T>
 using ReadResult = std::variant<T, std::exception_ptr>;
 
 // What a receipt intake matches its lines with: the products not deleted,
-// every shop's printed names of them and the declined suggestions.
+// every shop's printed names of them and the declined suggestions, and the
+// matcher made of the three off the interface thread (a large catalogue
+// takes a few hundred milliseconds to index).
 struct ReceiptCatalogue {
   std::vector<Product> products;
   std::vector<ProductAlias> aliases;
   std::unordered_set<SuggestionKey> declined;
+  ProductMatcher matcher;
 };
 
 // A text search read into a filter clause, or the error of a failed read.
@@ -277,7 +282,9 @@ class CofferStore : public QObject {
   QFuture<ReadResult<std::vector<Product>>> productList();
   // The three reads of a receipt intake's catalogue, whole or its first
   // failure (the caller logs it). Without a space, an empty catalogue.
-  QFuture<ReadResult<ReceiptCatalogue>> receiptCatalogue();
+  // Shared, as the futures copy what they carry: the one reader may move
+  // its fields out.
+  QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> receiptCatalogue();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();
@@ -742,6 +749,15 @@ class CofferStore : public QObject {
   QFuture<bool> savePrice(SecurityPrice price);
   QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
   QFuture<void> deletePrice(Uuid priceID);
+  // The plan of a price sheet's text against `securities`, dated by today
+  // and read with the interface's decimal separator, worked out on the
+  // pool; needs no space. None, the failure logged, when planning threw.
+  QFuture<std::optional<PriceSheetPlan>> priceSheetPlan(std::string text,
+                                                        std::vector<Security> securities);
+  // The text of a chosen price-sheet file: UTF-8, else windows-1252; none
+  // when it cannot be read or is larger than kPriceSheetFileLimit.
+  static constexpr std::uintmax_t kPriceSheetFileLimit = 32u << 20;
+  QFuture<std::optional<std::string>> readPriceSheetFile(std::filesystem::path file);
 
   // The overview panel's figures (coffer_store_panel_figures.cpp) for its
   // pieces, every one of them in layout order: the four parts side by side
