@@ -122,8 +122,10 @@ RateFormFields::RateFormFields(CofferStore& store, RateFormValues& values,
                                                                 showPreview();
                                                               }},
                                     store_);
-  section.addRow(baseRow_);
-  section.addRow(quoteRow_);
+  for (CurrencyPickerRow* row : {baseRow_, quoteRow_}) {
+    row->setContentsMargins(20, 10, 20, 10);
+    section.addRow(row);
+  }
 
   KitLabel* swapLabel = nullptr;
   swap_ = symbolRowButton("arrow.up.arrow.down", kit::interfaceText("Swap currencies"),
@@ -289,6 +291,7 @@ RateSheet::RateSheet(CofferStore& store, RateFormValues values, const char* titl
 }
 
 QFuture<void> RateSheet::confirm() {
+  if (saving_) return rateFormDone();
   auto typed = RateEntry::rate(values_.base, values_.quote, values_.text, values_.date);
   if (auto* refusal = std::get_if<RateEntry::Refusal>(&typed)) {
     fields_->setComplaint(*refusal);
@@ -297,6 +300,9 @@ QFuture<void> RateSheet::confirm() {
   }
   fields_->setComplaint(std::nullopt);
   complaintFeedback_->update(std::nullopt);
+  // One save per sheet: a second press while it runs writes nothing more.
+  saving_ = true;
+  confirm_->setEnabled(false);
   return deliverTo(this, store_.saveRate(saved(std::get<FXRate>(std::move(typed)))),
                    [this] { kit::dismissSheet(this); });
 }

@@ -158,6 +158,7 @@ class RateSheet : public QWidget {
 
  private:
   RateFormValues values_;
+  bool saving_ = false;
   std::unique_ptr<kit::NoFeedbackSink> silent_;
   std::unique_ptr<kit::FeedbackTrigger<std::optional<RateEntry::Refusal>>> complaintFeedback_;
   kit::SheetStack* stack_;

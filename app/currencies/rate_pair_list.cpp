@@ -20,17 +20,17 @@ std::vector<RateRow> pairDisclosureRows(const RatePairs::Pair& pair, bool open,
   const PairLines summary = pairLines(pair, today);
   std::vector<RateRow> rows;
   rows.push_back(RateRow{RateRow::Kind::pair, "pair:" + pair.id, pair.id, summary.title,
-                         std::string(), summary.detail, false, open, std::nullopt});
+                         std::string(), summary.detail, false, open, false, std::nullopt});
   if (!open) return rows;
   for (const RatePairs::Point& point : pair.history) {
     const PointLines lines = listPointLines(pair, point, today);
     rows.push_back(RateRow{RateRow::Kind::point, "point:" + point.rate.id.uuidString(), pair.id,
-                           lines.rate, lines.inverse, lines.detail, lines.today, false,
+                           lines.rate, lines.inverse, lines.detail, lines.today, false, true,
                            point.rate});
   }
   rows.push_back(RateRow{RateRow::Kind::link, "link:" + pair.id, pair.id,
                          localizedInAppLanguage("Chart, edit and delete"), std::string(),
-                         std::string(), false, false, std::nullopt});
+                         std::string(), false, false, true, std::nullopt});
   return rows;
 }
 

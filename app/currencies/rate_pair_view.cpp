@@ -91,7 +91,8 @@ RatePairView::RatePairView(CofferStore& store, std::string pairID, RateFetchSett
   chartSection_ = form_->addSection();
   chart_ = new QChartView;
   chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->setFixedHeight(160 + 16);
+  // The plot keeps about 160 points beside the axes' labels.
+  chart_->setFixedHeight(208);
   chart_->setFrameShape(QFrame::NoFrame);
   chart_->setStyleSheet(QStringLiteral("background: transparent"));
   auto* chartRow = new QWidget;
@@ -185,7 +186,7 @@ void RatePairView::redraw() {
   for (const RatePairs::Point& point : pair_->history) {
     const PointLines lines = historyPointLines(*pair_, point, today);
     rows.push_back(RateRow{RateRow::Kind::point, "point:" + point.rate.id.uuidString(), pair_->id,
-                           lines.rate, std::string(), lines.detail, lines.today, false,
+                           lines.rate, std::string(), lines.detail, lines.today, false, false,
                            point.rate});
   }
   history_->setRows(std::move(rows));
@@ -221,8 +222,11 @@ void RatePairView::drawChart() {
   chart->addSeries(typed);
   chart->addSeries(others);
   auto* dates = new QDateTimeAxis;
-  dates->setFormat(QStringLiteral("MMM yy"));
+  chart->setLocale(kit::interfaceQLocale(publishedLanguage(), systemLocale()));
+  chart->setLocalizeNumbers(true);
+  dates->setFormat(QStringLiteral("d MMM"));
   dates->setTickCount(4);
+  dates->setLabelsFont(kit::TypeRamp::font(PairStep::caption));
   dates->setLabelsColor(kit::tokenColor(ColorToken::inkSecondary, look));
   dates->setGridLineVisible(false);
   chart->addAxis(dates, Qt::AlignBottom);
@@ -232,10 +236,16 @@ void RatePairView::drawChart() {
     series->attachAxis(dates);
   const kit::ValueAxisScale scale = kit::ValueAxisScale::forRates(oriented);
   const std::string locale = interfaceLocale().getName();
+  // The marks keep only the decimals their step needs.
+  std::int64_t dropped = 0;
+  for (std::int64_t step = scale.step(); dropped < scale.decimals() && step % 10 == 0; step /= 10)
+    ++dropped;
+  const std::int64_t shown = scale.decimals() - dropped;
+  const std::int64_t factor = powerOfTen(dropped);
   kit::setValueAxis(
       *chart, {line, typed, others}, scale, kit::ValueAxisMarks::leading,
-      [scale, locale](std::int64_t value) {
-        return QString::fromStdString(RateEntry::text(value, scale.decimals(), locale));
+      [shown, factor, locale](std::int64_t value) {
+        return QString::fromStdString(RateEntry::text(value / factor, shown, locale));
       },
       look);
   QChart* old = chart_->chart();

@@ -83,7 +83,6 @@ void RateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  kit::paintGlassRowTile(*painter, option.rect, look);
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
     QPainterPath wash;
@@ -91,7 +90,7 @@ void RateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->fillPath(wash, color(ColorToken::accentWash));
   }
   // A point's lines stand in from the pair's.
-  const int indent = row.kind == RateRow::Kind::pair ? 0 : 16;
+  const int indent = row.nested ? 16 : 0;
   QRectF content =
       QRectF(option.rect).adjusted(kRateRowSide + indent, kRateRowTop, -kRateRowSide, -kRateRowTop);
   const auto text = [&](const QString& shown, RowStep step, ColorToken token, double top,
@@ -146,6 +145,7 @@ void RateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 RateRowsList::RateRowsList(QWidget* parent) : QListView(parent), model_(new RateRowsModel(this)) {
   setModel(model_);
+  setProperty("kitTiledRows", true);
   setItemDelegate(new RateRowDelegate(this));
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,7 +1,8 @@
 // The rows the rate lists are drawn from: a pair's summary (folding open
 // its points and the link to its page), one point of a pair, and that link.
 // One flat list model keyed by row, one painter, and a list view as tall as
-// its rows (the screen scrolls, not the list).
+// its rows (the screen scrolls, not the list), its rows on the tile of the
+// form row that holds it.
 #pragma once
 
 #include <QListView>
@@ -27,6 +28,7 @@ struct RateRow {
   std::string detail;
   bool badge = false;          // "Today"
   bool open = false;           // a pair's points are shown
+  bool nested = false;         // stands in under its pair's summary
   std::optional<FXRate> rate;  // a point's stored rate
   friend bool operator==(const RateRow&, const RateRow&) = default;
 };

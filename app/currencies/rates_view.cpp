@@ -289,10 +289,8 @@ void RatesView::showSetting() {
   const bool enabled = fetching_ != nullptr && fetching_->isEnabled();
   refresh_->setEnabled(enabled);
   if (fetching_ == nullptr) return;
-  {
-    const QSignalBlocker quiet(automatic_);
-    automatic_->setChecked(enabled);
-  }
+  // Its own toggle finds the setting already so and stores nothing.
+  automatic_->setChecked(enabled);
   update_->parentWidget()->setVisible(enabled);
   update_->setEnabled(!fetching_->isFetching());
   update_->setText(fetching_->isFetching() ? kit::interfaceText("Updating…")

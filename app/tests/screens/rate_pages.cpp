@@ -87,9 +87,18 @@ class RatePage : public QWidget {
   }
   RateGalleryModel& model() { return *model_; }
   CofferStore& store() { return model_->store; }
+  // An alert laid centred over the page at every layout.
+  void setAlert(kit::AlertBox* alert) { alert_ = alert; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (alert_ != nullptr) placeAlert(*alert_, rect());
+  }
 
  private:
   std::unique_ptr<RateGalleryModel> model_;
+  kit::AlertBox* alert_ = nullptr;
 };
 
 class RateSheetScene : public RatePage {
@@ -168,8 +177,12 @@ std::unique_ptr<QWidget> pairPage(GalleryLanguage language, PairState state) {
       },
       QStringLiteral("EUR / USD"));
   if (state == PairState::deleting) {
-    page->resize(1100, 860);
     view->askToDeletePair();
+    // The confirmation over the page, as the window shows it.
+    kit::AlertBox* alert = view->pairConfirmation();
+    alert->setParent(page.get(), Qt::Widget);
+    alert->show();
+    page->setAlert(alert);
   }
   return page;
 }
