@@ -10,6 +10,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "core/support/interface_texts.h"
 
 namespace coffer {
 

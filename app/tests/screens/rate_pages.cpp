@@ -23,6 +23,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/rate_fetch_setting.h"
 #include "core/dates/clock.h"
+#include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
