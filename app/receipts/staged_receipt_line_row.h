@@ -21,6 +21,7 @@
 #include "core/receipts/staged_receipt.h"
 
 class QMenu;
+class QVBoxLayout;
 
 namespace coffer {
 
@@ -100,8 +101,8 @@ class StagedReceiptLineRow : public QWidget {
  private:
   void build();
   QWidget* summary(bool withQuantity);
-  void buildProduct(class QVBoxLayout& column);
-  void buildCategory(class QVBoxLayout& column);
+  void buildProduct(QVBoxLayout& column);
+  void buildCategory(QVBoxLayout& column);
 
   CofferStore& store_;
   ReceiptIntakeModel& model_;
