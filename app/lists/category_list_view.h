@@ -17,6 +17,7 @@
 
 #include "app/kit/popup_menu.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "core/categories/category.h"
 
 class QLineEdit;
@@ -29,7 +30,6 @@ class CategoryTreeRows;
 
 namespace kit {
 class PillButton;
-class SheetHost;
 }  // namespace kit
 
 namespace list_screens {

@@ -1,11 +1,10 @@
 #include "app/lists/merge_payees_sheet.h"
 
-#include <QButtonGroup>
-#include <QRadioButton>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/categories/category_tree_rows.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -25,11 +24,9 @@ MergePayeesSheet::MergePayeesSheet(CofferStore& store, std::set<Uuid> ids,
   choiceRows_ = new QWidget;
   choiceRows_->setAccessibleName(kit::interfaceText("Payee"));
   auto* column = new QVBoxLayout(choiceRows_);
-  column->setContentsMargins(20, 6, 20, 6);
-  column->setSpacing(4);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   keep->addRow(choiceRows_);
-  group_ = new QButtonGroup(this);
-  group_->setExclusive(true);
   kit::FormSection* note = form->addSection();
   note->addRow(account_screens::paddedRow(account_screens::captionLabel(kit::interfaceText(
       "Every transaction on the others moves to the one you keep. This cannot be undone."))));
@@ -84,20 +81,16 @@ std::vector<Uuid> MergePayeesSheet::merged() const {
 
 void MergePayeesSheet::rebuild() {
   auto* column = static_cast<QVBoxLayout*>(choiceRows_->layout());
-  for (QRadioButton* choice : choices_) {
-    group_->removeButton(choice);
+  for (CategoryPickRow* choice : choices_) {
     column->removeWidget(choice);
     delete choice;
   }
   choices_.clear();
   for (const Payee& payee : candidates()) {
-    auto* choice = new QRadioButton(QString::fromStdString(payee.name));
-    choice->setMinimumHeight(32);
-    group_->addButton(choice);
+    auto* choice =
+        new CategoryPickRow(QString::fromStdString(payee.name), std::nullopt, std::nullopt, false,
+                            [this, id = payee.id] { setKeepID(id); });
     column->addWidget(choice);
-    connect(choice, &QAbstractButton::toggled, this, [this, id = payee.id](bool on) {
-      if (on && keepID_ != id) setKeepID(id);
-    });
     choices_.push_back(choice);
   }
   choiceRows_->setVisible(!choices_.empty());
@@ -107,8 +100,7 @@ void MergePayeesSheet::rebuild() {
 void MergePayeesSheet::refresh() {
   const std::vector<Payee> listed = candidates();
   for (std::size_t i = 0; i < choices_.size() && i < listed.size(); ++i) {
-    const QSignalBlocker quiet(choices_[i]);
-    choices_[i]->setChecked(keepID_ == listed[i].id);
+    choices_[i]->setChosen(keepID_ == listed[i].id);
     choices_[i]->setEnabled(!merging_ && !done_);
   }
   merge_->setEnabled(keepID_.has_value() && !merging_ && !done_);

@@ -15,12 +15,10 @@
 
 #include "core/categories/payee.h"
 
-class QButtonGroup;
-class QRadioButton;
-
 namespace coffer {
 
 class CofferStore;
+class CategoryPickRow;
 
 namespace kit {
 class PillButton;
@@ -47,7 +45,8 @@ class MergePayeesSheet : public QWidget {
   QFuture<void> merge();
 
   kit::SheetStack* stack() const noexcept { return stack_; }
-  const std::vector<QRadioButton*>& choices() const noexcept { return choices_; }
+  // One row per candidate, the kept one marked.
+  const std::vector<CategoryPickRow*>& choices() const noexcept { return choices_; }
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
   kit::PillButton* mergeButton() const noexcept { return merge_; }
 
@@ -67,8 +66,7 @@ class MergePayeesSheet : public QWidget {
 
   kit::SheetStack* stack_ = nullptr;
   QWidget* choiceRows_ = nullptr;
-  QButtonGroup* group_ = nullptr;
-  std::vector<QRadioButton*> choices_;
+  std::vector<CategoryPickRow*> choices_;
   kit::PillButton* cancel_ = nullptr;
   kit::PillButton* merge_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/commitments/confirms_removal.h"
+#include "app/kit/sheet_host.h"
 #include "core/categories/payee.h"
 #include "core/categories/payee_duplicates.h"
 
@@ -27,7 +28,6 @@ class PayeeRows;
 namespace kit {
 class KitLabel;
 class PillButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

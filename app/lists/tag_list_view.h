@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/kit/missing_field.h"
+#include "app/kit/sheet_host.h"
 #include "app/support/keyed_task.h"
 #include "core/categories/tag.h"
 #include "core/support/missing_field.h"
@@ -36,7 +37,6 @@ class DestructiveConfirmation;
 class Form;
 class KitLabel;
 class PillButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
-#include <QRadioButton>
 
+#include "app/categories/category_tree_rows.h"
 #include "app/kit/glass.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/lists/list_fixture.h"
@@ -83,9 +83,10 @@ TEST_F(MergePayeesSheetTest, ProposesTheFirstInTheStoresOrderAndMergesTheOthersI
   MergePayeesSheet* sheet = open({b.id, a.id, c.id});
   EXPECT_TRUE(host->hasChrome());
   ASSERT_EQ(sheet->choices().size(), 3u);
-  EXPECT_EQ(sheet->choices()[0]->text(), QStringLiteral("Amazon"));
-  EXPECT_EQ(sheet->choices()[2]->text(), QStringLiteral("Corner Shop"));
-  EXPECT_TRUE(sheet->choices()[0]->isChecked());
+  EXPECT_EQ(sheet->choices()[0]->content().title, QStringLiteral("Amazon"));
+  EXPECT_EQ(sheet->choices()[2]->content().title, QStringLiteral("Corner Shop"));
+  EXPECT_TRUE(sheet->choices()[0]->isChosen());
+  EXPECT_FALSE(sheet->choices()[1]->isChosen());
   EXPECT_EQ(sheet->keepID(), a.id);
   sheet->mergeButton()->click();
   EXPECT_FALSE(sheet->mergeButton()->isEnabled());
@@ -100,6 +101,8 @@ TEST_F(MergePayeesSheetTest, AnotherChoiceKeepsThatOneAndAGoneIdIsHandedOnHarmle
   EXPECT_EQ(sheet->choices().size(), 3u);
   sheet->choices()[2]->click();
   EXPECT_EQ(sheet->keepID(), c.id);
+  EXPECT_TRUE(sheet->choices()[2]->isChosen());
+  EXPECT_FALSE(sheet->choices()[0]->isChosen());
   EXPECT_EQ(sheet->merged().size(), 3u);
   waitFor(sheet->merge());
   EXPECT_TRUE(closed());
