@@ -370,6 +370,39 @@ inline void addProductLoad(Ledger& ledger, int total = 20000) {
   });
 }
 
+// Adds `total` printed names of products (the names shops print for them),
+// spread over the ledger's payees and products, several a product, each
+// text unique within its payee, from a seeded generator of its own, in one
+// write. Needs the products of addProductLoad; run once per ledger.
+inline void addProductAliasLoad(Ledger& ledger, int total = 50000) {
+  auto ids = [&](const char* sql) {
+    return ledger.db().writer().read([sql](Connection& db) {
+      std::vector<std::string> found;
+      Statement rows = db.prepare(sql);
+      while (rows.step()) found.push_back(rows.text(0));
+      return found;
+    });
+  };
+  const std::vector<std::string> payees = ids("SELECT id FROM payee ORDER BY id");
+  const std::vector<std::string> products = ids("SELECT id FROM product ORDER BY id");
+  if (payees.empty() || products.empty()) throw std::runtime_error("no payee or product to name");
+  detail::Random random(50000);
+  const std::string now = storedTimestampText(timestampNow());
+  ledger.db().writer().write([&](Connection& db) {
+    Statement add = db.prepare(
+        "INSERT INTO productAlias (id, payeeId, rawText, productId, createdAt, updatedAt) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+    for (int i = 0; i < total; ++i) {
+      const std::string& product = products[random() % products.size()];
+      const std::string text = "ART " + std::to_string(i) + " " + product.substr(0, 4);
+      add.bindAll(detail::uuidFrom(random).uuidString(), payees[random() % payees.size()], text,
+                  product, now)
+          .run();
+      add.reset();
+    }
+  });
+}
+
 // The people that addSharedExpensesLoad adds.
 struct SharedExpensesLoadShape {
   static constexpr int people = 120;    // an account in EUR each
