@@ -17,7 +17,8 @@
 // last day and a monthly tax year (rules with a due day and four profiles).
 //
 // addCommitmentLoad adds, for the month calendar's benchmarks, 300
-// commitments, every sixth daily with 400 occurrences left unrecorded.
+// commitments (the overview pieces' benchmark asks for 500), every sixth
+// daily with 400 occurrences left unrecorded.
 //
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).

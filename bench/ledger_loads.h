@@ -145,11 +145,11 @@ struct CommitmentLoadShape {
   static constexpr int dailyBehind = 400;
 };
 
-// Commitments for the month calendar: 300 of them, weekly, monthly and
-// yearly from the ten years with some recorded, and every sixth daily with
-// 400 occurrences left unrecorded, from a seeded generator of their own;
-// run once per ledger.
-inline void addCommitmentLoad(Ledger& ledger) {
+// Commitments for the month calendar: 300 of them (or `count`), weekly,
+// monthly and yearly from the ten years with some recorded, and every sixth
+// daily with 400 occurrences left unrecorded, from a seeded generator of
+// their own; run once per ledger.
+inline void addCommitmentLoad(Ledger& ledger, int count = CommitmentLoadShape::commitments) {
   detail::Random random(36);
   std::vector<const Account*> euro;
   for (const Account& a : ledger.accounts) {
@@ -166,7 +166,7 @@ inline void addCommitmentLoad(Ledger& ledger) {
   const std::array<Recurrence::Frequency, 3> frequencies = {
       Recurrence::Frequency::weekly, Recurrence::Frequency::monthly, Recurrence::Frequency::yearly};
   SqlScheduleRepository schedules(ledger.db());
-  for (int i = 0; i < CommitmentLoadShape::commitments; ++i) {
+  for (int i = 0; i < count; ++i) {
     const bool daily = i % CommitmentLoadShape::dailyEvery == 0;
     const CalendarDate start = ledger.lastDay.addingDays(
         daily ? -detail::uniform(random, CommitmentLoadShape::dailyBehind + 50, 3000)
