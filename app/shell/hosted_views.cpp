@@ -1,6 +1,7 @@
 #include "app/shell/hosted_views.h"
 
 #include "app/accounts/account_editor_view.h"
+#include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
 
@@ -21,6 +22,10 @@ void addHostedViews(SheetViews& views) {
     }
     return new AccountEditorView(draft, *sheet.objects.store, std::move(onMoneyIn),
                                  [](const Account&) {});
+  });
+  views.add(SheetKind::rates, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new RatesView(*sheet.objects.store, sheet.objects.rateFetch);
   });
   views.add(SheetKind::transactionEditor, [](const HostedSheet& sheet) -> QWidget* {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);
