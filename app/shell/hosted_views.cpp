@@ -4,6 +4,9 @@
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
+#include "app/lists/category_list_view.h"
+#include "app/lists/payee_list_view.h"
+#include "app/lists/tag_list_view.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
 
@@ -40,6 +43,18 @@ void addHostedViews(SheetViews& views) {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);
     if (!draft || sheet.objects.store == nullptr) return nullptr;
     return new TransactionEditorView(*sheet.objects.store, draft);
+  });
+  views.add(SheetKind::categoryList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new CategoryListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::payeeList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new PayeeListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new TagListView(*sheet.objects.store);
   });
 }
 

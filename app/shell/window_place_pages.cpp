@@ -5,6 +5,9 @@
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
+#include "app/lists/category_list_view.h"
+#include "app/lists/payee_list_view.h"
+#include "app/lists/tag_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
 
 namespace coffer {
@@ -21,6 +24,9 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addInvestmentsPlace(pages);
   addBudgetPlace(pages);
   addLedgerPlace(pages);
+  addCategoryListPlace(pages);
+  addPayeeListPlace(pages);
+  addTagListPlace(pages);
 }
 
 }  // namespace coffer
