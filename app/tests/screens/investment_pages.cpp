@@ -4,6 +4,7 @@
 // refused and editing. Each page has an app model of its own over an
 // in-memory ledger.
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <functional>
@@ -188,11 +189,19 @@ std::unique_ptr<QWidget> narrowCards(GalleryLanguage language) {
   PortfolioSummary sold(CurrencyCode::usd(), {});
   sold.realized = Money(31'000, CurrencyCode::usd());
   sold.dividends = Money(1'200, CurrencyCode::usd());
-  for (const PortfolioSummary& summary : {gains, sold}) {
-    auto* card = new PortfolioSummaryCard(summary);
-    card->setMaximumWidth(380);
-    column->addWidget(card, 0, Qt::AlignLeft);
-  }
+  // A column asks an item's height at the column's width, so the narrow
+  // width is a holder's beside a stretch: a row asks at the holder's.
+  auto* holder = new QWidget;
+  holder->setFixedWidth(320);
+  auto* cards = new QVBoxLayout(holder);
+  cards->setContentsMargins(0, 0, 0, 0);
+  cards->setSpacing(24);
+  for (const PortfolioSummary& summary : {gains, sold})
+    cards->addWidget(new PortfolioSummaryCard(summary));
+  auto* row = new QHBoxLayout;
+  row->addWidget(holder);
+  row->addStretch(1);
+  column->addLayout(row);
   column->addStretch(1);
   return headedWindow(galleryText(language, "Summary cards", "Tarjetas de resumen"), column);
 }
