@@ -398,7 +398,7 @@ void InvestmentsView::showGroups() {
 void InvestmentsView::setSheet(InvestmentSheet sheet) {
   if (sheetHost_) return;
   sheet_ = std::move(sheet);
-  QWidget* content = investmentSheetContent(store_, *sheet_);
+  QWidget* content = investmentSheetContent(store_, *sheet_, data_);
   if (content == nullptr) return;
   sheetHost_ = new kit::SheetHost(content, window());
   sheetHost_->sheetChromeForwarding(kit::hidesAmounts(this));

@@ -87,6 +87,7 @@
 #include "core/taxes/tax_summary.h"
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
+#include "services/importexport/price_sheet_plan.h"
 #include "services/receipts/transaction_saving.h"
 #include "services/rules/rule_backfill.h"
 #include "services/settings/reminder_settings.h"
@@ -763,6 +764,15 @@ class CofferStore : public QObject {
   QFuture<bool> savePrice(SecurityPrice price);
   QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
   QFuture<void> deletePrice(Uuid priceID);
+  // The plan of a price sheet's text against `securities`, dated by today
+  // and read with the interface's decimal separator, worked out on the
+  // pool; needs no space. None, the failure logged, when planning threw.
+  QFuture<std::optional<PriceSheetPlan>> priceSheetPlan(std::string text,
+                                                        std::vector<Security> securities);
+  // The text of a chosen price-sheet file: UTF-8, else windows-1252; none
+  // when it cannot be read or is larger than kPriceSheetFileLimit.
+  static constexpr std::uintmax_t kPriceSheetFileLimit = 32u << 20;
+  QFuture<std::optional<std::string>> readPriceSheetFile(std::filesystem::path file);
 
   // The overview panel's figures (coffer_store_panel_figures.cpp) for its
   // pieces, every one of them in layout order: the four parts side by side

@@ -1,8 +1,16 @@
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "app/model/coffer_store_internal.h"
+#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
+#include "services/importexport/statement_text.h"
 
 namespace coffer {
 
+using store_internal::Attempt;
+using store_internal::inBackground;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reportedDone;
@@ -13,6 +21,17 @@ namespace {
 // The name a valuation category is made with when a revaluation needs one,
 // in the interface language of the moment the write is asked for.
 std::string valuationCategoryName() { return localizedInAppLanguage("Market change"); }
+
+std::optional<std::string> priceSheetFileText(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > CofferStore::kPriceSheetFileLimit) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return statementtext::decoded(bytes);
+}
 
 }  // namespace
 
@@ -76,6 +95,30 @@ QFuture<void> CofferStore::deletePrice(Uuid priceID) {
              [investments = environment_->investments, priceID,
               name = valuationCategoryName()]() mutable { investments.deletePrice(priceID, name); })
       .then([](bool) {});
+}
+
+QFuture<std::optional<PriceSheetPlan>> CofferStore::priceSheetPlan(
+    std::string text, std::vector<Security> securities) {
+  return inBackground(*this,
+                      [text = std::move(text), securities = std::move(securities), today = today_,
+                       separator = interfaceDecimalSeparator()] {
+                        return PriceSheetPlan::make(text, securities, today, separator);
+                      })
+      .then(this, [](Attempt<PriceSheetPlan> outcome) -> std::optional<PriceSheetPlan> {
+        if (outcome.error) store_internal::logReadFailure(outcome.error);
+        return std::move(outcome.value);
+      });
+}
+
+QFuture<std::optional<std::string>> CofferStore::readPriceSheetFile(std::filesystem::path file) {
+  return inBackground(*this, [file = std::move(file)] { return priceSheetFileText(file); })
+      .then(this, [](Attempt<std::optional<std::string>> outcome) -> std::optional<std::string> {
+        if (outcome.error) {
+          store_internal::logReadFailure(outcome.error);
+          return std::nullopt;
+        }
+        return std::move(*outcome.value);
+      });
 }
 
 }  // namespace coffer

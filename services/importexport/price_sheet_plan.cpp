@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/dates/date_format.h"
+#include "core/money/currency_code.h"
 #include "core/support/unicode_text.h"
 #include "services/importexport/csv_document.h"
 
@@ -215,7 +220,16 @@ std::optional<std::vector<Line>> tableLines(std::string_view text) {
 
 // ---- Free lines ------------------------------------------------------------
 
-std::vector<Line> freeLines(std::string_view text) {
+// Whether three capital letters before a price name its currency: a known
+// code, or the currency of one of the securities. Any other word ("ETF",
+// "ADR") belongs to the name.
+bool namesCurrency(const std::string& word, const std::vector<Security>& securities) {
+  if (word.size() != 3 || CurrencyCatalogue::isISOCode(word)) return true;
+  return std::any_of(securities.begin(), securities.end(),
+                     [&word](const Security& s) { return s.currency.code() == word; });
+}
+
+std::vector<Line> freeLines(std::string_view text, const std::vector<Security>& securities) {
   std::vector<Line> lines;
   int number = 0;
   for (std::string_view raw : allLines(text)) {
@@ -241,7 +255,12 @@ std::vector<Line> freeLines(std::string_view text) {
     std::int32_t start = price ? price->start(status) : 0;
     if (price && U_SUCCESS(status)) {
       line.price = utf8(group(*price, 2).value_or(icu::UnicodeString()));
-      if (auto before = group(*price, 1)) {
+      auto before = group(*price, 1);
+      if (before && !namesCurrency(utf8(*before), securities)) {
+        before.reset();
+        start = price->start(2, status);
+      }
+      if (before) {
         line.currency = utf8(*before);
       } else if (auto after = group(*price, 3)) {
         line.currency = utf8(*after);
@@ -274,30 +293,43 @@ std::string symbolKey(std::string_view s) {
   return key;
 }
 
-const Security* bySymbolKey(const std::vector<Security>& securities, const std::string& key) {
-  if (key.empty()) return nullptr;
-  for (const Security& s : securities)
-    if (s.symbol && symbolKey(*s.symbol) == key) return &s;
-  return nullptr;
-}
-
-const Security* matchSecurity(const std::vector<std::string>& names,
-                              const std::vector<Security>& securities) {
-  for (const std::string& name : names) {
-    if (const Security* found = bySymbolKey(securities, symbolKey(name))) return found;
-    icu::UnicodeString subject = icu::UnicodeString::fromUTF8(name);
-    if (auto isin = firstMatch(isinPattern(), subject)) {
-      UErrorCode status = U_ZERO_ERROR;
-      icu::UnicodeString code = isin->group(status);
-      if (U_SUCCESS(status))
-        if (const Security* found = bySymbolKey(securities, utf8(code))) return found;
+// The securities by symbol key and by folded name, worked out once per
+// plan; the first security given keeps a key several share.
+class SecurityIndex {
+ public:
+  explicit SecurityIndex(const std::vector<Security>& securities) {
+    for (const Security& s : securities) {
+      if (s.symbol) bySymbol_.emplace(symbolKey(*s.symbol), &s);
+      byName_.emplace(text::folded(text::trimmed(s.name)), &s);
     }
-    const std::string folded = text::folded(text::trimmed(name));
-    for (const Security& s : securities)
-      if (text::folded(text::trimmed(s.name)) == folded) return &s;
   }
-  return nullptr;
-}
+
+  const Security* bySymbolKey(const std::string& key) const {
+    if (key.empty()) return nullptr;
+    const auto found = bySymbol_.find(key);
+    return found == bySymbol_.end() ? nullptr : found->second;
+  }
+
+  const Security* match(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) {
+      if (const Security* found = bySymbolKey(symbolKey(name))) return found;
+      icu::UnicodeString subject = icu::UnicodeString::fromUTF8(name);
+      if (auto isin = firstMatch(isinPattern(), subject)) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString code = isin->group(status);
+        if (U_SUCCESS(status))
+          if (const Security* found = bySymbolKey(utf8(code))) return found;
+      }
+      const auto found = byName_.find(text::folded(text::trimmed(name)));
+      if (found != byName_.end()) return found->second;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, const Security*> bySymbol_;
+  std::unordered_map<std::string, const Security*> byName_;
+};
 
 std::optional<CurrencyCode> codeOf(std::string_view candidate) {
   if (candidate == "€") return CurrencyCode::eur();
@@ -364,19 +396,23 @@ PriceSheetPlan PriceSheetPlan::make(std::string_view text, const std::vector<Sec
   if (text::trimmed(text).empty() || text.starts_with("%PDF") || nulAmongFirst(text, 4096))
     return {};
   auto table = tableLines(text);
-  const std::vector<Line> lines = table ? std::move(*table) : freeLines(text);
+  const std::vector<Line> lines = table ? std::move(*table) : freeLines(text, securities);
 
   std::vector<std::string> dates;
   for (const Line& line : lines)
     if (line.date) dates.push_back(*line.date);
   const DateFormatHint order = DateFormatDetector::detect(dates).value_or(DateFormatHint::iso);
 
+  const SecurityIndex index(securities);
+  // The row of each security and day so far: a later line replaces it.
+  std::map<std::pair<Uuid, CalendarDate>, std::size_t> rowOf;
+  std::vector<bool> replaced;
   PriceSheetPlan plan;
   for (const Line& line : lines) {
     auto skip = [&](Problem problem) {
       plan.skipped.push_back({line.number, line.names.empty() ? "" : line.names.front(), problem});
     };
-    const Security* security = matchSecurity(line.names, securities);
+    const Security* security = index.match(line.names);
     if (!security) {
       skip({Problem::UnknownSecurity{}});
       continue;
@@ -399,11 +435,21 @@ PriceSheetPlan PriceSheetPlan::make(std::string_view text, const std::vector<Sec
       }
       date = *read;
     }
-    std::erase_if(plan.rows, [&](const Row& row) {
-      return row.security.id == security->id && row.date == date;
-    });
+    const auto [at, added] = rowOf.try_emplace({security->id, date}, plan.rows.size());
+    if (!added) {
+      replaced[at->second] = true;
+      at->second = plan.rows.size();
+    }
     plan.rows.push_back({line.number, *security, date, *price});
+    replaced.push_back(false);
   }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+    if (replaced[i]) continue;
+    if (kept != i) plan.rows[kept] = std::move(plan.rows[i]);
+    ++kept;
+  }
+  plan.rows.erase(plan.rows.begin() + static_cast<std::ptrdiff_t>(kept), plan.rows.end());
   return plan;
 }
 

@@ -1,18 +1,26 @@
 // The gallery's investment pages: the investments page loading, failed,
 // empty and full (two currencies, two accounts, a position sold off), the
-// summary cards narrow, and the trade and security editors new, filled,
-// refused and editing. Each page has an app model of its own over an
+// summary cards narrow, the trade and security editors new, filled,
+// refused and editing, the price editor new, refused and editing, the price
+// sheet empty, planned and with a file it could not read, and the holding
+// page loading, held, sold off and failed. Each page has an app model of its own over an
 // in-memory ledger.
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "app/investments/holding_detail_view.h"
 #include "app/investments/investments_view.h"
 #include "app/investments/portfolio_summary_card.h"
+#include "app/investments/price_editor_view.h"
+#include "app/investments/price_sheet_planner.h"
+#include "app/investments/price_sheet_view.h"
 #include "app/investments/security_editor_view.h"
 #include "app/investments/trade_editor_view.h"
 #include "app/kit/number_field.h"
@@ -21,6 +29,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/investments/portfolio_summary.h"
+#include "db/records/investment_records.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -282,6 +291,86 @@ std::unique_ptr<QWidget> securityEditor(GalleryLanguage language, bool editing, 
   return scene;
 }
 
+enum class PriceState { fresh, missing, editing };
+
+std::unique_ptr<QWidget> priceEditor(GalleryLanguage language, PriceState state) {
+  auto scene = std::make_unique<EditorScene>(language);
+  InvestmentGalleryModel& model = scene->model();
+  std::optional<SecurityPrice> price;
+  if (state == PriceState::editing)
+    price = SecurityPrice{Uuid::random(),
+                          model.world.id,
+                          {2026, 3, 13},
+                          UnitPrice{11'234 * kEuroMicros / 100, model.world.currency}};
+  auto* editor = new PriceEditorView(model.store, model.world, price);
+  scene->setSheet(editor, 380);
+  if (state == PriceState::missing) scene->afterShown([editor] { editor->save(); });
+  return scene;
+}
+
+enum class PriceSheetState { empty, planned, unreadable };
+
+std::unique_ptr<QWidget> priceSheet(GalleryLanguage language, PriceSheetState state) {
+  auto scene = std::make_unique<EditorScene>(language);
+  InvestmentGalleryModel& model = scene->model();
+  auto* sheet = new PriceSheetView(model.store, {model.world, model.acme, model.tech});
+  scene->setSheet(sheet, 760);
+  if (state == PriceSheetState::empty) scene->afterShown([sheet] { sheet->save(); });
+  if (state == PriceSheetState::planned) {
+    const QString text = galleryText(language,
+                                     "World index fund 2026-03-13 112.34\n"
+                                     "Acme Corp 31.2 USD\n"
+                                     "Tech ETF 412.75\n"
+                                     "Global bonds 98.10\n",
+                                     "Fondo indexado mundial 2026-03-13 112,34\n"
+                                     "Acme Corp 31,2 USD\n"
+                                     "Tech ETF 412,75\n"
+                                     "Bonos globales 98,10\n");
+    sheet->editor()->setPlainText(text);
+    sheet->planner().planNow();
+    scene->waitFor([sheet] { return sheet->planner().isCurrent(); });
+  }
+  if (state == PriceSheetState::unreadable) {
+    const QFuture<void> read = sheet->takeFile("/nonexistent/prices.csv");
+    scene->waitFor([read] { return read.isFinished(); });
+  }
+  return scene;
+}
+
+enum class HoldingState { loading, held, sold, failed };
+
+std::unique_ptr<QWidget> holdingDetail(GalleryLanguage language, HoldingState state) {
+  auto scene = std::make_unique<EditorScene>(language);
+  InvestmentGalleryModel& model = scene->model();
+  const Security& security = state == HoldingState::sold ? model.acme : model.world;
+  if (state == HoldingState::held) {
+    for (int day = 2; day <= 9; ++day)
+      model.price(model.world, {2026, 3, day}, (11'000 + 17 * day) * kEuroMicros / 100);
+  }
+  if (state == HoldingState::failed) {
+    // A price stored as it is that values the holding beyond what an amount
+    // can hold.
+    model.trade(TradeKind::buy, model.broker, model.world, {2026, 3, 1},
+                90'000'000 * Quantity::unitsPerWhole, 100);
+    const SecurityPrice huge{
+        Uuid::random(),
+        model.world.id,
+        {2026, 3, 14},
+        UnitPrice{std::numeric_limits<std::int64_t>::max(), model.world.currency}};
+    model.environment.database.writer().write([&huge](Connection& db) {
+      SecurityPriceRecord::fromPrice(huge, timestampNow()).insert(db);
+    });
+  }
+  model.load();
+  const std::string id = model.broker.id.uuidString() + "-" + security.id.uuidString();
+  // No ledger open yet: nothing is read.
+  if (state == HoldingState::loading) model.store.setEnvironment(std::nullopt);
+  auto* page = new HoldingDetailView(model.store, id);
+  scene->setSheet(page, 760);
+  scene->waitFor([page] { return page->reads() > 0 && page->load().isFinished(); });
+  return scene;
+}
+
 }  // namespace
 }  // namespace investment_pages
 
@@ -292,6 +381,15 @@ std::vector<GalleryPage> investmentPages() {
   };
   const auto trade = [](TradeState state) {
     return [state](GalleryLanguage language) { return tradeEditor(language, state); };
+  };
+  const auto price = [](PriceState state) {
+    return [state](GalleryLanguage language) { return priceEditor(language, state); };
+  };
+  const auto prices = [](PriceSheetState state) {
+    return [state](GalleryLanguage language) { return priceSheet(language, state); };
+  };
+  const auto holding = [](HoldingState state) {
+    return [state](GalleryLanguage language) { return holdingDetail(language, state); };
   };
   return {
       {QStringLiteral("investments-loading"), page(ScreenState::loading)},
@@ -310,6 +408,16 @@ std::vector<GalleryPage> investmentPages() {
        [](GalleryLanguage language) { return securityEditor(language, false, true); }},
       {QStringLiteral("security-editor-editing"),
        [](GalleryLanguage language) { return securityEditor(language, true, false); }},
+      {QStringLiteral("price-editor-new"), price(PriceState::fresh)},
+      {QStringLiteral("price-editor-missing"), price(PriceState::missing)},
+      {QStringLiteral("price-editor-editing"), price(PriceState::editing)},
+      {QStringLiteral("price-sheet-empty"), prices(PriceSheetState::empty)},
+      {QStringLiteral("price-sheet-planned"), prices(PriceSheetState::planned)},
+      {QStringLiteral("price-sheet-unreadable-file"), prices(PriceSheetState::unreadable)},
+      {QStringLiteral("holding-detail-loading"), holding(HoldingState::loading)},
+      {QStringLiteral("holding-detail-held"), holding(HoldingState::held)},
+      {QStringLiteral("holding-detail-sold"), holding(HoldingState::sold)},
+      {QStringLiteral("holding-detail-failed"), holding(HoldingState::failed)},
   };
 }
 

@@ -103,6 +103,25 @@ TEST(PriceSheetPlan, ReadsFreeLines) {
   EXPECT_EQ(Plan::make(lf, securities, kToday, ','), plan);
 }
 
+TEST(PriceSheetPlan, ACapitalWordBeforeThePriceStaysInTheNameUnlessItIsACurrency) {
+  Ledger l;
+  Security etf = security("Tech ETF", std::nullopt);
+  Security coin = security("Coin", std::nullopt, CurrencyCode("XBT"));
+  std::vector<Security> securities = l.all;
+  securities.insert(securities.end(), {etf, coin});
+  Plan plan =
+      Plan::make("Tech ETF 41,5\nCoin XBT 3\nGlobal Fund GBP 12\n", securities, kToday, ',');
+  EXPECT_EQ(plan.rows, (std::vector<Plan::Row>{
+                           {1, etf, kToday, eur(4'150'000'000)},
+                           {2, coin, kToday, UnitPrice{300'000'000, CurrencyCode("XBT")}},
+                       }));
+  EXPECT_EQ(
+      plan.skipped,
+      (std::vector<Plan::Skipped>{
+          {3, "Global Fund", {Problem::OtherCurrency{CurrencyCode::eur(), CurrencyCode::gbp()}}},
+      }));
+}
+
 TEST(PriceSheetPlan, DatesFollowTheOrderThatFitsTheWholeSheet) {
   Ledger l;
   Plan plan =
