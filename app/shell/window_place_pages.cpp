@@ -1,6 +1,7 @@
 #include "app/shell/window_place_pages.h"
 
 #include "app/budget/budget_view.h"
+#include "app/commitments/commitments_page.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
@@ -14,6 +15,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addDocumentsPlace(pages);
   addInvestmentsPlace(pages);
   addBudgetPlace(pages);
+  addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
 }
 
