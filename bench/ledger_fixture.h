@@ -17,7 +17,8 @@
 // last day and a monthly tax year (rules with a due day and four profiles).
 //
 // addCommitmentLoad adds, for the month calendar's benchmarks, 300
-// commitments, every sixth daily with 400 occurrences left unrecorded.
+// commitments (the overview pieces' benchmark asks for 500), every sixth
+// daily with 400 occurrences left unrecorded.
 //
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
@@ -25,7 +26,8 @@
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
 // benchmarks, leaving every transaction as it is; addPayeeLoad grows the
 // payees to 3,000 for the shop browser's; addProductLoad adds 20,000
-// products for the product browser's; addSharedExpensesLoad adds
+// products for the product browser's, and addProductAliasLoad 50,000 printed
+// names of them for the receipt catalogue's; addSharedExpensesLoad adds
 // people of shared expenses and their groups for the shared expenses
 // screen's; addDocumentLoad adds 5,000 documents for the documents list's
 // and the documents screen's; addBudgetLoad grows the categories to 300,

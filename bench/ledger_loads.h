@@ -142,11 +142,11 @@ struct CommitmentLoadShape {
   static constexpr int dailyBehind = 400;
 };
 
-// Commitments for the month calendar: 300 of them, weekly, monthly and
-// yearly from the ten years with some recorded, and every sixth daily with
-// 400 occurrences left unrecorded, from a seeded generator of their own;
-// run once per ledger.
-inline void addCommitmentLoad(Ledger& ledger) {
+// Commitments for the month calendar: 300 of them (or `count`), weekly,
+// monthly and yearly from the ten years with some recorded, and every sixth
+// daily with 400 occurrences left unrecorded, from a seeded generator of
+// their own; run once per ledger.
+inline void addCommitmentLoad(Ledger& ledger, int count = CommitmentLoadShape::commitments) {
   detail::Random random(36);
   std::vector<const Account*> euro;
   for (const Account& a : ledger.accounts) {
@@ -163,7 +163,7 @@ inline void addCommitmentLoad(Ledger& ledger) {
   const std::array<Recurrence::Frequency, 3> frequencies = {
       Recurrence::Frequency::weekly, Recurrence::Frequency::monthly, Recurrence::Frequency::yearly};
   SqlScheduleRepository schedules(ledger.db());
-  for (int i = 0; i < CommitmentLoadShape::commitments; ++i) {
+  for (int i = 0; i < count; ++i) {
     const bool daily = i % CommitmentLoadShape::dailyEvery == 0;
     const CalendarDate start = ledger.lastDay.addingDays(
         daily ? -detail::uniform(random, CommitmentLoadShape::dailyBehind + 50, 3000)
@@ -340,6 +340,39 @@ inline void addProductLoad(Ledger& ledger, int total = 20000) {
       const std::string name = std::string(goods[random() % goods.size()]) + " " +
                                brands[random() % brands.size()] + " " + std::to_string(i);
       add.bindAll(detail::uuidFrom(random).uuidString(), name, now).run();
+      add.reset();
+    }
+  });
+}
+
+// Adds `total` printed names of products (the names shops print for them),
+// spread over the ledger's payees and products, several a product, each
+// text unique within its payee, from a seeded generator of its own, in one
+// write. Needs the products of addProductLoad; run once per ledger.
+inline void addProductAliasLoad(Ledger& ledger, int total = 50000) {
+  auto ids = [&](const char* sql) {
+    return ledger.db().writer().read([sql](Connection& db) {
+      std::vector<std::string> found;
+      Statement rows = db.prepare(sql);
+      while (rows.step()) found.push_back(rows.text(0));
+      return found;
+    });
+  };
+  const std::vector<std::string> payees = ids("SELECT id FROM payee ORDER BY id");
+  const std::vector<std::string> products = ids("SELECT id FROM product ORDER BY id");
+  if (payees.empty() || products.empty()) throw std::runtime_error("no payee or product to name");
+  detail::Random random(50000);
+  const std::string now = storedTimestampText(timestampNow());
+  ledger.db().writer().write([&](Connection& db) {
+    Statement add = db.prepare(
+        "INSERT INTO productAlias (id, payeeId, rawText, productId, createdAt, updatedAt) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+    for (int i = 0; i < total; ++i) {
+      const std::string& product = products[random() % products.size()];
+      const std::string text = "ART " + std::to_string(i) + " " + product.substr(0, 4);
+      add.bindAll(detail::uuidFrom(random).uuidString(), payees[random() % payees.size()], text,
+                  product, now)
+          .run();
       add.reset();
     }
   });

@@ -226,7 +226,9 @@ void HoldingDetailView::take(InvestmentData data) {
     holding_.reset();
     if (!closing_) {
       closing_ = true;
-      kit::dismissSheet(this);
+      // After this answer's own future has finished, not inside it.
+      QMetaObject::invokeMethod(
+          this, [this] { kit::dismissSheet(this); }, Qt::QueuedConnection);
     }
     return;
   }

@@ -69,6 +69,7 @@
 #include "core/receipts/invoice_reader.h"
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
+#include "core/receipts/product_matcher.h"
 #include "core/reports/panel_figures.h"
 #include "core/reports/panel_layout.h"
 #include "core/reports/saved_view.h"
@@ -116,11 +117,14 @@ template <class T>
 using ReadResult = std::variant<T, std::exception_ptr>;
 
 // What a receipt intake matches its lines with: the products not deleted,
-// every shop's printed names of them and the declined suggestions.
+// every shop's printed names of them and the declined suggestions, and the
+// matcher made of the three off the interface thread (a large catalogue
+// takes a few hundred milliseconds to index).
 struct ReceiptCatalogue {
   std::vector<Product> products;
   std::vector<ProductAlias> aliases;
   std::unordered_set<SuggestionKey> declined;
+  ProductMatcher matcher;
 };
 
 // A text search read into a filter clause, or the error of a failed read.
@@ -278,7 +282,9 @@ class CofferStore : public QObject {
   QFuture<ReadResult<std::vector<Product>>> productList();
   // The three reads of a receipt intake's catalogue, whole or its first
   // failure (the caller logs it). Without a space, an empty catalogue.
-  QFuture<ReadResult<ReceiptCatalogue>> receiptCatalogue();
+  // Shared, as the futures copy what they carry: the one reader may move
+  // its fields out.
+  QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> receiptCatalogue();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();

@@ -36,17 +36,20 @@ QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
       });
 }
 
-QFuture<ReadResult<ReceiptCatalogue>> CofferStore::receiptCatalogue() {
-  if (!environment_) return ready<ReadResult<ReceiptCatalogue>>(ReceiptCatalogue{});
+QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> CofferStore::receiptCatalogue() {
+  using Catalogue = std::shared_ptr<ReceiptCatalogue>;
+  if (!environment_) return ready<ReadResult<Catalogue>>(std::make_shared<ReceiptCatalogue>());
   return inBackground(*this,
                       [products = environment_->products, suggestions = environment_->suggestions] {
-                        ReceiptCatalogue catalogue;
-                        catalogue.products = products->products();
-                        catalogue.aliases = products->aliases();
-                        catalogue.declined = suggestions->declinedSuggestions();
+                        auto catalogue = std::make_shared<ReceiptCatalogue>();
+                        catalogue->products = products->products();
+                        catalogue->aliases = products->aliases();
+                        catalogue->declined = suggestions->declinedSuggestions();
+                        catalogue->matcher = ProductMatcher(catalogue->products, catalogue->aliases,
+                                                            catalogue->declined);
                         return catalogue;
                       })
-      .then(this, [](Attempt<ReceiptCatalogue> outcome) -> ReadResult<ReceiptCatalogue> {
+      .then(this, [](Attempt<Catalogue> outcome) -> ReadResult<Catalogue> {
         if (outcome.error) return outcome.error;
         return std::move(*outcome.value);
       });

@@ -4,10 +4,11 @@
 //
 // Placed by the overview page: OverviewPiece(piece, store, navigator,
 // figures) in the piece's grid cell, with setFigures for each new value of
-// its OverviewFiguresTask. The latest-transactions piece (RecentMovementsPiece)
-// and the net-worth piece (NetWorthPiece) have their views so far, neither
-// taking figures; every other kind routes to nothing until its own piece is
-// built, so its cell stays empty.
+// its OverviewFiguresTask, which the pieces of what is left this month and
+// of the days until pay day are handed. The pieces of the month's
+// commitments, the largest accounts, the latest transactions and the net
+// worth read the app model instead. Every other kind routes to nothing
+// until its own piece is built, so its cell stays empty.
 #pragma once
 
 #include <QWidget>

@@ -23,9 +23,9 @@ constexpr int kChevronSide = 11;
 constexpr int kLinkSpacing = 4;
 
 // The link of a title row: its text and a chevron, announced as one button.
-class PieceLink : public kit::RowButton {
+class TitleLink : public kit::RowButton {
  public:
-  explicit PieceLink(QWidget* parent) : kit::RowButton(parent) {
+  explicit TitleLink(QWidget* parent) : kit::RowButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -103,7 +103,7 @@ PieceCard::PieceCard(Parts parts, QWidget* parent)
       titleRow->addWidget(accessory_, 0, Qt::AlignBottom);
     }
     if (linkKey_ && parts.open) {
-      auto* link = new PieceLink(this);
+      auto* link = new TitleLink(this);
       linkText_ = link->label();
       link_ = link;
       connect(link_, &QAbstractButton::clicked, this, std::move(parts.open));
@@ -139,7 +139,7 @@ void PieceCard::refreshCustomizing() {
 }
 
 void PieceCard::retranslate() {
-  if (link_ && linkKey_) static_cast<PieceLink*>(link_)->setLinkText(kit::interfaceText(*linkKey_));
+  if (link_ && linkKey_) static_cast<TitleLink*>(link_)->setLinkText(kit::interfaceText(*linkKey_));
 }
 
 void PieceCard::changeEvent(QEvent* event) {

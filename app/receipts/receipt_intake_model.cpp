@@ -178,17 +178,17 @@ void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
 
 QFuture<void> ReceiptIntakeModel::loadCatalogue(CofferStore& store) {
   if (!store.environment()) return QtFuture::makeReadyFuture();
-  return deliverTo(this, store.receiptCatalogue(), [this](ReadResult<ReceiptCatalogue> read) {
+  using Catalogue = std::shared_ptr<ReceiptCatalogue>;
+  return deliverTo(this, store.receiptCatalogue(), [this](ReadResult<Catalogue> read) {
     if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
       SystemLog::write(SystemLog::Level::error, kIntakeLogCategory,
                        "catalogue load failed: " + errorTypeName(*error));
       return;
     }
-    // Built whole before anything is set: a catalogue is never half new.
-    auto& catalogue = std::get<ReceiptCatalogue>(read);
-    ProductMatcher matcher(catalogue.products, catalogue.aliases, std::move(catalogue.declined));
+    // The matcher comes built with the read: a catalogue is never half new.
+    ReceiptCatalogue& catalogue = *std::get<Catalogue>(read);
     setProducts(std::move(catalogue.products));
-    setMatcher(std::move(matcher));
+    setMatcher(std::move(catalogue.matcher));
   });
 }
 

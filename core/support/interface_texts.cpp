@@ -36,7 +36,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
     detail::spanishDocumentsTexts,     detail::spanishProductTexts,
     detail::spanishInvestmentTexts,    detail::spanishBudgetTexts,
-    detail::spanishAnalysisTexts,      detail::spanishReportChartTexts};
+    detail::spanishAnalysisTexts,      detail::spanishReportChartTexts,
+    detail::spanishOverviewPieceTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

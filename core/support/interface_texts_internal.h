@@ -55,6 +55,8 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishAppObjectTexts();
 // The overview piece frame's and the alerts' texts (panel_frame_texts_spanish.cpp).
 std::span<const Translation> spanishPanelFrameTexts();
+// The overview pieces' texts (overview_piece_texts_spanish.cpp).
+std::span<const Translation> spanishOverviewPieceTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
 // The empty ledger list's texts (ledger_empty_texts_spanish.cpp).

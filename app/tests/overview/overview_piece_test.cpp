@@ -6,6 +6,7 @@
 
 #include "app/navigation/navigator.h"
 #include "app/overview/net_worth_piece.h"
+#include "app/overview/piece_card.h"
 #include "app/overview/recent_movements_piece.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -27,6 +28,13 @@ TEST(OverviewPiece, RoutesEachKindToItsView) {
       auto* netWorth = qobject_cast<NetWorthPiece*>(piece.view());
       ASSERT_TRUE(netWorth);
       EXPECT_EQ(netWorth->parentWidget(), &piece);
+      continue;
+    }
+    if (kind == PanelPieceKind::leftThisMonth || kind == PanelPieceKind::untilPayday ||
+        kind == PanelPieceKind::charges || kind == PanelPieceKind::accounts) {
+      auto* card = qobject_cast<PieceCard*>(piece.view());
+      ASSERT_TRUE(card) << toText(kind);
+      EXPECT_EQ(card->parentWidget(), &piece);
       continue;
     }
     if (kind != PanelPieceKind::recentMovements) {

@@ -167,5 +167,9 @@ std::vector<GalleryPage> reportPages();
 // The report charts: cash flow and net worth drawn, scrubbed, empty and with
 // amounts hidden; the spending donut; the net-worth piece on the grid.
 std::vector<GalleryPage> reportChartPages();
+// The overview's pieces: the shared chrome; what is left this month and the
+// days until pay day loading, failed and shown; the month's commitments and
+// the largest accounts, empty and full; amounts hidden.
+std::vector<GalleryPage> overviewPiecePages();
 
 }  // namespace coffer::gallery
