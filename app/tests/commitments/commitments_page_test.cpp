@@ -342,12 +342,14 @@ TEST_F(CommitmentsTest, TheListGroupsCommitmentsByWhatTheyNeed) {
   QTest::mouseClick(view.recordButton(2), Qt::LeftButton);
   ASSERT_TRUE(spinUntil([&] { return view.posted() == 1; }));
   EXPECT_EQ(feedback.played.back().type, kit::PlatformFeedback::Type::success);
+  load();
   ASSERT_TRUE(spinUntil([&] {
     return view.recordButton(2) != nullptr && view.recordButton(2)->text() == "Record Feb 14";
   }));
   // Pausing from the menu moves it to "Paused and finished".
   std::get<kit::MenuCommand>(view.menuOf(2)[1]).action();
   ASSERT_TRUE(spinUntil([&] { return stored(due.id)->isPaused; }));
+  load();
   ASSERT_TRUE(spinUntil([&] { return view.rows().rows()[2].kind != Kind::attention; }));
   (void)later;
   (void)income;
