@@ -14,10 +14,16 @@
 //
 // Target: each within one frame (16 ms).
 //
-// Measured (Release -O1, offscreen, shared machine; medians of 3):
-//   BM_ChargesAfterCommitmentWrite   see the report of the change
-//   BM_ChargesAfterOtherWrite
-//   BM_PanelAfterWrite
+// Measured (Release -O1, offscreen, shared machine under load; medians of 3):
+//   BM_ChargesAfterCommitmentWrite   9.6 ms  500 commitments, 3,037 charges
+//   BM_ChargesAfterOtherWrite        2.9 ms  rows kept: the card drawn again
+//   BM_ChargesFromKeptOccurrences    1.1 ms  the month's charges alone
+//   BM_ChargesPieceDrawnOnly         2.9 ms  the card drawn, nothing changed
+//   BM_PanelAfterWrite              28.6 ms  (20.6 ms of CPU) four pieces
+// The panel misses the frame: a renamed commitment works the month's
+// occurrences out afresh (about 5 ms over 500 commitments, a sixth of them
+// daily), every piece given new figures is built again, and the four cards
+// are drawn at once at 1176 x 560.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -112,6 +118,26 @@ void BM_ChargesAfterOtherWrite(benchmark::State& state) {
   state.counters["charges"] = static_cast<double>(piece.allCharges().size());
 }
 BENCHMARK(BM_ChargesAfterOtherWrite)->Unit(benchmark::kMillisecond);
+
+// Where the time of a write elsewhere goes: the month's charges from the
+// kept occurrences, and the card drawn without any change.
+void BM_ChargesFromKeptOccurrences(benchmark::State& state) {
+  CofferStore& store = *loaded().store;
+  (void)ChargesPiece::charges(store);
+  for (auto _ : state) benchmark::DoNotOptimize(ChargesPiece::charges(store).size());
+}
+BENCHMARK(BM_ChargesFromKeptOccurrences)->Unit(benchmark::kMillisecond);
+
+void BM_ChargesPieceDrawnOnly(benchmark::State& state) {
+  CofferStore& store = *loaded().store;
+  Navigator navigator;
+  ChargesPiece piece(store, navigator);
+  piece.resize(272, 560);
+  piece.show();
+  QCoreApplication::processEvents();
+  for (auto _ : state) piece.repaint();
+}
+BENCHMARK(BM_ChargesPieceDrawnOnly)->Unit(benchmark::kMillisecond);
 
 void BM_PanelAfterWrite(benchmark::State& state) {
   Loaded& model = loaded();

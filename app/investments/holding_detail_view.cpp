@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -180,6 +182,12 @@ void HoldingDetailView::showEvent(QShowEvent* event) {
 void HoldingDetailView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   loadTask_.cancel();
+  // A sheet that closed over the page can leave the focus here without the
+  // page's window being active, so closing the page would not move it: let
+  // it go now, while every window is whole, rather than while the page's
+  // widgets are being deleted.
+  if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused))
+    focused->clearFocus();
 }
 
 bool HoldingDetailView::event(QEvent* event) {
@@ -242,6 +250,7 @@ void HoldingDetailView::rebuild() {
   using holding_detail::KitLabel;
   using holding_detail::RampStep;
   const bool focused = form_ != nullptr && form_->isAncestorOf(QApplication::focusWidget());
+  const int scrolled = form_ != nullptr ? form_->verticalScrollBar()->value() : 0;
   if (form_ != nullptr) {
     form_->hide();
     form_->deleteLater();
@@ -274,6 +283,10 @@ void HoldingDetailView::rebuild() {
   kit::formChrome(form_);
   holder_->addWidget(form_);
   if (focused) done_->setFocus();
+  // The new figures stand where the old ones were read, once laid out.
+  if (scrolled > 0)
+    QTimer::singleShot(0, form_,
+                       [form = form_, scrolled] { form->verticalScrollBar()->setValue(scrolled); });
 }
 
 void HoldingDetailView::buildHoldingSections(const Holding& holding) {
@@ -433,7 +446,11 @@ void HoldingDetailView::setSheet(InvestmentSheet sheet) {
   sheet_ = std::move(sheet);
   sheetHost_ = new kit::SheetHost(content, window());
   sheetHost_->sheetChromeForwarding(kit::hidesAmounts(this));
-  connect(sheetHost_, &QDialog::finished, this, [this] { sheet_.reset(); });
+  connect(sheetHost_, &QDialog::finished, this, [this] {
+    sheet_.reset();
+    // The page's window takes the keyboard back from the closed sheet.
+    if (isVisible()) window()->activateWindow();
+  });
   sheetHost_->present();
 }
 
@@ -457,7 +474,9 @@ QFuture<void> HoldingDetailView::deleteSecurity() {
   return deliverTo(this, store_.deleteSecurity(*security), [this] {
     if (closing_) return;
     closing_ = true;
-    kit::dismissSheet(this);
+    // After this answer's own future has finished, not inside it.
+    QMetaObject::invokeMethod(
+        this, [this] { kit::dismissSheet(this); }, Qt::QueuedConnection);
   });
 }
 

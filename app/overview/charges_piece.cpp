@@ -210,13 +210,19 @@ void ChargesPiece::openCalendar() { navigator_.show(Destination::commitments); }
 
 void ChargesPiece::refresh() {
   refreshCall_.done();
-  builtHidden_ = kit::hidesAmounts(this);
   const CalendarDate today = store_.today();
+  std::vector<Charge> found = charges(store_);
+  const bool hidden = kit::hidesAmounts(this);
+  // A write that left this month's charges as they were draws nothing new.
+  if (!stale_ && hidden == builtHidden_ && today == builtToday_ && found == charges_) return;
+  stale_ = false;
+  builtHidden_ = hidden;
+  builtToday_ = today;
+  charges_ = std::move(found);
   const icu::Locale locale = interfaceLocale();
   titleLabel()->setText(kit::interfaceText(
       "Commitments of {month}", {{"month", monthName(YearMonth::of(today), false, locale)}}));
   setAccessibleName(titleLabel()->text());
-  charges_ = charges(store_);
   const std::size_t recorded = static_cast<std::size_t>(std::count_if(
       charges_.begin(), charges_.end(), [](const Charge& charge) { return charge.isRecorded; }));
   const Window window = visibleRows(charges_.size(), recorded);
@@ -277,6 +283,7 @@ void ChargesPiece::refresh() {
 bool ChargesPiece::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent() ||
       event->type() == QEvent::LanguageChange) {
+    stale_ = true;
     refreshCall_.schedule();
   }
   return PieceCard::event(event);

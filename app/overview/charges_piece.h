@@ -115,7 +115,8 @@ class ChargesPiece : public PieceCard {
 
   // Shows the commitments place.
   void openCalendar();
-  // Works the list out again from the app model.
+  // Works the list out again from the app model; the rows are built again
+  // only when it changed (or the language, the hidden flag or today did).
   void refresh();
 
  protected:
@@ -135,7 +136,11 @@ class ChargesPiece : public PieceCard {
   kit::KitLabel* count_;
   QAbstractButton* link_;
   kit::KitLabel* linkText_;
+  // What the rows were built for; stale after a change of language or of
+  // the hidden flag.
   bool builtHidden_ = false;
+  CalendarDate builtToday_;
+  bool stale_ = true;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
 };
 

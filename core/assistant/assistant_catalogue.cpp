@@ -160,27 +160,53 @@ const std::vector<CatalogueEntry>& AssistantCatalogue::entries(AssistantNameKind
 }
 
 std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
-                                                       AssistantNameKind kind) const {
+                                                       AssistantNameKind kind,
+                                                       bool nameInsideTerm) const {
   const std::string folded = text::normalizedSearchText(term);
   if (folded.empty()) return {};
-  const std::vector<CatalogueEntry>& list = entries(kind);
-  std::vector<CatalogueEntry> found =
-      entriesWhere(list, [&](const FoldedName& name) { return name.search == folded; });
-  if (!found.empty()) return found;
-  found = entriesWhere(list, [&](const FoldedName& name) {
-    return asManyWords(name.search, folded) && AssistantCues::sameWords(name.search, folded);
-  });
-  if (!found.empty() || text::characterCount(folded) < 3) return found;
-  found = entriesWhere(list, [&](const FoldedName& name) {
-    return name.search.find(folded) != std::string::npos ||
-           (name.searchCharacters >= 3 && folded.find(name.search) != std::string::npos);
-  });
-  if (!found.empty()) return found;
-  return entriesWhere(list, [&](const FoldedName& name) {
-    for (std::string_view word : wordsOf(name.search))
-      if (word.starts_with(folded)) return true;
-    return false;
-  });
+  const bool loose = text::characterCount(folded) >= 3;
+  // The tiers, best first: equal, the same words, containment, a word
+  // prefix. One walk of the list: each entry's best tier, and the entries
+  // of the best tier found.
+  constexpr int kNoTier = 4;
+  const auto tierOf = [&](const FoldedName& name, int better) {
+    if (name.search == folded) return 0;
+    if (better > 1 && asManyWords(name.search, folded) &&
+        AssistantCues::sameWords(name.search, folded))
+      return 1;
+    if (!loose) return kNoTier;
+    if (better > 2 && (name.search.find(folded) != std::string::npos ||
+                       (nameInsideTerm && name.searchCharacters >= 3 &&
+                        folded.find(name.search) != std::string::npos)))
+      return 2;
+    if (better > 3)
+      for (std::string_view word : wordsOf(name.search))
+        if (word.starts_with(folded)) return 3;
+    return kNoTier;
+  };
+  int best = kNoTier;
+  std::vector<const CatalogueEntry*> found;
+  FoldedNames scratch;
+  for (const CatalogueEntry& entry : entries(kind)) {
+    const FoldedNames& names = foldedNamesOf(entry, scratch);
+    // Only a tier as good as the best so far counts.
+    int tier = tierOf(names.name, best + 1);
+    for (const FoldedName& alias : names.aliases) {
+      if (tier == 0) break;
+      tier = std::min(tier, tierOf(alias, std::min(tier, best + 1)));
+    }
+    if (tier == kNoTier || tier > best) continue;
+    if (tier < best) {
+      best = tier;
+      found.clear();
+    }
+    found.push_back(&entry);
+  }
+  std::vector<CatalogueEntry> matches;
+  if (best == kNoTier) return matches;
+  matches.reserve(found.size());
+  for (const CatalogueEntry* entry : found) matches.push_back(*entry);
+  return matches;
 }
 
 std::vector<CatalogueEntry> AssistantCatalogue::entriesNamed(std::string_view term,
@@ -217,12 +243,20 @@ AssistantCandidate AssistantCatalogue::candidate(const CatalogueEntry& entry,
 namespace AssistantCues {
 
 bool sameWords(std::string_view a, std::string_view b) {
-  const std::vector<std::string_view> left = wordsOf(a);
-  const std::vector<std::string_view> right = wordsOf(b);
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i)
-    if (!sameWordForm(left[i], right[i])) return false;
-  return true;
+  // Word by word in place: this runs for every name of a look-up.
+  const auto next = [](std::string_view& rest) {
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank);
+    return word;
+  };
+  for (;;) {
+    const std::string_view left = next(a);
+    const std::string_view right = next(b);
+    if (left.empty() || right.empty()) return left.empty() && right.empty();
+    if (!sameWordForm(left, right)) return false;
+  }
 }
 
 }  // namespace AssistantCues

@@ -101,7 +101,10 @@ struct AssistantCatalogue {
   // Entries of the kind the term names, by the first tier that finds any:
   // an equal folded name, the same words up to plural endings, then (terms
   // of 3 characters or more) containment either way, then a word prefix.
-  std::vector<Entry> lookUp(std::string_view term, AssistantNameKind kind) const;
+  // Without `nameInsideTerm`, a name that lies inside a longer term is no
+  // match ("Casa" in "Casa Qwxyz").
+  std::vector<Entry> lookUp(std::string_view term, AssistantNameKind kind,
+                            bool nameInsideTerm = true) const;
 
   // Entries with a folded name (or alias) equal to the folded term or with
   // the same words; no looser tiers.

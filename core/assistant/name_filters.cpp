@@ -110,7 +110,13 @@ struct Collector {
       for (const Uuid& id : AssistantCues::descendantIDs(entry.id, catalogue.categories))
         ids.insert(id);
     } else {
+      // Every entry of the same name: the user knows them as one.
+      AssistantCatalogue::FoldedNames scratch;
+      const std::string folded = foldedNamesOf(entry, scratch).name.search;
       ids.insert(entry.id);
+      for (const Entry& other : catalogue.entries(kind))
+        if (other.id != entry.id && foldedNamesOf(other, scratch).name.search == folded)
+          ids.insert(other.id);
     }
     for (NameGroup& group : groups) {
       if (group.kind != kind || group.excluded != excluded) continue;

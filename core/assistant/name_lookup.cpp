@@ -1,6 +1,10 @@
 #include "core/assistant/name_lookup.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -24,6 +28,15 @@ bool hasPin(std::string_view term, AssistantNameKind kind, std::span<const Assis
   });
 }
 
+// A term written as a proper name: its first letter a capital.
+bool writtenAsProperName(std::string_view term) {
+  std::int32_t at = 0;
+  UChar32 c = 0;
+  U8_NEXT(reinterpret_cast<const std::uint8_t*>(term.data()), at,
+          static_cast<std::int32_t>(term.size()), c);
+  return c >= 0 && (u_isupper(c) || u_istitle(c));
+}
+
 bool isKnown(const LookUp& result) { return !std::holds_alternative<LookUpCases::Unknown>(result); }
 
 Found inKind(AssistantNameKind kind, LookUp result) {
@@ -36,8 +49,10 @@ Found inKind(AssistantNameKind kind, LookUp result) {
 
 }  // namespace
 
-LookUp lookUp(std::string_view term, AssistantNameKind kind, const AssistantCatalogue& catalogue,
-              std::span<const AssistantPin> pins) {
+namespace {
+
+LookUp lookUpIn(std::string_view term, AssistantNameKind kind, const AssistantCatalogue& catalogue,
+                std::span<const AssistantPin> pins, bool nameInsideTerm) {
   const std::vector<Entry>& list = catalogue.entries(kind);
   const auto pin = std::find_if(pins.begin(), pins.end(), [&](const AssistantPin& p) {
     return p.kind == kind && text::canonicallyEqual(p.term, term);
@@ -47,8 +62,22 @@ LookUp lookUp(std::string_view term, AssistantNameKind kind, const AssistantCata
         std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == pin->id; });
     if (pinned != list.end()) return LookUpCases::Found{*pinned};
   }
-  std::vector<Entry> matches = catalogue.lookUp(term, kind);
+  std::vector<Entry> matches = catalogue.lookUp(term, kind, nameInsideTerm);
   if (matches.empty()) return LookUpCases::Unknown{};
+  // Entries of one name (other than categories, which their parents tell
+  // apart) are one choice; the first stands for them all.
+  if (kind != AssistantNameKind::category && matches.size() > 1) {
+    std::vector<Entry> named;
+    std::vector<std::string> seen;
+    AssistantCatalogue::FoldedNames scratch;
+    for (Entry& e : matches) {
+      std::string folded = foldedNamesOf(e, scratch).name.search;
+      if (std::find(seen.begin(), seen.end(), folded) != seen.end()) continue;
+      seen.push_back(std::move(folded));
+      named.push_back(std::move(e));
+    }
+    matches = std::move(named);
+  }
   if (matches.size() == 1) return LookUpCases::Found{std::move(matches.front())};
   if (kind == AssistantNameKind::category) {
     for (const Entry& parent : matches) {
@@ -61,6 +90,13 @@ LookUp lookUp(std::string_view term, AssistantNameKind kind, const AssistantCata
   LookUpCases::Ambiguous ambiguous;
   for (const Entry& e : matches) ambiguous.candidates.push_back(catalogue.candidate(e, kind));
   return ambiguous;
+}
+
+}  // namespace
+
+LookUp lookUp(std::string_view term, AssistantNameKind kind, const AssistantCatalogue& catalogue,
+              std::span<const AssistantPin> pins) {
+  return lookUpIn(term, kind, catalogue, pins, true);
 }
 
 Found lookUpAcrossKinds(std::string_view term, AssistantNameKind kind,
@@ -81,10 +117,13 @@ Found lookUpAcrossKinds(std::string_view term, AssistantNameKind kind,
   if (!asked) asked = lookUp(term, kind, catalogue, pins);
   if (isKnown(*asked)) return inKind(kind, std::move(*asked));
 
+  // In another kind, a name inside a longer proper name does not stand for
+  // it: the shop "Panaderia Qwxyz" is not the product "Pan".
+  const bool nameInsideTerm = !writtenAsProperName(term);
   std::vector<Found> others;
   for (AssistantNameKind other : assistantNameKindAllCases) {
     if (other == kind) continue;
-    LookUp result = lookUp(term, other, catalogue, pins);
+    LookUp result = lookUpIn(term, other, catalogue, pins, nameInsideTerm);
     if (isKnown(result)) others.push_back(inKind(other, std::move(result)));
   }
   if (others.size() == 1) return std::move(others.front());

@@ -55,6 +55,14 @@ constexpr std::array<std::string_view, 8> kPaid = {
     "how much did i pay", "what did i pay",  "ultimo precio", "latest price"};
 constexpr std::array<std::string_view, 6> kPaidPrefixes = {"pag",   "paid",   "cost",
                                                            "cuest", "precio", "price"};
+// What a product costs now, its latest price: a phrase that asks the price
+// on its own, or one that asks it with a price word ("how much does bread
+// cost").
+constexpr std::array<std::string_view, 8> kPriceNow = {
+    "cuanto vale", "cuanto valen", "a cuanto esta", "a cuanto va",
+    "precio del",  "precio de la", "precio de los", "precio de las"};
+constexpr std::array<std::string_view, 5> kHowMuchCosts = {"cuanto", "how much does", "how much do",
+                                                           "what does", "price of"};
 constexpr std::array<std::string_view, 7> kPurchases = {
     "mis compras de", "cuando compre", "cuando he comprado", "show my",
     "compras de",     "purchases of",  "when did i buy"};
@@ -111,6 +119,10 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   } else if (productQuestion && holds(text, kHowMuchPer)) {
     return cue(F::price, "perPackage");
   }
+  if (productQuestion && !spending &&
+      (holds(text, kPriceNow) ||
+       (holds(text, kHowMuchCosts) && startsWith(words, kProductPricePrefixes))))
+    return cue(F::price, "latest");
   if (holds(text, kProductLastTime)) {
     if (holds(text, kPaid)) return cue(F::price, "latest");
     if (!productQuestion) return std::nullopt;

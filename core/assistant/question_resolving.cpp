@@ -1,5 +1,6 @@
 #include "core/assistant/question_resolving.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -120,13 +121,61 @@ constexpr std::array<std::string_view, 2> kSubscriptionWords = {"suscrip", "subs
 AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAndFigure ff,
                                                   const std::optional<Words>& words,
                                                   const AssistantCatalogue& catalogue) {
-  if (!words || ff.function != AssistantFunction::total || !holds(words->text, kPerYearPhrases))
-    return ff;
+  if (!words || !holds(words->text, kPerYearPhrases)) return ff;
+  if (ff.function == AssistantFunction::subscriptions && ff.figure == "list")
+    return {AssistantFunction::subscriptions, "yearly", true, true};
+  if (ff.function != AssistantFunction::total) return ff;
   if (AssistantCues::detail::startsWith(words->words, kSubscriptionWords))
     return {AssistantFunction::subscriptions, "yearly", true, true};
   if (!AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments).empty())
     return {AssistantFunction::upcoming, "committedYearly", true, true};
   return ff;
+}
+
+constexpr std::array<std::string_view, 6> kCheaperStems = {"barat", "cheap", "expens",
+                                                           "caro",  "cara",  "dearer"};
+constexpr std::array<std::string_view, 6> kAgainstWords = {"que", "than", "o",
+                                                           "or",  "vs",   "versus"};
+
+// "Is Lidl cheaper than Mercadona": a total of two shops the question names,
+// asked cheaper or dearer, is the comparison of their baskets; with one
+// product named, that product's prices at each.
+AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigure ff,
+                                              const std::optional<Words>& words,
+                                              const AssistantCues::QuestionNames* names) {
+  if (!words || !names || ff.settled || ff.function != AssistantFunction::total) return ff;
+  if (!AssistantCues::detail::startsWith(words->words, kCheaperStems) ||
+      !holds(words->text, kAgainstWords))
+    return ff;
+  const auto payees = std::count_if(
+      names->written.begin(), names->written.end(),
+      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::payee; });
+  const auto products = std::count_if(
+      names->written.begin(), names->written.end(),
+      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::product; });
+  if (payees != 2 || products > 1) return ff;
+  return {AssistantFunction::price, products == 1 ? "cheapestShop" : "basket", true, true};
+}
+
+// A total asked per year with no other period ("what does Netflix cost me a
+// year", "cuanto gasto al ano en ropa"): the last 365 days.
+void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
+                   const std::optional<Words>& words) {
+  if (!words || reading.period || ff.function != AssistantFunction::total) return;
+  if (containsPhrase(words->text, "a year ago")) return;
+  std::string rest = words->text;
+  bool perYear = false;
+  for (std::string_view phrase : kPerYearPhrases) {
+    const std::string padded = " " + std::string(phrase) + " ";
+    for (std::size_t at = rest.find(padded); at != std::string::npos; at = rest.find(padded)) {
+      rest.replace(at, padded.size(), " ");
+      perYear = true;
+    }
+  }
+  if (!perYear) return;
+  const Words others = foldQuestion(rest);
+  if (AssistantCues::mentionsPeriod(others.text, others.words)) return;
+  reading.period = AssistantReadingPeriod{.kind = "lastDays", .days = 365};
 }
 
 // The given pins, then the previous ones whose kind and term differ from
@@ -175,11 +224,12 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                                 const AssistantCatalogue& catalogue,
                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
                                 const CalendarDate& today) {
-  const FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
+  FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
   // The catalogue is scanned for the names the question writes once.
   std::optional<AssistantCues::QuestionNames> written;
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
   const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
+  ff = basketOr(std::move(ff), words, names);
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.
@@ -187,6 +237,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
       question && words ? AssistantCues::withUnlistedName(given, *question, *written) : given;
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
+  perYearPeriod(reading, ff, words);
 
   if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
     const AssistantReading statistics =

@@ -286,6 +286,8 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   TransactionFilter& filter = names.filter;
   if (reading.unit == "litre") filter.quantityUnits = {PackageUnit::litre};
   if (reading.unit == "kilogram") filter.quantityUnits = {PackageUnit::kilogram};
+  // "los domingos", "on Fridays": those days only.
+  if (words) filter.weekdays = AssistantCues::weekdaysNamed(words->words);
 
   // Checking the names against the question.
   bool unsureAboutProducts = false;

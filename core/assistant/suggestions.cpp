@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -63,8 +64,14 @@ std::vector<AssistantSuggestion> nearNameSuggestions(const Inputs& in, Assistant
   using NearName = AssistantSuggestions::NearName;
   std::vector<NearName> candidates;
   std::set<Uuid> seen;
+  // One suggestion per name shown: entries of one kind and name (and, for a
+  // category, parent) are offered once.
+  std::set<std::pair<AssistantNameKind, std::string>> shown;
   const auto add = [&](AssistantNameKind k, const AssistantCatalogue::Entry& e) {
-    if (seen.insert(e.id).second) candidates.emplace_back(k, e);
+    if (!seen.insert(e.id).second) return;
+    const AssistantCandidate c = in.catalogue.candidate(e, k);
+    if (!shown.insert({k, c.name + "\n" + c.parentName.value_or("")}).second) return;
+    candidates.emplace_back(k, e);
   };
   for (const std::string& phrase : relatedTerms(term))
     for (AssistantNameKind k : assistantNameKindAllCases)

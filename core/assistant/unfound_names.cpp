@@ -224,11 +224,23 @@ std::string capitalisedRun(const std::vector<Typed>& words, std::size_t start, s
 
 // A lower-case run of letters from `start`, up to a word that cannot be
 // part of a name.
+// Whether the lower-case word at j may stand in a name.
+bool inLowerCaseName(const std::vector<Typed>& words, std::size_t j) {
+  return !words[j].capitalised && words[j].letters && !isListedWord(words[j].folded, kNameStops);
+}
+
 std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
   std::string name;
   for (std::size_t j = start, kept = 0; j < words.size() && kept < kMostWords; ++j, ++kept) {
-    if (words[j].capitalised || !words[j].letters || isListedWord(words[j].folded, kNameStops))
-      break;
+    // "la tasca de pepe": "de" joins when a word of a name follows it that
+    // is no time word ("el bar de enero" is the bar).
+    if (!name.empty() && (words[j].folded == "de" || words[j].folded == "del") &&
+        !words[j].endsPhrase && j + 1 < words.size() && inLowerCaseName(words, j + 1) &&
+        !isNoName(words[j + 1].folded)) {
+      name += ' ' + words[j].text;
+      continue;
+    }
+    if (!inLowerCaseName(words, j)) break;
     if (!name.empty()) name.push_back(' ');
     name += words[j].text;
     if (words[j].endsPhrase) break;

@@ -350,6 +350,46 @@ std::optional<Period> seasonNamed(const AssistantCues::Words& question,
   return std::nullopt;
 }
 
+// Easter Sunday of a year of the Gregorian calendar.
+CalendarDate easterSunday(std::int64_t y) {
+  const std::int64_t a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4;
+  const std::int64_t f = (b + 8) / 25, g = (b - f + 1) / 3;
+  const std::int64_t h = (19 * a + b - d - g + 15) % 30, i = c / 4, k = c % 4;
+  const std::int64_t l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
+  const std::int64_t month = (h + l - 7 * m + 114) / 31, day = (h + l - 7 * m + 114) % 31 + 1;
+  return CalendarDate{y, month, day};
+}
+
+constexpr std::array<std::string_view, 4> kChristmasPhrases = {"navidad", "navidades", "christmas",
+                                                               "xmas"};
+constexpr std::array<std::string_view, 3> kEasterPhrases = {"semana santa", "easter", "pascua"};
+
+// "at Christmas", "en Semana Santa": the feast's days, the latest begun (or
+// of the year written), never past today. Christmas runs from 20 December
+// to 6 January; Easter from Palm Sunday to Easter Monday.
+std::optional<Period> feastNamed(const AssistantCues::Words& question,
+                                 const std::optional<std::int64_t>& year,
+                                 const CalendarDate& today) {
+  if (!roomAround(today)) return std::nullopt;
+  const auto latest = [&](auto startOf) {
+    if (year) return startOf(*year);
+    const CalendarDate start = startOf(today.year);
+    return start > today ? startOf(today.year - 1) : start;
+  };
+  if (has(question.text, kChristmasPhrases)) {
+    // A Christmas's year is that of its December.
+    const CalendarDate from = latest([](std::int64_t y) { return CalendarDate{y, 12, 20}; });
+    if (from > today) return std::nullopt;
+    return clampedBetween(from, CalendarDate{from.year + 1, 1, 6}, today);
+  }
+  if (has(question.text, kEasterPhrases)) {
+    const CalendarDate from = latest([](std::int64_t y) { return easterSunday(y).addingDays(-7); });
+    if (from > today) return std::nullopt;
+    return clampedBetween(from, from.addingDays(8), today);
+  }
+  return std::nullopt;
+}
+
 // The spans of step "relative": counts before a unit, then the unit alone.
 Period relativeSpan(const Period& period, const std::optional<std::string>& groupBy,
                     const AssistantCues::Words& question) {
@@ -424,6 +464,7 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
   if (auto week = weekOfMonth(words, today)) return *week;
   if (auto months = monthRange(words, today)) return *months;
   if (auto season = seasonNamed(question, year, today)) return *season;
+  if (auto feast = feastNamed(question, year, today)) return *feast;
   if (has(text, kWeekendPhrases)) return weekend(today, text);
   if (namedRange) return between(namedRange->from, namedRange->to);
   if (!has(text, kOpenRangePhrases) && namedDay) return between(*namedDay, *namedDay);

@@ -24,9 +24,10 @@ constexpr std::array<std::string_view, 57> kPeriodWords = {
     "quarter"};
 
 // Spans the words above miss: the whole ledger and the seasons.
-constexpr std::array<std::string_view, 13> kMorePeriodPhrases = {
-    "all time",  "in total", "en total", "overall", "winter", "invierno", "spring",
-    "primavera", "summer",   "verano",   "autumn",  "otono",  "this fall"};
+constexpr std::array<std::string_view, 20> kMorePeriodPhrases = {
+    "all time",  "in total",  "en total", "overall", "winter",       "invierno",  "spring",
+    "primavera", "summer",    "verano",   "autumn",  "otono",        "this fall", "navidad",
+    "navidades", "christmas", "xmas",     "easter",  "semana santa", "pascua"};
 
 constexpr std::array<std::string_view, 2> kJanuary = {"enero", "january"};
 constexpr std::array<std::string_view, 2> kFebruary = {"febrero", "february"};
@@ -129,6 +130,25 @@ std::optional<std::int64_t> quarterNamed(std::string_view text) {
     for (std::string_view phrase : kQuarterNames[q])
       if (containsPhrase(text, phrase)) return static_cast<std::int64_t>(q) + 1;
   return std::nullopt;
+}
+
+std::set<std::int64_t> weekdaysNamed(std::span<const std::string> words) {
+  // Folded, singular and plural; Sunday first.
+  static constexpr std::array<std::array<std::string_view, 4>, 7> kDays = {{
+      {"domingo", "domingos", "sunday", "sundays"},
+      {"lunes", "lunes", "monday", "mondays"},
+      {"martes", "martes", "tuesday", "tuesdays"},
+      {"miercoles", "miercoles", "wednesday", "wednesdays"},
+      {"jueves", "jueves", "thursday", "thursdays"},
+      {"viernes", "viernes", "friday", "fridays"},
+      {"sabado", "sabados", "saturday", "saturdays"},
+  }};
+  std::set<std::int64_t> days;
+  for (const std::string& word : words)
+    for (std::size_t d = 0; d < kDays.size(); ++d)
+      if (std::find(kDays[d].begin(), kDays[d].end(), word) != kDays[d].end())
+        days.insert(static_cast<std::int64_t>(d));
+  return days;
 }
 
 std::optional<DayRange> dayRangeOfNamedMonth(std::span<const std::string> words,

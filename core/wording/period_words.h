@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ struct DayRange {
 // el 10 de marzo". Both dates lie in that month.
 std::optional<DayRange> dayRangeOfNamedMonth(std::span<const std::string> words,
                                              std::int64_t todayYear, std::int64_t todayMonth);
+
+// The days of the week named ("los lunes", "on Fridays"), counted as a
+// transaction filter counts them: 0 = Sunday ... 6 = Saturday.
+std::set<std::int64_t> weekdaysNamed(std::span<const std::string> words);
 
 // The latest year in which month `month` does not lie after today's month.
 std::int64_t recentYear(std::int64_t month, std::int64_t todayYear, std::int64_t todayMonth);

@@ -1,5 +1,7 @@
 #include "core/wording/question_words.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <unordered_map>
 
@@ -140,10 +142,36 @@ std::set<std::string> wordForms(std::string_view word) {
   return forms;
 }
 
+namespace {
+
+// The forms of wordForms, as prefixes of the word; no allocation.
+struct Forms {
+  std::array<std::string_view, 3> views;
+  std::size_t count = 0;
+};
+
+Forms formsOf(std::string_view word) {
+  Forms forms;
+  forms.views[forms.count++] = word;
+  if (!word.ends_with('s')) return forms;
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::size_t characters = ascii ? word.size() : text::characterCount(word);
+  if (characters >= 4) forms.views[forms.count++] = word.substr(0, word.size() - 1);
+  if (characters >= 5 && word.ends_with("es"))
+    forms.views[forms.count++] = word.substr(0, word.size() - 2);
+  return forms;
+}
+
+}  // namespace
+
 bool sameWordForm(std::string_view a, std::string_view b) {
-  const auto left = wordForms(a);
-  for (const std::string& form : wordForms(b))
-    if (left.contains(form)) return true;
+  if (a == b) return true;
+  const Forms left = formsOf(a);
+  const Forms right = formsOf(b);
+  for (std::size_t i = 0; i < left.count; ++i)
+    for (std::size_t j = 0; j < right.count; ++j)
+      if (left.views[i] == right.views[j]) return true;
   return false;
 }
 

@@ -56,8 +56,10 @@ class HoldingDetailTest : public ::testing::Test {
     page = new HoldingDetailView(s.store, id);
     host = new kit::SheetHost(page, nullptr);
     host->present();
-    QCoreApplication::processEvents();
-    waitFor(page->load());
+    // The page may close itself after its load: no future of its is kept
+    // past that.
+    QPointer<HoldingDetailView> shown = page;
+    spinUntil([&] { return !shown || (shown->reads() > 0 && shown->load().isFinished()); });
     QCoreApplication::processEvents();
     return page;
   }

@@ -151,6 +151,17 @@ TEST(ChargesPiece, RowsMarkWhatIsRecordedOverdueOrToComeAndTheLinkOpensTheCalend
   navigator.setDestination(Destination::dashboard);
   piece->calendarLink()->click();
   EXPECT_EQ(navigator.destination(), Destination::commitments);
+
+  // A write elsewhere keeps the rows; a renamed commitment is drawn anew.
+  QWidget* first = piece->rows()[0];
+  space.store.sessionArea().advanceRevision();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(piece->rows()[0], first);
+  std::vector<ScheduledTransaction> renamed = space.store.schedules();
+  renamed[1].name = "Flat";
+  space.store.commitmentsArea().setSchedules(renamed);
+  ASSERT_TRUE(
+      testing::spinUntil([&] { return piece->nameLabels()[0]->text() == QStringLiteral("Flat"); }));
 }
 
 TEST(ChargesPiece, HiddenAmountsLeaveTheDatesOnTheSecondLines) {

@@ -197,6 +197,40 @@ TEST_F(NameFilters, ContextKindsAndDroppingUnknown) {
   }
 }
 
+// Payees of one name are one shop to the user: the name takes them all, and
+// a looser term offers the name once.
+TEST_F(NameFilters, EntriesOfOneName) {
+  const Entry again = entry("Mercadona");
+  const Entry centro = entry("Mercadona Centro");
+  catalogue.payees.push_back(again);
+  const auto result = resolve(payees({"Mercadona"}), "gastos en Mercadona");
+  const auto* names = std::get_if<R::Names>(&result);
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->filter.payeeIDs, (std::set<Uuid>{mercadona.id, again.id}));
+  EXPECT_EQ(shown(payees({"Merc"}), "gastos en Merc"), "payee:Mercadona");
+  catalogue.payees.push_back(centro);
+  const auto ambiguous = resolve(payees({"Merc"}), "gastos en Merc");
+  const auto* declined = std::get_if<R::Declined>(&ambiguous);
+  ASSERT_NE(declined, nullptr);
+  const auto* choice = declined->outcome().get<AssistantOutcome::AmbiguousName>();
+  ASSERT_NE(choice, nullptr);
+  ASSERT_EQ(choice->candidates.size(), 2u);
+  EXPECT_EQ(choice->candidates[0].name, "Mercadona");
+  EXPECT_EQ(choice->candidates[1].name, "Mercadona Centro");
+}
+
+// A city written where a shop holds it is taken for that shop only as an
+// assumption shown; several shops holding it are a choice.
+TEST_F(NameFilters, PlaceWordsInShopNames) {
+  catalogue.payees.push_back(entry("Farmacia Valencia"));
+  const auto one = resolve(payees({"Valencia"}), "gastos en Valencia");
+  ASSERT_TRUE(std::holds_alternative<R::Names>(one));
+  EXPECT_EQ(std::get<R::Names>(one).assumed,
+            (std::vector<AssistantAssumption>{{"Valencia", "Farmacia Valencia", K::payee}}));
+  catalogue.payees.push_back(entry("Bar Valencia"));
+  EXPECT_EQ(shown(payees({"Valencia"}), "gastos en Valencia"), "ambiguous payee:Valencia");
+}
+
 TEST(NameFilterWords, StripAndWithout) {
   EXPECT_EQ(R::stripLeadingWords("  En el  Mercadona "), "Mercadona");
   EXPECT_EQ(R::stripLeadingWords("la"), "la");

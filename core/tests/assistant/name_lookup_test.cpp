@@ -127,6 +127,14 @@ TEST_F(LookUpFixture, AcrossKinds) {
   EXPECT_EQ(find("zumos", K::category), "unknown");
   // Ambiguous in the kind asked: other kinds are not tried.
   EXPECT_EQ(find("amaz", K::payee), "?payee:Amazon|Amazon Prime");
+  // A proper name holding another kind's name is not that name: the shop
+  // "Lecheria Qwxyz" is not the product "Leche"; written in lower case as a
+  // description it still is.
+  EXPECT_EQ(find("Lechería Qwxyz", K::payee), "unknown");
+  EXPECT_EQ(find("Viajes Qwxyz", K::payee), "unknown");
+  EXPECT_EQ(find("leche entera", K::payee), "product:Leche");
+  // In the kind asked, a longer name still holds the name.
+  EXPECT_EQ(find("Mercadona Centro", K::payee), "payee:Mercadona");
 }
 
 TEST_F(LookUpFixture, Equivalents) {

@@ -3,7 +3,9 @@
 // sum of the ledger's entries made here in SQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct Asked {
   std::optional<CalendarDate> to;
   // The payee the sum is limited to.
   const char* payee = nullptr;
+  // The day of the week it is limited to, 0 = Sunday.
+  int weekday = -1;
 };
 
 // The outcome's case and its term, to read in a failure.
@@ -62,13 +66,14 @@ class QuestionReading : public ::testing::Test {
   // What was spent in the dates: the expense categories' entries, refunds
   // taken off.
   static std::int64_t spentInSQL(testing::TestSpace& space, const std::string& from,
-                                 const std::string& to, const char* payee) {
+                                 const std::string& to, const char* payee, int weekday = -1) {
     std::string sql =
         "SELECT COALESCE(SUM(e.amountMinor), 0) FROM entry e JOIN ledgerTransaction t ON t.id ="
         " e.transactionId JOIN category c ON c.id = e.categoryId LEFT JOIN payee p ON p.id ="
         " t.payeeId WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
         from + "' AND t.date <= '" + to + "'";
     if (payee) sql += " AND p.name = '" + std::string(payee) + "'";
+    if (weekday >= 0) sql += " AND strftime('%w', t.date) = '" + std::to_string(weekday) + "'";
     return space.count(sql);
   }
 
@@ -97,7 +102,8 @@ class QuestionReading : public ::testing::Test {
       const AssistantAnswer answer = answerer.answer(planned->plan);
       const std::string from = a.from ? a.from->isoString() : first;
       const std::string to = a.to ? a.to->isoString() : kToday.isoString();
-      EXPECT_EQ(answer.whole.value.minorUnits, spentInSQL(space, from, to, a.payee)) << a.question;
+      EXPECT_EQ(answer.whole.value.minorUnits, spentInSQL(space, from, to, a.payee, a.weekday))
+          << a.question;
     }
   }
 
@@ -121,15 +127,25 @@ TEST_F(QuestionReading, CapitalisedQuartersDaysAndShopNamesInSpanish) {
                  {"gastos del Q1 2026", CalendarDate{2026, 1, 1}, CalendarDate{2026, 3, 31}},
                  {"cuánto gasté en Mercadona en el T3", CalendarDate{2026, 7, 1},
                   CalendarDate{2026, 9, 30}, "Mercadona"},
+                 // A day of the week named is those days only.
+                 {"cuánto gasto los domingos", CalendarDate{2026, 9, 1}, CalendarDate{2026, 9, 30},
+                  nullptr, 0},
+                 {"gastos de los Viernes de agosto en Mercadona", CalendarDate{2026, 8, 1},
+                  CalendarDate{2026, 8, 31}, "Mercadona", 5},
              });
   expectNoUnknownName(space, {"cuánto gasto los Sábados", "cuánto gasté en Semana Santa",
                               "gastos para mi Cumpleaños"});
-  // A shop's name the ledger lacks that holds a product's name is taken as
-  // that product, saying so.
+  // A shop's name the ledger lacks is refused, though it holds the name of a
+  // product or a category.
   const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
-  EXPECT_EQ(described(resolveQuestion({}, std::string("¿cuánto gasté en Quesos Qwxyz?"),
-                                      std::nullopt, catalogue, {}, kEUR, kToday)),
-            "plan [Quesos Qwxyz as Queso]");
+  for (const char* q : {"¿cuánto gasté en Quesos Qwxyz?", "cuánto gasté en Panadería Qwxyz",
+                        "gastos en Mercadona y en Casa Qwxyz"}) {
+    const Outcome outcome =
+        resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* unknown = outcome.get<Outcome::UnknownName>();
+    ASSERT_NE(unknown, nullptr) << q << ": " << described(outcome);
+    EXPECT_EQ(unknown->term.substr(unknown->term.size() - 5), "Qwxyz") << q;
+  }
 }
 
 TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
@@ -148,6 +164,11 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInSpanish) {
            CalendarDate{2026, 7, 14}},
           {"cuánto gasté este verano", CalendarDate{2026, 6, 1}, CalendarDate{2026, 8, 31}},
           {"gastos del invierno pasado", CalendarDate{2025, 12, 1}, CalendarDate{2026, 2, 28}},
+          {"¿cuánto me cuesta Netflix al año?", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
+          // Feasts: the latest begun, never past today.
+          {"gastos de las Navidades", CalendarDate{2025, 12, 20}, CalendarDate{2026, 1, 6}},
+          {"cuánto gasté en Mercadona en Semana Santa", CalendarDate{2026, 3, 29},
+           CalendarDate{2026, 4, 6}, "Mercadona"},
       });
 }
 
@@ -165,6 +186,13 @@ TEST_F(QuestionReading, PeriodsPeopleWriteInEnglish) {
            CalendarDate{2026, 8, 31}},
           {"spending this spring", CalendarDate{2026, 3, 1}, CalendarDate{2026, 5, 31}},
           {"how much did I spend in Q2", CalendarDate{2026, 4, 1}, CalendarDate{2026, 6, 30}},
+          {"spending on Saturdays last month", CalendarDate{2026, 8, 1}, CalendarDate{2026, 8, 31},
+           nullptr, 6},
+          // Per year, with no other period: the last 365 days.
+          {"what does Netflix cost me per year", CalendarDate{2025, 9, 30}, kToday, "Netflix"},
+          {"how much do I spend a year", CalendarDate{2025, 9, 30}, kToday},
+          {"what did I spend over Easter", CalendarDate{2026, 3, 29}, CalendarDate{2026, 4, 6}},
+          {"spending at Christmas 2025", CalendarDate{2025, 12, 20}, CalendarDate{2026, 1, 6}},
       });
   expectNoUnknownName(space, {"what do I spend on Fridays", "how much did I spend at Christmas"});
 
@@ -205,6 +233,7 @@ TEST_F(QuestionReading, NamesTheLedgerLacksOrNearlyHas) {
        Outcome::UnknownName{K::payee, "Ultramarinos Pepe"}},
       {"how often did I go to Bodega Ruiz", Outcome::UnknownName{K::payee, "Bodega Ruiz"}},
       {"how often did I go to the quiet lounge", Outcome::UnknownName{K::payee, "quiet lounge"}},
+      {"cuánto gasté en la tasca de pepe", Outcome::UnknownName{K::payee, "tasca de pepe"}},
   };
   for (const Refused& r : refused)
     EXPECT_EQ(described(ask(r.question)), described(r.outcome)) << r.question;
@@ -314,13 +343,79 @@ TEST_F(QuestionReading, YearlyCostOfACommitment) {
         resolveQuestion({}, std::string(y.question), std::nullopt, catalogue, {}, kEUR, kToday);
     const auto* planned = outcome.get<Outcome::Plan>();
     ASSERT_NE(planned, nullptr) << y.question;
-    const auto* facts = answerer.answer(planned->plan).facts.get<AssistantCommitments>();
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* facts = answer.facts.get<AssistantCommitments>();
     ASSERT_NE(facts, nullptr) << y.question;
     EXPECT_EQ(facts->kind, AssistantCommitmentsKind::committedYearly) << y.question;
     EXPECT_EQ(facts->totalOut.minorUnits,
               12 * spentInSQL(space, "2026-08-01", "2026-08-31", y.payee))
         << y.question;
   }
+}
+
+// What a product costs is its latest price; two shops asked cheaper or
+// dearer set their baskets side by side.
+TEST_F(QuestionReading, PricesAndBasketsAsked) {
+  testing::TestSpace space{81};
+  fill(space, true);
+  const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+  const AssistantAnswerer answerer(space.database);
+  const auto ask = [&](const char* q) {
+    return resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
+  };
+  const std::string lines =
+      " FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId JOIN product"
+      " p ON p.id = l.productId WHERE p.name = 'Pan' AND t.deletedAt IS NULL";
+  for (const char* q : {"¿cuánto cuesta el pan?", "a cuánto está el pan", "precio del pan"}) {
+    const Outcome outcome = ask(q);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << q << ": " << described(outcome);
+    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Price>()) << q;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* price = answer.facts.get<AssistantPrice>();
+    ASSERT_NE(price, nullptr) << q;
+    ASSERT_TRUE(price->latest) << q;
+    EXPECT_EQ(price->latest->date.isoString(), space.text("SELECT MAX(t.date)" + lines)) << q;
+  }
+
+  for (const char* q :
+       {"¿es más barato Lidl que Mercadona?", "Lidl or Mercadona, which is cheaper"}) {
+    const Outcome outcome = ask(q);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << q << ": " << described(outcome);
+    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Basket>()) << q;
+    const AssistantAnswer answer = answerer.answer(planned->plan);
+    const auto* basket = answer.facts.get<AssistantBasket>();
+    ASSERT_NE(basket, nullptr) << q;
+    const std::set<std::string> shops = {basket->first.name.value_or(""),
+                                         basket->second.name.value_or("")};
+    EXPECT_EQ(shops, (std::set<std::string>{"Lidl", "Mercadona"})) << q;
+    // The products bought at both shops.
+    const auto both = space.count(
+        "SELECT COUNT(*) FROM (SELECT l.productId FROM receiptLineItem l JOIN ledgerTransaction t"
+        " ON t.id = l.transactionId JOIN payee p ON p.id = t.payeeId WHERE t.deletedAt IS NULL"
+        " AND l.productId IS NOT NULL AND p.name IN ('Lidl', 'Mercadona') GROUP BY l.productId"
+        " HAVING COUNT(DISTINCT p.name) = 2)");
+    const std::int64_t shown = std::max<std::int64_t>(10, planned->plan.top);
+    EXPECT_EQ(static_cast<std::int64_t>(basket->rows.size()), std::min(both, shown)) << q;
+    EXPECT_LE(basket->cheaperAtFirst + basket->cheaperAtSecond, both) << q;
+  }
+
+  // One product at two shops: its prices at each, as many as bought there.
+  const Outcome outcome = ask("¿el pan es más barato en Lidl o en Mercadona?");
+  const auto* planned = outcome.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr) << described(outcome);
+  EXPECT_EQ(planned->plan.query.dimension, GroupDimension::payee);
+  EXPECT_EQ(planned->plan.query.statistic, GroupStatistic::median);
+  const AssistantAnswer answer = answerer.answer(planned->plan);
+  const std::int64_t shops =
+      space.count("SELECT COUNT(DISTINCT t.payeeId)" + lines +
+                  " AND t.payeeId IN (SELECT id FROM payee WHERE name IN ('Lidl', 'Mercadona'))");
+  ASSERT_EQ(static_cast<std::int64_t>(answer.rows.size()), shops);
+  for (const GroupedRow& row : answer.rows)
+    EXPECT_EQ(row.total.n,
+              space.count("SELECT COUNT(*)" + lines + " AND t.payeeId = '" + row.key.id + "'"))
+        << row.key.id;
 }
 
 }  // namespace
