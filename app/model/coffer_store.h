@@ -719,6 +719,9 @@ class CofferStore : public QObject {
   QFuture<void> deleteTag(Uuid tagID);
   QFuture<void> saveRate(FXRate rate);
   QFuture<void> deleteRate(Uuid rateID);
+  // Every rate of `rateIDs` in one write: true once it committed; false,
+  // with nothing deleted, without a space or when it failed (reported).
+  QFuture<bool> deleteRates(std::vector<Uuid> rateIDs);
   // Downloads and stores the pair's published rates; never reported, the
   // screen words the outcome.
   QFuture<PublishedRates> fetchPublishedRates(CurrencyCode base, CurrencyCode quote);

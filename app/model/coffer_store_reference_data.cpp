@@ -87,6 +87,13 @@ QFuture<void> CofferStore::deleteRate(Uuid rateID) {
   return reported(*this, [fx = environment_->fx, rateID] { (void)fx->deleteRate(rateID); });
 }
 
+QFuture<bool> CofferStore::deleteRates(std::vector<Uuid> rateIDs) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [fx = environment_->fx, rateIDs = std::move(rateIDs)] {
+    (void)fx->deleteRates(rateIDs);
+  });
+}
+
 void CofferStore::setRateProviderMaker(RateProviderMaker maker) {
   rateProviderMaker_ = std::move(maker);
 }

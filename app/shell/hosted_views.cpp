@@ -2,6 +2,7 @@
 
 #include "app/accounts/account_editor_view.h"
 #include "app/commitments/commitments_view.h"
+#include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
 
@@ -22,6 +23,10 @@ void addHostedViews(SheetViews& views) {
     }
     return new AccountEditorView(draft, *sheet.objects.store, std::move(onMoneyIn),
                                  [](const Account&) {});
+  });
+  views.add(SheetKind::rates, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new RatesView(*sheet.objects.store, sheet.objects.rateFetch);
   });
   views.add(SheetKind::transactionEditor, [](const HostedSheet& sheet) -> QWidget* {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);

@@ -2,6 +2,7 @@
 
 #include "app/budget/budget_view.h"
 #include "app/commitments/commitments_page.h"
+#include "app/currencies/rates_view.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
@@ -10,6 +11,11 @@
 namespace coffer {
 
 void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScreens screens) {
+  if (!screens.rates) {
+    screens.rates = [](const RatesScreenObjects& objects) -> QWidget* {
+      return new RatesView(*objects.store, objects.fetching);
+    };
+  }
   addLibraryPlaces(pages, settings, std::move(screens));
   addSharingPlace(pages);
   addDocumentsPlace(pages);

@@ -38,6 +38,9 @@ class FXRepository {
   virtual void save(const FXRate& rate) = 0;
   // Whether a rate was deleted.
   virtual bool deleteRate(const Uuid& id) = 0;
+  // Deletes every rate of `ids` in one write, all or none; how many were
+  // there to delete.
+  virtual std::int64_t deleteRates(const std::vector<Uuid>& ids) = 0;
   // FXRate::preferred with the greatest age of 365 days among the stored
   // rates of the pair, in either direction, dated on or before `on`; nothing
   // for a currency to itself.

@@ -12,6 +12,8 @@ struct Translation {
   std::string_view spanish;
 };
 
+// The exchange rate screens' texts (rate_texts_spanish.cpp).
+std::span<const Translation> spanishRateTexts();
 // The app model's texts (model_texts_spanish.cpp).
 std::span<const Translation> spanishModelTexts();
 // The ledger's and its lists' texts (ledger_texts_spanish.cpp).

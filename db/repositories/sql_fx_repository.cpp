@@ -70,6 +70,20 @@ bool SqlFXRepository::deleteRate(const Uuid& id) {
   });
 }
 
+std::int64_t SqlFXRepository::deleteRates(const std::vector<Uuid>& ids) {
+  return database_.writer().write([&](Connection& db) {
+    std::int64_t deleted = 0;
+    Statement statement = db.prepare(kDeleteRate);
+    for (const Uuid& id : ids) {
+      statement.reset();
+      statement.bind(1, id.uuidString());
+      statement.run();
+      deleted += db.changes();
+    }
+    return deleted;
+  });
+}
+
 std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const CurrencyCode& to,
                                             const CalendarDate& on) {
   if (from == to) return std::nullopt;

@@ -29,6 +29,7 @@ class SqlFXRepository final : public FXRepository {
   // for the others.
   void save(const FXRate& rate) override;
   bool deleteRate(const Uuid& id) override;
+  std::int64_t deleteRates(const std::vector<Uuid>& ids) override;
   // The stored rate as it is, so its base may be either currency.
   std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                              const CalendarDate& on) override;

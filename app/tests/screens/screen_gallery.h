@@ -75,6 +75,8 @@ std::vector<GalleryPage> keypadPages();
 // The help: the topic list, topic pages, the topic sheet and its button.
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
+// The exchange rate screens'.
+std::vector<GalleryPage> ratePages();
 // The person sheet of shared expenses.
 std::vector<GalleryPage> personSheetPages();
 // The commitment screens' components (commitment_pages.cpp).

@@ -122,6 +122,28 @@ TEST(SqlFXRepository, DeletingAnswersWhetherARowWent) {
   EXPECT_EQ(repository.allRates(), std::vector<FXRate>{kept});
 }
 
+TEST(SqlFXRepository, DeletingSeveralRatesIsOneWriteThatKeepsAllOnAFailure) {
+  const AppDatabase database = AppDatabase::inMemory();
+  SqlFXRepository repository(database);
+  FXRate kept = rate("EUR", "USD", "2024-05-10", Source::typed);
+  FXRate first = rate("EUR", "USD", "2024-05-11", Source::typed);
+  FXRate second = rate("USD", "EUR", "2024-05-11", Source::published);
+  for (const FXRate& r : {kept, first, second}) repository.save(r);
+
+  // A refusal at the second row leaves the first in place too.
+  database.writer().write([&](Connection& db) {
+    db.exec("CREATE TRIGGER refuseRate BEFORE DELETE ON exchangeRate WHEN old.id = '" +
+            second.id.uuidString() + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  });
+  EXPECT_THROW(repository.deleteRates({first.id, second.id}), CofferDBError);
+  EXPECT_TRUE(sameRates(repository.allRates(), {kept, first, second}));
+
+  database.writer().write([](Connection& db) { db.exec("DROP TRIGGER refuseRate"); });
+  EXPECT_EQ(repository.deleteRates({first.id, Uuid::random(), second.id, first.id}), 2);
+  EXPECT_EQ(repository.allRates(), std::vector<FXRate>{kept});
+  EXPECT_EQ(repository.deleteRates({}), 0);
+}
+
 TEST(SqlFXRepository, ChoosesTheStoredRateToUseOnADay) {
   const CurrencyCode eur = CurrencyCode::eur();
   const CurrencyCode usd = CurrencyCode::usd();

@@ -37,6 +37,7 @@ class MemoryRates final : public FXRepository {
   std::vector<FXRate> allRates() override { return rates_; }
   void save(const FXRate& rate) override { rates_.push_back(rate); }
   bool deleteRate(const Uuid&) override { return false; }
+  std::int64_t deleteRates(const std::vector<Uuid>&) override { return 0; }
   std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                              const CalendarDate& on) override {
     lookups.push_back(from);

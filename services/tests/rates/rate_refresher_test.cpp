@@ -45,6 +45,9 @@ class FailingStore final : public FXRepository {
     inner_.save(rate);
   }
   bool deleteRate(const Uuid& id) override { return inner_.deleteRate(id); }
+  std::int64_t deleteRates(const std::vector<Uuid>& ids) override {
+    return inner_.deleteRates(ids);
+  }
   std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                              const CalendarDate& on) override {
     return inner_.rate(from, to, on);
