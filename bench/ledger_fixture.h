@@ -23,15 +23,19 @@
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
 //
+// addTagRuleLoad adds a tag that 500 rules add, for the tag rename's
+// benchmark.
+//
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
-// benchmarks, leaving every transaction as it is; addPayeeLoad grows the
-// payees to 3,000 for the shop browser's; addProductLoad adds 20,000
-// products for the product browser's, and addProductAliasLoad 50,000 printed
-// names of them for the receipt catalogue's; addSharedExpensesLoad adds
-// people of shared expenses and their groups for the shared expenses
-// screen's; addDocumentLoad adds 5,000 documents for the documents list's
-// and the documents screen's; addBudgetLoad grows the categories to 300,
-// each assigned in every month of the last year, for the budget page's.
+// (and the categories screen's) benchmarks, leaving every transaction as it
+// is; addPayeeLoad grows the payees to 3,000 for the shop browser's;
+// addProductLoad adds 20,000 products for the product browser's, and
+// addProductAliasLoad 50,000 printed names of them for the receipt
+// catalogue's; addSharedExpensesLoad adds people of shared expenses and their
+// groups for the shared expenses screen's; addDocumentLoad adds 5,000
+// documents for the documents list's and the documents screen's;
+// addBudgetLoad grows the categories to 300, each assigned in every month of
+// the last year, for the budget page's.
 //
 // For the transaction editor's and the receipt intake's benchmarks, which
 // need no database:

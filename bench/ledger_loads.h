@@ -5,6 +5,9 @@
 #pragma once
 
 #include "bench/ledger_generator.h"
+#include "core/categories/tag.h"
+#include "core/rules/rule.h"
+#include "db/records/rule_records.h"
 
 namespace coffer::bench {
 
@@ -319,6 +322,28 @@ inline void addPayeeLoad(Ledger& ledger, int total = 3000) {
   ledger.database->writer().write([&](Connection& db) {
     for (const Payee& p : added) PayeeRecord::fromPayee(p, now).insert(db);
   });
+}
+
+// Adds the tag "Holiday" and `rules` rules (500 for the tag rename) whose
+// action adds it beside a tag of their own, each on a payee condition, in
+// one write; no transaction carries the tag. Run once per ledger; gives the
+// tag.
+inline Tag addTagRuleLoad(Ledger& ledger, int rules = 500) {
+  detail::Random random(500);
+  const Tag holiday{.id = detail::uuidFrom(random), .name = "Holiday", .colorIndex = 3};
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    TagRecord::fromTag(holiday, now).insert(db);
+    for (int i = 0; i < rules; ++i) {
+      Rule rule{.id = detail::uuidFrom(random),
+                .name = "Rule " + std::to_string(i + 1),
+                .priority = i,
+                .conditions = {RuleCondition{.text = "Shop " + std::to_string(i + 1)}}};
+      rule.action.tagNames = {"Trip " + std::to_string(i % 40), "Holiday"};
+      RuleRecord::fromRule(rule, now, now).insert(db);
+    }
+  });
+  return holiday;
 }
 
 // Adds `total` products (20,000 for the product browser): names of everyday

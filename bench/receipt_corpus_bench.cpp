@@ -5,13 +5,17 @@
 // reads). Each side runs in a child process of its own, so that its peak
 // memory is its own; engines are started before the clock runs.
 //
-// Counters: the share of receipts whose total, date and shop are right, of
-// truth lines found with their amount and of found lines with the right
-// quantity; totals right and not marked uncertain, and totals not marked
-// uncertain but wrong; upright pages that were read turned; seconds, peak
-// memory, and the reading's time over the bare pass's (whole corpus, and the
-// geometric mean over pictures); the processor time of either side, which a
-// busy machine disturbs less. Each receipt's figures go to standard error.
+// Counters, for the whole corpus and, prefixed dev_ and holdout_, for its
+// two fixed parts (receiptCorpusSplit; the reader is tuned on the
+// development part only): the share of receipts whose total, date and shop
+// are right, of truth lines found with their amount and of found lines with
+// the right quantity; totals right and not marked uncertain, and totals not
+// marked uncertain but wrong; upright pages read turned, and turned pages
+// read turned with their total right; seconds, and the reading's time over
+// the bare pass's (whole part, geometric mean over pictures, worst picture).
+// For the whole run: peak memory and the processor time of either side,
+// which a busy machine disturbs less. Each receipt's figures go to standard
+// error.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -33,6 +37,7 @@
 
 #include "core/receipts/receipt_score.h"
 #include "core/support/json_support.h"
+#include "platform/pdf_page_images.h"
 #include "platform/vision_text_recognizer.h"
 #include "services/receipts/receipt_pages.h"
 
@@ -46,17 +51,21 @@ struct Sample {
   std::vector<std::uint8_t> picture;
   ReceiptTruth truth;
   bool upright = true;
+  // A document: read with its pages drawn, and its text layer where it has one.
+  bool pdf = false;
 };
 
 std::vector<Sample> corpus() {
   std::vector<Sample> samples;
   for (const auto& entry : std::filesystem::directory_iterator(COFFER_RECEIPT_CORPUS)) {
     const auto path = entry.path();
-    if (path.extension() != ".png" && path.extension() != ".jpg") continue;
+    if (path.extension() != ".png" && path.extension() != ".jpg" && path.extension() != ".pdf")
+      continue;
     std::ifstream picture(path, std::ios::binary);
     std::ifstream truth(std::filesystem::path(path).replace_extension(".json"));
     Sample sample;
     sample.name = path.stem().string();
+    sample.pdf = path.extension() == ".pdf";
     sample.picture.assign(std::istreambuf_iterator<char>(picture), {});
     sample.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
     const std::string kind = sample.truth.kind.value_or("");
@@ -127,7 +136,13 @@ std::string bareTimes() {
   for (std::size_t i = 0; i <= samples.size(); ++i) {
     const Sample& sample = samples[i == 0 ? 0 : i - 1];  // the first read twice: warm-up
     const auto start = Clock::now();
-    PIX* pix = pixReadMem(sample.picture.data(), sample.picture.size());
+    std::vector<std::uint8_t> drawn;
+    if (sample.pdf) {
+      std::vector<std::vector<std::uint8_t>> pages = pdfPageImages(sample.picture, 1);
+      if (!pages.empty()) drawn = std::move(pages.front());
+    }
+    const std::vector<std::uint8_t>& picture = sample.pdf ? drawn : sample.picture;
+    PIX* pix = pixReadMem(picture.data(), picture.size());
     engine.SetImage(pix);
     delete[] engine.GetUTF8Text();
     engine.Clear();
@@ -146,8 +161,15 @@ std::string readingResults() {
     const Sample& sample = samples[i == 0 ? 0 : i - 1];
     const CurrencyCode currency = CurrencyCode(sample.truth.currency);
     const auto start = Clock::now();
-    const ReceiptPages::Reading reading =
-        ReceiptPages::readPicture(recognizer, sample.picture, currency);
+    ReceiptPages::Reading reading;
+    if (sample.pdf) {
+      ReceiptPages::DocumentReading document =
+          ReceiptPages::readPdf(recognizer, sample.picture, currency);
+      if (!document.pages.empty()) reading = std::move(document.pages.front());
+      reading.proposal = std::move(document.proposal);
+    } else {
+      reading = ReceiptPages::readPicture(recognizer, sample.picture, currency);
+    }
     const double ms = millisecondsSince(start);
     if (i == 0) continue;
     const ReceiptScore score(reading.proposal, sample.truth);
@@ -160,6 +182,38 @@ std::string readingResults() {
   return out.str();
 }
 
+// The figures of one part of the corpus.
+struct Tally {
+  double bareMs = 0, ms = 0, logRatios = 0, worstRatio = 0;
+  std::int64_t receipts = 0, expected = 0, matched = 0, details = 0, totals = 0, dates = 0;
+  std::int64_t shops = 0, uprightTurned = 0, upright = 0, turnedRead = 0, turnedPages = 0;
+  std::int64_t sureRight = 0, sureWrong = 0;
+
+  void report(benchmark::State& state, const std::string& prefix) const {
+    const auto share = [](std::int64_t part, std::int64_t whole) {
+      return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+    };
+    const auto put = [&](const char* name, double value) { state.counters[prefix + name] = value; };
+    put("receipts", static_cast<double>(receipts));
+    put("total_right_pct", share(totals, receipts));
+    put("total_sure_right_pct", share(sureRight, receipts));
+    put("total_sure_wrong", static_cast<double>(sureWrong));
+    put("date_right_pct", share(dates, receipts));
+    put("shop_right_pct", share(shops, receipts));
+    put("lines_right_pct", share(matched, expected));
+    put("qty_right_pct", share(details, matched));
+    put("upright_turned", static_cast<double>(uprightTurned));
+    put("turned_pages_read", static_cast<double>(turnedRead));
+    put("turned_pages", static_cast<double>(turnedPages));
+    put("seconds", ms / 1000.0);
+    put("bare_seconds", bareMs / 1000.0);
+    put("vs_bare", ms / std::max(bareMs, 1.0));
+    put("vs_bare_geomean",
+        receipts > 0 ? std::exp(logRatios / static_cast<double>(receipts)) : 0.0);
+    put("vs_bare_worst", worstRatio);
+  }
+};
+
 void BM_ReceiptCorpus(benchmark::State& state) {
   const std::vector<Sample> samples = corpus();
   if (samples.empty()) {
@@ -170,11 +224,9 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     const ChildRun bare = inChild(bareTimes);
     const ChildRun ours = inChild(readingResults);
     std::istringstream bareLines(bare.output), ourLines(ours.output);
-    double bareTotal = 0, ourTotal = 0, logRatios = 0;
-    std::int64_t expected = 0, matched = 0, details = 0, totals = 0, dates = 0, shops = 0;
-    std::int64_t uprightTurned = 0, upright = 0, sureRight = 0, sureWrong = 0;
-    std::fprintf(stderr, "%-24s %8s %8s %7s %5s %5s %5s %5s %5s %5s\n", "receipt", "ms", "bare",
-                 "lines", "qty", "total", "date", "shop", "turn", "sure");
+    Tally whole, parts[2];
+    std::fprintf(stderr, "%-28s %-7s %8s %8s %7s %5s %5s %5s %5s %5s %5s\n", "receipt", "part",
+                 "ms", "bare", "lines", "qty", "total", "date", "shop", "turn", "sure");
     for (const Sample& sample : samples) {
       double bareMs = 0, ms = 0;
       std::int64_t e = 0, m = 0, d = 0;
@@ -184,43 +236,39 @@ void BM_ReceiptCorpus(benchmark::State& state) {
         state.SkipWithError("a child run failed");
         return;
       }
-      std::fprintf(stderr, "%-24s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d %5d\n",
-                   sample.name.c_str(), ms, bareMs, static_cast<long long>(m),
-                   static_cast<long long>(e), static_cast<long long>(d), total, date, shop, turned,
-                   sure);
-      bareTotal += bareMs;
-      ourTotal += ms;
-      logRatios += std::log(ms / std::max(bareMs, 1.0));
-      expected += e;
-      matched += m;
-      details += d;
-      totals += total;
-      sureRight += sure && total;
-      sureWrong += sure && !total;
-      dates += date;
-      shops += shop;
-      if (sample.upright) {
-        ++upright;
-        uprightTurned += turned;
+      const ReceiptCorpusSplit split = receiptCorpusSplit(sample.name);
+      std::fprintf(stderr, "%-28s %-7s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d %5d\n",
+                   sample.name.c_str(), std::string(toText(split)).c_str(), ms, bareMs,
+                   static_cast<long long>(m), static_cast<long long>(e), static_cast<long long>(d),
+                   total, date, shop, turned, sure);
+      for (Tally* tally : {&whole, &parts[split == ReceiptCorpusSplit::holdout ? 1 : 0]}) {
+        const double ratio = ms / std::max(bareMs, 1.0);
+        ++tally->receipts;
+        tally->bareMs += bareMs;
+        tally->ms += ms;
+        tally->logRatios += std::log(ratio);
+        tally->worstRatio = std::max(tally->worstRatio, ratio);
+        tally->expected += e;
+        tally->matched += m;
+        tally->details += d;
+        tally->totals += total;
+        tally->sureRight += sure && total;
+        tally->sureWrong += sure && !total;
+        tally->dates += date;
+        tally->shops += shop;
+        if (sample.upright) {
+          ++tally->upright;
+          tally->uprightTurned += turned;
+        } else {
+          ++tally->turnedPages;
+          tally->turnedRead += turned && total;
+        }
       }
     }
-    const auto share = [](std::int64_t part, std::int64_t whole) {
-      return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
-    };
-    const auto n = static_cast<std::int64_t>(samples.size());
-    state.counters["total_right_pct"] = share(totals, n);
-    state.counters["total_sure_right_pct"] = share(sureRight, n);
-    state.counters["total_sure_wrong"] = static_cast<double>(sureWrong);
-    state.counters["date_right_pct"] = share(dates, n);
-    state.counters["shop_right_pct"] = share(shops, n);
-    state.counters["lines_right_pct"] = share(matched, expected);
-    state.counters["qty_right_pct"] = share(details, matched);
-    state.counters["upright_turned"] = static_cast<double>(uprightTurned);
-    state.counters["upright_pages"] = static_cast<double>(upright);
-    state.counters["seconds"] = ourTotal / 1000.0;
-    state.counters["bare_seconds"] = bareTotal / 1000.0;
-    state.counters["vs_bare"] = ourTotal / std::max(bareTotal, 1.0);
-    state.counters["vs_bare_geomean"] = std::exp(logRatios / static_cast<double>(n));
+    whole.report(state, "");
+    parts[0].report(state, "dev_");
+    parts[1].report(state, "holdout_");
+    state.counters["upright_pages"] = static_cast<double>(whole.upright);
     state.counters["cpu_seconds"] = ours.cpuSeconds;
     state.counters["bare_cpu_seconds"] = bare.cpuSeconds;
     state.counters["cpu_vs_bare"] = ours.cpuSeconds / std::max(bare.cpuSeconds, 1e-3);

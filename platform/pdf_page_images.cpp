@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/support/unicode_text.h"
@@ -28,11 +29,11 @@ void quietPoppler() {
       once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
-std::vector<std::uint8_t> pngOf(const poppler::image& image) {
+detail::PixPtr pixOf(const poppler::image& image) {
   if (!image.is_valid() || image.format() != poppler::image::format_gray8 || image.width() <= 0 ||
       image.height() <= 0)
     return {};
-  const detail::PixPtr pix(pixCreate(image.width(), image.height(), 8));
+  detail::PixPtr pix(pixCreate(image.width(), image.height(), 8));
   if (!pix) return {};
   const char* data = image.const_data();
   for (int y = 0; y < image.height(); ++y) {
@@ -41,7 +42,27 @@ std::vector<std::uint8_t> pngOf(const poppler::image& image) {
     l_uint32* line = pixGetData(pix.get()) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix.get());
     for (int x = 0; x < image.width(); ++x) SET_DATA_BYTE(line, x, row[x]);
   }
-  return detail::encodePng(pix.get());
+  return pix;
+}
+
+// The median height of the dark marks the size of a glyph: on a receipt,
+// mostly capitals and digits. Nothing for a page with too few to tell.
+std::optional<double> capitalHeight(PIX* gray8) {
+  const detail::PixPtr binary(pixConvertTo1(gray8, 128));
+  if (!binary) return std::nullopt;
+  BOXA* found = pixConnCompBB(binary.get(), 8);
+  if (found == nullptr) return std::nullopt;
+  std::vector<int> heights;
+  for (l_int32 i = 0; i < boxaGetCount(found); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(found, i, &x, &y, &w, &h) != 0) continue;
+    // Not specks, rules or pictures.
+    if (h >= 5 && w >= 2 && w <= 3 * h && h <= pixGetHeight(gray8) / 4) heights.push_back(h);
+  }
+  boxaDestroy(&found);
+  if (heights.size() < 8) return std::nullopt;
+  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+  return heights[heights.size() / 2];
 }
 
 std::int64_t thousandths(double value, double whole) {
@@ -97,6 +118,21 @@ std::vector<RecognizedTextLine> textLines(const poppler::page& page, double widt
 
 }  // namespace
 
+std::optional<double> pdfPageRedrawDpi(double dpi, double capitalPixels, double width,
+                                       double height) {
+  if (!(capitalPixels > 0) || !(dpi > 0)) return std::nullopt;
+  const double ratio = capitalPixels / pdfPageImageCapitalHeight;
+  if (ratio >= 0.8 && ratio <= 1.25) return std::nullopt;
+  const double longer = std::max(width, height);
+  const double bySide = 72.0 * pdfPageImageMostSide / longer;
+  const double byPixels = 72.0 * std::sqrt(pdfPageImageMostPixels / (width * height));
+  const double wanted =
+      std::clamp(dpi / ratio, pdfPageImageLeastRedrawDpi,
+                 std::max(pdfPageImageLeastRedrawDpi, std::min(bySide, byPixels)));
+  if (std::abs(wanted - dpi) < dpi * 0.05) return std::nullopt;
+  return wanted;
+}
+
 double pdfPageImageDpi(double width, double height) {
   // 72 points to the inch.
   const double longer = std::max(width, height);
@@ -131,7 +167,14 @@ PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit) {
     const double width = bounds.width(), height = bounds.height();
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) continue;
     const double dpi = pdfPageImageDpi(width, height);
-    std::vector<std::uint8_t> png = pngOf(renderer.render_page(page.get(), dpi, dpi));
+    detail::PixPtr drawn = pixOf(renderer.render_page(page.get(), dpi, dpi));
+    if (!drawn) continue;
+    // Drawn again where its text came out far from the size read best.
+    if (const std::optional<double> capitals = capitalHeight(drawn.get()))
+      if (const std::optional<double> better = pdfPageRedrawDpi(dpi, *capitals, width, height))
+        if (detail::PixPtr redrawn = pixOf(renderer.render_page(page.get(), *better, *better)))
+          drawn = std::move(redrawn);
+    std::vector<std::uint8_t> png = detail::encodePng(drawn.get());
     if (png.empty()) continue;
     images.push_back(std::move(png));
     out.texts.push_back(textLines(*page, width, height));

@@ -2,11 +2,14 @@
 // invoice readers. A page is drawn with its longer side at 2400 pixels, or
 // at 200 dots per inch where that is more (a long till roll, whose text
 // would otherwise come out too small to read), within 8192 pixels on the
-// longer side and 40 megapixels.
+// longer side and 40 megapixels. A page whose capitals come out far from
+// about 30 pixels high (a small scan enlarged, large print) is drawn again
+// at the resolution that gives them that height, within the same limits.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,8 +44,18 @@ inline constexpr double pdfPageImageMostSide = 8192;
 inline constexpr double pdfPageImageMostPixels = 40e6;
 inline constexpr std::size_t pdfPageWordsMax = 20'000;
 
-// The resolution a page of width × height points is drawn at.
+// The height in pixels that text is read best at.
+inline constexpr double pdfPageImageCapitalHeight = 30;
+inline constexpr double pdfPageImageLeastRedrawDpi = 50;
+
+// The resolution a page of width × height points is drawn at first.
 double pdfPageImageDpi(double width, double height);
+
+// The resolution to draw the page again at when, drawn at `dpi`, its
+// capitals measure `capitalPixels`: nothing when they are within a fifth or
+// so of pdfPageImageCapitalHeight; never past the limits on size.
+std::optional<double> pdfPageRedrawDpi(double dpi, double capitalPixels, double width,
+                                       double height);
 
 struct PdfPageImages {
   std::vector<std::vector<std::uint8_t>> images;

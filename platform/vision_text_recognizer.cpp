@@ -62,6 +62,27 @@ detail::PixPtr levelled(detail::PixPtr page) {
   return level ? std::move(level) : std::move(page);
 }
 
+// The page with its paper evenly light: a photo lit from one side leaves
+// the shaded part darker than the threshold the engine chooses for the
+// whole page. A page lit evenly (a scan, a drawn page) is kept as it is.
+detail::PixPtr evenlyLit(detail::PixPtr page) {
+  if (pixGetDepth(page.get()) != 8) return page;
+  // The brightest pixel of each tile is the paper there.
+  const detail::PixPtr paper(pixScaleGrayMinMax(page.get(), 32, 32, L_CHOOSE_MAX));
+  if (!paper) return page;
+  l_uint32 dark = 0, light = 0;
+  if (pixGetRankValue(paper.get(), 1, 0.05f, &dark) != 0 ||
+      pixGetRankValue(paper.get(), 1, 0.95f, &light) != 0 || light < dark + 40)
+    return page;
+  detail::PixPtr even(pixBackgroundNormSimple(page.get(), nullptr, nullptr));
+  return even ? std::move(even) : std::move(page);
+}
+
+// What a page picture is read as: upright, evenly lit and level.
+detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
+  return levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns)));
+}
+
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
                                               const std::string& engineLanguages, bool corrected,
@@ -97,7 +118,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
+  const detail::PixPtr page = prepared(image, quarterTurns);
   return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
                        deadline);
 }
@@ -116,7 +137,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const std::string engine = engineLanguages(languages);
   detail::PixPtr page;
   try {
-    page = levelled(detail::turnedBy(detail::decodePix(image), quarterTurns));
+    page = prepared(image, quarterTurns);
   } catch (const ImageError&) {
     return {};
   }

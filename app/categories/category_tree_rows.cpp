@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include "app/kit/category_icon_circle.h"
@@ -37,6 +39,16 @@ const QFont& titleFont() {
   return font;
 }
 
+const QFont& strongTitleFont() {
+  static const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::bodyStrong);
+  return font;
+}
+
+const QFont& captionFont() {
+  static const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
+  return font;
+}
+
 bool focusKey(const QKeyEvent* event) {
   return event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
 }
@@ -57,6 +69,13 @@ void CategoryPickRowLook::paint(QPainter& painter, const QRect& rowRect, const C
   double x = tile.left() + kPadding + indent;
   const double right = tile.right() - kPadding;
   const double middle = tile.center().y();
+  if (content.tick) {
+    const QRectF tick(x, middle - kTickSide / 2.0, kTickSide, kTickSide);
+    kit::SymbolCatalog::paint(
+        painter, *content.tick ? "checkmark.circle.fill" : "circle", tick,
+        kit::tokenColor(*content.tick ? ColorToken::accent : ColorToken::inkTertiary, appearance));
+    x += kTickSide + kSpacing;
+  }
   if (content.isCommand) {
     const double side = 16;
     kit::SymbolCatalog::paint(painter, content.symbol, QRectF(x, middle - side / 2, side, side),
@@ -69,6 +88,11 @@ void CategoryPickRowLook::paint(QPainter& painter, const QRect& rowRect, const C
                                    kit::paletteColor(*content.colorIndex, appearance), false,
                                    kit::kDefaultDensity, appearance);
     x += side + kSpacing;
+  } else if (content.colorIndex) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kit::paletteColor(*content.colorIndex, appearance));
+    painter.drawEllipse(QRectF(x, middle - kDotSide / 2.0, kDotSide, kDotSide));
+    x += kDotSide + kSpacing;
   }
   double textRight = right;
   if (content.isChosen) {
@@ -77,14 +101,40 @@ void CategoryPickRowLook::paint(QPainter& painter, const QRect& rowRect, const C
                               kit::tokenColor(ColorToken::accent, appearance));
     textRight = check.left() - kSpacing;
   }
-  painter.setFont(titleFont());
+  if (!content.trailing.isEmpty()) {
+    const QFont& font = captionFont();
+    const QFontMetrics metrics(font);
+    const double width = metrics.horizontalAdvance(content.trailing);
+    painter.setFont(font);
+    painter.setPen(kit::tokenColor(ColorToken::inkTertiary, appearance));
+    painter.drawText(QRectF(textRight - width, tile.top(), width, tile.height()),
+                     Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, content.trailing);
+    textRight -= width + kSpacing;
+  }
+  const QFont& font = content.strongTitle ? strongTitleFont() : titleFont();
+  const double width = std::max(0.0, textRight - x);
+  painter.setFont(font);
   painter.setPen(
       kit::tokenColor(content.isCommand ? ColorToken::accent : ColorToken::ink, appearance));
-  const QRectF textBox(x, tile.top(), std::max(0.0, textRight - x), tile.height());
   const QString shown =
-      QFontMetrics(titleFont())
-          .elidedText(content.title, Qt::ElideRight, static_cast<int>(textBox.width()));
-  painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+      QFontMetrics(font).elidedText(content.title, Qt::ElideRight, static_cast<int>(width));
+  if (content.note.isEmpty()) {
+    const QRectF textBox(x, tile.top(), width, tile.height());
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+  } else {
+    const QFontMetrics titleMetrics(font);
+    const QFontMetrics noteMetrics(captionFont());
+    constexpr double gap = 2;
+    const double height = titleMetrics.height() + gap + noteMetrics.height();
+    const double top = middle - height / 2;
+    painter.drawText(QRectF(x, top, width, titleMetrics.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    painter.setFont(captionFont());
+    painter.setPen(kit::tokenColor(ColorToken::inkSecondary, appearance));
+    painter.drawText(QRectF(x, top + titleMetrics.height() + gap, width, noteMetrics.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     noteMetrics.elidedText(content.note, Qt::ElideRight, static_cast<int>(width)));
+  }
   painter.restore();
 }
 
@@ -150,21 +200,25 @@ void CategoryPickRow::keyPressEvent(QKeyEvent* event) {
   kit::PressableArea::keyPressEvent(event);
 }
 
-std::vector<CategoryTreeLine> categoryTreeLines(const CategoryTree& tree, bool isSearching,
-                                                const std::set<Uuid>& open,
-                                                const std::function<bool(const Uuid&)>& isChosen) {
+std::vector<CategoryTreeLine> categoryTreeLines(
+    const CategoryTree& tree, bool isSearching, const std::set<Uuid>& open,
+    const std::function<bool(const Uuid&)>& isChosen,
+    const std::function<QString(const Category&)>& note) {
   std::vector<CategoryTreeLine> lines;
-  auto lineOf = [&isChosen](const Category& category, int depth) {
-    return CategoryTreeLine{category.id,
-                            QString::fromStdString(category.name),
-                            category.symbolName,
-                            category.colorIndex,
-                            depth,
-                            isChosen && isChosen(category.id)};
+  auto lineOf = [&isChosen, &note](const Category& category, int depth) {
+    CategoryTreeLine line{category.id,
+                          QString::fromStdString(category.name),
+                          category.symbolName,
+                          category.colorIndex,
+                          depth,
+                          isChosen && isChosen(category.id)};
+    if (note) line.note = note(category);
+    return line;
   };
   for (const CategoryTree::Branch& branch : tree.branches) {
     CategoryTreeLine main = lineOf(branch.category, 0);
     main.hasChildren = !branch.children.empty();
+    main.childCount = static_cast<int>(branch.children.size());
     main.isUnfolded = main.hasChildren && (isSearching || open.contains(branch.id()));
     lines.push_back(std::move(main));
     if (!lines.back().isUnfolded) continue;
@@ -179,6 +233,10 @@ namespace category_rows {
 class LineModel final : public kit::KeyedListModel {
  public:
   using KeyedListModel::KeyedListModel;
+
+  int height = Look::kHeight;
+  // Announced before a branch's count; empty: no count.
+  QString countLabel;
 
   const std::vector<CategoryTreeLine>& lines() const noexcept { return lines_; }
   void setLines(std::vector<CategoryTreeLine> lines) {
@@ -201,8 +259,16 @@ class LineModel final : public kit::KeyedListModel {
       case Qt::DisplayRole:
       case Qt::AccessibleTextRole:
         return at->title;
+      case Qt::AccessibleDescriptionRole: {
+        QStringList parts;
+        if (!at->note.isEmpty()) parts << at->note;
+        if (!countLabel.isEmpty() && at->childCount > 0)
+          parts << countLabel + QString::number(at->childCount);
+        if (parts.isEmpty()) return {};
+        return parts.join(QStringLiteral(", "));
+      }
       case Qt::SizeHintRole:
-        return QSize(0, Look::kHeight);
+        return QSize(0, height);
       case CategoryTreeRows::kIdentifierRole:
         return QString::fromLatin1(CategoryTreeRows::kAccessibleIdentifier);
       case kit::kRowKeyRole:
@@ -241,7 +307,12 @@ class LineDelegate final : public QStyledItemDelegate {
     const QRect row = rowRect(option.rect);
     painter->save();
     if (view_->pressedIndex() == index) painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-    const Look::Content content{line->title, line->symbol, line->colorIndex, line->isChosen, false};
+    Look::Content content{line->title, line->symbol, line->colorIndex, line->isChosen, false};
+    if (view_->hasListLook()) {
+      content.strongTitle = true;
+      content.note = line->note;
+      if (line->childCount > 0) content.trailing = view_->locale().toString(line->childCount);
+    }
     const bool focused = view_->hasFocus() && view_->currentIndex() == index;
     Look::paint(*painter, row, content, indentOf(*line), focused, look);
     if (line->hasChildren && line->depth == 0) {
@@ -254,7 +325,7 @@ class LineDelegate final : public QStyledItemDelegate {
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {0, Look::kHeight};
+    return {0, view_->rowHeight()};
   }
 
  private:
@@ -313,8 +384,42 @@ void CategoryTreeRows::refreshChosen() {
 
 void CategoryTreeRows::showLines() {
   const std::set<Uuid> open = open_.get ? open_.get() : std::set<Uuid>{};
-  model_->setLines(categoryTreeLines(tree_, searching_, open, isChosen_));
+  model_->setLines(categoryTreeLines(tree_, searching_, open, isChosen_, note_));
   syncSelection();
+  if (fitsRows_) updateGeometry();
+}
+
+void CategoryTreeRows::setListLook(std::function<QString(const Category&)> note,
+                                   QString countLabel) {
+  listLook_ = true;
+  note_ = std::move(note);
+  countLabel_ = std::move(countLabel);
+  model_->height = Look::kTallHeight;
+  model_->countLabel = countLabel_;
+  verticalScrollBar()->setSingleStep(Look::kTallHeight / 2);
+  showLines();
+  scheduleDelayedItemsLayout();
+}
+
+int CategoryTreeRows::rowHeight() const noexcept { return model_->height; }
+
+void CategoryTreeRows::setFitsRows(bool fits) {
+  fitsRows_ = fits;
+  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+  updateGeometry();
+}
+
+QSize CategoryTreeRows::sizeHint() const {
+  if (!fitsRows_) return QListView::sizeHint();
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(), static_cast<int>(model_->lines().size()) * rowHeight() +
+                                             margins.top() + margins.bottom()};
+}
+
+QSize CategoryTreeRows::minimumSizeHint() const {
+  if (!fitsRows_) return QListView::minimumSizeHint();
+  return {0, sizeHint().height()};
 }
 
 void CategoryTreeRows::syncSelection() {

@@ -43,14 +43,28 @@ struct CategoryPickRowLook {
   // From the tile's edge to the content, either side.
   static constexpr int kPadding = 12;
   static constexpr int kCheckSide = 14;
+  // A row with a note under its title (the list screens' rows).
+  static constexpr int kTallHeight = 56;
+  static constexpr int kDotSide = 12;
+  static constexpr int kTickSide = 22;
+  // The tick's hit area at the row's leading edge.
+  static constexpr int kTickColumn = 44;
 
   struct Content {
     QString title;
-    std::string symbol;                      // empty: no circle
+    std::string symbol;                      // empty with a colour: a dot
     std::optional<std::int64_t> colorIndex;  // none: no circle
     bool isChosen = false;
     // A command row: the symbol alone in the accent, the title in the accent.
     bool isCommand = false;
+    // The title in `bodyStrong` rather than `body`.
+    bool strongTitle = false;
+    // A second line under the title, in `caption` and the secondary ink.
+    QString note;
+    // Trailing text, in `caption` and the tertiary ink.
+    QString trailing;
+    // A tick before everything: a ring, or the filled check while ticked.
+    std::optional<bool> tick;
   };
   // Paints `content` into `rowRect` (tile included), the content starting
   // `indent` points further in; `focused` lays the focus wash on the tile.
@@ -99,15 +113,21 @@ struct CategoryTreeLine {
   bool isChosen = false;
   bool hasChildren = false;
   bool isUnfolded = false;
+  // The subcategories the branch lists, on its main category's line.
+  int childCount = 0;
+  // Filled by the rows' decoration, if any.
+  QString note;
   friend bool operator==(const CategoryTreeLine&, const CategoryTreeLine&) = default;
 };
 
 // The rows of `tree` top to bottom: each main category, then its
 // subcategories when its branch is unfolded (every branch while searching,
 // else those `open` holds).
-std::vector<CategoryTreeLine> categoryTreeLines(const CategoryTree& tree, bool isSearching,
-                                                const std::set<Uuid>& open,
-                                                const std::function<bool(const Uuid&)>& isChosen);
+// `note` (may be empty) gives each line's note from its category.
+std::vector<CategoryTreeLine> categoryTreeLines(
+    const CategoryTree& tree, bool isSearching, const std::set<Uuid>& open,
+    const std::function<bool(const Uuid&)>& isChosen,
+    const std::function<QString(const Category&)>& note = nullptr);
 
 namespace category_rows {
 class LineModel;
@@ -129,6 +149,17 @@ class CategoryTreeRows : public QListView {
   void setTree(CategoryTree tree, bool isSearching);
   // Reads `isChosen` again for every row.
   void refreshChosen();
+
+  // The list screens' look: each row taller, its title strong, the note
+  // `note` gives (when not empty) under it and a branch's count of
+  // subcategories on its trailing side (announced after `countLabel`).
+  void setListLook(std::function<QString(const Category&)> note, QString countLabel);
+  bool hasListLook() const noexcept { return listLook_; }
+  int rowHeight() const noexcept;
+  // As tall as every row, so a page scrolls rather than the list.
+  void setFitsRows(bool fits);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   // The rows as shown, top to bottom (a folded branch's children left out).
   using ShownRow = CategoryTreeLine;
@@ -167,6 +198,10 @@ class CategoryTreeRows : public QListView {
   std::function<void(const Uuid&)> pick_;
   QPersistentModelIndex pressed_;
   bool chevronPress_ = false;
+  bool listLook_ = false;
+  bool fitsRows_ = false;
+  std::function<QString(const Category&)> note_;
+  QString countLabel_;
 };
 
 // The search field of a browser sheet, added to `column` in a row inset as a

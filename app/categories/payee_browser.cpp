@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <utility>
@@ -34,6 +35,9 @@ class Model final : public kit::KeyedListModel {
  public:
   using KeyedListModel::KeyedListModel;
 
+  int height = Look::kHeight;
+  bool ticking = false;
+
   void setRows(std::vector<PayeeRows::Row> rows) {
     replaceRows(rows_, std::move(rows), [](const PayeeRows::Row& row) { return row.id; });
   }
@@ -48,10 +52,14 @@ class Model final : public kit::KeyedListModel {
       return {};
     const PayeeRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
-    if (role == Qt::AccessibleDescriptionRole && row.isChosen) {
-      return kit::interfaceText("Selected");
+    if (role == Qt::AccessibleDescriptionRole) {
+      QStringList parts;
+      if (row.isChosen || (ticking && row.isTicked)) parts << kit::interfaceText("Selected");
+      if (!row.note.isEmpty()) parts << row.note;
+      if (parts.isEmpty()) return {};
+      return parts.join(QStringLiteral(", "));
     }
-    if (role == Qt::SizeHintRole) return QSize(0, Look::kHeight);
+    if (role == Qt::SizeHintRole) return QSize(0, height);
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
@@ -67,13 +75,18 @@ class Delegate final : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const PayeeRows::Row& row = view_->rows()[static_cast<std::size_t>(index.row())];
-    const Look::Content content{.title = row.name, .isChosen = row.isChosen};
+    Look::Content content{.title = row.name, .isChosen = row.isChosen};
+    if (view_->isTicking()) {
+      content.strongTitle = true;
+      content.note = row.note;
+      content.tick = row.isTicked;
+    }
     const bool focused = view_->hasFocus() && view_->currentIndex() == index;
     const QRect rect(0, option.rect.top(), view_->viewport()->width(), option.rect.height());
     Look::paint(*painter, rect, content, 0, focused, kit::appearanceFor(view_));
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {0, Look::kHeight};
+    return {0, view_->rowHeight()};
   }
 
  private:
@@ -115,6 +128,7 @@ PayeeRows::PayeeRows(std::function<void(const Uuid&)> pick, QWidget* parent)
 
 void PayeeRows::setRows(std::vector<Row> rows) {
   model_->setRows(std::move(rows));
+  if (fitsRows_) updateGeometry();
   // The current row stays where it was listed before; else the first.
   if (!currentIndex().isValid() && model_->rowCount(QModelIndex()) > 0) {
     setCurrentIndex(model_->index(0));
@@ -123,11 +137,55 @@ void PayeeRows::setRows(std::vector<Row> rows) {
 
 const std::vector<PayeeRows::Row>& PayeeRows::rows() const { return model_->rows(); }
 
+void PayeeRows::setTicking(std::function<void(const Uuid&)> tick) {
+  tick_ = std::move(tick);
+  model_->ticking = static_cast<bool>(tick_);
+  model_->height = tick_ ? Look::kTallHeight : Look::kHeight;
+  verticalScrollBar()->setSingleStep(model_->height / 2);
+  scheduleDelayedItemsLayout();
+  updateGeometry();
+}
+
+int PayeeRows::rowHeight() const noexcept { return model_->height; }
+
+QRect PayeeRows::tickRect(const QModelIndex& index) const {
+  if (!tick_ || !index.isValid()) return {};
+  const QRect row = visualRect(index);
+  const QRectF tile = kit::glassRowTileRect(QRect(0, row.top(), viewport()->width(), row.height()));
+  return QRect(static_cast<int>(tile.left()), row.top(), Look::kPadding + Look::kTickColumn,
+               row.height());
+}
+
+void PayeeRows::setFitsRows(bool fits) {
+  fitsRows_ = fits;
+  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+  updateGeometry();
+}
+
+QSize PayeeRows::sizeHint() const {
+  if (!fitsRows_) return QListView::sizeHint();
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(),
+          static_cast<int>(rows().size()) * rowHeight() + margins.top() + margins.bottom()};
+}
+
+QSize PayeeRows::minimumSizeHint() const {
+  if (!fitsRows_) return QListView::minimumSizeHint();
+  return {0, sizeHint().height()};
+}
+
 void PayeeRows::mouseReleaseEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   event->accept();
   if (!index.isValid() || event->button() != Qt::LeftButton) return;
-  if (pick_) pick_(rows()[static_cast<std::size_t>(index.row())].id);
+  const Uuid id = rows()[static_cast<std::size_t>(index.row())].id;
+  setCurrentIndex(index);
+  if (tick_ && tickRect(index).contains(event->position().toPoint())) {
+    tick_(id);
+    return;
+  }
+  if (pick_) pick_(id);
 }
 
 void PayeeRows::keyPressEvent(QKeyEvent* event) {
@@ -136,7 +194,12 @@ void PayeeRows::keyPressEvent(QKeyEvent* event) {
   if (plain && current.isValid() &&
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
        event->key() == Qt::Key_Space)) {
-    if (pick_) pick_(rows()[static_cast<std::size_t>(current.row())].id);
+    const Uuid id = rows()[static_cast<std::size_t>(current.row())].id;
+    if (tick_ && event->key() == Qt::Key_Space) {
+      tick_(id);
+    } else if (pick_) {
+      pick_(id);
+    }
     return;
   }
   QListView::keyPressEvent(event);

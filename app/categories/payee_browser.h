@@ -39,7 +39,9 @@ class Model;
 // The shops as rows of the list look, over a list model keyed by payee id
 // (an update moves, removes and inserts rows; the current row stays while
 // it is listed); clicking a row, or Return, Enter or Space on it, picks its
-// payee.
+// payee. With a tick (the payee list's rows), a click on the tick at the
+// leading edge, or Space, ticks the row instead, and the row can carry a
+// note under its strong name.
 class PayeeRows : public QListView {
   Q_OBJECT
 
@@ -48,6 +50,8 @@ class PayeeRows : public QListView {
     Uuid id;
     QString name;
     bool isChosen = false;
+    QString note;
+    bool isTicked = false;
     friend bool operator==(const Row&, const Row&) = default;
   };
 
@@ -56,6 +60,17 @@ class PayeeRows : public QListView {
   void setRows(std::vector<Row> rows);
   const std::vector<Row>& rows() const;
 
+  // Rows with a tick, taller, their names strong; `tick` is told the id.
+  void setTicking(std::function<void(const Uuid&)> tick);
+  bool isTicking() const noexcept { return static_cast<bool>(tick_); }
+  int rowHeight() const noexcept;
+  // Where a row's tick takes the pointer; empty without ticking.
+  QRect tickRect(const QModelIndex& index) const;
+  // As tall as every row, so a page scrolls rather than the list.
+  void setFitsRows(bool fits);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -63,6 +78,8 @@ class PayeeRows : public QListView {
  private:
   payee_rows::Model* model_;
   std::function<void(const Uuid&)> pick_;
+  std::function<void(const Uuid&)> tick_;
+  bool fitsRows_ = false;
 };
 
 class PayeeBrowser : public QWidget {

@@ -6,6 +6,7 @@
 // is gone shows "No rates for this pair".
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/feedback.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/rate_pairs.h"
 

@@ -18,6 +18,7 @@
 #include "app/currencies/rate_form.h"
 #include "app/currencies/rate_pair_view.h"
 #include "app/kit/feedback.h"
+#include "app/kit/sheet_host.h"
 #include "core/money/custom_currency.h"
 
 class QStackedWidget;

@@ -699,14 +699,16 @@ class CofferStore : public QObject {
   QFuture<std::optional<PayeeUsage>> payeeUsage(Uuid payeeID);
   // True once the payee is gone; false with no space open or a failed write.
   QFuture<bool> deletePayee(Uuid payeeID, std::optional<Uuid> replacementID);
-  QFuture<void> mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID);
+  // True once merged; false with no space open or a failed write.
+  QFuture<bool> mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID);
 
   QFuture<void> saveCategory(Category category);
   // The category editor's save: the same write, its error (NoOpenSpaceError
   // with no space open) handed to the sheet, which words it; nothing is
   // reported.
   QFuture<ScreenFailure> saveEditedCategory(Category category);
-  QFuture<void> archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID);
+  // True once archived; false with no space open or a failed write.
+  QFuture<bool> archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID);
   QFuture<bool> saveAccount(Account account);
   QFuture<std::vector<ReconciliationSummary>> reconciliationHistory(Uuid accountID);
   QFuture<void> undoReconciliation(Uuid reconciliationID);
@@ -716,7 +718,8 @@ class CofferStore : public QObject {
   // compared as the save compares; none when the save keeps it apart.
   std::optional<Tag> tagJoinedBy(std::string_view name, const Uuid& tagID) const;
   QFuture<std::unordered_map<Uuid, std::int64_t>> tagUseCounts();
-  QFuture<void> deleteTag(Uuid tagID);
+  // True once deleted; false with no space open or a failed write.
+  QFuture<bool> deleteTag(Uuid tagID);
   QFuture<void> saveRate(FXRate rate);
   QFuture<void> deleteRate(Uuid rateID);
   // Every rate of `rateIDs` in one write: true once it committed; false,

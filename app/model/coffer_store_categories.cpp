@@ -9,6 +9,7 @@ using store_internal::inBackground;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
+using store_internal::reportedDone;
 using store_internal::reportedOrNone;
 
 QFuture<std::optional<Category>> CofferStore::defaultIncomeCategory() {
@@ -36,9 +37,9 @@ QFuture<ScreenFailure> CofferStore::saveEditedCategory(Category category) {
       .then([](Attempt<std::monostate> outcome) { return outcome.error; });
 }
 
-QFuture<void> CofferStore::archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [categories = environment_->categories, categoryID, replacementID] {
+QFuture<bool> CofferStore::archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [categories = environment_->categories, categoryID, replacementID] {
     categories->archive(categoryID, replacementID);
   });
 }

@@ -56,11 +56,10 @@ QFuture<bool> CofferStore::deletePayee(Uuid payeeID, std::optional<Uuid> replace
   });
 }
 
-QFuture<void> CofferStore::mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [payees = environment_->payees, payeeIDs = std::move(payeeIDs), targetID] {
-    payees->mergeAll(payeeIDs, targetID);
-  });
+QFuture<bool> CofferStore::mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [payees = environment_->payees, payeeIDs = std::move(payeeIDs),
+                              targetID] { payees->mergeAll(payeeIDs, targetID); });
 }
 
 }  // namespace coffer

@@ -72,9 +72,9 @@ QFuture<std::unordered_map<Uuid, std::int64_t>> CofferStore::tagUseCounts() {
       .then([](std::optional<Counts> counts) { return std::move(counts).value_or(Counts()); });
 }
 
-QFuture<void> CofferStore::deleteTag(Uuid tagID) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [tags = environment_->tags, tagID] { tags->deleteTag(tagID); });
+QFuture<bool> CofferStore::deleteTag(Uuid tagID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [tags = environment_->tags, tagID] { tags->deleteTag(tagID); });
 }
 
 QFuture<void> CofferStore::saveRate(FXRate rate) {

@@ -5,6 +5,9 @@
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
+#include "app/lists/category_list_view.h"
+#include "app/lists/payee_list_view.h"
+#include "app/lists/tag_list_view.h"
 
 namespace coffer {
 
@@ -36,6 +39,18 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::commitments, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr || sheet.objects.reminders == nullptr) return nullptr;
     return new CommitmentsView(*sheet.objects.store, *sheet.objects.reminders);
+  });
+  views.add(SheetKind::categoryList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new CategoryListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::payeeList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new PayeeListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new TagListView(*sheet.objects.store);
   });
 }
 

@@ -1,5 +1,8 @@
 #include "core/receipts/receipt_page_reading.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/receipts/receipt_recognition.h"
 #include "core/receipts/receipt_scanner.h"
 
@@ -48,6 +51,65 @@ std::vector<RecognizedTextLine> withReread(const std::vector<RecognizedTextLine>
   for (const std::size_t index : ReceiptRereading::adoptedLines(lines, reread, currency))
     if (index < reread.size()) out.push_back(reread[index]);
   return out;
+}
+
+namespace {
+
+std::string digitsOf(std::int64_t value) { return std::to_string(value < 0 ? -value : value); }
+
+// The amount as the figure reader reads it: digits with a point before the
+// currency's decimals.
+std::string printed(std::int64_t minorUnits, const CurrencyCode& currency) {
+  const std::int64_t scale = currency.minorUnitScale();
+  std::string digits = digitsOf(minorUnits);
+  if (scale <= 0) return digits;
+  const auto decimals = static_cast<std::size_t>(scale);
+  if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+  digits.insert(digits.size() - decimals, ".");
+  return digits;
+}
+
+bool allDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTextLine>& lines,
+                                                 const CurrencyCode& currency) {
+  const std::optional<std::int64_t> missing = ReceiptRereading::shortfall(lines, currency);
+  if (!missing || *missing < 100) return lines;
+  const std::vector<TextBox> regions = ReceiptRereading::regions(lines, currency);
+  if (regions.size() != 1) return lines;
+  // The region is the row widened by its own height above and below.
+  const TextBox& region = regions.front();
+  const std::int64_t rowTop = region.top + region.height / 3;
+  const std::int64_t rowBottom = region.top + region.height - region.height / 3;
+  const std::string wanted = digitsOf(*missing);
+  for (const RecognizedTextLine& line : lines) {
+    if (line.box.centerY() < rowTop || line.box.centerY() > rowBottom) continue;
+    // The price stands where its digits are, or else in the amount column.
+    std::optional<TextBox> at;
+    for (const RecognizedWord& word : line.words)
+      if (word.text == wanted) at = word.box;
+    if (!at) {
+      std::size_t start = 0;
+      while (start <= line.text.size()) {
+        const std::size_t end = std::min(line.text.find(' ', start), line.text.size());
+        if (line.text.substr(start, end - start) == wanted)
+          at = TextBox{region.left, rowTop, region.width,
+                       std::max<std::int64_t>(rowBottom - rowTop, 1)};
+        start = end + 1;
+      }
+    }
+    if (!at || !allDigits(wanted)) continue;
+    std::vector<RecognizedTextLine> out = lines;
+    out.push_back(
+        RecognizedTextLine::withBox(printed(*missing, currency), *at, line.confidence, {}, {}));
+    if (ReceiptRereading::shortfall(out, currency) == std::optional<std::int64_t>(0)) return out;
+  }
+  return lines;
 }
 
 }  // namespace coffer::ReceiptPageReading

@@ -66,4 +66,12 @@ std::vector<RecognizedTextLine> withReread(const std::vector<RecognizedTextLine>
                                            const std::vector<RecognizedTextLine>& reread,
                                            const CurrencyCode& currency);
 
+// One row left without its price where the lines fall short of the total:
+// when that row shows the missing amount's digits without their separator
+// («LECHE 320» short of 3,20), the lines followed by that price standing in
+// the row, and only when the lines then make the total; otherwise the
+// lines as they are.
+std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTextLine>& lines,
+                                                 const CurrencyCode& currency);
+
 }  // namespace coffer::ReceiptPageReading

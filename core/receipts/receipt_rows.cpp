@@ -520,6 +520,17 @@ std::vector<Row> build(const std::vector<RecognizedTextLine>& lines, const Curre
   return rows;
 }
 
+namespace {
+
+// «B», «A.»: one capital letter, with or without its point; not «X», the
+// times of a count cut off.
+bool isTaxClassLetter(std::u32string_view word) {
+  if (word.ends_with(U'.')) word.remove_suffix(1);
+  return word.size() == 1 && word[0] >= U'A' && word[0] <= U'Z' && word[0] != U'X';
+}
+
+}  // namespace
+
 std::optional<std::pair<std::string, Money>> trailingAmount(std::string_view text,
                                                             const CurrencyCode& currency) {
   static const ReceiptText::detail::Pattern splitDecimal(
@@ -530,10 +541,18 @@ std::optional<std::pair<std::string, Money>> trailingAmount(std::string_view tex
   std::erase_if(s, [](char32_t c) { return c == U'\u20AC' || c == U'\u00A3'; });
   const std::vector<std::u32string> words = ReceiptText::detail::whitespaceTokens(s);
   if (words.size() < 2) return std::nullopt;
-  const auto amount = ReceiptText::amount(utf8(words.back()), currency);
+  std::size_t nameWords = words.size() - 1;
+  std::optional<Money> amount = ReceiptText::amount(utf8(words.back()), currency);
+  // «ATUN CLARO 6,48 B»: the amount followed by its tax-class letter.
+  if (!amount && words.size() >= 3 && isTaxClassLetter(words.back()))
+    if (const auto marked =
+            ReceiptText::figure(utf8(words[words.size() - 2] + U" " + words.back()), currency)) {
+      amount = marked->amount;
+      nameWords = words.size() - 2;
+    }
   if (!amount) return std::nullopt;
   std::u32string name;
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+  for (std::size_t i = 0; i < nameWords; ++i) {
     if (i > 0) name += U' ';
     name += words[i];
   }

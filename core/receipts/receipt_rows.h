@@ -104,7 +104,8 @@ struct SkewSample {
 // The rows of one page, top to bottom; every line ends up in exactly one row.
 std::vector<Row> build(const std::vector<RecognizedTextLine>& lines, const CurrencyCode& currency);
 
-// «PAN BARRA 1, 25» → (PAN BARRA, 1,25): a name with a letter, then an amount.
+// «PAN BARRA 1, 25» → (PAN BARRA, 1,25): a name with a letter, then an
+// amount, which may carry a tax-class letter («ATUN 6,48 B» → (ATUN, 6,48)).
 std::optional<std::pair<std::string, Money>> trailingAmount(std::string_view text,
                                                             const CurrencyCode& currency);
 

@@ -265,6 +265,9 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   if (date.uncertain) proposal.uncertain.insert(ReceiptField::date);
   proposal.lines = ReceiptLineGrouper::merged(reading.lines);
   proposal.unread = std::move(reading.unread);
+  // A total its lines do not make is in doubt, whichever way it was chosen.
+  if (proposal.total && proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits)
+    proposal.uncertain.insert(ReceiptField::total);
   std::vector<std::string> texts;
   texts.reserve(sorted.size());
   for (const RecognizedTextLine& line : sorted) texts.push_back(line.text);

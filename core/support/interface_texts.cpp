@@ -37,7 +37,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishDocumentsTexts,     detail::spanishProductTexts,
     detail::spanishInvestmentTexts,    detail::spanishBudgetTexts,
     detail::spanishAnalysisTexts,      detail::spanishReportChartTexts,
-    detail::spanishOverviewPieceTexts, detail::spanishRateTexts};
+    detail::spanishListTexts,          detail::spanishOverviewPieceTexts,
+    detail::spanishRateTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

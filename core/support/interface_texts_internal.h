@@ -95,4 +95,7 @@ std::span<const Translation> spanishReportChartTexts();
 // The documents screens' texts (documents_texts_spanish.cpp).
 std::span<const Translation> spanishDocumentsTexts();
 
+// The category, payee and tag lists' texts (list_texts_spanish.cpp).
+std::span<const Translation> spanishListTexts();
+
 }  // namespace coffer::detail

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/leptonica_internal.h"
 #include "platform/tests/test_pages.h"
 
 namespace coffer {
@@ -15,6 +16,7 @@ namespace {
 using testing::bytesOf;
 using testing::makePdf;
 using testing::PdfTestPage;
+using testing::PdfText;
 
 struct Size {
   int width = 0;
@@ -83,6 +85,52 @@ TEST(PdfPageImages, DrawsLongTicketsLargeEnoughToRead) {
   EXPECT_LE(pdfPageImageDpi(3000, 3000) * 3000 / 72, 6325);
   // A4 is drawn as before, at its longer side of 2400 pixels.
   EXPECT_DOUBLE_EQ(pdfPageImageDpi(595, 842), 72.0 * 2400 / 842);
+}
+
+// The height of the picture's first row of dark pixels, measured apart
+// from the drawing.
+int firstTextRowHeight(const std::vector<std::uint8_t>& png) {
+  const detail::PixPtr pix = detail::decodePix(png);
+  const detail::PixPtr gray = detail::toGray8(pix.get());
+  int first = -1;
+  for (int y = 0; y < pixGetHeight(gray.get()); ++y) {
+    bool dark = false;
+    for (int x = 0; x < pixGetWidth(gray.get()) && !dark; ++x) {
+      l_uint32 value = 255;
+      pixGetPixel(gray.get(), x, y, &value);
+      dark = value < 128;
+    }
+    if (dark && first < 0) first = y;
+    if (!dark && first >= 0) return y - first;
+  }
+  return 0;
+}
+
+TEST(PdfPageImages, DrawsTextAtTheHeightItIsReadBest) {
+  // Capitals and digits only, so that a row is as high as its capitals.
+  const auto rows = [](double size) {
+    std::vector<PdfText> texts;
+    for (int i = 0; i < 12; ++i)
+      texts.push_back({10, 20 + size * 1.6 * i, size, "TOTAL 1250 HELADO " + std::to_string(i)});
+    return texts;
+  };
+  // Large print on a small page: at 2400 pixels its capitals would be about
+  // 60 pixels high.
+  const auto large = pdfPageImages(bytesOf(makePdf({{300, 400, rows(14)}})), 1);
+  ASSERT_EQ(large.size(), 1u);
+  EXPECT_NEAR(firstTextRowHeight(large[0]), pdfPageImageCapitalHeight, 5);
+  EXPECT_LT(sizesOf(large)[0].height, 2400 * 3 / 4);
+  // Small print on a long roll: as large as the longer side allows.
+  const auto small = pdfPageImages(bytesOf(makePdf({{227, 1843, rows(5)}})), 1);
+  ASSERT_EQ(small.size(), 1u);
+  EXPECT_NEAR(sizesOf(small)[0].height, 8192, 1);
+  EXPECT_GT(firstTextRowHeight(small[0]), 5 * 0.7 * 200 / 72 + 3);
+
+  // Within a fifth of the height no second drawing; never past the limits.
+  EXPECT_EQ(pdfPageRedrawDpi(200, 33, 595, 842), std::nullopt);
+  EXPECT_EQ(pdfPageRedrawDpi(200, 0, 595, 842), std::nullopt);
+  EXPECT_DOUBLE_EQ(pdfPageRedrawDpi(375, 75, 595, 842).value(), 150);
+  EXPECT_DOUBLE_EQ(pdfPageRedrawDpi(200, 10, 227, 6000).value(), 72.0 * 8192 / 6000);
 }
 
 TEST(PdfPageImages, ReadsEachPagesOwnTextAsLines) {

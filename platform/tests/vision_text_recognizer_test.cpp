@@ -93,7 +93,7 @@ const std::vector<std::string> shopLines = {
     "TOMATES RAMA 3,20", "ACEITE DE OLIVA 7,95",  "TOTAL 14,70",       "Gracias por su visita",
 };
 
-// A page of shop lines, drawn from a PDF and scaled so that text is about 30
+// A page of shop lines, drawn from a PDF, which draws its text about 30
 // pixels high.
 std::vector<std::uint8_t> shopPage() {
   std::vector<PdfText> texts;
@@ -101,9 +101,7 @@ std::vector<std::uint8_t> shopPage() {
     texts.push_back({20, 30.0 + 22.0 * static_cast<double>(i), 14, shopLines[i]});
   const auto pages = pdfPageImages(testing::bytesOf(testing::makePdf({{300, 210, texts}})), 1);
   if (pages.size() != 1) return {};
-  const auto pix = testing::decodedPng(pages[0]);
-  const detail::PixPtr small(pixScale(pix.get(), 0.35f, 0.35f));
-  return testing::encoded(small.get(), IFF_PNG);
+  return pages[0];
 }
 
 std::string allText(const std::vector<RecognizedTextLine>& lines) {
@@ -153,6 +151,28 @@ TEST(VisionTextRecognizer, ReadsAGeneratedPageUprightOrTurned) {
   ASSERT_NE(turnedTotal, nullptr) << allText(turnedLines);
   EXPECT_NEAR(turnedTotal->box.top, total->box.top, 15);
   EXPECT_NEAR(turnedTotal->box.left, total->box.left, 15);
+}
+
+TEST(VisionTextRecognizer, ReadsAPagePhotographedInUnevenLight) {
+  // Light falling off from right to left: the paper on the left is darker
+  // than the print on the right.
+  const auto drawn = testing::decodedPng(shopPage());
+  ASSERT_TRUE(drawn);
+  const detail::PixPtr page(pixConvertTo8(drawn.get(), 0));
+  const int width = pixGetWidth(page.get());
+  for (int y = 0; y < pixGetHeight(page.get()); ++y)
+    for (int x = 0; x < width; ++x) {
+      l_uint32 value = 255;
+      pixGetPixel(page.get(), x, y, &value);
+      const double light = 80.0 + 175.0 * x / width;
+      const double ink = 1.0 - 0.65 * (255.0 - value) / 255.0;
+      pixSetPixel(page.get(), x, y, static_cast<l_uint32>(light * ink));
+    }
+  VisionTextRecognizer recognizer;
+  const std::string text =
+      allText(recognizer.recognize(testing::encoded(page.get(), IFF_PNG), 0, Alternatives::none));
+  for (const char* expected : {"SUPERMERCADO", "LECHE ENTERA", "TOTAL 14,70"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 }
 
 TEST(VisionTextRecognizer, RereadsRegionsInPageThousandths) {
@@ -274,8 +294,10 @@ TEST(VisionTextRecognizer, StopsAtItsDeadlineWithWhatItRead) {
   const detail::PixPtr noisy(pixAddGaussianNoise(tall.get(), 25));
   const auto page = testing::encoded(noisy.get(), IFF_PNG);
 
+  // A deadline already passed: each run stops at its first word, whatever
+  // the machine's speed.
   VisionTextRecognizer recognizer;
-  recognizer.stopAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+  recognizer.stopAt(std::chrono::steady_clock::now());
   for (const auto alternatives : {Alternatives::none, Alternatives::dictionary}) {
     const auto lines = recognizer.recognize(page, 0, alternatives);
     EXPECT_LT(lines.size(), 15u * copies / 4) << allText(lines);

@@ -115,6 +115,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         reread = recognizer.reread(picture, regions, reading.quarterTurns);
       }))
     reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
+  // One row still without its price may show the missing amount's digits.
+  reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   if (time.passed()) {

@@ -5,7 +5,9 @@
 // reading stands only when it reads better; a guessed quarter that does not
 // add up either has the other quarter read too; a reading that still does not
 // add up is read again with its lines' other readings, then the rows that
-// lost their price are read again, and the scanner proposes.
+// lost their price are read again; one row still without its price takes
+// the missing amount when it shows that amount's digits; and the scanner
+// proposes.
 #pragma once
 
 #include <chrono>

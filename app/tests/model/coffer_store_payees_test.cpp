@@ -57,7 +57,7 @@ TEST_F(PayeeOperations, WithoutASpaceEveryOperationGivesItsEmptyResultSilently) 
   EXPECT_FALSE(waitFor(closed.savePayee(Payee{.id = id, .name = "Shop"})));
   EXPECT_FALSE(waitFor(closed.payeeUsage(id)));
   waitFor(closed.deletePayee(id, std::nullopt));
-  waitFor(closed.mergePayees({id}, Uuid::random()));
+  EXPECT_FALSE(waitFor(closed.mergePayees({id}, Uuid::random())));
   EXPECT_FALSE(closed.writeFailure());
 }
 
@@ -122,7 +122,7 @@ TEST_F(PayeeOperations, MergingHandsEverythingToTheTargetAndTheTargetAloneIsNoth
   EXPECT_EQ(s.environment.payees->payees().size(), 3u);
   EXPECT_FALSE(s.store.writeFailure());
 
-  waitFor(s.store.mergePayees({a.id, target.id, b.id}, target.id));
+  EXPECT_TRUE(waitFor(s.store.mergePayees({a.id, target.id, b.id}, target.id)));
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.environment.payees->payees(), (std::vector<Payee>{target}));
   EXPECT_EQ(transactionsOf(target), 3);

@@ -48,13 +48,13 @@ TEST_F(ReferenceDataOperations, WithoutASpaceEveryOperationGivesItsEmptyResultSi
   const Uuid id = Uuid::random();
   EXPECT_FALSE(waitFor(closed.defaultIncomeCategory()));
   waitFor(closed.saveCategory(food));
-  waitFor(closed.archiveCategory(id, std::nullopt));
+  EXPECT_FALSE(waitFor(closed.archiveCategory(id, std::nullopt)));
   EXPECT_FALSE(waitFor(closed.saveAccount(checking)));
   EXPECT_TRUE(waitFor(closed.reconciliationHistory(id)).empty());
   waitFor(closed.undoReconciliation(id));
   EXPECT_FALSE(waitFor(closed.saveTag(Tag{.id = id, .name = "Trip"})));
   EXPECT_TRUE(waitFor(closed.tagUseCounts()).empty());
-  waitFor(closed.deleteTag(id));
+  EXPECT_FALSE(waitFor(closed.deleteTag(id)));
   waitFor(
       closed.saveRate(FXRate(id, CurrencyCode::eur(), CurrencyCode::usd(), 1, 0, {2026, 3, 2})));
   waitFor(closed.deleteRate(id));
@@ -124,12 +124,12 @@ TEST_F(ReferenceDataOperations, TheSpanishDefaultIncomeCategoryIsFoundAgainInEng
 TEST_F(ReferenceDataOperations, ArchivingMovesEntriesToTheReplacementAndRefusesItself) {
   const Category groceries = seeded(testing::makeCategory("Groceries"));
   spendOn({2026, 3, 2});
-  waitFor(s.store.archiveCategory(food.id, food.id));
+  EXPECT_FALSE(waitFor(s.store.archiveCategory(food.id, food.id)));
   EXPECT_EQ(s.store.writeFailure(), "Pick a different category to move the history to.");
   EXPECT_EQ(s.environment.categories->categories(false).size(), 2u);
 
   s.store.writesArea().setWriteFailure(std::nullopt);
-  waitFor(s.store.archiveCategory(food.id, groceries.id));
+  EXPECT_TRUE(waitFor(s.store.archiveCategory(food.id, groceries.id)));
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.environment.categories->categories(false), (std::vector<Category>{groceries}));
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM entry WHERE categoryId = '" +

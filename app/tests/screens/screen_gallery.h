@@ -113,6 +113,8 @@ std::vector<GalleryPage> welcomePages();
 std::vector<GalleryPage> menusPages();
 // The payee sheets: the shop browser, the delete sheet and the payee editor.
 std::vector<GalleryPage> payeePages();
+// The category, payee and tag lists with their sheets.
+std::vector<GalleryPage> listPages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();

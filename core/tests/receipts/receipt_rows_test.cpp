@@ -279,6 +279,11 @@ TEST(ReceiptRows, TrailingAmount) {
       {"2 1,50", std::nullopt},
       {"BREAD", std::nullopt},
       {"BREAD 1,50 X", std::nullopt},
+      // A tax-class letter after the amount.
+      {"ATUN CLARO 6,48 B", std::pair{std::string("ATUN CLARO"), eur(648)}},
+      {"CAFE 1,17 A.", std::pair{std::string("CAFE"), eur(117)}},
+      {"CAFE 1,17 AB", std::nullopt},
+      {"6,48 B", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(trailingAmount(c.text, euro()), c.result) << c.text;

@@ -182,6 +182,53 @@ TEST(ReceiptPages, RereadsOnlyWhenThePageFallsShort) {
   EXPECT_EQ(turned.rereadTurns, 2);
 }
 
+// A price misread as a number without its separator, beside a known
+// shortfall: the row is reread, and its digits stand as the price only when
+// they make the total; a total the lines do not make stays in doubt.
+TEST(ReceiptPages, ARowShowingTheMissingDigitsTakesThemAsItsPrice) {
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    bool addsUp;
+  };
+  const std::vector<Case> cases = {
+      {"digits of the shortfall",
+       page({{shop, ""},
+             {"PAN", "10,00"},
+             {"LECHE 250", ""},
+             {"SUBTOTAL", "12,50"},
+             {"TOTAL", "12,50"}}),
+       true},
+      {"other digits",
+       page({{shop, ""},
+             {"PAN", "10,00"},
+             {"LECHE 260", ""},
+             {"SUBTOTAL", "12,50"},
+             {"TOTAL", "12,50"}}),
+       false},
+      // Which of two rows lost the price is not known.
+      {"two rows without price",
+       page({{shop, ""},
+             {"PAN", "7,50"},
+             {"LECHE 250", ""},
+             {"HUEVOS", ""},
+             {"SUBTOTAL", "12,50"},
+             {"TOTAL", "12,50"}}),
+       false},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = c.lines;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_TRUE(recognizer.askedRegions.has_value()) << c.name;
+    ASSERT_EQ(reading.proposal.total, Money(1250, CurrencyCode::eur())) << c.name;
+    EXPECT_EQ(reading.proposal.linesTotal(CurrencyCode::eur()).minorUnits == 1250, c.addsUp)
+        << c.name;
+    EXPECT_EQ(reading.proposal.uncertain.contains(ReceiptField::total), !c.addsUp) << c.name;
+    EXPECT_EQ(reading.lines.size(), c.lines.size() + (c.addsUp ? 1 : 0)) << c.name;
+  }
+}
+
 TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
   // No time at all: the first reading stands, nothing else is asked for,
   // and each field proposed is in doubt.

@@ -1,0 +1,271 @@
+#include "app/lists/payee_list_view.h"
+
+#include <QVBoxLayout>
+#include <unordered_map>
+#include <utility>
+
+#include "app/accounts/account_screens_internal.h"
+#include "app/categories/payee_browser.h"
+#include "app/categories/payee_editor.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
+#include "app/lists/list_screen.h"
+#include "app/lists/merge_payees_sheet.h"
+#include "app/model/coffer_store.h"
+#include "app/model/receipt_intake_reads.h"
+#include "app/navigation/place_pages.h"
+#include "app/support/late_answer.h"
+
+namespace coffer {
+
+using account_screens::ActionRow;
+using kit::ColorToken;
+using kit::KitLabel;
+
+namespace {
+
+const char* tierReason(PayeeMatchTier tier) {
+  switch (tier) {
+    case PayeeMatchTier::alias:
+      return "You confirmed this name before";
+    case PayeeMatchTier::normalized:
+      return "The same name, ignoring company suffixes";
+    case PayeeMatchTier::similar:
+      return "Some words in common, so check it";
+  }
+  return "Some words in common, so check it";
+}
+
+constexpr const char* kMergeMessage =
+    "All transactions and saved names move to the payee you keep. This cannot be undone.";
+
+// Records the keys one after the other; a failed one is reported by the
+// app model and the next is still tried.
+QFuture<void> declineEach(CofferStore& store, std::vector<SuggestionKey> keys, std::size_t from) {
+  if (from >= keys.size()) return QtFuture::makeReadyFuture();
+  SuggestionKey key = keys[from];
+  return declineSuggestion(store, std::move(key))
+      .then(&store, [&store, keys = std::move(keys),
+                     from]() mutable { return declineEach(store, std::move(keys), from + 1); })
+      .unwrap();
+}
+
+}  // namespace
+
+PayeeListView::PayeeListView(CofferStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  QWidget* placeRow = list_screens::actionRow();
+  column->addWidget(placeRow);
+  page_ = new list_screens::ListPage;
+  column->addWidget(page_, 1);
+
+  intro_ = list_screens::noteLabel(
+      kit::interfaceText("Payees appear here as you add transactions and import statements. You "
+                         "can also add one yourself."));
+  page_->addWidget(intro_);
+  duplicates_ = page_->addSection(kit::interfaceText("Possible duplicates"));
+  pairColumn_ = new QWidget;
+  auto* pairs = new QVBoxLayout(pairColumn_);
+  pairs->setContentsMargins(0, 0, 0, 0);
+  pairs->setSpacing(8);
+  duplicates_->addRow(pairColumn_);
+  duplicates_->addRow(list_screens::noteLabel(kit::interfaceText(kMergeMessage)));
+  all_ = page_->addSection(kit::interfaceText("All payees"));
+  rows_ = new PayeeRows([this](const Uuid& id) {
+    for (const Payee& payee : store_.payees()) {
+      if (payee.id == id) {
+        edit(payee);
+        return;
+      }
+    }
+  });
+  rows_->setTicking([this](const Uuid& id) { toggle(id); });
+  rows_->setFitsRows(true);
+  rows_->setAccessibleName(kit::interfaceText("All payees"));
+  all_->addRow(rows_);
+
+  stack_ = new kit::SheetStack(content, this);
+  stack_->setTitle(kit::interfaceText("Payees"));
+  actions_ = std::make_unique<list_screens::ScreenActions>(*stack_, *placeRow);
+  done_ = kit::SheetDoneButton::make(kit::ScreenPresentation::sheet,
+                                     [this] { kit::dismissSheet(this); });
+  merge_ = new kit::PillButton(kit::interfaceText("Merge"), kit::PillButton::Kind::glass);
+  merge_->setAccessibleName(merge_->text());
+  new_ = new kit::PillButton(kit::interfaceText("New payee"), kit::PillButton::Kind::glass);
+  new_->setAccessibleName(new_->text());
+  connect(merge_, &QAbstractButton::clicked, this, [this] { mergeSelection(); });
+  connect(new_, &QAbstractButton::clicked, this, [this] { createPayee(); });
+  kit::setSheetSize(this, kit::SheetSize::managing);
+  kit::sheetFrame(this, kMinimumWidth, kMinimumHeight);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(stack_);
+
+  confirmation_ = std::make_unique<ConfirmsRemoval<PendingMerge>>(
+      this,
+      kit::Binding<std::optional<PendingMerge>>{
+          [this] { return joining_; },
+          [this](std::optional<PendingMerge> merge) { joining_ = std::move(merge); }},
+      "Merge these payees?", "Merge", kMergeMessage, [this](PendingMerge merge) { join(merge); });
+
+  connect(
+      &store_.categoriesArea(), &CategoriesArea::changed, this, [this](CategoriesChange change) {
+        if (change == CategoriesChange::payees || change == CategoriesChange::declinedSuggestions) {
+          findPairs();
+          refreshPairs();
+        }
+        if (change == CategoriesChange::payees || change == CategoriesChange::categoryNames)
+          refreshRows();
+      });
+  findPairs();
+  refreshPairs();
+  refreshRows();
+}
+
+PayeeListView::~PayeeListView() {
+  confirmation_.reset();
+  if (sheet_) sheet_->reject();
+}
+
+void PayeeListView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (actions_->isPlaced()) return;
+  if (stack_->hasOwnStack()) {
+    actions_->add(done_, kit::ToolbarPlacement::confirmation);
+  } else {
+    delete done_;
+    done_ = nullptr;
+  }
+  actions_->add(merge_, kit::ToolbarPlacement::confirmation);
+  actions_->add(new_, kit::ToolbarPlacement::primary);
+  actions_->place();
+}
+
+void PayeeListView::findPairs() {
+  const auto& declined = store_.declinedSuggestions();
+  pairs_ = PayeeDuplicates::find(store_.payees(), {declined.begin(), declined.end()});
+}
+
+QString PayeeListView::nameOf(const Uuid& id) const {
+  for (const Payee& payee : store_.payees()) {
+    if (payee.id == id) return QString::fromStdString(payee.name);
+  }
+  return {};
+}
+
+void PayeeListView::refreshPairs() {
+  auto* column = static_cast<QVBoxLayout*>(pairColumn_->layout());
+  while (QLayoutItem* item = column->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  pairRows_.clear();
+  for (const PayeeDuplicatePair& pair : pairs_) {
+    auto* row = new QWidget;
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 4, 0, 4);
+    lines->setSpacing(4);
+    PairRow shown{pair};
+    shown.reason = new KitLabel(kit::interfaceText(tierReason(pair.tier)),
+                                kit::TypeRamp::Step::caption, ColorToken::inkTertiary);
+    shown.reason->setContentsMargins(20, 6, 20, 0);
+    lines->addWidget(shown.reason);
+    const QString first = nameOf(pair.first);
+    const QString second = nameOf(pair.second);
+    auto keepButton = [&](const QString& keep, const QString& other, PendingMerge merge) {
+      auto* button = new ActionRow(
+          kit::interfaceText("Keep {keep}, merge {other}",
+                             {{"keep", keep.toStdString()}, {"other", other.toStdString()}}),
+          "arrow.triangle.merge", ColorToken::ink);
+      connect(button, &QAbstractButton::clicked, this, [this, merge] { askToJoin(merge); });
+      lines->addWidget(button);
+      return button;
+    };
+    shown.keepFirst = keepButton(first, second, {pair.first, pair.second});
+    shown.keepSecond = keepButton(second, first, {pair.second, pair.first});
+    shown.decline = new ActionRow(kit::interfaceText("Not the same payee"), std::string(),
+                                  ColorToken::inkSecondary);
+    connect(shown.decline, &QAbstractButton::clicked, this, [this, pair] { decline(pair); });
+    lines->addWidget(shown.decline);
+    kit::glassRow(row);
+    column->addWidget(row);
+    pairRows_.push_back(shown);
+  }
+  duplicates_->setVisible(!pairs_.empty());
+}
+
+void PayeeListView::refreshRows() {
+  std::vector<PayeeRows::Row> shown;
+  shown.reserve(store_.payees().size());
+  for (const Payee& payee : store_.payees()) {
+    PayeeRows::Row row{payee.id, QString::fromStdString(payee.name)};
+    if (const std::optional<std::string> category = store_.categoryName(payee.defaultCategoryID))
+      row.note = kit::interfaceText("Usually {category}", {{"category", *category}});
+    row.isTicked = selection_.contains(payee.id);
+    shown.push_back(std::move(row));
+  }
+  rows_->setRows(std::move(shown));
+  refreshActions();
+}
+
+void PayeeListView::refreshActions() { merge_->setEnabled(selection_.size() >= 2); }
+
+void PayeeListView::toggle(const Uuid& id) {
+  if (!selection_.erase(id)) selection_.insert(id);
+  refreshRows();
+}
+
+void PayeeListView::askToJoin(PendingMerge merge) {
+  joining_ = merge;
+  confirmation_->update();
+}
+
+QFuture<void> PayeeListView::join(PendingMerge merge) {
+  // The store reports a failure; the pair stays listed.
+  return store_.mergePayees({merge.other}, merge.keep).then([](bool) {});
+}
+
+QFuture<void> PayeeListView::decline(const PayeeDuplicatePair& pair) {
+  std::unordered_map<Uuid, std::string> names;
+  for (const Payee& payee : store_.payees()) names.try_emplace(payee.id, payee.name);
+  return declineEach(store_, PayeeDuplicates::declineKeys(pair, names), 0);
+}
+
+kit::SheetHost* PayeeListView::hold(kit::SheetHost* sheet) {
+  if (sheet_) sheet_->reject();
+  sheet_ = sheet;
+  return sheet;
+}
+
+kit::SheetHost* PayeeListView::edit(const Payee& payee) {
+  return hold(presentPayeeEditor(this, store_, payee, nullptr));
+}
+
+kit::SheetHost* PayeeListView::createPayee() {
+  return hold(presentPayeeEditor(this, store_, Payee{Uuid::random(), "", std::nullopt}, nullptr));
+}
+
+kit::SheetHost* PayeeListView::mergeSelection() {
+  if (selection_.size() < 2) return nullptr;
+  return hold(presentMergePayees(this, store_, selection_, [self = QPointer(this)] {
+    if (!self) return;
+    self->selection_.clear();
+    self->refreshRows();
+  }));
+}
+
+void addPayeeListPlace(PlacePages& pages) {
+  pages.add(Destination::payees, [](const PageObjects& objects) -> QWidget* {
+    if (objects.store == nullptr) return nullptr;
+    return new PayeeListView(*objects.store);
+  });
+}
+
+}  // namespace coffer
