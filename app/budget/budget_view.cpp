@@ -10,14 +10,18 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/budget/budget_sheets.h"
 #include "app/budget/goals_section.h"
 #include "app/budget/month_cards.h"
+#include "app/budget/target_editor_sheet.h"
 #include "app/help/how_it_works_button.h"
 #include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -353,24 +357,39 @@ void BudgetView::toggleGroup(const std::string& id) {
   showList();
 }
 
+void BudgetView::present(QWidget* sheet) {
+  // One sheet at a time: a newer state takes the place of the sheet shown,
+  // whose closing then clears nothing.
+  if (sheet_) {
+    disconnect(sheet_, nullptr, this, nullptr);
+    sheet_->close();
+  }
+  sheet_ = presentBudgetSheet(this, sheet, kit::hidesAmounts(this));
+  connect(sheet_, &QDialog::finished, this, [this] { closeSheet(); });
+}
+
 void BudgetView::assign(const BudgetCategoryState& state) {
   assigning_ = state;
+  present(new AssignSheet(store_, scope_, state, feedback_));
   emit assignRequested(state);
 }
 
 void BudgetView::setGoalOn(const BudgetCategoryState& state) {
   settingGoalOn_ = state;
+  present(new TargetEditorSheet(store_, scope_, state, feedback_));
   emit goalEditorRequested(state);
 }
 
 void BudgetView::cover(const Uuid& categoryID) {
   covering_ = CoverRequest{categoryID};
+  present(new MoveMoneySheet(store_, scope_, categoryID, feedback_));
   emit coverRequested(*covering_);
 }
 
 void BudgetView::moveMoney() {
   if (!move_->isEnabled()) return;
   isMovingMoney_ = true;
+  present(new MoveMoneySheet(store_, scope_, std::nullopt, feedback_));
   emit moveMoneyRequested();
 }
 

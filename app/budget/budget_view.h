@@ -8,11 +8,13 @@
 // (the month, its summary, the goals' progress) and the app model, moves
 // the scope's month, and starts two writes itself (the copy and the
 // carry-over switch). The sheets it opens (assign, move or cover, goal) are
-// view states the page owns: setting one tells the window to present that
-// sheet (the signals below), and closeSheet() clears it again.
+// view states the page owns: setting one presents that sheet over the
+// window in the chrome that carries the page's hidden amounts (and tells
+// the signals below); its closing clears every state.
 #pragma once
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <set>
@@ -43,6 +45,8 @@ class ToAssignCard;
 namespace kit {
 class BusyIndicator;
 class EmptyState;
+class FeedbackSink;
+class SheetHost;
 class GlassCard;
 class KitLabel;
 class PillButton;
@@ -92,6 +96,10 @@ class BudgetView : public QWidget {
   void moveMoney();
   // Clears every sheet state (the presented sheet closed).
   void closeSheet();
+  // The sheet presented now; null while none is.
+  kit::SheetHost* presentedSheet() const { return sheet_; }
+  // Where the sheets play their feedback (null: nowhere); outlives the page.
+  void setFeedback(kit::FeedbackSink* feedback) noexcept { feedback_ = feedback; }
   void showPreviousMonth();
   void showNextMonth();
   // Copies last month's amounts into the month shown; when there was
@@ -145,6 +153,7 @@ class BudgetView : public QWidget {
   void scheduleRefresh();
   void showList();
   void followWindowCommands();
+  void present(QWidget* sheet);
 
   CofferStore& store_;
   BudgetScope& scope_;
@@ -159,6 +168,8 @@ class BudgetView : public QWidget {
   std::vector<EnvelopeGroup> groups_;
   bool fold_ = false;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
+  QPointer<kit::SheetHost> sheet_;
+  kit::FeedbackSink* feedback_ = nullptr;
 
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* monthColumn_ = nullptr;

@@ -98,6 +98,7 @@ class AmountText : public QLabel {
   void setMoney(const Money& money, std::optional<Motion::Animation> animation = std::nullopt);
   void setSigned(bool isSigned);
   void setProblem(bool isProblem);
+  bool isProblem() const noexcept { return problem_; }
   void setDensity(Density density);
   // 1 at the standard text size.
   void setTextScale(double scale);

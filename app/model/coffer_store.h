@@ -575,6 +575,18 @@ class CofferStore : public QObject {
   std::vector<ScheduledTransaction> laterCommitments() const;
   std::vector<ScheduledTransaction> incomeCommitments() const;
   std::vector<ScheduledTransaction> inactiveCommitments() const;
+  // The spotted charges that are not dormant, and those that are, each in
+  // the order of `subscriptions`.
+  std::vector<SubscriptionCandidate> spottedSubscriptions() const;
+  std::vector<SubscriptionCandidate> lapsedSubscriptions() const;
+  // The live commitments that are neither transfers nor money in, plus the
+  // spotted charges that are not dormant and whose payee no commitment names.
+  std::int64_t monthlyCommitmentCount() const;
+  // What commitments and those charges cost per month in the base currency
+  // (the euro without a space); none when an amount is in another currency
+  // or a figure overflows.
+  std::optional<Money> monthlyCommitmentTotal() const;
+  CurrencyCode baseCurrency() const;
 
   QFuture<ReadResult<std::vector<TaxProfile>>> storedTaxProfiles();
   // Stored and inherited from parent categories.
@@ -610,6 +622,12 @@ class CofferStore : public QObject {
   QFuture<bool> saveSchedule(ScheduledTransaction schedule);
   QFuture<void> deleteSchedule(Uuid scheduleID);
   QFuture<void> recordNextOccurrence(ScheduledTransaction schedule);
+  // One occurrence counted as done without a transaction ("paid outside"),
+  // only while the stored count is still `expectedPostedCount`: a second
+  // press on the same copy changes nothing.
+  QFuture<void> advanceSchedule(Uuid scheduleID, std::int64_t expectedPostedCount);
+  // Pauses or resumes the stored commitment, leaving the rest as stored.
+  QFuture<void> setSchedulePaused(Uuid scheduleID, bool paused);
   using ImportTagNames = std::unordered_map<Uuid, std::vector<std::string>>;
   QFuture<bool> commitImport(std::vector<LedgerTransaction> transactions, ImportTagNames tagNames,
                              Uuid accountID);
@@ -660,6 +678,9 @@ class CofferStore : public QObject {
   // coffer_store_receipts.cpp). A write without an open space does nothing;
   // a failure is reported and gives the empty result.
   QFuture<void> assignBudget(Money amount, Uuid categoryID, YearMonth month);
+  // `amount` of the month's assigned money from one category to another, in
+  // one write through the budget engine (its refusals are reported).
+  QFuture<void> moveAssigned(Money amount, Uuid sourceID, Uuid destinationID, YearMonth month);
   // Last month's assignments into `into`, in one write; how many were
   // copied. None when no space is open or the write failed (reported):
   // only a count says whether there was anything to copy.

@@ -14,6 +14,13 @@ QFuture<void> CofferStore::assignBudget(Money amount, Uuid categoryID, YearMonth
   });
 }
 
+QFuture<void> CofferStore::moveAssigned(Money amount, Uuid sourceID, Uuid destinationID,
+                                        YearMonth month) {
+  if (!environment_) return readyVoid();
+  return reported(*this, [engine = environment_->budgetEngine, amount, sourceID, destinationID,
+                          month] { engine.move(amount, sourceID, destinationID, month); });
+}
+
 QFuture<std::optional<std::int64_t>> CofferStore::copyLastMonth(YearMonth into) {
   if (!environment_) return ready(std::optional<std::int64_t>());
   // The engine writes the whole copy in one transaction: a failure leaves

@@ -31,6 +31,22 @@ QFuture<void> CofferStore::recordNextOccurrence(ScheduledTransaction schedule) {
       .then([](bool) {});
 }
 
+QFuture<void> CofferStore::advanceSchedule(Uuid scheduleID, std::int64_t expectedPostedCount) {
+  if (!environment_) return readyVoid();
+  return reportedDone(*this,
+                      [schedules = environment_->schedules, scheduleID, expectedPostedCount] {
+                        (void)schedules->advance(scheduleID, expectedPostedCount);
+                      })
+      .then([](bool) {});
+}
+
+QFuture<void> CofferStore::setSchedulePaused(Uuid scheduleID, bool paused) {
+  if (!environment_) return readyVoid();
+  return reportedDone(*this, [schedules = environment_->schedules, scheduleID,
+                              paused] { (void)schedules->setPaused(scheduleID, paused); })
+      .then([](bool) {});
+}
+
 QFuture<bool> CofferStore::commitImport(std::vector<LedgerTransaction> transactions,
                                         ImportTagNames tagNames, Uuid accountID) {
   if (!environment_) return ready(false);

@@ -1,6 +1,7 @@
 #include "app/shell/hosted_views.h"
 
 #include "app/accounts/account_editor_view.h"
+#include "app/commitments/commitments_view.h"
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
@@ -43,6 +44,10 @@ void addHostedViews(SheetViews& views) {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);
     if (!draft || sheet.objects.store == nullptr) return nullptr;
     return new TransactionEditorView(*sheet.objects.store, draft);
+  });
+  views.add(SheetKind::commitments, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr || sheet.objects.reminders == nullptr) return nullptr;
+    return new CommitmentsView(*sheet.objects.store, *sheet.objects.reminders);
   });
   views.add(SheetKind::categoryList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

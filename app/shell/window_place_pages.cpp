@@ -1,6 +1,7 @@
 #include "app/shell/window_place_pages.h"
 
 #include "app/budget/budget_view.h"
+#include "app/commitments/commitments_page.h"
 #include "app/currencies/rates_view.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
@@ -23,6 +24,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addDocumentsPlace(pages);
   addInvestmentsPlace(pages);
   addBudgetPlace(pages);
+  addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
   addCategoryListPlace(pages);
   addPayeeListPlace(pages);

@@ -41,6 +41,13 @@ class ScheduleRepository {
   // schedule advanced by one posted occurrence. Returns the transaction stored.
   virtual LedgerTransaction recordOccurrence(const ScheduledTransaction& schedule,
                                              const CalendarDate& on) = 0;
+  // Counts one more occurrence as done without recording a transaction, only
+  // while the stored count is `expectedPostedCount`; false otherwise (already
+  // advanced, or no such commitment).
+  virtual bool advance(const Uuid& scheduleID, std::int64_t expectedPostedCount) = 0;
+  // Pauses or resumes the stored commitment, nothing else of it; false when
+  // there is none.
+  virtual bool setPaused(const Uuid& scheduleID, bool paused) = 0;
 };
 
 class SuggestionRepository {

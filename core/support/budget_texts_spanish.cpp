@@ -69,6 +69,20 @@ constexpr Translation kSpanishBudgetTexts[] = {
     {"Move between categories", "Mover entre categorías"},
     {"Nothing was assigned last month, so there is nothing to copy.",
      "El mes pasado no se asignó nada, así que no hay nada que copiar."},
+    {"Assigned now", "Asignado ahora"},
+    {"After this change", "Después de este cambio"},
+    {"Move", "Mover"},
+    {"Choose the category to take money from.", "Elige la categoría de la que sacar el dinero."},
+    {"Choose the category to put it in.", "Elige la categoría en la que ponerlo."},
+    {"Enter an amount above zero.", "Escribe un importe mayor que cero."},
+    {"Goal", "Objetivo"},
+    {"Reach an amount by a date", "Llegar a un importe para una fecha"},
+    {"Add the same amount each month", "Añadir el mismo importe cada mes"},
+    {"Spend no more than a set amount each month", "No gastar más de un importe fijo al mes"},
+    {"By when", "Para cuándo"},
+    {"Remove goal", "Quitar objetivo"},
+    {"Remove this goal?", "¿Quitar este objetivo?"},
+    {"The money already assigned stays where it is.", "El dinero ya asignado se queda donde está."},
 };
 
 }  // namespace

@@ -117,4 +117,27 @@ LedgerTransaction SqlScheduleRepository::recordOccurrence(const ScheduledTransac
   return transaction;
 }
 
+bool SqlScheduleRepository::advance(const Uuid& scheduleID, std::int64_t expectedPostedCount) {
+  return database.writer().write([&](Connection& db) {
+    const auto stored = ScheduledTransactionRecord::fetchOne(db, scheduleID.uuidString());
+    if (!stored || stored->postedCount != expectedPostedCount) return false;
+    ScheduledTransactionRecord record =
+        advancedRecord(stored->toModel(), stored->postedCount, stored->createdAt, timestampNow());
+    return record.updateIfPostedCount(db, expectedPostedCount);
+  });
+}
+
+bool SqlScheduleRepository::setPaused(const Uuid& scheduleID, bool paused) {
+  return database.writer().write([&](Connection& db) {
+    const auto stored = ScheduledTransactionRecord::fetchOne(db, scheduleID.uuidString());
+    if (!stored) return false;
+    ScheduledTransaction schedule = stored->toModel();
+    schedule.isPaused = paused;
+    auto record =
+        ScheduledTransactionRecord::fromSchedule(schedule, stored->createdAt, timestampNow());
+    // The count read above stays: a recording meanwhile is never undone.
+    return record.updateIfPostedCount(db, stored->postedCount);
+  });
+}
+
 }  // namespace coffer

@@ -38,6 +38,10 @@ class SqlScheduleRepository final : public ScheduleRepository {
   // stale copy never sets the count back. Returns the transaction stored.
   LedgerTransaction recordOccurrence(const ScheduledTransaction& schedule,
                                      const CalendarDate& on) override;
+  // Both rewrite the stored row from itself, one field changed, in one
+  // write; the next due date follows.
+  bool advance(const Uuid& scheduleID, std::int64_t expectedPostedCount) override;
+  bool setPaused(const Uuid& scheduleID, bool paused) override;
 
  private:
   AppDatabase database;

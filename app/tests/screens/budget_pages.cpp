@@ -1,16 +1,22 @@
 // The gallery's budget pages: the month with its cards, notes, a folded and
 // an unfolded group and goals; the list filtered to nothing; a past month
 // with nothing to spend; and the page loading, failed and without a month.
-// Each page has an app model of its own over an in-memory ledger.
+// Each page has an app model of its own over an in-memory ledger. Then the
+// sheets over the page: assigning (and refused), moving, covering with the
+// projection, a new goal refused and a stored dated goal.
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/budget/budget_sheets.h"
 #include "app/budget/budget_view.h"
+#include "app/budget/target_editor_sheet.h"
+#include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -123,9 +129,93 @@ std::unique_ptr<QWidget> budgetPage(GalleryLanguage language, BudgetState state)
   return page;
 }
 
+enum class BudgetSheetState { assign, assignRefused, move, cover, goalRefused, goalDated };
+
+// A budget sheet over a headed page, owning the app model it writes to.
+class BudgetSheetScene : public BudgetGalleryPage {
+ public:
+  explicit BudgetSheetScene(GalleryLanguage language) : layers_(this) {
+    kit::sheetBackground(this);
+    layers_.setHeadedPage(galleryText(language, "Budget", "Presupuesto"));
+    layers_.addScrim();
+  }
+  // The move sheet shows its whole projection at 620 high.
+  void setSheet(QWidget* sheet, bool tall = false) {
+    layers_.setSheet(sheet, GallerySheetLayers::Chrome::forwarding,
+                     tall ? GallerySheetLayers::widthHinted(440, 620)
+                          : GallerySheetLayers::hinted({440, 420}, 640),
+                     60);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+
+ private:
+  GallerySheetLayers layers_;
+};
+
+std::unique_ptr<QWidget> budgetSheetPage(GalleryLanguage language, BudgetSheetState state) {
+  auto scene = std::make_unique<BudgetSheetScene>(language);
+  auto text = [language](const char* english, const char* spanish) {
+    return galleryText(language, english, spanish);
+  };
+  const Category groceries = scene->category(text("Groceries", "Supermercado"));
+  const Category eatingOut = scene->category(text("Eating out", "Comer fuera"));
+  const Category savings = scene->category(text("Holiday", "Vacaciones"));
+  if (state == BudgetSheetState::goalDated) {
+    scene->environment_.categoryTargets->save(
+        {Uuid::random(), savings.id, CategoryTargetKind::byDate, euro(120000), YearMonth{2026, 9}});
+  }
+  scene->open();
+  const std::vector<BudgetCategoryState> states = {stateOf(groceries, 0, 40000, 21780),
+                                                   stateOf(eatingOut, 0, 8000, 11250),
+                                                   stateOf(savings, 30000, 10000, 0)};
+  scene->scope_.setBudget(
+      BudgetMonthSummary{{2026, 3}, CurrencyCode::eur(), states, euro(12500), {}});
+  switch (state) {
+    case BudgetSheetState::assign:
+    case BudgetSheetState::assignRefused: {
+      auto* sheet = new AssignSheet(scene->store_, scene->scope_, states[0]);
+      scene->setSheet(sheet);
+      if (state == BudgetSheetState::assign) {
+        sheet->amountField()->setText(QStringLiteral("600"));
+      } else {
+        sheet->amountField()->setText(QStringLiteral("4x"));
+        sheet->assign();
+      }
+      break;
+    }
+    case BudgetSheetState::move:
+      scene->setSheet(new MoveMoneySheet(scene->store_, scene->scope_, std::nullopt), true);
+      break;
+    case BudgetSheetState::cover: {
+      auto* sheet = new MoveMoneySheet(scene->store_, scene->scope_, eatingOut.id);
+      scene->setSheet(sheet, true);
+      sheet->setSourceID(groceries.id);
+      sheet->amountField()->setText(QStringLiteral("32.50"));
+      break;
+    }
+    case BudgetSheetState::goalRefused: {
+      auto* sheet = new TargetEditorSheet(scene->store_, scene->scope_, states[1]);
+      scene->setSheet(sheet);
+      sheet->save();
+      break;
+    }
+    case BudgetSheetState::goalDated:
+      scene->setSheet(new TargetEditorSheet(scene->store_, scene->scope_, states[2]));
+      break;
+  }
+  return scene;
+}
+
 }  // namespace
 
 std::vector<GalleryPage> budgetPages() {
+  auto sheet = [](const char* name, BudgetSheetState state) {
+    return GalleryPage{QString::fromLatin1(name), [state](GalleryLanguage language) {
+                         return budgetSheetPage(language, state);
+                       }};
+  };
   auto page = [](const char* name, BudgetState state) {
     return GalleryPage{QString::fromLatin1(name),
                        [state](GalleryLanguage language) { return budgetPage(language, state); }};
@@ -137,6 +227,12 @@ std::vector<GalleryPage> budgetPages() {
       page("budget-loading", BudgetState::loading),
       page("budget-failed", BudgetState::failed),
       page("budget-empty", BudgetState::empty),
+      sheet("budget-assign", BudgetSheetState::assign),
+      sheet("budget-assign-refused", BudgetSheetState::assignRefused),
+      sheet("budget-move", BudgetSheetState::move),
+      sheet("budget-cover", BudgetSheetState::cover),
+      sheet("budget-goal-refused", BudgetSheetState::goalRefused),
+      sheet("budget-goal-dated", BudgetSheetState::goalDated),
   };
 }
 

@@ -2,8 +2,9 @@
 // and of spotted charges, the month calendar, the schedule editor (new,
 // refused, a transfer being edited, a split about to be flattened), the
 // sheet that adds a spotted charge (and its refusal of a charge without a
-// category), and the confirmation before a commitment is deleted. Each page
-// has an app model of its own over an in-memory ledger.
+// category), the confirmation before a commitment is deleted, the page of the
+// place (with a day picked, and with nothing at all) and the full list (full
+// and empty). Each page has an app model of its own over an in-memory ledger.
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -12,6 +13,8 @@
 
 #include "app/commitments/commitment_calendar.h"
 #include "app/commitments/commitment_row.h"
+#include "app/commitments/commitments_page.h"
+#include "app/commitments/commitments_view.h"
 #include "app/commitments/confirms_removal.h"
 #include "app/commitments/schedule_editor_view.h"
 #include "app/commitments/subscription_row.h"
@@ -345,6 +348,43 @@ std::unique_ptr<QWidget> deleteCommitmentPage(GalleryLanguage language) {
   return scene;
 }
 
+// The page of the place, as a place: with the month's commitments, spotted
+// charges and the 5th picked, or with nothing.
+std::unique_ptr<QWidget> commitmentsPlacePage(GalleryLanguage language, bool empty) {
+  auto model = std::make_unique<CommitmentGalleryModel>(language);
+  if (empty) {
+    for (const ScheduledTransaction& schedule : model->schedules)
+      model->environment.schedules->deleteSchedule(schedule.id);
+    settled(model->store.reload());
+  } else {
+    model->store.commitmentsArea().setSubscriptions({model->candidate(true)});
+  }
+  auto page = std::make_unique<CommitmentPage>(std::move(model));
+  auto* view = new CommitmentsPage(page->model().store, page->model().reminders);
+  kit::setScreenPresentation(view, kit::ScreenPresentation::place);
+  if (!empty) view->setDay(CalendarDate{2026, 3, 5});
+  page->setContent(std::unique_ptr<QWidget>(view));
+  return page;
+}
+
+// The full list as a sheet over the page.
+std::unique_ptr<QWidget> commitmentsListPage(GalleryLanguage language, bool empty) {
+  auto model = std::make_unique<CommitmentGalleryModel>(language);
+  if (empty) {
+    for (const ScheduledTransaction& schedule : model->schedules)
+      model->environment.schedules->deleteSchedule(schedule.id);
+    settled(model->store.reload());
+  } else {
+    SubscriptionCandidate lapsed = model->candidate(true);
+    lapsed.isDormant = true;
+    model->store.commitmentsArea().setSubscriptions({model->candidate(true), lapsed});
+  }
+  auto page = std::make_unique<CommitmentPage>(std::move(model));
+  page->setContent(
+      std::unique_ptr<QWidget>(new CommitmentsView(page->model().store, page->model().reminders)));
+  return page;
+}
+
 }  // namespace
 
 std::vector<GalleryPage> commitmentPages() {
@@ -370,7 +410,15 @@ std::vector<GalleryPage> commitmentPages() {
       GalleryPage{
           QStringLiteral("subscription-sheet-no-category"),
           [](GalleryLanguage language) { return subscriptionCommitmentSheetPage(language, true); }},
-      GalleryPage{QStringLiteral("commitment-delete-confirmation"), deleteCommitmentPage}};
+      GalleryPage{QStringLiteral("commitment-delete-confirmation"), deleteCommitmentPage},
+      GalleryPage{QStringLiteral("commitments-page"),
+                  [](GalleryLanguage language) { return commitmentsPlacePage(language, false); }},
+      GalleryPage{QStringLiteral("commitments-page-empty"),
+                  [](GalleryLanguage language) { return commitmentsPlacePage(language, true); }},
+      GalleryPage{QStringLiteral("commitments-list"),
+                  [](GalleryLanguage language) { return commitmentsListPage(language, false); }},
+      GalleryPage{QStringLiteral("commitments-list-empty"),
+                  [](GalleryLanguage language) { return commitmentsListPage(language, true); }}};
 }
 
 }  // namespace coffer::gallery

@@ -190,6 +190,39 @@ TEST(SqlScheduleRepository, SavingAStaleCopyNeverLowersThePostedCount) {
   EXPECT_EQ(space.stored(s.id)->nextDueDate, "2025-06-01");
 }
 
+TEST(SqlScheduleRepository, AdvanceCountsOneOccurrenceOnlyFromTheExpectedCount) {
+  Space space;
+  auto s = space.commitment("Rent", {2025, 1, 1});
+  space.repository.save(s);
+  EXPECT_TRUE(space.repository.advance(s.id, 0));
+  // The same press again, from the same copy: nothing more.
+  EXPECT_FALSE(space.repository.advance(s.id, 0));
+  EXPECT_EQ(space.stored(s.id)->postedCount, 1);
+  EXPECT_EQ(space.stored(s.id)->nextDueDate, "2025-02-01");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction"), 0);
+  EXPECT_FALSE(space.repository.advance(Uuid::random(), 0));
+}
+
+TEST(SqlScheduleRepository, SetPausedChangesThePauseAlone) {
+  Space space;
+  auto s = space.commitment("Rent", {2025, 1, 1});
+  space.repository.save(s);
+  const ScheduledTransaction stale = s;
+  space.repository.recordOccurrence(s, {2025, 1, 1});
+  // A pause from the copy drawn before the recording keeps the count.
+  ASSERT_TRUE(space.repository.setPaused(stale.id, true));
+  auto stored = *space.stored(s.id);
+  EXPECT_TRUE(stored.isPaused);
+  EXPECT_EQ(stored.postedCount, 1);
+  EXPECT_EQ(stored.nextDueDate, std::nullopt);
+  ASSERT_TRUE(space.repository.setPaused(stale.id, false));
+  stored = *space.stored(s.id);
+  EXPECT_FALSE(stored.isPaused);
+  EXPECT_EQ(stored.postedCount, 1);
+  EXPECT_EQ(stored.nextDueDate, "2025-02-01");
+  EXPECT_FALSE(space.repository.setPaused(Uuid::random(), true));
+}
+
 TEST(SqlScheduleRepository, RecordOccurrenceOnAMissingAccountWritesNothing) {
   Space space;
   auto s = space.commitment("Rent", {2025, 1, 1});

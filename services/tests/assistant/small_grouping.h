@@ -88,6 +88,14 @@ class NoSchedules final : public ScheduleRepository {
     ADD_FAILURE() << "an answer writes";
     return {};
   }
+  bool advance(const Uuid&, std::int64_t) override {
+    ADD_FAILURE() << "an answer writes";
+    return false;
+  }
+  bool setPaused(const Uuid&, bool) override {
+    ADD_FAILURE() << "an answer writes";
+    return false;
+  }
 };
 
 // An answerer whose grouped statistics read `grouping`.

@@ -69,6 +69,14 @@ class FakeSchedules final : public ScheduleRepository {
     ADD_FAILURE() << "the engine writes";
     return {};
   }
+  bool advance(const Uuid&, std::int64_t) override {
+    ADD_FAILURE() << "the engine writes";
+    return false;
+  }
+  bool setPaused(const Uuid&, bool) override {
+    ADD_FAILURE() << "the engine writes";
+    return false;
+  }
 };
 
 struct Engine {

@@ -89,6 +89,8 @@ class CountingSchedules final : public ScheduleRepository {
   LedgerTransaction recordOccurrence(const ScheduledTransaction&, const CalendarDate&) override {
     throw std::logic_error("not expected");
   }
+  bool advance(const Uuid&, std::int64_t) override { throw std::logic_error("not expected"); }
+  bool setPaused(const Uuid&, bool) override { throw std::logic_error("not expected"); }
 };
 
 }  // namespace coffer::testing
