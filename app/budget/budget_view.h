@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/budget/envelope_list.h"
+#include "app/kit/sheet_host.h"
 #include "app/support/coalesced_call.h"
 #include "core/budget/budget_month.h"
 #include "core/support/uuid.h"
@@ -46,7 +47,6 @@ namespace kit {
 class BusyIndicator;
 class EmptyState;
 class FeedbackSink;
-class SheetHost;
 class GlassCard;
 class KitLabel;
 class PillButton;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/feedback.h"
 #include "app/kit/missing_field.h"
 #include "core/budget/budget_month.h"
@@ -28,7 +29,6 @@ class CofferStore;
 namespace kit {
 class AmountKeypadButton;
 class ChoiceMenu;
-class DestructiveConfirmation;
 class Form;
 class FormSection;
 class KitLabel;

@@ -20,6 +20,7 @@
 #include "app/commitments/commitment_calendar.h"
 #include "app/commitments/confirms_removal.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "app/support/coalesced_call.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -43,7 +44,6 @@ class FeedbackSink;
 class GlassCard;
 class KitLabel;
 class PillButton;
-class SheetHost;
 class UnconvertibleNotice;
 }  // namespace kit
 

@@ -21,6 +21,7 @@
 #include "app/commitments/confirms_removal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "core/dates/calendar_date.h"
 #include "core/rules/scheduled_transaction.h"
 #include "core/rules/subscription_candidate.h"
@@ -35,7 +36,6 @@ namespace kit {
 class EmptyState;
 class FeedbackSink;
 class PillButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

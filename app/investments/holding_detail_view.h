@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/investments/investment_sheet.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/support/keyed_task.h"
 #include "core/investments/portfolio.h"
@@ -30,12 +32,10 @@ class QVBoxLayout;
 namespace coffer {
 
 namespace kit {
-class DestructiveConfirmation;
 class Form;
 class KitLabel;
 class PillButton;
 class RowButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 #include "core/dates/calendar_date.h"
 #include "core/investments/investment.h"
@@ -25,7 +26,6 @@ class CofferStore;
 
 namespace kit {
 class DateField;
-class DestructiveConfirmation;
 class FeedbackSink;
 class Form;
 class FormSection;

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 #include "app/kit/sheet_host.h"
 #include "app/support/keyed_task.h"
@@ -33,7 +34,6 @@ class CofferStore;
 class ColorIndexPicker;
 
 namespace kit {
-class DestructiveConfirmation;
 class Form;
 class KitLabel;
 class PillButton;

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/categories/category_editing.h"
 #include "app/categories/category_editor_sheet.h"
