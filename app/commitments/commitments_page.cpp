@@ -1,6 +1,7 @@
 #include "app/commitments/commitments_page.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>

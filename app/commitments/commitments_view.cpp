@@ -1,6 +1,7 @@
 #include "app/commitments/commitments_view.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
