@@ -14,6 +14,7 @@
 #include "app/currencies/rate_rows.h"
 #include "app/currencies/rates_view.h"
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/row_button.h"
