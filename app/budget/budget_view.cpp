@@ -22,6 +22,7 @@
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/sheet_replacing.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -358,14 +359,10 @@ void BudgetView::toggleGroup(const std::string& id) {
 }
 
 void BudgetView::present(QWidget* sheet) {
-  // One sheet at a time: a newer state takes the place of the sheet shown,
-  // whose closing then clears nothing.
-  if (sheet_) {
-    disconnect(sheet_, nullptr, this, nullptr);
-    sheet_->close();
-  }
-  sheet_ = presentBudgetSheet(this, sheet, kit::hidesAmounts(this));
-  connect(sheet_, &QDialog::finished, this, [this] { closeSheet(); });
+  // A newer state takes the place of the sheet shown, whose closing then
+  // clears nothing.
+  kit::replaceSheet(this, sheet_, presentBudgetSheet(this, sheet, kit::hidesAmounts(this)),
+                    [this] { closeSheet(); });
 }
 
 void BudgetView::assign(const BudgetCategoryState& state) {

@@ -20,6 +20,7 @@
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/sheet_replacing.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/kit/unconvertible_notice.h"
@@ -458,12 +459,7 @@ CommitmentHeaderTotals CommitmentsPage::headerTotals() const {
 }
 
 void CommitmentsPage::present(kit::SheetHost* host, std::function<void()> clear) {
-  if (sheet_) {
-    disconnect(sheet_, nullptr, this, nullptr);
-    sheet_->close();
-  }
-  sheet_ = host;
-  connect(host, &QDialog::finished, this, [clear = std::move(clear)] { clear(); });
+  kit::replaceSheet(this, sheet_, host, std::move(clear));
 }
 
 void CommitmentsPage::edit(const ScheduledTransaction& schedule) {

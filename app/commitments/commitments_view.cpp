@@ -19,6 +19,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/sheet_replacing.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
@@ -469,12 +470,7 @@ void CommitmentsView::activate(int row) {
 }
 
 void CommitmentsView::present(kit::SheetHost* host, std::function<void()> clear) {
-  if (sheet_) {
-    disconnect(sheet_, nullptr, this, nullptr);
-    sheet_->close();
-  }
-  sheet_ = host;
-  connect(host, &QDialog::finished, this, [clear = std::move(clear)] { clear(); });
+  kit::replaceSheet(this, sheet_, host, std::move(clear));
 }
 
 void CommitmentsView::edit(const ScheduledTransaction& schedule) {
