@@ -48,17 +48,6 @@ namespace {
 
 QFuture<void> editorDone() { return QtFuture::makeReadyFuture(); }
 
-QDateTime openingPickerDate(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate openingCalendarDate(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 // The icon of the draft's type, as the store shows the type, drawn at each
 // paint.
 class DraftTypeIcon final : public QWidget {
@@ -209,7 +198,7 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   openingLine->layout()->setContentsMargins(0, 0, 0, 0);
   openingColumn->addWidget(openingLine);
   openingDate_ = new kit::DateField(kit::interfaceText("Opening date"),
-                                    openingPickerDate(draft.openingDate()));
+                                    kit::dateFieldMoment(draft.openingDate()));
   openingDate_->setEnabled(!locked);
   openingColumn->addWidget(openingDate_);
   openingNote_ = new kit::MissingNote<Field>(Field::opening);
@@ -341,7 +330,7 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   connect(opening_, &QLineEdit::textChanged, this,
           [this](const QString& text) { draft_->setOpeningText(text.toStdString()); });
   connect(openingDate_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { draft_->setOpeningDate(openingCalendarDate(moment)); });
+          [this](const QDateTime& moment) { draft_->setOpeningDate(kit::dateFieldDay(moment)); });
   connect(notes_, &QPlainTextEdit::textChanged, this,
           [this] { draft_->setNotes(notes_->toPlainText().toStdString()); });
   connect(draft_.get(), &AccountDraft::changed, this, &AccountEditorView::follow);
@@ -375,8 +364,8 @@ void AccountEditorView::follow(EditedField field) {
       break;
     }
     case EditedField::openingDate:
-      if (openingCalendarDate(openingDate_->selection()) != draft_->openingDate())
-        openingDate_->setSelection(openingPickerDate(draft_->openingDate()));
+      if (kit::dateFieldDay(openingDate_->selection()) != draft_->openingDate())
+        openingDate_->setSelection(kit::dateFieldMoment(draft_->openingDate()));
       break;
     case EditedField::colorIndex:
       colors_->refresh();

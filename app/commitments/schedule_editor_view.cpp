@@ -41,17 +41,6 @@ namespace schedule_editor_rows {
 
 QFuture<void> nothingToWait() { return QtFuture::makeReadyFuture(); }
 
-QDateTime noonOf(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate dayOf(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 QVBoxLayout* paddedColumn(QWidget* row) {
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(20, 8, 20, 8);
@@ -346,11 +335,12 @@ void ScheduleEditorView::buildRepeatSection() {
   });
 
   auto* startRow = new QWidget;
-  start_ = new kit::DateField(kit::interfaceText("Starting"), rows::noonOf(form_.values.startDate));
+  start_ = new kit::DateField(kit::interfaceText("Starting"),
+                              kit::dateFieldMoment(form_.values.startDate));
   rows::paddedColumn(startRow)->addWidget(start_);
   section->addRow(startRow);
   connect(start_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { form_.values.startDate = rows::dayOf(moment); });
+          [this](const QDateTime& moment) { form_.values.startDate = kit::dateFieldDay(moment); });
 
   end_ = kit::choiceMenu<EndKind>(
       QStringLiteral("Ends"),
@@ -366,11 +356,12 @@ void ScheduleEditorView::buildRepeatSection() {
   section->addRow(endRow);
 
   endDateRow_ = new QWidget;
-  endDate_ = new kit::DateField(kit::interfaceText("End date"), rows::noonOf(form_.values.endDate));
+  endDate_ = new kit::DateField(kit::interfaceText("End date"),
+                                kit::dateFieldMoment(form_.values.endDate));
   rows::paddedColumn(endDateRow_)->addWidget(endDate_);
   section->addRow(endDateRow_);
   connect(endDate_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { form_.values.endDate = rows::dayOf(moment); });
+          [this](const QDateTime& moment) { form_.values.endDate = kit::dateFieldDay(moment); });
 
   occurrencesRow_ = new QWidget;
   occurrences_ = new QSpinBox;

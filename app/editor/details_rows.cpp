@@ -104,16 +104,9 @@ DetailsRows::DetailsRows(TransactionDraft& draft, QWidget* parent)
 
 kit::MenuPicker* DetailsRows::statusPicker() const noexcept { return status_->picker(); }
 
-QDateTime DetailsRows::pickerMoment(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
+QDateTime DetailsRows::pickerMoment(const CalendarDate& date) { return kit::dateFieldMoment(date); }
 
-CalendarDate DetailsRows::pickedDay(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
+CalendarDate DetailsRows::pickedDay(const QDateTime& moment) { return kit::dateFieldDay(moment); }
 
 void DetailsRows::showDraft(TransactionDraft::Observed field) {
   switch (field) {

@@ -28,17 +28,6 @@ namespace {
 
 QFuture<void> nothingToWait() { return QtFuture::makeReadyFuture(); }
 
-QDateTime noonOf(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate dayOf(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 QVBoxLayout* rowColumn(QWidget* row) {
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(20, 8, 20, 8);
@@ -70,11 +59,11 @@ PriceEditorView::PriceEditorView(CofferStore& store, Security security,
                      {{"code", security_.currency.code()}})));
 
   auto* dateRow = new QWidget;
-  dateField_ = new kit::DateField(kit::interfaceText("Date"), price_editor::noonOf(date_));
+  dateField_ = new kit::DateField(kit::interfaceText("Date"), kit::dateFieldMoment(date_));
   price_editor::rowColumn(dateRow)->addWidget(dateField_);
   section_->addRow(dateRow);
   connect(dateField_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { date_ = price_editor::dayOf(moment); });
+          [this](const QDateTime& moment) { date_ = kit::dateFieldDay(moment); });
 
   auto* priceRow = new QWidget;
   QVBoxLayout* priceColumn = price_editor::rowColumn(priceRow);
@@ -161,7 +150,7 @@ std::optional<UnitPrice> PriceEditorView::readPrice(const std::string& text,
 
 void PriceEditorView::setDate(const CalendarDate& date) {
   date_ = date;
-  dateField_->setSelection(price_editor::noonOf(date));
+  dateField_->setSelection(kit::dateFieldMoment(date));
 }
 
 void PriceEditorView::refreshNote() {

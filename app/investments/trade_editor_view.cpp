@@ -37,17 +37,6 @@ using Step = kit::TypeRamp::Step;
 
 QFuture<void> nothingToWait() { return QtFuture::makeReadyFuture(); }
 
-QDateTime pickerMoment(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate pickedDate(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 QVBoxLayout* paddedColumn(QWidget* row) {
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(20, 8, 20, 8);
@@ -246,11 +235,11 @@ void TradeEditorView::buildTradeSection() {
   section->addRow(accountRow_);
 
   auto* dateRow = new QWidget;
-  date_ = new kit::DateField(kit::interfaceText("Date"), trade_sheet::pickerMoment(draft_.date));
+  date_ = new kit::DateField(kit::interfaceText("Date"), kit::dateFieldMoment(draft_.date));
   trade_sheet::paddedColumn(dateRow)->addWidget(date_);
   section->addRow(dateRow);
   connect(date_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { draft_.date = trade_sheet::pickedDate(moment); });
+          [this](const QDateTime& moment) { draft_.date = kit::dateFieldDay(moment); });
 }
 
 void TradeEditorView::buildAmountSection() {

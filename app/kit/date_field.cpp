@@ -24,6 +24,17 @@
 
 namespace coffer::kit {
 
+QDateTime dateFieldMoment(const CalendarDate& date) {
+  return QDateTime(
+      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
+      QTime(12, 0));
+}
+
+CalendarDate dateFieldDay(const QDateTime& moment) {
+  const QDate day = moment.date();
+  return {day.year(), day.month(), day.day()};
+}
+
 namespace {
 
 constexpr double kDateLeadingPadding = 12;

@@ -12,9 +12,16 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/dates/calendar_date.h"
+
 class QCalendarWidget;
 
 namespace coffer::kit {
+
+// A day as the date fields hold it, at its noon so no time zone moves it,
+// and back.
+QDateTime dateFieldMoment(const CalendarDate& date);
+CalendarDate dateFieldDay(const QDateTime& moment);
 
 class KitLabel;
 class PillButton;

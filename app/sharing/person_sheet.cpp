@@ -44,17 +44,6 @@ constexpr int kRowPadding = 20;
 
 std::string interfaceLocaleID() { return interfaceLocale().getName(); }
 
-QDateTime pickerDate(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate calendarDate(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 // A row that is one action: a symbol, then its text in a colour token.
 kit::RowButton* actionRow(const QString& text, const char* symbol, ColorToken token) {
   auto* row = new kit::RowButton;
@@ -283,11 +272,11 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     accountColumn->addWidget(accountNote_);
     settling->addRow(accountRow);
 
-    dateField_ = new kit::DateField(kit::interfaceText("Date"), pickerDate(date_));
+    dateField_ = new kit::DateField(kit::interfaceText("Date"), kit::dateFieldMoment(date_));
     dateField_->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
     settling->addRow(dateField_);
     connect(dateField_, &kit::DateField::selectionChanged, this,
-            [this](const QDateTime& moment) { date_ = calendarDate(moment); });
+            [this](const QDateTime& moment) { date_ = kit::dateFieldDay(moment); });
 
     settle_ =
         actionRow(kit::interfaceText("Settle up"), "arrow.left.arrow.right", ColorToken::accent);
@@ -414,8 +403,8 @@ void PersonSheet::setAmount(std::string text) {
 
 void PersonSheet::setDate(const CalendarDate& date) {
   date_ = date;
-  if (dateField_ != nullptr && calendarDate(dateField_->selection()) != date_)
-    dateField_->setSelection(pickerDate(date_));
+  if (dateField_ != nullptr && kit::dateFieldDay(dateField_->selection()) != date_)
+    dateField_->setSelection(kit::dateFieldMoment(date_));
 }
 
 QFuture<void> PersonSheet::settleUp() {

@@ -38,17 +38,6 @@ using Step = kit::TypeRamp::Step;
 
 QFuture<void> nothingToWait() { return QtFuture::makeReadyFuture(); }
 
-QDateTime pickerMoment(const CalendarDate& date) {
-  return QDateTime(
-      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
-      QTime(12, 0));
-}
-
-CalendarDate pickedDate(const QDateTime& moment) {
-  const QDate day = moment.date();
-  return {day.year(), day.month(), day.day()};
-}
-
 // A column inside a row of the form, padded like the other rows.
 QVBoxLayout* paddedColumn(QWidget* row, int leading = 20) {
   auto* column = new QVBoxLayout(row);
@@ -221,11 +210,11 @@ void SharedExpenseEditor::buildFirstSection() {
   section->addRow(categoryRow_);
 
   auto* dateRow = new QWidget;
-  date_ = new kit::DateField(kit::interfaceText("Date"), expense_sheet::pickerMoment(draft_.date));
+  date_ = new kit::DateField(kit::interfaceText("Date"), kit::dateFieldMoment(draft_.date));
   expense_sheet::paddedColumn(dateRow)->addWidget(date_);
   section->addRow(dateRow);
   connect(date_, &kit::DateField::selectionChanged, this,
-          [this](const QDateTime& moment) { draft_.date = expense_sheet::pickedDate(moment); });
+          [this](const QDateTime& moment) { draft_.date = kit::dateFieldDay(moment); });
 }
 
 void SharedExpenseEditor::buildPayerSection() {
