@@ -74,8 +74,10 @@ class KeepAliveServer {
            end = buffer.find("\r\n\r\n")) {
         buffer.erase(0, end + 4);
         const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-        if (::send(client, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) break;
+        // Counted before sending: the client may read the answer and ask
+        // for the count before this thread runs again.
         ++answered_;
+        if (::send(client, answer.data(), answer.size(), MSG_NOSIGNAL) < 0) break;
       }
     }
     ::close(client);
