@@ -177,5 +177,8 @@ std::vector<GalleryPage> reportChartPages();
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.
 std::vector<GalleryPage> overviewPiecePages();
+// The reconcile sheet: loading, full with a difference and the history,
+// balanced, refused, nothing left to tick, the undo confirmation, hidden.
+std::vector<GalleryPage> reconcilePages();
 
 }  // namespace coffer::gallery
