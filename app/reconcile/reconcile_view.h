@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/feedback.h"
 #include "app/kit/missing_field.h"
 #include "app/kit/transaction_row_item.h"
@@ -43,7 +44,6 @@ namespace kit {
 class AmountKeypadButton;
 class AmountText;
 class DateField;
-class DestructiveConfirmation;
 class EmptyState;
 class KitLabel;
 class NumberTextField;

@@ -216,6 +216,9 @@ void ReconciliationHistory::showRows() {
   const bool any = !rows.empty();
   heading_->setVisible(any);
   list_->setVisible(any);
+  // Empty, the column takes no room at the foot of the sheet.
+  const int inset = any ? historyInset(density_) : 0;
+  layout()->setContentsMargins(0, inset, 0, inset);
   if (undoButton_) {
     undoButton_->deleteLater();
     undoButton_ = nullptr;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/glass.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/support/keyed_task.h"
 #include "core/accounts/account.h"
@@ -24,8 +26,6 @@ namespace coffer {
 class CofferStore;
 
 namespace kit {
-class DestructiveConfirmation;
-class PillButton;
 class SectionLabel;
 }  // namespace kit
 

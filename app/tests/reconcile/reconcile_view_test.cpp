@@ -21,6 +21,8 @@
 #include "app/kit/transaction_row.h"
 #include "app/kit/transaction_row_model.h"
 #include "app/reconcile/reconciliation_history.h"
+#include "app/shell/hosted_views.h"
+#include "app/shell/sheet_views.h"
 #include "app/tests/reconcile/reconcile_test_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/recording_feedback_sink.h"
@@ -317,6 +319,20 @@ TEST_F(ReconcileViewTest, ACommitElsewhereReadsTheListAgainKeepingTheTicks) {
   // The cleared balance grew by 20.00 and the ticks follow: no spurious
   // difference from the new row.
   EXPECT_EQ(sheet->balanceAsTicked(), eur(15000 + 2000 - 10000));
+}
+
+TEST_F(ReconcileViewTest, TheNavigatorsReconcilingAccountShowsTheSheet) {
+  Navigator navigator;
+  SheetViews views;
+  addHostedViews(views);
+  ASSERT_TRUE(views.has(SheetKind::reconcile));
+  HostedSheet hosted{.kind = SheetKind::reconcile,
+                     .item = account,
+                     .objects = WindowObjects{.store = &s.store, .navigator = &navigator}};
+  std::unique_ptr<QWidget> built(views.build(hosted));
+  auto* view = qobject_cast<ReconcileView*>(built.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->account().id, account.id);
 }
 
 }  // namespace

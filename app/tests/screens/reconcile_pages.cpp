@@ -3,6 +3,7 @@
 // of them undoable; balanced; refused without a statement; nothing left to
 // tick; the undo confirmation of the history; and amounts hidden.
 #include <QCoreApplication>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -111,10 +112,10 @@ std::unique_ptr<QWidget> reconcilePage(GalleryLanguage language, ReconcileState 
   }
   scene->open();
   if (state == ReconcileState::loading) scene->hold();
-  Account account;
-  for (const Account& one : scene->store_.accounts())
-    if (one.id == everyday) account = one;
-  auto* sheet = new ReconcileView(scene->store_, account);
+  const std::vector<Account>& accounts = scene->store_.accounts();
+  const auto account = std::find_if(accounts.begin(), accounts.end(),
+                                    [&](const Account& one) { return one.id == everyday; });
+  auto* sheet = new ReconcileView(scene->store_, *account);
   if (state == ReconcileState::hidden) kit::setHidesAmounts(sheet, true);
   scene->setSheet(sheet);
   switch (state) {
@@ -141,7 +142,10 @@ std::unique_ptr<QWidget> reconcilePage(GalleryLanguage language, ReconcileState 
         for (const ReconciliationSummary& summary : history->history()) {
           if (summary.isUndoable) history->askToUndo(summary);
         }
-        if (history->confirmation() != nullptr) s.layers().setOver(history->confirmation());
+        if (kit::DestructiveConfirmation* asked = history->confirmation()) {
+          s.layers().setOver(asked);
+          asked->show();
+        }
       });
       break;
     case ReconcileState::loading:
