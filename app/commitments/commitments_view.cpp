@@ -185,7 +185,9 @@ QSize CommitmentRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
   const auto* model = static_cast<const CommitmentListModel*>(index.model());
   const CommitmentListRow& row = model->rows()[static_cast<std::size_t>(index.row())];
-  const int width = option.rect.width() > 0 ? option.rect.width() : 480;
+  // The list lays every row out at the viewport's width; a wider hint only
+  // adds a sideways scroll bar that hides the amounts.
+  const int width = option.rect.width();
   switch (row.kind) {
     case Kind::heading:
       return {width, 36};
@@ -316,6 +318,8 @@ CommitmentsView::CommitmentsView(CofferStore& store, ReminderSetting& reminders,
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(false);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setAccessibleName(kit::interfaceText("Commitments"));
   list_->viewport()->setAutoFillBackground(false);
