@@ -395,14 +395,25 @@ void CommitmentsView::placeAttentionControls() {
       continue;
     }
     const ScheduledTransaction& schedule = *row.schedule;
+    // Controls are kept while what they show is: their texts follow from the
+    // commitment's progress and today, and wording them is not cheap.
+    const QString key = QString::fromStdString(
+        schedule.id.uuidString() + "|" + std::to_string(schedule.postedCount) + "|" +
+        today.isoString() + "|" + (actions_->isBusy(schedule.id) ? "busy" : "idle"));
+    if (QWidget* kept = list_->indexWidget(index);
+        kept != nullptr && kept->property("controlsKey").toString() == key)
+      continue;
+    const std::optional<std::string> note = stillWaitingNote(schedule, today);
+    const std::string recordText = recordButtonText(schedule, today);
     auto* controls = new QWidget;
+    controls->setProperty("controlsKey", key);
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(28, 62, 28, 10);
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
-    auto* record = new kit::PillButton(QString::fromStdString(recordButtonText(schedule, today)),
-                                       kit::PillButton::Kind::ink);
+    auto* record =
+        new kit::PillButton(QString::fromStdString(recordText), kit::PillButton::Kind::ink);
     record->setObjectName(QStringLiteral("record"));
     auto* paid = new kit::PillButton(kit::interfaceText("Paid outside Tallyfern"),
                                      kit::PillButton::Kind::glass);
@@ -415,7 +426,7 @@ void CommitmentsView::placeAttentionControls() {
     }
     line->addStretch(1);
     column->addLayout(line);
-    if (const std::optional<std::string> note = stillWaitingNote(schedule, today)) {
+    if (note) {
       auto* label = new kit::KitLabel(QString::fromStdString(*note), ListStep::caption,
                                       ColorToken::inkSecondary);
       column->addWidget(label);
