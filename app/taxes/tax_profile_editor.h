@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 #include "app/taxes/tax_profile_form.h"
 #include "core/categories/category.h"
@@ -23,7 +24,6 @@ class CofferStore;
 class CategoryMenu;
 
 namespace kit {
-class DestructiveConfirmation;
 class FeedbackSink;
 class Form;
 class FormSection;

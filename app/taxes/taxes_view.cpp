@@ -158,10 +158,8 @@ void TaxesView::rebuild() {
   using kit::ColorToken;
   using kit::KitLabel;
   using taxes_view::TaxStep;
-  if (body_ != nullptr) {
-    body_->hide();
-    body_->deleteLater();
-  }
+  // Only a read's answer rebuilds, never a press inside the old body.
+  delete body_;
   profileRows_.clear();
   stateText_ = nullptr;
   add_ = nullptr;

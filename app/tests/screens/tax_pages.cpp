@@ -21,6 +21,7 @@
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
+#include "app/taxes/taxes_view.h"
 #include "core/dates/clock.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
@@ -29,8 +30,6 @@ namespace coffer::gallery {
 
 namespace tax_pages {
 namespace {
-
-Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
 TaxRules galleryRules() {
   return TaxRules(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 700,
@@ -135,7 +134,7 @@ class TaxSheetScene : public QWidget {
     software = named("Software", "Programas", CategoryKind::expense, office.id);
     fees = named("Consulting fees", "Honorarios", CategoryKind::income, std::nullopt);
     store_.setEnvironment(environment_);
-    store_.categoriesArea().setCategories(environment_.categories->categories(false));
+    settled(store_.reload());
     layers_.setHeadedPage(taxesTitle(language));
     layers_.addScrim();
   }
@@ -216,12 +215,63 @@ std::unique_ptr<QWidget> profileEditorPage(GalleryLanguage language, ProfileStat
   return scene;
 }
 
+// The taxes place over a ledger of its own: fresh (the prompt), or with
+// rules, two categories that count and a quarter of movements.
+class TaxesPlacePage : public GroundedWindow {
+ public:
+  TaxesPlacePage(GalleryLanguage language, bool fresh)
+      : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+    store_.setEnvironment(environment_);
+    if (!fresh) {
+      GalleryLedgerSeed seed(environment_);
+      const Uuid account = seed.account("Business");
+      const Uuid fees = seed.category(
+          galleryText(language, "Consulting fees", "Honorarios").toStdString().c_str(), "briefcase",
+          2, CategoryKind::income);
+      const Uuid office = seed.category(
+          galleryText(language, "Office", "Oficina").toStdString().c_str(), "paperclip", 3);
+      seed.spend(account, fees, -363000, {2026, 1, 20}, std::nullopt);
+      seed.spend(account, fees, -242000, {2026, 2, 18}, std::nullopt);
+      seed.spend(account, office, 48400, {2026, 2, 3}, std::nullopt);
+      settled(store_.saveTaxRules(galleryRules()));
+      settled(store_.saveTaxProfile({fees, 100, 2100, 1500}));
+      settled(store_.saveTaxProfile({office, 50, 2100, 0}));
+    }
+    settled(store_.reload());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 24, 0, 0);
+    view_ = new TaxesView(store_);
+    column->addWidget(view_);
+  }
+  ~TaxesPlacePage() override {
+    // The widgets go before the app model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    GroundedWindow::showEvent(event);
+    settleGalleryWork({[this] { return view_->state() != TaxesView::State::loading; }});
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  AppEnvironment environment_;
+  CofferStore store_;
+  TaxesView* view_ = nullptr;
+};
+
 }  // namespace
 }  // namespace tax_pages
 
 std::vector<GalleryPage> taxPages() {
   using namespace tax_pages;
   return {
+      {QStringLiteral("taxes-place"),
+       [](GalleryLanguage language) { return std::make_unique<TaxesPlacePage>(language, false); }},
+      {QStringLiteral("taxes-place-fresh"),
+       [](GalleryLanguage language) { return std::make_unique<TaxesPlacePage>(language, true); }},
       {QStringLiteral("tax-year-and-rules-cards"), yearPage},
       {QStringLiteral("tax-period-cards"),
        [](GalleryLanguage language) { return periodsPage(language, false); }},
