@@ -5,6 +5,7 @@
 // profile with its removal confirmation.
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -152,6 +153,8 @@ class TaxSheetScene : public QWidget {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding, size, 72);
   }
   void setOver(kit::AlertBox* over) { layers_.setOver(over); }
+  // Shown scrolled to its end: the form is taller than the sheet.
+  void scrollToEnd(kit::Form* form) { scrolled_ = form; }
 
   Category office;
   Category software;
@@ -159,11 +162,18 @@ class TaxSheetScene : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (scrolled_ == nullptr) return;
+    QCoreApplication::sendPostedEvents();
+    scrolled_->verticalScrollBar()->setValue(scrolled_->verticalScrollBar()->maximum());
+  }
 
  private:
   AppEnvironment environment_;
   CofferStore store_;
   GallerySheetLayers layers_;
+  kit::Form* scrolled_ = nullptr;
 };
 
 enum class RulesState { fresh, refused, filled };
@@ -174,6 +184,7 @@ std::unique_ptr<QWidget> rulesEditorPage(GalleryLanguage language, RulesState st
   if (state == RulesState::filled) rules = galleryRules();
   auto* editor = new TaxRulesEditor(scene->store(), rules, {});
   scene->setSheet(editor, editor->form(), 520);
+  if (state == RulesState::filled) scene->scrollToEnd(editor->form());
   if (state == RulesState::refused) {
     editor->field(TaxRulesForm::Field::instalmentRate)->setText(QStringLiteral("120"));
     (void)editor->save();
