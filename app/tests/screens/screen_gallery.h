@@ -180,5 +180,8 @@ std::vector<GalleryPage> overviewPiecePages();
 // The reconcile sheet: loading, full with a difference and the history,
 // balanced, refused, nothing left to tick, the undo confirmation, hidden.
 std::vector<GalleryPage> reconcilePages();
+// The taxes screens: the year, period and rules cards, the rules editor and
+// the tax profile editor in their states.
+std::vector<GalleryPage> taxPages();
 
 }  // namespace coffer::gallery
