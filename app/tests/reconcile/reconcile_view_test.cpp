@@ -243,8 +243,11 @@ TEST_F(ReconcileViewTest, AnAccountWithNothingToTickShowsTheEmptyStateAndStillRe
   sheet->toggle(elsewhere.id);
   sheet->statementField()->setText(QStringLiteral("-7"));
   ASSERT_TRUE(sheet->isBalanced());
+  const std::int64_t before = s.store.revision();
   waitFor(sheet->finish());
   ASSERT_TRUE(closed());
+  // Opened again once the app model has read the write back.
+  ASSERT_TRUE(settled(before));
 
   ReconcileView* again = presentLoaded(savings);
   EXPECT_TRUE(again->emptyState()->isVisibleTo(again));
