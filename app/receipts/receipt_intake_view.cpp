@@ -7,10 +7,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <limits>
 
 #include "app/drafts/transaction_draft.h"
 #include "app/kit/alert_box.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
@@ -18,6 +20,7 @@
 #include "app/kit/progress_bar.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/receipt_intake_reads.h"
@@ -123,6 +126,9 @@ ReceiptIntakeView::~ReceiptIntakeView() {
   if (importer_) importer_->deleteLater();
   if (totalsCheck_) totalsCheck_->deleteLater();
 }
+
+bool ReceiptIntakeView::isSettlingDifference() const { return !totalsCheck_.isNull(); }
+kit::AlertBox* ReceiptIntakeView::totalsCheck() const { return totalsCheck_; }
 
 kit::KitLabel* ReceiptIntakeView::shopName() const noexcept {
   return merchantStep_ != nullptr ? merchantStep_->printedName() : nullptr;
@@ -467,8 +473,9 @@ QWidget* ReceiptIntakeView::itemsPage() {
   chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chips->setWidgetResizable(true);
   chips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  chips->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: "
-                                      "transparent; }"));
+  chips->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: "
+                     "transparent; }"));
   chips->viewport()->setAutoFillBackground(false);
   chipRow_ = new QWidget;
   chipRow_->setAutoFillBackground(false);

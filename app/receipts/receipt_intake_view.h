@@ -103,8 +103,8 @@ class ReceiptIntakeView : public QWidget {
   void scanAnother();
 
   // The totals check while it is open.
-  bool isSettlingDifference() const noexcept { return totalsCheck_ != nullptr; }
-  kit::AlertBox* totalsCheck() const noexcept { return totalsCheck_; }
+  bool isSettlingDifference() const;
+  kit::AlertBox* totalsCheck() const;
   // "Add the difference as an item": null while there is no difference.
   kit::PillButton* addDifferenceChoice() const noexcept { return addDifference_; }
   kit::PillButton* useItemsTotalChoice() const noexcept { return useItemsTotal_; }

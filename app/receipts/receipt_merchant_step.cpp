@@ -285,6 +285,9 @@ void ReceiptMerchantStep::showNewShop() {
                 "Saved as a new shop. Next time, the name printed above goes straight to it."));
 }
 
+bool ReceiptMerchantStep::isBrowsing() const { return !browser_.isNull(); }
+PayeeBrowser* ReceiptMerchantStep::browser() const { return browser_; }
+
 PayeeBrowser* ReceiptMerchantStep::browse() {
   if (browser_) return browser_;
   browser_ = new PayeeBrowser(store_, model_.chosenPayeeID(), std::nullopt,

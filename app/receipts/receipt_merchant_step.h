@@ -51,8 +51,8 @@ class ReceiptMerchantStep : public QWidget {
 
   // "Choose another shop…": the shop list, whose pick becomes the choice.
   PayeeBrowser* browse();
-  bool isBrowsing() const noexcept { return browser_ != nullptr; }
-  PayeeBrowser* browser() const noexcept { return browser_; }
+  bool isBrowsing() const;
+  PayeeBrowser* browser() const;
   // "Don’t suggest these shops again"; done when the intake moved on.
   QFuture<void> declineCandidates();
 
