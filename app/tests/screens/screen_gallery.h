@@ -181,5 +181,8 @@ std::vector<GalleryPage> overviewPiecePages();
 // wants attention, the calendar, the split and the day heat map: loading,
 // failed, empty and full; amounts hidden.
 std::vector<GalleryPage> overviewDetailPiecePages();
+// The taxes screens: the year, period and rules cards, the rules editor and
+// the tax profile editor in their states.
+std::vector<GalleryPage> taxPages();
 
 }  // namespace coffer::gallery

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::overviewDetailPiecePages()) {
     pages.push_back(std::move(page));
   }
+  for (auto& page : coffer::gallery::taxPages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.
   std::set<QString> names;
