@@ -31,7 +31,6 @@ constexpr Translation kSpanishOverviewPieceTexts[] = {
     {"This month against the usual", "Este mes frente a lo habitual"},
     {"The three furthest away · the line: the usual",
      "Las tres más alejadas · la raya: lo habitual"},
-    {"For your attention", "Para tu atención"},
     {"Dismiss", "Descartar"},
     {"{name} not reconciled", "{name} sin conciliar"},
     {"Since {date}", "Desde el {date}"},
