@@ -2,6 +2,7 @@
 
 #include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <QEvent>
@@ -386,6 +387,9 @@ void HeatmapPiece::rebuild() {
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
+  const icu::Locale locale = interfaceLocale();
+  // One formatter for the month's labels: making one is most of a label's cost.
+  const std::unique_ptr<icu::SimpleDateFormat> dayMonth = bestDateFormat("dMMMM", locale);
   grid_ = new MonthGrid(
       month,
       [&](std::int64_t day) -> QWidget* {
@@ -397,7 +401,7 @@ void HeatmapPiece::rebuild() {
         auto* tile = new HeatmapTile(date, tint.opacity, date == today_);
         tile->setTint(tint.tint);
         tile->setEnabled(!future);
-        const QString label = QString::fromStdString(dayMonthLabel(date));
+        const QString label = QString::fromStdString(dateText(dayMonth.get(), date));
         const QString figure =
             QString::fromStdString(sentenceAmount(Money(amount, currency), this));
         tile->setToolTip(label + QStringLiteral(" · ") + figure);
@@ -407,7 +411,7 @@ void HeatmapPiece::rebuild() {
         });
         return tile;
       },
-      interfaceLocale());
+      locale);
   column->addWidget(grid_, 1);
   auto* caption =
       new kit::KitLabel(kit::interfaceText("Darker, more spent · a click shows the day"),
