@@ -180,6 +180,10 @@ std::vector<GalleryPage> overviewPiecePages();
 // The reconcile sheet: loading, full with a difference and the history,
 // balanced, refused, nothing left to tick, the undo confirmation, hidden.
 std::vector<GalleryPage> reconcilePages();
+// The overview's pieces of spending against the usual, the merchants, what
+// wants attention, the calendar, the split and the day heat map: loading,
+// failed, empty and full; amounts hidden.
+std::vector<GalleryPage> overviewDetailPiecePages();
 // The taxes screens: the year, period and rules cards, the rules editor and
 // the tax profile editor in their states.
 std::vector<GalleryPage> taxPages();
