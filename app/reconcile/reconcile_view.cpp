@@ -227,6 +227,8 @@ void ReconcileView::build(kit::FeedbackSink* feedback) {
   bar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   bar_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   bar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  // A short window shortens the list, never the bar.
+  barContent->installEventFilter(this);
 
   // The list, its empty state and the history.
   pages_ = new QStackedWidget;
@@ -380,6 +382,20 @@ bool ReconcileView::isBalanced() const {
 std::optional<ReconcileProblem> ReconcileView::validationProblem() const {
   return ReconcileFigures::problem(statement_->text().toStdString(), statementBalance(),
                                    difference(), adjustmentCategory_, declinesAdjustment_);
+}
+
+bool ReconcileView::eventFilter(QObject* watched, QEvent* event) {
+  if (bar_ != nullptr && watched == bar_->widget() &&
+      (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+    fitBar();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ReconcileView::fitBar() {
+  QWidget* content = bar_->widget();
+  const int needed = content->hasHeightForWidth() ? content->heightForWidth(content->width())
+                                                  : content->sizeHint().height();
+  if (needed > 0 && bar_->minimumHeight() != needed) bar_->setMinimumHeight(needed);
 }
 
 void ReconcileView::follow() {

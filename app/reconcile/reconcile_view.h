@@ -90,6 +90,8 @@ class ReconcileView : public QWidget {
   QFuture<void> finish();
 
   kit::SheetStack* stack() const noexcept { return stack_; }
+  // The bar over the list: as tall as what it shows.
+  QScrollArea* bar() const noexcept { return bar_; }
   kit::NumberTextField* statementField() const noexcept { return statement_; }
   kit::AmountKeypadButton* keypad() const noexcept { return keypad_; }
   kit::MissingNote<ReconcileField>* statementNote() const noexcept { return statementNote_; }
@@ -117,11 +119,13 @@ class ReconcileView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build(kit::FeedbackSink* feedback);
   void load();
   void follow();
+  void fitBar();
   QFuture<void> record();
 
   CofferStore& store_;

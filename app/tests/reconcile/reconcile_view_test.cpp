@@ -5,6 +5,8 @@
 #include <QAbstractItemModelTester>
 #include <QListView>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/categories/category_menu.h"
@@ -137,6 +139,20 @@ TEST_F(ReconcileViewTest, TickingMovesTheBalanceAndTheDifferenceByTheRowsMovemen
   kit::refreshAmountFigures(sheet);
   EXPECT_FALSE(sheet->adjustmentCaption()->text().contains(QStringLiteral("12.50")));
   EXPECT_TRUE(sheet->adjustmentCaption()->text().contains(QStringLiteral("••")));
+}
+
+TEST_F(ReconcileViewTest, AShortWindowShortensTheListNotTheBar) {
+  window.resize(900, 560);
+  ReconcileView* sheet = presentLoaded(account);
+  sheet->statementField()->setText(QStringLiteral("137.50"));
+  ASSERT_TRUE(sheet->adjustmentBlock()->isVisibleTo(sheet));
+  // Everything the bar shows fits it, the difference's block included.
+  EXPECT_TRUE(spinUntil([&] {
+    QWidget* content = sheet->bar()->widget();
+    return content->height() <= sheet->bar()->viewport()->height() &&
+           content->height() >= content->heightForWidth(content->width());
+  }));
+  EXPECT_FALSE(sheet->bar()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(ReconcileViewTest, FinishNamesTheFirstProblemAndCountsEachPress) {
