@@ -11,6 +11,7 @@
 #include "app/lists/tag_list_view.h"
 #include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
+#include "app/taxes/taxes_view.h"
 
 namespace coffer {
 
@@ -31,6 +32,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addPayeeListPlace(pages);
   addTagListPlace(pages);
   addRulesPlace(pages);
+  addTaxesPlace(pages);
 }
 
 }  // namespace coffer

@@ -101,4 +101,7 @@ std::span<const Translation> spanishListTexts();
 // The rules screens' texts (rule_texts_spanish.cpp).
 std::span<const Translation> spanishRuleTexts();
 
+// The taxes screens' texts (tax_screen_texts_spanish.cpp).
+std::span<const Translation> spanishTaxScreenTexts();
+
 }  // namespace coffer::detail
