@@ -98,7 +98,7 @@ ConditionEditor::ConditionEditor(kit::Binding<RuleCondition> condition, CofferSt
       store_.accounts(), {}, std::string("Select"), store_);
   if (kit::KitLabel* title = account_->row() ? account_->row()->titleLabel() : nullptr)
     title->hide();
-  column->addWidget(account_);
+  column->addWidget(account_, 0, Qt::AlignLeft);
 
   connect(&store_.accountsArea(), &AccountsArea::changed, this,
           [this] { account_->setAccounts(store_.accounts()); });

@@ -298,7 +298,8 @@ RulesListView::RulesListView(CofferStore& store, QWidget* parent) : QWidget(pare
       "line.3.horizontal.decrease.circle", kit::interfaceText("No rules yet"),
       kit::interfaceText("A rule sorts transactions for you: for example, everything from "
                          "Mercadona goes to Groceries."));
-  rulesSection_->addRow(empty_);
+  emptyRow_ = rules_list_parts::paddedRow(empty_, 0);
+  rulesSection_->addRow(emptyRow_);
 
   kit::FormSection* applying = form->addSection();
   apply_ = new kit::PillButton(kit::interfaceText("Apply rules to existing transactions"),
@@ -404,7 +405,7 @@ void RulesListView::refresh() {
     shown.push_back({rule.id, QString::fromStdString(rule.name), summaryOf(rule), rule.isEnabled});
   rows_->setRows(std::move(shown));
   rows_->setVisible(!rules.empty());
-  empty_->setVisible(rules.empty());
+  emptyRow_->setVisible(rules.empty());
   // The header names the rules only while there are some.
   if (rulesSection_->header() != nullptr) rulesSection_->header()->setVisible(!rules.empty());
   apply_->setEnabled(!rules.empty() && !applying_);
@@ -545,8 +546,7 @@ QFuture<void> RulesListView::applyToExisting() {
 std::vector<kit::MenuEntry> RulesListView::menuOf(const Rule& rule) {
   return {
       kit::MenuCommand{kit::interfaceText("Edit"), "pencil", [this, rule] { edit(rule); }},
-      kit::MenuCommand{kit::interfaceText(rule.isEnabled ? "Disable" : "Enable"),
-                       rule.isEnabled ? "circle.slash" : "checkmark.circle",
+      kit::MenuCommand{kit::interfaceText(rule.isEnabled ? "Disable" : "Enable"), "",
                        [this, rule] { toggle(rule); }},
       kit::MenuCommand{kit::interfaceText("Delete"), "trash", [this, rule] { askToDelete(rule); }},
   };

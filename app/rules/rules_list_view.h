@@ -165,6 +165,7 @@ class RulesListView : public QWidget {
   kit::FormSection* rulesSection_ = nullptr;
   RuleRows* rows_ = nullptr;
   kit::EmptyState* empty_ = nullptr;
+  QWidget* emptyRow_ = nullptr;
   QPushButton* new_ = nullptr;
   kit::PillButton* apply_ = nullptr;
   kit::KitLabel* changedLine_ = nullptr;
