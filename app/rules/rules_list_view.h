@@ -8,6 +8,7 @@
 // hidden-amounts setting.
 #pragma once
 
+#include <QFuture>
 #include <QListView>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 
 #include "app/commitments/confirms_removal.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
 #include "services/rules/rule_backfill.h"
@@ -35,7 +37,6 @@ class EmptyState;
 class FormSection;
 class KitLabel;
 class PillButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 
