@@ -70,6 +70,7 @@
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
 #include "core/receipts/product_matcher.h"
+#include "core/reports/month_figures.h"
 #include "core/reports/panel_figures.h"
 #include "core/reports/panel_layout.h"
 #include "core/reports/saved_view.h"
@@ -303,6 +304,16 @@ class CofferStore : public QObject {
   // The reads of `request`, one after another on one worker.
   QFuture<ReadResult<ReportFigures>> reportFigures(ReportRequest request,
                                                    ReadCancel cancel = nullptr);
+  // The Categories page's reads of a month, each on a worker of its own so
+  // they run together: the month's pace by family for `today`, and the
+  // spending and the income by category from `from` through `to`, all in
+  // the base currency (the reports' values; unconvertible rows left out).
+  QFuture<ReadResult<CategoryPace>> categoryPace(CalendarDate today, ReadCancel cancel = nullptr);
+  QFuture<ReadResult<std::vector<CategorySpend>>> categorySpending(CalendarDate from,
+                                                                   CalendarDate to,
+                                                                   ReadCancel cancel = nullptr);
+  QFuture<ReadResult<std::vector<CategorySpend>>> categoryIncome(CalendarDate from, CalendarDate to,
+                                                                 ReadCancel cancel = nullptr);
   // The saved views by name; money bounds stored without a currency take
   // the space's base currency.
   QFuture<ReadResult<std::vector<SavedView>>> savedViews();

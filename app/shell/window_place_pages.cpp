@@ -6,7 +6,7 @@
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
-#include "app/lists/category_list_view.h"
+#include "app/lists/categories_page.h"
 #include "app/lists/payee_list_view.h"
 #include "app/lists/tag_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
@@ -26,7 +26,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addBudgetPlace(pages);
   addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
-  addCategoryListPlace(pages);
+  addCategoriesPlace(pages);
   addPayeeListPlace(pages);
   addTagListPlace(pages);
 }
