@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -87,6 +88,25 @@ class SearchCapsule final : public QWidget {
   QLineEdit* edit_;
 };
 
+// The tile's "list.bullet" at the size of `title3`, in the secondary ink.
+class TileSymbol final : public QWidget {
+ public:
+  TileSymbol() {
+    const int side = QFontMetrics(kit::TypeRamp::font(kit::TypeRamp::Step::title3)).height();
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    kit::SymbolCatalog::paint(
+        painter, "list.bullet", QRectF(rect()).adjusted(2, 2, -2, -2),
+        kit::tokenColor(kit::ColorToken::inkSecondary, kit::appearanceFor(this)));
+  }
+};
+
 QString localizedCount(std::string_view key, std::size_t count) {
   return kit::interfaceText(key, {{"count", static_cast<std::int64_t>(count)}});
 }
@@ -142,14 +162,7 @@ ListTile::ListTile(std::size_t count, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(button);
   column->setSpacing(4);
   column->setAlignment(Qt::AlignCenter);
-  auto* symbol =
-      new kit::KitLabel(QString(), kit::TypeRamp::Step::title3, kit::ColorToken::inkSecondary);
-  symbol->setPixmap(kit::SymbolCatalog::icon(
-                        "list.bullet", QSize(20, 20),
-                        kit::tokenColor(kit::ColorToken::inkSecondary, kit::appearanceFor(this)))
-                        .pixmap(QSize(20, 20)));
-  symbol->setAlignment(Qt::AlignCenter);
-  symbol->setAccessibleName(QString());
+  auto* symbol = new TileSymbol;
   column->addWidget(symbol, 0, Qt::AlignHCenter);
   auto* see = new kit::KitLabel(localizedCount("See the {count}", count),
                                 kit::TypeRamp::Step::bodyStrong, kit::ColorToken::ink);

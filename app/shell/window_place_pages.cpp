@@ -7,7 +7,7 @@
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
 #include "app/lists/categories_page.h"
-#include "app/lists/payee_list_view.h"
+#include "app/lists/payees_page.h"
 #include "app/lists/tag_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
 
@@ -27,7 +27,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
   addCategoriesPlace(pages);
-  addPayeeListPlace(pages);
+  addPayeesPlace(pages);
   addTagListPlace(pages);
 }
 

@@ -115,6 +115,7 @@ std::vector<GalleryPage> menusPages();
 std::vector<GalleryPage> payeePages();
 // The category, payee and tag lists with their sheets.
 std::vector<GalleryPage> listPages();
+std::vector<GalleryPage> categoriesPlacePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();
