@@ -116,6 +116,7 @@ std::vector<GalleryPage> payeePages();
 // The category, payee and tag lists with their sheets.
 std::vector<GalleryPage> listPages();
 std::vector<GalleryPage> categoriesPlacePages();
+std::vector<GalleryPage> payeesPlacePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();
