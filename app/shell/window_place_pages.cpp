@@ -10,6 +10,7 @@
 #include "app/lists/payees_page.h"
 #include "app/lists/tag_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
+#include "app/taxes/taxes_view.h"
 
 namespace coffer {
 
@@ -29,6 +30,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addCategoriesPlace(pages);
   addPayeesPlace(pages);
   addTagListPlace(pages);
+  addTaxesPlace(pages);
 }
 
 }  // namespace coffer

@@ -98,4 +98,7 @@ std::span<const Translation> spanishDocumentsTexts();
 // The category, payee and tag lists' texts (list_texts_spanish.cpp).
 std::span<const Translation> spanishListTexts();
 
+// The taxes screens' texts (tax_screen_texts_spanish.cpp).
+std::span<const Translation> spanishTaxScreenTexts();
+
 }  // namespace coffer::detail
