@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "app/lists/category_month.h"
 #include "app/support/keyed_task.h"
 #include "core/categories/category.h"
@@ -45,7 +46,6 @@ class GlassCard;
 class KitLabel;
 class PillButton;
 class SegmentedChoice;
-class SheetHost;
 }  // namespace kit
 
 // The income strip's bar: one capsule per entry at its share of the total,

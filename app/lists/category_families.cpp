@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 
 #include <QEvent>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
