@@ -10,6 +10,7 @@
 #include "app/lists/tag_list_view.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
+#include "app/reconcile/reconcile_view.h"
 
 namespace coffer {
 
@@ -56,6 +57,10 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::payeeList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new PayeeListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::reconcile, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new ReconcileView(*sheet.objects.store, std::get<Account>(sheet.item));
   });
   views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
