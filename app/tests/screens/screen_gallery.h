@@ -117,6 +117,8 @@ std::vector<GalleryPage> payeePages();
 std::vector<GalleryPage> listPages();
 std::vector<GalleryPage> categoriesPlacePages();
 std::vector<GalleryPage> payeesPlacePages();
+// The rules list full and empty; the rule editor refused and editing.
+std::vector<GalleryPage> rulePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();
