@@ -506,6 +506,16 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Statement imports (coffer_store_statement_import.cpp). A chosen file
+  // read, recognised and parsed away from this thread, or the sentence of
+  // why it gives nothing; the date and amount of every transaction of an
+  // account (none on a failed read, logged); a plan built away from this
+  // thread.
+  QFuture<StatementFileRead> readStatementFile(std::filesystem::path file);
+  QFuture<std::optional<std::vector<ImportFingerprint>>> importFingerprints(Uuid accountID);
+  QFuture<ImportPlan> planStatement(ImportSource source, Uuid accountID, CurrencyCode currency,
+                                    std::vector<ImportFingerprint> fingerprints);
+
   // Sharing (coffer_store_sharing.cpp), debts (coffer_store_debts.cpp), the
   // commitment lists (coffer_store_commitments.cpp) and taxes
   // (coffer_store_taxes.cpp). The computed members read the loaded state;

@@ -101,4 +101,7 @@ std::span<const Translation> spanishListTexts();
 // The taxes screens' texts (tax_screen_texts_spanish.cpp).
 std::span<const Translation> spanishTaxScreenTexts();
 
+// The statement import sheet's texts (statement_import_texts_spanish.cpp).
+std::span<const Translation> spanishStatementImportTexts();
+
 }  // namespace coffer::detail

@@ -181,4 +181,7 @@ std::vector<GalleryPage> overviewPiecePages();
 // the tax profile editor in their states.
 std::vector<GalleryPage> taxPages();
 
+// The statement import sheet: fresh, failed, a CSV file, a statement.
+std::vector<GalleryPage> statementImportPages();
+
 }  // namespace coffer::gallery
