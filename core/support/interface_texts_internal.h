@@ -99,6 +99,9 @@ std::span<const Translation> spanishDocumentsTexts();
 // The category, payee and tag lists' texts (list_texts_spanish.cpp).
 std::span<const Translation> spanishListTexts();
 
+// The rules screens' texts (rule_texts_spanish.cpp).
+std::span<const Translation> spanishRuleTexts();
+
 // The taxes screens' texts (tax_screen_texts_spanish.cpp).
 std::span<const Translation> spanishTaxScreenTexts();
 
