@@ -14,10 +14,22 @@
 //   BM_MonthRead         60 ms   of which the scope's read of the month
 // A switch is mostly the budget engine's read of the month's envelopes over
 // the 100,000 transactions; the page's own redraw is 20 to 30 ms.
+//
+// From the write to the page drawn again (20 writes, p50 / p95):
+//   BM_WriteToRedraw/0  assign  238 / 549 ms: write 18, reload up to the
+//                       revision about 120, the month read and drawn 98
+//   BM_WriteToRedraw/1  move    208 / 241 ms: write 18, reload about 105,
+//                       read and drawn 84
+// The reload after a budget write and the scope's read of the month over
+// the whole ledger are most of it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/budget/budget_view.h"
 #include "app/model/budget_scope.h"
@@ -109,6 +121,65 @@ void BM_MonthRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MonthRead)->Unit(benchmark::kMillisecond);
+
+// From "Assign" or "Move" to the page drawn again, as the program runs it:
+// the app model's write, the reload it starts up to the new revision, the
+// scope's read of the month (what the window's tasks run on the revision)
+// and the page drawn. Argument 0: assign, alternating two amounts; 1: move
+// one unit back and forth between two categories. Counters: p50/p95 of the
+// whole road, of the write alone and of the scope's read and frame.
+void BM_WriteToRedraw(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  CofferStore& store = loadedStore();
+  store.startObserving(*store.environment());
+  BudgetScope scope(benchClock());
+  settled(scope.load(store));
+  BudgetView page(store, scope);
+  page.resize(1240, 820);
+  page.show();
+  drawn(page);
+  const std::vector<BudgetCategoryState>& categories = scope.budget()->categories;
+  const Uuid first = categories.at(0).categoryID;
+  const Uuid second = categories.at(1).categoryID;
+  const CurrencyCode currency = scope.budget()->currency;
+  std::vector<double> total, write, screen;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const std::int64_t before = store.revision();
+    const auto start = Clock::now();
+    if (state.range(0) == 0) {
+      settled(store.assignBudget(Money(flip ? 12'300 : 45'600, currency), first, scope.month()));
+    } else {
+      settled(store.moveAssigned(Money(100, currency), flip ? first : second, flip ? second : first,
+                                 scope.month()));
+    }
+    write.push_back(since(start));
+    while (store.revision() == before || store.isReloading())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const auto revised = Clock::now();
+    settled(scope.load(store));
+    drawn(page);
+    screen.push_back(since(revised));
+    total.push_back(since(start));
+  }
+  store.stopObserving();
+  const auto report = [&](std::vector<double> values, const std::string& prefix) {
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+      return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+    };
+    state.counters[prefix + "p50_ms"] = at(0.50);
+    state.counters[prefix + "p95_ms"] = at(0.95);
+  };
+  report(total, "");
+  report(write, "write_");
+  report(screen, "screen_");
+}
+BENCHMARK(BM_WriteToRedraw)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

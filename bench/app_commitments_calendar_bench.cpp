@@ -13,6 +13,13 @@
 //   BM_CalendarDrawn              76 ms (most of it the card and the grab)
 //   BM_ScheduleEditorOpenNew      16.5 ms
 //   BM_ScheduleEditorOpenStored   19.2 ms
+//   BM_ListRows                   0.4 ms (the full list's rows worked out)
+//   BM_PageOpen                   93 ms
+//   BM_PageRedraw                 43 ms (the side column's cards built
+//                                 afresh, the calendar's cells and chips)
+//   BM_ListOpen                   185 ms (50 waiting rows' controls worded
+//                                 and built)
+//   BM_ListRedraw                 9.5 ms (controls kept while unchanged)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +28,8 @@
 #include <optional>
 
 #include "app/commitments/commitment_calendar.h"
+#include "app/commitments/commitments_page.h"
+#include "app/commitments/commitments_view.h"
 #include "app/commitments/schedule_editor_view.h"
 #include "app/model/coffer_store.h"
 #include "bench/app_store_fixture.h"
@@ -127,6 +136,52 @@ BENCHMARK(BM_ScheduleEditorOpenNew)->Unit(benchmark::kMillisecond);
 
 void BM_ScheduleEditorOpenStored(benchmark::State& state) { openEditor(state, true); }
 BENCHMARK(BM_ScheduleEditorOpenStored)->Unit(benchmark::kMillisecond);
+
+// The commitments page and the full list over the 300 commitments: opened
+// until drawn, and drawn again as after a change of the app model (the
+// header's totals, the calendar, the side column and the list's rows
+// worked out again).
+template <class Screen>
+void screenDrawn(benchmark::State& state, bool again) {
+  Loaded& model = loaded();
+  if (again) {
+    Screen screen(model.store, model.reminders);
+    screen.resize(1240, 820);
+    screen.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+      screen.refresh();
+      benchmark::DoNotOptimize(screen.grab());
+    }
+    return;
+  }
+  for (auto _ : state) {
+    Screen screen(model.store, model.reminders);
+    screen.resize(1240, 820);
+    screen.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(screen.grab());
+  }
+}
+
+// Where a redraw of the list goes: its rows worked out from the app model.
+void BM_ListRows(benchmark::State& state) {
+  Loaded& model = loaded();
+  for (auto _ : state) benchmark::DoNotOptimize(commitmentListRows(model.store).size());
+}
+BENCHMARK(BM_ListRows)->Unit(benchmark::kMillisecond);
+
+void BM_PageOpen(benchmark::State& state) { screenDrawn<CommitmentsPage>(state, false); }
+BENCHMARK(BM_PageOpen)->Unit(benchmark::kMillisecond);
+
+void BM_PageRedraw(benchmark::State& state) { screenDrawn<CommitmentsPage>(state, true); }
+BENCHMARK(BM_PageRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ListOpen(benchmark::State& state) { screenDrawn<CommitmentsView>(state, false); }
+BENCHMARK(BM_ListOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ListRedraw(benchmark::State& state) { screenDrawn<CommitmentsView>(state, true); }
+BENCHMARK(BM_ListRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

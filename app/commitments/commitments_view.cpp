@@ -185,7 +185,9 @@ QSize CommitmentRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
   const auto* model = static_cast<const CommitmentListModel*>(index.model());
   const CommitmentListRow& row = model->rows()[static_cast<std::size_t>(index.row())];
-  const int width = option.rect.width() > 0 ? option.rect.width() : 480;
+  // The list lays every row out at the viewport's width; a wider hint only
+  // adds a sideways scroll bar that hides the amounts.
+  const int width = option.rect.width();
   switch (row.kind) {
     case Kind::heading:
       return {width, 36};
@@ -316,6 +318,8 @@ CommitmentsView::CommitmentsView(CofferStore& store, ReminderSetting& reminders,
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(false);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setAccessibleName(kit::interfaceText("Commitments"));
   list_->viewport()->setAutoFillBackground(false);
@@ -391,14 +395,25 @@ void CommitmentsView::placeAttentionControls() {
       continue;
     }
     const ScheduledTransaction& schedule = *row.schedule;
+    // Controls are kept while what they show is: their texts follow from the
+    // commitment's progress and today, and wording them is not cheap.
+    const QString key = QString::fromStdString(
+        schedule.id.uuidString() + "|" + std::to_string(schedule.postedCount) + "|" +
+        today.isoString() + "|" + (actions_->isBusy(schedule.id) ? "busy" : "idle"));
+    if (QWidget* kept = list_->indexWidget(index);
+        kept != nullptr && kept->property("controlsKey").toString() == key)
+      continue;
+    const std::optional<std::string> note = stillWaitingNote(schedule, today);
+    const std::string recordText = recordButtonText(schedule, today);
     auto* controls = new QWidget;
+    controls->setProperty("controlsKey", key);
     auto* column = new QVBoxLayout(controls);
     column->setContentsMargins(28, 62, 28, 10);
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
-    auto* record = new kit::PillButton(QString::fromStdString(recordButtonText(schedule, today)),
-                                       kit::PillButton::Kind::ink);
+    auto* record =
+        new kit::PillButton(QString::fromStdString(recordText), kit::PillButton::Kind::ink);
     record->setObjectName(QStringLiteral("record"));
     auto* paid = new kit::PillButton(kit::interfaceText("Paid outside Tallyfern"),
                                      kit::PillButton::Kind::glass);
@@ -411,7 +426,7 @@ void CommitmentsView::placeAttentionControls() {
     }
     line->addStretch(1);
     column->addLayout(line);
-    if (const std::optional<std::string> note = stillWaitingNote(schedule, today)) {
+    if (note) {
       auto* label = new kit::KitLabel(QString::fromStdString(*note), ListStep::caption,
                                       ColorToken::inkSecondary);
       column->addWidget(label);

@@ -2,21 +2,34 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <limits>
 
+#include "app/drafts/transaction_draft.h"
+#include "app/kit/alert_box.h"
+#include "app/kit/amount_text.h"
+#include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/receipt_intake_reads.h"
 #include "app/navigation/navigator.h"
 #include "app/receipts/receipt_items_step.h"
+#include "app/receipts/receipt_merchant_step.h"
 #include "app/support/late_answer.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "platform/vision_text_recognizer.h"
 
@@ -35,6 +48,32 @@ constexpr int kIntakeSymbolSide = 56;
 
 bool isCardPhase(const ReceiptIntakeModel::Phase& phase) {
   return phase.kind == PhaseCase::blocked || phase.kind == PhaseCase::nothingFound;
+}
+
+// A receipt chip's capsule, in the raised fill.
+class IntakeChip : public QWidget {
+ public:
+  IntakeChip() {
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(12, 4, 12, 4);
+    line->setSpacing(4);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kit::tokenColor(ColorToken::surfaceRaised, kit::appearanceFor(this)));
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(area, area.height() / 2, area.height() / 2);
+  }
+};
+
+Money absoluteMoney(Money money) {
+  if (money.minorUnits < 0 && money.minorUnits != std::numeric_limits<std::int64_t>::min())
+    money.minorUnits = -money.minorUnits;
+  return money;
 }
 
 }  // namespace
@@ -75,14 +114,24 @@ ReceiptIntakeView::ReceiptIntakeView(CofferStore& store, Navigator* navigator,
   connect(continue_, &QAbstractButton::clicked, this, [this] { continueStep(); });
   connect(model_, &ReceiptIntakeModel::changed, this, [this](ReceiptIntakeModel::Observed field) {
     if (field == ReceiptIntakeModel::Observed::phase) showPhase();
-    if (field == ReceiptIntakeModel::Observed::printedMerchant && shopName_ != nullptr)
-      shopName_->setText(QString::fromStdString(model_->printedMerchant().value_or("")));
+    if (field == ReceiptIntakeModel::Observed::papers) {
+      showBar();
+      showConfirm();
+    }
   });
   showPhase();
 }
 
 ReceiptIntakeView::~ReceiptIntakeView() {
   if (importer_) importer_->deleteLater();
+  if (totalsCheck_) totalsCheck_->deleteLater();
+}
+
+bool ReceiptIntakeView::isSettlingDifference() const { return !totalsCheck_.isNull(); }
+kit::AlertBox* ReceiptIntakeView::totalsCheck() const { return totalsCheck_; }
+
+kit::KitLabel* ReceiptIntakeView::shopName() const noexcept {
+  return merchantStep_ != nullptr ? merchantStep_->printedName() : nullptr;
 }
 
 QString ReceiptIntakeView::title(const Phase& phase) {
@@ -159,7 +208,9 @@ QFuture<void> ReceiptIntakeView::readPages(std::vector<std::vector<std::uint8_t>
   return model_->read(std::move(pages), recognizer_, store_);
 }
 
-void ReceiptIntakeView::tryAnotherPhoto() {
+void ReceiptIntakeView::tryAnotherPhoto() { scanAnother(); }
+
+void ReceiptIntakeView::scanAnother() {
   model_->scanAnother();
   QMetaObject::invokeMethod(
       this,
@@ -179,15 +230,19 @@ void ReceiptIntakeView::enterByHand() {
 void ReceiptIntakeView::continueStep() {
   switch (model_->phase().kind) {
     case PhaseCase::merchant: {
+      // A second press while the first runs would make the shop twice.
       if (confirming_) return;
       confirming_ = true;
       continue_->setEnabled(false);
       deliverTo(this, model_->confirmShop(model_->chosenPayeeID(), store_, true), [this] {
         confirming_ = false;
-        continue_->setEnabled(true);
+        showConfirm();
       });
       return;
     }
+    case PhaseCase::items:
+      confirmItems();
+      return;
     case PhaseCase::categories: {
       if (categorySelection_.empty()) {
         categoriesMissing_ = MissingField<ReceiptCategoriesStep::Field>::after(
@@ -212,14 +267,17 @@ void ReceiptIntakeView::showPhase() {
   if (shown_ && *shown_ == phase) return;
   shown_ = phase;
   stack_->setTitle(title(phase));
-  const bool confirms = phase.kind == PhaseCase::merchant || phase.kind == PhaseCase::categories;
-  continue_->setVisible(confirms);
-  continue_->setEnabled(!confirming_);
+  if (phase.kind != PhaseCase::items && totalsCheck_) totalsCheck_->reject();
 
   QWidget* page = nullptr;
   categoriesStep_ = nullptr;
   itemsStep_ = nullptr;
-  shopName_ = nullptr;
+  merchantStep_ = nullptr;
+  bar_ = nullptr;
+  chipRow_ = nullptr;
+  barCount_ = nullptr;
+  scanAnother_ = nullptr;
+  chips_.clear();
   progressText_ = nullptr;
   cardTitle_ = cardMessage_ = nullptr;
   cardPrimary_ = cardFallback_ = nullptr;
@@ -229,7 +287,8 @@ void ReceiptIntakeView::showPhase() {
       page = capturePanel();
       break;
     case PhaseCase::merchant:
-      page = shopPage();
+      merchantStep_ = new ReceiptMerchantStep(store_, *model_);
+      page = merchantStep_;
       break;
     case PhaseCase::categories:
       categoriesStep_ = new ReceiptCategoriesStep(
@@ -241,8 +300,7 @@ void ReceiptIntakeView::showPhase() {
       page = categoriesStep_;
       break;
     case PhaseCase::items:
-      itemsStep_ = new ReceiptItemsStep(store_, *model_);
-      page = itemsStep_;
+      page = itemsPage();
       break;
     case PhaseCase::nothingFound:
       page = card("doc.questionmark", kit::interfaceText("Nothing readable in that photo"),
@@ -265,7 +323,235 @@ void ReceiptIntakeView::showPhase() {
   }
   page_ = page;
   if (categoriesStep_ != nullptr) categoriesStep_->setFocus();
+  showConfirm();
   cardFeedback_.update(isCardPhase(phase));
+}
+
+void ReceiptIntakeView::showConfirm() {
+  const PhaseCase kind = model_->phase().kind;
+  const bool confirms =
+      kind == PhaseCase::merchant || kind == PhaseCase::categories || kind == PhaseCase::items;
+  continue_->setVisible(confirms);
+  const QString text = kind == PhaseCase::items && returning_ ? kit::interfaceText("Add")
+                                                              : kit::interfaceText("Continue");
+  continue_->setText(text);
+  continue_->setAccessibleName(text);
+  bool enabled = !confirming_;
+  if (kind == PhaseCase::items)
+    enabled = !model_->allLines().empty() || model_->receiptTotal().has_value();
+  continue_->setEnabled(enabled);
+}
+
+void ReceiptIntakeView::confirmItems() {
+  if (model_->phase().kind != PhaseCase::items || !continue_->isEnabled()) return;
+  if (model_->totalsDiffer()) {
+    openTotalsCheck();
+    return;
+  }
+  finish();
+}
+
+void ReceiptIntakeView::openTotalsCheck() {
+  if (totalsCheck_) return;
+  auto* box = new kit::AlertBox(this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  const QString heading = kit::interfaceText("The items don’t add up to the receipt total");
+  box->setWindowTitle(heading);
+  QVBoxLayout* column = box->column();
+  auto* titleLabel = new KitLabel(heading, IntakeStep::title3, ColorToken::ink, box);
+  titleLabel->setHeading(true);
+  titleLabel->setWordWrap(true);
+  titleLabel->setMinimumWidth(320);
+  column->addWidget(titleLabel);
+  auto* message = new KitLabel(kit::interfaceText("Choose how to settle it, or cancel and correct "
+                                                  "the items against the receipt."),
+                               IntakeStep::body, ColorToken::inkSecondary, box);
+  message->setWordWrap(true);
+  column->addWidget(message);
+  column->addSpacing(12);
+  const auto choice = [box, column](const QString& text, kit::PillButton::Kind kind) {
+    auto* button = new kit::PillButton(text, kind, box);
+    button->setAccessibleName(text);
+    column->addWidget(button);
+    return button;
+  };
+  addDifference_ = nullptr;
+  if (model_->difference()) {
+    addDifference_ =
+        choice(kit::interfaceText("Add the difference as an item"), kit::PillButton::Kind::ink);
+    connect(addDifference_, &QAbstractButton::clicked, this, [this, box] {
+      box->accept();
+      model_->addDifference(localizedInAppLanguage("Difference"));
+      finish();
+    });
+  }
+  useItemsTotal_ =
+      choice(kit::interfaceText("Use the items’ total as the receipt total"),
+             addDifference_ != nullptr ? kit::PillButton::Kind::glass : kit::PillButton::Kind::ink);
+  connect(useItemsTotal_, &QAbstractButton::clicked, this, [this, box] {
+    box->accept();
+    model_->useItemsTotal();
+    finish();
+  });
+  cancelSettling_ = choice(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
+  connect(cancelSettling_, &QAbstractButton::clicked, box, &QDialog::reject);
+  connect(box, &QObject::destroyed, this,
+          [this] { addDifference_ = useItemsTotal_ = cancelSettling_ = nullptr; });
+  totalsCheck_ = box;
+  box->open();
+  cancelSettling_->setFocus();
+}
+
+std::shared_ptr<TransactionDraft> ReceiptIntakeView::receiptDraft() const {
+  const std::vector<Account>& accounts = store_.accounts();
+  auto draft = std::make_shared<TransactionDraft>(
+      store_.today(), model_->currency(),
+      accounts.empty() ? std::nullopt : std::optional<Uuid>(accounts.front().id));
+  if (const auto payee = model_->merchantName(store_)) draft->setPayeeText(*payee);
+  if (const auto memo = model_->receiptsMemo(store_)) draft->setMemo(*memo);
+  const std::string locale = systemLocale().getName();
+  const std::optional<Money> total = model_->receiptTotal();
+  // Signed, so a refund's parts come out as its income and a discount line
+  // still lowers its category.
+  const Money signedTotal = total.value_or(model_->itemsTotal());
+  if (total) draft->setAmountText(plainAmountText(absoluteMoney(*total), locale));
+  if (signedTotal.minorUnits < 0) draft->setShape(DraftShape::income);
+  const std::vector<ReceiptIntakeModel::CategoryAmount> entries =
+      model_->transactionSplit(signedTotal);
+  if (entries.empty()) {
+    if (!model_->chosenCategories().empty())
+      draft->setCategoryID(model_->chosenCategories().front());
+  } else if (entries.size() == 1) {
+    draft->setCategoryID(entries.front().categoryID);
+  } else {
+    std::vector<TransactionDraft::Part> parts;
+    for (const auto& entry : entries) {
+      parts.push_back(TransactionDraft::Part{Uuid::timeOrdered(), std::nullopt, entry.categoryID,
+                                             plainAmountText(entry.amount, locale)});
+    }
+    draft->setIsSplit(true);
+    draft->setParts(std::move(parts));
+  }
+  if (model_->date() && *model_->date() != draft->date()) draft->setDate(*model_->date());
+  draft->setStatus(TransactionStatus::cleared);
+  draft->setStaged(model_->stagedReceipt());
+  draft->setStagedDeclines(model_->declines());
+  return draft;
+}
+
+void ReceiptIntakeView::finish() {
+  if (returning_) {
+    returning_(model_->stagedReceipt(), model_->declines());
+  } else if (navigator_) {
+    navigator_->queueNext(Navigator::EditorRequest{receiptDraft()});
+  }
+  kit::dismissSheet(this);
+}
+
+QString ReceiptIntakeView::chipName(const StagedPaper& paper) const {
+  if (const auto name = store_.payeeName(paper.payeeID)) return QString::fromStdString(*name);
+  if (paper.printedMerchant && !paper.printedMerchant->empty())
+    return QString::fromStdString(*paper.printedMerchant);
+  return QString::fromStdString(localizedInAppLanguage("Receipt"));
+}
+
+QWidget* ReceiptIntakeView::itemsPage() {
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  itemsStep_ = new ReceiptItemsStep(store_, *model_);
+  column->addWidget(itemsStep_, 1);
+
+  auto* bar = new kit::FloatingChrome(kit::VerticalEdge::bottom);
+  auto* barColumn = new QVBoxLayout(bar);
+  barColumn->setContentsMargins(16, 12, 16, 12);
+  barColumn->setSpacing(8);
+  auto* chips = new QScrollArea;
+  chips->setFrameShape(QFrame::NoFrame);
+  chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chips->setWidgetResizable(true);
+  chips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  chips->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: "
+                     "transparent; }"));
+  chips->viewport()->setAutoFillBackground(false);
+  chipRow_ = new QWidget;
+  chipRow_->setAutoFillBackground(false);
+  auto* chipLine = new QHBoxLayout(chipRow_);
+  chipLine->setContentsMargins(0, 0, 0, 0);
+  chipLine->setSpacing(8);
+  chips->setWidget(chipRow_);
+  barColumn->addWidget(chips);
+  auto* countLine = new QHBoxLayout;
+  countLine->setSpacing(16);
+  barCount_ = new KitLabel(QString(), IntakeStep::caption, ColorToken::inkSecondary);
+  countLine->addWidget(barCount_, 0, Qt::AlignVCenter);
+  countLine->addStretch(1);
+  countLine->addSpacing(8);
+  scanAnother_ = new kit::RowButton;
+  scanAnother_->setAccessibleName(kit::interfaceText("Scan another receipt"));
+  auto* scanLine = new QHBoxLayout(scanAnother_);
+  scanLine->setContentsMargins(6, 4, 6, 4);
+  scanLine->setSpacing(6);
+  scanLine->addWidget(new kit::SymbolMark("doc.badge.plus", 14, ColorToken::accent), 0,
+                      Qt::AlignVCenter);
+  scanLine->addWidget(new KitLabel(kit::interfaceText("Scan another receipt"), IntakeStep::caption,
+                                   ColorToken::accent),
+                      0, Qt::AlignVCenter);
+  connect(scanAnother_, &QAbstractButton::clicked, this, [this] { scanAnother(); });
+  countLine->addWidget(scanAnother_, 0, Qt::AlignVCenter);
+  barColumn->addLayout(countLine);
+  column->addWidget(bar);
+  bar_ = bar;
+  showBar();
+  return page;
+}
+
+void ReceiptIntakeView::showBar() {
+  if (bar_ == nullptr) return;
+  const std::vector<StagedPaper>& papers = model_->papers();
+  bar_->setVisible(!papers.empty());
+  barCount_->setText(papers.size() < 2
+                         ? kit::interfaceText("One receipt so far")
+                         : kit::interfaceText("{count} receipts in this transaction",
+                                              {{"count", std::to_string(papers.size())}}));
+  auto* line = static_cast<QHBoxLayout*>(chipRow_->layout());
+  for (const Chip& chip : chips_) {
+    QWidget* capsule = chip.remove->parentWidget();
+    line->removeWidget(capsule);
+    capsule->hide();
+    capsule->deleteLater();
+  }
+  chips_.clear();
+  while (QLayoutItem* item = line->takeAt(0)) delete item;
+  chipRow_->parentWidget()->parentWidget()->setVisible(papers.size() >= 2);
+  if (papers.size() < 2) return;
+  for (const StagedPaper& paper : papers) {
+    auto* capsule = new IntakeChip;
+    auto* capsuleLine = static_cast<QHBoxLayout*>(capsule->layout());
+    Chip chip{.paperID = paper.id};
+    chip.name = new KitLabel(chipName(paper), IntakeStep::caption, ColorToken::ink);
+    capsuleLine->addWidget(chip.name, 0, Qt::AlignVCenter);
+    chip.amount =
+        new kit::AmountText(paper.statedTotal.value_or(paper.itemsTotal(model_->currency())),
+                            kit::AmountText::Size::small);
+    capsuleLine->addWidget(chip.amount, 0, Qt::AlignVCenter);
+    chip.remove = new kit::RowButton;
+    chip.remove->setAccessibleName(kit::interfaceText("Remove this receipt"));
+    auto* removeLine = new QHBoxLayout(chip.remove);
+    removeLine->setContentsMargins(2, 2, 2, 2);
+    removeLine->addWidget(new kit::SymbolMark("xmark.circle.fill", 14, ColorToken::inkTertiary));
+    // The chips are dropped later, so the pressed one outlives its press.
+    connect(chip.remove, &QAbstractButton::clicked, this,
+            [this, id = paper.id] { model_->removePaper(id); });
+    capsuleLine->addWidget(chip.remove, 0, Qt::AlignVCenter);
+    line->addWidget(capsule);
+    chips_.push_back(chip);
+  }
+  line->addStretch(1);
+  chipRow_->parentWidget()->parentWidget()->setFixedHeight(chipRow_->sizeHint().height());
 }
 
 QWidget* ReceiptIntakeView::capturePanel() {
@@ -279,25 +565,6 @@ QWidget* ReceiptIntakeView::capturePanel() {
   column->addWidget(new kit::BusyIndicator(text), 0, Qt::AlignHCenter);
   progressText_ = new KitLabel(text, IntakeStep::caption, ColorToken::inkSecondary);
   column->addWidget(progressText_, 0, Qt::AlignHCenter);
-  column->addStretch(1);
-  return page;
-}
-
-QWidget* ReceiptIntakeView::shopPage() {
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(kIntakeCardPadding, kIntakeCardPadding, kIntakeCardPadding,
-                             kIntakeCardPadding);
-  column->setSpacing(kIntakeSpacing);
-  column->addStretch(1);
-  column->addWidget(new KitLabel(kit::interfaceText("Printed on the receipt"), IntakeStep::caption,
-                                 ColorToken::inkSecondary),
-                    0, Qt::AlignHCenter);
-  shopName_ = new KitLabel(QString::fromStdString(model_->printedMerchant().value_or("")),
-                           IntakeStep::title3, ColorToken::ink);
-  shopName_->setWordWrap(true);
-  shopName_->setAlignment(Qt::AlignHCenter);
-  column->addWidget(shopName_);
   column->addStretch(1);
   return page;
 }

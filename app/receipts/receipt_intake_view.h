@@ -34,11 +34,16 @@ namespace coffer {
 class CofferStore;
 class Navigator;
 class ReceiptItemsStep;
+class ReceiptMerchantStep;
+class TransactionDraft;
 class ReceiptTextRecognizer;
 
 namespace kit {
+class AlertBox;
+class AmountText;
 class KitLabel;
 class PillButton;
+class RowButton;
 class SheetStack;
 }  // namespace kit
 
@@ -81,9 +86,45 @@ class ReceiptIntakeView : public QWidget {
   void chooseFile();
   void keepWhatWasRead();
   void enterByHand();
-  // The toolbar's Continue, in the shop and the categories steps.
+  // The toolbar's confirm button: Continue in the shop and the categories
+  // steps, "Add" or "Continue" in the items step.
   void continueStep();
   bool isConfirmingShop() const noexcept { return confirming_; }
+  // The items step's confirm: the totals check when the receipts' totals
+  // and the items disagree, else finish().
+  void confirmItems();
+  // The end: the staged receipt to `returning`, or a new transaction in
+  // the editor; then the sheet closes.
+  void finish();
+  // The new transaction filled from the receipt (finish() without
+  // `returning`).
+  std::shared_ptr<TransactionDraft> receiptDraft() const;
+  // "Scan another receipt" and "Try another photo".
+  void scanAnother();
+
+  // The totals check while it is open.
+  bool isSettlingDifference() const;
+  kit::AlertBox* totalsCheck() const;
+  // "Add the difference as an item": null while there is no difference.
+  kit::PillButton* addDifferenceChoice() const noexcept { return addDifference_; }
+  kit::PillButton* useItemsTotalChoice() const noexcept { return useItemsTotal_; }
+  kit::PillButton* cancelSettling() const noexcept { return cancelSettling_; }
+
+  // The receipts bar under the items step; null in other phases or before
+  // a receipt is read.
+  struct Chip {
+    Uuid paperID;
+    kit::KitLabel* name = nullptr;
+    kit::AmountText* amount = nullptr;
+    kit::RowButton* remove = nullptr;
+  };
+  QWidget* receiptsBar() const noexcept { return bar_; }
+  kit::KitLabel* receiptCount() const noexcept { return barCount_; }
+  kit::RowButton* scanAnotherButton() const noexcept { return scanAnother_; }
+  // One per receipt, shown with two receipts or more.
+  const std::vector<Chip>& chips() const noexcept { return chips_; }
+  // A chip's name: the shop's, else the printed one, else "Receipt".
+  QString chipName(const StagedPaper& paper) const;
 
   bool isImporting() const;
   QFileDialog* importer() const noexcept { return importer_; }
@@ -100,8 +141,9 @@ class ReceiptIntakeView : public QWidget {
   kit::PillButton* cardPrimary() const noexcept { return cardPrimary_; }
   // "Keep what was read" or "Enter by hand"; null when the card offers none.
   kit::PillButton* cardFallback() const noexcept { return cardFallback_; }
-  // The printed shop name on the shop page.
-  kit::KitLabel* shopName() const noexcept { return shopName_; }
+  // The shop step and its printed shop name.
+  ReceiptMerchantStep* merchantStep() const noexcept { return merchantStep_; }
+  kit::KitLabel* shopName() const noexcept;
   ReceiptCategoriesStep* categoriesStep() const noexcept { return categoriesStep_; }
   ReceiptItemsStep* itemsStep() const noexcept { return itemsStep_; }
 
@@ -114,7 +156,10 @@ class ReceiptIntakeView : public QWidget {
  private:
   void showPhase();
   QWidget* capturePanel();
-  QWidget* shopPage();
+  QWidget* itemsPage();
+  void showBar();
+  void showConfirm();
+  void openTotalsCheck();
   QWidget* card(const char* symbol, const QString& title, const QString& message,
                 const QString& primary, std::function<void()> onPrimary);
 
@@ -142,7 +187,16 @@ class ReceiptIntakeView : public QWidget {
   kit::KitLabel* cardMessage_ = nullptr;
   kit::PillButton* cardPrimary_ = nullptr;
   kit::PillButton* cardFallback_ = nullptr;
-  kit::KitLabel* shopName_ = nullptr;
+  ReceiptMerchantStep* merchantStep_ = nullptr;
+  QPointer<kit::AlertBox> totalsCheck_;
+  kit::PillButton* addDifference_ = nullptr;
+  kit::PillButton* useItemsTotal_ = nullptr;
+  kit::PillButton* cancelSettling_ = nullptr;
+  QWidget* bar_ = nullptr;
+  QWidget* chipRow_ = nullptr;
+  kit::KitLabel* barCount_ = nullptr;
+  kit::RowButton* scanAnother_ = nullptr;
+  std::vector<Chip> chips_;
   ReceiptCategoriesStep* categoriesStep_ = nullptr;
   ReceiptItemsStep* itemsStep_ = nullptr;
   QPointer<QFileDialog> importer_;

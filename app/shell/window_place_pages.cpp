@@ -10,6 +10,7 @@
 #include "app/lists/payee_list_view.h"
 #include "app/lists/tag_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
+#include "app/taxes/taxes_view.h"
 
 namespace coffer {
 
@@ -29,6 +30,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addCategoryListPlace(pages);
   addPayeeListPlace(pages);
   addTagListPlace(pages);
+  addTaxesPlace(pages);
 }
 
 }  // namespace coffer

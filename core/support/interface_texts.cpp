@@ -38,7 +38,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishInvestmentTexts,    detail::spanishBudgetTexts,
     detail::spanishAnalysisTexts,      detail::spanishReportChartTexts,
     detail::spanishListTexts,          detail::spanishOverviewPieceTexts,
-    detail::spanishRateTexts,          detail::spanishExportTexts};
+    detail::spanishRateTexts,          detail::spanishTaxScreenTexts,
+    detail::spanishExportTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

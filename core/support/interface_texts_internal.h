@@ -102,4 +102,7 @@ std::span<const Translation> spanishListTexts();
 // (export_texts_spanish.cpp).
 std::span<const Translation> spanishExportTexts();
 
+// The taxes screens' texts (tax_screen_texts_spanish.cpp).
+std::span<const Translation> spanishTaxScreenTexts();
+
 }  // namespace coffer::detail

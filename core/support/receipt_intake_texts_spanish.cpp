@@ -1,4 +1,5 @@
-// The Spanish texts of the receipt intake and its line correction sheet.
+// The Spanish texts of the receipt intake (its shop step, totals check and receipts bar),
+// its line correction sheet and the items model of a transaction.
 #include "core/support/interface_texts_internal.h"
 
 namespace coffer::detail {
@@ -116,6 +117,35 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"Printed on the receipt", "Impreso en el tique"},
     {"Keep what was read", "Conservar lo leído"},
     {"Enter by hand", "Introducir a mano"},
+    {"Is this a shop you already have?", "¿Es una tienda que ya tienes?"},
+    {"Chosen by you", "Elegida por ti"},
+    {"None of these: it’s a new shop", "Ninguna de estas: es una tienda nueva"},
+    {"Choose another shop…", "Elegir otra tienda…"},
+    {"Once you choose, Tallyfern remembers this name. The next receipt printed with it goes "
+     "straight through.",
+     "Cuando elijas, Tallyfern recordará este nombre. El próximo tique que lo lleve impreso pasará "
+     "directamente."},
+    {"Don’t suggest these shops again", "No volver a sugerir estas tiendas"},
+    {"Save it as", "Guardarla como"},
+    {"Is it {name}?", "¿Es {name}?"},
+    {"No shop of yours looks like this, so it will be saved as a new one. Check the name: creased "
+     "paper is often misread.",
+     "Ninguna de tus tiendas se parece a esta, así que se guardará como nueva. Revisa el nombre: "
+     "el "
+     "papel arrugado se lee mal a menudo."},
+    {"Saved as a new shop. Next time, the name printed above goes straight to it.",
+     "Se guarda como tienda nueva. La próxima vez, el nombre impreso arriba irá directamente a "
+     "ella."},
+    {"The items don’t add up to the receipt total", "Los artículos no suman el total del tique"},
+    {"Choose how to settle it, or cancel and correct the items against the receipt.",
+     "Elige cómo resolverlo, o cancela y corrige los artículos comparándolos con el tique."},
+    {"One receipt so far", "Un tique por ahora"},
+    {"{count} receipts in this transaction", "{count} tiques en este movimiento"},
+    {"Scan another receipt", "Escanear otro tique"},
+    {"Remove this receipt", "Quitar este tique"},
+    {"This transaction no longer exists.", "Este movimiento ya no existe."},
+    {"The items couldn’t be loaded. Close and try again.",
+     "No se pudieron cargar los artículos. Cierra e inténtalo de nuevo."},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/commitments/commitment_actions.h"
@@ -320,6 +321,10 @@ TEST_F(CommitmentsTest, TheListGroupsCommitmentsByWhatTheyNeed) {
   EXPECT_FALSE(view.emptyState()->isVisibleTo(&view));
   EXPECT_EQ(view.rows().rows()[2].kind, Kind::attention);
   EXPECT_EQ(view.rows().rows()[12].kind, Kind::spotted);
+  // Rows are as wide as the list, so the amounts at their right edge show.
+  const QRect spottedRow = view.list()->visualRect(view.rows().index(12));
+  EXPECT_LE(spottedRow.right(), view.list()->viewport()->width());
+  EXPECT_FALSE(view.list()->horizontalScrollBar()->isVisible());
 
   // Three waiting: the record button names the oldest, the note the rest.
   ASSERT_NE(view.recordButton(2), nullptr);

@@ -9,12 +9,17 @@
 #include <mutex>
 #include <span>
 
+#include "app/drafts/transaction_draft.h"
+#include "app/kit/alert_box.h"
+#include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/navigation/navigator.h"
 #include "app/receipts/receipt_categories_step.h"
 #include "app/receipts/receipt_items_step.h"
+#include "app/receipts/receipt_merchant_step.h"
 #include "app/shell/hosted_views.h"
 #include "app/tests/receipts/receipt_intake_fixture.h"
 #include "app/tests/support/recording_feedback_sink.h"
@@ -22,6 +27,7 @@
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
 #include "platform/receipt_text_recognizer.h"
 
 namespace coffer {
@@ -227,6 +233,162 @@ TEST_F(IntakeSheet, TheCardsOfferToKeepWhatWasReadOrToEnterByHand) {
   ASSERT_EQ(fallback(), QStringLiteral("Enter by hand"));
   view->cardFallback()->click();
   EXPECT_TRUE(navigator.hasQueuedRequest());
+}
+
+// The items step's end: the confirm button, the totals check, the hand-over.
+class IntakeEnding : public IntakeSheet {
+ protected:
+  ReceiptIntakeView& atItems(std::vector<StagedPaper> papers,
+                             ReceiptIntakeView::Returning returning = {}) {
+    open(std::move(returning));
+    view->model().setChosenCategories({food.id});
+    view->model().setPapers(std::move(papers));
+    view->model().setPhase(Phase::items());
+    return *view;
+  }
+  std::vector<std::int64_t> lineTotals() {
+    std::vector<std::int64_t> found;
+    for (const auto& l : view->model().allLines()) found.push_back(l.total().minorUnits);
+    return found;
+  }
+};
+
+TEST_F(IntakeEnding, ConfirmNeedsALineOrAStatedTotalAndReadsAddWhenHandingBack) {
+  atItems({paper({})});
+  ASSERT_TRUE(view->continueButton()->isVisibleTo(view));
+  EXPECT_EQ(view->continueButton()->text(), QStringLiteral("Continue"));
+  EXPECT_FALSE(view->continueButton()->isEnabled());
+  view->model().setPapers({paper({}, 1250)});
+  EXPECT_TRUE(view->continueButton()->isEnabled());
+  delete view;
+
+  std::vector<StagedReceipt> handed;
+  atItems({paper({line("BREAD", 250, food.id)})},
+          [&](const StagedReceipt& r, const std::vector<SuggestionKey>&) { handed.push_back(r); });
+  EXPECT_EQ(view->continueButton()->text(), QStringLiteral("Add"));
+  view->continueButton()->click();
+  // No stated total: no check, the receipt goes back and the editor is not opened.
+  EXPECT_FALSE(view->isSettlingDifference());
+  ASSERT_EQ(handed.size(), 1u);
+  ASSERT_EQ(handed[0].papers.size(), 1u);
+  EXPECT_FALSE(navigator.hasQueuedRequest());
+}
+
+TEST_F(IntakeEnding, TheTotalsCheckSettlesByADifferenceLineOrTheItemsTotalOrStays) {
+  int handed = 0;
+  const auto returning = [&](const StagedReceipt&, const std::vector<SuggestionKey>&) { ++handed; };
+  // Items worth more than the receipt: the difference line is negative.
+  atItems({paper({line("BREAD", 250, food.id), line("MILK", 120, food.id)}, 300)}, returning);
+  view->continueButton()->click();
+  ASSERT_TRUE(view->isSettlingDifference());
+  ASSERT_NE(view->addDifferenceChoice(), nullptr);
+  view->cancelSettling()->click();
+  ASSERT_TRUE(spinUntil([&] { return !view->isSettlingDifference(); }));
+  EXPECT_EQ(handed, 0);
+  EXPECT_EQ(view->model().phase(), Phase::items());
+  view->continueButton()->click();
+  view->addDifferenceChoice()->click();
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(lineTotals(), (std::vector<std::int64_t>{250, 120, -70}));
+  EXPECT_EQ(view->model().allLines().back().kind, ReceiptLineKind::adjustment);
+  EXPECT_EQ(view->model().allLines().back().categoryID, food.id);
+  delete view;
+
+  // Equal totals: no check at all.
+  atItems({paper({line("BREAD", 250, food.id)}, 250)}, returning);
+  view->continueButton()->click();
+  EXPECT_FALSE(view->isSettlingDifference());
+  EXPECT_EQ(handed, 2);
+  delete view;
+
+  // The items' total becomes the stated one; a paper without lines keeps its own.
+  atItems({paper({line("BREAD", 250, food.id)}, 900), paper({}, 400)}, returning);
+  view->continueButton()->click();
+  ASSERT_TRUE(view->isSettlingDifference());
+  view->useItemsTotalChoice()->click();
+  EXPECT_EQ(handed, 3);
+  EXPECT_EQ(view->model().papers()[0].statedTotal, euros(250));
+  EXPECT_EQ(view->model().papers()[1].statedTotal, euros(400));
+}
+
+TEST_F(IntakeEnding, WithoutReturningTheEditorGetsADraftFilledFromTheReceipt) {
+  Category home = expenseCategory("Home", 1);
+  s.environment.categories->save(home);
+  const Account account = testing::makeAccount("Current");
+  s.environment.accounts->save(account);
+  waitFor(s.store.loadReferenceData(s.environment));
+  waitFor(s.store.loadAccounts(s.environment));
+
+  StagedPaper first = paper({line("BREAD", 250, food.id), line("SOAP", 300, home.id)}, 600);
+  first.printedMerchant = "CORNER";
+  atItems({first});
+  view->model().setDate(CalendarDate{2026, 1, 2});
+  const auto draft = view->receiptDraft();
+  EXPECT_EQ(draft->payeeText(), "CORNER");
+  EXPECT_EQ(draft->amountText(), "6.00");
+  EXPECT_EQ(draft->accountID(), account.id);
+  EXPECT_EQ(draft->date(), (CalendarDate{2026, 1, 2}));
+  EXPECT_EQ(draft->status(), TransactionStatus::cleared);
+  ASSERT_TRUE(draft->isSplit());
+  ASSERT_EQ(draft->parts().size(), 2u);
+  // The remainder of the total goes to the first chosen category.
+  EXPECT_EQ(draft->parts()[0].categoryID, food.id);
+  EXPECT_EQ(draft->parts()[0].amountText, "3.00");
+  EXPECT_EQ(draft->parts()[1].categoryID, home.id);
+  EXPECT_EQ(draft->parts()[1].amountText, "3.00");
+  EXPECT_EQ(draft->staged().papers.size(), 1u);
+
+  // A refund: the amount unsigned, the draft an income on its category.
+  view->model().setPapers({paper({line("RETURN", -450, food.id)})});
+  const auto refund = view->receiptDraft();
+  EXPECT_EQ(refund->amountText(), "4.50");
+  EXPECT_EQ(refund->shape(), DraftShape::income);
+  EXPECT_FALSE(refund->isSplit());
+  EXPECT_EQ(refund->categoryID(), food.id);
+  EXPECT_EQ(refund->date(), (CalendarDate{2026, 1, 2}));
+
+  view->continueButton()->click();
+  ASSERT_TRUE(navigator.hasQueuedRequest());
+  navigator.presentNext(s.store);
+  ASSERT_NE(navigator.editorDraft(), nullptr);
+  EXPECT_EQ(navigator.editorDraft()->amountText(), "4.50");
+}
+
+TEST_F(IntakeEnding, TheReceiptsBarCountsTheReceiptsAndItsChipsRemoveThem) {
+  atItems({paper({line("BREAD", 250, food.id)})});
+  ASSERT_NE(view->receiptsBar(), nullptr);
+  EXPECT_TRUE(view->receiptsBar()->isVisibleTo(view));
+  EXPECT_EQ(view->receiptCount()->text(), QStringLiteral("One receipt so far"));
+  EXPECT_TRUE(view->chips().empty());
+
+  const Payee shop{Uuid::random(), "Harbour Fish", std::nullopt};
+  s.environment.payees->save(shop);
+  waitFor(s.store.loadReferenceData(s.environment));
+  StagedPaper printed = paper({line("FISH", 900, food.id)});
+  printed.printedMerchant = "FISH MKT";
+  const StagedPaper named = paper({}, 1234, shop.id);
+  const StagedPaper bare = paper({line("X", 100, food.id)}, std::nullopt, Uuid::random());
+  view->model().setPapers({printed, named, bare});
+  EXPECT_EQ(view->receiptCount()->text(), QStringLiteral("3 receipts in this transaction"));
+  ASSERT_EQ(view->chips().size(), 3u);
+  EXPECT_EQ(view->chips()[0].name->text(), QStringLiteral("FISH MKT"));
+  EXPECT_EQ(view->chips()[0].amount->money(), euros(900));
+  EXPECT_EQ(view->chips()[1].name->text(), QStringLiteral("Harbour Fish"));
+  EXPECT_EQ(view->chips()[1].amount->money(), euros(1234));
+  EXPECT_EQ(view->chips()[2].name->text(), QStringLiteral("Receipt"));
+  EXPECT_EQ(view->chips()[2].remove->accessibleName(), QStringLiteral("Remove this receipt"));
+
+  view->chips()[1].remove->click();
+  ASSERT_EQ(view->model().papers().size(), 2u);
+  EXPECT_EQ(view->model().papers()[1].id, bare.id);
+  EXPECT_EQ(view->chips().size(), 2u);
+
+  // "Scan another receipt" asks for a receipt with the chooser open.
+  view->scanAnotherButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return view->isImporting(); }));
+  EXPECT_EQ(view->model().phase(), Phase::blocked(kChoose));
+  EXPECT_EQ(view->model().papers().size(), 2u);
+  EXPECT_EQ(view->receiptsBar(), nullptr);
 }
 
 TEST(ReceiptIntakeHosting, TheNavigatorsIntakeRequestShowsTheSheet) {

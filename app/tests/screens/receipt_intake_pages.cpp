@@ -1,10 +1,11 @@
 // The gallery's receipt intake sheet: the "Choose the receipt" card, the
-// reading panel, the nothing-found card with a receipt kept, the
-// categories step with two chosen and a group open, and the items step
+// reading panel, the nothing-found card with a receipt kept, the shop
+// step with two candidates (one chosen) and with a new shop's name and its
+// suggestions, the categories step with two chosen and a group open, and the items step
 // full (a mismatch, the sums by category, the day asked for, half-read
 // rows, a line of two prices unfolded, a proposal, a linked product and an
-// adjustment) and empty. Each sheet has an app model of its own over an
-// in-memory ledger.
+// adjustment), empty, and with three receipts in its bar. Each sheet has an app model of its own
+// over an in-memory ledger.
 #include <QCoreApplication>
 #include <functional>
 #include <memory>
@@ -30,7 +31,18 @@ namespace {
 
 using IntakePhase = ReceiptIntakeModel::Phase;
 
-enum class IntakeState { choose, reading, nothing, categories, items, lines, itemsEmpty };
+enum class IntakeState {
+  choose,
+  reading,
+  nothing,
+  shop,
+  newShop,
+  categories,
+  items,
+  lines,
+  itemsEmpty,
+  receipts,
+};
 
 Money intakeEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
@@ -80,6 +92,13 @@ class IntakeScene : public QWidget {
   }
 
   CofferStore& store() { return store_; }
+  Payee addPayee(const char* name) {
+    Payee payee{Uuid::random(), name, std::nullopt};
+    environment_.payees->save(payee);
+    const QFuture<void> load = store_.loadReferenceData(environment_);
+    while (!load.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return payee;
+  }
   void setSheet(QWidget* content) {
     layers_.setSheet(content, GallerySheetLayers::Chrome::full,
                      GallerySheetLayers::hinted({620, 560}, 760), 40);
@@ -129,7 +148,8 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
   StagedPaper paper;
   paper.id = Uuid::random();
   paper.printedMerchant = "CORNER MARKET";
-  const bool full = state == IntakeState::items || state == IntakeState::lines;
+  const bool full =
+      state == IntakeState::items || state == IntakeState::lines || state == IntakeState::receipts;
   if (full || state == IntakeState::nothing) {
     StagedReceiptLine linked = intakeLine({intakePart(text("SANDWICH BREAD", "PAN MOLDE"), 189)});
     linked.productID = bread.id;
@@ -151,6 +171,31 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     model->setChosenCategories({scene->food.id, scene->home.id});
     model->setDateAlternatives({{2026, 3, 4}, {2026, 4, 3}});
   }
+  if (state == IntakeState::receipts) {
+    const Payee bakery = scene->addPayee("Bakery Rosa");
+    StagedPaper second;
+    second.id = Uuid::random();
+    second.payeeID = bakery.id;
+    second.lines = {intakeLine({intakePart(text("BAGUETTE", "BARRA"), 120)})};
+    second.statedTotal = intakeEuros(120);
+    StagedPaper third;
+    third.id = Uuid::random();
+    third.lines = {intakeLine({intakePart(text("NEWSPAPER", "PERIODICO"), 250)})};
+    model->setPapers({paper, second, third});
+  }
+  if (state == IntakeState::shop || state == IntakeState::newShop) {
+    const Payee corner = scene->addPayee("Corner Market");
+    const Payee cornerShop = scene->addPayee("Corner Shop Ltd");
+    scene->addPayee("Market Hall");
+    model->setPrintedMerchant("CORNER MKT 0412");
+    if (state == IntakeState::shop) {
+      model->setMerchantCandidates(
+          {{corner.id, PayeeMatchTier::normalized}, {cornerShop.id, PayeeMatchTier::similar}});
+      model->setChosenPayeeID(corner.id);
+    } else {
+      model->setTypedMerchant("Market");
+    }
+  }
   if (state == IntakeState::itemsEmpty) {
     paper.statedTotal = intakeEuros(1250);
     model->setPapers({paper});
@@ -167,6 +212,10 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     case IntakeState::nothing:
       model->setPhase(IntakePhase::nothingFound());
       break;
+    case IntakeState::shop:
+    case IntakeState::newShop:
+      model->setPhase(IntakePhase::merchant());
+      break;
     case IntakeState::categories:
       model->setChosenCategories({scene->dairy.id, scene->home.id});
       model->setPhase(IntakePhase::categories());
@@ -174,6 +223,7 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     case IntakeState::items:
     case IntakeState::lines:
     case IntakeState::itemsEmpty:
+    case IntakeState::receipts:
       model->setPhase(IntakePhase::items());
       break;
   }
@@ -202,10 +252,13 @@ std::vector<GalleryPage> receiptIntakePages() {
       intakeGalleryPage("receipt-intake-choose", IntakeState::choose),
       intakeGalleryPage("receipt-intake-reading", IntakeState::reading),
       intakeGalleryPage("receipt-intake-nothing", IntakeState::nothing),
+      intakeGalleryPage("receipt-intake-shop", IntakeState::shop),
+      intakeGalleryPage("receipt-intake-new-shop", IntakeState::newShop),
       intakeGalleryPage("receipt-intake-categories", IntakeState::categories),
       intakeGalleryPage("receipt-intake-items", IntakeState::items),
       intakeGalleryPage("receipt-intake-lines", IntakeState::lines),
       intakeGalleryPage("receipt-intake-items-empty", IntakeState::itemsEmpty),
+      intakeGalleryPage("receipt-intake-receipts", IntakeState::receipts),
   };
 }
 

@@ -179,5 +179,8 @@ std::vector<GalleryPage> reportChartPages();
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.
 std::vector<GalleryPage> overviewPiecePages();
+// The taxes screens: the year, period and rules cards, the rules editor and
+// the tax profile editor in their states.
+std::vector<GalleryPage> taxPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,146 @@
+#include "app/taxes/taxes_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/number_field.h"
+#include "app/kit/sheet_host.h"
+#include "app/taxes/tax_cards.h"
+#include "app/taxes/tax_profile_editor.h"
+#include "app/taxes/tax_rules_card.h"
+#include "app/taxes/tax_rules_editor.h"
+#include "app/tests/support/pool_hold.h"
+#include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
+#include "core/tests/support/interface_scope.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace taxes_view_test {
+namespace {
+
+using State = TaxesView::State;
+using testing::spinUntil;
+using testing::StoreSpace;
+using testing::waitFor;
+
+Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+
+class TaxesViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, business);
+      testing::seedCategory(db, fees);
+    });
+  }
+  void TearDown() override { view.reset(); }
+
+  void settle(int reads) {
+    ASSERT_TRUE(
+        spinUntil([&] { return view->reads() >= reads && view->state() != State::loading; }));
+    waitFor(view->load());
+    QCoreApplication::processEvents();
+  }
+  void show() {
+    waitFor(s.store.reload());
+    view = std::make_unique<TaxesView>(s.store);
+    view->resize(900, 800);
+    view->show();
+  }
+  template <class T>
+  std::vector<T*> shown() const {
+    std::vector<T*> found;
+    for (T* widget : view->findChildren<T*>()) {
+      if (widget->isVisibleTo(view.get())) found.push_back(widget);
+    }
+    return found;
+  }
+
+  testing::InterfaceScope scope{"en_US", AppLanguage::english};
+  StoreSpace s;  // today is 2026-03-15
+  Account business = testing::makeAccount("Business");
+  Category fees = testing::makeCategory("Fees", CategoryKind::income);
+  std::unique_ptr<TaxesView> view;
+};
+
+TEST_F(TaxesViewTest, LoadsThenFailsWhenTheProfilesCannotBeRead) {
+  {
+    testing::PoolHold hold(s.store.pool());
+    view = std::make_unique<TaxesView>(s.store);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->state(), State::loading);
+    EXPECT_EQ(view->stateText()->text(), QString::fromUtf8("Reading your taxes…"));
+    EXPECT_TRUE(shown<TaxRulesPrompt>().empty());
+  }
+  settle(1);
+  EXPECT_EQ(view->state(), State::full);
+
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE taxProfile RENAME TO profileAside"); });
+  waitFor(s.store.reload());
+  settle(2);
+  EXPECT_EQ(view->state(), State::failed);
+  EXPECT_EQ(view->stateText()->text(), "Your taxes could not be read.");
+  EXPECT_EQ(view->addButton(), nullptr);
+}
+
+TEST_F(TaxesViewTest, AFreshLedgerAsksForRulesAndShowsTheYearOnceTheyAreSaved) {
+  show();
+  settle(1);
+  EXPECT_EQ(shown<TaxRulesPrompt>().size(), 1u);
+  EXPECT_TRUE(shown<TaxYearCard>().empty());
+  EXPECT_TRUE(view->profileRows().empty());
+
+  // "Add" opens the profile editor for a new profile without a category.
+  view->addButton()->click();
+  ASSERT_NE(view->profileEditor(), nullptr);
+  EXPECT_EQ(view->profileEditor()->editing(), TaxEditing{TaxEditing::New{}});
+  view->sheet()->reject();
+  ASSERT_TRUE(spinUntil([&] { return view->sheet() == nullptr; }));
+
+  shown<TaxRulesPrompt>().front()->writeButton()->click();
+  TaxRulesEditor* editor = view->rulesEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->field(TaxRulesForm::Field::instalmentRate)->setText(QStringLiteral("20"));
+  waitFor(editor->save());
+  // The rules are a setting the store does not observe: the page reads again
+  // at once.
+  settle(2);
+  ASSERT_TRUE(spinUntil([&] { return !shown<TaxRulesCard>().empty(); }));
+  EXPECT_TRUE(shown<TaxRulesPrompt>().empty());
+  EXPECT_EQ(shown<TaxYearCard>().size(), 1u);
+  EXPECT_EQ(shown<TaxPeriodCard>().size(), 4u);
+}
+
+TEST_F(TaxesViewTest, FiguresComeFromTheLedgerAndARowOpensItsProfile) {
+  s.space.write([&](Connection& db) {
+    testing::seedTransaction(db,
+                             testing::makeCategorised(business.id, fees.id, 121000, {2026, 2, 10}));
+  });
+  ASSERT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 2100, 0})));
+  show();
+  settle(1);
+  const std::vector<TaxPeriodCard*> periods = shown<TaxPeriodCard>();
+  ASSERT_EQ(periods.size(), 4u);
+  EXPECT_EQ(periods[0]->heading()->text(), "January \u2013 March");
+  EXPECT_EQ(periods[0]->line("Income before VAT")->amount()->money(), euros(100000));
+  EXPECT_EQ(periods[0]->line("VAT charged")->amount()->money(), euros(21000));
+  EXPECT_EQ(periods[1]->line("Income before VAT")->amount()->money(), euros(0));
+
+  ASSERT_EQ(view->profileRows().size(), 1u);
+  EXPECT_EQ(view->profileRows()[0].first->accessibleName(), "Fees, VAT 21 %");
+  QTest::mouseClick(view->profileRows()[0].first, Qt::LeftButton);
+  ASSERT_NE(view->profileEditor(), nullptr);
+  EXPECT_EQ(view->profileEditor()->editing(), (TaxEditing{TaxProfile{fees.id, 100, 2100, 0}}));
+}
+
+}  // namespace
+}  // namespace taxes_view_test
+}  // namespace coffer

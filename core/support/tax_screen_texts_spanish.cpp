@@ -1,0 +1,130 @@
+// The Spanish texts of the taxes screens: the year and period cards, the
+// rules card and prompt, the rules editor and the tax profile editor.
+#include "core/support/interface_texts_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+constexpr Translation kSpanishTaxScreenTexts[] = {
+    // Filing periods and the sentences of the rules.
+    {"Every month", "Cada mes"},
+    {"Every two months", "Cada dos meses"},
+    {"Every three months", "Cada tres meses"},
+    {"Every four months", "Cada cuatro meses"},
+    {"Once a year", "Una vez al año"},
+    {"{rate} of the net income so far", "{rate} del rendimiento neto hasta la fecha"},
+    {"{rate} of each period\u2019s income", "{rate} de los ingresos de cada periodo"},
+    {"{rate} of the net income so far, up to {cap} a year",
+     "{rate} del rendimiento neto hasta la fecha, con un máximo de {cap} al año"},
+    {"Day {day} of the period\u2019s last month", "Día {day} del último mes del periodo"},
+    {"Day {day}, two months after the period", "Día {day}, dos meses después del periodo"},
+    {"Day {day}, three months after the period", "Día {day}, tres meses después del periodo"},
+    {"Day {day} of the month after the period", "Día {day} del mes siguiente al periodo"},
+    {"Left out", "Excluida"},
+    {"VAT {rate}", "IVA {rate}"},
+    {"{rate} withheld", "{rate} retenido"},
+    {"{percent} % deductible", "{percent} % deducible"},
+    // The year and period cards.
+    {"VAT charged", "IVA repercutido"},
+    {"VAT deductible", "IVA soportado"},
+    {"VAT of the period", "IVA del periodo"},
+    {"Income before VAT", "Ingresos sin IVA"},
+    {"Deductible expenses", "Gastos deducibles"},
+    {"Withheld", "Retenido"},
+    {"Flat deduction, year so far", "Deducción fija, en lo que va de año"},
+    {"Payment on account", "Pago a cuenta"},
+    {"Payment on account, paid", "Pago a cuenta, pagado"},
+    {"Shows how it is worked out", "Muestra cómo se calcula"},
+    {"The year", "El año"},
+    {"Net income", "Rendimiento neto"},
+    {"Flat deduction", "Deducción fija"},
+    {"Payments on account", "Pagos a cuenta"},
+    {"Gains from investment sales", "Ganancias por ventas de inversiones"},
+    // The rules prompt and card.
+    {"How do your taxes work?", "¿Cómo funcionan tus impuestos?"},
+    {"Write how often you file and how your payment on account is worked out. They are your "
+     "country\u2019s rules, typed by you: nothing is worked out until you write them.",
+     "Escribe cada cuánto declaras y cómo se calcula tu pago a cuenta. Son las normas de tu "
+     "país, escritas por ti: no se calcula nada hasta que las escribas."},
+    {"Write my rules", "Escribir mis normas"},
+    {"Your tax rules", "Tus normas fiscales"},
+    {"How often you file", "Cada cuánto declaras"},
+    {"When it is due", "Cuándo se paga"},
+    // The rules editor.
+    {"Worked out on", "Se calcula sobre"},
+    {"No payment on account", "Sin pago a cuenta"},
+    {"The net income so far", "El rendimiento neto hasta la fecha"},
+    {"Each period\u2019s income", "Los ingresos de cada periodo"},
+    {"Rate (%)", "Tipo (%)"},
+    {"e.g. 20", "p. ej. 20"},
+    {"e.g. 5", "p. ej. 5"},
+    {"e.g. 2000", "p. ej. 2000"},
+    {"Nothing is worked out for income tax.",
+     "No se calcula nada para el impuesto sobre la renta."},
+    {"Income less deductible expenses since January, times the rate, less what was withheld and "
+     "what you paid earlier in the year.",
+     "Los ingresos menos los gastos deducibles desde enero, por el tipo, menos lo retenido y lo "
+     "que ya pagaste antes en el año."},
+    {"The period\u2019s income before VAT, times the rate, less what was withheld in it.",
+     "Los ingresos del periodo sin IVA, por el tipo, menos lo retenido en él."},
+    {"Deduct a part of the net income", "Deducir una parte del rendimiento neto"},
+    {"Yearly limit ({code})", "Límite anual ({code})"},
+    {"Some rules let you deduct a fixed share of the net income before the payment, sometimes "
+     "with a limit. Leave the limit empty if there is none.",
+     "Algunas normas permiten deducir una parte fija del rendimiento neto antes del pago, a veces "
+     "con un límite. Deja el límite vacío si no lo hay."},
+    {"Day of the month", "Día del mes"},
+    {"The period\u2019s last month", "El último mes del periodo"},
+    {"The month after the period", "El mes siguiente al periodo"},
+    {"Two months after", "Dos meses después"},
+    {"Three months after", "Tres meses después"},
+    {"With a day here, Tallyfern reminds you a week and a day before, and counts the payment in "
+     "the months ahead. Leave it empty if you would rather not.",
+     "Con un día aquí, Tallyfern te lo recuerda una semana y un día antes, y cuenta el pago en "
+     "los próximos meses. Déjalo vacío si prefieres que no."},
+    {"These are your rules, not the app\u2019s. The law changes them: check them each year with "
+     "your adviser.",
+     "Son tus normas, no las de la app. La ley las cambia: revísalas cada año con tu asesor."},
+    {"Type the limit as an amount.", "Escribe el límite como un importe."},
+    // The tax profile editor.
+    {"Leave out of taxes", "Dejar fuera de los impuestos"},
+    {"Its parent counts; with this on, nothing of this category does.",
+     "Su categoría superior cuenta; con esto activado, nada de esta categoría cuenta."},
+    {"With this on, nothing of this category counts, and the review before filing stops naming "
+     "it.",
+     "Con esto activado, nada de esta categoría cuenta, y la revisión antes de declarar deja de "
+     "nombrarla."},
+    {"VAT (%)", "IVA (%)"},
+    {"Withheld (%)", "Retenido (%)"},
+    {"Deductible (%)", "Deducible (%)"},
+    {"The amount you receive already includes the VAT and is short of what the client "
+     "withholds.",
+     "El importe que recibes ya incluye el IVA y le falta lo que retiene el cliente."},
+    {"The amount you pay includes the VAT. Only the deductible part of both counts, as with a car "
+     "used half for work.",
+     "El importe que pagas incluye el IVA. Solo cuenta la parte deducible de ambos, como con un "
+     "coche que usas la mitad para trabajar."},
+    {"Stop counting this category", "Dejar de contar esta categoría"},
+    {"Stop counting this category?", "¿Dejar de contar esta categoría?"},
+    {"Its transactions stay as they are; they are no longer counted for taxes.",
+     "Sus movimientos se quedan como están; ya no cuentan para los impuestos."},
+    // The page of the place.
+    {"VAT and income tax for the self-employed, by your own rules",
+     "IVA e impuesto sobre la renta para autónomos, con tus propias normas"},
+    {"Reading your taxes\u2026", "Leyendo tus impuestos\u2026"},
+    {"Your taxes could not be read.", "No se han podido leer tus impuestos."},
+    {"Categories that count", "Categorías que cuentan"},
+    {"A guide worked out from your data and your rules, not a tax return. Each transaction counts "
+     "on the day the money moved, or on its invoice\u2019s date when it has one. Check it with "
+     "your adviser before you file.",
+     "Una guía calculada con tus datos y tus normas, no una declaración. Cada movimiento cuenta el "
+     "día en que se movió el dinero, o en la fecha de su factura cuando la tiene. Revísala con tu "
+     "asesor antes de declarar."},
+};
+
+}  // namespace
+
+std::span<const Translation> spanishTaxScreenTexts() { return kSpanishTaxScreenTexts; }
+
+}  // namespace coffer::detail
