@@ -152,6 +152,7 @@ ExportView::ExportView(CofferStore& store, BackupSchedule* backups, QWidget* par
   statusLine_->setFocusPolicy(Qt::TabFocus);
   statusSection_->addRow(account_screens::paddedRow(statusLine_));
   kit::formChrome(form);
+  form_ = form;
 
   stack_ = new kit::SheetStack(form, this);
   stack_->setTitle(kit::interfaceText("Export"));
@@ -243,6 +244,7 @@ void ExportView::setStatus(QString status) {
   status_ = std::move(status);
   refresh();
   // The status line takes the accessibility focus each time it changes.
+  form_->ensureWidgetVisible(statusLine_);
   statusLine_->setFocus(Qt::OtherFocusReason);
   QAccessibleEvent event(statusLine_, QAccessible::Alert);
   QAccessible::updateAccessibility(&event);

@@ -30,6 +30,7 @@ class BackupSchedule;
 class CofferStore;
 
 namespace kit {
+class Form;
 class FormSection;
 class KitLabel;
 class SheetStack;
@@ -115,6 +116,7 @@ class ExportView : public QWidget {
   bool restoring_ = false;
   bool copying_ = false;
 
+  kit::Form* form_ = nullptr;
   kit::SheetStack* stack_ = nullptr;
   QAbstractButton* done_ = nullptr;
   QAbstractButton* backup_ = nullptr;

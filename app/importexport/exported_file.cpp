@@ -65,7 +65,10 @@ bool ExportedFile::write(const QString& path) const {
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  if (!file.commit()) return false;
+  // What the user takes out is theirs alone to read.
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
 }
 
 }  // namespace coffer

@@ -115,7 +115,9 @@ bool PortableFile::write(const QString& destination) const {
       return false;
     }
   }
-  return target.commit();
+  if (!target.commit()) return false;
+  QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
 }
 
 // "Copy for another device".

@@ -107,6 +107,8 @@ TEST_F(ExportViewTest, TheBackupCopyHoldsWhatIsStillInTheLogAndSavesSealed) {
   EXPECT_FALSE(shown->statusSection()->isHidden());
   EXPECT_EQ(shown->statusLine()->text(), QStringLiteral("Saved."));
   EXPECT_EQ(fs::file_size(saved), static_cast<std::uintmax_t>(bytes.size()));
+  EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   const auto key = DatabaseKeyStore::load(secrets, places.keyLocation);
   ASSERT_TRUE(key);

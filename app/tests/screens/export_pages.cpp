@@ -5,6 +5,7 @@
 // file chosen. Each page has an app model of its own over an in-memory
 // ledger.
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <chrono>
 #include <filesystem>
@@ -28,13 +29,20 @@ namespace coffer::gallery {
 
 namespace {
 
+// The places of a data folder of the page's own, removed with it.
+AppPlaces galleryPlaces(const QTemporaryDir& folder) {
+  AppPlaces places;
+  places.dataHome = std::filesystem::path(folder.path().toStdString());
+  return places;
+}
+
 // The app model over an in-memory ledger, and a backup schedule that keeps
-// the backups it is given (the gallery has no backups folder to list).
+// the backups it is given (the page's data folder holds none to list).
 struct ExportGalleryModel {
   ExportGalleryModel()
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
-        schedule(defaults, AppPlaces{}) {
+        schedule(defaults, galleryPlaces(folder)) {
     store.setEnvironment(environment);
     settled(store.reload());
   }
@@ -46,6 +54,7 @@ struct ExportGalleryModel {
     });
   }
 
+  QTemporaryDir folder;
   AppEnvironment environment;
   CofferStore store;
   UserDefaults defaults{std::filesystem::path("/nonexistent/tallyfern-gallery/defaults.json")};
@@ -69,6 +78,11 @@ class ExportScene : public QWidget {
   void setSheet(QWidget* content, QSize minimum) {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::hinted(minimum, 760), 48);
+  }
+  // Tall enough to show the readable exports and the status line.
+  void setTallSheet(QWidget* content) {
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::fixed({520, 740}), 40);
   }
   void setOver(kit::AlertBox* over) { layers_.setOver(over); }
 
@@ -95,7 +109,7 @@ std::unique_ptr<QWidget> exportPage(GalleryLanguage language, ExportState state)
                        {"/gallery/Backups/coffer-20260314-090500.sqlite", onMarch14(9, 5), 0, 0}});
   }
   auto* view = new ExportView(model.store, &model.schedule);
-  scene->setSheet(view, {ExportView::kMinimumWidth, ExportView::kMinimumHeight});
+  scene->setTallSheet(view);
   if (state == ExportState::backups) {
     view->setIncludesReceiptItems(false);
     settled(view->exportReceiptItems());
@@ -113,11 +127,7 @@ std::unique_ptr<QWidget> copyPage(GalleryLanguage language, CopyState state) {
   auto scene = std::make_unique<ExportScene>(language);
   auto* sheet = new PortableExportSheet(scene->model().store);
   scene->setSheet(sheet, {PortableExportSheet::kMinimumSide, PortableExportSheet::kMinimumSide});
-  if (state == CopyState::suggested) {
-    sheet->suggest();
-    // A fixed suggestion, so the picture is the same at every run.
-    sheet->passphraseField()->setText(QStringLiteral("k7mq-x2rd-p9ht-3wzn"));
-  }
+  if (state == CopyState::suggested) sheet->suggest();
   if (state == CopyState::tooEasy) {
     sheet->passphraseField()->setText(QStringLiteral("1234567890"));
     sheet->repeatedField()->setText(QStringLiteral("1234567890"));
