@@ -4,12 +4,19 @@
 #include <utility>
 
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/overview/accounts_piece.h"
+#include "app/overview/against_usual_piece.h"
+#include "app/overview/attention_piece.h"
+#include "app/overview/calendar_pieces.h"
 #include "app/overview/charges_piece.h"
 #include "app/overview/left_this_month_piece.h"
+#include "app/overview/merchants_piece.h"
 #include "app/overview/net_worth_piece.h"
 #include "app/overview/recent_movements_piece.h"
+#include "app/overview/split_piece.h"
 #include "app/overview/until_payday_piece.h"
+#include "core/search/transaction_filter.h"
 
 namespace coffer {
 
@@ -19,6 +26,23 @@ std::optional<UntilPayday> untilPaydayOf(const OverviewPanelFigures& figures) {
   if (!figures.details) return std::nullopt;
   return figures.details->untilPayday;
 }
+
+std::optional<CategoryPace> paceOf(const OverviewPanelFigures& figures) {
+  if (!figures.details) return std::nullopt;
+  return figures.details->pace;
+}
+
+std::optional<std::vector<MerchantSpend>> merchantsOf(const OverviewPanelFigures& figures) {
+  if (!figures.details) return std::nullopt;
+  return figures.details->topMerchants;
+}
+
+std::optional<OverviewDetails::StaleReconciliation> staleOf(const OverviewPanelFigures& figures) {
+  if (!figures.details) return std::nullopt;
+  return figures.details->staleReconciliation;
+}
+
+bool readFailed(const OverviewPanelFigures& figures) { return figures.failure != nullptr; }
 
 }  // namespace
 
@@ -48,13 +72,30 @@ OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& na
     case PanelPieceKind::accounts:
       view_ = new AccountsPiece(store, navigator);
       break;
-    // The other kinds' pieces come later; until then they have no view.
     case PanelPieceKind::againstUsual:
+      view_ = new AgainstUsualPiece(store, navigator, paceOf(figures_), figures_.isLoaded);
+      break;
     case PanelPieceKind::attention:
+      view_ = new AttentionPiece(store, navigator, staleOf(figures_));
+      break;
     case PanelPieceKind::merchants:
+      view_ = new MerchantsPiece(merchantsOf(figures_), figures_.isLoaded, navigator);
+      break;
     case PanelPieceKind::dailyHeatmap:
+      view_ = new HeatmapPiece(figures_.days, figures_.isLoaded, readFailed(figures_),
+                               store.today(), [&navigator](CalendarDate day) {
+                                 TransactionFilter filter;
+                                 filter.dates = DateWindow::between(day, day);
+                                 navigator.showTransactions(std::move(filter));
+                               });
+      break;
     case PanelPieceKind::split:
+      view_ = new SplitPiece(paceOf(figures_), figures_.isLoaded, store, navigator);
+      break;
     case PanelPieceKind::calendar:
+      view_ = new CalendarPiece(store, navigator);
+      break;
+    // The indicator's piece comes later; until then it has no view.
     case PanelPieceKind::indicator:
       break;
   }
@@ -67,6 +108,16 @@ void OverviewPiece::setFigures(OverviewPanelFigures figures) {
     left->setFigures(LeftThisMonthPiece::Figures::of(figures_));
   } else if (auto* payday = qobject_cast<UntilPaydayPiece*>(view_)) {
     payday->setFigures(untilPaydayOf(figures_), figures_.isLoaded);
+  } else if (auto* usual = qobject_cast<AgainstUsualPiece*>(view_)) {
+    usual->setFigures(paceOf(figures_), figures_.isLoaded);
+  } else if (auto* attention = qobject_cast<AttentionPiece*>(view_)) {
+    attention->setStale(staleOf(figures_));
+  } else if (auto* merchants = qobject_cast<MerchantsPiece*>(view_)) {
+    merchants->setFigures(merchantsOf(figures_), figures_.isLoaded);
+  } else if (auto* heatmap = qobject_cast<HeatmapPiece*>(view_)) {
+    heatmap->setFigures(figures_.days, figures_.isLoaded, readFailed(figures_));
+  } else if (auto* split = qobject_cast<SplitPiece*>(view_)) {
+    split->setFigures(paceOf(figures_), figures_.isLoaded);
   }
 }
 

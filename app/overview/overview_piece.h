@@ -4,11 +4,14 @@
 //
 // Placed by the overview page: OverviewPiece(piece, store, navigator,
 // figures) in the piece's grid cell, with setFigures for each new value of
-// its OverviewFiguresTask, which the pieces of what is left this month and
-// of the days until pay day are handed. The pieces of the month's
-// commitments, the largest accounts, the latest transactions and the net
-// worth read the app model instead. Every other kind routes to nothing
-// until its own piece is built, so its cell stays empty.
+// its OverviewFiguresTask, which the pieces of what is left this month, of
+// the days until pay day, of spending against the usual, of the merchants,
+// of the split, of the day heat map (whose click shows the ledger of that
+// day) and the overdue reconciliation of the attention piece are handed.
+// The pieces of the month's commitments, the largest accounts, the latest
+// transactions, the net worth, the calendar and the alerts read the app
+// model instead. The indicator kind routes to nothing until its own piece
+// is built, so its cell stays empty.
 #pragma once
 
 #include <QWidget>

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -29,6 +30,7 @@
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
 #include "app/taxes/tax_texts.h"
+#include "core/money/money.h"
 
 namespace coffer {
 
@@ -185,14 +187,26 @@ void TaxesView::rebuild() {
   }
   if (summary_ && summary_->year) {
     const TaxYear& year = *summary_->year;
-    blocks->addWidget(new TaxYearCard(*summary_, year));
-    auto* grid = new QGridLayout;
-    grid->setSpacing(16);
-    for (std::size_t i = 0; i < year.periods.size() && i < year.instalments.size(); ++i) {
-      grid->addWidget(new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden, {}),
-                      static_cast<int>(i / 2), static_cast<int>(i % 2));
+    auto yearBlock = std::make_unique<QWidget>();
+    auto* yearColumn = new QVBoxLayout(yearBlock.get());
+    yearColumn->setContentsMargins(0, 0, 0, 0);
+    yearColumn->setSpacing(24);
+    try {
+      yearColumn->addWidget(new TaxYearCard(*summary_, year));
+      auto* grid = new QGridLayout;
+      grid->setSpacing(16);
+      for (std::size_t i = 0; i < year.periods.size() && i < year.instalments.size(); ++i) {
+        grid->addWidget(new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden, {}),
+                        static_cast<int>(i / 2), static_cast<int>(i % 2));
+      }
+      yearColumn->addLayout(grid);
+    } catch (const MoneyError&) {
+      // A total beyond the range of minor units: no figure of the year is shown.
+      state_ = State::failed;
+      rebuild();
+      return;
     }
-    blocks->addLayout(grid);
+    blocks->addWidget(yearBlock.release());
   }
 
   auto* content = new QWidget;

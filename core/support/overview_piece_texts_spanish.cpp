@@ -1,6 +1,7 @@
 // The Spanish texts of the overview's pieces: their shared chrome, what is
-// left this month, the days until pay day, the month's commitments and the
-// largest accounts.
+// left this month, the days until pay day, the month's commitments, the
+// largest accounts, spending against the usual, what wants attention, the
+// merchants, the calendar, the split and the day heat map.
 #include "core/support/interface_texts_internal.h"
 
 namespace coffer::detail {
@@ -27,6 +28,22 @@ constexpr Translation kSpanishOverviewPieceTexts[] = {
     {"Open Accounts", "Abrir Cuentas"},
     {"See the {count} in Accounts", "Ver las {count} en Cuentas"},
     {"Show transactions", "Mostrar movimientos"},
+    {"This month against the usual", "Este mes frente a lo habitual"},
+    {"The three furthest away · the line: the usual",
+     "Las tres más alejadas · la raya: lo habitual"},
+    {"Dismiss", "Descartar"},
+    {"{name} not reconciled", "{name} sin conciliar"},
+    {"Since {date}", "Desde el {date}"},
+    {"Where most of it went", "Adónde fue la mayor parte"},
+    {"Open Payees", "Abrir Beneficiarios"},
+    {"Open Commitments", "Abrir Compromisos"},
+    {"money goes out", "sale dinero"},
+    {"money comes in", "entra dinero"},
+    {"How it splits", "Cómo se reparte"},
+    {"The rest", "El resto"},
+    {"Day by day", "Día a día"},
+    {"Darker, more spent · a click shows the day",
+     "Más oscuro, más gasto · un clic muestra el día"},
 };
 
 }  // namespace

@@ -30,8 +30,7 @@ TEST(OverviewPiece, RoutesEachKindToItsView) {
       EXPECT_EQ(netWorth->parentWidget(), &piece);
       continue;
     }
-    if (kind == PanelPieceKind::leftThisMonth || kind == PanelPieceKind::untilPayday ||
-        kind == PanelPieceKind::charges || kind == PanelPieceKind::accounts) {
+    if (kind != PanelPieceKind::recentMovements && kind != PanelPieceKind::indicator) {
       auto* card = qobject_cast<PieceCard*>(piece.view());
       ASSERT_TRUE(card) << toText(kind);
       EXPECT_EQ(card->parentWidget(), &piece);

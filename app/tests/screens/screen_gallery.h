@@ -179,6 +179,10 @@ std::vector<GalleryPage> reportChartPages();
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.
 std::vector<GalleryPage> overviewPiecePages();
+// The overview's pieces of spending against the usual, the merchants, what
+// wants attention, the calendar, the split and the day heat map: loading,
+// failed, empty and full; amounts hidden.
+std::vector<GalleryPage> overviewDetailPiecePages();
 // The taxes screens: the year, period and rules cards, the rules editor and
 // the tax profile editor in their states.
 std::vector<GalleryPage> taxPages();

@@ -155,6 +155,9 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::reportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportChartPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewPiecePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::overviewDetailPiecePages()) {
+    pages.push_back(std::move(page));
+  }
   for (auto& page : coffer::gallery::taxPages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.

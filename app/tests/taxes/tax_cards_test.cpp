@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <limits>
 #include <unordered_set>
 
 #include "app/kit/amount_text.h"
@@ -132,6 +133,12 @@ TEST(TaxPeriodCards, LinesFollowTheRulesAndTheInstalment) {
   EXPECT_EQ(plain.line("Payment on account, paid"), nullptr);
   EXPECT_TRUE(plain.chargedRows().empty());
   EXPECT_TRUE(plain.deductibleRows().empty());
+  // A VAT of the period beyond the range of minor units is refused, not wrapped.
+  TaxYear::Period huge = bare;
+  huge.vatCharged = euros(std::numeric_limits<std::int64_t>::max());
+  huge.vatDeductible = euros(-1);
+  EXPECT_THROW(TaxPeriodCard(huge, none.instalments[0], none, false, {}), MoneyError);
+
   // More deductible than charged: negative, and never a plus sign.
   EXPECT_EQ(plain.line("VAT of the period")->amount()->money(), euros(-250));
   for (TaxLine* line : plain.lines()) EXPECT_FALSE(line->amount()->text().contains('+'));
