@@ -9,6 +9,15 @@
 //   longest_busy_ms is the longest the interface thread was busy in one go;
 // - BM_ItemsModelFirstEdit: one line's amount typed again and the same
 //   values worked out afresh.
+//
+// Measured (the -O1 build of scripts/build, offscreen, a machine busy with
+// other builds; medians of 3, wall time):
+//   BM_ItemsModelOpen        497 ms, longest busy 1.7 ms (nearly all of it
+//                            the catalogue read and its matcher built on the
+//                            store's pool; copying the delivered catalogue
+//                            into the model instead of moving it kept the
+//                            interface thread busy 105 ms in one go)
+//   BM_ItemsModelFirstEdit   1.4 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

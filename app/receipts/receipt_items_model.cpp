@@ -77,8 +77,8 @@ QFuture<void> ReceiptItemsModel::load(CofferStore& store, UnsavedMovement unsave
   return deliverTo(
       this, store.receiptCatalogue(), [this](ReadResult<std::shared_ptr<ReceiptCatalogue>> read) {
         if (auto* catalogue = std::get_if<std::shared_ptr<ReceiptCatalogue>>(&read)) {
-          setProducts((*catalogue)->products);
-          setMatcher((*catalogue)->matcher);
+          setProducts(std::move((*catalogue)->products));
+          setMatcher(std::move((*catalogue)->matcher));
         } else {
           logItems("catalogue load failed: " + errorTypeName(std::get<std::exception_ptr>(read)));
         }
@@ -124,8 +124,8 @@ QFuture<void> ReceiptItemsModel::load(CofferStore& store, Uuid savedTransactionI
           return QtFuture::makeReadyFuture();
         }
         const auto& catalogue = std::get<std::shared_ptr<ReceiptCatalogue>>(*read.catalogue);
-        setProducts(catalogue->products);
-        setMatcher(catalogue->matcher);
+        setProducts(std::move(catalogue->products));
+        setMatcher(std::move(catalogue->matcher));
         if (auto* error = std::get_if<std::exception_ptr>(&*read.items)) {
           loadFailed(*error, "itemization load failed: ");
           return QtFuture::makeReadyFuture();

@@ -4,6 +4,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
