@@ -589,6 +589,12 @@ std::function<void()> LedgerHeader::editAccountAction(Navigator& navigator, Coff
   };
 }
 
+std::function<void()> LedgerHeader::reconcileAction(Navigator& navigator, Account account) {
+  return [navigator = QPointer<Navigator>(&navigator), account] {
+    if (navigator) navigator->setReconciling(account);
+  };
+}
+
 std::function<void()> LedgerHeader::importAction(Navigator& navigator) {
   return [navigator = QPointer<Navigator>(&navigator)] {
     if (navigator) navigator->setShowingImporter(true);
@@ -653,6 +659,11 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
     if (inputs_.editAccount) inputs_.editAccount();
   });
   a->addWidget(editButton_, 0, Qt::AlignVCenter);
+  reconcileButton_ = new LedgerPillButton("checkmark.seal", QString());
+  connect(reconcileButton_, &QAbstractButton::clicked, this, [this] {
+    if (inputs_.reconcileAccount) inputs_.reconcileAccount();
+  });
+  a->addWidget(reconcileButton_, 0, Qt::AlignVCenter);
   period_ =
       new PeriodSegments(kit::Binding<DateWindow>{[this] { return inputs_.filter.get().dates; },
                                                   [this](DateWindow dates) {
@@ -713,6 +724,7 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
   showTexts();
   showFigures();
   setEditAccount(inputs_.editAccount);
+  setReconcileAccount(inputs_.reconcileAccount);
   followChips();
 }
 
@@ -730,6 +742,11 @@ void LedgerHeader::setAccounts(std::vector<Account> accounts) {
 void LedgerHeader::setEditAccount(std::function<void()> editAccount) {
   inputs_.editAccount = std::move(editAccount);
   editButton_->setVisible(static_cast<bool>(inputs_.editAccount));
+}
+
+void LedgerHeader::setReconcileAccount(std::function<void()> reconcileAccount) {
+  inputs_.reconcileAccount = std::move(reconcileAccount);
+  reconcileButton_->setVisible(static_cast<bool>(inputs_.reconcileAccount));
 }
 
 void LedgerHeader::refresh() {
@@ -762,12 +779,16 @@ QAbstractButton* LedgerHeader::editAccountButton() const {
   return editButton_->isVisibleTo(this) ? editButton_ : nullptr;
 }
 
+QAbstractButton* LedgerHeader::reconcileButton() const {
+  return reconcileButton_->isVisibleTo(this) ? reconcileButton_ : nullptr;
+}
+
 bool LedgerHeader::controlsWrapped() const {
   return static_cast<const ControlGroupsLayout*>(controls_->layout())->wrapped();
 }
 
 std::vector<QWidget*> LedgerHeader::focusOrder() const {
-  std::vector<QWidget*> order{accountMenu_, editButton_};
+  std::vector<QWidget*> order{accountMenu_, editButton_, reconcileButton_};
   for (QAbstractButton* segment : period_->segments()) order.push_back(segment);
   for (QAbstractButton* chip : chips_->buttons()) order.push_back(chip);
   order.insert(order.end(),
@@ -786,6 +807,8 @@ void LedgerHeader::showTexts() {
   accountMenu_->setToolTip(kit::interfaceText("Choose an account"));
   editButton_->setToolTip(kit::interfaceText("Edit account"));
   editButton_->setAccessibleName(kit::interfaceText("Edit account"));
+  reconcileButton_->setToolTip(kit::interfaceText("Reconcile"));
+  reconcileButton_->setAccessibleName(kit::interfaceText("Reconcile"));
   filterButton_->setText(kit::interfaceText("Filter"));
   filterButton_->setAccessibleName(kit::interfaceText("Filter"));
   filterButton_->updateGeometry();

@@ -179,6 +179,8 @@ class LedgerHeader : public QWidget {
     std::function<void()> importStatement;
     // Empty when the list is not on one account: no edit button then.
     std::function<void()> editAccount;
+    // The same for the reconcile button.
+    std::function<void()> reconcileAccount;
   };
 
   // `store` gives today and names the chips; it outlives the header.
@@ -189,10 +191,13 @@ class LedgerHeader : public QWidget {
   static std::function<void()> editAccountAction(Navigator& navigator, CofferStore& store,
                                                  Account account);
   static std::function<void()> importAction(Navigator& navigator);
+  // Presents the reconcile sheet for the account.
+  static std::function<void()> reconcileAction(Navigator& navigator, Account account);
 
   void setFigures(Figures figures);
   void setAccounts(std::vector<Account> accounts);
   void setEditAccount(std::function<void()> editAccount);
+  void setReconcileAccount(std::function<void()> reconcileAccount);
   // Shows every bound value again: the choice, the window, the chips, the
   // query and the order.
   void refresh();
@@ -238,6 +243,8 @@ class LedgerHeader : public QWidget {
   kit::MenuPicker* accountMenu() const noexcept { return accountMenu_; }
   // Null while there is no edit action.
   QAbstractButton* editAccountButton() const;
+  // Null while there is no reconcile action.
+  QAbstractButton* reconcileButton() const;
   PeriodSegments* periodSegments() const noexcept { return period_; }
   LedgerFilterChips* filterChips() const noexcept { return chips_; }
   QAbstractButton* filterButton() const noexcept { return filterButton_; }
@@ -283,6 +290,7 @@ class LedgerHeader : public QWidget {
   QWidget* groupB_;
   kit::MenuPicker* accountMenu_;
   LedgerPillButton* editButton_;
+  LedgerPillButton* reconcileButton_;
   PeriodSegments* period_;
   LedgerFilterChips* chips_;
   LedgerPillButton* filterButton_;

@@ -509,6 +509,8 @@ void TransactionsView::refresh() {
   header_->countFigureWidget()->setVisible(state_.rows.has_value());
   header_->setEditAccount(chosen ? LedgerHeader::editAccountAction(navigator_, store_, *chosen)
                                  : std::function<void()>());
+  header_->setReconcileAccount(chosen ? LedgerHeader::reconcileAction(navigator_, *chosen)
+                                      : std::function<void()>());
   HeaderValues values{state_.filter, state_.query, state_.sort};
   if (headerShown_ != values) {
     headerShown_ = std::move(values);

@@ -725,6 +725,13 @@ class CofferStore : public QObject {
   QFuture<bool> saveAccount(Account account);
   QFuture<std::vector<ReconciliationSummary>> reconciliationHistory(Uuid accountID);
   QFuture<void> undoReconciliation(Uuid reconciliationID);
+  // Records the reconciliation, marks the transactions reconciled and stores
+  // the adjustment, in one write; true once stored, false with no space
+  // open or a failed write (reported). No undo is offered: the history
+  // undoes it.
+  QFuture<bool> recordReconciliation(Reconciliation reconciliation,
+                                     std::vector<Uuid> transactionIDs,
+                                     std::optional<LedgerTransaction> adjustment);
   // A name another tag has (ignoring case and diacritics) joins the two.
   QFuture<bool> saveTag(Tag tag);
   // The loaded tag that saving `tagID` under `name` would join it into,

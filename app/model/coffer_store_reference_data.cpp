@@ -50,6 +50,18 @@ QFuture<void> CofferStore::undoReconciliation(Uuid reconciliationID) {
   });
 }
 
+QFuture<bool> CofferStore::recordReconciliation(Reconciliation reconciliation,
+                                                std::vector<Uuid> transactionIDs,
+                                                std::optional<LedgerTransaction> adjustment) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this,
+      [reconciliations = environment_->reconciliations, reconciliation = std::move(reconciliation),
+       transactionIDs = std::move(transactionIDs), adjustment = std::move(adjustment)] {
+        reconciliations->reconcile(reconciliation, transactionIDs, adjustment);
+      });
+}
+
 QFuture<bool> CofferStore::saveTag(Tag tag) {
   if (!environment_) return ready(false);
   // The identifier of the tag that remains is not needed here.

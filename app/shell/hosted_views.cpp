@@ -11,6 +11,7 @@
 #include "app/lists/tag_list_view.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
+#include "app/reconcile/reconcile_view.h"
 
 namespace coffer {
 
@@ -61,6 +62,10 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::exporter, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new ExportView(*sheet.objects.store, sheet.objects.backups);
+  });
+  views.add(SheetKind::reconcile, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new ReconcileView(*sheet.objects.store, std::get<Account>(sheet.item));
   });
   views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

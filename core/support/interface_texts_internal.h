@@ -86,6 +86,7 @@ std::span<const Translation> spanishReceiptIntakeTexts();
 std::span<const Translation> spanishProductTexts();
 // The budget page's texts (budget_texts_spanish.cpp).
 std::span<const Translation> spanishBudgetTexts();
+std::span<const Translation> spanishReconcileTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).
 std::span<const Translation> spanishAnalysisTexts();
 // The report charts' and the net-worth piece's texts

@@ -213,8 +213,8 @@ TEST_F(HeaderScreen, ShowsTheTitleAndFiguresOfEachState) {
     if (control == view.searchField()->clearButton()) continue;  // hidden while empty
     EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
   }
-  for (const char* symbol :
-       {"pencil", "plus", "square.and.arrow.down", "magnifyingglass", "xmark.circle.fill"})
+  for (const char* symbol : {"pencil", "checkmark.seal", "plus", "square.and.arrow.down",
+                             "magnifyingglass", "xmark.circle.fill"})
     EXPECT_TRUE(kit::SymbolCatalog::resolves(symbol)) << symbol;
 }
 
@@ -243,6 +243,16 @@ TEST_F(HeaderScreen, TheAccountMenuPicksThroughTheChoiceAndTheEditButtonFollows)
   QTest::mouseClick(view.editAccountButton(), Qt::LeftButton);
   ASSERT_TRUE(testing::spinUntil([&] { return navigator.accountDraft() != nullptr; }));
   EXPECT_EQ(navigator.accountDraft()->id(), picked.id);
+  navigator.setAccountDraft(nullptr);
+
+  // And the reconcile action: the navigator presents the sheet for it.
+  EXPECT_EQ(view.reconcileButton(), nullptr);
+  view.setReconcileAccount(LedgerHeader::reconcileAction(navigator, picked));
+  ASSERT_NE(view.reconcileButton(), nullptr);
+  EXPECT_EQ(view.reconcileButton()->accessibleName(), QStringLiteral("Reconcile"));
+  QTest::mouseClick(view.reconcileButton(), Qt::LeftButton);
+  ASSERT_TRUE(navigator.reconciling().has_value());
+  EXPECT_EQ(navigator.reconciling()->id, picked.id);
 
   // Several accounts: named, never offered.
   filter.accountIDs = {cash.id, card.id};

@@ -179,6 +179,9 @@ std::vector<GalleryPage> reportChartPages();
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.
 std::vector<GalleryPage> overviewPiecePages();
+// The reconcile sheet: loading, full with a difference and the history,
+// balanced, refused, nothing left to tick, the undo confirmation, hidden.
+std::vector<GalleryPage> reconcilePages();
 // The overview's pieces of spending against the usual, the merchants, what
 // wants attention, the calendar, the split and the day heat map: loading,
 // failed, empty and full; amounts hidden.
