@@ -314,7 +314,13 @@ class CofferStore : public QObject {
 
   // Rules and rule suggestions.
   QFuture<void> saveRule(Rule rule);
+  // The same, answering whether the rule was stored (a failure has been
+  // reported by then).
+  QFuture<bool> storeRule(Rule rule);
   QFuture<void> deleteRule(Uuid ruleID);
+  // Stores the priorities 0, 1, 2… down `ordered` in one write, only for the
+  // rules whose priority differs; a failure is reported and stores none.
+  QFuture<void> reorderRules(std::vector<Rule> ordered);
   QFuture<RuleBackfill::Outcome> applyRulesToExistingTransactions();
   QFuture<void> loadRuleSuggestions(AppEnvironment environment, NameMap payeeNames);
   std::optional<Rule> ruleForSuggestion(const RuleSuggestion& suggestion) const;

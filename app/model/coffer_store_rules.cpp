@@ -24,14 +24,30 @@ QFuture<bool> runWrite(CofferStore& store, Work work) {
 }  // namespace
 
 QFuture<void> CofferStore::saveRule(Rule rule) {
-  if (!environment_) return readyVoid();
-  return runWrite(*this, [rules = environment_->rules, rule] { rules->saveRule(rule); })
-      .then([](bool) {});
+  return storeRule(std::move(rule)).then([](bool) {});
+}
+
+QFuture<bool> CofferStore::storeRule(Rule rule) {
+  if (!environment_) return ready(false);
+  return runWrite(*this, [rules = environment_->rules, rule] { rules->saveRule(rule); });
 }
 
 QFuture<void> CofferStore::deleteRule(Uuid ruleID) {
   if (!environment_) return readyVoid();
   return runWrite(*this, [rules = environment_->rules, ruleID] { rules->deleteRule(ruleID); })
+      .then([](bool) {});
+}
+
+QFuture<void> CofferStore::reorderRules(std::vector<Rule> ordered) {
+  if (!environment_) return readyVoid();
+  std::vector<std::pair<Uuid, std::int64_t>> priorities;
+  for (std::size_t index = 0; index < ordered.size(); ++index) {
+    const auto priority = static_cast<std::int64_t>(index);
+    if (ordered[index].priority != priority) priorities.emplace_back(ordered[index].id, priority);
+  }
+  if (priorities.empty()) return readyVoid();
+  return runWrite(*this, [rules = environment_->rules,
+                          priorities = std::move(priorities)] { rules->setPriorities(priorities); })
       .then([](bool) {});
 }
 

@@ -12,6 +12,7 @@
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
 #include "app/reconcile/reconcile_view.h"
+#include "app/rules/rules_list_view.h"
 
 namespace coffer {
 
@@ -70,6 +71,10 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new TagListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::ruleList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new RulesListView(*sheet.objects.store);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "app/lists/category_list_view.h"
 #include "app/lists/payee_list_view.h"
 #include "app/lists/tag_list_view.h"
+#include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "app/taxes/taxes_view.h"
 
@@ -30,6 +31,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addCategoryListPlace(pages);
   addPayeeListPlace(pages);
   addTagListPlace(pages);
+  addRulesPlace(pages);
   addTaxesPlace(pages);
 }
 

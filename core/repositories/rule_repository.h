@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/categories/suggestion_key.h"
@@ -27,6 +28,9 @@ class RuleRepository {
   virtual void saveRule(const Rule& rule) = 0;
   // An identifier that is not stored is no error.
   virtual void deleteRule(const Uuid& ruleID) = 0;
+  // Gives each rule named its priority, all in one write: either every one
+  // is stored or none. A rule that is not stored is passed over.
+  virtual void setPriorities(const std::vector<std::pair<Uuid, std::int64_t>>& priorities) = 0;
 };
 
 class ScheduleRepository {

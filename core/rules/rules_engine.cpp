@@ -40,6 +40,7 @@ class SubjectTexts {
     if (!account_) account_ = subject.accountID.uuidString();
     return *account_;
   }
+  const Money& amount() const { return subject.amount; }
 
  private:
   std::optional<std::string> payee_, memo_, account_;
@@ -50,6 +51,19 @@ class SubjectTexts {
     if (!form) form = comparable(*value);
     return &*form;
   }
+};
+
+// The texts of a subject already in compared form.
+class ComparedTexts {
+ public:
+  explicit ComparedTexts(const ComparedSubject& subject) : subject_(subject) {}
+  const std::string* payee() const { return subject_.payee ? &*subject_.payee : nullptr; }
+  const std::string* memo() const { return subject_.memo ? &*subject_.memo : nullptr; }
+  const std::string& account() const { return subject_.account; }
+  const Money& amount() const { return subject_.amount; }
+
+ private:
+  const ComparedSubject& subject_;
 };
 
 bool textHolds(Comparison comparison, const std::string& wanted, const std::string* subject) {
@@ -107,15 +121,15 @@ std::string wantedText(const RuleCondition& condition) {
              : std::string();
 }
 
-bool conditionHolds(const RuleCondition& condition, const std::string& wanted,
-                    SubjectTexts& texts) {
+template <class Texts>
+bool conditionHolds(const RuleCondition& condition, const std::string& wanted, Texts& texts) {
   switch (condition.field) {
     case Field::payee:
       return textHolds(condition.comparison, wanted, texts.payee());
     case Field::memo:
       return textHolds(condition.comparison, wanted, texts.memo());
     case Field::amount:
-      return amountHolds(condition, texts.subject.amount);
+      return amountHolds(condition, texts.amount());
     case Field::account:
       return condition.comparison == Comparison::equals && condition.text == texts.account();
   }
@@ -131,6 +145,29 @@ bool allHold(const Conditions& conditions, SubjectTexts& texts) {
 }
 
 }  // namespace
+
+ComparedSubject ComparedSubject::of(const RuleSubject& subject) {
+  ComparedSubject compared{.payee = std::nullopt,
+                           .memo = std::nullopt,
+                           .account = subject.accountID.uuidString(),
+                           .amount = subject.amount};
+  if (subject.payeeName) compared.payee = comparable(*subject.payeeName);
+  if (subject.memo) compared.memo = comparable(*subject.memo);
+  return compared;
+}
+
+SingleRuleMatcher::SingleRuleMatcher(const Rule& rule) {
+  conditions_.reserve(rule.conditions.size());
+  for (const RuleCondition& condition : rule.conditions)
+    conditions_.emplace_back(&condition, wantedText(condition));
+}
+
+bool SingleRuleMatcher::matches(const ComparedSubject& subject) const {
+  ComparedTexts texts(subject);
+  return std::all_of(conditions_.begin(), conditions_.end(), [&](const auto& condition) {
+    return conditionHolds(*condition.first, condition.second, texts);
+  });
+}
 
 RuleMatcher::Prepared RuleMatcher::prepare(const Rule& rule) {
   Prepared prepared{&rule, {}};

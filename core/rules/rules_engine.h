@@ -69,6 +69,30 @@ class RuleMatcher {
   std::vector<Prepared> rules_;
 };
 
+// A subject whose texts are already in compared form, made once and matched
+// against many rules (a preview that runs at every keystroke).
+struct ComparedSubject {
+  std::optional<std::string> payee;
+  std::optional<std::string> memo;
+  // The account's identifier text.
+  std::string account;
+  Money amount;
+
+  static ComparedSubject of(const RuleSubject& subject);
+};
+
+// One rule made ready for matching many compared subjects; it refers to the
+// rule, which must outlive it.
+class SingleRuleMatcher {
+ public:
+  explicit SingleRuleMatcher(const Rule& rule);
+  // What RulesEngine::matches gives for the subject this was made from.
+  bool matches(const ComparedSubject& subject) const;
+
+ private:
+  std::vector<std::pair<const RuleCondition*, std::string>> conditions_;
+};
+
 struct RulesEngine {
   RulesEngine() = delete;
 

@@ -103,6 +103,9 @@ std::span<const Translation> spanishListTexts();
 // (export_texts_spanish.cpp).
 std::span<const Translation> spanishExportTexts();
 
+// The rules screens' texts (rule_texts_spanish.cpp).
+std::span<const Translation> spanishRuleTexts();
+
 // The taxes screens' texts (tax_screen_texts_spanish.cpp).
 std::span<const Translation> spanishTaxScreenTexts();
 

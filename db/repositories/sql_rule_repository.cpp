@@ -1,6 +1,7 @@
 #include "db/repositories/sql_rule_repository.h"
 
 #include "core/dates/timestamp.h"
+#include "db/access/stored_time.h"
 #include "db/records/rule_records.h"
 
 namespace coffer {
@@ -11,6 +12,8 @@ constexpr const char* kLiveInOrder =
     " WHERE deletedAt IS NULL\n"
     "ORDER BY priority, name, id";
 constexpr const char* kDeleteRule = "DELETE FROM rule WHERE id = ?1";
+constexpr const char* kSetPriority =
+    "UPDATE rule SET priority = ?2, updatedAt = ?3 WHERE id = ?1 AND deletedAt IS NULL";
 
 }  // namespace
 
@@ -36,6 +39,23 @@ void SqlRuleRepository::saveRule(const Rule& rule) {
 void SqlRuleRepository::deleteRule(const Uuid& ruleID) {
   const std::string ruleText = ruleID.uuidString();
   database.writer().write([&](Connection& db) { db.prepare(kDeleteRule).bind(1, ruleText).run(); });
+}
+
+}  // namespace coffer
+
+namespace coffer {
+
+void SqlRuleRepository::setPriorities(
+    const std::vector<std::pair<Uuid, std::int64_t>>& priorities) {
+  if (priorities.empty()) return;
+  database.writer().write([&](Connection& db) {
+    const std::string now = storedTimestampNow();
+    Statement update = db.prepare(kSetPriority);
+    for (const auto& [id, priority] : priorities) {
+      update.reset();
+      update.bind(1, id.uuidString()).bind(2, priority).bind(3, now).run();
+    }
+  });
 }
 
 }  // namespace coffer

@@ -2,6 +2,7 @@
 // rule that can work, and deleting one.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ class SqlRuleRepository final : public RuleRepository {
   void saveRule(const Rule& rule) override;
   // Removes the row for good; an id that is not stored is no error.
   void deleteRule(const Uuid& ruleID) override;
+  // One write; each live rule named gets its priority and a new updatedAt.
+  void setPriorities(const std::vector<std::pair<Uuid, std::int64_t>>& priorities) override;
 
  private:
   AppDatabase database;

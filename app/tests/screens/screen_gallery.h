@@ -115,6 +115,8 @@ std::vector<GalleryPage> menusPages();
 std::vector<GalleryPage> payeePages();
 // The category, payee and tag lists with their sheets.
 std::vector<GalleryPage> listPages();
+// The rules list full and empty; the rule editor refused and editing.
+std::vector<GalleryPage> rulePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::listPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::rulePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::exportPages()) pages.push_back(std::move(page));

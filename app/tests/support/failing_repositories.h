@@ -29,6 +29,16 @@ class FailingTags final : public TagRepository {
   Uuid renameTag(const Tag&) override { failAsStorage(); }
 };
 
+class FailingRules final : public RuleRepository {
+ public:
+  std::vector<Rule> rules() override { failAsStorage(); }
+  void saveRule(const Rule&) override { failAsStorage(); }
+  void deleteRule(const Uuid&) override { failAsStorage(); }
+  void setPriorities(const std::vector<std::pair<Uuid, std::int64_t>>&) override {
+    failAsStorage();
+  }
+};
+
 class FailingSuggestions final : public SuggestionRepository {
  public:
   std::vector<CategoryCorrection> corrections() override { failAsStorage(); }

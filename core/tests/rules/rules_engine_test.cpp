@@ -45,6 +45,12 @@ RuleSubject subject(std::optional<std::string> payee, std::optional<std::string>
   return {std::move(payee), std::move(memo), kAccount, std::move(money)};
 }
 
+// What the one-rule matcher over a subject compared once gives.
+bool heldOnceCompared(const RuleCondition& condition, const RuleSubject& subject) {
+  const Rule one = rule("one", 0, {condition});
+  return SingleRuleMatcher(one).matches(ComparedSubject::of(subject));
+}
+
 LedgerTransaction purchase(std::optional<std::string> memo = {}) {
   return LedgerTransaction::expense(Uuid::random(), {2025, 3, 1}, kAccount, kDining, eur(1000),
                                     std::nullopt, std::move(memo), TransactionStatus::cleared);
@@ -72,10 +78,12 @@ TEST(RulesEngine, TextConditions) {
       {text(Field::payee, Comparison::greaterThan, "a"), subject("b"), false},
       {text(Field::payee, Comparison::contains, ""), subject("anything"), false},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(RulesEngine::holds(c.condition, c.subject), c.holds)
         << toText(c.condition.field) << " " << toText(c.condition.comparison) << " \""
         << c.condition.text << "\"";
+    EXPECT_EQ(heldOnceCompared(c.condition, c.subject), c.holds) << c.condition.text;
+  }
 }
 
 TEST(RulesEngine, AmountAndAccountConditions) {
@@ -101,18 +109,22 @@ TEST(RulesEngine, AmountAndAccountConditions) {
       {amount(Comparison::equals, eur(kInt64Min)), eur(kInt64Min), true},
       {amount(Comparison::lessThan, eur(kInt64Min)), eur(kInt64Max), true},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(RulesEngine::holds(c.condition, subject("x", std::nullopt, c.amount)), c.holds)
         << toText(c.condition.comparison) << " "
         << c.condition.amount.value_or(eur(0)).description() << " against "
         << c.amount.description();
+    EXPECT_EQ(heldOnceCompared(c.condition, subject("x", std::nullopt, c.amount)), c.holds);
+  }
 
   const RuleSubject s = subject("x");
   const std::string upper = kAccount.uuidString();
   std::string lower = upper;
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   EXPECT_TRUE(RulesEngine::holds(text(Field::account, Comparison::equals, upper), s));
+  EXPECT_TRUE(heldOnceCompared(text(Field::account, Comparison::equals, upper), s));
   EXPECT_FALSE(RulesEngine::holds(text(Field::account, Comparison::equals, lower), s));
+  EXPECT_FALSE(heldOnceCompared(text(Field::account, Comparison::equals, lower), s));
   EXPECT_FALSE(RulesEngine::holds(text(Field::account, Comparison::contains, upper), s));
   EXPECT_FALSE(
       RulesEngine::holds(text(Field::account, Comparison::equals, kSavings.uuidString()), s));

@@ -151,6 +151,28 @@ TEST(SqlRuleRepository, DeletingRemovesTheRowAndAnUnknownIdIsNoError) {
   EXPECT_TRUE(space.stored(kept).has_value());
 }
 
+TEST(SqlRuleRepository, PrioritiesAreSetInOneWriteOrNotAtAll) {
+  Space space;
+  Rule a = space.seed(rule("A", 0));
+  Rule b = space.seed(rule("B", 0));
+  Rule c = space.seed(rule("C", 0));
+  Rule soft = space.seed(rule("Soft", 9), /*deleted=*/true);
+  space.repository.setPriorities(
+      {{c.id, 0}, {a.id, 1}, {b.id, 2}, {soft.id, 3}, {Uuid::random(), 4}});
+  EXPECT_EQ(space.names(), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_NE(space.stored(a)->updatedAt, testing::at(kOldStamp));
+  // A deleted rule is passed over, not brought back.
+  EXPECT_EQ(space.stored(soft)->priority, 9);
+
+  // A write refused part way stores none of the new priorities.
+  space.database.writer().write([&](Connection& db) {
+    db.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF priority ON rule WHEN NEW.id = '" +
+            b.id.uuidString() + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  });
+  EXPECT_ANY_THROW(space.repository.setPriorities({{a.id, 0}, {b.id, 1}, {c.id, 2}}));
+  EXPECT_EQ(space.names(), (std::vector<std::string>{"C", "A", "B"}));
+}
+
 TEST(SqlRuleRepository, AnUnreadableRuleFailsTheList) {
   Space space;
   space.seed(rule("Fine"));
