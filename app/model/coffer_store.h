@@ -12,6 +12,7 @@
 // caller: a failed write goes to reportWriteFailure.
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -687,6 +688,18 @@ class CofferStore : public QObject {
   // Only a copy this store staged is taken. Shown from the example, the
   // example is switched off for good.
   QFuture<bool> restorePortableCopy(std::filesystem::path staged, std::string passphrase);
+  // The bytes of a whole copy of the open ledger, still sealed with this
+  // device's key: taken with the engine's online backup into a private
+  // folder of the private temporary folder, read and removed there. None
+  // (logged, not reported) for the example ledger, while a restore runs or
+  // when the copy failed.
+  QFuture<std::optional<QByteArray>> backupCopy();
+  // Whether the database engine encrypts on this device.
+  static bool encryptsOnThisDevice();
+  // The database layer's test of a passphrase for a portable copy, and a
+  // passphrase it suggests.
+  static bool isPassphraseTooSimple(std::string_view passphrase);
+  static std::string suggestedPassphrase();
 
   // Budget, payee, category, account, reconciliation, tag, rate, receipt
   // and product operations (coffer_store_budget.cpp, coffer_store_payees.cpp,

@@ -22,25 +22,25 @@ using detail::Translation;
 
 // The parts of the Spanish catalogue, keyed by the English text.
 constexpr std::span<const Translation> (*kSpanishParts[])() = {
-    detail::spanishModelTexts,          detail::spanishLedgerTexts,
-    detail::spanishAccountTexts,        detail::spanishScreenTexts,
-    detail::spanishHelpTexts,           detail::spanishSharedBalancesTexts,
-    detail::spanishSharedExpenseTexts,  detail::spanishSharingGroupTexts,
-    detail::spanishPersonTexts,         detail::spanishLedgerDaysTexts,
-    detail::spanishLedgerHeaderTexts,   detail::spanishAppObjectTexts,
-    detail::spanishWindowTexts,         detail::spanishPanelFrameTexts,
-    detail::spanishEditorTexts,         detail::spanishLedgerEmptyTexts,
-    detail::spanishPanelModelTexts,     detail::spanishEditorPayeeTexts,
-    detail::spanishEditorTaxTexts,      detail::spanishEditorSheetTexts,
-    detail::spanishLedgerScreenTexts,   detail::spanishLedgerActionsTexts,
-    detail::spanishCommitmentTexts,     detail::spanishReceiptIntakeTexts,
-    detail::spanishDocumentsTexts,      detail::spanishProductTexts,
-    detail::spanishInvestmentTexts,     detail::spanishBudgetTexts,
-    detail::spanishAnalysisTexts,       detail::spanishReportChartTexts,
-    detail::spanishListTexts,           detail::spanishOverviewPieceTexts,
-    detail::spanishRateTexts,           detail::spanishTaxScreenTexts,
-    detail::spanishReconcileTexts,      detail::spanishRuleTexts,
-    detail::spanishStatementImportTexts};
+    detail::spanishModelTexts,         detail::spanishLedgerTexts,
+    detail::spanishAccountTexts,       detail::spanishScreenTexts,
+    detail::spanishHelpTexts,          detail::spanishSharedBalancesTexts,
+    detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
+    detail::spanishPersonTexts,        detail::spanishLedgerDaysTexts,
+    detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
+    detail::spanishWindowTexts,        detail::spanishPanelFrameTexts,
+    detail::spanishEditorTexts,        detail::spanishLedgerEmptyTexts,
+    detail::spanishPanelModelTexts,    detail::spanishEditorPayeeTexts,
+    detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts,
+    detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts,
+    detail::spanishCommitmentTexts,    detail::spanishReceiptIntakeTexts,
+    detail::spanishDocumentsTexts,     detail::spanishProductTexts,
+    detail::spanishInvestmentTexts,    detail::spanishBudgetTexts,
+    detail::spanishAnalysisTexts,      detail::spanishReportChartTexts,
+    detail::spanishListTexts,          detail::spanishOverviewPieceTexts,
+    detail::spanishRateTexts,          detail::spanishTaxScreenTexts,
+    detail::spanishExportTexts,        detail::spanishReconcileTexts,
+    detail::spanishRuleTexts,          detail::spanishStatementImportTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -123,6 +123,8 @@ std::vector<GalleryPage> receiptPiecePages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
+// The export screen, its replace confirmation and the portable-copy sheets.
+std::vector<GalleryPage> exportPages();
 // The documents page, the document details sheet and the attachments card.
 std::vector<GalleryPage> documentsPages();
 // The shared-expense editor new, filled for each payer and split, refused.

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::rulePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::exportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::commitmentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
