@@ -27,7 +27,8 @@
 // benchmark.
 //
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
-// (and the categories screen's) benchmarks, leaving every transaction as it
+// (and the categories screen's) benchmarks, or to 2,010 for the Categories
+// page's families list, leaving every transaction as it
 // is; addPayeeLoad grows the payees to 3,000 for the shop browser's;
 // addProductLoad adds 20,000 products for the product browser's, and
 // addProductAliasLoad 50,000 printed names of them for the receipt

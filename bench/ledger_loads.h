@@ -210,19 +210,20 @@ struct CategoryLoadShape {
 };
 
 // Grows the ledger's categories to 1,500 for the category pickers: 96 more
-// expense main categories of 14 subcategories each, named from everyday
+// expense main categories of 14 subcategories each (or `parents` of them:
+// 130 make the 2,010 of the Categories page's families list), named from everyday
 // words with numbers (so names sort by number and searches hit a few
 // branches), from a seeded generator of their own, in one write; they carry
 // no transactions, so the ledger's figures stay as they are. Appended to
 // `ledger.categories`; run once per ledger.
-inline void addCategoryLoad(Ledger& ledger) {
+inline void addCategoryLoad(Ledger& ledger, int parents = CategoryLoadShape::parents) {
   static constexpr std::array<const char*, 24> words = {
       "Rent",    "Groceries", "Café",    "Fuel",  "Insurance", "Pharmacy", "Books",   "Garden",
       "Repairs", "Tickets",   "Clothes", "Music", "Phone",     "Internet", "Parking", "Dentist",
       "Sports",  "Pets",      "Charity", "Taxes", "Hobbies",   "Kitchen",  "Bakery",  "Cinema"};
   detail::Random random(1500);
   std::vector<Category> added;
-  for (int p = 0; p < CategoryLoadShape::parents; ++p) {
+  for (int p = 0; p < parents; ++p) {
     Category parent;
     parent.id = detail::uuidFrom(random);
     parent.name = std::string(words[static_cast<std::size_t>(p) % words.size()]) + " " +

@@ -53,6 +53,10 @@ class ActionRow : public QAbstractButton {
 
   const std::string& symbol() const noexcept { return symbol_; }
   kit::ColorToken token() const noexcept { return token_; }
+  void setToken(kit::ColorToken token) {
+    token_ = token;
+    update();
+  }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

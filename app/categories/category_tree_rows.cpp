@@ -95,6 +95,15 @@ void CategoryPickRowLook::paint(QPainter& painter, const QRect& rowRect, const C
     x += kDotSide + kSpacing;
   }
   double textRight = right;
+  if (!content.figure.isEmpty()) {
+    const QFont& font = titleFont();
+    const double width = QFontMetrics(font).horizontalAdvance(content.figure);
+    painter.setFont(font);
+    painter.setPen(kit::tokenColor(ColorToken::ink, appearance));
+    painter.drawText(QRectF(textRight - width, tile.top(), width, tile.height()),
+                     Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, content.figure);
+    textRight -= width + kSpacing;
+  }
   if (content.isChosen) {
     const QRectF check(right - kCheckSide, middle - kCheckSide / 2.0, kCheckSide, kCheckSide);
     kit::SymbolCatalog::paint(painter, "checkmark", check,
@@ -262,6 +271,7 @@ class LineModel final : public kit::KeyedListModel {
       case Qt::AccessibleDescriptionRole: {
         QStringList parts;
         if (!at->note.isEmpty()) parts << at->note;
+        if (!at->figure.isEmpty()) parts << at->figure;
         if (!countLabel.isEmpty() && at->childCount > 0)
           parts << countLabel + QString::number(at->childCount);
         if (parts.isEmpty()) return {};
@@ -313,6 +323,7 @@ class LineDelegate final : public QStyledItemDelegate {
       content.note = line->note;
       if (line->childCount > 0) content.trailing = view_->locale().toString(line->childCount);
     }
+    content.figure = line->figure;
     const bool focused = view_->hasFocus() && view_->currentIndex() == index;
     Look::paint(*painter, row, content, indentOf(*line), focused, look);
     if (line->hasChildren && line->depth == 0) {
@@ -384,7 +395,12 @@ void CategoryTreeRows::refreshChosen() {
 
 void CategoryTreeRows::showLines() {
   const std::set<Uuid> open = open_.get ? open_.get() : std::set<Uuid>{};
-  model_->setLines(categoryTreeLines(tree_, searching_, open, isChosen_, note_));
+  std::vector<CategoryTreeLine> lines =
+      categoryTreeLines(tree_, searching_, open, isChosen_, note_);
+  if (figure_) {
+    for (CategoryTreeLine& line : lines) line.figure = figure_(line.id);
+  }
+  model_->setLines(std::move(lines));
   syncSelection();
   if (fitsRows_) updateGeometry();
 }
@@ -402,6 +418,16 @@ void CategoryTreeRows::setListLook(std::function<QString(const Category&)> note,
 }
 
 int CategoryTreeRows::rowHeight() const noexcept { return model_->height; }
+
+void CategoryTreeRows::setFigures(std::function<QString(const Uuid&)> figure) {
+  figure_ = std::move(figure);
+  showLines();
+}
+
+void CategoryTreeRows::refreshFigures() {
+  showLines();
+  viewport()->update();
+}
 
 void CategoryTreeRows::setFitsRows(bool fits) {
   fitsRows_ = fits;

@@ -63,6 +63,8 @@ struct CategoryPickRowLook {
     QString note;
     // Trailing text, in `caption` and the tertiary ink.
     QString trailing;
+    // A figure at the trailing edge, in `body` and the ink.
+    QString figure;
     // A tick before everything: a ring, or the filled check while ticked.
     std::optional<bool> tick;
   };
@@ -117,6 +119,7 @@ struct CategoryTreeLine {
   int childCount = 0;
   // Filled by the rows' decoration, if any.
   QString note;
+  QString figure;
   friend bool operator==(const CategoryTreeLine&, const CategoryTreeLine&) = default;
 };
 
@@ -156,6 +159,10 @@ class CategoryTreeRows : public QListView {
   void setListLook(std::function<QString(const Category&)> note, QString countLabel);
   bool hasListLook() const noexcept { return listLook_; }
   int rowHeight() const noexcept;
+  // A figure at each row's trailing edge (empty: none), asked again whenever
+  // the rows are shown; `refreshFigures` asks again now.
+  void setFigures(std::function<QString(const Uuid&)> figure);
+  void refreshFigures();
   // As tall as every row, so a page scrolls rather than the list.
   void setFitsRows(bool fits);
   QSize sizeHint() const override;
@@ -201,6 +208,7 @@ class CategoryTreeRows : public QListView {
   bool listLook_ = false;
   bool fitsRows_ = false;
   std::function<QString(const Category&)> note_;
+  std::function<QString(const Uuid&)> figure_;
   QString countLabel_;
 };
 

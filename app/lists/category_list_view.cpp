@@ -21,7 +21,6 @@
 #include "app/lists/archive_category_sheet.h"
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
-#include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
 #include "core/support/unicode_text.h"
 
@@ -43,32 +42,6 @@ const char* kindTitle(CategoryKind kind) {
 bool nameContains(const std::string& name, const std::string& query) {
   if (query.empty()) return true;
   return text::folded(name).find(text::folded(query)) != std::string::npos;
-}
-
-// A row of an archived category: its circle untinted, the name, "Unarchive".
-QWidget* archivedRow(const Category& category, QPushButton* unarchive) {
-  auto* row = new QWidget;
-  row->setMinimumHeight(CategoryPickRowLook::kHeight + 8);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(kit::kGlassRowSideInset + CategoryPickRowLook::kPadding, 4,
-                           kit::kGlassRowSideInset + CategoryPickRowLook::kPadding, 4);
-  line->setSpacing(12);
-  auto* circle = new kit::CategoryIconCircle(
-      category.symbolName, kit::paletteColor(category.colorIndex, kit::appearanceFor(row)), false);
-  circle->setAccessibleName(QString());
-  line->addWidget(circle, 0, Qt::AlignVCenter);
-  auto* name = new KitLabel(QString::fromStdString(category.name), kit::TypeRamp::Step::body,
-                            ColorToken::inkSecondary);
-  name->setTextFormat(Qt::PlainText);
-  name->setElided(true);
-  line->addWidget(name, 1, Qt::AlignVCenter);
-  line->addSpacing(8);
-  unarchive->setMinimumHeight(44);
-  unarchive->setAccessibleName(kit::interfaceText("Unarchive") + QStringLiteral(": ") +
-                               QString::fromStdString(category.name));
-  line->addWidget(unarchive, 0, Qt::AlignVCenter);
-  kit::glassRow(row);
-  return row;
 }
 
 }  // namespace
@@ -226,7 +199,7 @@ void CategoryListView::refreshArchived() {
   for (const Category& category : listed) {
     auto* button = new QPushButton(kit::interfaceText("Unarchive"));
     connect(button, &QAbstractButton::clicked, this, [this, category] { unarchive(category); });
-    column->addWidget(archivedRow(category, button));
+    column->addWidget(list_screens::archivedCategoryRow(category, button));
     unarchive_.push_back(button);
   }
   archivedSection_->setVisible(!listed.empty());
@@ -264,13 +237,6 @@ std::vector<kit::MenuEntry> CategoryListView::rowMenu(const Category& category) 
       kit::MenuCommand{kit::interfaceText("Edit"), "pencil", [this, category] { edit(category); }},
       kit::MenuCommand{kit::interfaceText("Archive"), "archivebox",
                        [this, category] { archive(category); }}};
-}
-
-void addCategoryListPlace(PlacePages& pages) {
-  pages.add(Destination::categories, [](const PageObjects& objects) -> QWidget* {
-    if (objects.store == nullptr) return nullptr;
-    return new CategoryListView(*objects.store);
-  });
 }
 
 }  // namespace coffer

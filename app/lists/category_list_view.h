@@ -103,8 +103,4 @@ class CategoryListView : public QWidget {
   kit::PillButton* new_ = nullptr;
 };
 
-// The categories screen as the Categories place of the main window.
-class PlacePages;
-void addCategoryListPlace(PlacePages& pages);
-
 }  // namespace coffer

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/kit/sheet_frame.h"
+#include "core/categories/category.h"
 
 class QVBoxLayout;
 class QHBoxLayout;
+class QAbstractButton;
 
 namespace coffer {
 
@@ -72,6 +74,10 @@ class ScreenActions {
 
 // The row over the page a place's actions stand in.
 QWidget* actionRow();
+
+// The row of an archived category: its circle untinted, the name in the
+// secondary ink, and `unarchive` (announced with the name) at its end.
+QWidget* archivedCategoryRow(const Category& category, QAbstractButton* unarchive);
 
 }  // namespace list_screens
 

@@ -17,7 +17,6 @@
 #include "app/lists/merge_payees_sheet.h"
 #include "app/model/coffer_store.h"
 #include "app/model/receipt_intake_reads.h"
-#include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
 
 namespace coffer {
@@ -259,13 +258,6 @@ kit::SheetHost* PayeeListView::mergeSelection() {
     self->selection_.clear();
     self->refreshRows();
   }));
-}
-
-void addPayeeListPlace(PlacePages& pages) {
-  pages.add(Destination::payees, [](const PageObjects& objects) -> QWidget* {
-    if (objects.store == nullptr) return nullptr;
-    return new PayeeListView(*objects.store);
-  });
 }
 
 }  // namespace coffer

@@ -125,8 +125,4 @@ class PayeeListView : public QWidget {
   kit::PillButton* new_ = nullptr;
 };
 
-class PlacePages;
-// The payees screen as the Payees place of the main window.
-void addPayeeListPlace(PlacePages& pages);
-
 }  // namespace coffer

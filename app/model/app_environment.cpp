@@ -209,6 +209,14 @@ BackupRotation::Backup AppEnvironment::takeBackup(const AppPlaces& places, int k
   return BackupRotation::take(database.writer(), folder, *key, keep, at, attachmentsAt);
 }
 
+void AppEnvironment::writeBackupCopy(const AppPlaces& places, const fs::path& destination) const {
+  using Failure = BackupRotation::Failure;
+  if (!isOnDisk) throw Failure(Failure::CouldNotWrite{});
+  const auto key = DatabaseKeyStore::load(secretsOf(places), places.keyLocation);
+  if (!key) throw Failure(Failure::CouldNotWrite{});
+  BackupRotation::copy(database.writer(), destination, *key);
+}
+
 PortableBackup::Summary AppEnvironment::writePortableCopy(const std::string& destination,
                                                           const std::string& passphrase,
                                                           Timestamp at) const {

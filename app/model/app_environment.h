@@ -165,6 +165,10 @@ struct AppEnvironment {
   // One rolling backup. BackupRotation::Failure CouldNotWrite for the
   // example ledger or when no database key is stored.
   BackupRotation::Backup takeBackup(const AppPlaces& places, int keep, Timestamp at) const;
+  // A whole copy of the open ledger at the new file `destination`, sealed
+  // with the device's key like the ledger itself. BackupRotation::Failure
+  // CouldNotWrite as takeBackup.
+  void writeBackupCopy(const AppPlaces& places, const std::filesystem::path& destination) const;
   // A passphrase-sealed copy at `destination`, written as from "Linux"; the
   // example ledger's copy holds no attachment files.
   PortableBackup::Summary writePortableCopy(const std::string& destination,

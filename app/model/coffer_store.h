@@ -12,6 +12,7 @@
 // caller: a failed write goes to reportWriteFailure.
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -70,6 +71,7 @@
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
 #include "core/receipts/product_matcher.h"
+#include "core/reports/month_figures.h"
 #include "core/reports/panel_figures.h"
 #include "core/reports/panel_layout.h"
 #include "core/reports/saved_view.h"
@@ -303,6 +305,16 @@ class CofferStore : public QObject {
   // The reads of `request`, one after another on one worker.
   QFuture<ReadResult<ReportFigures>> reportFigures(ReportRequest request,
                                                    ReadCancel cancel = nullptr);
+  // The Categories page's reads of a month, each on a worker of its own so
+  // they run together: the month's pace by family for `today`, and the
+  // spending and the income by category from `from` through `to`, all in
+  // the base currency (the reports' values; unconvertible rows left out).
+  QFuture<ReadResult<CategoryPace>> categoryPace(CalendarDate today, ReadCancel cancel = nullptr);
+  QFuture<ReadResult<std::vector<CategorySpend>>> categorySpending(CalendarDate from,
+                                                                   CalendarDate to,
+                                                                   ReadCancel cancel = nullptr);
+  QFuture<ReadResult<std::vector<CategorySpend>>> categoryIncome(CalendarDate from, CalendarDate to,
+                                                                 ReadCancel cancel = nullptr);
   // The saved views by name; money bounds stored without a currency take
   // the space's base currency.
   QFuture<ReadResult<std::vector<SavedView>>> savedViews();
@@ -512,6 +524,16 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Statement imports (coffer_store_statement_import.cpp). A chosen file
+  // read, recognised and parsed away from this thread, or the sentence of
+  // why it gives nothing; the date and amount of every transaction of an
+  // account (none on a failed read, logged); a plan built away from this
+  // thread.
+  QFuture<StatementFileRead> readStatementFile(std::filesystem::path file);
+  QFuture<std::optional<std::vector<ImportFingerprint>>> importFingerprints(Uuid accountID);
+  QFuture<ImportPlan> planStatement(ImportSource source, Uuid accountID, CurrencyCode currency,
+                                    std::vector<ImportFingerprint> fingerprints);
+
   // Sharing (coffer_store_sharing.cpp), debts (coffer_store_debts.cpp), the
   // commitment lists (coffer_store_commitments.cpp) and taxes
   // (coffer_store_taxes.cpp). The computed members read the loaded state;
@@ -677,6 +699,18 @@ class CofferStore : public QObject {
   // Only a copy this store staged is taken. Shown from the example, the
   // example is switched off for good.
   QFuture<bool> restorePortableCopy(std::filesystem::path staged, std::string passphrase);
+  // The bytes of a whole copy of the open ledger, still sealed with this
+  // device's key: taken with the engine's online backup into a private
+  // folder of the private temporary folder, read and removed there. None
+  // (logged, not reported) for the example ledger, while a restore runs or
+  // when the copy failed.
+  QFuture<std::optional<QByteArray>> backupCopy();
+  // Whether the database engine encrypts on this device.
+  static bool encryptsOnThisDevice();
+  // The database layer's test of a passphrase for a portable copy, and a
+  // passphrase it suggests.
+  static bool isPassphraseTooSimple(std::string_view passphrase);
+  static std::string suggestedPassphrase();
 
   // Budget, payee, category, account, reconciliation, tag, rate, receipt
   // and product operations (coffer_store_budget.cpp, coffer_store_payees.cpp,

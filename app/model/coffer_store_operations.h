@@ -16,6 +16,7 @@
 #include "services/banks/bank_client.h"
 #include "services/banks/bank_panel.h"
 #include "services/banks/bank_reader.h"
+#include "services/importexport/import_source.h"
 #include "services/otherapps/app_importer.h"
 
 namespace coffer {
@@ -75,5 +76,7 @@ struct AppExportReading {
 };
 using AppExportRead = std::variant<AppExportReading, std::string>;
 using AppExtraFileRead = std::variant<AppExtraFile, std::string>;
+// A statement file read, or the sentence that says why it was not.
+using StatementFileRead = std::variant<ImportSource, std::string>;
 
 }  // namespace coffer

@@ -1,10 +1,12 @@
 #include <stdlib.h>
 
+#include <QFile>
 #include <cerrno>
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
 #include "core/support/interface_texts.h"
+#include "db/access/app_database.h"
 #include "platform/private_files.h"
 #include "platform/user_defaults.h"
 
@@ -24,6 +26,11 @@ constexpr const char* kPickedFileUnopenable = "That file could not be opened. Ch
 // The picked file could not be copied into the staging folder.
 struct PickedCopyFailed : std::exception {
   const char* what() const noexcept override { return "picked file not copied"; }
+};
+
+// The backup copy was written but could not be read back.
+struct BackupCopyNotRead : std::exception {
+  const char* what() const noexcept override { return "backup copy not read"; }
 };
 
 std::string portableFileName(std::string_view stem) {
@@ -204,5 +211,46 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
             })
       .unwrap();
 }
+
+QFuture<std::optional<QByteArray>> CofferStore::backupCopy() {
+  using Result = std::optional<QByteArray>;
+  if (!environment_ || !places_ || places_->secrets == nullptr || restoring_) {
+    return ready(Result());
+  }
+  return inBackground(*this,
+                      [environment = *environment_, places = *places_] {
+                        const fs::path folder = makeExportFolder(places.temporaryFolder);
+                        const auto removeFolder = [&] { private_files::removeTreeQuietly(folder); };
+                        try {
+                          const fs::path copy = folder / AppEnvironment::kLedgerName;
+                          environment.writeBackupCopy(places, copy);
+                          QFile file(QString::fromStdString(copy.string()));
+                          if (!file.open(QIODevice::ReadOnly)) throw BackupCopyNotRead();
+                          QByteArray bytes = file.readAll();
+                          if (file.error() != QFileDevice::NoError) throw BackupCopyNotRead();
+                          removeFolder();
+                          return bytes;
+                        } catch (...) {
+                          removeFolder();
+                          throw;
+                        }
+                      })
+      .then(this, [this](Attempt<QByteArray> copied) -> Result {
+        if (!copied.value) {
+          SystemLog::write(SystemLog::Level::error, kLogCategory,
+                           "backup copy failed: " + errorTypeName(copied.error));
+          return std::nullopt;
+        }
+        return std::move(copied.value);
+      });
+}
+
+bool CofferStore::encryptsOnThisDevice() { return AppDatabase::isCipherAvailable(); }
+
+bool CofferStore::isPassphraseTooSimple(std::string_view passphrase) {
+  return PortableBackup::isTooSimple(passphrase);
+}
+
+std::string CofferStore::suggestedPassphrase() { return PortableBackup::suggestedPassphrase(); }
 
 }  // namespace coffer

@@ -4,6 +4,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/no_open_space.h"
+#include "services/reports/category_pace_loader.h"
 #include "services/reports/weekly_summary_loader.h"
 
 namespace coffer {
@@ -131,6 +132,47 @@ QFuture<ReadResult<ReportFigures>> CofferStore::reportFigures(ReportRequest requ
                       [environment = *environment_, request = std::move(request),
                        cancel]() mutable { return readFigures(environment, request, cancel); })
       .then(this, [](Attempt<ReportFigures> outcome) { return resultOf(std::move(outcome)); });
+}
+
+QFuture<ReadResult<CategoryPace>> CofferStore::categoryPace(CalendarDate today, ReadCancel cancel) {
+  if (!environment_) return failedRead<CategoryPace>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(*this,
+                      [environment = *environment_, today, cancel] {
+                        throwIfCancelled(cancel);
+                        return CategoryPaceLoader{environment.database}.load(
+                            today, environment.baseCurrency, true);
+                      })
+      .then(this, [](Attempt<CategoryPace> outcome) { return resultOf(std::move(outcome)); });
+}
+
+QFuture<ReadResult<std::vector<CategorySpend>>> CofferStore::categorySpending(CalendarDate from,
+                                                                              CalendarDate to,
+                                                                              ReadCancel cancel) {
+  using Spends = std::vector<CategorySpend>;
+  if (!environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(*this,
+                      [environment = *environment_, from, to, cancel] {
+                        throwIfCancelled(cancel);
+                        return environment.reports
+                            ->spendingByCategory(from, to, environment.baseCurrency)
+                            .value;
+                      })
+      .then(this, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
+}
+
+QFuture<ReadResult<std::vector<CategorySpend>>> CofferStore::categoryIncome(CalendarDate from,
+                                                                            CalendarDate to,
+                                                                            ReadCancel cancel) {
+  using Spends = std::vector<CategorySpend>;
+  if (!environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(*this,
+                      [environment = *environment_, from, to, cancel] {
+                        throwIfCancelled(cancel);
+                        return environment.reports
+                            ->incomeByCategory(from, to, environment.baseCurrency)
+                            .value;
+                      })
+      .then(this, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::vector<SavedView>>> CofferStore::savedViews() {

@@ -9,6 +9,7 @@
 #include <cassert>
 
 #include "app/help/how_it_works_view.h"
+#include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/feedback.h"
 #include "app/kit/qt_translations.h"
@@ -276,6 +277,7 @@ CofferWindow* CofferApp::makeMainWindow() {
   content.shell.defaults = defaults_.get();
   content.sync = &sync();
   content.spaces = spaces().sharedBook();
+  content.restoreSheet = [this]() -> QWidget* { return new PortableRestoreSheet(store()); };
   commands();
   CofferWindow::Services services{pages_,         views_, *alerts_, router(), ScanRequest::shared(),
                                   focused_.get(), content};

@@ -5,6 +5,8 @@
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
+#include "app/importexport/export_view.h"
+#include "app/importexport/import_view.h"
 #include "app/lists/category_list_view.h"
 #include "app/lists/payee_list_view.h"
 #include "app/lists/tag_list_view.h"
@@ -58,6 +60,14 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::payeeList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new PayeeListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::importer, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new ImportView(*sheet.objects.store);
+  });
+  views.add(SheetKind::exporter, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new ExportView(*sheet.objects.store, sheet.objects.backups);
   });
   views.add(SheetKind::reconcile, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

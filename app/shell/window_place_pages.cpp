@@ -6,8 +6,8 @@
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
-#include "app/lists/category_list_view.h"
-#include "app/lists/payee_list_view.h"
+#include "app/lists/categories_page.h"
+#include "app/lists/payees_page.h"
 #include "app/lists/tag_list_view.h"
 #include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
@@ -28,8 +28,8 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addBudgetPlace(pages);
   addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
-  addCategoryListPlace(pages);
-  addPayeeListPlace(pages);
+  addCategoriesPlace(pages);
+  addPayeesPlace(pages);
   addTagListPlace(pages);
   addRulesPlace(pages);
   addTaxesPlace(pages);

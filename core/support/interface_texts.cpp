@@ -39,7 +39,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishAnalysisTexts,      detail::spanishReportChartTexts,
     detail::spanishListTexts,          detail::spanishOverviewPieceTexts,
     detail::spanishRateTexts,          detail::spanishTaxScreenTexts,
-    detail::spanishReconcileTexts,     detail::spanishRuleTexts};
+    detail::spanishExportTexts,        detail::spanishReconcileTexts,
+    detail::spanishRuleTexts,          detail::spanishStatementImportTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -99,10 +99,17 @@ std::span<const Translation> spanishDocumentsTexts();
 // The category, payee and tag lists' texts (list_texts_spanish.cpp).
 std::span<const Translation> spanishListTexts();
 
+// The export and backup screen's and the portable-copy sheets' texts
+// (export_texts_spanish.cpp).
+std::span<const Translation> spanishExportTexts();
+
 // The rules screens' texts (rule_texts_spanish.cpp).
 std::span<const Translation> spanishRuleTexts();
 
 // The taxes screens' texts (tax_screen_texts_spanish.cpp).
 std::span<const Translation> spanishTaxScreenTexts();
+
+// The statement import sheet's texts (statement_import_texts_spanish.cpp).
+std::span<const Translation> spanishStatementImportTexts();
 
 }  // namespace coffer::detail

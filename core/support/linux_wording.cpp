@@ -9,6 +9,8 @@ namespace {
 // Each original text (an interface key, exactly as the catalogue holds it)
 // with its Linux wording. Shortcuts: Command becomes Ctrl, Option Alt.
 constexpr LinuxWording kLinuxWordings[] = {
+    // The export screen's CSV button names two spreadsheet programs.
+    {"Export as CSV (opens in Excel or Numbers)", "Export as CSV (opens in a spreadsheet)"},
     // recordTransaction (explanation)
     {"Choose New in the toolbar, or press Command-N, and choose expense or income. Write the "
      "amount, choose the account it came out of or went into, the category and, if you like, the "

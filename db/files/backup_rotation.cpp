@@ -223,6 +223,15 @@ void BackupRotation::prune(const Path& folder, int keep) {
   }
 }
 
+void BackupRotation::copy(DatabasePool& source, const Path& destination, const DatabaseKey& key) {
+  try {
+    writeCopy(source, destination, key);
+  } catch (...) {
+    database_files::removeQuietly(destination);
+    throw Failure(Failure::CouldNotWrite{});
+  }
+}
+
 BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& folder,
                                             const DatabaseKey& key, int keep, Timestamp taken,
                                             const std::optional<Path>& attachments) {

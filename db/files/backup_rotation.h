@@ -71,6 +71,11 @@ struct BackupRotation {
   // marked partial, and nothing is pruned. Throws Failure.
   static Backup take(DatabasePool& source, const Path& folder, const DatabaseKey& key, int keep,
                      Timestamp taken, const std::optional<Path>& attachments);
+  // One whole copy of `source` (the writer) at the new file `destination`
+  // (mode 0600), keyed with `key`, taken with the engine's online backup so
+  // the log's pages are in it, and checkpointed so no log stays beside it.
+  // Throws Failure CouldNotWrite; what it left at `destination` is removed.
+  static void copy(DatabasePool& source, const Path& destination, const DatabaseKey& key);
 
   // The complete backups in `folder`, newest first; empty when unreadable.
   static std::vector<Backup> backups(const Path& folder);

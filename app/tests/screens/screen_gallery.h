@@ -115,6 +115,8 @@ std::vector<GalleryPage> menusPages();
 std::vector<GalleryPage> payeePages();
 // The category, payee and tag lists with their sheets.
 std::vector<GalleryPage> listPages();
+std::vector<GalleryPage> categoriesPlacePages();
+std::vector<GalleryPage> payeesPlacePages();
 // The rules list full and empty; the rule editor refused and editing.
 std::vector<GalleryPage> rulePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
@@ -123,6 +125,8 @@ std::vector<GalleryPage> receiptPiecePages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
+// The export screen, its replace confirmation and the portable-copy sheets.
+std::vector<GalleryPage> exportPages();
 // The documents page, the document details sheet and the attachments card.
 std::vector<GalleryPage> documentsPages();
 // The shared-expense editor new, filled for each payer and split, refused.
@@ -189,5 +193,8 @@ std::vector<GalleryPage> overviewDetailPiecePages();
 // The taxes screens: the year, period and rules cards, the rules editor and
 // the tax profile editor in their states.
 std::vector<GalleryPage> taxPages();
+
+// The statement import sheet: fresh, failed, a CSV file, a statement.
+std::vector<GalleryPage> statementImportPages();
 
 }  // namespace coffer::gallery

@@ -129,9 +129,12 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::listPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::categoriesPlacePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::payeesPlacePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rulePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::exportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::commitmentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
     pages.push_back(std::move(page));
   }
   for (auto& page : coffer::gallery::taxPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::statementImportPages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.
   std::set<QString> names;

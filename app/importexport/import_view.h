@@ -1,0 +1,101 @@
+// The statement import sheet: the chosen file (its message, the chooser,
+// its format, records and columns), the account it goes into, the sections
+// that correct how it is read, and its plan: the counts, the first twelve
+// rows with their ticks and the first eight lines that could not be read.
+// What it holds lives in a StatementImportModel; the sheet lays it out.
+#pragma once
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace coffer {
+
+class CofferStore;
+class StatementImportModel;
+
+namespace account_screens {
+class ActionRow;
+}  // namespace account_screens
+
+namespace kit {
+class Form;
+class FormSection;
+class KitLabel;
+class MenuPicker;
+class PillButton;
+}  // namespace kit
+
+class ImportView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPreviewRows = 12;
+  static constexpr int kSkippedLines = 8;
+
+  explicit ImportView(CofferStore& store, QWidget* parent = nullptr);
+
+  StatementImportModel& model() const noexcept { return *model_; }
+  kit::Form* form() const noexcept { return form_; }
+  // The open file chooser; null while none is open.
+  QFileDialog* chooser() const noexcept { return chooser_; }
+  account_screens::ActionRow* chooseButton() const noexcept { return choose_; }
+  kit::KitLabel* fileMessage() const noexcept { return fileMessage_; }
+  kit::MenuPicker* accountMenu() const noexcept { return accountMenu_; }
+  kit::FormSection* fileSection() const noexcept { return fileSection_; }
+  kit::FormSection* columnsSection() const noexcept { return columnsSection_; }
+  kit::FormSection* readingSection() const noexcept { return readingSection_; }
+  kit::FormSection* countsSection() const noexcept { return countsSection_; }
+  kit::FormSection* previewSection() const noexcept { return previewSection_; }
+  kit::FormSection* skippedSection() const noexcept { return skippedSection_; }
+  // The preview rows as shown, in plan order.
+  const std::vector<account_screens::ActionRow*>& previewRows() const noexcept {
+    return previewRows_;
+  }
+
+  void openChooser();
+
+ private:
+  void build();
+  void refresh();
+  void refreshFile();
+  void refreshReading();
+  void refreshPlan();
+
+  CofferStore& store_;
+  StatementImportModel* model_;
+  kit::Form* form_ = nullptr;
+  kit::FormSection* messageSection_ = nullptr;
+  kit::KitLabel* fileMessage_ = nullptr;
+  kit::FormSection* fileSection_ = nullptr;
+  account_screens::ActionRow* choose_ = nullptr;
+  kit::KitLabel* fileHint_ = nullptr;
+  kit::KitLabel* reading_ = nullptr;
+  QWidget* formatRow_ = nullptr;
+  kit::KitLabel* formatValue_ = nullptr;
+  QWidget* recordsRow_ = nullptr;
+  kit::KitLabel* recordsValue_ = nullptr;
+  QWidget* columnsRow_ = nullptr;
+  kit::KitLabel* columnsValue_ = nullptr;
+  kit::FormSection* whereSection_ = nullptr;
+  kit::MenuPicker* accountMenu_ = nullptr;
+  kit::FormSection* columnsSection_ = nullptr;
+  kit::FormSection* readingSection_ = nullptr;
+  kit::FormSection* countsSection_ = nullptr;
+  kit::KitLabel* readyValue_ = nullptr;
+  QWidget* duplicatesRow_ = nullptr;
+  kit::KitLabel* duplicatesValue_ = nullptr;
+  QWidget* failuresRow_ = nullptr;
+  kit::KitLabel* failuresValue_ = nullptr;
+  kit::FormSection* previewSection_ = nullptr;
+  kit::FormSection* skippedSection_ = nullptr;
+  std::vector<account_screens::ActionRow*> previewRows_;
+  kit::PillButton* cancel_ = nullptr;
+  QPointer<QFileDialog> chooser_;
+  // The read file the reading sections were last filled for.
+  std::uint64_t filledFor_ = 0;
+};
+
+}  // namespace coffer

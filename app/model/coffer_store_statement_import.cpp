@@ -1,0 +1,99 @@
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/model/app_file_reading_internal.h"
+#include "app/model/coffer_store_internal.h"
+#include "core/receipts/attachment.h"
+#include "core/support/interface_texts.h"
+#include "services/importexport/statement_text.h"
+#include "services/receipts/picked_file.h"
+
+namespace coffer {
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+
+namespace {
+
+// Far above any statement of 20,000 records; a larger file is not read.
+constexpr std::int64_t kMaxStatementBytes = 64 * 1024 * 1024;
+
+constexpr std::string_view kStatementNotOpened = "That file could not be opened.";
+constexpr std::string_view kStatementNotRead =
+    "Tallyfern cannot read this file. Check that it is a statement from your bank in CSV, OFX, "
+    "QFX, QIF or Norma 43.";
+
+std::string statementErrorText(const ImportError& error) {
+  if (const auto* many = error.get<ImportError::TooManyRecords>()) {
+    return localizedInAppLanguage(
+        "This file has {count,number,integer} rows, more than Tallyfern can import at once. "
+        "Download a shorter period from your bank and try again.",
+        {{"count", many->count}});
+  }
+  if (error.is<ImportError::EmptyFile>()) {
+    return localizedInAppLanguage(
+        "This file has no transactions. Check the dates you chose when you downloaded it.");
+  }
+  if (error.is<ImportError::NotAStatement>()) return localizedInAppLanguage(kStatementNotRead);
+  if (error.is<ImportError::InvestmentsOnly>())
+    return localizedInAppLanguage(ImportError::InvestmentsOnly::description);
+  return localizedInAppLanguage(kStatementNotOpened);
+}
+
+// The file's own faults give their sentence; a file that cannot be opened
+// or is far too large gives "could not be opened".
+StatementFileRead readStatement(const std::filesystem::path& file, const CalendarDate& today) {
+  std::string bytes;
+  try {
+    bytes = PickedFile::read(file, kMaxStatementBytes);
+  } catch (const AttachmentError&) {
+    return localizedInAppLanguage(kStatementNotOpened);
+  } catch (const std::filesystem::filesystem_error&) {
+    return localizedInAppLanguage(kStatementNotOpened);
+  }
+  try {
+    return ImportSource::read(statementtext::decoded(bytes), today);
+  } catch (const ImportError& error) {
+    return statementErrorText(error);
+  }
+}
+
+}  // namespace
+
+QFuture<StatementFileRead> CofferStore::readStatementFile(std::filesystem::path file) {
+  return inBackground(
+             *this, [file = std::move(file), today = today_] { return readStatement(file, today); })
+      .then(this, [](Attempt<StatementFileRead> read) -> StatementFileRead {
+        if (read.value) return std::move(*read.value);
+        return app_file_reading::unexpectedFailure(read.error);
+      });
+}
+
+QFuture<std::optional<std::vector<ImportFingerprint>>> CofferStore::importFingerprints(
+    Uuid accountID) {
+  return wholeLedger(accountID).then(
+      &pool(),
+      [accountID](std::optional<std::vector<LedgerTransaction>> transactions)
+          -> std::optional<std::vector<ImportFingerprint>> {
+        if (!transactions) return std::nullopt;
+        return ImportFingerprint::fingerprints(*transactions, accountID);
+      });
+}
+
+QFuture<ImportPlan> CofferStore::planStatement(ImportSource source, Uuid accountID,
+                                               CurrencyCode currency,
+                                               std::vector<ImportFingerprint> fingerprints) {
+  return inBackground(*this,
+                      [source = std::move(source), accountID, currency = std::move(currency),
+                       fingerprints = std::move(fingerprints), today = today_] {
+                        return source.plan(accountID, currency, fingerprints, today);
+                      })
+      .then(this, [](Attempt<ImportPlan> planned) {
+        if (!planned.value) store_internal::logReadFailure(planned.error);
+        return planned.value.value_or(ImportPlan{});
+      });
+}
+
+}  // namespace coffer

@@ -1,0 +1,113 @@
+// The gallery's statement import sheet: fresh, a file that could not be
+// read, a CSV file with its columns and plan (duplicates, unreadable lines)
+// and a QIF statement whose date order is left open. Each page has an app
+// model of its own over an in-memory ledger and a file of its own.
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/importexport/import_view.h"
+#include "app/importexport/statement_import_model.h"
+#include "app/kit/sheet_frame.h"
+#include "app/model/coffer_store.h"
+#include "core/dates/clock.h"
+#include "gallery_scenes.h"
+#include "screen_gallery.h"
+
+namespace coffer::gallery {
+
+namespace {
+
+enum class ImportState { fresh, failed, csv, statement };
+
+class ImportScene : public QWidget {
+ public:
+  ImportScene(GalleryLanguage language, ImportState state)
+      : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
+        layers_(this) {
+    kit::sheetBackground(this);
+    const Account everyday{.id = Uuid::random(),
+                           .name = galleryText(language, "Everyday", "Día a día").toStdString(),
+                           .type = AccountType::checking,
+                           .currency = CurrencyCode::eur(),
+                           .openingBalance = Money(0, CurrencyCode::eur()),
+                           .openingDate = CalendarDate{2026, 1, 1}};
+    environment_.accounts->save(everyday);
+    store_.setEnvironment(environment_);
+    store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
+    layers_.addScrim();
+    view_ = new ImportView(store_);
+    layers_.setSheet(view_, GallerySheetLayers::Chrome::full,
+                     GallerySheetLayers::hinted({520, 640}, 760), 40);
+    switch (state) {
+      case ImportState::fresh:
+        break;
+      case ImportState::failed:
+        view_->model().readFile(file("statement.csv", "%PDF-1.7"));
+        break;
+      case ImportState::csv: {
+        std::string text = "Fecha;Concepto;Importe\n";
+        const char* payees[] = {"Mercado Central", "Café Luna", "Nómina", "Farmacia 24h"};
+        for (int i = 0; i < 16; ++i) {
+          text += std::to_string(10 + i % 5) + "/03/2026;" + payees[i % 4] + ";" +
+                  (i % 4 == 2 ? "1.850,00" : "-" + std::to_string(12 + i) + ",40") + "\n";
+        }
+        text += "31/02/2026;Error;-3,00\n;Sin fecha;-1,00\n";
+        view_->model().readFile(file("extracto.csv", text));
+        break;
+      }
+      case ImportState::statement:
+        view_->model().readFile(file("account.qif",
+                                     "!Type:Bank\nD01/02/2026\nT-42.10\nPCorner Shop\n^\n"
+                                     "D03/02/2026\nT1250.00\nPSalary\n^\n"));
+        break;
+    }
+  }
+  ~ImportScene() override {
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    store_.pool().waitForDone();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    StatementImportModel* model = &view_->model();
+    settleGalleryWork({[model] { return !model->isReading() && !model->isPlanning(); }});
+  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+
+ private:
+  std::filesystem::path file(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(folder_.path().toStdString()) / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  QTemporaryDir folder_;
+  AppEnvironment environment_;
+  CofferStore store_;
+  GallerySheetLayers layers_;
+  ImportView* view_ = nullptr;
+};
+
+GalleryPage importPage(const char* name, ImportState state) {
+  return {QString::fromLatin1(name), [state](GalleryLanguage language) -> std::unique_ptr<QWidget> {
+            return std::make_unique<ImportScene>(language, state);
+          }};
+}
+
+}  // namespace
+
+std::vector<GalleryPage> statementImportPages() {
+  return {importPage("statement-import-fresh", ImportState::fresh),
+          importPage("statement-import-failed", ImportState::failed),
+          importPage("statement-import-csv", ImportState::csv),
+          importPage("statement-import-statement", ImportState::statement)};
+}
+
+}  // namespace coffer::gallery

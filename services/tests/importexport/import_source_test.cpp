@@ -1,0 +1,136 @@
+#include "services/importexport/import_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace coffer {
+namespace import_source_test {
+namespace {
+
+const CalendarDate kToday{2026, 12, 29};
+const Uuid kAccount = Uuid::random();
+
+constexpr const char* kOFX =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n"
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD\r\n"
+    "<BANKTRANLIST>\r\n"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260301<TRNAMT>-12.50<FITID>a1<NAME>Cafe</STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260302<TRNAMT>100.00<FITID>a2<NAME>Pay</STMTTRN>\r\n"
+    "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+
+std::string norma43Header() { return "11" + std::string(30, '0') + "  header"; }
+
+TEST(ImportSourceKind, IsDecidedByTheOpeningOfTheText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<StatementFormat> format;
+  };
+  const Case cases[] = {
+      {"sgml ofx", kOFX, StatementFormat::ofx},
+      {"xml ofx in lower case",
+       "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\"?><!-- bank -->\n<ofx>",
+       StatementFormat::ofx},
+      {"qif in lower case", "!type:Bank\nD1/5/26\nT-3\n^\n", StatementFormat::qif},
+      {"qif after an option", "\n!Option:AutoSwitch\n!Account\nNCheck\n^\n!Type:Bank\n",
+       StatementFormat::qif},
+      {"norma 43", "\n" + norma43Header() + "\n22...\n", StatementFormat::norma43},
+      {"csv quoting the ofx tag", "Date,Payee,Amount\n2026-03-01,\"<OFX> shop\",-3\n",
+       std::nullopt},
+      {"csv quoting the qif tag", "Date,Memo,Amount\n2026-03-01,!Type:Bank,-3\n", std::nullopt},
+      {"qif tag after a csv line", "Date,Amount\n!Type:Bank\n", std::nullopt},
+      {"short 11 line", "11" + std::string(20, '0') + "\n", std::nullopt},
+      {"11 line with a letter", "11" + std::string(15, '0') + "x" + std::string(15, '0'),
+       std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(statementFormatOf(c.text), c.format) << c.name;
+}
+
+TEST(ImportSourceRead, StatementKeepsItsEntriesAndSuggestedOrder) {
+  const ImportSource source = ImportSource::read(kOFX, kToday);
+  ASSERT_NE(source.statement(), nullptr);
+  EXPECT_EQ(source.statement()->format, StatementFormat::ofx);
+  EXPECT_EQ(source.recordCount(), 2);
+  EXPECT_EQ(source.statement()->currency, CurrencyCode("USD"));
+  EXPECT_FALSE(source.isDateFormatAmbiguous());
+
+  const ImportPlan plan = source.plan(kAccount, CurrencyCode("USD"), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].amount, Money(-1250, CurrencyCode("USD")));
+  EXPECT_EQ(plan.candidates[1].date, (CalendarDate{2026, 3, 2}));
+}
+
+TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirst) {
+  // 01/02 and 03/04 read both ways.
+  const ImportSource source =
+      ImportSource::read("!Type:Bank\nD01/02/2026\nT-3\n^\nD03/04/2026\nT-4\n^\n", kToday);
+  ASSERT_NE(source.statement(), nullptr);
+  EXPECT_TRUE(source.isDateFormatAmbiguous());
+  EXPECT_EQ(source.mapping.dateFormat, DateFormatHint::dayFirst);
+  const ImportPlan plan = source.plan(kAccount, CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].date, (CalendarDate{2026, 2, 1}));
+}
+
+TEST(ImportSourceRead, CSVGetsItsFirstMappingAndReplansUnderAnother) {
+  ImportSource source = ImportSource::read(
+      "Fecha;Concepto;Importe\n25/04/2025;Bar;-3,50\n03/04/2025;Nómina;1200,00\n", kToday);
+  ASSERT_NE(source.csv(), nullptr);
+  EXPECT_EQ(source.recordCount(), 2);
+  EXPECT_FALSE(source.isDateFormatAmbiguous());
+  EXPECT_EQ(source.mapping.dateColumn, 0);
+  EXPECT_EQ(source.mapping.payeeColumn, 1);
+  EXPECT_EQ(source.mapping.amountColumn, 2);
+  EXPECT_EQ(source.mapping.dateFormat, DateFormatHint::dayFirst);
+
+  ImportPlan plan = source.plan(kAccount, CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].payee, "Bar");
+  EXPECT_EQ(plan.candidates[0].line, 2);
+
+  source.mapping.amountColumn.reset();
+  plan = source.plan(kAccount, CurrencyCode::eur(), {}, kToday);
+  EXPECT_TRUE(plan.candidates.empty());
+  ASSERT_EQ(plan.failures.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<ImportFailure::NoAmountColumn>(plan.failures[0].reason));
+}
+
+TEST(ImportSourceRead, CSVIsCappedAtItsRowLimit) {
+  const auto csvOf = [](std::int64_t rows) {
+    std::string text = "Date,Amount\n";
+    for (std::int64_t i = 0; i < rows; ++i) text += "2026-03-01,-1\n";
+    return text;
+  };
+  EXPECT_EQ(ImportSource::read(csvOf(ImportSource::maxCSVRows), kToday).recordCount(),
+            ImportSource::maxCSVRows);
+  try {
+    ImportSource::read(csvOf(ImportSource::maxCSVRows + 1), kToday);
+    FAIL() << "read a file past the limit";
+  } catch (const ImportError& e) {
+    const auto* many = e.get<ImportError::TooManyRecords>();
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->count, ImportSource::maxCSVRows + 1);
+  }
+}
+
+TEST(ImportSourceRead, ChosenReadersRefusalIsPassedOn) {
+  const auto refusalOf = [](std::string_view text) -> std::string {
+    try {
+      ImportSource::read(text, kToday);
+    } catch (const ImportError& e) {
+      if (e.is<ImportError::EmptyFile>()) return "empty";
+      if (e.is<ImportError::NotAStatement>()) return "not a statement";
+      return "other";
+    }
+    return "read";
+  };
+  EXPECT_EQ(refusalOf("  \n\n"), "empty");
+  EXPECT_EQ(refusalOf("OFXHEADER:100\n<OFX></OFX>"), "empty");
+  EXPECT_EQ(refusalOf("%PDF-1.7\n..."), "not a statement");
+  EXPECT_EQ(refusalOf(std::string("Date,Amount\n\0x", 14)), "not a statement");
+}
+
+}  // namespace
+}  // namespace import_source_test
+}  // namespace coffer
