@@ -407,6 +407,8 @@ DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
                : ReadFault::unreadable;
   } catch (...) {
   }
+  // A plain database was never sealed under any key: not ours, whatever key.
+  if (key != nullptr && DatabaseEncryptionMigrator::isPlaintext(path)) return ReadFault::foreign;
   if (key != nullptr && firstPageRefuses(path, *key)) return ReadFault::wrongKey;
   return damaged ? ReadFault::damaged : ReadFault::foreign;
 }

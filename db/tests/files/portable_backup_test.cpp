@@ -306,6 +306,10 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
     Database db = openDatabase(folder.file("tablesless.sqlite"), &passphrase);
     exec(db.get(), "CREATE TABLE account(id); CREATE TABLE ledgerTransaction(deletedAt)");
   }
+  {
+    Database plain = openDatabase(folder.file("plain.sqlite"), nullptr);
+    exec(plain.get(), "CREATE TABLE account(id)");
+  }
   struct Case {
     std::string path;
     std::string passphrase;
@@ -319,6 +323,7 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
       {folder.file("photo.jpg"), kPassphrase, Failure(Failure::WrongPassphrase{})},
       {folder.file(""), kPassphrase, Failure(Failure::WrongPassphrase{})},
       {folder.file("tablesless.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("plain.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
