@@ -5,6 +5,7 @@
 // reconciliation that can be undone, which asks first.
 #pragma once
 
+#include <QFuture>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
