@@ -19,7 +19,6 @@ constexpr Translation kSpanishStatementImportTexts[] = {
     {"Ready", "Listas"},
     {"{count,number,integer}, left unchecked", "{count,number,integer}, sin marcar"},
     {"Rows that could not be read", "Filas que no se han podido leer"},
-    {"Preview", "Vista previa"},
     {"Skipped", "Omitidas"},
     {": possible duplicate", ": posible duplicado"},
     {"Line {line,number,integer}: {reason}", "Línea {line,number,integer}: {reason}"},
