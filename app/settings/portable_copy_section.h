@@ -59,7 +59,7 @@ class PortableCopySection : public QObject {
   std::string currency_;
   std::string pending_;
   kit::FormSection* section_;
-  CurrencyPickerRow* currencyRow_;
+  CurrencyPickerRow* currencyRow_ = nullptr;
   account_screens::ActionRow* copy_;
   account_screens::ActionRow* restore_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
