@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view chunk(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string line = bank_link::requestLine(chunk);
   check(line.size() <= bank_link::kDecodedLimit);
-  check(coffer::isValidUtf8(line));
+  check(coffer::text::isValidUtf8(line));
   check(line.find("\r\n") == std::string::npos);
   const std::string target = bank_link::requestTarget(line);
   if (!target.empty()) check(line.starts_with("GET ") && line.find(target) != std::string::npos);

@@ -42,7 +42,7 @@ std::string_view withoutBlanks(std::string_view text) {
 
 std::string requestLine(std::string_view chunk) {
   const std::string_view head = chunk.substr(0, kDecodedLimit);
-  if (!isValidUtf8(head)) return {};
+  if (!text::isValidUtf8(head)) return {};
   std::size_t from = 0;
   while (head.substr(from, 2) == "\r\n") from += 2;
   const std::size_t end = head.find("\r\n", from);

@@ -36,29 +36,27 @@ using Ramp = kit::TypeRamp::Step;
 constexpr const char* kSampleID = "3f2a9c1e-7b4d-4e8a-9c21-0d5e6f7a8b9c";
 // The one sentence the sheet puts in the failure alert itself.
 constexpr const char* kCouldNotWait = "This Mac could not wait for the link. Paste it instead.";
-// The one sentence the sheet puts in the failure alert itself.
-constexpr const char* kCouldNotWait = "This Mac could not wait for the link. Paste it instead.";
 
-kit::KitLabel* wrappedText(const QString& text, kit::ColorToken token = kit::ColorToken::ink) {
+kit::KitLabel* setupText(const QString& text, kit::ColorToken token = kit::ColorToken::ink) {
   auto* label = new kit::KitLabel(text, Ramp::body, token);
   label->setWordWrap(true);
   return label;
 }
 
-QWidget* paddedRow(QLayout* layout) {
+QWidget* setupLayoutRow(QLayout* layout) {
   auto* row = new QWidget;
   row->setLayout(layout);
   layout->setContentsMargins(12, 8, 12, 8);
   return row;
 }
 
-QWidget* paddedRow(QWidget* content) {
+QWidget* setupRow(QWidget* content) {
   auto* column = new QVBoxLayout;
   column->addWidget(content);
-  return paddedRow(column);
+  return setupLayoutRow(column);
 }
 
-QLineEdit* textField(const QString& title) {
+QLineEdit* setupField(const QString& title) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(title);
   field->setAccessibleName(title);
@@ -66,33 +64,33 @@ QLineEdit* textField(const QString& title) {
   return field;
 }
 
-kit::PillButton* button(const QString& text, kit::PillButton::Kind kind) {
+kit::PillButton* setupButton(const QString& text, kit::PillButton::Kind kind) {
   auto* pressed = new kit::PillButton(text, kind);
   pressed->setAccessibleName(text);
   return pressed;
 }
 
 // A button whose label row holds a spinner after the text while busy.
-QWidget* buttonRow(kit::PillButton* pressed, kit::BusyIndicator* spinner) {
+QWidget* setupButtonRow(kit::PillButton* pressed, kit::BusyIndicator* spinner) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addWidget(pressed, 0, Qt::AlignVCenter);
   row->addStretch(1);
   row->addWidget(spinner, 0, Qt::AlignVCenter);
   spinner->hide();
-  return paddedRow(row);
+  return setupLayoutRow(row);
 }
 
 // A spinner beside a text, centred vertically, 8 points between.
-QWidget* busyRow(const QString& text) {
+QWidget* setupBusyRow(const QString& text) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addWidget(new kit::BusyIndicator(text), 0, Qt::AlignVCenter);
-  row->addWidget(wrappedText(text, kit::ColorToken::inkSecondary), 1, Qt::AlignVCenter);
-  return paddedRow(row);
+  row->addWidget(setupText(text, kit::ColorToken::inkSecondary), 1, Qt::AlignVCenter);
+  return setupLayoutRow(row);
 }
 
-QString trimmedOfBlanks(const QString& text) {
+QString withoutSpacesOrTabs(const QString& text) {
   qsizetype from = 0;
   qsizetype to = text.size();
   while (from < to && (text[from] == u' ' || text[from] == u'\t')) ++from;
@@ -110,7 +108,7 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  column->addWidget(wrappedText(
+  column->addWidget(setupText(
       kit::interfaceText("Register it in Enable Banking’s control panel with this device’s "
                          "public key, then paste its ID here."),
       kit::ColorToken::inkSecondary));
@@ -128,7 +126,7 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
     spinner = new kit::BusyIndicator(caption);
     texts->addWidget(spinner);
     row->addLayout(texts, 1);
-    copyButton = button(kit::interfaceText("Copy"), kit::PillButton::Kind::plain);
+    copyButton = setupButton(kit::interfaceText("Copy"), kit::PillButton::Kind::plain);
     copyButton->setAccessibleDescription(caption);
     row->addWidget(copyButton, 0, Qt::AlignBottom);
     auto* holder = new QWidget;
@@ -148,7 +146,7 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
   connect(redirectCopy_, &QAbstractButton::clicked, this,
           [this] { copy(CofferStore::bankRedirectURL()); });
 
-  idField_ = textField(kit::interfaceText(kSampleID));
+  idField_ = setupField(kit::interfaceText(kSampleID));
   idField_->setAccessibleName(kit::interfaceText("Application ID"));
   idField_->setText(QString::fromStdString(currentID.value_or("")));
   column->addWidget(idField_);
@@ -159,7 +157,7 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
 
   auto* checkRow = new QHBoxLayout;
   checkRow->setContentsMargins(0, 0, 0, 0);
-  check_ = button(kit::interfaceText("Check"), kit::PillButton::Kind::glass);
+  check_ = setupButton(kit::interfaceText("Check"), kit::PillButton::Kind::glass);
   checkSpinner_ = new kit::BusyIndicator(kit::interfaceText("Check"));
   checkSpinner_->hide();
   checkRow->addWidget(check_, 0, Qt::AlignVCenter);
@@ -172,10 +170,10 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
   auto* answer = new QHBoxLayout(answerRow_);
   answer->setContentsMargins(0, 0, 0, 0);
   answer->setSpacing(6);
-  answerText_ = wrappedText(QString());
+  answerText_ = setupText(QString());
   answer->addWidget(answerText_, 1);
   column->addWidget(answerRow_);
-  connect_ = button(kit::interfaceText("Connect my bank"), kit::PillButton::Kind::ink);
+  connect_ = setupButton(kit::interfaceText("Connect my bank"), kit::PillButton::Kind::ink);
   column->addWidget(connect_, 0, Qt::AlignLeft);
   connect(connect_, &QAbstractButton::clicked, this, [this] {
     if (onReady_) onReady_();
@@ -191,7 +189,8 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
 QString BankSetupByHand::applicationID() const { return idField_->text(); }
 
 QFuture<void> BankSetupByHand::check() {
-  if (checking_ || trimmedOfBlanks(applicationID()).isEmpty()) return QtFuture::makeReadyFuture();
+  if (checking_ || withoutSpacesOrTabs(applicationID()).isEmpty())
+    return QtFuture::makeReadyFuture();
   checking_ = true;
   answer_.reset();
   refresh();
@@ -220,7 +219,7 @@ void BankSetupByHand::refresh() {
   const QString copyText = kit::interfaceText("Copy");
   keyCopy_->setText(publicKey_ && copied_ == publicKey_ ? copiedText : copyText);
   redirectCopy_->setText(copied_ == CofferStore::bankRedirectURL() ? copiedText : copyText);
-  check_->setEnabled(!checking_ && !trimmedOfBlanks(applicationID()).isEmpty());
+  check_->setEnabled(!checking_ && !withoutSpacesOrTabs(applicationID()).isEmpty());
   checkSpinner_->setVisible(checking_);
 
   const bool active = answer_ && answer_->active.value_or(false);
@@ -290,28 +289,28 @@ void BankSetupView::hideEvent(QHideEvent* event) {
 void BankSetupView::buildEmailPage() {
   auto* form = new kit::Form;
   kit::FormSection* intro = form->addSection();
-  intro->addRow(paddedRow(wrappedText(
+  intro->addRow(setupRow(setupText(
       kit::interfaceText("Tallyfern reads your bank through your own free application at Enable "
                          "Banking. Your bank sends the transactions to this device, and nothing "
                          "passes through Tallyfern."))));
-  intro->addRow(paddedRow(wrappedText(
+  intro->addRow(setupRow(setupText(
       kit::interfaceText("Enter your email: Enable Banking sends you a link, and Tallyfern sets "
                          "up the rest. If you have no account there, the link makes one."),
       kit::ColorToken::inkSecondary)));
 
   continueAsSection_ = form->addSection();
-  continueAs_ = button(QString(), kit::PillButton::Kind::glass);
-  continueAsSection_->addRow(paddedRow(continueAs_));
+  continueAs_ = setupButton(QString(), kit::PillButton::Kind::glass);
+  continueAsSection_->addRow(setupRow(continueAs_));
   connect(continueAs_, &QAbstractButton::clicked, this, [this] { continueAsKept(); });
 
   kit::FormSection* address = form->addSection(
       {}, kit::interfaceText("Your email goes to Enable Banking only, to sign you in there."));
-  emailField_ = textField(kit::interfaceText("Email"));
+  emailField_ = setupField(kit::interfaceText("Email"));
   emailField_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText);
-  address->addRow(paddedRow(emailField_));
-  send_ = button(kit::interfaceText("Send me the link"), kit::PillButton::Kind::ink);
+  address->addRow(setupRow(emailField_));
+  send_ = setupButton(kit::interfaceText("Send me the link"), kit::PillButton::Kind::ink);
   sendSpinner_ = new kit::BusyIndicator(kit::interfaceText("Send me the link"));
-  address->addRow(buttonRow(send_, sendSpinner_));
+  address->addRow(setupButtonRow(send_, sendSpinner_));
   connect(emailField_, &QLineEdit::textChanged, this, [this] { refresh(); });
   connect(emailField_, &QLineEdit::returnPressed, this, [this] {
     if (send_->isEnabled()) askForLink();
@@ -326,7 +325,7 @@ void BankSetupView::buildEmailPage() {
   byHandToggle_->setAutoRaise(true);
   byHandToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   byHandToggle_->setArrowType(Qt::RightArrow);
-  byHandSection_->addRow(paddedRow(byHandToggle_));
+  byHandSection_->addRow(setupRow(byHandToggle_));
   connect(byHandToggle_, &QToolButton::toggled, this, [this](bool open) { setByHandOpen(open); });
   kit::formChrome(form);
   pages_->addWidget(form);
@@ -335,31 +334,32 @@ void BankSetupView::buildEmailPage() {
 void BankSetupView::buildWaitingPage() {
   auto* form = new kit::Form;
   kit::FormSection* sent = form->addSection();
-  sentText_ = wrappedText(QString());
-  sent->addRow(paddedRow(sentText_));
-  sent->addRow(busyRow(kit::interfaceText(wordedForLinux(
+  sentText_ = setupText(QString());
+  sent->addRow(setupRow(sentText_));
+  sent->addRow(setupBusyRow(kit::interfaceText(wordedForLinux(
       "Open the email on this Mac and press its link. Tallyfern goes on by itself."))));
 
   kit::FormSection* paste =
       form->addSection(kit::interfaceText("Opened it on another device?"),
                        kit::interfaceText("Copy the link from the email and paste it here."));
-  linkField_ = textField(kit::interfaceText("Link"));
-  paste->addRow(paddedRow(linkField_));
-  continue_ = button(kit::interfaceText("Continue"), kit::PillButton::Kind::ink);
-  paste->addRow(paddedRow(continue_));
+  linkField_ = setupField(kit::interfaceText("Link"));
+  paste->addRow(setupRow(linkField_));
+  continue_ = setupButton(kit::interfaceText("Continue"), kit::PillButton::Kind::ink);
+  paste->addRow(setupRow(continue_));
   connect(linkField_, &QLineEdit::textChanged, this, [this] { refresh(); });
   connect(continue_, &QAbstractButton::clicked, this,
           [this] { finishWithLink(linkField_->text().toStdString()); });
 
   kit::FormSection* again = form->addSection();
-  sendAgain_ = button(kit::interfaceText("Send it again"), kit::PillButton::Kind::glass);
-  anotherEmail_ = button(kit::interfaceText("Use another email"), kit::PillButton::Kind::glass);
+  sendAgain_ = setupButton(kit::interfaceText("Send it again"), kit::PillButton::Kind::glass);
+  anotherEmail_ =
+      setupButton(kit::interfaceText("Use another email"), kit::PillButton::Kind::glass);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addWidget(sendAgain_);
   row->addWidget(anotherEmail_);
   row->addStretch(1);
-  again->addRow(paddedRow(row));
+  again->addRow(setupLayoutRow(row));
   connect(sendAgain_, &QAbstractButton::clicked, this, [this] { askForLink(); });
   connect(anotherEmail_, &QAbstractButton::clicked, this, [this] { useAnotherEmail(); });
   kit::formChrome(form);
@@ -369,7 +369,7 @@ void BankSetupView::buildWaitingPage() {
 void BankSetupView::buildRegisteringPage() {
   auto* form = new kit::Form;
   form->addSection()->addRow(
-      busyRow(kit::interfaceText("Registering your application with this device’s key…")));
+      setupBusyRow(kit::interfaceText("Registering your application with this device’s key…")));
   kit::formChrome(form);
   pages_->addWidget(form);
 }
@@ -387,7 +387,7 @@ void BankSetupView::setByHandOpen(bool open) {
   }
   if (!open || step_ != Step::email) return;
   byHandPanel_ = new BankSetupByHand(store_, currentID_, [this] { finish(); });
-  byHandSection_->addRow(paddedRow(byHandPanel_));
+  byHandSection_->addRow(setupRow(byHandPanel_));
 }
 
 void BankSetupView::setStep(Step step) {
