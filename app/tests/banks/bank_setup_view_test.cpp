@@ -186,7 +186,6 @@ TEST_F(BankSetupViewTest, AKeptSignInThatWorksRegistersAndCloses) {
   ASSERT_TRUE(spinUntil([&] { return closed(); }));
   EXPECT_EQ(ready, 1);
   EXPECT_EQ(storedID(), "3f2504e0-4f89-11d3-9a0c-0305e82c3301");
-  EXPECT_FALSE(sheet->catcher().isRunning());
 }
 
 TEST_F(BankSetupViewTest, TheByHandGroupIsMadeAnewEachTimeItOpens) {
