@@ -112,7 +112,7 @@ void ImportPayeeSection::show(const std::vector<StatementPayeeProposal>& proposa
   if (proposals.empty()) return;
 
   if (const std::size_t suggested = suggestions(proposals).size(); suggested > 0) {
-    accept_ = new ActionRow(kit::interfaceText("Accept every suggestion"), "checkmark.circle",
+    accept_ = new ActionRow(kit::interfaceText("Accept every suggestion"), "checkmark.circle.fill",
                             ColorToken::accent);
     section_.addRow(account_screens::rowFor(accept_));
     connect(accept_, &QAbstractButton::clicked, this, [this] { acceptEverySuggestion(); });

@@ -11,8 +11,8 @@
 #include <QString>
 #include <optional>
 
-#include "core/dates/timestamp.h"
 #include "app/model/coffer_store.h"
+#include "core/dates/timestamp.h"
 
 namespace coffer {
 

@@ -121,7 +121,9 @@ TEST_F(PayeeSection, TheSuggestionSummaryCountsOnlyMatchesThatAreNotSure) {
     payees.show(list, matcher);
     EXPECT_EQ(payees.summaryLabel() != nullptr, c.summary.has_value());
     EXPECT_EQ(payees.acceptButton() != nullptr, c.summary.has_value());
-    if (c.summary) EXPECT_EQ(payees.summaryLabel()->text().toStdString(), *c.summary);
+    if (c.summary) {
+      EXPECT_EQ(payees.summaryLabel()->text().toStdString(), *c.summary);
+    }
   }
 }
 
