@@ -169,13 +169,14 @@ QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite
 
 QFuture<std::vector<Receipt>> savedReceipts(CofferStore& store, Uuid transactionID) {
   if (!store.environment()) return ready(std::vector<Receipt>{});
-  return QtConcurrent::run(&store.pool(), [environment = *store.environment(), transactionID] {
-    try {
-      return environment.receiptPapers.receipts(transactionID);
-    } catch (...) {
-      return std::vector<Receipt>{};
-    }
-  });
+  return QtConcurrent::run(&store.pool(),
+                           [environment = *store.environment(), transactionID]() mutable {
+                             try {
+                               return environment.receiptPapers.receipts(transactionID);
+                             } catch (...) {
+                               return std::vector<Receipt>{};
+                             }
+                           });
 }
 
 QFuture<bool> removeSavedReceipt(CofferStore& store, Receipt receipt) {

@@ -21,7 +21,6 @@
 #include "app/kit/transaction_row_item.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
-#include "app/model/failure_messages.h"
 #include "app/model/receipt_items_reads.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
@@ -32,7 +31,6 @@
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
-#include "db/access/coffer_db_error.h"
 
 namespace coffer {
 
@@ -41,18 +39,18 @@ namespace {
 using kit::ColorToken;
 using kit::KitLabel;
 using ItemsSheetStep = kit::TypeRamp::Step;
-using ItemsLine = ReceiptItemsModel::Line;
+using SheetLine = ReceiptItemsModel::Line;
 
-QFuture<void> itemsSheetDone() { return QtFuture::makeReadyFuture(); }
+QFuture<void> itemsViewDone() { return QtFuture::makeReadyFuture(); }
 
-KitLabel* itemsNote(const QString& text, ColorToken token) {
+KitLabel* itemsViewNote(const QString& text, ColorToken token) {
   auto* note = new KitLabel(text, ItemsSheetStep::caption, token);
   note->setWordWrap(true);
   return note;
 }
 
 // A row whose title stands at the leading edge and content at the trailing.
-QWidget* labelledRow(KitLabel* title, std::vector<QWidget*> content, int spacing = 12) {
+QWidget* itemsViewRow(KitLabel* title, std::vector<QWidget*> content, int spacing = 12) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(16, 8, 16, 8);
@@ -63,7 +61,7 @@ QWidget* labelledRow(KitLabel* title, std::vector<QWidget*> content, int spacing
   return row;
 }
 
-kit::RowButton* textButton(const QString& text, const std::string& symbol, ColorToken token) {
+kit::RowButton* itemsViewButton(const QString& text, const std::string& symbol, ColorToken token) {
   auto* button = new kit::RowButton;
   auto* line = new QHBoxLayout(button);
   line->setContentsMargins(16, 10, 16, 10);
@@ -74,7 +72,7 @@ kit::RowButton* textButton(const QString& text, const std::string& symbol, Color
   return button;
 }
 
-kit::RowButton* removeButton() {
+kit::RowButton* itemsViewRemoveButton() {
   auto* button = new kit::RowButton;
   button->setMinimumSize(44, 44);
   auto* line = new QHBoxLayout(button);
@@ -85,7 +83,7 @@ kit::RowButton* removeButton() {
   return button;
 }
 
-void dropWidgets(std::vector<QWidget*>& widgets, kit::FormSection* section) {
+void itemsViewDrop(std::vector<QWidget*>& widgets, kit::FormSection* section) {
   for (QWidget* widget : widgets) {
     section->takeRow(widget);
     widget->hide();
@@ -169,17 +167,17 @@ void ReceiptItemsView::build() {
   progressSection_->addRow(busy);
   proposedSection_ = form_->addSection();
   proposedNote_ =
-      itemsNote(kit::interfaceText(
-                    "Read from your photo. Check each item against the receipt before saving."),
-                ColorToken::inkSecondary);
+      itemsViewNote(kit::interfaceText(
+                        "Read from your photo. Check each item against the receipt before saving."),
+                    ColorToken::inkSecondary);
   proposedSection_->addRow(proposedNote_);
   linesSection_ = form_->addSection(kit::interfaceText("Lines"));
-  addItem_ = textButton(kit::interfaceText("Add an item"), "plus", ColorToken::accent);
+  addItem_ = itemsViewButton(kit::interfaceText("Add an item"), "plus", ColorToken::accent);
   connect(addItem_, &QAbstractButton::clicked, this, [this] { addItem(); });
   linesSection_->addRow(addItem_);
   receiptsSection_ = form_->addSection(kit::interfaceText("Receipts"));
-  scan_ =
-      textButton(kit::interfaceText("Add another receipt"), "doc.badge.plus", ColorToken::accent);
+  scan_ = itemsViewButton(kit::interfaceText("Add another receipt"), "doc.badge.plus",
+                          ColorToken::accent);
   connect(scan_, &QAbstractButton::clicked, this, [this] { scanAnother(); });
   receiptsSection_->addRow(scan_);
   categorySection_ = form_->addSection(kit::interfaceText("By category"));
@@ -212,7 +210,7 @@ void ReceiptItemsView::showEvent(QShowEvent* event) {
 }
 
 QFuture<void> ReceiptItemsView::load() {
-  if (!store_.environment()) return itemsSheetDone();
+  if (!store_.environment()) return itemsViewDone();
   ReceiptItemsModel* model = model_.get();
   if (const auto* movement = std::get_if<UnsavedMovement>(&subject_.subject))
     return deliverTo(this, model->load(store_, *movement), [] {});
@@ -228,7 +226,7 @@ QFuture<void> ReceiptItemsView::load() {
 }
 
 QFuture<void> ReceiptItemsView::save() {
-  if (!store_.environment() || isSaving_ || !model_->canSave()) return itemsSheetDone();
+  if (!store_.environment() || isSaving_ || !model_->canSave()) return itemsViewDone();
   isSaving_ = true;
   refresh();
   const Uuid id = subject_.id();
@@ -237,7 +235,7 @@ QFuture<void> ReceiptItemsView::save() {
     stage(model_->pendingItemization(id));
     isSaving_ = false;
     close();
-    return itemsSheetDone();
+    return itemsViewDone();
   }
   ReceiptItemsModel* model = model_.get();
   return deliverTo(this, model->save(store_, id), [this, id, model](bool stored) {
@@ -283,7 +281,7 @@ void ReceiptItemsView::askToRemove(const Receipt& paper) {
 }
 
 QFuture<void> ReceiptItemsView::removePaper(Receipt paper) {
-  if (!store_.environment()) return itemsSheetDone();
+  if (!store_.environment()) return itemsViewDone();
   return deliverTo(this, removeSavedReceipt(store_, std::move(paper)), [this](bool removed) {
     if (!removed) return;
     addedStacks_.clear();
@@ -339,7 +337,7 @@ void ReceiptItemsView::addScannedReceipt(const StagedReceipt& staged,
     const bool atShop = paper.payeeID && payee && *paper.payeeID == *payee;
     for (const StagedReceiptLine& stagedLine : paper.lines) {
       for (const StagedReceiptLine::Part& part : stagedLine.parts) {
-        ItemsLine line{.id = Uuid::random(),
+        SheetLine line{.id = Uuid::random(),
                        .rawText = part.rawText,
                        .quantityMilli = part.quantityMilli,
                        .amountText = plainAmountText(part.lineTotal, locale),
@@ -347,7 +345,7 @@ void ReceiptItemsView::addScannedReceipt(const StagedReceipt& staged,
                        .kind = stagedLine.kind,
                        .unitPrice = part.unitPrice,
                        .quantityUnit = part.quantityUnit};
-        std::vector<ItemsLine> lines = model_->lines();
+        std::vector<SheetLine> lines = model_->lines();
         lines.push_back(line);
         model_->setLines(std::move(lines));
         added.insert(line.id);
@@ -395,12 +393,12 @@ void ReceiptItemsView::addItem() {
   open(model_->lines().back(), true);
 }
 
-void ReceiptItemsView::open(const ItemsLine& line, bool editing) {
+void ReceiptItemsView::open(const SheetLine& line, bool editing) {
   openLine_ = LineDestination{line.id, editing};
 }
 
-void ReceiptItemsView::deleteLine(const ItemsLine& line) {
-  const std::vector<ItemsLine>& lines = model_->lines();
+void ReceiptItemsView::deleteLine(const SheetLine& line) {
+  const std::vector<SheetLine>& lines = model_->lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].id == line.id) return model_->removeLines(std::set<std::size_t>{i});
   }
@@ -486,10 +484,10 @@ void ReceiptItemsView::showLines() {
     } else {
       row = new ReceiptLineGroupRow(
           store_, *model_, group, currency_,
-          [self](const ItemsLine& line, bool editing) {
+          [self](const SheetLine& line, bool editing) {
             if (self) self->open(line, editing);
           },
-          [self](const ItemsLine& line) {
+          [self](const SheetLine& line) {
             if (self) self->deleteLine(line);
           });
     }
@@ -511,7 +509,7 @@ void ReceiptItemsView::showLines() {
 }
 
 void ReceiptItemsView::showReceipts() {
-  dropWidgets(receiptWidgets_, receiptsSection_);
+  itemsViewDrop(receiptWidgets_, receiptsSection_);
   paperRows_.clear();
   stackRows_.clear();
   receiptsNote_ = nullptr;
@@ -520,9 +518,9 @@ void ReceiptItemsView::showReceipts() {
     auto* title = new KitLabel(paper.merchantText ? QString::fromStdString(*paper.merchantText)
                                                   : kit::interfaceText("Receipt"),
                                ItemsSheetStep::body, ColorToken::ink);
-    kit::RowButton* remove = removeButton();
+    kit::RowButton* remove = itemsViewRemoveButton();
     connect(remove, &QAbstractButton::clicked, this, [this, paper] { askToRemove(paper); });
-    QWidget* row = labelledRow(title, {remove});
+    QWidget* row = itemsViewRow(title, {remove});
     receiptsSection_->insertRow(at++, row);
     receiptWidgets_.push_back(row);
     paperRows_.push_back({title, remove});
@@ -530,9 +528,9 @@ void ReceiptItemsView::showReceipts() {
   for (const AddedStack& stack : addedStacks_) {
     auto* title =
         new KitLabel(QString::fromStdString(stack.label), ItemsSheetStep::body, ColorToken::ink);
-    kit::RowButton* remove = removeButton();
+    kit::RowButton* remove = itemsViewRemoveButton();
     connect(remove, &QAbstractButton::clicked, this, [this, stack] { removeStack(stack); });
-    QWidget* row = labelledRow(
+    QWidget* row = itemsViewRow(
         title, {new kit::AmountText(stack.total, kit::AmountText::Size::small), remove});
     receiptsSection_->insertRow(at++, row);
     receiptWidgets_.push_back(row);
@@ -541,14 +539,16 @@ void ReceiptItemsView::showReceipts() {
   const bool locked = isLocked();
   scan_->setEnabled(!locked);
   if (locked) {
-    receiptsNote_ = itemsNote(QString::fromStdString(failureMessage(
-                                  CofferDBError(CofferDBError::TransactionLocked{subject_.id()}))),
-                              ColorToken::inkSecondary);
+    receiptsNote_ = itemsViewNote(
+        kit::interfaceText("This transaction is reconciled, so it is locked. Mark it as "
+                           "Confirmed again to change it."),
+        ColorToken::inkSecondary);
   } else if (itemsExceedTransaction()) {
-    receiptsNote_ = itemsNote(kit::interfaceText("The items add up to more than this transaction. "
-                                                 "Raise the transaction’s amount, or remove a "
-                                                 "receipt."),
-                              ColorToken::caution);
+    receiptsNote_ =
+        itemsViewNote(kit::interfaceText("The items add up to more than this transaction. "
+                                         "Raise the transaction’s amount, or remove a "
+                                         "receipt."),
+                      ColorToken::caution);
   }
   if (receiptsNote_ != nullptr) {
     receiptsSection_->addRow(receiptsNote_);
@@ -557,7 +557,7 @@ void ReceiptItemsView::showReceipts() {
 }
 
 void ReceiptItemsView::showCategories() {
-  dropWidgets(categoryWidgets_, categorySection_);
+  itemsViewDrop(categoryWidgets_, categorySection_);
   categoryRows_.clear();
   acceptButtons_.clear();
   unreadableNote_ = namelessNote_ = followsNote_ = nullptr;
@@ -587,7 +587,7 @@ void ReceiptItemsView::showCategories() {
       delete title;
       continue;
     }
-    add(labelledRow(title, {value}));
+    add(itemsViewRow(title, {value}));
     categoryRows_.push_back({id, title, value});
   }
   std::vector<Uuid> differing;
@@ -596,7 +596,7 @@ void ReceiptItemsView::showCategories() {
             [](const Uuid& a, const Uuid& b) { return a.uuidString() < b.uuidString(); });
   for (const Uuid& id : differing) {
     const std::optional<std::string> name = store_.categoryName(id);
-    auto* accept = textButton(
+    auto* accept = itemsViewButton(
         kit::interfaceText(
             "Accept the difference in {category}",
             {{"category", name ? *name : kit::interfaceText("this category").toStdString()}}),
@@ -606,22 +606,23 @@ void ReceiptItemsView::showCategories() {
     add(accept);
     acceptButtons_.push_back(accept);
   }
-  if (const ItemsLine* unreadable = model_->firstUnreadableAmount()) {
-    unreadableNote_ = itemsNote(kit::interfaceText("“{amount}” isn’t a valid amount.",
-                                                   {{"amount", unreadable->amountText}}),
-                                ColorToken::caution);
+  if (const SheetLine* unreadable = model_->firstUnreadableAmount()) {
+    unreadableNote_ = itemsViewNote(kit::interfaceText("“{amount}” isn’t a valid amount.",
+                                                       {{"amount", unreadable->amountText}}),
+                                    ColorToken::caution);
     add(unreadableNote_);
   }
   if (model_->firstNamelessLine() != nullptr) {
-    namelessNote_ = itemsNote(kit::interfaceText("An item needs a name before it can be saved."),
-                              ColorToken::caution);
+    namelessNote_ = itemsViewNote(
+        kit::interfaceText("An item needs a name before it can be saved."), ColorToken::caution);
     add(namelessNote_);
   }
   if (model_->followsLines()) {
-    followsNote_ = itemsNote(kit::interfaceText("Each category spends what its items add up to. "
-                                                "Move an item to another category and the money "
-                                                "moves with it."),
-                             ColorToken::inkSecondary);
+    followsNote_ =
+        itemsViewNote(kit::interfaceText("Each category spends what its items add up to. "
+                                         "Move an item to another category and the money "
+                                         "moves with it."),
+                      ColorToken::inkSecondary);
     add(followsNote_);
     ReceiptItemsModel* model = model_.get();
     newCategory_ =

@@ -42,7 +42,7 @@ using kit::ColorToken;
 using kit::KitLabel;
 using LineRowTextStep = kit::TypeRamp::Step;
 
-QHBoxLayout* receiptRowLine(QWidget* box, int spacing) {
+QHBoxLayout* lineRowHBox(QWidget* box, int spacing) {
   auto* line = new QHBoxLayout(box);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(spacing);
@@ -50,9 +50,9 @@ QHBoxLayout* receiptRowLine(QWidget* box, int spacing) {
 }
 
 // A capsule on the raised fill.
-class LineChip : public QWidget {
+class ItemsLineChip : public QWidget {
  public:
-  LineChip() {
+  ItemsLineChip() {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 2, 8, 2);
     line->setSpacing(4);
@@ -69,9 +69,9 @@ class LineChip : public QWidget {
   }
 };
 
-LineChip* lineChip(const std::string& symbol, const QString& text, ColorToken token,
-                   KitLabel** label) {
-  auto* chip = new LineChip;
+ItemsLineChip* itemsLineChip(const std::string& symbol, const QString& text, ColorToken token,
+                             KitLabel** label) {
+  auto* chip = new ItemsLineChip;
   chip->layout()->addWidget(new kit::SymbolMark(symbol, 12, token));
   auto* shown = new KitLabel(text, LineRowTextStep::caption, token);
   chip->layout()->addWidget(shown);
@@ -195,7 +195,7 @@ void ReceiptLineRow::build() {
 QWidget* ReceiptLineRow::textLine() {
   auto* box = new QWidget;
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QHBoxLayout* line = receiptRowLine(box, 12);
+  QHBoxLayout* line = lineRowHBox(box, 12);
   const bool nameless = line_.rawText.empty();
   name_ =
       new KitLabel(nameless ? kit::interfaceText("Name") : QString::fromStdString(line_.rawText),
@@ -214,7 +214,7 @@ QWidget* ReceiptLineRow::textLine() {
     amount_ = new kit::AmountText(*read, kit::AmountText::Size::small);
   } else {
     auto* warning = new QWidget;
-    QHBoxLayout* pieces = receiptRowLine(warning, 4);
+    QHBoxLayout* pieces = lineRowHBox(warning, 4);
     pieces->addWidget(new kit::SymbolMark("exclamationmark.triangle", 12, ColorToken::caution), 0,
                       Qt::AlignVCenter);
     caution_ = new KitLabel(line_.amountText.empty() ? kit::interfaceText("No amount")
@@ -235,25 +235,25 @@ QWidget* ReceiptLineRow::chipLine() {
   if (!product && !adjustment) return nullptr;
   auto* box = new QWidget;
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QHBoxLayout* line = receiptRowLine(box, 8);
+  QHBoxLayout* line = lineRowHBox(box, 8);
   if (product)
-    line->addWidget(lineChip("shippingbox", QString::fromStdString(*product), ColorToken::accent,
-                             &productChip_));
+    line->addWidget(itemsLineChip("shippingbox", QString::fromStdString(*product),
+                                  ColorToken::accent, &productChip_));
   if (adjustment)
-    line->addWidget(lineChip("tag.slash", kit::interfaceText("Adjustment"),
-                             ColorToken::inkSecondary, &adjustmentChip_));
+    line->addWidget(itemsLineChip("tag.slash", kit::interfaceText("Adjustment"),
+                                  ColorToken::inkSecondary, &adjustmentChip_));
   line->addStretch(1);
   return box;
 }
 
 QWidget* ReceiptLineRow::controlLine() {
   auto* box = new QWidget;
-  QHBoxLayout* line = receiptRowLine(box, 16);
+  QHBoxLayout* line = lineRowHBox(box, 16);
   std::string symbol = "circle.fill";
   for (const Category& category : store_.categories()) {
     if (category.id == line_.categoryID) symbol = category.symbolName;
   }
-  auto* chip = new LineChip;
+  auto* chip = new ItemsLineChip;
   chip->layout()->addWidget(new kit::CategoryIconCircle(
       symbol, resolvedKitColor(store_.categoryColor(line_.categoryID), kit::appearanceFor(this)),
       true, kit::Density::compact));

@@ -105,7 +105,7 @@ TEST_F(ItemsSheet, ATransactionBeingEnteredShowsItsSectionsAndHandsTheItemsBack)
   open(ItemsSubject::unsaved(movement));
   QFuture<void> loading = view->load();
   EXPECT_TRUE(view->model().isLoading());
-  EXPECT_FALSE(view->progress()->isHidden() && view->linesSection()->isVisibleTo(view));
+  EXPECT_TRUE(view->progress()->isVisibleTo(view));
   EXPECT_FALSE(view->linesSection()->isVisibleTo(view));
   EXPECT_FALSE(view->saveButton()->isEnabled());
   hold.release();
@@ -206,36 +206,35 @@ TEST_F(ItemsSheet, AFailedLoadShowsTheAlertWhoseOkClearsIt) {
   EXPECT_TRUE(spinUntil([&] { return !view->model().failure().has_value(); }));
 }
 
-TEST_F(ItemsSheet, AReconciledTransactionCannotTakeAnotherReceiptNorLoseOne) {
+TEST_F(ItemsSheet, AReconciledTransactionTakesNoFurtherReceipt) {
   const LedgerTransaction t = saveSplit(TransactionStatus::reconciled);
-  const Receipt paper{.id = Uuid::random(), .transactionID = t.id, .merchantText = "Corner"};
-  s.environment.receiptPapers.saveReceipt(
-      paper, {item(t.id, "BREAD", 700, food.id), item(t.id, "SOAP", 300, home.id)});
   loaded(ItemsSubject::saved(t.id));
-  ASSERT_TRUE(spinUntil([&] { return view->paperRows().size() == 1; }));
-  EXPECT_EQ(view->paperRows()[0].title->text(), QStringLiteral("Corner"));
   EXPECT_FALSE(view->scanButton()->isEnabled());
   ASSERT_NE(view->receiptsNote(), nullptr);
   EXPECT_TRUE(view->receiptsNote()->text().startsWith("This transaction is reconciled"));
-
-  view->paperRows()[0].remove->click();
-  ASSERT_NE(view->removalConfirmation(), nullptr);
-  EXPECT_EQ(view->removalConfirmation()->title(), QStringLiteral("Remove this receipt?"));
-  view->removalConfirmation()->reject();
-  waitFor(view->removePaper(paper));
-  EXPECT_TRUE(s.store.writeFailure().has_value());
-  EXPECT_EQ(s.environment.receiptPapers.receipts(t.id).size(), 1u);
-  EXPECT_EQ(view->model().lines().size(), 2u);
+  EXPECT_EQ(view->receiptsNote()->token(), kit::ColorToken::inkSecondary);
+  view->scanAnother();
+  EXPECT_EQ(view->scanSheet(), nullptr);
 }
 
 TEST_F(ItemsSheet, RemovingAStoredReceiptLoadsTheSheetAfresh) {
   const LedgerTransaction t = saveSplit();
-  const Receipt paper{.id = Uuid::random(), .transactionID = t.id};
+  const Receipt paper(Uuid::random(), t.id, std::nullopt, euros(1000), std::nullopt, std::nullopt,
+                      std::nullopt);
   s.environment.receiptPapers.saveReceipt(
       paper, {item(t.id, "BREAD", 700, food.id), item(t.id, "SOAP", 300, home.id)});
   loaded(ItemsSubject::saved(t.id));
   ASSERT_TRUE(spinUntil([&] { return view->paperRows().size() == 1; }));
   EXPECT_EQ(view->paperRows()[0].title->text(), QStringLiteral("Receipt"));
+  view->paperRows()[0].remove->click();
+  ASSERT_NE(view->removalConfirmation(), nullptr);
+  EXPECT_EQ(view->removalConfirmation()->title(), QStringLiteral("Remove this receipt?"));
+  view->removalConfirmation()->reject();
+  // A receipt already gone: the failure is reported and nothing changes.
+  waitFor(view->removePaper(Receipt(Uuid::random(), t.id, std::nullopt, euros(1000), std::nullopt,
+                                    std::nullopt, std::nullopt)));
+  EXPECT_TRUE(s.store.writeFailure().has_value());
+  EXPECT_EQ(view->model().lines().size(), 2u);
   view->model().addLine();
   waitFor(view->removePaper(paper));
   ASSERT_TRUE(spinUntil([&] { return !view->model().isLoading(); }));

@@ -121,19 +121,19 @@ std::unique_ptr<QWidget> lineRowsPage(GalleryLanguage language) {
   return scene;
 }
 
-enum class SheetState { loading, full, failed };
+enum class ItemsSheetState { loading, full, failed };
 
-std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
+std::unique_ptr<QWidget> itemsSheetPage(GalleryLanguage language, ItemsSheetState state) {
   auto scene = std::make_unique<ItemsScene>(language);
   scene->layers().addScrim();
   scene->settle();
   const bool spanish = language == GalleryLanguage::spanish;
   ReceiptItemsView* view = nullptr;
-  if (state == SheetState::loading) {
+  if (state == ItemsSheetState::loading) {
     // No space open: the load never starts.
     view = new ReceiptItemsView(scene->bareStore(), ItemsSubject::saved(Uuid::random()),
                                 CurrencyCode::eur());
-  } else if (state == SheetState::failed) {
+  } else if (state == ItemsSheetState::failed) {
     view = new ReceiptItemsView(scene->store(), ItemsSubject::saved(Uuid::random()),
                                 CurrencyCode::eur());
   } else {
@@ -154,21 +154,21 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
     view = new ReceiptItemsView(scene->store(), ItemsSubject::unsaved(std::move(movement)),
                                 CurrencyCode::eur());
   }
-  if (state != SheetState::loading) {
+  if (state != ItemsSheetState::loading) {
     const QFuture<void> loading = view->load();
     scene->settleOn([loading] { return loading.isFinished(); });
   }
   scene->layers().setSheet(view, GallerySheetLayers::Chrome::full,
                            GallerySheetLayers::hinted({620, 560}, 720), 40);
   scene->settle();
-  if (state == SheetState::failed && view->failureAlert() != nullptr)
+  if (state == ItemsSheetState::failed && view->failureAlert() != nullptr)
     scene->layers().setOver(view->failureAlert());
   return scene;
 }
 
-GalleryPage sheetGalleryPage(const char* name, SheetState state) {
+GalleryPage sheetGalleryPage(const char* name, ItemsSheetState state) {
   return {QString::fromLatin1(name),
-          [state](GalleryLanguage language) { return sheetPage(language, state); }};
+          [state](GalleryLanguage language) { return itemsSheetPage(language, state); }};
 }
 
 }  // namespace
@@ -176,9 +176,9 @@ GalleryPage sheetGalleryPage(const char* name, SheetState state) {
 std::vector<GalleryPage> receiptItemsPages() {
   return {
       {QStringLiteral("receipt-line-rows"), lineRowsPage},
-      sheetGalleryPage("receipt-items-loading", SheetState::loading),
-      sheetGalleryPage("receipt-items-full", SheetState::full),
-      sheetGalleryPage("receipt-items-failed", SheetState::failed),
+      sheetGalleryPage("receipt-items-loading", ItemsSheetState::loading),
+      sheetGalleryPage("receipt-items-full", ItemsSheetState::full),
+      sheetGalleryPage("receipt-items-failed", ItemsSheetState::failed),
   };
 }
 
