@@ -82,6 +82,8 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The items sheet's texts (receipt_items_texts_spanish.cpp).
+std::span<const Translation> spanishReceiptItemsTexts();
 // The receipt and product screens' shared pieces (product_texts_spanish.cpp).
 std::span<const Translation> spanishProductTexts();
 // The budget page's texts (budget_texts_spanish.cpp).
@@ -102,6 +104,9 @@ std::span<const Translation> spanishListTexts();
 // The export and backup screen's and the portable-copy sheets' texts
 // (export_texts_spanish.cpp).
 std::span<const Translation> spanishExportTexts();
+
+// The settings sections' texts (settings_texts_spanish.cpp).
+std::span<const Translation> spanishSettingsTexts();
 
 // The rules screens' texts (rule_texts_spanish.cpp).
 std::span<const Translation> spanishRuleTexts();
