@@ -122,6 +122,7 @@ std::vector<GalleryPage> rulePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();
+std::vector<GalleryPage> receiptItemsPages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
@@ -186,6 +187,8 @@ std::vector<GalleryPage> overviewPiecePages();
 // The reconcile sheet: loading, full with a difference and the history,
 // balanced, refused, nothing left to tick, the undo confirmation, hidden.
 std::vector<GalleryPage> reconcilePages();
+// The bank application set-up sheet: e-mail, by hand, waiting, registering.
+std::vector<GalleryPage> bankSetupPages();
 // The overview's pieces of spending against the usual, the merchants, what
 // wants attention, the calendar, the split and the day heat map: loading,
 // failed, empty and full; amounts hidden.
