@@ -11,6 +11,7 @@
 #include <QString>
 #include <optional>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/timestamp.h"
 
@@ -23,7 +24,6 @@ class ActionRow;
 }  // namespace account_screens
 
 namespace kit {
-class DestructiveConfirmation;
 class FormSection;
 class KitLabel;
 }  // namespace kit

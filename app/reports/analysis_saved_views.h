@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/text_field_alert.h"
 #include "app/reports/analysis_model.h"
 #include "core/reports/saved_view.h"
 
 namespace coffer {
 
 namespace kit {
-class DestructiveConfirmation;
 class KitLabel;
 class PillButton;
 class SheetStack;
-class TextFieldAlert;
 }  // namespace kit
 namespace saved_view_rows {
 class Model;
