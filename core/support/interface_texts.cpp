@@ -40,7 +40,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishListTexts,          detail::spanishOverviewPieceTexts,
     detail::spanishRateTexts,          detail::spanishTaxScreenTexts,
     detail::spanishExportTexts,        detail::spanishReconcileTexts,
-    detail::spanishRuleTexts,          detail::spanishStatementImportTexts};
+    detail::spanishRuleTexts,          detail::spanishStatementImportTexts,
+    detail::spanishIndicatorStripTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
