@@ -183,9 +183,9 @@ void IndicatorForm::refresh() {
   comparison_->refresh();
 }
 
-IndicatorEditor::IndicatorEditor(CofferStore& store, IndicatorDraft draft, Save save,
+IndicatorEditor::IndicatorEditor(CofferStore& store, IndicatorDraft draft, Save onSave,
                                  QWidget* parent)
-    : QWidget(parent), store_(store), draft_(std::move(draft)), onSave_(std::move(save)) {
+    : QWidget(parent), store_(store), draft_(std::move(draft)), onSave_(std::move(onSave)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(16);

@@ -104,7 +104,7 @@ class IndicatorEditor : public QWidget {
   static constexpr int kPadding = 24;
 
   // `store` outlives the editor.
-  IndicatorEditor(CofferStore& store, IndicatorDraft draft, Save save, QWidget* parent = nullptr);
+  IndicatorEditor(CofferStore& store, IndicatorDraft draft, Save onSave, QWidget* parent = nullptr);
 
   const IndicatorDraft& draft() const noexcept { return draft_; }
   // Hands the draft to `save` and closes the sheet; once.

@@ -8,6 +8,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
+#include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/overview/overview_piece.h"
 #include "app/overview/piece_chrome.h"
@@ -98,7 +99,7 @@ TEST(IndicatorPiece, GoesFromLoadingToTheFigureOrToTheCouldNotText) {
   // Loaded without this piece's reading (another piece's is there).
   OverviewPanelFigures figures;
   figures.isLoaded = true;
-  figures.indicators[Uuid::random()] = {eur(100), std::nullopt};
+  figures.indicators.insert_or_assign(Uuid::random(), IndicatorReading{eur(100), std::nullopt});
   routed.setFigures(figures);
   EXPECT_EQ(piece->state(), State::failed);
   EXPECT_EQ(piece->spinner(), nullptr);
@@ -106,7 +107,7 @@ TEST(IndicatorPiece, GoesFromLoadingToTheFigureOrToTheCouldNotText) {
   EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("This figure could not be worked out."));
 
   // Its own reading without a comparison: the value alone.
-  figures.indicators[placed.id] = {eur(42'050), std::nullopt};
+  figures.indicators.insert_or_assign(placed.id, IndicatorReading{eur(42'050), std::nullopt});
   routed.setFigures(figures);
   EXPECT_EQ(piece->state(), State::shown);
   ASSERT_NE(piece->value(), nullptr);
@@ -116,7 +117,7 @@ TEST(IndicatorPiece, GoesFromLoadingToTheFigureOrToTheCouldNotText) {
   EXPECT_EQ(piece->beforeLabel(), nullptr);
 
   // Against the usual: the pill and the amount before.
-  figures.indicators[placed.id] = {eur(60'000), eur(40'000)};
+  figures.indicators.insert_or_assign(placed.id, IndicatorReading{eur(60'000), eur(40'000)});
   routed.setFigures(figures);
   ASSERT_NE(piece->difference(), nullptr);
   EXPECT_EQ(piece->difference()->look().text, QStringLiteral("+50 % over the usual"));
@@ -125,7 +126,7 @@ TEST(IndicatorPiece, GoesFromLoadingToTheFigureOrToTheCouldNotText) {
   EXPECT_EQ(piece->beforeLabel()->text(), QString::fromUtf8("Before: €400.00"));
 
   // Against zero: the amount before only.
-  figures.indicators[placed.id] = {eur(60'000), eur(0)};
+  figures.indicators.insert_or_assign(placed.id, IndicatorReading{eur(60'000), eur(0)});
   routed.setFigures(figures);
   EXPECT_EQ(piece->difference(), nullptr);
   ASSERT_NE(piece->beforeLabel(), nullptr);
@@ -179,10 +180,12 @@ TEST(IndicatorPiece, HiddenAmountsHideTheValueAndTheAmountBefore) {
   window.show();
   kit::setHidesAmounts(&window, true);
   kit::refreshAmountFigures(&window);
-  ASSERT_TRUE(testing::spinUntil(
-      [&] { return piece->beforeLabel() && piece->beforeLabel()->text().contains(u'•'); }));
+  // The figure made anew follows the window's flag once it is shown there.
+  ASSERT_TRUE(testing::spinUntil([&] {
+    return piece->beforeLabel() && piece->beforeLabel()->text().contains(u'•') &&
+           drawn(piece->value()).contains(u'•');
+  }));
   EXPECT_FALSE(piece->beforeLabel()->text().contains(QStringLiteral("40")));
-  EXPECT_TRUE(drawn(piece->value()).contains(u'•'));
   EXPECT_FALSE(drawn(piece->value()).contains(QStringLiteral("50")));
   // The percentage stays visible.
   ASSERT_NE(piece->difference(), nullptr);
@@ -199,8 +202,9 @@ TEST(IndicatorPiece, TheTitleFollowsARenamedCategory) {
       indicatorPiece(PanelIndicator{Figure::spending, food.id, Period::thisYear, Comparison::none}),
       space.store, std::nullopt, false);
   EXPECT_EQ(piece.title()->text(), QStringLiteral("Groceries, this year"));
-  food.name = "Food";
-  testing::waitFor(space.store.saveCategory(food));
+  CofferStore::NameMap renamed = space.store.categoryNames();
+  renamed[food.id] = "Food";
+  space.store.categoriesArea().setCategoryNames(renamed);
   ASSERT_TRUE(testing::spinUntil(
       [&] { return piece.title()->text() == QStringLiteral("Food, this year"); }));
 }

@@ -46,13 +46,13 @@ OverviewDetails details(std::int64_t income, std::int64_t expense, std::int64_t 
 }
 
 MonthSoFar monthSoFar(std::int64_t spent, Evidence<Money> usual) {
-  MonthSoFar figures;
-  figures.spent = eur(spent);
-  figures.month = {2026, 3};
-  figures.day = 15;
-  figures.usualSoFar = std::move(usual);
-  figures.usualMonth = Evidence<Money>::notEnough({1, 3});
-  return figures;
+  return MonthSoFar{.spent = eur(spent),
+                    .month = {2026, 3},
+                    .day = 15,
+                    .daysInMonth = 31,
+                    .usualSoFar = std::move(usual),
+                    .usualMonth = Evidence<Money>::undefined(),
+                    .unconvertible = {}};
 }
 
 TEST(OverviewStrip, TheNetWorthChangeSpansTheTrend) {

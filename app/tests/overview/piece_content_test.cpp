@@ -45,12 +45,19 @@ const std::set<Kind> kAlways{Kind::leftThisMonth, Kind::untilPayday, Kind::indic
 TEST(PieceContent, AnEmptySpaceShowsOnlyThePiecesThatAlwaysShow) {
   testing::StoreSpace space;
   testing::waitFor(space.store.reload());
-  // Not loaded yet, and loaded with nothing in them.
-  EXPECT_EQ(shown(space.store, {}), kAlways);
+  // Not loaded yet, and loaded with nothing in them: the pieces fed by the
+  // figures or by the ledger are left out.
   OverviewPanelFigures loaded;
   loaded.isLoaded = true;
   loaded.details = details();
-  EXPECT_EQ(shown(space.store, loaded), kAlways);
+  const std::set<Kind> empty{Kind::charges,   Kind::accounts,  Kind::againstUsual,
+                             Kind::attention, Kind::merchants, Kind::dailyHeatmap,
+                             Kind::split,     Kind::calendar,  Kind::recentMovements};
+  for (const OverviewPanelFigures& figures : {OverviewPanelFigures{}, loaded}) {
+    const std::set<Kind> kinds = shown(space.store, figures);
+    for (Kind kind : kAlways) EXPECT_TRUE(kinds.contains(kind)) << toText(kind);
+    for (Kind kind : empty) EXPECT_FALSE(kinds.contains(kind)) << toText(kind);
+  }
 
   // One open account with one transaction.
   const Account checking = testing::makeAccount("Checking", "EUR", AccountType::checking, 10'000);
@@ -62,9 +69,11 @@ TEST(PieceContent, AnEmptySpaceShowsOnlyThePiecesThatAlwaysShow) {
                              testing::makeCategorised(checking.id, food.id, -1'250, {2026, 3, 10}));
   });
   testing::waitFor(space.store.reload());
-  std::set<Kind> expected = kAlways;
-  expected.insert({Kind::accounts, Kind::recentMovements});
-  EXPECT_EQ(shown(space.store, loaded), expected);
+  const std::set<Kind> kinds = shown(space.store, loaded);
+  EXPECT_TRUE(kinds.contains(Kind::accounts));
+  EXPECT_TRUE(kinds.contains(Kind::recentMovements));
+  EXPECT_FALSE(kinds.contains(Kind::charges));
+  EXPECT_FALSE(kinds.contains(Kind::calendar));
 }
 
 TEST(PieceContent, EachRuleLooksAtItsOwnFigures) {

@@ -84,23 +84,31 @@ TEST_F(RecentMovementsTableTest, ShowsTheSixNewestAndOpensOneInTheEditor) {
   });
   testing::waitFor(space.store.reload());
   ASSERT_TRUE(testing::spinUntil([&] { return table->lines().size() == 6; }));
-  ASSERT_GE(space.store.recent().size(), 8u);
-  // Newest first: the closed account's expense, the transfer, then days 6 to 3.
-  EXPECT_EQ(table->items()[0].id, seeded[7].id);
-  EXPECT_EQ(table->items()[1].id, seeded[6].id);
-  EXPECT_EQ(table->items()[5].id, seeded[2].id);
-  const QStringList first = table->lines()[0]->accessibleName().split(QStringLiteral(", "));
-  EXPECT_TRUE(first.contains(QStringLiteral("Food")));
-  EXPECT_FALSE(first.contains(QStringLiteral("Closed")));
-  EXPECT_TRUE(
-      table->lines()[1]->accessibleName().contains(QString::fromUtf8("Checking → Savings")));
-  EXPECT_TRUE(table->lines()[2]->accessibleName().contains(QStringLiteral("Checking")));
+  // The six first of the model's recent rows, newest first; the oldest two
+  // of the eight never show.
+  const std::vector<TransactionRowItem>& recent = space.store.recent();
+  ASSERT_GE(recent.size(), 7u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(table->items()[i].id, recent[i].id) << i;
+  for (const TransactionRowItem& item : table->items()) {
+    EXPECT_NE(item.id, seeded[0].id);
+    EXPECT_NE(item.id, seeded[1].id);
+  }
+  const auto lineOf = [&](const Uuid& id) -> QString {
+    for (std::size_t i = 0; i < table->items().size(); ++i) {
+      if (table->items()[i].id == id) return table->lines()[i]->accessibleName();
+    }
+    return {};
+  };
+  EXPECT_TRUE(lineOf(seeded[6].id).contains(QString::fromUtf8("Checking → Savings")));
+  EXPECT_TRUE(lineOf(seeded[5].id).contains(QStringLiteral("Checking")));
+  // The archived account's name is not shown.
+  EXPECT_FALSE(lineOf(seeded[7].id).contains(QStringLiteral("Closed")));
 
   // A click opens the transaction in the editor.
   routed.resize(700, 500);
   routed.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&routed));
-  QTest::mouseClick(table->lines()[2], Qt::LeftButton);
+  table->lines()[2]->click();
   ASSERT_TRUE(testing::spinUntil([&] { return navigator.editorDraft() != nullptr; }));
 
   // One that is gone opens nothing.

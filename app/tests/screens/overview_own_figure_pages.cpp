@@ -157,13 +157,13 @@ class StripPage : public GroundedWindow {
     OverviewPanelFigures loaded;
     loaded.isLoaded = true;
     loaded.details = details(240'000, 151'230, 60'000, 5'000, CalendarDate{2026, 3, 27});
-    MonthSoFar month;
-    month.spent = eur(151'230);
-    month.month = {2026, 3};
-    month.day = 15;
-    month.usualSoFar = Evidence<Money>::enough({eur(120'000), 5});
-    month.usualMonth = Evidence<Money>::enough({eur(210'000), 5});
-    loaded.monthSoFar = month;
+    loaded.monthSoFar = MonthSoFar{.spent = eur(151'230),
+                                   .month = {2026, 3},
+                                   .day = 15,
+                                   .daysInMonth = 31,
+                                   .usualSoFar = Evidence<Money>::enough({eur(120'000), 5}),
+                                   .usualMonth = Evidence<Money>::enough({eur(210'000), 5}),
+                                   .unconvertible = {}};
     column->addWidget(new OverviewStrip(store_, loaded));
 
     OverviewPanelFigures short_ = loaded;
