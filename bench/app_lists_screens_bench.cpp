@@ -6,8 +6,11 @@
 // and renaming the tag there and back, which rewrites every rule that adds
 // it.
 //
-// Measured (Release -O1, offscreen, shared machine; means of 3): see the
-// closing note of the change that added it.
+// Measured (offscreen, shared machine under load; medians of 3), with the
+// pairs and the archived categories painted rows of list models: opening
+// the payees screen 126 ms (3,000 payees, 1,496 pairs; 55 ms of it the
+// duplicate finder), a tick 7 ms, the pairs alone 56 ms, a search
+// keystroke over 1,500 categories 12 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -14,6 +14,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/lists/archived_category_rows.h"
 #include "app/lists/category_month.h"
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
@@ -82,10 +83,9 @@ CategoryFamilies::CategoryFamilies(CofferStore& store, kit::Binding<std::set<Uui
   archivedColumn->addWidget(new kit::KitLabel(kit::interfaceText("Archived categories"),
                                               kit::TypeRamp::Step::bodyStrong,
                                               kit::ColorToken::inkSecondary));
-  archivedRows_ = new QWidget;
-  auto* archivedList = new QVBoxLayout(archivedRows_);
-  archivedList->setContentsMargins(0, 0, 0, 0);
-  archivedList->setSpacing(0);
+  archivedRows_ =
+      new ArchivedCategoryRows([this](const Category& category) { unarchive(category); });
+  archivedRows_->setAccessibleName(kit::interfaceText("Archived categories"));
   archivedColumn->addWidget(archivedRows_);
   archivedCard_->setContentLayout(archivedColumn);
   column->addWidget(archivedCard_);
@@ -185,21 +185,9 @@ void CategoryFamilies::refresh() {
 }
 
 void CategoryFamilies::refreshArchived() {
-  auto* column = static_cast<QVBoxLayout*>(archivedRows_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  unarchive_.clear();
-  const std::vector<Category> listed = listedArchived();
-  for (const Category& category : listed) {
-    auto* button =
-        new kit::PillButton(kit::interfaceText("Unarchive"), kit::PillButton::Kind::glass);
-    connect(button, &QAbstractButton::clicked, this, [this, category] { unarchive(category); });
-    column->addWidget(list_screens::archivedCategoryRow(category, button));
-    unarchive_.push_back(button);
-  }
+  std::vector<Category> listed = listedArchived();
   archivedCard_->setVisible(!listed.empty());
+  archivedRows_->setCategories(std::move(listed));
 }
 
 }  // namespace coffer

@@ -19,10 +19,9 @@
 #include "core/categories/category.h"
 #include "core/money/money.h"
 
-class QAbstractButton;
-
 namespace coffer {
 
+class ArchivedCategoryRows;
 class CofferStore;
 class CategoryTreeRows;
 
@@ -63,7 +62,7 @@ class CategoryFamilies : public QWidget {
   CategoryTreeRows* rows() const noexcept { return rows_; }
   kit::KitLabel* noMatch() const noexcept { return noMatch_; }
   kit::GlassCard* archivedCard() const noexcept { return archivedCard_; }
-  const std::vector<QAbstractButton*>& unarchiveButtons() const noexcept { return unarchive_; }
+  ArchivedCategoryRows* archivedRows() const noexcept { return archivedRows_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -83,8 +82,7 @@ class CategoryFamilies : public QWidget {
   CategoryTreeRows* rows_ = nullptr;
   kit::KitLabel* noMatch_ = nullptr;
   kit::GlassCard* archivedCard_ = nullptr;
-  QWidget* archivedRows_ = nullptr;
-  std::vector<QAbstractButton*> unarchive_;
+  ArchivedCategoryRows* archivedRows_ = nullptr;
 };
 
 }  // namespace coffer

@@ -19,6 +19,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "app/lists/archive_category_sheet.h"
+#include "app/lists/archived_category_rows.h"
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
@@ -92,10 +93,9 @@ CategoryListView::CategoryListView(CofferStore& store, QWidget* parent)
     rows_[slot] = rows;
   }
   archivedSection_ = page_->addSection(kit::interfaceText("Archived categories"));
-  archivedRows_ = new QWidget;
-  auto* archivedColumn = new QVBoxLayout(archivedRows_);
-  archivedColumn->setContentsMargins(0, 0, 0, 0);
-  archivedColumn->setSpacing(0);
+  archivedRows_ =
+      new ArchivedCategoryRows([this](const Category& category) { unarchive(category); });
+  archivedRows_->setAccessibleName(kit::interfaceText("Archived categories"));
   archivedSection_->addRow(archivedRows_);
 
   stack_ = new kit::SheetStack(content, this);
@@ -189,20 +189,9 @@ void CategoryListView::refresh() {
 }
 
 void CategoryListView::refreshArchived() {
-  auto* column = static_cast<QVBoxLayout*>(archivedRows_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  unarchive_.clear();
-  const std::vector<Category> listed = listedArchived();
-  for (const Category& category : listed) {
-    auto* button = new QPushButton(kit::interfaceText("Unarchive"));
-    connect(button, &QAbstractButton::clicked, this, [this, category] { unarchive(category); });
-    column->addWidget(list_screens::archivedCategoryRow(category, button));
-    unarchive_.push_back(button);
-  }
+  std::vector<Category> listed = listedArchived();
   archivedSection_->setVisible(!listed.empty());
+  archivedRows_->setCategories(std::move(listed));
 }
 
 kit::SheetHost* CategoryListView::hold(kit::SheetHost* sheet) {

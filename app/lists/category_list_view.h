@@ -21,10 +21,10 @@
 #include "core/categories/category.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace coffer {
 
+class ArchivedCategoryRows;
 class CofferStore;
 class CategoryTreeRows;
 
@@ -69,7 +69,7 @@ class CategoryListView : public QWidget {
   CategoryTreeRows* rows(CategoryKind kind) const;
   list_screens::ListSection* section(CategoryKind kind) const;
   list_screens::ListSection* archivedSection() const noexcept { return archivedSection_; }
-  const std::vector<QPushButton*>& unarchiveButtons() const noexcept { return unarchive_; }
+  ArchivedCategoryRows* archivedRows() const noexcept { return archivedRows_; }
   kit::PillButton* doneButton() const noexcept { return done_; }
   kit::PillButton* newButton() const noexcept { return new_; }
   kit::SheetHost* openSheet() const noexcept { return sheet_; }
@@ -97,8 +97,7 @@ class CategoryListView : public QWidget {
   list_screens::ListSection* sections_[2] = {nullptr, nullptr};
   CategoryTreeRows* rows_[2] = {nullptr, nullptr};
   list_screens::ListSection* archivedSection_ = nullptr;
-  QWidget* archivedRows_ = nullptr;
-  std::vector<QPushButton*> unarchive_;
+  ArchivedCategoryRows* archivedRows_ = nullptr;
   kit::PillButton* done_ = nullptr;
   kit::PillButton* new_ = nullptr;
 };

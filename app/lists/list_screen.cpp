@@ -108,29 +108,4 @@ QWidget* actionRow() {
   return row;
 }
 
-QWidget* archivedCategoryRow(const Category& category, QAbstractButton* unarchive) {
-  auto* row = new QWidget;
-  row->setMinimumHeight(CategoryPickRowLook::kHeight + 8);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(kit::kGlassRowSideInset + CategoryPickRowLook::kPadding, 4,
-                           kit::kGlassRowSideInset + CategoryPickRowLook::kPadding, 4);
-  line->setSpacing(12);
-  auto* circle = new kit::CategoryIconCircle(
-      category.symbolName, kit::paletteColor(category.colorIndex, kit::appearanceFor(row)), false);
-  circle->setAccessibleName(QString());
-  line->addWidget(circle, 0, Qt::AlignVCenter);
-  auto* name = new kit::KitLabel(QString::fromStdString(category.name), kit::TypeRamp::Step::body,
-                                 kit::ColorToken::inkSecondary);
-  name->setTextFormat(Qt::PlainText);
-  name->setElided(true);
-  line->addWidget(name, 1, Qt::AlignVCenter);
-  line->addSpacing(8);
-  unarchive->setMinimumHeight(44);
-  unarchive->setAccessibleName(kit::interfaceText("Unarchive") + QStringLiteral(": ") +
-                               QString::fromStdString(category.name));
-  line->addWidget(unarchive, 0, Qt::AlignVCenter);
-  kit::glassRow(row);
-  return row;
-}
-
 }  // namespace coffer::list_screens

@@ -15,7 +15,6 @@
 
 class QVBoxLayout;
 class QHBoxLayout;
-class QAbstractButton;
 
 namespace coffer {
 
@@ -74,10 +73,6 @@ class ScreenActions {
 
 // The row over the page a place's actions stand in.
 QWidget* actionRow();
-
-// The row of an archived category: its circle untinted, the name in the
-// secondary ink, and `unarchive` (announced with the name) at its end.
-QWidget* archivedCategoryRow(const Category& category, QAbstractButton* unarchive);
 
 }  // namespace list_screens
 

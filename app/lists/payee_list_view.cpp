@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/accounts/account_screens_internal.h"
 #include "app/categories/payee_browser.h"
 #include "app/categories/payee_editor.h"
 #include "app/kit/form_style.h"
@@ -15,15 +14,12 @@
 #include "app/kit/sheet_host.h"
 #include "app/lists/list_screen.h"
 #include "app/lists/merge_payees_sheet.h"
+#include "app/lists/payee_pair_rows.h"
 #include "app/model/coffer_store.h"
 #include "app/model/receipt_intake_reads.h"
 #include "app/support/late_answer.h"
 
 namespace coffer {
-
-using account_screens::ActionRow;
-using kit::ColorToken;
-using kit::KitLabel;
 
 namespace {
 
@@ -70,11 +66,22 @@ PayeeListView::PayeeListView(CofferStore& store, QWidget* parent) : QWidget(pare
                          "can also add one yourself."));
   page_->addWidget(intro_);
   duplicates_ = page_->addSection(kit::interfaceText("Possible duplicates"));
-  pairColumn_ = new QWidget;
-  auto* pairs = new QVBoxLayout(pairColumn_);
-  pairs->setContentsMargins(0, 0, 0, 0);
-  pairs->setSpacing(8);
-  duplicates_->addRow(pairColumn_);
+  pairRows_ =
+      new PayeePairRows([this](const PayeeDuplicatePair& pair, PayeePairRows::Action action) {
+        switch (action) {
+          case PayeePairRows::Action::keepFirst:
+            askToJoin({pair.first, pair.second});
+            break;
+          case PayeePairRows::Action::keepSecond:
+            askToJoin({pair.second, pair.first});
+            break;
+          case PayeePairRows::Action::decline:
+            decline(pair);
+            break;
+        }
+      });
+  pairRows_->setAccessibleName(kit::interfaceText("Possible duplicates"));
+  duplicates_->addRow(pairRows_);
   duplicates_->addRow(list_screens::noteLabel(kit::interfaceText(kMergeMessage)));
   all_ = page_->addSection(kit::interfaceText("All payees"));
   rows_ = new PayeeRows([this](const Uuid& id) {
@@ -160,43 +167,18 @@ QString PayeeListView::nameOf(const Uuid& id) const {
 }
 
 void PayeeListView::refreshPairs() {
-  auto* column = static_cast<QVBoxLayout*>(pairColumn_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  pairRows_.clear();
+  std::vector<PayeePairRows::Row> shown;
+  shown.reserve(pairs_.size());
   for (const PayeeDuplicatePair& pair : pairs_) {
-    auto* row = new QWidget;
-    auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 4, 0, 4);
-    lines->setSpacing(4);
-    PairRow shown{pair};
-    shown.reason = new KitLabel(kit::interfaceText(tierReason(pair.tier)),
-                                kit::TypeRamp::Step::caption, ColorToken::inkTertiary);
-    shown.reason->setContentsMargins(20, 6, 20, 0);
-    lines->addWidget(shown.reason);
-    const QString first = nameOf(pair.first);
-    const QString second = nameOf(pair.second);
-    auto keepButton = [&](const QString& keep, const QString& other, PendingMerge merge) {
-      auto* button = new ActionRow(
-          kit::interfaceText("Keep {keep}, merge {other}",
-                             {{"keep", keep.toStdString()}, {"other", other.toStdString()}}),
-          "arrow.triangle.merge", ColorToken::ink);
-      connect(button, &QAbstractButton::clicked, this, [this, merge] { askToJoin(merge); });
-      lines->addWidget(button);
-      return button;
+    const std::string first = nameOf(pair.first).toStdString();
+    const std::string second = nameOf(pair.second).toStdString();
+    auto keep = [](const std::string& kept, const std::string& other) {
+      return kit::interfaceText("Keep {keep}, merge {other}", {{"keep", kept}, {"other", other}});
     };
-    shown.keepFirst = keepButton(first, second, {pair.first, pair.second});
-    shown.keepSecond = keepButton(second, first, {pair.second, pair.first});
-    shown.decline = new ActionRow(kit::interfaceText("Not the same payee"), std::string(),
-                                  ColorToken::inkSecondary);
-    connect(shown.decline, &QAbstractButton::clicked, this, [this, pair] { decline(pair); });
-    lines->addWidget(shown.decline);
-    kit::glassRow(row);
-    column->addWidget(row);
-    pairRows_.push_back(shown);
+    shown.push_back({pair, kit::interfaceText(tierReason(pair.tier)), keep(first, second),
+                     keep(second, first), kit::interfaceText("Not the same payee")});
   }
+  pairRows_->setRows(std::move(shown));
   duplicates_->setVisible(!pairs_.empty());
 }
 
@@ -210,6 +192,8 @@ void PayeeListView::refreshRows() {
     row.isTicked = selection_.contains(payee.id);
     shown.push_back(std::move(row));
   }
+  // The line on where payees come from stands in for an empty list.
+  intro_->setVisible(shown.empty());
   rows_->setRows(std::move(shown));
   refreshActions();
 }

@@ -1,4 +1,5 @@
-// The payees screen: a line on where payees come from, the pairs of payees
+// The payees screen: while it lists none, a line on where payees come
+// from; the pairs of payees
 // that may be one and the same ("Possible duplicates", each merged in one
 // tap either way after a confirmation, or answered "Not the same payee"),
 // and every payee, ticked for merging several at once in the merge sheet or
@@ -23,6 +24,7 @@
 namespace coffer {
 
 class CofferStore;
+class PayeePairRows;
 class PayeeRows;
 
 namespace kit {
@@ -30,10 +32,6 @@ class KitLabel;
 class PillButton;
 class SheetStack;
 }  // namespace kit
-
-namespace account_screens {
-class ActionRow;
-}
 
 namespace list_screens {
 class ListPage;
@@ -50,15 +48,6 @@ class PayeeListView : public QWidget {
     Uuid keep;
     Uuid other;
     friend bool operator==(const PendingMerge&, const PendingMerge&) = default;
-  };
-
-  // The buttons of one pair row.
-  struct PairRow {
-    PayeeDuplicatePair pair;
-    kit::KitLabel* reason = nullptr;
-    account_screens::ActionRow* keepFirst = nullptr;
-    account_screens::ActionRow* keepSecond = nullptr;
-    account_screens::ActionRow* decline = nullptr;
   };
 
   explicit PayeeListView(CofferStore& store, QWidget* parent = nullptr);
@@ -81,7 +70,7 @@ class PayeeListView : public QWidget {
   kit::SheetStack* stack() const noexcept { return stack_; }
   kit::KitLabel* intro() const noexcept { return intro_; }
   list_screens::ListSection* duplicatesSection() const noexcept { return duplicates_; }
-  const std::vector<PairRow>& pairRows() const noexcept { return pairRows_; }
+  PayeePairRows* pairRows() const noexcept { return pairRows_; }
   list_screens::ListSection* payeesSection() const noexcept { return all_; }
   PayeeRows* rows() const noexcept { return rows_; }
   kit::PillButton* doneButton() const noexcept { return done_; }
@@ -116,8 +105,7 @@ class PayeeListView : public QWidget {
   list_screens::ListPage* page_ = nullptr;
   kit::KitLabel* intro_ = nullptr;
   list_screens::ListSection* duplicates_ = nullptr;
-  QWidget* pairColumn_ = nullptr;
-  std::vector<PairRow> pairRows_;
+  PayeePairRows* pairRows_ = nullptr;
   list_screens::ListSection* all_ = nullptr;
   PayeeRows* rows_ = nullptr;
   kit::PillButton* done_ = nullptr;

@@ -9,7 +9,9 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/lists/archived_category_rows.h"
 #include "app/tests/lists/list_fixture.h"
+#include "app/tests/support/model_watch.h"
 
 namespace coffer {
 namespace category_families_test {
@@ -135,11 +137,16 @@ TEST_F(CategoryFamiliesTest, RowsEditTheirMenuDrillsOrArchivesAndUnarchiveSavesT
   EXPECT_EQ(drilled, std::vector<Uuid>{car.id});
   EXPECT_EQ(archived, std::vector<Uuid>{car.id});
 
-  ASSERT_EQ(view->unarchiveButtons().size(), 1u);
-  QTest::mouseClick(view->unarchiveButtons()[0], Qt::LeftButton);
+  ArchivedCategoryRows* archived = view->archivedRows();
+  testing::ModelWatch watch(*archived->model());
+  ASSERT_EQ(archived->categories().size(), 1u);
+  // The keyboard reaches "Unarchive" too.
+  archived->setFocus();
+  QTest::keyClick(archived, Qt::Key_Return);
   ASSERT_TRUE(spinUntil([&] { return !view->archivedCard()->isVisibleTo(view); }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM category WHERE isArchived = 0 AND colorIndex = 4"), 1);
   EXPECT_EQ(view->rows()->shownRows().size(), 2u);
+  EXPECT_TRUE(watch.toldTruly());
 }
 
 }  // namespace

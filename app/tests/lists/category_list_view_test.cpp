@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include "app/categories/category_editing.h"
@@ -12,6 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/lists/archive_category_sheet.h"
+#include "app/lists/archived_category_rows.h"
 #include "app/lists/list_screen.h"
 #include "app/tests/lists/list_fixture.h"
 #include "app/tests/support/model_watch.h"
@@ -107,9 +107,13 @@ TEST_F(CategoryListViewTest, ArchivedCategoriesAreSearchedAsTypedAndUnarchivedWi
   ASSERT_TRUE(waitFor(s.store.archiveCategory(home.id, std::nullopt)));
   observe();
   make();
+  ArchivedCategoryRows* archived = view->archivedRows();
+  testing::ModelWatch watch(*archived->model());
   EXPECT_FALSE(listed(CategoryKind::expense));
   ASSERT_TRUE(view->archivedSection()->isVisibleTo(view));
-  EXPECT_EQ(view->unarchiveButtons().size(), 2u);
+  EXPECT_EQ(watch.keys().size(), 2u);
+  // The list is as tall as its rows, so none is scrolled away.
+  EXPECT_GE(archived->height(), 2 * ArchivedCategoryRows::rowHeight());
 
   view->setQuery(QStringLiteral("CAFE"));
   ASSERT_EQ(view->listedArchived().size(), 1u);
@@ -119,9 +123,17 @@ TEST_F(CategoryListViewTest, ArchivedCategoriesAreSearchedAsTypedAndUnarchivedWi
   EXPECT_FALSE(view->archivedSection()->isVisibleTo(view));
 
   view->setQuery(QStringLiteral("café"));
-  ASSERT_EQ(view->unarchiveButtons().size(), 1u);
-  view->unarchiveButtons().front()->click();
+  EXPECT_TRUE(watch.toldTruly());
+  ASSERT_EQ(archived->categories().size(), 1u);
+  EXPECT_EQ(archived->categories().front().id, cafe.id);
+  // A press beside "Unarchive" restores nothing; on it, the category.
+  const QModelIndex row = archived->model()->index(0, 0);
+  QTest::mouseClick(archived->viewport(), Qt::LeftButton, {},
+                    archived->visualRect(row).topLeft() + QPoint(30, 20));
+  QTest::mouseClick(archived->viewport(), Qt::LeftButton, {},
+                    archived->unarchiveRect(row).center());
   ASSERT_TRUE(spinUntil([&] { return s.store.archivedCategories().size() == 1; }));
+  EXPECT_TRUE(watch.toldTruly());
   view->setQuery(QString());
   // Back with its old parent, which is still archived: a main entry.
   EXPECT_EQ(shown(*view->rows(CategoryKind::expense)), (std::vector<std::string>{"Café bar"}));

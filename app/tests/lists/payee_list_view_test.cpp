@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/accounts/account_screens_internal.h"
 #include "app/categories/payee_browser.h"
 #include "app/categories/payee_editor.h"
 #include "app/kit/destructive_confirmation.h"
@@ -13,6 +12,7 @@
 #include "app/kit/kit_label.h"
 #include "app/lists/list_screen.h"
 #include "app/lists/merge_payees_sheet.h"
+#include "app/lists/payee_pair_rows.h"
 #include "app/tests/lists/list_fixture.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/model_watch.h"
@@ -58,6 +58,15 @@ class PayeeListViewTest : public testing::ListScreenTest {
     ADD_FAILURE() << "no row of that payee";
   }
 
+  // Presses an action of the pair row `row` where the pointer would.
+  void press(std::size_t row, PayeePairRows::Action action) {
+    PayeePairRows* pairs = view->pairRows();
+    ASSERT_LT(row, pairs->rows().size());
+    const QModelIndex index = pairs->model()->index(static_cast<int>(row), 0);
+    QTest::mouseClick(pairs->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pairs->actionRect(index, action).center());
+  }
+
   PayeeListView* view = nullptr;
 };
 
@@ -85,6 +94,8 @@ TEST_F(PayeeListViewTest, RowsTickForTheMergeSheetAndSayTheirUsualCategory) {
   s.store.categoriesArea().setCategoryNames(known);
   make();
   testing::ModelWatch watch(*view->rows()->model());
+  // The line on where payees come from is for an empty list only.
+  EXPECT_FALSE(view->intro()->isVisibleTo(view));
   // A default category the store does not know gives no line.
   EXPECT_EQ(rowLines(),
             (std::vector<std::string>{"[ ] Bakery / Usually Food", "[ ] Cafe", "[ ] Deli"}));
@@ -118,31 +129,51 @@ TEST_F(PayeeListViewTest, APairMergesEitherWayAfterItsConfirmation) {
   spend(category("Tools").id, acmeSL.id);
   observe();
   make();
+  testing::ModelWatch watch(*view->pairRows()->model());
   ASSERT_EQ(view->pairs().size(), 1u);
   ASSERT_TRUE(view->duplicatesSection()->isVisibleTo(view));
-  const PayeeListView::PairRow& row = view->pairRows().front();
-  EXPECT_EQ(row.reason->text(), QStringLiteral("The same name, ignoring company suffixes"));
+  const PayeePairRows::Row row = view->pairRows()->rows().front();
+  EXPECT_GE(view->pairRows()->height(), view->pairRows()->rowHeight());
+  EXPECT_EQ(row.reason, QStringLiteral("The same name, ignoring company suffixes"));
   // The first of the pair is the one the store lists first.
   EXPECT_EQ(row.pair.first, s.store.payees().front().id);
   const bool acmeFirst = row.pair.first == acme.id;
   const QString keepAcme = QStringLiteral("Keep Acme, merge ACME S.L.");
   const QString keepOther = QStringLiteral("Keep ACME S.L., merge Acme");
-  EXPECT_EQ(row.keepFirst->text(), acmeFirst ? keepAcme : keepOther);
-  EXPECT_EQ(row.keepSecond->text(), acmeFirst ? keepOther : keepAcme);
-  auto keepAcmeButton = [&] {
-    const PayeeListView::PairRow& now = view->pairRows().front();
-    return acmeFirst ? now.keepFirst : now.keepSecond;
-  };
+  EXPECT_EQ(row.keepFirst, acmeFirst ? keepAcme : keepOther);
+  EXPECT_EQ(row.keepSecond, acmeFirst ? keepOther : keepAcme);
+  const auto acmeKeeps =
+      acmeFirst ? PayeePairRows::Action::keepFirst : PayeePairRows::Action::keepSecond;
+  const auto otherKeeps =
+      acmeFirst ? PayeePairRows::Action::keepSecond : PayeePairRows::Action::keepFirst;
+  auto keepAcmeButton = [&] { press(0, acmeKeeps); };
+
+  // Each keep line asks for its own direction; the keyboard walks the lines.
+  press(0, otherKeeps);
+  ASSERT_TRUE(view->joining().has_value());
+  EXPECT_EQ(view->joining()->keep, acmeSL.id);
+  view->confirmation().alert()->cancelButton()->click();
+  PayeePairRows* pairs = view->pairRows();
+  pairs->setCurrentIndex(pairs->model()->index(0, 0));
+  QTest::keyClick(pairs, Qt::Key_Up);
+  QTest::keyClick(pairs, Qt::Key_Up);
+  EXPECT_EQ(pairs->currentAction(), PayeePairRows::Action::keepFirst);
+  QTest::keyClick(pairs, Qt::Key_Down);
+  EXPECT_EQ(pairs->currentAction(), PayeePairRows::Action::keepSecond);
+  QTest::keyClick(pairs, Qt::Key_Return);
+  ASSERT_TRUE(view->joining().has_value());
+  EXPECT_EQ(*view->joining(), (PayeeListView::PendingMerge{row.pair.second, row.pair.first}));
+  view->confirmation().alert()->cancelButton()->click();
 
   // Cancelling merges nothing.
-  keepAcmeButton()->click();
+  keepAcmeButton();
   ASSERT_NE(view->confirmation().alert(), nullptr);
   EXPECT_EQ(view->confirmation().alert()->title(), QStringLiteral("Merge these payees?"));
   view->confirmation().alert()->cancelButton()->click();
   EXPECT_FALSE(view->joining().has_value());
   EXPECT_EQ(names().size(), 2u);
 
-  keepAcmeButton()->click();
+  keepAcmeButton();
   view->confirmation().alert()->deleteButton()->click();
   EXPECT_FALSE(view->joining().has_value());
   ASSERT_TRUE(spinUntil([&] { return names().size() == 1; }));
@@ -151,6 +182,7 @@ TEST_F(PayeeListViewTest, APairMergesEitherWayAfterItsConfirmation) {
                   acme.id.uuidString() + "'"),
             1);
   EXPECT_FALSE(view->duplicatesSection()->isVisibleTo(view));
+  EXPECT_TRUE(watch.toldTruly());
 }
 
 TEST_F(PayeeListViewTest, NotTheSamePayeeRemovesThePairForGoodOnceReloaded) {
@@ -158,9 +190,9 @@ TEST_F(PayeeListViewTest, NotTheSamePayeeRemovesThePairForGoodOnceReloaded) {
   payee("ACME S.L.");
   observe();
   make();
-  ASSERT_EQ(view->pairRows().size(), 1u);
+  ASSERT_EQ(view->pairRows()->rows().size(), 1u);
   const PayeeDuplicatePair pair = view->pairs().front();
-  view->pairRows().front().decline->click();
+  press(0, PayeePairRows::Action::decline);
   ASSERT_TRUE(spinUntil([&] { return s.store.declinedSuggestions().size() == 2; }));
   EXPECT_TRUE(view->pairs().empty());
   EXPECT_FALSE(view->duplicatesSection()->isVisibleTo(view));
