@@ -224,7 +224,12 @@ void OverviewStrip::rebuild() {
     slotLine->setContentsMargins(0, 0, 0, 0);
     slotLine->addWidget(cell.figure, 0, Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(figureSlot);
-    if (cell.detail) column->addWidget(cell.detail, 0, Qt::AlignLeft);
+    // A sentence wraps across the cell's whole width; the pill keeps its size.
+    if (qobject_cast<Difference*>(cell.detail)) {
+      column->addWidget(cell.detail, 0, Qt::AlignLeft);
+    } else if (cell.detail) {
+      column->addWidget(cell.detail);
+    }
     column->addStretch(1);
     QStringList spoken{cell.label->text()};
     if (auto* amount = qobject_cast<kit::AmountText*>(cell.figure))
