@@ -152,6 +152,9 @@ ExportView::ExportView(CofferStore& store, BackupSchedule* backups, QWidget* par
   statusLine_->setFocusPolicy(Qt::TabFocus);
   statusSection_->addRow(account_screens::paddedRow(statusLine_));
   kit::formChrome(form);
+  // Rows come and go (the automatic backups, the status line): the body
+  // grows with them, so the form scrolls instead of pressing rows together.
+  form->body()->layout()->setSizeConstraint(QLayout::SetMinimumSize);
   form_ = form;
 
   stack_ = new kit::SheetStack(form, this);

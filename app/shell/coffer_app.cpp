@@ -24,6 +24,7 @@
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
 #include "app/overview/dashboard_layout.h"
+#include "app/settings/settings_sections_view.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/hosted_views.h"
@@ -332,6 +333,18 @@ SettingsWindow* CofferApp::openSettings() {
     objects.store = &store();
     objects.defaults = defaults_.get();
     objects.settings = PlaceSettings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
+    objects.screen = [](const SettingsScreenObjects& made) -> QWidget* {
+      const std::optional<SettingsPane> pane = made.pane;
+      SettingsGroups groups;
+      groups.notifications = !pane || *pane == SettingsPane::notifications;
+      groups.data = !pane || *pane == SettingsPane::data;
+      // The general group is not among the sections built yet.
+      if (!groups.notifications && !groups.data) return nullptr;
+      const PlaceSettings& s = made.settings;
+      return new SettingsSectionsView(
+          *made.store, SettingsSectionObjects{made.store, s.reminders, s.privacy, s.backups},
+          groups);
+    };
     settings_ = new SettingsWindow(std::move(objects));
     settings_->setAttribute(Qt::WA_DeleteOnClose);
     placeWithinScreen(*settings_, frontMainWindow());

@@ -103,6 +103,9 @@ std::span<const Translation> spanishListTexts();
 // (export_texts_spanish.cpp).
 std::span<const Translation> spanishExportTexts();
 
+// The settings sections' texts (settings_texts_spanish.cpp).
+std::span<const Translation> spanishSettingsTexts();
+
 // The rules screens' texts (rule_texts_spanish.cpp).
 std::span<const Translation> spanishRuleTexts();
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QPointer>
+#include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +67,32 @@ class ExportViewTest : public testing::LiveStoreTest {
   QPointer<ExportView> view;
   LedgerTransaction first;
 };
+
+// With automatic backups listed, a sheet shorter than the form scrolls:
+// no row of the readable exports is pressed below its own height.
+TEST_F(ExportViewTest, WithBackupsListedAShortSheetScrollsRatherThanSqueezingItsRows) {
+  using namespace std::chrono_literals;
+  const Timestamp first = Timestamp{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}};
+  waitFor(schedule->backUp(*store->environment(), first));
+  waitFor(schedule->backUp(*store->environment(), first + 2h));
+  ExportView* shown = open();
+  shown->resize(520, 560);
+  ASSERT_TRUE(spinUntil([&] { return shown->backupRows().size() == 2; }));
+  QCoreApplication::processEvents();
+  auto* form = shown->stack()->findChild<kit::Form*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_GT(form->verticalScrollBar()->maximum(), 0);
+  for (kit::FormSection* section : form->sections()) {
+    for (QWidget* row : section->rows()) {
+      if (row->isHidden()) continue;
+      const int needed = row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                  : row->minimumSizeHint().height();
+      EXPECT_GE(row->height(), needed);
+    }
+  }
+  EXPECT_GE(shown->receiptItemsSwitch()->height(),
+            shown->receiptItemsSwitch()->minimumSizeHint().height());
+}
 
 TEST_F(ExportViewTest, WithoutAutomaticBackupsThereAreThreeSectionsAndNoStatus) {
   ExportView* shown = open();

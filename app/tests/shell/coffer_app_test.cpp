@@ -17,6 +17,7 @@
 #include "app/model/linux_reminder_scheduler.h"
 #include "app/model/notification_router.h"
 #include "app/model/window_tasks.h"
+#include "app/settings/settings_sections_view.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/lock_cover.h"
 #include "app/shell/lock_gate.h"
@@ -190,6 +191,26 @@ TEST_F(CofferAppTest, HelpAndSettingsOpenInsideTheScreen) {
     EXPECT_LE(window->minimumHeight(), area.height());
   }
   EXPECT_EQ(settings->width(), SettingsWindow::kDefaultWidth) << "no narrower than it must be";
+}
+
+// The notifications and data tabs hold their sections; General has none yet.
+TEST_F(CofferAppTest, TheSettingsTabsHoldTheSectionsOfTheirPane) {
+  CofferApp& shown = started();
+  SettingsTabs& tabs = *shown.openSettings()->tabs();
+  EXPECT_EQ(tabs.screen(SettingsPane::general), nullptr);
+  auto* notifications =
+      qobject_cast<SettingsSectionsView*>(tabs.screen(SettingsPane::notifications));
+  ASSERT_NE(notifications, nullptr);
+  EXPECT_NE(notifications->notifications(), nullptr);
+  EXPECT_EQ(notifications->data(), nullptr);
+  auto* data = qobject_cast<SettingsSectionsView*>(tabs.screen(SettingsPane::data));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->notifications(), nullptr);
+  EXPECT_NE(data->data(), nullptr);
+  EXPECT_NE(data->backups(), nullptr);
+  EXPECT_NE(data->assistant(), nullptr);
+  // Every form plans the reminders, whatever it shows.
+  EXPECT_NE(data->reminderHooks(), nullptr);
 }
 
 TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {
