@@ -1,13 +1,17 @@
 #include "app/importexport/import_view.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/categories/category_menu.h"
+#include "app/importexport/import_payee_section.h"
 #include "app/importexport/import_reading_sections.h"
+#include "app/importexport/import_undo_section.h"
 #include "app/importexport/statement_import_model.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
@@ -18,6 +22,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/navigation/navigator.h"
 #include "core/dates/date_labels.h"
 #include "core/support/app_language.h"
 
@@ -61,11 +66,43 @@ void clearRows(kit::FormSection& section) {
 
 }  // namespace import_view_parts
 
-ImportView::ImportView(CofferStore& store, QWidget* parent)
-    : QWidget(parent), store_(store), model_(new StatementImportModel(store, this)) {
+ImportView::ImportView(CofferStore& store, Navigator* navigator, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      navigator_(navigator),
+      model_(new StatementImportModel(store, this)) {
   build();
   connect(model_, &StatementImportModel::changed, this, [this] { refresh(); });
+  connect(model_, &StatementImportModel::committed, this, [this] { kit::dismissSheet(this); });
   refresh();
+}
+
+ImportView::~ImportView() {
+  // The other import opens once this sheet is gone.
+  if (opensAppImport_ && navigator_) {
+    QTimer::singleShot(0, navigator_.data(), [navigator = navigator_] {
+      if (navigator) navigator->setShowingAppImporter(true);
+    });
+  }
+}
+
+ImportView::Note* ImportView::note(Field field) const {
+  switch (field) {
+    case Field::file:
+      return fileNote_;
+    case Field::account:
+      return accountNote_;
+    case Field::category:
+      return categoryNote_;
+    case Field::rows:
+      return rowsNote_;
+  }
+  return nullptr;
+}
+
+void ImportView::openAppImport() {
+  opensAppImport_ = true;
+  kit::dismissSheet(this);
 }
 
 void ImportView::build() {
@@ -79,8 +116,11 @@ void ImportView::build() {
 
   fileSection_ = form_->addSection(kit::interfaceText("File"));
   choose_ = new ActionRow(kit::interfaceText("Choose a file"), "doc", ColorToken::accent);
-  fileSection_->addRow(account_screens::rowFor(choose_));
+  QWidget* chooseRow = account_screens::rowFor(choose_);
+  fileSection_->addRow(chooseRow);
   connect(choose_, &QAbstractButton::clicked, this, [this] { openChooser(); });
+  fileNote_ = new Note(Field::file);
+  fileSection_->addRow(paddedRow(fileNote_, 0));
   fileHint_ = captionLabel(kit::interfaceText(
       "Choose the statement file from your bank (CSV, OFX, QFX, QIF or Norma 43)."));
   fileSection_->addRow(paddedRow(fileHint_, 10));
@@ -95,6 +135,18 @@ void ImportView::build() {
   columnsValue_ = import_view_parts::valueLabel();
   columnsRow_ = account_screens::titledRow(kit::interfaceText("Match the columns"), columnsValue_);
   fileSection_->addRow(columnsRow_);
+
+  fromAppSection_ = form_->addSection(
+      QString(), kit::interfaceText("Coming from YNAB, Monarch, Spendee or {app}? Bring every "
+                                    "account at once, with its categories and transfers.",
+                                    {{"app", std::string("Wallet")}}));
+  fromApp_ =
+      new ActionRow(kit::interfaceText("From another app"), "arrow.down.doc", ColorToken::accent);
+  fromAppSection_->addRow(account_screens::rowFor(fromApp_));
+  connect(fromApp_, &QAbstractButton::clicked, this, [this] { openAppImport(); });
+  lastImportSection_ = form_->addSection(kit::interfaceText("Last import"));
+  removedSection_ = form_->addSection();
+  undo_ = new ImportUndoSection(store_, *lastImportSection_, *removedSection_, this);
 
   whereSection_ = form_->addSection(kit::interfaceText("Where it goes"));
   kit::Binding<std::optional<Uuid>> account{[this] { return model_->accountID(); },
@@ -122,14 +174,43 @@ void ImportView::build() {
     }
     return entries;
   });
-  whereSection_->addRow(account_screens::titledRow(kit::interfaceText("Account"), accountMenu_));
+  QWidget* accountRow = account_screens::titledRow(kit::interfaceText("Account"), accountMenu_);
+  whereSection_->addRow(accountRow);
+  accountNote_ = new Note(Field::account);
+  whereSection_->addRow(paddedRow(accountNote_, 0));
+  categoryMenu_ = new CategoryMenu(
+      kit::Binding<std::optional<Uuid>>{[this] { return model_->categoryID(); },
+                                        [this](std::optional<Uuid> id) {
+                                          if (id) model_->chooseCategory(*id);
+                                        }},
+      store_.categories(), store_.mostUsedCategoryIDs(), std::nullopt, std::nullopt, &store_);
+  QWidget* categoryRow = account_screens::titledRow(kit::interfaceText("Category"), categoryMenu_);
+  whereSection_->addRow(categoryRow);
+  categoryNote_ = new Note(Field::category);
+  whereSection_->addRow(paddedRow(categoryNote_, 0));
+  whereSection_->addRow(paddedRow(captionLabel(kit::interfaceText(
+      "Each transaction goes into its payee's default category, or else the one you choose. Your "
+      "rules then sort them."))));
+  currencyNotice_ = captionLabel(QString(), ColorToken::caution);
+  whereSection_->addRow(paddedRow(currencyNotice_));
 
   columnsSection_ = form_->addSection(kit::interfaceText("Match the columns"));
   readingSection_ = form_->addSection(kit::interfaceText("Format"));
+  payeeSection_ = form_->addSection(kit::interfaceText("Payees in this file"));
+  payees_ = new ImportPayeeSection(
+      *payeeSection_,
+      kit::Binding<StatementPayeeDecisions>{[this] { return model_->payeeDecisions(); },
+                                            [this](StatementPayeeDecisions decisions) {
+                                              model_->setPayeeDecisions(std::move(decisions));
+                                            }},
+      this);
 
   countsSection_ = form_->addSection(kit::interfaceText("What will be imported"));
   readyValue_ = import_view_parts::valueLabel(ColorToken::ink);
-  countsSection_->addRow(account_screens::titledRow(kit::interfaceText("Ready"), readyValue_));
+  QWidget* readyRow = account_screens::titledRow(kit::interfaceText("Ready"), readyValue_);
+  countsSection_->addRow(readyRow);
+  rowsNote_ = new Note(Field::rows);
+  countsSection_->addRow(paddedRow(rowsNote_, 0));
   duplicatesValue_ = import_view_parts::valueLabel(ColorToken::caution);
   duplicatesRow_ =
       account_screens::titledRow(kit::interfaceText("Possible duplicates"), duplicatesValue_);
@@ -148,11 +229,21 @@ void ImportView::build() {
   cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   cancel_->setAccessibleName(cancel_->text());
   stack->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
+  cancel_->setShortcut(QKeySequence::Cancel);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
+  import_ = new kit::PillButton(QString(), kit::PillButton::Kind::ink);
+  stack->addToolbarItem(import_, kit::ToolbarPlacement::confirmation);
+  connect(import_, &QAbstractButton::clicked, this, [this] { model_->press(); });
   kit::sheetFrame(this, 520, 640);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack);
+
+  goesToMissing_ = std::make_unique<kit::GoesToMissing<Field>>(*form_, nullptr);
+  goesToMissing_->setField(Field::file, chooseRow, choose_);
+  goesToMissing_->setField(Field::account, accountRow, accountMenu_);
+  goesToMissing_->setField(Field::category, categoryRow, categoryMenu_);
+  goesToMissing_->setField(Field::rows, readyRow);
 }
 
 void ImportView::openChooser() {
@@ -180,6 +271,22 @@ void ImportView::refresh() {
   refreshFile();
   refreshReading();
   refreshPlan();
+  refreshMissing();
+}
+
+void ImportView::refreshMissing() {
+  const std::int64_t count = model_->plan() ? model_->plan()->selectedCount() : 0;
+  import_->setText(kit::interfaceText("Import {count,number,integer}", {{"count", count}}));
+  import_->setAccessibleName(import_->text());
+  import_->setEnabled(!model_->isCommitting());
+  const std::optional<MissingField<Field>>& missing = model_->missing();
+  std::optional<Field> still;
+  if (auto lack = model_->firstMissing()) still = lack->field;
+  for (Note* one : {fileNote_, accountNote_, categoryNote_, rowsNote_}) one->follow(missing, still);
+  if (missing != followed_) {
+    followed_ = missing;
+    goesToMissing_->update(missing);
+  }
 }
 
 void ImportView::refreshFile() {
@@ -196,6 +303,14 @@ void ImportView::refreshFile() {
   recordsRow_->setVisible(source.has_value());
   columnsRow_->setVisible(source && source->csv());
   whereSection_->setVisible(source.has_value());
+  fromAppSection_->setVisible(!source);
+  if (source) {
+    lastImportSection_->setVisible(false);
+    removedSection_->setVisible(false);
+  }
+  const std::optional<std::string> notice = model_->currencyNotice();
+  currencyNotice_->parentWidget()->setVisible(notice.has_value());
+  currencyNotice_->setText(notice ? QString::fromStdString(*notice) : QString());
   if (!source) return;
   formatValue_->setText(import_view_parts::formatName(*source));
   recordsValue_->setText(QString::number(source->recordCount()));
@@ -223,6 +338,7 @@ void ImportView::refreshReading() {
 
 void ImportView::refreshPlan() {
   const std::optional<ImportPlan>& plan = model_->plan();
+  payees_->show(model_->payeeProposals(), store_.payeeMatcher());
   countsSection_->setVisible(plan.has_value());
   previewSection_->setVisible(plan && !plan->candidates.empty());
   skippedSection_->setVisible(plan && !plan->failures.empty());

@@ -1,20 +1,29 @@
 // The statement import sheet: the chosen file (its message, the chooser,
 // its format, records and columns), the account it goes into, the sections
 // that correct how it is read, and its plan: the counts, the first twelve
-// rows with their ticks and the first eight lines that could not be read.
-// What it holds lives in a StatementImportModel; the sheet lays it out.
+// rows with their ticks and the first eight lines that could not be read;
+// the category, the payee decisions, the undo of the last import and the
+// import button, whose refusals point at what is missing. What it holds
+// lives in a StatementImportModel; the sheet lays it out.
 #pragma once
 
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "app/importexport/statement_import_model.h"
+#include "app/kit/missing_field.h"
 
 namespace coffer {
 
+class CategoryMenu;
 class CofferStore;
-class StatementImportModel;
+class ImportPayeeSection;
+class ImportUndoSection;
+class Navigator;
 
 namespace account_screens {
 class ActionRow;
@@ -35,7 +44,13 @@ class ImportView : public QWidget {
   static constexpr int kPreviewRows = 12;
   static constexpr int kSkippedLines = 8;
 
-  explicit ImportView(CofferStore& store, QWidget* parent = nullptr);
+  using Field = StatementImportModel::Field;
+  using Note = kit::MissingNote<Field>;
+
+  // Without a navigator "From another app" only closes the sheet.
+  explicit ImportView(CofferStore& store, Navigator* navigator = nullptr,
+                      QWidget* parent = nullptr);
+  ~ImportView() override;
 
   StatementImportModel& model() const noexcept { return *model_; }
   kit::Form* form() const noexcept { return form_; }
@@ -55,7 +70,23 @@ class ImportView : public QWidget {
     return previewRows_;
   }
 
+  kit::PillButton* importButton() const noexcept { return import_; }
+  kit::PillButton* cancelButton() const noexcept { return cancel_; }
+  CategoryMenu* categoryMenu() const noexcept { return categoryMenu_; }
+  kit::KitLabel* currencyNotice() const noexcept { return currencyNotice_; }
+  account_screens::ActionRow* fromAnotherAppButton() const noexcept { return fromApp_; }
+  kit::FormSection* fromAnotherAppSection() const noexcept { return fromAppSection_; }
+  kit::FormSection* whereSection() const noexcept { return whereSection_; }
+  kit::FormSection* payeeSection() const noexcept { return payeeSection_; }
+  ImportPayeeSection& payees() const noexcept { return *payees_; }
+  ImportUndoSection& undo() const noexcept { return *undo_; }
+  // The note under the control of `field`.
+  Note* note(Field field) const;
+  kit::GoesToMissing<Field>& goesToMissing() const noexcept { return *goesToMissing_; }
+
   void openChooser();
+  // "From another app": closes the sheet, which then opens that import.
+  void openAppImport();
 
  private:
   void build();
@@ -63,9 +94,12 @@ class ImportView : public QWidget {
   void refreshFile();
   void refreshReading();
   void refreshPlan();
+  void refreshMissing();
 
   CofferStore& store_;
+  QPointer<Navigator> navigator_;
   StatementImportModel* model_;
+  bool opensAppImport_ = false;
   kit::Form* form_ = nullptr;
   kit::FormSection* messageSection_ = nullptr;
   kit::KitLabel* fileMessage_ = nullptr;
@@ -93,6 +127,22 @@ class ImportView : public QWidget {
   kit::FormSection* skippedSection_ = nullptr;
   std::vector<account_screens::ActionRow*> previewRows_;
   kit::PillButton* cancel_ = nullptr;
+  kit::PillButton* import_ = nullptr;
+  CategoryMenu* categoryMenu_ = nullptr;
+  kit::KitLabel* currencyNotice_ = nullptr;
+  kit::FormSection* fromAppSection_ = nullptr;
+  account_screens::ActionRow* fromApp_ = nullptr;
+  kit::FormSection* lastImportSection_ = nullptr;
+  kit::FormSection* removedSection_ = nullptr;
+  ImportUndoSection* undo_ = nullptr;
+  kit::FormSection* payeeSection_ = nullptr;
+  ImportPayeeSection* payees_ = nullptr;
+  Note* fileNote_ = nullptr;
+  Note* accountNote_ = nullptr;
+  Note* categoryNote_ = nullptr;
+  Note* rowsNote_ = nullptr;
+  std::unique_ptr<kit::GoesToMissing<Field>> goesToMissing_;
+  std::optional<MissingField<Field>> followed_;
   QPointer<QFileDialog> chooser_;
   // The read file the reading sections were last filled for.
   std::uint64_t filledFor_ = 0;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/model/coffer_store.h"
+#include "app/model/statement_import_writes.h"
 #include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
@@ -32,6 +33,7 @@ void StatementImportModel::readFile(std::filesystem::path file) {
               }
               source_ = std::move(std::get<ImportSource>(read));
               ++sourceNumber_;
+              decisions_.clear();
               emit changed();
               rebuild();
             });
@@ -91,6 +93,7 @@ void StatementImportModel::planWith(const Uuid& accountID, std::uint64_t number)
               if (rebuildNumber_ != number) return;
               isPlanning_ = false;
               plan_ = std::move(plan);
+              updateProposals();
               emit changed();
             });
 }
@@ -99,7 +102,99 @@ void StatementImportModel::toggle(std::size_t index) {
   if (!plan_ || index >= plan_->candidates.size()) return;
   ImportCandidate& candidate = plan_->candidates[index];
   candidate.isSelected = !candidate.isSelected;
+  updateProposals();
   emit changed();
+}
+
+void StatementImportModel::chooseCategory(const Uuid& categoryID) {
+  categoryID_ = categoryID;
+  emit changed();
+}
+
+void StatementImportModel::setPayeeDecisions(StatementPayeeDecisions decisions) {
+  decisions_ = std::move(decisions);
+  emit changed();
+}
+
+void StatementImportModel::updateProposals() {
+  std::vector<std::string> texts;
+  if (plan_) {
+    for (const ImportCandidate& candidate : plan_->candidates)
+      if (candidate.isSelected && candidate.payee) texts.push_back(*candidate.payee);
+  }
+  proposals_ = texts.empty() ? std::vector<StatementPayeeProposal>{}
+                             : StatementPayees::proposals(texts, store_.payeeMatcher());
+}
+
+std::optional<CurrencyCode> StatementImportModel::accountCurrency() const {
+  if (!accountID_) return std::nullopt;
+  for (const Account& account : store_.accounts())
+    if (account.id == *accountID_) return account.currency;
+  return std::nullopt;
+}
+
+std::optional<std::string> StatementImportModel::currencyNotice() const {
+  const StatementFile* file = source_ ? source_->statement() : nullptr;
+  if (!file || !file->currency || !accountID_) return std::nullopt;
+  for (const Account& account : store_.accounts()) {
+    if (account.id != *accountID_) continue;
+    if (account.currency == *file->currency) return std::nullopt;
+    return localizedInAppLanguage(
+        "This file is in {file} and {account} is in {currency}. Nothing converts the amounts, so "
+        "pick an account in {file} to import it.",
+        {{"file", file->currency->code()},
+         {"account", account.name},
+         {"currency", account.currency.code()}});
+  }
+  return std::nullopt;
+}
+
+std::optional<StatementImportModel::Lack> StatementImportModel::firstMissing() const {
+  if (!source_) return Lack{Field::file, localizedInAppLanguage("Choose a file first.")};
+  if (!accountID_) return Lack{Field::account, localizedInAppLanguage("Pick an account.")};
+  if (const StatementFile* file = source_->statement();
+      file && file->currency && accountCurrency() && *accountCurrency() != *file->currency) {
+    return Lack{Field::account, localizedInAppLanguage("Pick an account in {currency}.",
+                                                       {{"currency", file->currency->code()}})};
+  }
+  if (!categoryID_) return Lack{Field::category, localizedInAppLanguage("Pick a category.")};
+  if (!plan_ || plan_->selectedCount() == 0)
+    return Lack{Field::rows, localizedInAppLanguage("Nothing is ticked to import.")};
+  return std::nullopt;
+}
+
+bool StatementImportModel::press() {
+  if (isCommitting_) return false;
+  if (std::optional<Lack> lack = firstMissing()) {
+    missing_ = MissingField<Field>::after(missing_, lack->field, std::move(lack->message));
+    emit changed();
+    return false;
+  }
+  commit();
+  return true;
+}
+
+void StatementImportModel::commit() {
+  if (!plan_ || !categoryID_) return;
+  if (plan_->candidates.empty()) return;
+  isCommitting_ = true;
+  emit changed();
+  // Every candidate carries the account the plan was made for.
+  StatementImportWrite write{.candidates = plan_->candidates,
+                             .accountID = plan_->candidates.front().accountID,
+                             .decisions = {},
+                             .categoryID = *categoryID_};
+  for (const StatementPayeeProposal& proposal : proposals_) {
+    auto chosen = decisions_.find(proposal.rawText);
+    write.decisions.emplace(proposal.rawText,
+                            chosen != decisions_.end() ? chosen->second : proposal.defaultDecision);
+  }
+  deliverTo(this, importStatement(store_, std::move(write)),
+            [this](std::optional<StatementCommit::Result> result) {
+              isCommitting_ = false;
+              emit changed();
+              if (result) emit committed();
+            });
 }
 
 }  // namespace coffer

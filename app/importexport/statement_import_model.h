@@ -3,7 +3,9 @@
 // nothing, the account it goes into, the existing movements of that account
 // (read once per account) and the plan with its ticks. The file is read and
 // each plan built by the app model away from this thread; a newer read or
-// rebuild supersedes the one before, whose late answer is dropped.
+// rebuild supersedes the one before, whose late answer is dropped. Then the
+// category, the payee decisions, the refusal of an import that lacks
+// something and the import's one write.
 #pragma once
 
 #include <QObject>
@@ -13,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/categories/statement_payees.h"
+#include "core/money/currency_code.h"
+#include "core/support/missing_field.h"
 #include "core/support/uuid.h"
 #include "services/importexport/import_records.h"
 #include "services/importexport/import_source.h"
@@ -25,6 +30,9 @@ class StatementImportModel : public QObject {
   Q_OBJECT
 
  public:
+  // The controls a refused import points to, in the order they are checked.
+  enum class Field { file, account, category, rows };
+
   explicit StatementImportModel(CofferStore& store, QObject* parent = nullptr);
 
   const std::optional<ImportSource>& source() const noexcept { return source_; }
@@ -55,11 +63,45 @@ class StatementImportModel : public QObject {
   // Flips the tick of the candidate at `index` of the plan.
   void toggle(std::size_t index);
 
+  const std::optional<Uuid>& categoryID() const noexcept { return categoryID_; }
+  // Does not replan.
+  void chooseCategory(const Uuid& categoryID);
+
+  // One proposal per distinct payee text of the ticked candidates; empty
+  // while there is no plan.
+  const std::vector<StatementPayeeProposal>& payeeProposals() const noexcept { return proposals_; }
+  const StatementPayeeDecisions& payeeDecisions() const noexcept { return decisions_; }
+  void setPayeeDecisions(StatementPayeeDecisions decisions);
+
+  // "This file is in …": a statement file that states a currency other
+  // than the chosen account's. Such a file is not imported, since nothing
+  // converts its amounts.
+  std::optional<std::string> currencyNotice() const;
+
+  // The first thing the import lacks, with its sentence; none when it can
+  // go ahead.
+  struct Lack {
+    Field field;
+    std::string message;
+  };
+  std::optional<Lack> firstMissing() const;
+  const std::optional<MissingField<Field>>& missing() const noexcept { return missing_; }
+
+  // The import press: a lack is kept as the refusal (its press counted);
+  // otherwise the import is written once. True when the write started.
+  bool press();
+  bool isCommitting() const noexcept { return isCommitting_; }
+
  signals:
   void changed();
+  // The import was written.
+  void committed();
 
  private:
   void planWith(const Uuid& accountID, std::uint64_t number);
+  void commit();
+  void updateProposals();
+  std::optional<CurrencyCode> accountCurrency() const;
 
   CofferStore& store_;
   std::optional<ImportSource> source_;
@@ -74,6 +116,11 @@ class StatementImportModel : public QObject {
   bool isReading_ = false;
   bool isPlanning_ = false;
   std::int64_t fingerprintLoads_ = 0;
+  std::optional<Uuid> categoryID_;
+  std::vector<StatementPayeeProposal> proposals_;
+  StatementPayeeDecisions decisions_;
+  std::optional<MissingField<Field>> missing_;
+  bool isCommitting_ = false;
 };
 
 }  // namespace coffer

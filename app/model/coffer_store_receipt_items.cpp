@@ -15,6 +15,7 @@ namespace coffer {
 
 using store_internal::inBackground;
 using store_internal::ready;
+using store_internal::reportedDone;
 
 namespace {
 
@@ -164,6 +165,25 @@ QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite
         learnNow(environment, write);
         return nullptr;
       });
+}
+
+QFuture<std::vector<Receipt>> savedReceipts(CofferStore& store, Uuid transactionID) {
+  if (!store.environment()) return ready(std::vector<Receipt>{});
+  return QtConcurrent::run(&store.pool(),
+                           [environment = *store.environment(), transactionID]() mutable {
+                             try {
+                               return environment.receiptPapers.receipts(transactionID);
+                             } catch (...) {
+                               return std::vector<Receipt>{};
+                             }
+                           });
+}
+
+QFuture<bool> removeSavedReceipt(CofferStore& store, Receipt receipt) {
+  if (!store.environment()) return ready(false);
+  return reportedDone(store, [environment = *store.environment(), id = receipt.id]() mutable {
+    environment.receiptPapers.deleteReceipt(id);
+  });
 }
 
 }  // namespace coffer

@@ -68,4 +68,14 @@ struct ItemizationWrite {
 // recorded is logged under "receipts", a decline not recorded is ignored.
 QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite write);
 
+// The receipt papers stored with the transaction, in their stored order;
+// empty without a space or when the read fails.
+QFuture<std::vector<Receipt>> savedReceipts(CofferStore& store, Uuid transactionID);
+
+// Removes a stored receipt with the items printed on it, in one write
+// (refused for a reconciled transaction, or when the items left would not
+// add up). True once removed; a failure is reported through the store's
+// write failure; false without a space.
+QFuture<bool> removeSavedReceipt(CofferStore& store, Receipt receipt);
+
 }  // namespace coffer

@@ -63,7 +63,7 @@ void addHostedViews(SheetViews& views) {
   });
   views.add(SheetKind::importer, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
-    return new ImportView(*sheet.objects.store);
+    return new ImportView(*sheet.objects.store, sheet.objects.navigator);
   });
   views.add(SheetKind::exporter, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

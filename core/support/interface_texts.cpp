@@ -41,7 +41,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishRateTexts,          detail::spanishTaxScreenTexts,
     detail::spanishExportTexts,        detail::spanishReconcileTexts,
     detail::spanishRuleTexts,          detail::spanishStatementImportTexts,
-    detail::spanishSettingsTexts,      detail::spanishIndicatorStripTexts};
+    detail::spanishReceiptItemsTexts,  detail::spanishSettingsTexts,
+    detail::spanishIndicatorStripTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -82,6 +82,8 @@ std::span<const Translation> spanishCommitmentTexts();
 // The receipt intake's and its line sheet's texts
 // (receipt_intake_texts_spanish.cpp).
 std::span<const Translation> spanishReceiptIntakeTexts();
+// The items sheet's texts (receipt_items_texts_spanish.cpp).
+std::span<const Translation> spanishReceiptItemsTexts();
 // The receipt and product screens' shared pieces (product_texts_spanish.cpp).
 std::span<const Translation> spanishProductTexts();
 // The budget page's texts (budget_texts_spanish.cpp).

@@ -48,6 +48,53 @@ constexpr Translation kSpanishStatementImportTexts[] = {
      "OFX, QFX, QIF o Norma 43."},
     {"This file holds investment transactions, which this import does not read.",
      "Este archivo contiene operaciones de inversión, que esta importación no lee."},
+    {"Last import", "Última importación"},
+    {"From another app", "Desde otra aplicación"},
+    {"Coming from YNAB, Monarch, Spendee or {app}? Bring every account at once, with its "
+     "categories and transfers.",
+     "¿Vienes de YNAB, Monarch, Spendee o {app}? Trae todas las cuentas a la vez, con sus "
+     "categorías y transferencias."},
+    {"Choose a file first.", "Elige antes un archivo."},
+    {"Nothing is ticked to import.", "No hay nada marcado para importar."},
+    {"Import {count,number,integer}", "Importar {count,number,integer}"},
+    {"Each transaction goes into its payee's default category, or else the one you choose. Your "
+     "rules then sort them.",
+     "Cada movimiento va a la categoría habitual de su beneficiario o, si no, a la que elijas. "
+     "Después tus reglas los ordenan."},
+    {"This file is in {file} and {account} is in {currency}. Nothing converts the amounts, so "
+     "pick an account in {file} to import it.",
+     "Este archivo está en {file} y {account} está en {currency}. Nada convierte los importes, "
+     "así que elige una cuenta en {file} para importarlo."},
+    {"Pick an account in {currency}.", "Elige una cuenta en {currency}."},
+    {"Payees in this file", "Beneficiarios de este archivo"},
+    {"Accept every suggestion", "Aceptar todas las sugerencias"},
+    {"One name on the statement looks like a payee you already have. Accepting links them, so "
+     "next time they match automatically.",
+     "Un nombre del extracto parece un beneficiario que ya tienes. Al aceptar se enlazan, así "
+     "que la próxima vez coincidirán solos."},
+    {"{count,number,integer} names look like payees you already have. If you accept, Tallyfern "
+     "will recognize them from now on.",
+     "{count,number,integer} nombres parecen beneficiarios que ya tienes. Si aceptas, Tallyfern "
+     "los reconocerá a partir de ahora."},
+    {"{count, plural, one {# row} other {# rows}}",
+     "{count, plural, one {# fila} other {# filas}}"},
+    {"The same name, ignoring company suffixes and bank words",
+     "El mismo nombre, sin sufijos de empresa ni palabras del banco"},
+    {"Some words in common, so check it", "Algunas palabras en común, así que revísalo"},
+    {"A new shop under this name", "Un comercio nuevo con este nombre"},
+    {"Undo the last import", "Deshacer la última importación"},
+    {"Undo the last import?", "¿Deshacer la última importación?"},
+    {"{count, plural, one {# transaction} other {# transactions}} into {account}, {time}",
+     "{count, plural, one {# movimiento} other {# movimientos}} en {account}, {time}"},
+    {"This removes the transactions it added to {account}, including any you changed since, "
+     "but keeps those with an attachment or a receipt. The payees it created stay.",
+     "Esto quita los movimientos que añadió a {account}, también los que hayas cambiado desde "
+     "entonces, pero conserva los que tienen un adjunto o un tique. Los beneficiarios que creó "
+     "se quedan."},
+    {"Remove {count, plural, one {# transaction} other {# transactions}}",
+     "Quitar {count, plural, one {# movimiento} other {# movimientos}}"},
+    {"Removed {count, plural, one {# transaction} other {# transactions}}.",
+     "{count, plural, one {Se ha quitado # movimiento} other {Se han quitado # movimientos}}."},
 };
 
 }  // namespace

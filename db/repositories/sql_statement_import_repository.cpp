@@ -50,9 +50,13 @@ constexpr const char* kStatementImportSummary =
     "LEFT JOIN ledgerTransaction t ON t.id = i.transactionId AND t.deletedAt IS NULL\n"
     "WHERE s.id = ? GROUP BY s.id";
 constexpr const char* kUndoneAt = "SELECT id, undoneAt FROM statementImport WHERE id = ?1";
+// A transaction that carries an attachment or a receipt stays: the user put
+// work into it that the undo would lose.
 constexpr const char* kLiveTransactions =
     "SELECT t.id FROM statementImportItem i JOIN ledgerTransaction t ON t.id = i.transactionId\n"
-    "WHERE i.importId = ? AND t.deletedAt IS NULL";
+    "WHERE i.importId = ? AND t.deletedAt IS NULL\n"
+    "  AND NOT EXISTS (SELECT 1 FROM transactionAttachment AS a WHERE a.transactionId = t.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = t.id)";
 constexpr const char* kStatementImportMarkUndone =
     "UPDATE statementImport SET undoneAt = ?1, updatedAt = ?1 WHERE id = ?2";
 

@@ -100,8 +100,9 @@ class SqlStatementImportRepository {
   // such import), AlreadyUndone, NotTheLatest (another import, or none, is
   // the latest undoable one), Reconciled (with the count). Otherwise deletes
   // for good the import's transactions that are neither trashed nor merged
-  // away (trashed ones stay in the trash), stamps undoneAt and gives the
-  // number of transactions deleted.
+  // away (trashed ones stay in the trash) and carry no attachment or receipt
+  // (those stay in the ledger), stamps undoneAt and gives the number of
+  // transactions deleted.
   std::int64_t undoImport(const Uuid& importID);
 
  private:

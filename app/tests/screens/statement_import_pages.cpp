@@ -1,7 +1,8 @@
 // The gallery's statement import sheet: fresh, a file that could not be
 // read, a CSV file with its columns and plan (duplicates, unreadable lines)
-// and a QIF statement whose date order is left open. Each page has an app
-// model of its own over an in-memory ledger and a file of its own.
+// a QIF statement whose date order is left open, the undo of the last
+// import, and a refused import. Each page has an app model of its own over
+// an in-memory ledger and a file of its own.
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/importexport/import_undo_section.h"
 #include "app/importexport/import_view.h"
 #include "app/importexport/statement_import_model.h"
 #include "app/kit/sheet_frame.h"
@@ -21,7 +23,7 @@ namespace coffer::gallery {
 
 namespace {
 
-enum class ImportState { fresh, failed, csv, statement };
+enum class ImportState { fresh, failed, csv, statement, undo, refused };
 
 class ImportScene : public QWidget {
  public:
@@ -37,8 +39,32 @@ class ImportScene : public QWidget {
                            .openingBalance = Money(0, CurrencyCode::eur()),
                            .openingDate = CalendarDate{2026, 1, 1}};
     environment_.accounts->save(everyday);
+    const Category groceries{
+        .id = Uuid::random(),
+        .name = galleryText(language, "Groceries", "Supermercado").toStdString(),
+        .kind = CategoryKind::expense};
+    environment_.categories->save(groceries);
+    environment_.payees->save(Payee{Uuid::random(), "Café Luna", std::nullopt});
+    environment_.payees->save(Payee{Uuid::random(), "Mercado Central Norte", std::nullopt});
+    if (state == ImportState::undo) {
+      std::vector<LedgerTransaction> imported;
+      for (int i = 0; i < 3; ++i) {
+        LedgerTransaction t{.id = Uuid::random(), .date = CalendarDate{2026, 3, 2 + i}};
+        const Money amount(-1250 - 100 * i, CurrencyCode::eur());
+        t.status = TransactionStatus::cleared;
+        t.entries = {Entry{.id = Uuid::random(), .accountID = everyday.id, .amount = amount},
+                     Entry{.id = Uuid::random(),
+                           .accountID = everyday.id,
+                           .categoryID = groceries.id,
+                           .amount = Money(-amount.minorUnits, CurrencyCode::eur())}};
+        imported.push_back(std::move(t));
+      }
+      environment_.imports.recordImport(imported, {}, {}, everyday.id,
+                                        Timestamp{std::chrono::seconds(1772715600)});
+    }
     store_.setEnvironment(environment_);
     store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    reloading_ = store_.reload();
     layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
     layers_.addScrim();
     view_ = new ImportView(store_);
@@ -46,6 +72,10 @@ class ImportScene : public QWidget {
                      GallerySheetLayers::hinted({520, 640}, 760), 40);
     switch (state) {
       case ImportState::fresh:
+      case ImportState::undo:
+        break;
+      case ImportState::refused:
+        view_->model().press();
         break;
       case ImportState::failed:
         view_->model().readFile(file("statement.csv", "%PDF-1.7"));
@@ -59,6 +89,7 @@ class ImportScene : public QWidget {
         }
         text += "31/02/2026;Error;-3,00\n;Sin fecha;-1,00\n";
         view_->model().readFile(file("extracto.csv", text));
+        view_->model().chooseCategory(groceries.id);
         break;
       }
       case ImportState::statement:
@@ -77,7 +108,11 @@ class ImportScene : public QWidget {
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     StatementImportModel* model = &view_->model();
-    settleGalleryWork({[model] { return !model->isReading() && !model->isPlanning(); }});
+    ImportUndoSection* undo = &view_->undo();
+    QFuture<void> reloading = reloading_;
+    settleGalleryWork({[model] { return !model->isReading() && !model->isPlanning(); },
+                       [undo] { return !undo->isLoading(); },
+                       [reloading] { return reloading.isFinished(); }});
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
@@ -93,6 +128,7 @@ class ImportScene : public QWidget {
   CofferStore store_;
   GallerySheetLayers layers_;
   ImportView* view_ = nullptr;
+  QFuture<void> reloading_;
 };
 
 GalleryPage importPage(const char* name, ImportState state) {
@@ -107,7 +143,9 @@ std::vector<GalleryPage> statementImportPages() {
   return {importPage("statement-import-fresh", ImportState::fresh),
           importPage("statement-import-failed", ImportState::failed),
           importPage("statement-import-csv", ImportState::csv),
-          importPage("statement-import-statement", ImportState::statement)};
+          importPage("statement-import-statement", ImportState::statement),
+          importPage("statement-import-undo", ImportState::undo),
+          importPage("statement-import-refused", ImportState::refused)};
 }
 
 }  // namespace coffer::gallery

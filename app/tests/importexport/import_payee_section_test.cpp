@@ -1,0 +1,132 @@
+#include "app/importexport/import_payee_section.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/accounts/account_screens_internal.h"
+#include "app/kit/form_style.h"
+#include "app/kit/kit_label.h"
+#include "app/tests/editor/menu_reader.h"
+#include "app/tests/support/waiting.h"
+#include "core/support/app_language.h"
+
+namespace coffer {
+namespace import_payee_section_test {
+namespace {
+
+using testing::openMenu;
+using testing::spinUntil;
+
+class PayeeSection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    section = form.addSection("Payees in this file");
+    form.resize(520, 900);
+    form.show();
+  }
+
+  StatementPayeeProposal proposal(std::string text, std::int64_t occurrences,
+                                  std::optional<PayeeMatch> match) {
+    StatementPayeeProposal made{std::move(text), occurrences, match,
+                                StatementPayeeDecision::create()};
+    if (match && match->tier == PayeeMatchTier::alias)
+      made.defaultDecision = StatementPayeeDecision::link(match->payeeID);
+    return made;
+  }
+  kit::MenuPicker* menu(ImportPayeeSection& payees, std::size_t row) {
+    kit::MenuPicker* picker = payees.menus().at(row);
+    EXPECT_TRUE(spinUntil([&] { return picker->isVisible(); }));
+    return picker;
+  }
+
+  kit::Form form;
+  kit::FormSection* section = nullptr;
+  Payee lopez{Uuid::random(), "Lopez Bakery", std::nullopt};
+  Payee market{Uuid::random(), "Market", std::nullopt};
+  PayeeMatcher matcher{{lopez, market}, {}, {}, PayeeTextSource::receipt};
+  StatementPayeeDecisions decisions;
+  kit::Binding<StatementPayeeDecisions> binding{
+      [this] { return decisions; },
+      [this](StatementPayeeDecisions now) { decisions = std::move(now); }};
+};
+
+TEST_F(PayeeSection, ShowsEachTextWithItsCountReasonAndCurrentDecision) {
+  ImportPayeeSection payees(*section, binding);
+  payees.show({}, matcher);
+  EXPECT_FALSE(section->isVisibleTo(&form));
+
+  payees.show({proposal("LOPEZ BAKERY SL", 12, PayeeMatch{lopez.id, PayeeMatchTier::similar}),
+               proposal("MARKET", 1, PayeeMatch{market.id, PayeeMatchTier::alias}),
+               proposal("Kiosk", 1, std::nullopt)},
+              matcher);
+  ASSERT_TRUE(section->isVisibleTo(&form));
+  ASSERT_NE(payees.acceptButton(), nullptr);
+  EXPECT_EQ(payees.summaryLabel()->text(), ImportPayeeSection::summaryText(1));
+  EXPECT_EQ(payees.counts().at(0)->text(), "12 rows");
+  EXPECT_EQ(payees.counts().at(1)->text(), "1 row");
+  EXPECT_EQ(payees.reasons().at(0)->text(), "Some words in common, so check it");
+  EXPECT_EQ(payees.reasons().at(1)->text(), "You confirmed this name before");
+  EXPECT_EQ(payees.reasons().at(2), nullptr);
+
+  EXPECT_EQ(
+      openMenu(menu(payees, 0)),
+      (std::vector<std::string>{"Lopez Bakery", "[x] A new shop under this name", "No payee"}));
+  EXPECT_EQ(menu(payees, 1)->currentName(), "Market");
+  EXPECT_EQ(openMenu(menu(payees, 2)),
+            (std::vector<std::string>{"[x] A new shop under this name", "No payee"}));
+  EXPECT_TRUE(decisions.empty());
+
+  // A choice equal to the default is stored all the same.
+  openMenu(menu(payees, 2), "A new shop under this name");
+  EXPECT_EQ(decisions, (StatementPayeeDecisions{{"Kiosk", StatementPayeeDecision::create()}}));
+
+  // Accepting links a suggestion even after "No payee", and only it.
+  openMenu(menu(payees, 0), "No payee");
+  EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::skip());
+  payees.acceptButton()->click();
+  EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::link(lopez.id));
+  EXPECT_EQ(menu(payees, 0)->currentName(), "Lopez Bakery");
+  EXPECT_EQ(decisions.size(), 2u);
+  payees.acceptButton()->click();
+  EXPECT_EQ(decisions.size(), 2u);
+}
+
+TEST_F(PayeeSection, TheSuggestionSummaryCountsOnlyMatchesThatAreNotSure) {
+  struct Case {
+    const char* name;
+    std::vector<PayeeMatchTier> tiers;
+    std::optional<std::string> summary;
+  };
+  const Case cases[] = {
+      {"only confirmed names", {PayeeMatchTier::alias, PayeeMatchTier::alias}, std::nullopt},
+      {"one suggestion",
+       {PayeeMatchTier::alias, PayeeMatchTier::normalized},
+       "One name on the statement looks like a payee you already have. Accepting links them, so "
+       "next time they match automatically."},
+      {"three suggestions",
+       {PayeeMatchTier::similar, PayeeMatchTier::normalized, PayeeMatchTier::similar},
+       "3 names look like payees you already have. If you accept, Tallyfern will recognize "
+       "them from now on."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportPayeeSection payees(*section, binding);
+    std::vector<StatementPayeeProposal> list;
+    for (std::size_t i = 0; i < c.tiers.size(); ++i)
+      list.push_back(proposal("Text " + std::to_string(i), 1, PayeeMatch{lopez.id, c.tiers[i]}));
+    list.push_back(proposal("Unmatched", 1, std::nullopt));
+    payees.show(list, matcher);
+    EXPECT_EQ(payees.summaryLabel() != nullptr, c.summary.has_value());
+    EXPECT_EQ(payees.acceptButton() != nullptr, c.summary.has_value());
+    if (c.summary) {
+      EXPECT_EQ(payees.summaryLabel()->text().toStdString(), *c.summary);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace import_payee_section_test
+}  // namespace coffer
