@@ -15,7 +15,7 @@ namespace coffer {
 
 namespace {
 
-constexpr int kRowSymbolSide = 22;
+constexpr int kTopicSymbolSide = 22;
 constexpr int kTitleSummarySpacing = 2;
 
 }  // namespace
@@ -54,7 +54,7 @@ HelpTopicRow::HelpTopicRow(const HelpTopic& topic, QWidget* parent)
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(24, 12, 24, 12);
   line->setSpacing(14);
-  symbol_ = new help::HelpSymbol(topic.symbol, kRowSymbolSide, this);
+  symbol_ = new help::HelpSymbol(topic.symbol, kTopicSymbolSide, this);
   line->addWidget(symbol_, 0, Qt::AlignVCenter);
   auto* words = new QVBoxLayout;
   words->setSpacing(kTitleSummarySpacing);

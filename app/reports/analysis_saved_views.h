@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QListView>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,9 +18,18 @@
 #include "app/reports/analysis_model.h"
 #include "core/reports/saved_view.h"
 
-class QVBoxLayout;
-
 namespace coffer {
+
+namespace kit {
+class DestructiveConfirmation;
+class KitLabel;
+class PillButton;
+class SheetStack;
+class TextFieldAlert;
+}  // namespace kit
+namespace saved_view_rows {
+class Model;
+}  // namespace saved_view_rows
 
 // The view's four choices given to the model in order: each runs the
 // question again, so the screen ends on the saved question; nothing is
@@ -74,6 +85,89 @@ class SavedViewsMenu final : public kit::PopUpMenuButton {
   void namingRequested();
   // The screen shows the list.
   void managingRequested();
+};
+
+// The rows of the list: each view's name over its universe and statistic,
+// in the model's order. A click, or Return, Enter or Space, activates the
+// current row; Delete asks to delete it; the context menu key, Shift+F10
+// or a right click asks for its menu.
+class SavedViewRows final : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit SavedViewRows(QWidget* parent = nullptr);
+
+  void setViews(std::vector<SavedView> views);
+  const std::vector<SavedView>& views() const;
+  // The line under a row's name, as drawn.
+  QString detailOf(int row) const;
+
+  std::function<void(const SavedView&)> onActivate;
+  std::function<void(const SavedView&)> onDelete;
+  std::function<void(const SavedView&, const QPoint& globalAt)> onMenu;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  const SavedView* viewAt(const QModelIndex& index) const;
+  saved_view_rows::Model* model_;
+};
+
+// The list the Analyze screen shows in a sheet: renames a view (a row, or
+// "Rename" in its menu, opens the rename alert) and deletes one after a
+// confirmation (Delete, or "Delete" in its menu). Redrawn from the model's
+// views, which every write reads again.
+class SavedViewsList final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMinimumWidth = 380;
+  static constexpr int kMinimumHeight = 360;
+
+  explicit SavedViewsList(AnalysisModel& model, QWidget* parent = nullptr,
+                          kit::MenuPresenter& presenter = kit::execMenuPresenter());
+  ~SavedViewsList() override;
+
+  const SavedViewsEditing& editing() const noexcept { return editing_; }
+  SavedViewRows* rows() const noexcept { return rows_; }
+  kit::KitLabel* emptyNote() const noexcept { return empty_; }
+  kit::SheetStack* stack() const noexcept { return stack_; }
+  // Null while the list stands as a place.
+  kit::PillButton* doneButton() const noexcept { return done_; }
+
+  // Opens the rename alert on the view's name; "Save" stores the typed
+  // name, "Cancel" only closes it.
+  kit::TextFieldAlert* startRenaming(const SavedView& view);
+  // Opens the delete confirmation; "Delete" deletes the view.
+  kit::DestructiveConfirmation* askToDelete(const SavedView& view);
+  // The alerts while they are up, else null.
+  kit::TextFieldAlert* renameAlert() const { return renameAlert_; }
+  kit::DestructiveConfirmation* deleteConfirmation() const { return deleteConfirmation_; }
+  // The row's menu: "Rename", then "Delete".
+  std::vector<kit::MenuEntry> menuEntries(const SavedView& view);
+  // The write the last "Save" or "Delete" started.
+  QFuture<void> lastWrite() const { return lastWrite_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void refresh();
+
+  AnalysisModel& model_;
+  kit::MenuPresenter& presenter_;
+  SavedViewsEditing editing_;
+  kit::SheetStack* stack_ = nullptr;
+  kit::KitLabel* empty_ = nullptr;
+  SavedViewRows* rows_ = nullptr;
+  kit::PillButton* done_ = nullptr;
+  bool placed_ = false;
+  QPointer<kit::TextFieldAlert> renameAlert_;
+  QPointer<kit::DestructiveConfirmation> deleteConfirmation_;
+  QFuture<void> lastWrite_;
 };
 
 }  // namespace coffer

@@ -45,6 +45,8 @@ constexpr Translation kSpanishAnalysisTexts[] = {
     {"Save this view…", "Guardar esta vista…"},
     {"Manage saved views…", "Gestionar vistas guardadas…"},
     {"Rename view", "Renombrar vista"},
+    {"No saved views.", "No hay vistas guardadas."},
+    {"Results", "Resultados"},
     {"Delete this saved view?", "¿Eliminar esta vista guardada?"},
     {"The question goes; nothing in your transactions changes.",
      "Se va la pregunta; nada cambia en tus movimientos."},

@@ -94,6 +94,8 @@ std::span<const Translation> spanishAnalysisTexts();
 // The report charts' and the net-worth piece's texts
 // (report_chart_texts_spanish.cpp).
 std::span<const Translation> spanishReportChartTexts();
+// The bank application set-up's texts (bank_texts_spanish.cpp).
+std::span<const Translation> spanishBankTexts();
 
 // The documents screens' texts (documents_texts_spanish.cpp).
 std::span<const Translation> spanishDocumentsTexts();

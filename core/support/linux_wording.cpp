@@ -107,6 +107,11 @@ constexpr LinuxWording kLinuxWordings[] = {
     // The top bar's tooltips
     {"Search everything (\u2318K)", "Search everything (Ctrl+K)"},
     {"Ask Tallyfern (\u2318J)", "Ask Tallyfern (Ctrl+J)"},
+    // The bank application set-up, waiting for the e-mailed sign-in link
+    {"This Mac could not wait for the link. Paste it instead.",
+     "This computer could not wait for the link. Paste it instead."},
+    {"Open the email on this Mac and press its link. Tallyfern goes on by itself.",
+     "Open the email on this computer and press its link. Tallyfern goes on by itself."},
 };
 
 }  // namespace

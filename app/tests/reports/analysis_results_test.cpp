@@ -2,13 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/kit/card.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/navigation/navigator.h"
+#include "app/reports/analysis_results_section.h"
 #include "app/reports/analysis_vocabulary.h"
+#include "app/tests/support/model_watch.h"
+#include "app/tests/support/pool_hold.h"
+#include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/dates/date_labels.h"
 #include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
 namespace analysis_results_test {
@@ -174,6 +188,156 @@ TEST_F(Results, APricePerUnitKeepsItsSuffixWhileTheAmountIsMasked) {
   EXPECT_TRUE(hidden.ends_with("/kg"));
   EXPECT_EQ(hidden.find_first_of("0123456789"), std::string::npos) << hidden;
   EXPECT_EQ(unitSuffix(PackageUnit::unit), "ud");
+}
+
+// March's spending on food (twice) and rent (once), today 15 March.
+class ResultsSection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, account);
+      testing::seedCategory(db, food);
+      testing::seedCategory(db, rent);
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, -1200, {2026, 3, 2}));
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, -800, {2026, 3, 9}));
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, rent.id, -50000, {2026, 3, 1}));
+      // Last month's: outside the question.
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, -999, {2026, 2, 20}));
+    });
+    testing::waitFor(s.store.reload());
+    section = std::make_unique<AnalysisResultsSection>(
+        model, [this](TransactionFilter filter) { navigator.showTransactions(std::move(filter)); },
+        [this] { ++dismissed; });
+    section->resize(480, 600);
+    section->show();
+  }
+
+  void settle() {
+    ASSERT_TRUE(testing::spinUntil([&] { return !model.isLoading(); }));
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& line : section->rows()->lines()) found.push_back(line.name);
+    return found;
+  }
+  std::vector<QString> column(QString (AnalysisResultRows::*text)(int) const) const {
+    std::vector<QString> found;
+    const AnalysisResultRows* rows = section->rows();
+    for (int row = 0; row < static_cast<int>(rows->lines().size()); ++row)
+      found.push_back((rows->*text)(row));
+    return found;
+  }
+  int rowOf(const std::string& name) const {
+    const auto& lines = section->rows()->lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+
+  testing::StoreSpace s;
+  Account account = testing::makeAccount("Everyday");
+  Category food = testing::makeCategory("Food");
+  Category rent = testing::makeCategory("Rent");
+  AnalysisModel model{s.store};
+  Navigator navigator;
+  int dismissed = 0;
+  std::unique_ptr<AnalysisResultsSection> section;
+};
+
+TEST_F(ResultsSection, RowsNameTheirGroupsAndRedrawTheirFigureAtOnceForAnotherStatistic) {
+  testing::ModelWatch watch(*section->rows()->model());
+  EXPECT_FALSE(section->countLine()->isVisibleTo(section.get()));
+  model.run();
+  settle();
+  EXPECT_EQ(section->countLine()->text(), "3 transactions in 2 groups");
+  EXPECT_TRUE(section->countLine()->isVisibleTo(section.get()));
+  EXPECT_FALSE(section->tagLine()->isVisibleTo(section.get()));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Rent", "Food"}));
+  EXPECT_EQ(section->rows()->lines()[1].observations, "2 observations");
+  EXPECT_EQ(section->rows()->lines()[0].observations, "1 observation");
+  const std::vector<QString> totals = column(&AnalysisResultRows::valueText);
+  EXPECT_TRUE(totals[0].contains(QStringLiteral("500"))) << totals[0].toStdString();
+  EXPECT_TRUE(totals[1].contains(QStringLiteral("20"))) << totals[1].toStdString();
+  // The shares of the whole under the totals.
+  EXPECT_EQ(column(&AnalysisResultRows::captionText),
+            (std::vector<QString>{QStringLiteral("96.2%"), QStringLiteral("3.8%")}));
+  EXPECT_TRUE(section->rows()->spokenText(1).startsWith(QStringLiteral("Food, 2 observations, ")));
+
+  // While the new answer is computed, the rows already held show the new
+  // figure: counts, then a typical amount short of evidence.
+  {
+    testing::PoolHold hold(s.store.pool());
+    model.setStatistic(GroupStatistic::count);
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_EQ(column(&AnalysisResultRows::valueText),
+              (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(column(&AnalysisResultRows::captionText), (std::vector<QString>{{}, {}}));
+    model.setStatistic(GroupStatistic::median);
+    EXPECT_EQ(column(&AnalysisResultRows::valueText),
+              (std::vector<QString>{QStringLiteral("At least 3 needed"),
+                                    QStringLiteral("At least 3 needed")}));
+  }
+  settle();
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.resets, 0);
+
+  // A question that matches nothing leaves no rows and says so in its count.
+  TransactionFilter nothing = model.filter();
+  nothing.payeeIDs = {Uuid::random()};
+  model.setFilter(nothing);
+  settle();
+  EXPECT_TRUE(section->rows()->lines().empty());
+  EXPECT_EQ(section->countLine()->text(), "0 transactions in 0 groups");
+  EXPECT_TRUE(watch.toldTruly());
+}
+
+TEST_F(ResultsSection, HiddenAmountsMaskTotalsAndKeepPercentagesAndCounts) {
+  model.run();
+  settle();
+  kit::setHidesAmounts(section.get(), true);
+  for (const QString& total : column(&AnalysisResultRows::valueText)) {
+    EXPECT_FALSE(total.isEmpty());
+    EXPECT_FALSE(total.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        << total.toStdString();
+  }
+  EXPECT_EQ(column(&AnalysisResultRows::captionText)[0], QStringLiteral("96.2%"));
+  EXPECT_EQ(section->countLine()->text(), "3 transactions in 2 groups");
+  model.setStatistic(GroupStatistic::count);
+  settle();
+  EXPECT_EQ(section->rows()->valueText(rowOf("Food")), QStringLiteral("2"));
+}
+
+TEST_F(ResultsSection, PressingARowListsItsTransactionsAndClosesTheScreen) {
+  model.run();
+  settle();
+  const int foodRow = rowOf("Food");
+  ASSERT_GE(foodRow, 0);
+  AnalysisResultRows* rows = section->rows();
+  const QRect place = rows->visualRect(rows->model()->index(foodRow, 0));
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, place.center());
+
+  EXPECT_EQ(navigator.destination(), Destination::transactions);
+  ASSERT_TRUE(navigator.pendingFilter());
+  const TransactionFilter& shown = *navigator.pendingFilter();
+  // The question's filter, narrowed to the row's category.
+  EXPECT_EQ(shown.categoryIDs, std::set<Uuid>{food.id});
+  EXPECT_EQ(shown.dates, DateWindow::thisMonth());
+  EXPECT_EQ(shown.flows, (std::set<LedgerFlow>{LedgerFlow::expense, LedgerFlow::refund}));
+  EXPECT_EQ(dismissed, 1);
+
+  // From the keyboard: the current row opens on Return.
+  rows->setFocus();
+  rows->setCurrentIndex(rows->model()->index(rowOf("Rent"), 0));
+  QTest::keyClick(rows, Qt::Key_Return);
+  ASSERT_TRUE(navigator.pendingFilter());
+  EXPECT_EQ(navigator.pendingFilter()->categoryIDs, std::set<Uuid>{rent.id});
+  EXPECT_EQ(dismissed, 2);
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ std::vector<GalleryPage> overviewPiecePages();
 // The reconcile sheet: loading, full with a difference and the history,
 // balanced, refused, nothing left to tick, the undo confirmation, hidden.
 std::vector<GalleryPage> reconcilePages();
+// The bank application set-up sheet: e-mail, by hand, waiting, registering.
+std::vector<GalleryPage> bankSetupPages();
 // The overview's pieces of spending against the usual, the merchants, what
 // wants attention, the calendar, the split and the day heat map: loading,
 // failed, empty and full; amounts hidden.
