@@ -190,8 +190,8 @@ void BM_SheetWhileReading(benchmark::State& state) {
   int offers = 0;
   for (auto _ : state) {
     InvoiceContext context{movement, [&file](ReadCancel cancel) {
-                             return CofferStore::readInvoice(file, CurrencyCode::eur(),
-                                                             std::move(cancel));
+                             return StoreAttachments::readInvoice(file, CurrencyCode::eur(),
+                                                                  std::move(cancel));
                            }};
     DocumentDetailsSheet sheet(
         {2024, 4, 5}, DocumentDetails::make(DocumentKind::invoice, {}, {}),

@@ -51,9 +51,9 @@ void BM_CategoriesPageMonthReads(benchmark::State& state) {
   const CalendarDate first{today.year, today.month, 1};
   std::size_t lines = 0;
   for (auto _ : state) {
-    auto pace = store.categoryPace(today);
-    auto spending = store.categorySpending(first, today);
-    auto income = store.categoryIncome(first, today);
+    auto pace = store.reports().categoryPace(today);
+    auto spending = store.reports().categorySpending(first, today);
+    auto income = store.reports().categoryIncome(first, today);
     const auto read = bench::settled(std::move(pace));
     bench::settled(std::move(spending));
     bench::settled(std::move(income));
@@ -106,9 +106,9 @@ void BM_PayeesPageQuestions(benchmark::State& state) {
   const CurrencyCode currency = store.environment()->baseCurrency;
   std::size_t payees = 0;
   for (auto _ : state) {
-    const auto top =
-        bench::settled(store.groupedAnswer(payee_cards::payeeQuery(currency, store.today())));
-    bench::settled(store.groupedAnswer(payee_cards::priceQuery(currency, store.today())));
+    const auto top = bench::settled(
+        store.reports().groupedAnswer(payee_cards::payeeQuery(currency, store.today())));
+    bench::settled(store.reports().groupedAnswer(payee_cards::priceQuery(currency, store.today())));
     if (const auto* answer = std::get_if<GroupedAnswer>(&top)) payees = answer->rows.size();
   }
   state.counters["payees"] = static_cast<double>(payees);

@@ -77,10 +77,10 @@ void BM_AppModelImportWithPlanAndUndo(benchmark::State& state) {
   std::int64_t movements = 0, duplicates = 0;
   for (auto _ : state) {
     auto started = std::chrono::steady_clock::now();
-    AppExportRead exported = awaited(store.readAppExport(exportFile, "EUR"));
+    AppExportRead exported = awaited(store.imports().readAppExport(exportFile, "EUR"));
     read += secondsSince(started);
     started = std::chrono::steady_clock::now();
-    AppExtraFileRead plan = awaited(store.readAppExtraFile(planFile));
+    AppExtraFileRead plan = awaited(store.imports().readAppExtraFile(planFile));
     extra += secondsSince(started);
     if (!std::holds_alternative<AppExportReading>(exported) ||
         !std::holds_alternative<AppExtraFile>(plan)) {
@@ -90,8 +90,8 @@ void BM_AppModelImportWithPlanAndUndo(benchmark::State& state) {
     options.extras = {std::get<AppExtraFile>(std::move(plan))};
 
     started = std::chrono::steady_clock::now();
-    const auto outcome = awaited(
-        store.importFromApp(std::move(std::get<AppExportReading>(exported).exported), options));
+    const auto outcome = awaited(store.imports().importFromApp(
+        std::move(std::get<AppExportReading>(exported).exported), options));
     import += secondsSince(started);
     if (!outcome || !outcome->importID) {
       state.SkipWithError("the import failed");
@@ -101,7 +101,8 @@ void BM_AppModelImportWithPlanAndUndo(benchmark::State& state) {
     duplicates = outcome->duplicates;
 
     started = std::chrono::steady_clock::now();
-    if (!awaited(store.undoAppImport(*outcome->importID))) state.SkipWithError("undo failed");
+    if (!awaited(store.imports().undoAppImport(*outcome->importID)))
+      state.SkipWithError("undo failed");
     undo += secondsSince(started);
   }
   state.counters["read_s"] = read;

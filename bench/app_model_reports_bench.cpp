@@ -117,7 +117,7 @@ void BM_ReportRead(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const auto figures = bench::settled(store.reportFigures(request));
+    const auto figures = bench::settled(store.reports().reportFigures(request));
     times.push_back(millisecondsSince(start));
     if (!std::holds_alternative<ReportFigures>(figures)) {
       state.SkipWithError("the read failed");

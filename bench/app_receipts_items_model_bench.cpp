@@ -52,7 +52,7 @@ CofferStore& store() {
 
 UnsavedMovement movement() {
   std::vector<Uuid> categories;
-  for (const Category& category : store().receiptCategoryOptions()) {
+  for (const Category& category : store().receipts().receiptCategoryOptions()) {
     if (categories.size() == kCategories) break;
     categories.push_back(category.id);
   }

@@ -41,7 +41,7 @@ CofferStore& store() {
 
 std::vector<Uuid> chosenCategories() {
   std::vector<Uuid> chosen;
-  for (const Category& category : store().receiptCategoryOptions()) {
+  for (const Category& category : store().receipts().receiptCategoryOptions()) {
     if (chosen.size() == kCategories) break;
     chosen.push_back(category.id);
   }

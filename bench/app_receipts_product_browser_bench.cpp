@@ -37,7 +37,7 @@ const std::vector<Product>& catalogue() {
     auto& ledger = bench::sharedLedger();
     bench::addProductLoad(ledger);
     CofferStore* store = bench::openedStore(ledger);
-    auto read = settled(store->productList());
+    auto read = settled(store->receipts().productList());
     return std::get<std::vector<Product>>(std::move(read));
   }();
   return products;

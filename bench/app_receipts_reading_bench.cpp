@@ -58,7 +58,7 @@ CofferStore& store() {
 
 const ReceiptCatalogue& catalogue() {
   static const std::shared_ptr<ReceiptCatalogue> read =
-      std::get<std::shared_ptr<ReceiptCatalogue>>(settled(store().receiptCatalogue()));
+      std::get<std::shared_ptr<ReceiptCatalogue>>(settled(store().receipts().receiptCatalogue()));
   return *read;
 }
 
@@ -86,8 +86,9 @@ void BM_CatalogueRead(benchmark::State& state) {
   CofferStore& opened = store();
   std::size_t aliases = 0;
   for (auto _ : state)
-    aliases = std::get<std::shared_ptr<ReceiptCatalogue>>(settled(opened.receiptCatalogue()))
-                  ->aliases.size();
+    aliases =
+        std::get<std::shared_ptr<ReceiptCatalogue>>(settled(opened.receipts().receiptCatalogue()))
+            ->aliases.size();
   state.counters["products"] = static_cast<double>(catalogue().products.size());
   state.counters["aliases"] = static_cast<double>(aliases);
 }

@@ -78,7 +78,7 @@ struct Loaded {
   // archived person.
   SharingGroup savedGroup() const {
     SharingGroup group{Uuid::random(), "Flat", {}};
-    for (const CofferStore::SharedPerson& person : store.sharedPeople()) {
+    for (const StoreSharing::SharedPerson& person : store.sharing().sharedPeople()) {
       if (group.members.size() == 29) break;
       group.members.push_back(person.balances.back().account.id);
     }
@@ -109,7 +109,7 @@ void openSheet(benchmark::State& state, bool saved) {
     sheet.show();
     QApplication::processEvents();
   }
-  state.counters["people"] = static_cast<double>(model.store.sharedPeople().size());
+  state.counters["people"] = static_cast<double>(model.store.sharing().sharedPeople().size());
 }
 
 void BM_GroupSheetOpenNew(benchmark::State& state) { openSheet(state, false); }

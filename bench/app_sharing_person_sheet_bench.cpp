@@ -51,7 +51,7 @@ void BM_PersonSheetOpen(benchmark::State& state) {
     QApplication::processEvents();
     sheet.repaint();
   }
-  state.counters["people"] = static_cast<double>(l.store->sharedPeople().size());
+  state.counters["people"] = static_cast<double>(l.store->sharing().sharedPeople().size());
 }
 BENCHMARK(BM_PersonSheetOpen)->Unit(benchmark::kMillisecond);
 

@@ -53,7 +53,7 @@ void BM_PageOpen(benchmark::State& state) {
     shown(view);
     reads += view.groupReads();
   }
-  state.counters["people"] = static_cast<double>(store.sharedPeople().size());
+  state.counters["people"] = static_cast<double>(store.sharing().sharedPeople().size());
   state.counters["readsPerOpen"] =
       static_cast<double>(reads) / static_cast<double>(state.iterations());
 }

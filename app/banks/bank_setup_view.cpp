@@ -180,7 +180,7 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
   });
   refresh();
 
-  deliverTo(this, store_.bankPublicKey(), [this](std::optional<std::string> key) {
+  deliverTo(this, store_.banks().bankPublicKey(), [this](std::optional<std::string> key) {
     publicKey_ = std::move(key);
     refresh();
   });
@@ -267,7 +267,7 @@ BankSetupView::BankSetupView(CofferStore& store, std::optional<std::string> curr
   outer->addWidget(stack);
   refresh();
 
-  deliverTo(this, store_.storedBankEmail(), [this](std::optional<std::string> kept) {
+  deliverTo(this, store_.banks().storedBankEmail(), [this](std::optional<std::string> kept) {
     keptEmail_ = std::move(kept);
     if (emailField_->text().isEmpty()) {
       emailField_->setText(QString::fromStdString(keptEmail_.value_or("")));
@@ -420,7 +420,7 @@ QFuture<void> BankSetupView::askForLink() {
     setStep(Step::waiting);
     return QtFuture::makeReadyFuture();
   }
-  return deliverTo(this, store_.sendBankSignInLink(*address, *continueAddress),
+  return deliverTo(this, store_.banks().sendBankSignInLink(*address, *continueAddress),
                    [this, address = *address](bool sent) {
                      working_ = false;
                      if (sent) {
@@ -446,7 +446,7 @@ QFuture<void> BankSetupView::finishWithLink(const std::string& link) {
   // Delivered to the store, which outlives the sheet: a sign-in that ends
   // after the sheet closed still tells the presenter.
   QPointer<BankSetupView> self(this);
-  return deliverTo(&store_, store_.finishBankSignIn(address, link),
+  return deliverTo(&store_, store_.banks().finishBankSignIn(address, link),
                    [self, address, onReady = onReady_](bool signedIn) {
                      if (self.isNull()) {
                        if (signedIn && onReady) onReady();
@@ -468,7 +468,7 @@ QFuture<void> BankSetupView::continueAsKept() {
   working_ = true;
   setStep(Step::registering);
   QPointer<BankSetupView> self(this);
-  return deliverTo(&store_, store_.continueBankSignIn(),
+  return deliverTo(&store_, store_.banks().continueBankSignIn(),
                    [self, onReady = onReady_](std::optional<bool> registered) -> QFuture<void> {
                      if (self.isNull()) {
                        if (registered.value_or(false) && onReady) onReady();
@@ -481,7 +481,7 @@ QFuture<void> BankSetupView::continueAsKept() {
                      }
                      // The model forgets a sign-in the panel reports as ended.
                      BankSetupView* sheet = self.data();
-                     return deliverTo(sheet, sheet->store_.storedBankEmail(),
+                     return deliverTo(sheet, sheet->store_.banks().storedBankEmail(),
                                       [sheet](std::optional<std::string> kept) {
                                         sheet->keptEmail_ = std::move(kept);
                                         sheet->setStep(Step::email);

@@ -21,17 +21,19 @@ QFuture<void> CommitmentActions::run(const Uuid& scheduleID, QFuture<void> write
 
 QFuture<void> CommitmentActions::record(const ScheduledTransaction& schedule) {
   if (isBusy(schedule.id)) return QtFuture::makeReadyFuture();
-  return run(schedule.id, store_.recordNextOccurrence(schedule), true);
+  return run(schedule.id, store_.commitments().recordNextOccurrence(schedule), true);
 }
 
 QFuture<void> CommitmentActions::markPaidOutside(const ScheduledTransaction& schedule) {
   if (isBusy(schedule.id) || !schedule.nextDueDate()) return QtFuture::makeReadyFuture();
-  return run(schedule.id, store_.advanceSchedule(schedule.id, schedule.postedCount), false);
+  return run(schedule.id, store_.commitments().advanceSchedule(schedule.id, schedule.postedCount),
+             false);
 }
 
 QFuture<void> CommitmentActions::togglePaused(const ScheduledTransaction& schedule) {
   if (isBusy(schedule.id)) return QtFuture::makeReadyFuture();
-  return run(schedule.id, store_.setSchedulePaused(schedule.id, !schedule.isPaused), false);
+  return run(schedule.id, store_.commitments().setSchedulePaused(schedule.id, !schedule.isPaused),
+             false);
 }
 
 }  // namespace coffer

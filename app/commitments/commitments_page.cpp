@@ -251,7 +251,7 @@ void CommitmentsSideColumn::refresh() {
   nothingWaiting_ = nullptr;
 
   // For your attention.
-  const std::vector<ScheduledTransaction> waiting = store_.dueCommitments();
+  const std::vector<ScheduledTransaction> waiting = store_.commitments().dueCommitments();
   QVBoxLayout* attention = nullptr;
   column_->addWidget(sideCard(attention));
   auto* heading = new QHBoxLayout;
@@ -320,7 +320,7 @@ void CommitmentsSideColumn::refresh() {
   }
 
   // Spotted in your history.
-  const std::vector<SubscriptionCandidate> spotted = store_.spottedSubscriptions();
+  const std::vector<SubscriptionCandidate> spotted = store_.commitments().spottedSubscriptions();
   if (!spotted.empty()) {
     QVBoxLayout* spottedColumn = nullptr;
     spottedCard_ = sideCard(spottedColumn);
@@ -363,7 +363,7 @@ CommitmentsPage::CommitmentsPage(CofferStore& store, ReminderSetting& reminders,
           [this](std::optional<ScheduledTransaction> item) { deleting_ = std::move(item); }},
       "Delete this commitment?", "Delete commitment",
       "The transactions it already recorded stay. This cannot be undone.",
-      [this](ScheduledTransaction schedule) { store_.deleteSchedule(schedule.id); });
+      [this](ScheduledTransaction schedule) { store_.commitments().deleteSchedule(schedule.id); });
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -502,8 +502,8 @@ void CommitmentsPage::refresh() {
   outLabel_->setText(QString::fromStdString(localizedInAppLanguage(
       "Out in {month}", {{"month", monthName(month, false, interfaceLocale())}})));
   in_->setMoney(totals.in);
-  const std::int64_t count = store_.monthlyCommitmentCount();
-  const std::optional<Money> monthly = store_.monthlyCommitmentTotal();
+  const std::int64_t count = store_.commitments().monthlyCommitmentCount();
+  const std::optional<Money> monthly = store_.commitments().monthlyCommitmentTotal();
   monthly_->setVisible(count >= 1 && monthly.has_value());
   if (monthly) monthlyAmount_->setMoney(*monthly);
   monthlyLabel_->setText(QString::fromStdString(localizedInAppLanguage(

@@ -75,9 +75,9 @@ QString amountTextOf(const Money& money, bool hidden) {
 std::vector<CommitmentListRow> commitmentListRows(const CofferStore& store) {
   std::vector<CommitmentListRow> rows;
   if (store.schedules().empty() && store.subscriptions().empty()) return rows;
-  const std::int64_t count = store.monthlyCommitmentCount();
+  const std::int64_t count = store.commitments().monthlyCommitmentCount();
   if (count > 0) {
-    if (const std::optional<Money> total = store.monthlyCommitmentTotal()) {
+    if (const std::optional<Money> total = store.commitments().monthlyCommitmentTotal()) {
       CommitmentListRow card;
       card.kind = Kind::total;
       card.key = "total";
@@ -97,12 +97,12 @@ std::vector<CommitmentListRow> commitmentListRows(const CofferStore& store) {
     for (const ScheduledTransaction& schedule : schedules)
       rows.push_back(scheduleRow(kind, schedule));
   };
-  section("Needs your attention", Kind::attention, store.dueCommitments());
-  section("Coming up", Kind::commitment, store.upcomingCommitments(30));
-  section("Going out later", Kind::commitment, store.laterCommitments());
-  section("Coming in", Kind::commitment, store.incomeCommitments());
-  section("Paused and finished", Kind::commitment, store.inactiveCommitments());
-  const std::vector<SubscriptionCandidate> spotted = store.spottedSubscriptions();
+  section("Needs your attention", Kind::attention, store.commitments().dueCommitments());
+  section("Coming up", Kind::commitment, store.commitments().upcomingCommitments(30));
+  section("Going out later", Kind::commitment, store.commitments().laterCommitments());
+  section("Coming in", Kind::commitment, store.commitments().incomeCommitments());
+  section("Paused and finished", Kind::commitment, store.commitments().inactiveCommitments());
+  const std::vector<SubscriptionCandidate> spotted = store.commitments().spottedSubscriptions();
   if (!spotted.empty()) {
     rows.push_back(headingRow("Spotted in your history"));
     for (std::size_t i = 0; i < spotted.size(); ++i)
@@ -114,7 +114,7 @@ std::vector<CommitmentListRow> commitmentListRows(const CofferStore& store) {
         "Found in charges that repeat. Nothing is added until you choose it.");
     rows.push_back(std::move(note));
   }
-  const std::vector<SubscriptionCandidate> lapsed = store.lapsedSubscriptions();
+  const std::vector<SubscriptionCandidate> lapsed = store.commitments().lapsedSubscriptions();
   if (!lapsed.empty()) {
     rows.push_back(headingRow("No longer charged"));
     for (std::size_t i = 0; i < lapsed.size(); ++i)
@@ -306,7 +306,7 @@ CommitmentsView::CommitmentsView(CofferStore& store, ReminderSetting& reminders,
           [this](std::optional<ScheduledTransaction> item) { deleting_ = std::move(item); }},
       "Delete this commitment?", "Delete commitment",
       "The transactions it already recorded stay. This cannot be undone.",
-      [this](ScheduledTransaction schedule) { store_.deleteSchedule(schedule.id); });
+      [this](ScheduledTransaction schedule) { store_.commitments().deleteSchedule(schedule.id); });
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);

@@ -533,11 +533,12 @@ QFuture<void> ScheduleEditorView::save() {
   if (!schedule) return rows::nothingToWait();
   saving_ = true;
   saveButton_->setEnabled(false);
-  return deliverTo(this, store_.saveSchedule(std::move(*schedule)), [this](bool saved) {
-    saving_ = false;
-    saveButton_->setEnabled(true);
-    if (saved) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.commitments().saveSchedule(std::move(*schedule)),
+                   [this](bool saved) {
+                     saving_ = false;
+                     saveButton_->setEnabled(true);
+                     if (saved) kit::dismissSheet(this);
+                   });
 }
 
 kit::SheetHost* presentScheduleEditor(QWidget* presenter, CofferStore& store,

@@ -312,12 +312,13 @@ QFuture<void> SubscriptionScheduleSheet::create() {
   }
   creating_ = true;
   create_->setEnabled(false);
-  return deliverTo(this, store_.commitSubscription(candidate_, parts::trimmedName(name_)), [this] {
-    creating_ = false;
-    // Closed whatever the outcome: a failed write shows in
-    // the store's alert.
-    kit::dismissSheet(this);
-  });
+  return deliverTo(
+      this, store_.commitments().commitSubscription(candidate_, parts::trimmedName(name_)), [this] {
+        creating_ = false;
+        // Closed whatever the outcome: a failed write shows in
+        // the store's alert.
+        kit::dismissSheet(this);
+      });
 }
 
 kit::SheetHost* presentSubscriptionScheduleSheet(QWidget* presenter, CofferStore& store,

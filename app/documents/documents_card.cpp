@@ -185,7 +185,7 @@ void DocumentsCard::showRows() {
 
 void DocumentsCard::openFile(const TransactionAttachment& attachment) {
   // The app model says why when there is no file.
-  const std::optional<std::filesystem::path> file = store_.fileURL(attachment);
+  const std::optional<std::filesystem::path> file = store_.attachments().fileURL(attachment);
   if (!file) return;
   preview_ = file;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file->string())));
@@ -223,20 +223,21 @@ void DocumentsCard::takePickedFile(const std::filesystem::path& file) {
   if (transaction_) {
     const LedgerTransaction transaction = *transaction_;
     const CurrencyCode currency = invoiceCurrency();
-    invoice = InvoiceContext{transaction, [file, currency](ReadCancel cancel) {
-                               return CofferStore::readInvoice(file, currency, std::move(cancel));
-                             }};
+    invoice =
+        InvoiceContext{transaction, [file, currency](ReadCancel cancel) {
+                         return StoreAttachments::readInvoice(file, currency, std::move(cancel));
+                       }};
     take = [store, transaction](InvoiceOffer offer, InvoiceChoice choice) -> QFuture<void> {
       const std::optional<InvoiceOffer::Change> change =
           offer.change(choice.takesDate, choice.takesVAT, transaction);
       if (!change) return QtFuture::makeReadyFuture();
-      return store->applyInvoice(transaction, change->invoiceDate, change->vatRate);
+      return store->attachments().applyInvoice(transaction, change->invoiceDate, change->vatRate);
     };
   }
   present(new DocumentDetailsSheet(
       store_.today(), DocumentDetails::make(DocumentKind::invoice, std::nullopt, std::nullopt),
       [store, file, transactionID](DocumentDetails details) {
-        return store->addDocument(file, transactionID, std::move(details));
+        return store->attachments().addDocument(file, transactionID, std::move(details));
       },
       {}, std::move(invoice), std::move(take)));
 }
@@ -248,9 +249,9 @@ void DocumentsCard::edit(const TransactionAttachment& attachment) {
   present(new DocumentDetailsSheet(
       store_.today(), attachmentDetails(attachment),
       [store, id = attachment.id](DocumentDetails details) {
-        return store->saveDocumentDetails(id, std::move(details));
+        return store->attachments().saveDocumentDetails(id, std::move(details));
       },
-      [store, attachment] { return store->removeAttachment(attachment); }));
+      [store, attachment] { return store->attachments().removeAttachment(attachment); }));
 }
 
 void DocumentsCard::present(DocumentDetailsSheet* content) {

@@ -142,7 +142,7 @@ void DocumentsView::hideEvent(QHideEvent* event) {
 
 void DocumentsView::read(RunTicket ticket) {
   ++reads_;
-  load_ = deliverTo(this, store_.documents(), ticket,
+  load_ = deliverTo(this, store_.attachments().documents(), ticket,
                     [this](std::optional<std::vector<DocumentEntry>> read) {
                       // A failed read was reported by the app model.
                       if (read) {
@@ -236,7 +236,7 @@ void DocumentsView::openFile(const Uuid& attachmentID) {
   const DocumentEntry* found = entry(attachmentID);
   if (found == nullptr) return;
   // The app model says why when there is no file.
-  const std::optional<std::filesystem::path> file = store_.fileURL(found->attachment);
+  const std::optional<std::filesystem::path> file = store_.attachments().fileURL(found->attachment);
   if (!file) return;
   preview_ = file;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file->string())));
@@ -254,9 +254,9 @@ void DocumentsView::edit(const Uuid& attachmentID) {
   auto* content = new DocumentDetailsSheet(
       store_.today(), initial,
       [store, id = attachment.id](DocumentDetails details) {
-        return store->saveDocumentDetails(id, std::move(details));
+        return store->attachments().saveDocumentDetails(id, std::move(details));
       },
-      [store, attachment] { return store->removeAttachment(attachment); });
+      [store, attachment] { return store->attachments().removeAttachment(attachment); });
   sheet_ = new kit::SheetHost(content, window());
   sheet_->sheetChromeForwarding(kit::hidesAmounts(this));
   connect(sheet_, &QDialog::finished, this, [this] { editing_.reset(); });

@@ -369,17 +369,20 @@ QFuture<void> TransactionEditorView::prepare() {
     account_->setRecentAccounts(recent_.accounts);
     transfer_->setRecentAccounts(recent_.accounts);
     payee_->setRecentPayees(recent_.payees);
-    return deliverTo(this, store_.taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
-      if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
-        // Without the profiles no tax section shows: the alert says why.
-        store_.writesArea().setWriteFailure(
-            localizedInAppLanguage("The tax settings could not be read, so taxes are not shown.") +
-            " " + readFailureMessage(*error));
-        return;
-      }
-      taxProfiles_ = EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
-      refresh();
-    });
+    return deliverTo(
+        this, store_.taxes().taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
+          if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+            // Without the profiles no tax section shows: the alert says why.
+            store_.writesArea().setWriteFailure(
+                localizedInAppLanguage(
+                    "The tax settings could not be read, so taxes are not shown.") +
+                " " + readFailureMessage(*error));
+            return;
+          }
+          taxProfiles_ =
+              EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
+          refresh();
+        });
   });
 }
 

@@ -63,12 +63,13 @@ QString ImportUndoSection::accountName() const {
 void ImportUndoSection::load() {
   const std::uint64_t number = ++loadNumber_;
   isLoading_ = true;
-  deliverTo(this, store_.lastImport(), [this, number](std::optional<StatementImport> last) {
-    if (number != loadNumber_) return;
-    isLoading_ = false;
-    last_ = std::move(last);
-    refresh();
-  });
+  deliverTo(this, store_.imports().lastImport(),
+            [this, number](std::optional<StatementImport> last) {
+              if (number != loadNumber_) return;
+              isLoading_ = false;
+              last_ = std::move(last);
+              refresh();
+            });
 }
 
 void ImportUndoSection::ask(QWidget* over) {
@@ -95,25 +96,27 @@ void ImportUndoSection::undo() {
   if (!target || isUndoing_) return;
   isUndoing_ = true;
   refresh();
-  deliverTo(this, store_.undoImport(target->id), [this](std::optional<std::int64_t> removed) {
-    if (!removed) {
-      isUndoing_ = false;
-      refresh();
-      return;
-    }
-    removed_ = *removed;
-    const std::uint64_t number = ++loadNumber_;
-    isLoading_ = true;
-    refresh();
-    deliverTo(this, store_.lastImport(), [this, number](std::optional<StatementImport> last) {
-      if (number == loadNumber_) {
-        isLoading_ = false;
-        last_ = std::move(last);
-      }
-      isUndoing_ = false;
-      refresh();
-    });
-  });
+  deliverTo(this, store_.imports().undoImport(target->id),
+            [this](std::optional<std::int64_t> removed) {
+              if (!removed) {
+                isUndoing_ = false;
+                refresh();
+                return;
+              }
+              removed_ = *removed;
+              const std::uint64_t number = ++loadNumber_;
+              isLoading_ = true;
+              refresh();
+              deliverTo(this, store_.imports().lastImport(),
+                        [this, number](std::optional<StatementImport> last) {
+                          if (number == loadNumber_) {
+                            isLoading_ = false;
+                            last_ = std::move(last);
+                          }
+                          isUndoing_ = false;
+                          refresh();
+                        });
+            });
 }
 
 void ImportUndoSection::refresh() {

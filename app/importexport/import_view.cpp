@@ -164,7 +164,7 @@ void ImportView::build() {
   // The accounts as they are at each opening.
   accountMenu_->setEntries([this, account] {
     std::vector<kit::MenuEntry> entries;
-    for (const Account& one : store_.nonPersonAccounts()) {
+    for (const Account& one : store_.sharing().nonPersonAccounts()) {
       entries.push_back(kit::MenuChoice{QString::fromStdString(one.name),
                                         model_->accountID() == one.id,
                                         [this, account, id = one.id] {

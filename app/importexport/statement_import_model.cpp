@@ -22,7 +22,7 @@ void StatementImportModel::readFile(std::filesystem::path file) {
   fileError_.reset();
   isReading_ = true;
   emit changed();
-  deliverTo(this, store_.readStatementFile(std::move(file)),
+  deliverTo(this, store_.imports().readStatementFile(std::move(file)),
             [this, number](StatementFileRead read) {
               if (readNumber_ != number) return;
               isReading_ = false;
@@ -61,7 +61,7 @@ void StatementImportModel::rebuild() {
   if (!source_) return;
   std::optional<Uuid> account = accountID_;
   if (!account) {
-    const std::vector<Account> own = store_.nonPersonAccounts();
+    const std::vector<Account> own = store_.sharing().nonPersonAccounts();
     if (own.empty()) return;
     account = own.front().id;
     accountID_ = account;
@@ -73,7 +73,7 @@ void StatementImportModel::rebuild() {
     return;
   }
   ++fingerprintLoads_;
-  deliverTo(this, store_.importFingerprints(*account),
+  deliverTo(this, store_.imports().importFingerprints(*account),
             [this, number,
              account = *account](std::optional<std::vector<ImportFingerprint>> fingerprints) {
               // A failed read (logged) flags no duplicates.
@@ -88,7 +88,7 @@ void StatementImportModel::planWith(const Uuid& accountID, std::uint64_t number)
   CurrencyCode currency = store_.baseCurrency();
   for (const Account& account : store_.accounts())
     if (account.id == accountID) currency = account.currency;
-  deliverTo(this, store_.planStatement(*source_, accountID, currency, *fingerprints_),
+  deliverTo(this, store_.imports().planStatement(*source_, accountID, currency, *fingerprints_),
             [this, number](ImportPlan plan) {
               if (rebuildNumber_ != number) return;
               isPlanning_ = false;

@@ -199,7 +199,7 @@ bool HoldingDetailView::event(QEvent* event) {
 void HoldingDetailView::loadData(RunTicket ticket) {
   ++reads_;
   const bool hasSpace = store_.environment().has_value();
-  load_ = deliverTo(this, store_.investmentData(), std::move(ticket),
+  load_ = deliverTo(this, store_.investments().investmentData(), std::move(ticket),
                     [this, hasSpace](std::optional<InvestmentData> read) {
                       if (!read) {
                         // The app model has said why; what was shown stays.
@@ -471,7 +471,7 @@ void HoldingDetailView::askToDelete() {
 QFuture<void> HoldingDetailView::deleteSecurity() {
   const std::optional<Uuid> security = securityIDOf(holdingID_);
   if (!security) return QtFuture::makeReadyFuture();
-  return deliverTo(this, store_.deleteSecurity(*security), [this] {
+  return deliverTo(this, store_.investments().deleteSecurity(*security), [this] {
     if (closing_) return;
     closing_ = true;
     // After this answer's own future has finished, not inside it.

@@ -236,7 +236,7 @@ void InvestmentsView::hideEvent(QHideEvent* event) {
 void InvestmentsView::loadData(RunTicket ticket) {
   ++reads_;
   const bool hasSpace = store_.environment().has_value();
-  load_ = deliverTo(this, store_.investmentData(), std::move(ticket),
+  load_ = deliverTo(this, store_.investments().investmentData(), std::move(ticket),
                     [this, hasSpace](std::optional<InvestmentData> read) {
                       if (!read) {
                         // The app model has said why; what was shown stays.

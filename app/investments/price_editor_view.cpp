@@ -178,7 +178,7 @@ QFuture<void> PriceEditorView::save() {
   }
   setBusy(true);
   const SecurityPrice price{priceID_, security_.id, date_, *read};
-  return deliverTo(this, store_.savePrice(price), [this](bool saved) {
+  return deliverTo(this, store_.investments().savePrice(price), [this](bool saved) {
     setBusy(false);
     if (saved) kit::dismissSheet(this);
   });
@@ -198,7 +198,7 @@ void PriceEditorView::askToDelete() {
 QFuture<void> PriceEditorView::deletePrice() {
   if (!price_ || busy_) return price_editor::nothingToWait();
   setBusy(true);
-  return deliverTo(this, store_.deletePrice(price_->id), [this] {
+  return deliverTo(this, store_.investments().deletePrice(price_->id), [this] {
     setBusy(false);
     kit::dismissSheet(this);
   });

@@ -51,7 +51,7 @@ PriceSheetView::PriceSheetView(CofferStore& store, std::vector<Security> securit
       securities_(std::move(securities)),
       planner_(new PriceSheetPlanner(
           [&store, securities = securities_](std::string text) {
-            return store.priceSheetPlan(std::move(text), securities);
+            return store.investments().priceSheetPlan(std::move(text), securities);
           },
           this)) {
   using kit::ColorToken;
@@ -200,7 +200,8 @@ void PriceSheetView::chooseFile() {
 
 QFuture<void> PriceSheetView::takeFile(std::filesystem::path file) {
   return deliverTo(
-      this, store_.readPriceSheetFile(std::move(file)), [this](std::optional<std::string> text) {
+      this, store_.investments().readPriceSheetFile(std::move(file)),
+      [this](std::optional<std::string> text) {
         if (!text) {
           fileProblem_->setText(kit::interfaceText("That file cannot be read as text."));
           fileProblem_->show();
@@ -236,7 +237,7 @@ QFuture<void> PriceSheetView::save() {
     return price_sheet_view::nothingToWait();
   }
   setBusy(true);
-  return deliverTo(this, store_.savePrices(plan.prices()), [this](bool saved) {
+  return deliverTo(this, store_.investments().savePrices(plan.prices()), [this](bool saved) {
     setBusy(false);
     if (saved) kit::dismissSheet(this);
   });

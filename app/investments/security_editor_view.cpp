@@ -161,13 +161,14 @@ QFuture<void> SecurityEditorView::save() {
   }
   saving_ = true;
   save_->setEnabled(false);
-  return deliverTo(this, store_.saveSecurity(*security), [this, security = *security](bool saved) {
-    saving_ = false;
-    save_->setEnabled(true);
-    if (!saved) return;
-    if (onSaved_) onSaved_(security);
-    kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.investments().saveSecurity(*security),
+                   [this, security = *security](bool saved) {
+                     saving_ = false;
+                     save_->setEnabled(true);
+                     if (!saved) return;
+                     if (onSaved_) onSaved_(security);
+                     kit::dismissSheet(this);
+                   });
 }
 
 }  // namespace coffer

@@ -15,7 +15,7 @@ namespace coffer {
 TradeDraft::Context TradeDraft::Context::of(const CofferStore& store) {
   Context context;
   context.accounts = store.accounts();
-  context.nonPersonAccounts = store.nonPersonAccounts();
+  context.nonPersonAccounts = store.sharing().nonPersonAccounts();
   context.categories = store.categories();
   if (store.environment()) context.baseCurrency = store.environment()->baseCurrency;
   context.today = store.today();

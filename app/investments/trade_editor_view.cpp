@@ -158,7 +158,7 @@ TradeEditorView::TradeEditorView(CofferStore& store, std::optional<Trade> trade,
   connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
   connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
     if (change != AccountsChange::accounts) return;
-    account_->setAccounts(store_.nonPersonAccounts());
+    account_->setAccounts(store_.sharing().nonPersonAccounts());
     refresh();
   });
   connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
@@ -228,7 +228,7 @@ void TradeEditorView::buildTradeSection() {
                                   draft_.accountID = id;
                                   refresh();
                                 }},
-                               store_.nonPersonAccounts(), {}, "Select", store_);
+                               store_.sharing().nonPersonAccounts(), {}, "Select", store_);
   accountColumn->addWidget(account_);
   accountNote_ = new kit::MissingNote<Field>(Field::account);
   accountColumn->addWidget(accountNote_);
@@ -336,8 +336,8 @@ void TradeEditorView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (appeared_) return;
   appeared_ = true;
-  securitiesLoad_ =
-      deliverTo(this, store_.investmentData(), [this](std::optional<InvestmentData> data) {
+  securitiesLoad_ = deliverTo(
+      this, store_.investments().investmentData(), [this](std::optional<InvestmentData> data) {
         // Securities made here meanwhile stay listed.
         std::vector<Security> read = data ? std::move(data->securities) : std::vector<Security>();
         for (const Security& made : draft_.securities) {
@@ -436,10 +436,11 @@ QFuture<void> TradeEditorView::save() {
     return trade_sheet::nothingToWait();
   }
   setBusy(true);
-  return deliverTo(this, store_.saveTrade(std::get<Trade>(std::move(built))), [this](bool saved) {
-    setBusy(false);
-    if (saved) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.investments().saveTrade(std::get<Trade>(std::move(built))),
+                   [this](bool saved) {
+                     setBusy(false);
+                     if (saved) kit::dismissSheet(this);
+                   });
 }
 
 void TradeEditorView::askToDelete() {
@@ -457,10 +458,11 @@ void TradeEditorView::askToDelete() {
 QFuture<void> TradeEditorView::deleteTrade() {
   if (!draft_.editing() || busy_) return trade_sheet::nothingToWait();
   setBusy(true);
-  return deliverTo(this, store_.deleteTrade(draft_.editing()->id), [this](bool deleted) {
-    setBusy(false);
-    if (deleted) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.investments().deleteTrade(draft_.editing()->id),
+                   [this](bool deleted) {
+                     setBusy(false);
+                     if (deleted) kit::dismissSheet(this);
+                   });
 }
 
 }  // namespace coffer

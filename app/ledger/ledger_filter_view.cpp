@@ -103,7 +103,7 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
         }
         loadingProducts_ = true;
         // The sheet may have closed meanwhile.
-        deliverTo(this, store_.productList(), ticket,
+        deliverTo(this, store_.receipts().productList(), ticket,
                   [this](ReadResult<std::vector<Product>> read) {
                     loadingProducts_ = false;
                     if (const auto* error = std::get_if<std::exception_ptr>(&read)) {

@@ -123,17 +123,18 @@ void ArchiveCategorySheet::showEvent(QShowEvent* event) {
 
 QFuture<void> ArchiveCategorySheet::readTaxProfiles() {
   started_ = true;
-  return deliverTo(this, store_.taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
-    // A failed read shows no warning, as with no profile at all.
-    if (auto* profiles = std::get_if<std::vector<TaxProfile>>(&read)) {
-      taxProfiles_ = std::move(*profiles);
-    } else {
-      store_.reportWriteFailure(std::get<std::exception_ptr>(read));
-      taxProfiles_.clear();
-    }
-    profilesRead_ = true;
-    refresh();
-  });
+  return deliverTo(this, store_.taxes().taxProfiles(),
+                   [this](ReadResult<std::vector<TaxProfile>> read) {
+                     // A failed read shows no warning, as with no profile at all.
+                     if (auto* profiles = std::get_if<std::vector<TaxProfile>>(&read)) {
+                       taxProfiles_ = std::move(*profiles);
+                     } else {
+                       store_.reportWriteFailure(std::get<std::exception_ptr>(read));
+                       taxProfiles_.clear();
+                     }
+                     profilesRead_ = true;
+                     refresh();
+                   });
 }
 
 void ArchiveCategorySheet::refresh() {

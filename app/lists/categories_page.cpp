@@ -381,11 +381,11 @@ void CategoriesPage::load(RunTicket ticket) {
   const ReadCancel cancel = cancel_;
   // The three reads run together; each answer is stored in turn (pace,
   // spending, income), and a run superseded by a newer one stores nothing.
-  QFuture<ReadResult<CategoryPace>> pace = store_.categoryPace(today, cancel);
+  QFuture<ReadResult<CategoryPace>> pace = store_.reports().categoryPace(today, cancel);
   QFuture<ReadResult<std::vector<CategorySpend>>> spending =
-      store_.categorySpending(first, today, cancel);
+      store_.reports().categorySpending(first, today, cancel);
   QFuture<ReadResult<std::vector<CategorySpend>>> income =
-      store_.categoryIncome(first, today, cancel);
+      store_.reports().categoryIncome(first, today, cancel);
   deliverTo(this, std::move(pace), ticket,
             [this, ticket, spending, income](ReadResult<CategoryPace> answer) mutable {
               if (auto* value = std::get_if<CategoryPace>(&answer)) {

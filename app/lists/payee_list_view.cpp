@@ -192,8 +192,6 @@ void PayeeListView::refreshRows() {
     row.isTicked = selection_.contains(payee.id);
     shown.push_back(std::move(row));
   }
-  // The line on where payees come from stands in for an empty list.
-  intro_->setVisible(shown.empty());
   rows_->setRows(std::move(shown));
   refreshActions();
 }

@@ -181,7 +181,8 @@ void PayeesPage::load(RunTicket ticket) {
   const CalendarDate today = store_.today();
   // One question after the other; a superseded run's answers (or its
   // cancelled reads) are never stored.
-  deliverTo(this, store_.groupedAnswer(payee_cards::payeeQuery(currency, today), cancel_), ticket,
+  deliverTo(this, store_.reports().groupedAnswer(payee_cards::payeeQuery(currency, today), cancel_),
+            ticket,
             [this, ticket, currency, today,
              cancel = cancel_](ReadResult<GroupedAnswer> answer) -> QFuture<void> {
               auto* value = std::get_if<GroupedAnswer>(&answer);
@@ -189,7 +190,8 @@ void PayeesPage::load(RunTicket ticket) {
                                       : std::vector<GroupedRow>{};
               redraw();
               return deliverTo(
-                  this, store_.groupedAnswer(payee_cards::priceQuery(currency, today), cancel),
+                  this,
+                  store_.reports().groupedAnswer(payee_cards::priceQuery(currency, today), cancel),
                   ticket, [this](ReadResult<GroupedAnswer> answer) {
                     auto* value = std::get_if<GroupedAnswer>(&answer);
                     movers_ = value != nullptr ? payee_cards::priceMovers(std::move(value->rows))

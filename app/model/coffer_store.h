@@ -36,6 +36,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/account_type_appearance.h"
 #include "app/model/accounts_area.h"
 #include "app/model/app_environment.h"
 #include "app/model/budget_area.h"
@@ -45,10 +46,22 @@
 #include "app/model/currencies_area.h"
 #include "app/model/display_labels.h"
 #include "app/model/ledger_area.h"
+#include "app/model/read_result.h"
+#include "app/model/receipt_catalogue.h"
 #include "app/model/reference_operation_values.h"
 #include "app/model/reload_scope.h"
 #include "app/model/report_figures.h"
 #include "app/model/session_area.h"
+#include "app/model/store_attachments.h"
+#include "app/model/store_banks.h"
+#include "app/model/store_commitments.h"
+#include "app/model/store_imports.h"
+#include "app/model/store_investments.h"
+#include "app/model/store_receipts.h"
+#include "app/model/store_reports.h"
+#include "app/model/store_rules.h"
+#include "app/model/store_sharing.h"
+#include "app/model/store_taxes.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
 #include "app/model/writes_area.h"
@@ -101,34 +114,6 @@ class BootClockTimer;
 class SecretStore;
 class UserDefaults;
 
-// How a screen gives up a read it started: set the flag, and the read gives
-// none without a log line.
-using ReadCancel = std::shared_ptr<std::atomic<bool>>;
-
-// The name, symbol and tint an account type is shown with.
-struct AccountTypeAppearance {
-  std::string name;
-  std::string symbolName;
-  KitColor tint;
-  friend bool operator==(const AccountTypeAppearance&, const AccountTypeAppearance&) = default;
-};
-
-// What a read gave, or the error that stopped it: a failed read is never
-// its value's empty state.
-template <class T>
-using ReadResult = std::variant<T, std::exception_ptr>;
-
-// What a receipt intake matches its lines with: the products not deleted,
-// every shop's printed names of them and the declined suggestions, and the
-// matcher made of the three off the interface thread (a large catalogue
-// takes a few hundred milliseconds to index).
-struct ReceiptCatalogue {
-  std::vector<Product> products;
-  std::vector<ProductAlias> aliases;
-  std::unordered_set<SuggestionKey> declined;
-  ProductMatcher matcher;
-};
-
 // A text search read into a filter clause, or the error of a failed read.
 using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
 
@@ -171,6 +156,28 @@ class CofferStore : public QObject {
   const CommitmentsArea& commitmentsArea() const noexcept { return commitmentsArea_; }
   CurrenciesArea& currenciesArea() noexcept { return currenciesArea_; }
   const CurrenciesArea& currenciesArea() const noexcept { return currenciesArea_; }
+
+  // The operations of each part of the ledger, kept by the store.
+  StoreReports& reports() noexcept { return reports_; }
+  const StoreReports& reports() const noexcept { return reports_; }
+  StoreRules& ruleWrites() noexcept { return ruleWrites_; }
+  const StoreRules& ruleWrites() const noexcept { return ruleWrites_; }
+  StoreReceipts& receipts() noexcept { return receipts_; }
+  const StoreReceipts& receipts() const noexcept { return receipts_; }
+  StoreBanks& banks() noexcept { return banks_; }
+  const StoreBanks& banks() const noexcept { return banks_; }
+  StoreImports& imports() noexcept { return imports_; }
+  const StoreImports& imports() const noexcept { return imports_; }
+  StoreSharing& sharing() noexcept { return sharing_; }
+  const StoreSharing& sharing() const noexcept { return sharing_; }
+  StoreCommitments& commitments() noexcept { return commitments_; }
+  const StoreCommitments& commitments() const noexcept { return commitments_; }
+  StoreTaxes& taxes() noexcept { return taxes_; }
+  const StoreTaxes& taxes() const noexcept { return taxes_; }
+  StoreAttachments& attachments() noexcept { return attachments_; }
+  const StoreAttachments& attachments() const noexcept { return attachments_; }
+  StoreInvestments& investments() noexcept { return investments_; }
+  const StoreInvestments& investments() const noexcept { return investments_; }
 
   // The areas' fields, read here as well.
   using TargetMap = BudgetArea::TargetMap;
@@ -279,14 +286,6 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::vector<LedgerTransaction>>> wholeLedger(Uuid accountID);
   QFuture<std::optional<AccountBalanceHistory>> balanceHistory(Uuid accountID,
                                                                ReadCancel cancel = nullptr);
-  // Every product, for choosing among them; a failed read is its error
-  // (logged), never an empty list. Without a space, none.
-  QFuture<ReadResult<std::vector<Product>>> productList();
-  // The three reads of a receipt intake's catalogue, whole or its first
-  // failure (the caller logs it). Without a space, an empty catalogue.
-  // Shared, as the futures copy what they carry: the one reader may move
-  // its fields out.
-  QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> receiptCatalogue();
   // The editor's recent picks; empty without an environment, and on a
   // failed read (logged), since they only order the pickers' choices.
   QFuture<RecentPicks> recentPicks();
@@ -296,47 +295,6 @@ class CofferStore : public QObject {
   // The accounts that have transactions; none on a failed read (logged).
   QFuture<std::optional<std::set<Uuid>>> accountsWithTransactions();
   QFuture<void> dismissAlert(LedgerAlert alert);
-
-  // The analysis and the reports (coffer_store_reports.cpp). Their reads
-  // log nothing: the screen's model logs a failure under its own name.
-  // Without an open space each read gives NoOpenSpaceError; once `cancel`
-  // is set, a read not yet made gives ReadCancelledError.
-  QFuture<ReadResult<GroupedAnswer>> groupedAnswer(GroupedQuery query, ReadCancel cancel = nullptr);
-  // The reads of `request`, one after another on one worker.
-  QFuture<ReadResult<ReportFigures>> reportFigures(ReportRequest request,
-                                                   ReadCancel cancel = nullptr);
-  // The Categories page's reads of a month, each on a worker of its own so
-  // they run together: the month's pace by family for `today`, and the
-  // spending and the income by category from `from` through `to`, all in
-  // the base currency (the reports' values; unconvertible rows left out).
-  QFuture<ReadResult<CategoryPace>> categoryPace(CalendarDate today, ReadCancel cancel = nullptr);
-  QFuture<ReadResult<std::vector<CategorySpend>>> categorySpending(CalendarDate from,
-                                                                   CalendarDate to,
-                                                                   ReadCancel cancel = nullptr);
-  QFuture<ReadResult<std::vector<CategorySpend>>> categoryIncome(CalendarDate from, CalendarDate to,
-                                                                 ReadCancel cancel = nullptr);
-  // The saved views by name; money bounds stored without a currency take
-  // the space's base currency.
-  QFuture<ReadResult<std::vector<SavedView>>> savedViews();
-  // A refused or failed write is reported; whether it was stored. Nothing
-  // without an open space.
-  QFuture<bool> saveView(SavedView view);
-  QFuture<bool> deleteSavedView(Uuid viewID);
-
-  // Rules and rule suggestions.
-  QFuture<void> saveRule(Rule rule);
-  // The same, answering whether the rule was stored (a failure has been
-  // reported by then).
-  QFuture<bool> storeRule(Rule rule);
-  QFuture<void> deleteRule(Uuid ruleID);
-  // Stores the priorities 0, 1, 2… down `ordered` in one write, only for the
-  // rules whose priority differs; a failure is reported and stores none.
-  QFuture<void> reorderRules(std::vector<Rule> ordered);
-  QFuture<RuleBackfill::Outcome> applyRulesToExistingTransactions();
-  QFuture<void> loadRuleSuggestions(AppEnvironment environment, NameMap payeeNames);
-  std::optional<Rule> ruleForSuggestion(const RuleSuggestion& suggestion) const;
-  QFuture<void> acceptRuleSuggestion(RuleSuggestion suggestion);
-  QFuture<void> declineRuleSuggestion(RuleSuggestion suggestion);
 
   // Removes the attachment files no row names, none that sync still has to
   // send, none younger than the grace period (a file written just before
@@ -419,14 +377,6 @@ class CofferStore : public QObject {
   // lock is opened in the editor, never from a list.
   QFuture<void> markStatus(TransactionStatus status, std::vector<Uuid> ids);
 
-  // Subscriptions (coffer_store_subscriptions.cpp).
-  QFuture<void> refreshSubscriptions(AppEnvironment environment);
-  std::vector<SubscriptionCandidate> liveSubscriptions() const;
-  std::vector<SubscriptionCandidate> dormantSubscriptions() const;
-  std::int64_t subscriptionCount() const;
-  std::optional<Money> subscriptionMonthlyCost() const;
-  QFuture<void> commitSubscription(SubscriptionCandidate candidate, std::string name);
-
   // Bootstrap, the reload loop and replacing the environment
   // (coffer_store_lifecycle.cpp). The maker runs on the store's pool.
   using EnvironmentMaker = std::function<AppEnvironment()>;
@@ -488,149 +438,9 @@ class CofferStore : public QObject {
   // The bearer token of one request, signed with the device's key for the
   // application stored in the environment's ledger; throws.
   BankTokenProvider bankToken(const AppEnvironment& environment) const;
-  QFuture<std::optional<BankState>> bankState();
-  QFuture<std::optional<std::vector<BankAPI::Institution>>> bankInstitutions(std::string country);
-  QFuture<std::optional<QUrl>> bankAuthorizationURL(BankAPI::Institution institution,
-                                                    std::string state);
-  QFuture<std::optional<BankConnection>> connectBank(std::string code, std::string bank,
-                                                     std::string country,
-                                                     std::optional<Uuid> renewing);
-  QFuture<bool> setBankSpendingCategory(std::optional<Uuid> categoryID, BankConnection connection);
-  QFuture<std::optional<std::vector<BankReader::AccountRead>>> readBankConnection(Uuid connection);
-  QFuture<std::optional<BankReader::Summary>> importBankReads(
-      std::vector<BankReader::AccountRead> reads, Uuid connection);
-  QFuture<void> disconnectBank(Uuid connection);
 
-  QFuture<std::optional<std::string>> storedBankEmail();
-  QFuture<bool> sendBankSignInLink(std::string email, std::string continueAddress);
-  QFuture<bool> finishBankSignIn(std::string email, std::string link);
-  QFuture<std::optional<bool>> continueBankSignIn();
-  QFuture<std::optional<std::string>> bankPublicKey();
-  QFuture<bool> setBankApplicationID(std::string text);
-  QFuture<std::optional<BankAPI::Application>> checkBankApplication();
-  QFuture<std::optional<bool>> bankNeedsActivation(std::string bank, std::string country);
-  QFuture<std::optional<QUrl>> bankActivationURL(std::string bank, std::string country);
-  QFuture<void> forgetBankApplication();
-  QFuture<void> forgetBankSignIn();
-  void reportBankPanelFailure(const BankPanelError& error);
-
-  // Imports from other apps (coffer_store_app_import.cpp).
-  QFuture<AppExportRead> readAppExport(std::filesystem::path file, std::string currency);
-  QFuture<std::optional<AppImportSurvey>> surveyAppExport(AppExport exported, std::string currency);
-  QFuture<AppExtraFileRead> readAppExtraFile(std::filesystem::path file);
-  QFuture<std::optional<AppImportOutcome>> importFromApp(AppExport exported,
-                                                         AppImportOptions options);
-  QFuture<std::optional<AppImport>> latestAppImport();
-  QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
-  static std::string appImportSourceName(std::string_view source);
-
-  // Statement imports (coffer_store_statement_import.cpp). A chosen file
-  // read, recognised and parsed away from this thread, or the sentence of
-  // why it gives nothing; the date and amount of every transaction of an
-  // account (none on a failed read, logged); a plan built away from this
-  // thread.
-  QFuture<StatementFileRead> readStatementFile(std::filesystem::path file);
-  QFuture<std::optional<std::vector<ImportFingerprint>>> importFingerprints(Uuid accountID);
-  QFuture<ImportPlan> planStatement(ImportSource source, Uuid accountID, CurrencyCode currency,
-                                    std::vector<ImportFingerprint> fingerprints);
-
-  // Sharing (coffer_store_sharing.cpp), debts (coffer_store_debts.cpp), the
-  // commitment lists (coffer_store_commitments.cpp) and taxes
-  // (coffer_store_taxes.cpp). The computed members read the loaded state;
-  // the operations give their empty result without a space or on failure,
-  // which is reported.
-  //
-  // One person: the person accounts whose names normalise alike.
-  struct SharedPerson {
-    // The account name of the person's first balance in `people`.
-    std::string name;
-    // The base currency first, then by currency code; one currency keeps
-    // the order of `people`.
-    std::vector<AccountBalance> balances;
-    // The account of the first balance.
-    const Uuid& id() const { return balances.front().account.id; }
-    friend bool operator==(const SharedPerson&, const SharedPerson&) = default;
-  };
-  // What people owe the user and the user owes them, in one currency.
-  struct SharedTotals {
-    CurrencyCode currency;
-    Money owedToYou;
-    Money youOwe;
-    friend bool operator==(const SharedTotals&, const SharedTotals&) = default;
-  };
-  std::vector<Account> personAccounts() const;
-  // The accounts but those of people, in their order.
-  std::vector<Account> nonPersonAccounts() const;
-  std::vector<SharedPerson> sharedPeople() const;
-  std::optional<SharedPerson> sharedPerson(const Uuid& accountID) const;
-  // The base currency first, then by code.
-  std::vector<SharedTotals> sharedTotals() const;
-  // The current balances summed per currency, currencies as first met.
-  static std::vector<Money> totalsByCurrency(const std::vector<AccountBalance>& balances);
-  static std::optional<Money> totalInCurrency(const CurrencyCode& currency,
-                                              const std::vector<AccountBalance>& balances);
-  // The first archived person account of each name.
-  std::vector<Account> archivedPeople() const;
-  QFuture<ReadResult<std::vector<SharingGroup>>> sharingGroups();
-  QFuture<bool> saveSharingGroup(SharingGroup group);
-  // True once the group is gone; false without a space or when the write
-  // failed (reported).
-  QFuture<bool> deleteSharingGroup(Uuid groupID);
-  QFuture<bool> addPerson(std::string name);
-  QFuture<bool> renamePerson(Account account, std::string name);
-  QFuture<void> restorePerson(Account account);
-  QFuture<bool> removePerson(AccountBalance first);
-  // A pending transfer between the person's account in the amount's currency
-  // and the user's `account`, from the person when `theyPaid`. False without
-  // a space (nothing shown) or when the write is refused (reported).
-  QFuture<bool> settleUp(Uuid person, Uuid account, Money amount, bool theyPaid, CalendarDate date);
-  // Each person's part lands on their account in the expense's currency.
-  QFuture<bool> saveSharedExpense(SharedExpense expense, std::optional<Uuid> transactionID);
-
-  // The liability accounts' balances, in the order of `balances`.
-  std::vector<AccountBalance> debts() const;
-  QFuture<ReadResult<std::vector<DebtTerms>>> debtTerms();
-  QFuture<bool> saveDebtTerms(DebtTerms terms);
-  QFuture<void> removeDebtTerms(Uuid accountID);
-
-  // Commitments by what they need, each by next due date (none counts as
-  // today) but the inactive ones, which keep the order of `schedules`.
-  // Transfers count as outgoing.
-  std::vector<ScheduledTransaction> dueCommitments() const;
-  // Outgoing, due no later than today plus `days`.
-  std::vector<ScheduledTransaction> upcomingCommitments(std::int64_t days) const;
-  // Outgoing, due later than today plus 30 days.
-  std::vector<ScheduledTransaction> laterCommitments() const;
-  std::vector<ScheduledTransaction> incomeCommitments() const;
-  std::vector<ScheduledTransaction> inactiveCommitments() const;
-  // The spotted charges that are not dormant, and those that are, each in
-  // the order of `subscriptions`.
-  std::vector<SubscriptionCandidate> spottedSubscriptions() const;
-  std::vector<SubscriptionCandidate> lapsedSubscriptions() const;
-  // The live commitments that are neither transfers nor money in, plus the
-  // spotted charges that are not dormant and whose payee no commitment names.
-  std::int64_t monthlyCommitmentCount() const;
-  // What commitments and those charges cost per month in the base currency
-  // (the euro without a space); none when an amount is in another currency
-  // or a figure overflows.
-  std::optional<Money> monthlyCommitmentTotal() const;
   CurrencyCode baseCurrency() const;
 
-  QFuture<ReadResult<std::vector<TaxProfile>>> storedTaxProfiles();
-  // Stored and inherited from parent categories.
-  QFuture<ReadResult<std::vector<TaxProfile>>> taxProfiles();
-  QFuture<bool> saveTaxProfile(TaxProfile profile);
-  QFuture<void> deleteTaxProfile(Uuid categoryID);
-  QFuture<ReadResult<std::optional<TaxRules>>> taxRules();
-  QFuture<bool> saveTaxRules(TaxRules rules);
-  // None forgets the period's payment.
-  QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
-  QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
-  QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
-  // Months `firstMonth` through `lastMonth` of `year`.
-  QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
-                                                             std::int64_t firstMonth,
-                                                             std::int64_t lastMonth);
   // Erasing everything, the example switch, starting a ledger and the base
   // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
   // database once the work under way on it has ended, then makes the
@@ -645,22 +455,6 @@ class CofferStore : public QObject {
                             std::optional<Account> firstAccount);
   QFuture<void> setBaseCurrency(CurrencyCode currency);
 
-  // Commitments, statement imports and the export snapshot
-  // (coffer_store_schedules_imports.cpp).
-  QFuture<bool> saveSchedule(ScheduledTransaction schedule);
-  QFuture<void> deleteSchedule(Uuid scheduleID);
-  QFuture<void> recordNextOccurrence(ScheduledTransaction schedule);
-  // One occurrence counted as done without a transaction ("paid outside"),
-  // only while the stored count is still `expectedPostedCount`: a second
-  // press on the same copy changes nothing.
-  QFuture<void> advanceSchedule(Uuid scheduleID, std::int64_t expectedPostedCount);
-  // Pauses or resumes the stored commitment, leaving the rest as stored.
-  QFuture<void> setSchedulePaused(Uuid scheduleID, bool paused);
-  using ImportTagNames = std::unordered_map<Uuid, std::vector<std::string>>;
-  QFuture<bool> commitImport(std::vector<LedgerTransaction> transactions, ImportTagNames tagNames,
-                             Uuid accountID);
-  QFuture<std::optional<StatementImport>> lastImport();
-  QFuture<std::optional<std::int64_t>> undoImport(Uuid importID);
   // Every list read in one read transaction.
   QFuture<std::optional<LedgerSnapshot>> ledgerSnapshot(bool includeReceiptItems);
 
@@ -777,62 +571,6 @@ class CofferStore : public QObject {
   QFuture<PublishedRates> fetchPublishedRates(CurrencyCode base, CurrencyCode quote);
   void setRateProviderMaker(RateProviderMaker maker);
 
-  // Each claim in its own write; a failed one is reported and the next
-  // still attached.
-  QFuture<void> attachReceiptPapers(std::vector<PaperClaim> claims);
-  QFuture<std::int64_t> backfillProductLinks();
-  QFuture<bool> saveProduct(Product product);
-  QFuture<std::optional<ProductUsage>> productUsage(Uuid productID);
-  QFuture<bool> deleteProduct(Uuid productID, std::optional<Uuid> replacementID);
-  // The categories receipt items may go to, worked out from `categories` on
-  // every call: the expense categories not archived, by sort order, then by
-  // name in plain character order (upper case before lower), then in the
-  // loaded order (coffer_store_receipt_options.cpp).
-  std::vector<Category> receiptCategoryOptions() const;
-
-  // Documents, invoices and investments (coffer_store_documents.cpp,
-  // coffer_store_invoices.cpp, coffer_store_investments.cpp). A failure is
-  // reported and gives the empty result.
-  // Keeps the picked file with the transaction as a document; a file above
-  // the attachment limit is refused from its size, before it is read.
-  QFuture<bool> addDocument(std::filesystem::path file, Uuid transactionID,
-                            DocumentDetails details);
-  QFuture<bool> saveDocumentDetails(Uuid attachmentID, DocumentDetails details);
-  // Removes the row, then its file.
-  QFuture<void> removeAttachment(TransactionAttachment attachment);
-  // None without a space or when the read failed.
-  QFuture<std::optional<std::vector<DocumentEntry>>> documents();
-  // The attachment's file; none, and reported, when it is not there.
-  std::optional<std::filesystem::path> fileURL(const TransactionAttachment& attachment);
-  // Reads an invoice file on the device (its first pages, or the picture it
-  // is); needs no space and reports nothing: any problem, and a cancel seen
-  // before a page is recognised, gives none.
-  static QFuture<std::optional<InvoiceReading>> readInvoice(std::filesystem::path file,
-                                                            CurrencyCode currency,
-                                                            ReadCancel cancel = nullptr);
-  // Sets (or clears) the transaction's invoice date and VAT rate.
-  QFuture<void> applyInvoice(LedgerTransaction transaction, std::optional<CalendarDate> invoiceDate,
-                             std::optional<std::int64_t> vatRate);
-  // Each write that may change what an investment account is worth names
-  // the valuation category it may have to make in the interface language.
-  QFuture<std::optional<InvestmentData>> investmentData();
-  QFuture<bool> saveSecurity(Security security);
-  QFuture<void> deleteSecurity(Uuid securityID);
-  QFuture<bool> saveTrade(Trade trade);
-  QFuture<bool> deleteTrade(Uuid tradeID);
-  QFuture<bool> savePrice(SecurityPrice price);
-  QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
-  QFuture<void> deletePrice(Uuid priceID);
-  // The plan of a price sheet's text against `securities`, dated by today
-  // and read with the interface's decimal separator, worked out on the
-  // pool; needs no space. None, the failure logged, when planning threw.
-  QFuture<std::optional<PriceSheetPlan>> priceSheetPlan(std::string text,
-                                                        std::vector<Security> securities);
-  // The text of a chosen price-sheet file: UTF-8, else windows-1252; none
-  // when it cannot be read or is larger than kPriceSheetFileLimit.
-  static constexpr std::uintmax_t kPriceSheetFileLimit = 32u << 20;
-  QFuture<std::optional<std::string>> readPriceSheetFile(std::filesystem::path file);
-
   // The overview panel's figures (coffer_store_panel_figures.cpp) for its
   // pieces, every one of them in layout order: the four parts side by side
   // on the pool, then the indicators' readings there too, assembled here.
@@ -857,6 +595,17 @@ class CofferStore : public QObject {
 
  private:
   void logStoreFailure(const char* message) const;
+
+  friend class StoreReports;
+  friend class StoreRules;
+  friend class StoreReceipts;
+  friend class StoreBanks;
+  friend class StoreImports;
+  friend class StoreSharing;
+  friend class StoreCommitments;
+  friend class StoreTaxes;
+  friend class StoreAttachments;
+  friend class StoreInvestments;
 
   SessionArea sessionArea_;
   WritesArea writesArea_;
@@ -930,6 +679,18 @@ class CofferStore : public QObject {
   bool refusesRestore();
   bool restoring_ = false;
   std::optional<std::filesystem::path> exportFolder_;
+
+  // Made last, ended first.
+  StoreReports reports_{*this};
+  StoreRules ruleWrites_{*this};
+  StoreReceipts receipts_{*this};
+  StoreBanks banks_{*this};
+  StoreImports imports_{*this};
+  StoreSharing sharing_{*this};
+  StoreCommitments commitments_{*this};
+  StoreTaxes taxes_{*this};
+  StoreAttachments attachments_{*this};
+  StoreInvestments investments_{*this};
 };
 
 #undef COFFER_STORE_READ

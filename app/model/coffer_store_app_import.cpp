@@ -61,17 +61,17 @@ std::string unexpectedFailure(const std::exception_ptr& error) {
 
 }  // namespace app_file_reading
 
-QFuture<AppExportRead> CofferStore::readAppExport(std::filesystem::path file,
-                                                  std::string currency) {
-  if (!environment_) return ready(AppExportRead(localizedInAppLanguage(kNotOpened)));
-  const AppDatabase database = environment_->database;
-  return inBackground(*this,
+QFuture<AppExportRead> StoreImports::readAppExport(std::filesystem::path file,
+                                                   std::string currency) {
+  if (!store_.environment_) return ready(AppExportRead(localizedInAppLanguage(kNotOpened)));
+  const AppDatabase database = store_.environment_->database;
+  return inBackground(store_,
                       [file] {
                         return app_file_reading::readFile<AppExport>(
                             file,
                             [](const std::string& text) { return AppExportReader::read(text); });
                       })
-      .then(this,
+      .then(&store_,
             [this, database, currency](
                 Attempt<app_file_reading::FileReading<AppExport>> read) -> QFuture<AppExportRead> {
               app_file_reading::FileReading<AppExport> reading = settled(std::move(read));
@@ -80,7 +80,7 @@ QFuture<AppExportRead> CofferStore::readAppExport(std::filesystem::path file,
               if (const auto* error = std::get_if<ImportError>(&reading))
                 return ready(AppExportRead(importErrorText(*error)));
               auto exported = std::make_shared<AppExport>(std::get<AppExport>(std::move(reading)));
-              return reportedOrNone(*this,
+              return reportedOrNone(store_,
                                     [database, exported, currency] {
                                       const AppImportLedger ledger =
                                           AppImporter::loadLedger(database);
@@ -96,18 +96,18 @@ QFuture<AppExportRead> CofferStore::readAppExport(std::filesystem::path file,
       .unwrap();
 }
 
-QFuture<std::optional<AppImportSurvey>> CofferStore::surveyAppExport(AppExport exported,
-                                                                     std::string currency) {
-  if (!environment_) return ready(std::optional<AppImportSurvey>());
+QFuture<std::optional<AppImportSurvey>> StoreImports::surveyAppExport(AppExport exported,
+                                                                      std::string currency) {
+  if (!store_.environment_) return ready(std::optional<AppImportSurvey>());
   return reportedOrNone(
-      *this, [database = environment_->database, exported = std::move(exported), currency] {
+      store_, [database = store_.environment_->database, exported = std::move(exported), currency] {
         return AppImporter::survey(exported.source, exported.rows, exported.skipped,
                                    AppImporter::loadLedger(database), CurrencyCode(currency));
       });
 }
 
-QFuture<AppExtraFileRead> CofferStore::readAppExtraFile(std::filesystem::path file) {
-  return inBackground(*this,
+QFuture<AppExtraFileRead> StoreImports::readAppExtraFile(std::filesystem::path file) {
+  return inBackground(store_,
                       [file] {
                         return app_file_reading::readFile<AppExtraFile>(
                             file, [](const std::string& text) { return AppExtraFile::read(text); });
@@ -127,32 +127,33 @@ QFuture<AppExtraFileRead> CofferStore::readAppExtraFile(std::filesystem::path fi
       });
 }
 
-QFuture<std::optional<AppImportOutcome>> CofferStore::importFromApp(AppExport exported,
-                                                                    AppImportOptions options) {
-  if (!environment_) return ready(std::optional<AppImportOutcome>());
-  return reportedOrNone(*this, [database = environment_->database, exported = std::move(exported),
-                                options]() mutable {
+QFuture<std::optional<AppImportOutcome>> StoreImports::importFromApp(AppExport exported,
+                                                                     AppImportOptions options) {
+  if (!store_.environment_) return ready(std::optional<AppImportOutcome>());
+  return reportedOrNone(store_, [database = store_.environment_->database,
+                                 exported = std::move(exported), options]() mutable {
     return AppImporter::run(std::move(exported), options, database);
   });
 }
 
-QFuture<std::optional<AppImport>> CofferStore::latestAppImport() {
-  if (!environment_) return ready(std::optional<AppImport>());
-  return reportedOrNone(*this,
-                        [imports = environment_->appImports]() mutable { return imports.latest(); })
+QFuture<std::optional<AppImport>> StoreImports::latestAppImport() {
+  if (!store_.environment_) return ready(std::optional<AppImport>());
+  return reportedOrNone(
+             store_,
+             [imports = store_.environment_->appImports]() mutable { return imports.latest(); })
       .then([](std::optional<std::optional<AppImport>> latest) {
         return latest ? *latest : std::nullopt;
       });
 }
 
-QFuture<std::optional<std::int64_t>> CofferStore::undoAppImport(Uuid importID) {
-  if (!environment_) return ready(std::optional<std::int64_t>());
-  return reportedOrNone(*this, [imports = environment_->appImports, importID]() mutable {
+QFuture<std::optional<std::int64_t>> StoreImports::undoAppImport(Uuid importID) {
+  if (!store_.environment_) return ready(std::optional<std::int64_t>());
+  return reportedOrNone(store_, [imports = store_.environment_->appImports, importID]() mutable {
     return imports.undo(importID);
   });
 }
 
-std::string CofferStore::appImportSourceName(std::string_view source) {
+std::string StoreImports::appImportSourceName(std::string_view source) {
   switch (appExportSourceFromText(source).value_or(AppExportSource::other)) {
     case AppExportSource::ynab:
       return "YNAB";

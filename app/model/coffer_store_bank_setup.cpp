@@ -71,10 +71,11 @@ QFuture<std::optional<T>> withStoredSignIn(CofferStore& store, AppDatabase datab
 
 }  // namespace
 
-QFuture<std::optional<std::string>> CofferStore::storedBankEmail() {
-  return reportedOrNone(
-             *this,
-             [service = bankService_] { return BankPanelKeychain::load(bankSecrets(service)); })
+QFuture<std::optional<std::string>> StoreBanks::storedBankEmail() {
+  return reportedOrNone(store_,
+                        [service = store_.bankService_] {
+                          return BankPanelKeychain::load(bankSecrets(service));
+                        })
       .then([](std::optional<std::optional<BankPanelKeychain::SignIn>> stored) {
         std::optional<std::string> email;
         if (stored && *stored) email = (*stored)->email;
@@ -82,59 +83,61 @@ QFuture<std::optional<std::string>> CofferStore::storedBankEmail() {
       });
 }
 
-QFuture<std::optional<std::string>> CofferStore::bankPublicKey() {
-  return reportedOrNone(
-      *this, [service = bankService_] { return BankKey::publicKeyPEM(bankSecrets(service)); });
-}
-
-QFuture<bool> CofferStore::sendBankSignInLink(std::string email, std::string continueAddress) {
-  if (!environment_) return ready(false);
-  return reportedDone(
-      *this, [database = environment_->database, service = bankService_, email, continueAddress] {
-        signUpOver(database, service).sendSignInLink(email, continueAddress);
-      });
-}
-
-QFuture<bool> CofferStore::finishBankSignIn(std::string email, std::string link) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [database = environment_->database, banks = environment_->banks,
-                              service = bankService_, email, link]() mutable {
-    SecretStore& secrets = bankSecrets(service);
-    const BankSignUp signUp = signUpOver(database, service);
-    const BankPanelSession session = signUp.signIn(email, link);
-    keepSignIn(secrets, session);
-    // An application already set up stays.
-    if (banks.applicationID()) return;
-    const std::string publicKey = BankKey::publicKeyPEM(secrets);
-    keepSignIn(secrets, signUp.registerApplication(publicKey, session).second);
+QFuture<std::optional<std::string>> StoreBanks::bankPublicKey() {
+  return reportedOrNone(store_, [service = store_.bankService_] {
+    return BankKey::publicKeyPEM(bankSecrets(service));
   });
 }
 
-QFuture<std::optional<bool>> CofferStore::continueBankSignIn() {
-  if (!environment_) return ready(std::optional<bool>());
+QFuture<bool> StoreBanks::sendBankSignInLink(std::string email, std::string continueAddress) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [database = store_.environment_->database,
+                               service = store_.bankService_, email, continueAddress] {
+    signUpOver(database, service).sendSignInLink(email, continueAddress);
+  });
+}
+
+QFuture<bool> StoreBanks::finishBankSignIn(std::string email, std::string link) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_,
+                      [database = store_.environment_->database, banks = store_.environment_->banks,
+                       service = store_.bankService_, email, link]() mutable {
+                        SecretStore& secrets = bankSecrets(service);
+                        const BankSignUp signUp = signUpOver(database, service);
+                        const BankPanelSession session = signUp.signIn(email, link);
+                        keepSignIn(secrets, session);
+                        // An application already set up stays.
+                        if (banks.applicationID()) return;
+                        const std::string publicKey = BankKey::publicKeyPEM(secrets);
+                        keepSignIn(secrets, signUp.registerApplication(publicKey, session).second);
+                      });
+}
+
+QFuture<std::optional<bool>> StoreBanks::continueBankSignIn() {
+  if (!store_.environment_) return ready(std::optional<bool>());
   return withStoredSignIn<bool>(
-      *this, environment_->database, bankService_,
-      [service = bankService_](const BankSignUp& signUp, const BankPanelSession& session) {
+      store_, store_.environment_->database, store_.bankService_,
+      [service = store_.bankService_](const BankSignUp& signUp, const BankPanelSession& session) {
         const std::string publicKey = BankKey::publicKeyPEM(bankSecrets(service));
         return std::pair(true, signUp.registerApplication(publicKey, session).second);
       });
 }
 
-QFuture<std::optional<bool>> CofferStore::bankNeedsActivation(std::string bank,
-                                                              std::string country) {
-  if (!environment_) return ready(std::optional<bool>());
+QFuture<std::optional<bool>> StoreBanks::bankNeedsActivation(std::string bank,
+                                                             std::string country) {
+  if (!store_.environment_) return ready(std::optional<bool>());
   return withStoredSignIn<bool>(
-      *this, environment_->database, bankService_,
+      store_, store_.environment_->database, store_.bankService_,
       [bank, country](const BankSignUp& signUp, const BankPanelSession& session) {
         auto [linked, fresh] = signUp.isLinked(bank, country, session);
         return std::pair(!linked, std::move(fresh));
       });
 }
 
-QFuture<std::optional<QUrl>> CofferStore::bankActivationURL(std::string bank, std::string country) {
-  if (!environment_) return ready(std::optional<QUrl>());
+QFuture<std::optional<QUrl>> StoreBanks::bankActivationURL(std::string bank, std::string country) {
+  if (!store_.environment_) return ready(std::optional<QUrl>());
   return withStoredSignIn<std::string>(
-             *this, environment_->database, bankService_,
+             store_, store_.environment_->database, store_.bankService_,
              [bank, country](const BankSignUp& signUp, const BankPanelSession& session) {
                return signUp.linkAccounts(bank, country, session);
              })
@@ -144,31 +147,33 @@ QFuture<std::optional<QUrl>> CofferStore::bankActivationURL(std::string bank, st
       });
 }
 
-QFuture<bool> CofferStore::setBankApplicationID(std::string text) {
+QFuture<bool> StoreBanks::setBankApplicationID(std::string text) {
   const std::string identifier = text::lowerCased(text::trimmed(text));
   if (!isApplicationID(identifier)) {
-    writesArea_.setWriteFailure(localizedInAppLanguage(
+    store_.writesArea_.setWriteFailure(localizedInAppLanguage(
         "That is not an application ID. It looks like 3f2a9c1e-7b4d-4e8a-9c21-0d5e6f7a8b9c."));
     return ready(false);
   }
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [banks = environment_->banks, identifier]() mutable {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [banks = store_.environment_->banks, identifier]() mutable {
     banks.setApplicationID(identifier, timestampNow());
   });
 }
 
-QFuture<std::optional<BankAPI::Application>> CofferStore::checkBankApplication() {
-  if (!environment_) return ready(std::optional<BankAPI::Application>());
-  return reportedOrNone(*this, [token = bankToken(*environment_), service = bankService_] {
-    return EnableBankingClient(token, service.apiBase, service.apiOptions).application();
-  });
+QFuture<std::optional<BankAPI::Application>> StoreBanks::checkBankApplication() {
+  if (!store_.environment_) return ready(std::optional<BankAPI::Application>());
+  return reportedOrNone(
+      store_, [token = store_.bankToken(*store_.environment_), service = store_.bankService_] {
+        return EnableBankingClient(token, service.apiBase, service.apiOptions).application();
+      });
 }
 
-QFuture<void> CofferStore::forgetBankApplication() {
-  if (!environment_) return readyVoid();
-  return inBackground(*this,
-                      [database = environment_->database, banks = environment_->banks,
-                       token = bankToken(*environment_), service = bankService_]() mutable {
+QFuture<void> StoreBanks::forgetBankApplication() {
+  if (!store_.environment_) return readyVoid();
+  return inBackground(store_,
+                      [database = store_.environment_->database, banks = store_.environment_->banks,
+                       token = store_.bankToken(*store_.environment_),
+                       service = store_.bankService_]() mutable {
                         try {
                           EnableBankingClient client(token, service.apiBase, service.apiOptions);
                           // Sessions the bank did not close end with their consent.
@@ -177,21 +182,24 @@ QFuture<void> CofferStore::forgetBankApplication() {
                           banks.removeAllConnections();
                         }
                       })
-      .then(this,
+      .then(&store_,
             [this](Attempt<std::monostate> outcome) {
-              if (outcome.error) reportWriteFailure(outcome.error);
+              if (outcome.error) store_.reportWriteFailure(outcome.error);
               return forgetBankSignIn();
             })
       .unwrap();
 }
 
-QFuture<void> CofferStore::forgetBankSignIn() {
-  if (!environment_) return readyVoid();
-  return reportedDone(*this,
-                      [service = bankService_] { BankPanelKeychain::remove(bankSecrets(service)); })
+QFuture<void> StoreBanks::forgetBankSignIn() {
+  if (!store_.environment_) return readyVoid();
+  return reportedDone(
+             store_,
+             [service = store_.bankService_] { BankPanelKeychain::remove(bankSecrets(service)); })
       .then([](bool) {});
 }
 
-void CofferStore::reportBankPanelFailure(const BankPanelError& error) { reportWriteFailure(error); }
+void StoreBanks::reportBankPanelFailure(const BankPanelError& error) {
+  store_.reportWriteFailure(error);
+}
 
 }  // namespace coffer

@@ -60,9 +60,9 @@ BankTokenProvider CofferStore::bankToken(const AppEnvironment& environment) cons
       [banks = environment.banks]() mutable { return banks.applicationID(); }, *secrets);
 }
 
-QFuture<std::optional<BankState>> CofferStore::bankState() {
-  if (!environment_) return ready(std::optional<BankState>());
-  return reportedOrNone(*this, [banks = environment_->banks]() mutable {
+QFuture<std::optional<BankState>> StoreBanks::bankState() {
+  if (!store_.environment_) return ready(std::optional<BankState>());
+  return reportedOrNone(store_, [banks = store_.environment_->banks]() mutable {
     BankState state;
     state.applicationID = banks.applicationID();
     state.connections = banks.connections();
@@ -70,11 +70,12 @@ QFuture<std::optional<BankState>> CofferStore::bankState() {
   });
 }
 
-QFuture<std::optional<std::vector<BankAPI::Institution>>> CofferStore::bankInstitutions(
+QFuture<std::optional<std::vector<BankAPI::Institution>>> StoreBanks::bankInstitutions(
     std::string country) {
-  if (!environment_) return ready(std::optional<std::vector<BankAPI::Institution>>());
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return reportedOrNone(*this, [work, country] {
+  if (!store_.environment_) return ready(std::optional<std::vector<BankAPI::Institution>>());
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return reportedOrNone(store_, [work, country] {
     std::vector<BankAPI::Institution> banks = work.client().institutions(country);
     std::erase_if(banks, [](const BankAPI::Institution& bank) { return !bank.acceptsPersonal(); });
     const NameOrder& order = NameOrder::current();
@@ -84,15 +85,17 @@ QFuture<std::optional<std::vector<BankAPI::Institution>>> CofferStore::bankInsti
   });
 }
 
-QFuture<std::optional<QUrl>> CofferStore::bankAuthorizationURL(BankAPI::Institution institution,
-                                                               std::string state) {
-  if (!environment_) return ready(std::optional<QUrl>());
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return reportedOrNone(*this,
+QFuture<std::optional<QUrl>> StoreBanks::bankAuthorizationURL(BankAPI::Institution institution,
+                                                              std::string state) {
+  if (!store_.environment_) return ready(std::optional<QUrl>());
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return reportedOrNone(store_,
                         [work, institution, state] {
                           EnableBankingClient client = work.client();
                           return BankReader(work.database, client)
-                              .authorize(institution, bankRedirectURL(), state, timestampNow())
+                              .authorize(institution, CofferStore::bankRedirectURL(), state,
+                                         timestampNow())
                               .url;
                         })
       .then([](std::optional<std::string> url) -> std::optional<QUrl> {
@@ -101,47 +104,50 @@ QFuture<std::optional<QUrl>> CofferStore::bankAuthorizationURL(BankAPI::Institut
       });
 }
 
-QFuture<std::optional<BankConnection>> CofferStore::connectBank(std::string code, std::string bank,
-                                                                std::string country,
-                                                                std::optional<Uuid> renewing) {
-  if (!environment_) return ready(std::optional<BankConnection>());
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return reportedOrNone(*this, [work, code, bank, country, renewing] {
+QFuture<std::optional<BankConnection>> StoreBanks::connectBank(std::string code, std::string bank,
+                                                               std::string country,
+                                                               std::optional<Uuid> renewing) {
+  if (!store_.environment_) return ready(std::optional<BankConnection>());
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return reportedOrNone(store_, [work, code, bank, country, renewing] {
     EnableBankingClient client = work.client();
     return BankReader(work.database, client).connect(code, bank, country, renewing, timestampNow());
   });
 }
 
-QFuture<bool> CofferStore::setBankSpendingCategory(std::optional<Uuid> categoryID,
-                                                   BankConnection connection) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this,
-                      [banks = environment_->banks, categoryID, id = connection.id]() mutable {
-                        banks.setSpendingCategory(categoryID, id);
-                      });
+QFuture<bool> StoreBanks::setBankSpendingCategory(std::optional<Uuid> categoryID,
+                                                  BankConnection connection) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(
+      store_, [banks = store_.environment_->banks, categoryID, id = connection.id]() mutable {
+        banks.setSpendingCategory(categoryID, id);
+      });
 }
 
-QFuture<std::optional<std::vector<BankReader::AccountRead>>> CofferStore::readBankConnection(
+QFuture<std::optional<std::vector<BankReader::AccountRead>>> StoreBanks::readBankConnection(
     Uuid connection) {
-  if (!environment_) return ready(std::optional<std::vector<BankReader::AccountRead>>());
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return reportedOrNone(*this, [work, connection, today = today_] {
+  if (!store_.environment_) return ready(std::optional<std::vector<BankReader::AccountRead>>());
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return reportedOrNone(store_, [work, connection, today = store_.today_] {
     EnableBankingClient client = work.client();
     return BankReader(work.database, client).read(connection, today, timestampNow());
   });
 }
 
-QFuture<std::optional<BankReader::Summary>> CofferStore::importBankReads(
+QFuture<std::optional<BankReader::Summary>> StoreBanks::importBankReads(
     std::vector<BankReader::AccountRead> reads, Uuid connection) {
   using Result = std::optional<BankReader::Summary>;
-  if (!environment_) return ready(Result());
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return defaultIncomeCategory()
-      .then(this,
+  if (!store_.environment_) return ready(Result());
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return store_.defaultIncomeCategory()
+      .then(&store_,
             [this, work, reads = std::move(reads), connection](std::optional<Category> income) {
               // The category's own failure is reported already.
               if (!income) return ready(Result());
-              return reportedOrNone(*this, [work, reads, connection, income = income->id] {
+              return reportedOrNone(store_, [work, reads, connection, income = income->id] {
                 EnableBankingClient client = work.client();
                 return BankReader(work.database, client)
                     .commit(reads, connection, income, timestampNow());
@@ -150,10 +156,11 @@ QFuture<std::optional<BankReader::Summary>> CofferStore::importBankReads(
       .unwrap();
 }
 
-QFuture<void> CofferStore::disconnectBank(Uuid connection) {
-  if (!environment_) return readyVoid();
-  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
-  return reportedDone(*this,
+QFuture<void> StoreBanks::disconnectBank(Uuid connection) {
+  if (!store_.environment_) return readyVoid();
+  const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
+                      store_.bankService_};
+  return reportedDone(store_,
                       [work, connection] {
                         EnableBankingClient client = work.client();
                         // A session the bank did not close ends with its consent.

@@ -6,58 +6,59 @@
 
 namespace coffer {
 
-std::vector<ScheduledTransaction> CofferStore::dueCommitments() const {
-  return CommitmentLists::due(schedules(), today_);
+std::vector<ScheduledTransaction> StoreCommitments::dueCommitments() const {
+  return CommitmentLists::due(store_.schedules(), store_.today_);
 }
 
-std::vector<ScheduledTransaction> CofferStore::upcomingCommitments(std::int64_t days) const {
-  return CommitmentLists::upcoming(schedules(), today_, days);
+std::vector<ScheduledTransaction> StoreCommitments::upcomingCommitments(std::int64_t days) const {
+  return CommitmentLists::upcoming(store_.schedules(), store_.today_, days);
 }
 
-std::vector<ScheduledTransaction> CofferStore::laterCommitments() const {
-  return CommitmentLists::later(schedules(), today_);
+std::vector<ScheduledTransaction> StoreCommitments::laterCommitments() const {
+  return CommitmentLists::later(store_.schedules(), store_.today_);
 }
 
-std::vector<ScheduledTransaction> CofferStore::incomeCommitments() const {
-  return CommitmentLists::income(schedules(), today_);
+std::vector<ScheduledTransaction> StoreCommitments::incomeCommitments() const {
+  return CommitmentLists::income(store_.schedules(), store_.today_);
 }
 
-std::vector<ScheduledTransaction> CofferStore::inactiveCommitments() const {
-  return CommitmentLists::inactive(schedules(), today_);
+std::vector<ScheduledTransaction> StoreCommitments::inactiveCommitments() const {
+  return CommitmentLists::inactive(store_.schedules(), store_.today_);
 }
 
-std::vector<SubscriptionCandidate> CofferStore::spottedSubscriptions() const {
+std::vector<SubscriptionCandidate> StoreCommitments::spottedSubscriptions() const {
   std::vector<SubscriptionCandidate> spotted;
-  for (const SubscriptionCandidate& charge : subscriptions()) {
+  for (const SubscriptionCandidate& charge : store_.subscriptions()) {
     if (!charge.isDormant) spotted.push_back(charge);
   }
   return spotted;
 }
 
-std::vector<SubscriptionCandidate> CofferStore::lapsedSubscriptions() const {
+std::vector<SubscriptionCandidate> StoreCommitments::lapsedSubscriptions() const {
   std::vector<SubscriptionCandidate> lapsed;
-  for (const SubscriptionCandidate& charge : subscriptions()) {
+  for (const SubscriptionCandidate& charge : store_.subscriptions()) {
     if (charge.isDormant) lapsed.push_back(charge);
   }
   return lapsed;
 }
 
-std::int64_t CofferStore::monthlyCommitmentCount() const {
+std::int64_t StoreCommitments::monthlyCommitmentCount() const {
   std::int64_t count = 0;
   std::set<Uuid> payees;
-  for (const ScheduledTransaction& schedule : schedules()) {
+  for (const ScheduledTransaction& schedule : store_.schedules()) {
     if (schedule.template_.payeeID) payees.insert(*schedule.template_.payeeID);
     if (schedule.nextDueDate() && !schedule.template_.isTransfer() && !schedule.isIncome()) ++count;
   }
-  for (const SubscriptionCandidate& charge : subscriptions()) {
+  for (const SubscriptionCandidate& charge : store_.subscriptions()) {
     if (!charge.isDormant && !payees.contains(charge.payeeID)) ++count;
   }
   return count;
 }
 
-std::optional<Money> CofferStore::monthlyCommitmentTotal() const {
+std::optional<Money> StoreCommitments::monthlyCommitmentTotal() const {
   try {
-    return CommitmentCost::monthly(schedules(), subscriptions(), baseCurrency());
+    return CommitmentCost::monthly(store_.schedules(), store_.subscriptions(),
+                                   store_.baseCurrency());
   } catch (const MoneyError&) {
     return std::nullopt;
   }

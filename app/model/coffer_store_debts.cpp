@@ -9,28 +9,31 @@ using store_internal::readyVoid;
 using store_internal::reported;
 using store_internal::reportedDone;
 
-std::vector<AccountBalance> CofferStore::debts() const {
+std::vector<AccountBalance> StoreSharing::debts() const {
   std::vector<AccountBalance> owed;
-  for (const AccountBalance& balance : balances())
-    if (balance.account.type.isLiability(accountTypeCatalog())) owed.push_back(balance);
+  for (const AccountBalance& balance : store_.balances())
+    if (balance.account.type.isLiability(store_.accountTypeCatalog())) owed.push_back(balance);
   return owed;
 }
 
-QFuture<ReadResult<std::vector<DebtTerms>>> CofferStore::debtTerms() {
-  if (!environment_) return ready(ReadResult<std::vector<DebtTerms>>(std::vector<DebtTerms>()));
-  return readOrFailure(*this, [debts = environment_->debts]() mutable { return debts.allTerms(); });
+QFuture<ReadResult<std::vector<DebtTerms>>> StoreSharing::debtTerms() {
+  if (!store_.environment_)
+    return ready(ReadResult<std::vector<DebtTerms>>(std::vector<DebtTerms>()));
+  return readOrFailure(store_,
+                       [debts = store_.environment_->debts]() mutable { return debts.allTerms(); });
 }
 
-QFuture<bool> CofferStore::saveDebtTerms(DebtTerms terms) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this,
-                      [debts = environment_->debts, terms]() mutable { debts.saveTerms(terms); });
+QFuture<bool> StoreSharing::saveDebtTerms(DebtTerms terms) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(
+      store_, [debts = store_.environment_->debts, terms]() mutable { debts.saveTerms(terms); });
 }
 
-QFuture<void> CofferStore::removeDebtTerms(Uuid accountID) {
-  if (!environment_) return readyVoid();
-  return reported(
-      *this, [debts = environment_->debts, accountID]() mutable { debts.deleteTerms(accountID); });
+QFuture<void> StoreSharing::removeDebtTerms(Uuid accountID) {
+  if (!store_.environment_) return readyVoid();
+  return reported(store_, [debts = store_.environment_->debts, accountID]() mutable {
+    debts.deleteTerms(accountID);
+  });
 }
 
 }  // namespace coffer

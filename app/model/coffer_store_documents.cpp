@@ -43,57 +43,61 @@ void keepDocument(AppEnvironment& environment, const std::filesystem::path& file
 
 }  // namespace
 
-QFuture<bool> CofferStore::addDocument(std::filesystem::path file, Uuid transactionID,
-                                       DocumentDetails details) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [environment = *environment_, file = std::move(file), transactionID,
-                              details = std::move(details)]() mutable {
+QFuture<bool> StoreAttachments::addDocument(std::filesystem::path file, Uuid transactionID,
+                                            DocumentDetails details) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [environment = *store_.environment_, file = std::move(file),
+                               transactionID, details = std::move(details)]() mutable {
     keepDocument(environment, file, transactionID, details);
   });
 }
 
-QFuture<bool> CofferStore::saveDocumentDetails(Uuid attachmentID, DocumentDetails details) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [documents = environment_->documents, attachmentID,
-                              details = std::move(details)]() mutable {
+QFuture<bool> StoreAttachments::saveDocumentDetails(Uuid attachmentID, DocumentDetails details) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [documents = store_.environment_->documents, attachmentID,
+                               details = std::move(details)]() mutable {
     documents.setDocument(attachmentID, details);
   });
 }
 
-QFuture<void> CofferStore::removeAttachment(TransactionAttachment attachment) {
-  if (!environment_) return readyVoid();
-  return inBackground(*this,
-                      [environment = *environment_, attachment = std::move(attachment)]() mutable {
-                        environment.documents.remove(attachment.id);
-                        if (!environment.receipts) return;
-                        try {
-                          environment.receipts->deleteFile(attachment);
-                        } catch (...) {
-                          // The row is gone; the sweep takes the file.
-                        }
-                      })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
+QFuture<void> StoreAttachments::removeAttachment(TransactionAttachment attachment) {
+  if (!store_.environment_) return readyVoid();
+  return inBackground(
+             store_,
+             [environment = *store_.environment_, attachment = std::move(attachment)]() mutable {
+               environment.documents.remove(attachment.id);
+               if (!environment.receipts) return;
+               try {
+                 environment.receipts->deleteFile(attachment);
+               } catch (...) {
+                 // The row is gone; the sweep takes the file.
+               }
+             })
+      .then(&store_, [this](Attempt<std::monostate> outcome) {
+        if (outcome.error) store_.reportWriteFailure(outcome.error);
       });
 }
 
-QFuture<std::optional<std::vector<DocumentEntry>>> CofferStore::documents() {
-  if (!environment_) return ready(std::optional<std::vector<DocumentEntry>>());
-  return reportedOrNone(*this, [documents = environment_->documents, day = today_]() mutable {
-    return documents.documents(day);
-  });
+QFuture<std::optional<std::vector<DocumentEntry>>> StoreAttachments::documents() {
+  if (!store_.environment_) return ready(std::optional<std::vector<DocumentEntry>>());
+  return reportedOrNone(
+      store_, [documents = store_.environment_->documents, day = store_.today_]() mutable {
+        return documents.documents(day);
+      });
 }
 
-std::optional<std::filesystem::path> CofferStore::fileURL(const TransactionAttachment& attachment) {
-  if (!environment_) return std::nullopt;
+std::optional<std::filesystem::path> StoreAttachments::fileURL(
+    const TransactionAttachment& attachment) {
+  if (!store_.environment_) return std::nullopt;
   try {
-    if (!environment_->receipts) throw AttachmentError(AttachmentError::FileMissing{attachment.id});
-    std::filesystem::path path = environment_->receipts->fileURL(attachment);
-    if (!environment_->receipts->fileExists(attachment))
+    if (!store_.environment_->receipts)
+      throw AttachmentError(AttachmentError::FileMissing{attachment.id});
+    std::filesystem::path path = store_.environment_->receipts->fileURL(attachment);
+    if (!store_.environment_->receipts->fileExists(attachment))
       throw AttachmentError(AttachmentError::FileMissing{attachment.id});
     return path;
   } catch (const std::exception& error) {
-    reportWriteFailure(error);
+    store_.reportWriteFailure(error);
     return std::nullopt;
   }
 }

@@ -25,7 +25,7 @@ std::string valuationCategoryName() { return localizedInAppLanguage("Market chan
 std::optional<std::string> priceSheetFileText(const std::filesystem::path& file) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > CofferStore::kPriceSheetFileLimit) return std::nullopt;
+  if (error || size > StoreInvestments::kPriceSheetFileLimit) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -35,84 +35,85 @@ std::optional<std::string> priceSheetFileText(const std::filesystem::path& file)
 
 }  // namespace
 
-QFuture<std::optional<InvestmentData>> CofferStore::investmentData() {
-  if (!environment_) return ready(std::optional<InvestmentData>());
-  return reportedOrNone(
-      *this, [investments = environment_->investments]() mutable { return investments.load(); });
+QFuture<std::optional<InvestmentData>> StoreInvestments::investmentData() {
+  if (!store_.environment_) return ready(std::optional<InvestmentData>());
+  return reportedOrNone(store_, [investments = store_.environment_->investments]() mutable {
+    return investments.load();
+  });
 }
 
-QFuture<bool> CofferStore::saveSecurity(Security security) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreInvestments::saveSecurity(Security security) {
+  if (!store_.environment_) return ready(false);
   return reportedDone(
-      *this, [investments = environment_->investments, security = std::move(security)]() mutable {
-        investments.saveSecurity(security);
-      });
+      store_, [investments = store_.environment_->investments,
+               security = std::move(security)]() mutable { investments.saveSecurity(security); });
 }
 
-QFuture<void> CofferStore::deleteSecurity(Uuid securityID) {
-  if (!environment_) return readyVoid();
-  return reportedDone(*this,
-                      [investments = environment_->investments, securityID,
+QFuture<void> StoreInvestments::deleteSecurity(Uuid securityID) {
+  if (!store_.environment_) return readyVoid();
+  return reportedDone(store_,
+                      [investments = store_.environment_->investments, securityID,
                        name = valuationCategoryName()]() mutable {
                         investments.deleteSecurity(securityID, name);
                       })
       .then([](bool) {});
 }
 
-QFuture<bool> CofferStore::saveTrade(Trade trade) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreInvestments::saveTrade(Trade trade) {
+  if (!store_.environment_) return ready(false);
   return reportedDone(
-      *this, [investments = environment_->investments, trade = std::move(trade),
-              name = valuationCategoryName()]() mutable { investments.saveTrade(trade, name); });
+      store_, [investments = store_.environment_->investments, trade = std::move(trade),
+               name = valuationCategoryName()]() mutable { investments.saveTrade(trade, name); });
 }
 
-QFuture<bool> CofferStore::deleteTrade(Uuid tradeID) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [investments = environment_->investments, tradeID,
-                              name = valuationCategoryName()]() mutable {
+QFuture<bool> StoreInvestments::deleteTrade(Uuid tradeID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [investments = store_.environment_->investments, tradeID,
+                               name = valuationCategoryName()]() mutable {
     investments.deleteTrade(tradeID, name);
   });
 }
 
-QFuture<bool> CofferStore::savePrice(SecurityPrice price) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreInvestments::savePrice(SecurityPrice price) {
+  if (!store_.environment_) return ready(false);
   return reportedDone(
-      *this, [investments = environment_->investments, price = std::move(price),
-              name = valuationCategoryName()]() mutable { investments.savePrice(price, name); });
+      store_, [investments = store_.environment_->investments, price = std::move(price),
+               name = valuationCategoryName()]() mutable { investments.savePrice(price, name); });
 }
 
-QFuture<bool> CofferStore::savePrices(std::vector<SecurityPrice> prices) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreInvestments::savePrices(std::vector<SecurityPrice> prices) {
+  if (!store_.environment_) return ready(false);
   return reportedDone(
-      *this, [investments = environment_->investments, prices = std::move(prices),
-              name = valuationCategoryName()]() mutable { investments.savePrices(prices, name); });
+      store_, [investments = store_.environment_->investments, prices = std::move(prices),
+               name = valuationCategoryName()]() mutable { investments.savePrices(prices, name); });
 }
 
-QFuture<void> CofferStore::deletePrice(Uuid priceID) {
-  if (!environment_) return readyVoid();
+QFuture<void> StoreInvestments::deletePrice(Uuid priceID) {
+  if (!store_.environment_) return readyVoid();
   return reportedDone(
-             *this,
-             [investments = environment_->investments, priceID,
+             store_,
+             [investments = store_.environment_->investments, priceID,
               name = valuationCategoryName()]() mutable { investments.deletePrice(priceID, name); })
       .then([](bool) {});
 }
 
-QFuture<std::optional<PriceSheetPlan>> CofferStore::priceSheetPlan(
+QFuture<std::optional<PriceSheetPlan>> StoreInvestments::priceSheetPlan(
     std::string text, std::vector<Security> securities) {
-  return inBackground(*this,
-                      [text = std::move(text), securities = std::move(securities), today = today_,
-                       separator = interfaceDecimalSeparator()] {
+  return inBackground(store_,
+                      [text = std::move(text), securities = std::move(securities),
+                       today = store_.today_, separator = interfaceDecimalSeparator()] {
                         return PriceSheetPlan::make(text, securities, today, separator);
                       })
-      .then(this, [](Attempt<PriceSheetPlan> outcome) -> std::optional<PriceSheetPlan> {
+      .then(&store_, [](Attempt<PriceSheetPlan> outcome) -> std::optional<PriceSheetPlan> {
         if (outcome.error) store_internal::logReadFailure(outcome.error);
         return std::move(outcome.value);
       });
 }
 
-QFuture<std::optional<std::string>> CofferStore::readPriceSheetFile(std::filesystem::path file) {
-  return inBackground(*this, [file = std::move(file)] { return priceSheetFileText(file); })
-      .then(this, [](Attempt<std::optional<std::string>> outcome) -> std::optional<std::string> {
+QFuture<std::optional<std::string>> StoreInvestments::readPriceSheetFile(
+    std::filesystem::path file) {
+  return inBackground(store_, [file = std::move(file)] { return priceSheetFileText(file); })
+      .then(&store_, [](Attempt<std::optional<std::string>> outcome) -> std::optional<std::string> {
         if (outcome.error) {
           store_internal::logReadFailure(outcome.error);
           return std::nullopt;

@@ -7,9 +7,9 @@ using store_internal::Attempt;
 using store_internal::inBackground;
 using store_internal::readyVoid;
 
-QFuture<std::optional<InvoiceReading>> CofferStore::readInvoice(std::filesystem::path file,
-                                                                CurrencyCode currency,
-                                                                ReadCancel cancel) {
+QFuture<std::optional<InvoiceReading>> StoreAttachments::readInvoice(std::filesystem::path file,
+                                                                     CurrencyCode currency,
+                                                                     ReadCancel cancel) {
   // Not the store's pool: recognising a few pages takes seconds, and the
   // store's writes must not wait behind it.
   return QtConcurrent::run(
@@ -20,15 +20,15 @@ QFuture<std::optional<InvoiceReading>> CofferStore::readInvoice(std::filesystem:
       });
 }
 
-QFuture<void> CofferStore::applyInvoice(LedgerTransaction transaction,
-                                        std::optional<CalendarDate> invoiceDate,
-                                        std::optional<std::int64_t> vatRate) {
-  if (!environment_) return readyVoid();
-  return inBackground(*this,
-                      [taxes = environment_->taxes, id = transaction.id, invoiceDate,
+QFuture<void> StoreAttachments::applyInvoice(LedgerTransaction transaction,
+                                             std::optional<CalendarDate> invoiceDate,
+                                             std::optional<std::int64_t> vatRate) {
+  if (!store_.environment_) return readyVoid();
+  return inBackground(store_,
+                      [taxes = store_.environment_->taxes, id = transaction.id, invoiceDate,
                        vatRate]() mutable { taxes.setInvoiceDetails(id, invoiceDate, vatRate); })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
+      .then(&store_, [this](Attempt<std::monostate> outcome) {
+        if (outcome.error) store_.reportWriteFailure(outcome.error);
       });
 }
 

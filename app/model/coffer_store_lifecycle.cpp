@@ -247,8 +247,9 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .unwrap()
       .then(this, step(ReloadRead::rows, [this](const AppEnvironment& e) { return loadRows(e); }))
       .unwrap()
-      .then(this, step(ReloadRead::subscriptions,
-                       [this](const AppEnvironment& e) { return refreshSubscriptions(e); }))
+      .then(this,
+            step(ReloadRead::subscriptions,
+                 [this](const AppEnvironment& e) { return commitments_.refreshSubscriptions(e); }))
       .unwrap()
       .then(this,
             step(ReloadRead::alerts, [this](const AppEnvironment& e) { return loadAlerts(e); }))

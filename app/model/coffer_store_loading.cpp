@@ -204,7 +204,7 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadS
               if (r.categories) applyCategories(categoriesArea_, *r.categories);
               if (r.payees) applyPayees(categoriesArea_, std::move(*r.payees));
               if (!readsNow(scope, ReloadRead::ruleSuggestions)) return readyVoid();
-              return loadRuleSuggestions(environment, this->payeeNames());
+              return ruleWrites_.loadRuleSuggestions(environment, this->payeeNames());
             })
       .unwrap();
 }
@@ -362,10 +362,10 @@ QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(
             });
 }
 
-QFuture<ReadResult<std::vector<Product>>> CofferStore::productList() {
-  if (!environment_) return ready<ReadResult<std::vector<Product>>>(std::vector<Product>{});
+QFuture<ReadResult<std::vector<Product>>> StoreReceipts::productList() {
+  if (!store_.environment_) return ready<ReadResult<std::vector<Product>>>(std::vector<Product>{});
   return store_internal::readOrFailure(
-      *this, [products = environment_->products] { return products->products(); });
+      store_, [products = store_.environment_->products] { return products->products(); });
 }
 
 QFuture<RecentPicks> CofferStore::recentPicks() {

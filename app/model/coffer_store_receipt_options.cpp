@@ -4,9 +4,9 @@
 
 namespace coffer {
 
-std::vector<Category> CofferStore::receiptCategoryOptions() const {
+std::vector<Category> StoreReceipts::receiptCategoryOptions() const {
   std::vector<Category> options;
-  for (const Category& category : categories()) {
+  for (const Category& category : store_.categories()) {
     if (category.kind == CategoryKind::expense && !category.isArchived) {
       options.push_back(category);
     }

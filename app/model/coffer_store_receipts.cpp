@@ -18,12 +18,12 @@ using store_internal::reported;
 using store_internal::reportedDone;
 using store_internal::reportedOrNone;
 
-QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
-  if (!environment_ || claims.empty()) return readyVoid();
+QFuture<void> StoreReceipts::attachReceiptPapers(std::vector<PaperClaim> claims) {
+  if (!store_.environment_ || claims.empty()) return readyVoid();
   // One write per claim; each failure is kept to be reported in turn.
   return inBackground(
-             *this,
-             [receipts = environment_->receiptPapers, claims = std::move(claims)]() mutable {
+             store_,
+             [receipts = store_.environment_->receiptPapers, claims = std::move(claims)]() mutable {
                std::vector<std::exception_ptr> failures;
                for (const PaperClaim& claim : claims) {
                  try {
@@ -34,18 +34,20 @@ QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
                }
                return failures;
              })
-      .then(this, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
+      .then(&store_, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
+        if (outcome.error) store_.reportWriteFailure(outcome.error);
         if (!outcome.value) return;
-        for (const auto& failure : *outcome.value) reportWriteFailure(failure);
+        for (const auto& failure : *outcome.value) store_.reportWriteFailure(failure);
       });
 }
 
-QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> CofferStore::receiptCatalogue() {
+QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> StoreReceipts::receiptCatalogue() {
   using Catalogue = std::shared_ptr<ReceiptCatalogue>;
-  if (!environment_) return ready<ReadResult<Catalogue>>(std::make_shared<ReceiptCatalogue>());
-  return inBackground(*this,
-                      [products = environment_->products, suggestions = environment_->suggestions] {
+  if (!store_.environment_)
+    return ready<ReadResult<Catalogue>>(std::make_shared<ReceiptCatalogue>());
+  return inBackground(store_,
+                      [products = store_.environment_->products,
+                       suggestions = store_.environment_->suggestions] {
                         auto catalogue = std::make_shared<ReceiptCatalogue>();
                         catalogue->products = products->products();
                         catalogue->aliases = products->aliases();
@@ -54,34 +56,37 @@ QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> CofferStore::receiptCatal
                                                             catalogue->declined);
                         return catalogue;
                       })
-      .then(this, [](Attempt<Catalogue> outcome) -> ReadResult<Catalogue> {
+      .then(&store_, [](Attempt<Catalogue> outcome) -> ReadResult<Catalogue> {
         if (outcome.error) return outcome.error;
         return std::move(*outcome.value);
       });
 }
 
-QFuture<std::int64_t> CofferStore::backfillProductLinks() {
-  if (!environment_) return ready(std::int64_t{0});
+QFuture<std::int64_t> StoreReceipts::backfillProductLinks() {
+  if (!store_.environment_) return ready(std::int64_t{0});
   return reportedOrNone(
-             *this, [database = environment_->database] { return ProductBackfill::run(database); })
+             store_,
+             [database = store_.environment_->database] { return ProductBackfill::run(database); })
       .then([](std::optional<std::int64_t> linked) { return linked.value_or(0); });
 }
 
-QFuture<bool> CofferStore::saveProduct(Product product) {
-  if (!environment_) return ready(false);
-  return reportedDone(
-      *this, [products = environment_->products, product] { products->saveProduct(product); });
+QFuture<bool> StoreReceipts::saveProduct(Product product) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [products = store_.environment_->products, product] {
+    products->saveProduct(product);
+  });
 }
 
-QFuture<std::optional<ProductUsage>> CofferStore::productUsage(Uuid productID) {
-  if (!environment_) return ready(std::optional<ProductUsage>());
-  return reportedOrNone(
-      *this, [products = environment_->products, productID] { return products->usage(productID); });
+QFuture<std::optional<ProductUsage>> StoreReceipts::productUsage(Uuid productID) {
+  if (!store_.environment_) return ready(std::optional<ProductUsage>());
+  return reportedOrNone(store_, [products = store_.environment_->products, productID] {
+    return products->usage(productID);
+  });
 }
 
-QFuture<bool> CofferStore::deleteProduct(Uuid productID, std::optional<Uuid> replacementID) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [products = environment_->products, productID, replacementID] {
+QFuture<bool> StoreReceipts::deleteProduct(Uuid productID, std::optional<Uuid> replacementID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [products = store_.environment_->products, productID, replacementID] {
     products->deleteProduct(productID, replacementID);
   });
 }

@@ -114,91 +114,96 @@ ReportFigures readFigures(AppEnvironment& environment, const ReportRequest& requ
 
 }  // namespace
 
-QFuture<ReadResult<GroupedAnswer>> CofferStore::groupedAnswer(GroupedQuery query,
-                                                              ReadCancel cancel) {
-  if (!environment_) return failedRead<GroupedAnswer>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_, query = std::move(query), cancel] {
+QFuture<ReadResult<GroupedAnswer>> StoreReports::groupedAnswer(GroupedQuery query,
+                                                               ReadCancel cancel) {
+  if (!store_.environment_)
+    return failedRead<GroupedAnswer>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(store_,
+                      [environment = *store_.environment_, query = std::move(query), cancel] {
                         throwIfCancelled(cancel);
                         return environment.grouped.answer(query);
                       })
-      .then(this, [](Attempt<GroupedAnswer> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<GroupedAnswer> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<ReportFigures>> CofferStore::reportFigures(ReportRequest request,
-                                                              ReadCancel cancel) {
-  if (!environment_) return failedRead<ReportFigures>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_, request = std::move(request),
+QFuture<ReadResult<ReportFigures>> StoreReports::reportFigures(ReportRequest request,
+                                                               ReadCancel cancel) {
+  if (!store_.environment_)
+    return failedRead<ReportFigures>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(store_,
+                      [environment = *store_.environment_, request = std::move(request),
                        cancel]() mutable { return readFigures(environment, request, cancel); })
-      .then(this, [](Attempt<ReportFigures> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<ReportFigures> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<CategoryPace>> CofferStore::categoryPace(CalendarDate today, ReadCancel cancel) {
-  if (!environment_) return failedRead<CategoryPace>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_, today, cancel] {
+QFuture<ReadResult<CategoryPace>> StoreReports::categoryPace(CalendarDate today,
+                                                             ReadCancel cancel) {
+  if (!store_.environment_)
+    return failedRead<CategoryPace>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(store_,
+                      [environment = *store_.environment_, today, cancel] {
                         throwIfCancelled(cancel);
                         return CategoryPaceLoader{environment.database}.load(
                             today, environment.baseCurrency, true);
                       })
-      .then(this, [](Attempt<CategoryPace> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<CategoryPace> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<std::vector<CategorySpend>>> CofferStore::categorySpending(CalendarDate from,
-                                                                              CalendarDate to,
-                                                                              ReadCancel cancel) {
+QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categorySpending(CalendarDate from,
+                                                                               CalendarDate to,
+                                                                               ReadCancel cancel) {
   using Spends = std::vector<CategorySpend>;
-  if (!environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_, from, to, cancel] {
+  if (!store_.environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(store_,
+                      [environment = *store_.environment_, from, to, cancel] {
                         throwIfCancelled(cancel);
                         return environment.reports
                             ->spendingByCategory(from, to, environment.baseCurrency)
                             .value;
                       })
-      .then(this, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<std::vector<CategorySpend>>> CofferStore::categoryIncome(CalendarDate from,
-                                                                            CalendarDate to,
-                                                                            ReadCancel cancel) {
+QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categoryIncome(CalendarDate from,
+                                                                             CalendarDate to,
+                                                                             ReadCancel cancel) {
   using Spends = std::vector<CategorySpend>;
-  if (!environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_, from, to, cancel] {
+  if (!store_.environment_) return failedRead<Spends>(std::make_exception_ptr(NoOpenSpaceError()));
+  return inBackground(store_,
+                      [environment = *store_.environment_, from, to, cancel] {
                         throwIfCancelled(cancel);
                         return environment.reports
                             ->incomeByCategory(from, to, environment.baseCurrency)
                             .value;
                       })
-      .then(this, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<std::vector<SavedView>>> CofferStore::savedViews() {
-  if (!environment_)
+QFuture<ReadResult<std::vector<SavedView>>> StoreReports::savedViews() {
+  if (!store_.environment_)
     return failedRead<std::vector<SavedView>>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(*this,
-                      [environment = *environment_]() mutable {
+  return inBackground(store_,
+                      [environment = *store_.environment_]() mutable {
                         return environment.savedViews.savedViews(environment.baseCurrency);
                       })
-      .then(this,
+      .then(&store_,
             [](Attempt<std::vector<SavedView>> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<bool> CofferStore::saveView(SavedView view) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreReports::saveView(SavedView view) {
+  if (!store_.environment_) return ready(false);
   return store_internal::reportedDone(
-      *this, [environment = *environment_, view = std::move(view)]() mutable {
+      store_, [environment = *store_.environment_, view = std::move(view)]() mutable {
         environment.savedViews.save(view);
       });
 }
 
-QFuture<bool> CofferStore::deleteSavedView(Uuid viewID) {
-  if (!environment_) return ready(false);
-  return store_internal::reportedDone(*this, [environment = *environment_, viewID]() mutable {
-    environment.savedViews.deleteView(viewID);
-  });
+QFuture<bool> StoreReports::deleteSavedView(Uuid viewID) {
+  if (!store_.environment_) return ready(false);
+  return store_internal::reportedDone(store_,
+                                      [environment = *store_.environment_, viewID]() mutable {
+                                        environment.savedViews.deleteView(viewID);
+                                      });
 }
 
 }  // namespace coffer

@@ -23,103 +23,109 @@ QFuture<bool> runWrite(CofferStore& store, Work work) {
 
 }  // namespace
 
-QFuture<void> CofferStore::saveRule(Rule rule) {
+QFuture<void> StoreRules::saveRule(Rule rule) {
   return storeRule(std::move(rule)).then([](bool) {});
 }
 
-QFuture<bool> CofferStore::storeRule(Rule rule) {
-  if (!environment_) return ready(false);
-  return runWrite(*this, [rules = environment_->rules, rule] { rules->saveRule(rule); });
+QFuture<bool> StoreRules::storeRule(Rule rule) {
+  if (!store_.environment_) return ready(false);
+  return runWrite(store_, [rules = store_.environment_->rules, rule] { rules->saveRule(rule); });
 }
 
-QFuture<void> CofferStore::deleteRule(Uuid ruleID) {
-  if (!environment_) return readyVoid();
-  return runWrite(*this, [rules = environment_->rules, ruleID] { rules->deleteRule(ruleID); })
+QFuture<void> StoreRules::deleteRule(Uuid ruleID) {
+  if (!store_.environment_) return readyVoid();
+  return runWrite(store_,
+                  [rules = store_.environment_->rules, ruleID] { rules->deleteRule(ruleID); })
       .then([](bool) {});
 }
 
-QFuture<void> CofferStore::reorderRules(std::vector<Rule> ordered) {
-  if (!environment_) return readyVoid();
+QFuture<void> StoreRules::reorderRules(std::vector<Rule> ordered) {
+  if (!store_.environment_) return readyVoid();
   std::vector<std::pair<Uuid, std::int64_t>> priorities;
   for (std::size_t index = 0; index < ordered.size(); ++index) {
     const auto priority = static_cast<std::int64_t>(index);
     if (ordered[index].priority != priority) priorities.emplace_back(ordered[index].id, priority);
   }
   if (priorities.empty()) return readyVoid();
-  return runWrite(*this, [rules = environment_->rules,
-                          priorities = std::move(priorities)] { rules->setPriorities(priorities); })
+  return runWrite(store_,
+                  [rules = store_.environment_->rules, priorities = std::move(priorities)] {
+                    rules->setPriorities(priorities);
+                  })
       .then([](bool) {});
 }
 
-QFuture<RuleBackfill::Outcome> CofferStore::applyRulesToExistingTransactions() {
-  if (!environment_) return ready(RuleBackfill::Outcome{});
-  return inBackground(*this,
-                      [environment = *environment_, rules = rules(), names = payeeNames()]() {
+QFuture<RuleBackfill::Outcome> StoreRules::applyRulesToExistingTransactions() {
+  if (!store_.environment_) return ready(RuleBackfill::Outcome{});
+  return inBackground(store_,
+                      [environment = *store_.environment_, rules = store_.rules(),
+                       names = store_.payeeNames()]() {
                         return RuleBackfill::run(rules, *environment.transactions,
                                                  *environment.receiptLines, *environment.tags,
                                                  names);
                       })
-      .then(this,
+      .then(&store_,
             [this](Attempt<RuleBackfill::Outcome> outcome) {
               const RuleBackfill::Outcome result = outcome.value.value_or(RuleBackfill::Outcome{});
-              return reloadLoadedState().then([result] { return result; });
+              return store_.reloadLoadedState().then([result] { return result; });
             })
       .unwrap();
 }
 
-QFuture<void> CofferStore::loadRuleSuggestions(AppEnvironment environment, NameMap payeeNames) {
+QFuture<void> StoreRules::loadRuleSuggestions(AppEnvironment environment,
+                                              CategoriesArea::NameMap payeeNames) {
   struct Read {
     std::vector<CategoryCorrection> corrections;
     std::unordered_set<SuggestionKey> declined;
   };
-  return inBackground(*this,
+  return inBackground(store_,
                       [suggestions = environment.suggestions]() {
                         Read read;
                         read.corrections = suggestions->corrections();
                         read.declined = suggestions->declinedSuggestions();
                         return read;
                       })
-      .then(this, [this, payeeNames = std::move(payeeNames)](Attempt<Read> outcome) {
+      .then(&store_, [this, payeeNames = std::move(payeeNames)](Attempt<Read> outcome) {
         if (!outcome.value) {
-          logStoreFailure("rule suggestion load failed");
+          store_.logStoreFailure("rule suggestion load failed");
           return;
         }
-        commitmentsArea_.setRuleSuggestions(SuggestionEngine::suggestions(
-            outcome.value->corrections, outcome.value->declined, rules(), payeeNames, 2));
+        store_.commitmentsArea_.setRuleSuggestions(SuggestionEngine::suggestions(
+            outcome.value->corrections, outcome.value->declined, store_.rules(), payeeNames, 2));
       });
 }
 
-std::optional<Rule> CofferStore::ruleForSuggestion(const RuleSuggestion& suggestion) const {
-  const auto payee = payeeName(suggestion.payeeID);
+std::optional<Rule> StoreRules::ruleForSuggestion(const RuleSuggestion& suggestion) const {
+  const auto payee = store_.payeeName(suggestion.payeeID);
   if (!payee) return std::nullopt;
-  const auto category = categoryName(suggestion.categoryID);
+  const auto category = store_.categoryName(suggestion.categoryID);
   if (!category) return std::nullopt;
   return suggestion.makeRule(*payee, *category);
 }
 
-QFuture<void> CofferStore::acceptRuleSuggestion(RuleSuggestion suggestion) {
+QFuture<void> StoreRules::acceptRuleSuggestion(RuleSuggestion suggestion) {
   const auto rule = ruleForSuggestion(suggestion);
   if (!rule) {
-    writesArea_.setWriteFailure(localizedInAppLanguage("That payee or category no longer exists."));
+    store_.writesArea_.setWriteFailure(
+        localizedInAppLanguage("That payee or category no longer exists."));
     return readyVoid();
   }
-  if (!environment_) return readyVoid();
-  const AppEnvironment environment = *environment_;
-  return runWrite(*this, [rules = environment.rules, rule = *rule] { rules->saveRule(rule); })
-      .then(this,
+  if (!store_.environment_) return readyVoid();
+  const AppEnvironment environment = *store_.environment_;
+  return runWrite(store_, [rules = environment.rules, rule = *rule] { rules->saveRule(rule); })
+      .then(&store_,
             [this, environment, payeeID = suggestion.payeeID](bool saved) {
               if (!saved) return readyVoid();
-              return runWrite(*this, [suggestions = environment.suggestions,
-                                      payeeID] { suggestions->forgetCorrections(payeeID); })
+              return runWrite(store_, [suggestions = environment.suggestions,
+                                       payeeID] { suggestions->forgetCorrections(payeeID); })
                   .then([](bool) {});
             })
       .unwrap();
 }
 
-QFuture<void> CofferStore::declineRuleSuggestion(RuleSuggestion suggestion) {
-  if (!environment_) return readyVoid();
-  return runWrite(*this, [suggestions = environment_->suggestions,
-                          key = suggestion.key()] { suggestions->decline(key); })
+QFuture<void> StoreRules::declineRuleSuggestion(RuleSuggestion suggestion) {
+  if (!store_.environment_) return readyVoid();
+  return runWrite(store_, [suggestions = store_.environment_->suggestions,
+                           key = suggestion.key()] { suggestions->decline(key); })
       .then([](bool) {});
 }
 

@@ -8,68 +8,70 @@ using store_internal::readyVoid;
 using store_internal::reportedDone;
 using store_internal::reportedOrNone;
 
-QFuture<bool> CofferStore::saveSchedule(ScheduledTransaction schedule) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [schedules = environment_->schedules, schedule = std::move(schedule)] {
-    schedules->save(schedule);
-  });
+QFuture<bool> StoreCommitments::saveSchedule(ScheduledTransaction schedule) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [schedules = store_.environment_->schedules,
+                               schedule = std::move(schedule)] { schedules->save(schedule); });
 }
 
-QFuture<void> CofferStore::deleteSchedule(Uuid scheduleID) {
-  if (!environment_) return readyVoid();
-  return reportedDone(*this, [schedules = environment_->schedules,
-                              scheduleID] { schedules->deleteSchedule(scheduleID); })
+QFuture<void> StoreCommitments::deleteSchedule(Uuid scheduleID) {
+  if (!store_.environment_) return readyVoid();
+  return reportedDone(store_, [schedules = store_.environment_->schedules,
+                               scheduleID] { schedules->deleteSchedule(scheduleID); })
       .then([](bool) {});
 }
 
-QFuture<void> CofferStore::recordNextOccurrence(ScheduledTransaction schedule) {
+QFuture<void> StoreCommitments::recordNextOccurrence(ScheduledTransaction schedule) {
   // A finished or paused commitment has nothing to record.
   const std::optional<CalendarDate> due = schedule.nextDueDate();
-  if (!due || !environment_) return readyVoid();
-  return reportedDone(*this, [schedules = environment_->schedules, schedule = std::move(schedule),
-                              on = *due] { (void)schedules->recordOccurrence(schedule, on); })
+  if (!due || !store_.environment_) return readyVoid();
+  return reportedDone(store_,
+                      [schedules = store_.environment_->schedules, schedule = std::move(schedule),
+                       on = *due] { (void)schedules->recordOccurrence(schedule, on); })
       .then([](bool) {});
 }
 
-QFuture<void> CofferStore::advanceSchedule(Uuid scheduleID, std::int64_t expectedPostedCount) {
-  if (!environment_) return readyVoid();
-  return reportedDone(*this,
-                      [schedules = environment_->schedules, scheduleID, expectedPostedCount] {
-                        (void)schedules->advance(scheduleID, expectedPostedCount);
-                      })
-      .then([](bool) {});
-}
-
-QFuture<void> CofferStore::setSchedulePaused(Uuid scheduleID, bool paused) {
-  if (!environment_) return readyVoid();
-  return reportedDone(*this, [schedules = environment_->schedules, scheduleID,
-                              paused] { (void)schedules->setPaused(scheduleID, paused); })
-      .then([](bool) {});
-}
-
-QFuture<bool> CofferStore::commitImport(std::vector<LedgerTransaction> transactions,
-                                        ImportTagNames tagNames, Uuid accountID) {
-  if (!environment_) return ready(false);
+QFuture<void> StoreCommitments::advanceSchedule(Uuid scheduleID, std::int64_t expectedPostedCount) {
+  if (!store_.environment_) return readyVoid();
   return reportedDone(
-      *this, [imports = environment_->imports, transactions = std::move(transactions),
-              tagNames = std::move(tagNames), accountID]() mutable {
+             store_,
+             [schedules = store_.environment_->schedules, scheduleID, expectedPostedCount] {
+               (void)schedules->advance(scheduleID, expectedPostedCount);
+             })
+      .then([](bool) {});
+}
+
+QFuture<void> StoreCommitments::setSchedulePaused(Uuid scheduleID, bool paused) {
+  if (!store_.environment_) return readyVoid();
+  return reportedDone(store_, [schedules = store_.environment_->schedules, scheduleID,
+                               paused] { (void)schedules->setPaused(scheduleID, paused); })
+      .then([](bool) {});
+}
+
+QFuture<bool> StoreImports::commitImport(std::vector<LedgerTransaction> transactions,
+                                         ImportTagNames tagNames, Uuid accountID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(
+      store_, [imports = store_.environment_->imports, transactions = std::move(transactions),
+               tagNames = std::move(tagNames), accountID]() mutable {
         // A statement file carries no bank references.
         (void)imports.recordImport(transactions, tagNames, {}, accountID, timestampNow());
       });
 }
 
-QFuture<std::optional<StatementImport>> CofferStore::lastImport() {
-  if (!environment_) return ready(std::optional<StatementImport>());
+QFuture<std::optional<StatementImport>> StoreImports::lastImport() {
+  if (!store_.environment_) return ready(std::optional<StatementImport>());
   return reportedOrNone(
-             *this, [imports = environment_->imports]() mutable { return imports.latestImport(); })
+             store_,
+             [imports = store_.environment_->imports]() mutable { return imports.latestImport(); })
       .then([](std::optional<std::optional<StatementImport>> read) {
         return read.value_or(std::nullopt);
       });
 }
 
-QFuture<std::optional<std::int64_t>> CofferStore::undoImport(Uuid importID) {
-  if (!environment_) return ready(std::optional<std::int64_t>());
-  return reportedOrNone(*this, [imports = environment_->imports, importID]() mutable {
+QFuture<std::optional<std::int64_t>> StoreImports::undoImport(Uuid importID) {
+  if (!store_.environment_) return ready(std::optional<std::int64_t>());
+  return reportedOrNone(store_, [imports = store_.environment_->imports, importID]() mutable {
     return imports.undoImport(importID);
   });
 }

@@ -29,25 +29,25 @@ Money summedMinorUnits(__int128 sum, const CurrencyCode& currency) {
 
 }  // namespace
 
-std::vector<Account> CofferStore::personAccounts() const {
+std::vector<Account> StoreSharing::personAccounts() const {
   std::vector<Account> persons;
-  for (const Account& account : accounts())
+  for (const Account& account : store_.accounts())
     if (isPersonAccount(account)) persons.push_back(account);
   return persons;
 }
 
-std::vector<Account> CofferStore::nonPersonAccounts() const {
+std::vector<Account> StoreSharing::nonPersonAccounts() const {
   std::vector<Account> others;
-  for (const Account& account : accounts())
+  for (const Account& account : store_.accounts())
     if (!isPersonAccount(account)) others.push_back(account);
   return others;
 }
 
-std::vector<CofferStore::SharedPerson> CofferStore::sharedPeople() const {
-  const CurrencyCode& base = netWorth().currency;
+std::vector<StoreSharing::SharedPerson> StoreSharing::sharedPeople() const {
+  const CurrencyCode& base = store_.netWorth().currency;
   std::vector<std::string> keys;
   std::map<std::string, std::vector<AccountBalance>> byKey;
-  for (const AccountBalance& balance : people()) {
+  for (const AccountBalance& balance : store_.people()) {
     std::string key = PersonName::normalized(balance.account.name);
     auto [found, isNew] = byKey.try_emplace(key);
     if (isNew) keys.push_back(key);
@@ -67,15 +67,15 @@ std::vector<CofferStore::SharedPerson> CofferStore::sharedPeople() const {
   return persons;
 }
 
-std::optional<CofferStore::SharedPerson> CofferStore::sharedPerson(const Uuid& accountID) const {
+std::optional<StoreSharing::SharedPerson> StoreSharing::sharedPerson(const Uuid& accountID) const {
   for (SharedPerson& person : sharedPeople())
     if (accountIDs(person.balances).contains(accountID)) return std::move(person);
   return std::nullopt;
 }
 
-std::vector<CofferStore::SharedTotals> CofferStore::sharedTotals() const {
+std::vector<StoreSharing::SharedTotals> StoreSharing::sharedTotals() const {
   std::vector<SharedTotals> totals;
-  for (const auto& [currency, balances] : groupBalancesByCurrency(people())) {
+  for (const auto& [currency, balances] : groupBalancesByCurrency(store_.people())) {
     __int128 owedToYou = 0;
     __int128 youOwe = 0;
     for (const AccountBalance& balance : balances) {
@@ -86,7 +86,7 @@ std::vector<CofferStore::SharedTotals> CofferStore::sharedTotals() const {
     totals.push_back(
         {currency, summedMinorUnits(owedToYou, currency), summedMinorUnits(youOwe, currency)});
   }
-  const CurrencyCode& base = netWorth().currency;
+  const CurrencyCode& base = store_.netWorth().currency;
   std::stable_sort(totals.begin(), totals.end(),
                    [&base](const SharedTotals& a, const SharedTotals& b) {
                      return sharedCurrencyBefore(a.currency, b.currency, base);
@@ -94,7 +94,7 @@ std::vector<CofferStore::SharedTotals> CofferStore::sharedTotals() const {
   return totals;
 }
 
-std::vector<Money> CofferStore::totalsByCurrency(const std::vector<AccountBalance>& balances) {
+std::vector<Money> StoreSharing::totalsByCurrency(const std::vector<AccountBalance>& balances) {
   std::vector<CurrencyCode> order;
   std::map<CurrencyCode, __int128, CurrencyCodeOrder> sums;
   for (const AccountBalance& balance : balances) {
@@ -109,84 +109,82 @@ std::vector<Money> CofferStore::totalsByCurrency(const std::vector<AccountBalanc
   return totals;
 }
 
-std::optional<Money> CofferStore::totalInCurrency(const CurrencyCode& currency,
-                                                  const std::vector<AccountBalance>& balances) {
+std::optional<Money> StoreSharing::totalInCurrency(const CurrencyCode& currency,
+                                                   const std::vector<AccountBalance>& balances) {
   for (Money& total : totalsByCurrency(balances))
     if (total.currency == currency) return std::move(total);
   return std::nullopt;
 }
 
-std::vector<Account> CofferStore::archivedPeople() const {
+std::vector<Account> StoreSharing::archivedPeople() const {
   std::vector<Account> persons;
   std::set<std::string> seen;
-  for (const Account& account : archivedAccounts())
+  for (const Account& account : store_.archivedAccounts())
     if (isPersonAccount(account) && seen.insert(PersonName::normalized(account.name)).second)
       persons.push_back(account);
   return persons;
 }
 
-QFuture<ReadResult<std::vector<SharingGroup>>> CofferStore::sharingGroups() {
-  if (!environment_)
+QFuture<ReadResult<std::vector<SharingGroup>>> StoreSharing::sharingGroups() {
+  if (!store_.environment_)
     return ready(ReadResult<std::vector<SharingGroup>>(std::vector<SharingGroup>()));
-  return readOrFailure(*this,
-                       [sharing = environment_->sharing]() mutable { return sharing.groups(); });
+  return readOrFailure(
+      store_, [sharing = store_.environment_->sharing]() mutable { return sharing.groups(); });
 }
 
-QFuture<bool> CofferStore::saveSharingGroup(SharingGroup group) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, group,
-                              now = timestampNow()]() mutable { sharing.saveGroup(group, now); });
+QFuture<bool> StoreSharing::saveSharingGroup(SharingGroup group) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [sharing = store_.environment_->sharing, group,
+                               now = timestampNow()]() mutable { sharing.saveGroup(group, now); });
 }
 
-QFuture<bool> CofferStore::deleteSharingGroup(Uuid groupID) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, groupID]() mutable {
+QFuture<bool> StoreSharing::deleteSharingGroup(Uuid groupID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [sharing = store_.environment_->sharing, groupID]() mutable {
     sharing.deleteGroup(groupID);
   });
 }
 
-QFuture<bool> CofferStore::addPerson(std::string name) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, name, day = today_]() mutable {
-    (void)sharing.addPerson(name, day);
-  });
+QFuture<bool> StoreSharing::addPerson(std::string name) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(
+      store_, [sharing = store_.environment_->sharing, name, day = store_.today_]() mutable {
+        (void)sharing.addPerson(name, day);
+      });
 }
 
-QFuture<bool> CofferStore::renamePerson(Account account, std::string name) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, id = account.id, name]() mutable {
-    sharing.renamePerson(id, name);
-  });
+QFuture<bool> StoreSharing::renamePerson(Account account, std::string name) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [sharing = store_.environment_->sharing, id = account.id,
+                               name]() mutable { sharing.renamePerson(id, name); });
 }
 
-QFuture<void> CofferStore::restorePerson(Account account) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [sharing = environment_->sharing, id = account.id]() mutable {
+QFuture<void> StoreSharing::restorePerson(Account account) {
+  if (!store_.environment_) return readyVoid();
+  return reported(store_, [sharing = store_.environment_->sharing, id = account.id]() mutable {
     sharing.restorePerson(id);
   });
 }
 
-QFuture<bool> CofferStore::removePerson(AccountBalance first) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, id = first.account.id]() mutable {
-    sharing.removePerson(id);
-  });
+QFuture<bool> StoreSharing::removePerson(AccountBalance first) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [sharing = store_.environment_->sharing,
+                               id = first.account.id]() mutable { sharing.removePerson(id); });
 }
 
-QFuture<bool> CofferStore::settleUp(Uuid person, Uuid account, Money amount, bool theyPaid,
-                                    CalendarDate date) {
-  if (!environment_) return ready(false);
+QFuture<bool> StoreSharing::settleUp(Uuid person, Uuid account, Money amount, bool theyPaid,
+                                     CalendarDate date) {
+  if (!store_.environment_) return ready(false);
   return reportedDone(
-      *this, [sharing = environment_->sharing, person, account, amount, theyPaid, date]() mutable {
-        sharing.settleUp(person, account, amount, date, theyPaid);
-      });
+      store_, [sharing = store_.environment_->sharing, person, account, amount, theyPaid,
+               date]() mutable { sharing.settleUp(person, account, amount, date, theyPaid); });
 }
 
-QFuture<bool> CofferStore::saveSharedExpense(SharedExpense expense,
-                                             std::optional<Uuid> transactionID) {
-  if (!environment_) return ready(false);
-  return reportedDone(*this, [sharing = environment_->sharing, expense,
-                              id = transactionID.value_or(Uuid::random())]() mutable {
+QFuture<bool> StoreSharing::saveSharedExpense(SharedExpense expense,
+                                              std::optional<Uuid> transactionID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [sharing = store_.environment_->sharing, expense,
+                               id = transactionID.value_or(Uuid::random())]() mutable {
     sharing.recordExpense(expense, id);
   });
 }

@@ -62,19 +62,19 @@ StatementFileRead readStatement(const std::filesystem::path& file, const Calenda
 
 }  // namespace
 
-QFuture<StatementFileRead> CofferStore::readStatementFile(std::filesystem::path file) {
-  return inBackground(
-             *this, [file = std::move(file), today = today_] { return readStatement(file, today); })
-      .then(this, [](Attempt<StatementFileRead> read) -> StatementFileRead {
+QFuture<StatementFileRead> StoreImports::readStatementFile(std::filesystem::path file) {
+  return inBackground(store_, [file = std::move(file),
+                               today = store_.today_] { return readStatement(file, today); })
+      .then(&store_, [](Attempt<StatementFileRead> read) -> StatementFileRead {
         if (read.value) return std::move(*read.value);
         return app_file_reading::unexpectedFailure(read.error);
       });
 }
 
-QFuture<std::optional<std::vector<ImportFingerprint>>> CofferStore::importFingerprints(
+QFuture<std::optional<std::vector<ImportFingerprint>>> StoreImports::importFingerprints(
     Uuid accountID) {
-  return wholeLedger(accountID).then(
-      &pool(),
+  return store_.wholeLedger(accountID).then(
+      &store_.pool(),
       [accountID](std::optional<std::vector<LedgerTransaction>> transactions)
           -> std::optional<std::vector<ImportFingerprint>> {
         if (!transactions) return std::nullopt;
@@ -82,15 +82,15 @@ QFuture<std::optional<std::vector<ImportFingerprint>>> CofferStore::importFinger
       });
 }
 
-QFuture<ImportPlan> CofferStore::planStatement(ImportSource source, Uuid accountID,
-                                               CurrencyCode currency,
-                                               std::vector<ImportFingerprint> fingerprints) {
-  return inBackground(*this,
+QFuture<ImportPlan> StoreImports::planStatement(ImportSource source, Uuid accountID,
+                                                CurrencyCode currency,
+                                                std::vector<ImportFingerprint> fingerprints) {
+  return inBackground(store_,
                       [source = std::move(source), accountID, currency = std::move(currency),
-                       fingerprints = std::move(fingerprints), today = today_] {
+                       fingerprints = std::move(fingerprints), today = store_.today_] {
                         return source.plan(accountID, currency, fingerprints, today);
                       })
-      .then(this, [](Attempt<ImportPlan> planned) {
+      .then(&store_, [](Attempt<ImportPlan> planned) {
         if (!planned.value) store_internal::logReadFailure(planned.error);
         return planned.value.value_or(ImportPlan{});
       });

@@ -27,88 +27,91 @@ bool isActiveSpending(const ScheduledTransaction& schedule) {
 
 }  // namespace
 
-QFuture<void> CofferStore::refreshSubscriptions(AppEnvironment environment) {
-  return inBackground(*this,
-                      [environment, day = today_, schedules = schedules()] {
+QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment) {
+  return inBackground(store_,
+                      [environment, day = store_.today_, schedules = store_.schedules()] {
                         return DetectedSubscriptions::load(*environment.schedules,
                                                            *environment.reports, day,
                                                            environment.baseCurrency, schedules);
                       })
-      .then(this, [this](Attempt<std::vector<SubscriptionCandidate>> outcome) {
+      .then(&store_, [this](Attempt<std::vector<SubscriptionCandidate>> outcome) {
         if (!outcome.value) {
-          logStoreFailure("subscription detection failed");
+          store_.logStoreFailure("subscription detection failed");
           return;
         }
-        std::set<Uuid> recurrent = payeesOfSchedules(schedules());
+        std::set<Uuid> recurrent = payeesOfSchedules(store_.schedules());
         for (const auto& candidate : *outcome.value) recurrent.insert(candidate.payeeID);
-        commitmentsArea_.setSubscriptions(std::move(*outcome.value));
-        commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+        store_.commitmentsArea_.setSubscriptions(std::move(*outcome.value));
+        store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
       });
 }
 
-std::vector<SubscriptionCandidate> CofferStore::liveSubscriptions() const {
+std::vector<SubscriptionCandidate> StoreCommitments::liveSubscriptions() const {
   std::vector<SubscriptionCandidate> live;
-  for (const auto& candidate : subscriptions()) {
+  for (const auto& candidate : store_.subscriptions()) {
     if (!candidate.isDormant) live.push_back(candidate);
   }
   return live;
 }
 
-std::vector<SubscriptionCandidate> CofferStore::dormantSubscriptions() const {
+std::vector<SubscriptionCandidate> StoreCommitments::dormantSubscriptions() const {
   std::vector<SubscriptionCandidate> dormant;
-  for (const auto& candidate : subscriptions()) {
+  for (const auto& candidate : store_.subscriptions()) {
     if (candidate.isDormant) dormant.push_back(candidate);
   }
   return dormant;
 }
 
-std::int64_t CofferStore::subscriptionCount() const {
-  const std::set<Uuid> scheduled = payeesOfSchedules(schedules());
+std::int64_t StoreCommitments::subscriptionCount() const {
+  const std::set<Uuid> scheduled = payeesOfSchedules(store_.schedules());
   std::int64_t count = 0;
-  for (const auto& schedule : schedules()) count += isActiveSpending(schedule) ? 1 : 0;
-  for (const auto& candidate : subscriptions()) {
+  for (const auto& schedule : store_.schedules()) count += isActiveSpending(schedule) ? 1 : 0;
+  for (const auto& candidate : store_.subscriptions()) {
     if (!candidate.isDormant && !scheduled.contains(candidate.payeeID)) ++count;
   }
   return count;
 }
 
-std::optional<Money> CofferStore::subscriptionMonthlyCost() const {
-  const CurrencyCode currency = environment_ ? environment_->baseCurrency : CurrencyCode::eur();
+std::optional<Money> StoreCommitments::subscriptionMonthlyCost() const {
+  const CurrencyCode currency =
+      store_.environment_ ? store_.environment_->baseCurrency : CurrencyCode::eur();
   try {
-    return CommitmentCost::monthly(schedules(), liveSubscriptions(), currency);
+    return CommitmentCost::monthly(store_.schedules(), liveSubscriptions(), currency);
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
 
-QFuture<void> CofferStore::commitSubscription(SubscriptionCandidate candidate, std::string name) {
+QFuture<void> StoreCommitments::commitSubscription(SubscriptionCandidate candidate,
+                                                   std::string name) {
   if (!candidate.categoryID) {
-    writesArea_.setWriteFailure(localizedInAppLanguage(
+    store_.writesArea_.setWriteFailure(localizedInAppLanguage(
         "That charge has no category yet. Give it one in Transactions, then come back."));
     return readyVoid();
   }
-  if (!environment_) return readyVoid();
-  return inBackground(*this,
-                      [schedules = environment_->schedules, candidate, name = std::move(name)] {
-                        const ScheduledTransaction schedule{
-                            .id = Uuid::random(),
-                            .name = name,
-                            .recurrence = Recurrence(candidate.frequency,
-                                                     std::max<std::int64_t>(candidate.interval, 1),
-                                                     Recurrence::End::never()),
-                            .startDate = candidate.nextExpected,
-                            .template_ = LedgerTransaction::expense(
-                                Uuid::random(), candidate.nextExpected, candidate.accountID,
-                                *candidate.categoryID, candidate.amount, candidate.payeeID,
-                                std::nullopt, TransactionStatus::pending),
-                            .autoPost = false,
-                            .postedCount = 0,
-                            .isPaused = false,
-                            .remindDaysBefore = std::nullopt};
-                        schedules->save(schedule);
-                      })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
+  if (!store_.environment_) return readyVoid();
+  return inBackground(
+             store_,
+             [schedules = store_.environment_->schedules, candidate, name = std::move(name)] {
+               const ScheduledTransaction schedule{
+                   .id = Uuid::random(),
+                   .name = name,
+                   .recurrence = Recurrence(candidate.frequency,
+                                            std::max<std::int64_t>(candidate.interval, 1),
+                                            Recurrence::End::never()),
+                   .startDate = candidate.nextExpected,
+                   .template_ = LedgerTransaction::expense(
+                       Uuid::random(), candidate.nextExpected, candidate.accountID,
+                       *candidate.categoryID, candidate.amount, candidate.payeeID, std::nullopt,
+                       TransactionStatus::pending),
+                   .autoPost = false,
+                   .postedCount = 0,
+                   .isPaused = false,
+                   .remindDaysBefore = std::nullopt};
+               schedules->save(schedule);
+             })
+      .then(&store_, [this](Attempt<std::monostate> outcome) {
+        if (outcome.error) store_.reportWriteFailure(outcome.error);
       });
 }
 

@@ -105,7 +105,7 @@ QFuture<void> DeleteProductSheet::readUsage() {
   load_ = Load::reading;
   const int generation = ++readGeneration_;
   refresh();
-  return deliverTo(this, store_.productUsage(product_.id),
+  return deliverTo(this, store_.receipts().productUsage(product_.id),
                    [this, generation](std::optional<ProductUsage> usage) {
                      if (generation != readGeneration_) return;
                      usage_ = usage;
@@ -185,7 +185,7 @@ void DeleteProductSheet::pickReplacement(const Uuid& id) {
 
 QFuture<void> DeleteProductSheet::createReplacement(std::string name) {
   Product made{.id = Uuid::random(), .name = std::move(name)};
-  return deliverTo(this, store_.saveProduct(made), [this, made](bool saved) {
+  return deliverTo(this, store_.receipts().saveProduct(made), [this, made](bool saved) {
     // A refused save is shown by the store's alert; the choice stays.
     if (saved) setReplacement(made);
   });
@@ -210,18 +210,19 @@ QFuture<void> DeleteProductSheet::confirmDeletion() {
   refresh();
   const std::optional<Uuid> replacementID =
       replacement_ ? std::optional<Uuid>(replacement_->id) : std::nullopt;
-  return deliverTo(this, store_.deleteProduct(product_.id, replacementID), [this](bool deleted) {
-    deleting_ = false;
-    // A failure is shown by the store's alert; the sheet stays for another try.
-    if (!deleted) {
-      refresh();
-      return;
-    }
-    done_ = true;
-    refresh();
-    kit::dismissSheet(this);
-    if (onDeleted_) onDeleted_();
-  });
+  return deliverTo(this, store_.receipts().deleteProduct(product_.id, replacementID),
+                   [this](bool deleted) {
+                     deleting_ = false;
+                     // A failure is shown by the store's alert; the sheet stays for another try.
+                     if (!deleted) {
+                       refresh();
+                       return;
+                     }
+                     done_ = true;
+                     refresh();
+                     kit::dismissSheet(this);
+                     if (onDeleted_) onDeleted_();
+                   });
 }
 
 }  // namespace coffer

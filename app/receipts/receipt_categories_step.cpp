@@ -43,7 +43,7 @@ ReceiptCategoriesStep::ReceiptCategoriesStep(CofferStore& store, const ReceiptIn
   using Step = kit::TypeRamp::Step;
   using kit::ColorToken;
   if (selection_.get().empty()) selection_.set(model.chosenCategories());
-  offered_ = store_.receiptCategoryOptions();
+  offered_ = store_.receipts().receiptCategoryOptions();
   wholeTree_ = CategoryTree::fromCategories(offered_);
   const std::vector<Uuid> chosen = selection_.get();
   open_ = openingChosenBranches(wholeTree_, {}, [&chosen](const Uuid& id) {
@@ -135,7 +135,7 @@ void ReceiptCategoriesStep::addCreated(const Uuid& id) {
 }
 
 void ReceiptCategoriesStep::refresh() {
-  offered_ = store_.receiptCategoryOptions();
+  offered_ = store_.receipts().receiptCategoryOptions();
   wholeTree_ = CategoryTree::fromCategories(offered_);
   showChosen();
   showTree();

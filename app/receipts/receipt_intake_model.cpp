@@ -179,7 +179,7 @@ void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
 QFuture<void> ReceiptIntakeModel::loadCatalogue(CofferStore& store) {
   if (!store.environment()) return QtFuture::makeReadyFuture();
   using Catalogue = std::shared_ptr<ReceiptCatalogue>;
-  return deliverTo(this, store.receiptCatalogue(), [this](ReadResult<Catalogue> read) {
+  return deliverTo(this, store.receipts().receiptCatalogue(), [this](ReadResult<Catalogue> read) {
     if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
       SystemLog::write(SystemLog::Level::error, kIntakeLogCategory,
                        "catalogue load failed: " + errorTypeName(*error));

@@ -75,7 +75,8 @@ QFuture<void> ReceiptItemsModel::load(CofferStore& store, UnsavedMovement unsave
   for (const ReceiptLineItem& item : unsaved.itemization.lines) made.push_back(line(item));
   setLines(std::move(made));
   return deliverTo(
-      this, store.receiptCatalogue(), [this](ReadResult<std::shared_ptr<ReceiptCatalogue>> read) {
+      this, store.receipts().receiptCatalogue(),
+      [this](ReadResult<std::shared_ptr<ReceiptCatalogue>> read) {
         if (auto* catalogue = std::get_if<std::shared_ptr<ReceiptCatalogue>>(&read)) {
           setProducts(std::move((*catalogue)->products));
           setMatcher(std::move((*catalogue)->matcher));

@@ -212,7 +212,7 @@ void ReceiptItemsStep::showCategories() {
   categoryRows_.clear();
   categorySection_->setVisible(!model_.chosenCategories().empty());
   if (model_.chosenCategories().empty()) return;
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   const kit::KitAppearance appearance = kit::appearanceFor(this);
   int index = 0;
   for (const ReceiptIntakeModel::CategoryAmount& entry : drawnTotals_->first) {

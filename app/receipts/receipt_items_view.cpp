@@ -253,7 +253,7 @@ QFuture<void> ReceiptItemsView::save() {
     }
     if (!declines.empty()) store_.recordDeclinedSuggestions(std::move(declines));
     // Each paper's own write; a failed one is reported and the rest attached.
-    if (!claims.empty()) store_.attachReceiptPapers(std::move(claims));
+    if (!claims.empty()) store_.receipts().attachReceiptPapers(std::move(claims));
     if (onSaved_) {
       const OnSaved told = onSaved_;
       told(model->savedItems(id));
@@ -408,7 +408,8 @@ std::vector<Uuid> ReceiptItemsView::categoryChoices() const {
   const Amounts amounts = model_->categoryAmounts();
   std::vector<Uuid> choices;
   if (model_->followsLines()) {
-    for (const Category& option : store_.receiptCategoryOptions()) choices.push_back(option.id);
+    for (const Category& option : store_.receipts().receiptCategoryOptions())
+      choices.push_back(option.id);
     for (const auto& [id, amount] : amounts) {
       if (std::find(choices.begin(), choices.end(), id) == choices.end()) choices.push_back(id);
     }

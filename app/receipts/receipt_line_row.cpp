@@ -125,7 +125,7 @@ std::vector<Uuid> ReceiptLineRow::categoryChoices() const {
 bool ReceiptLineRow::offersMoreCategories() const {
   if (!model_.followsLines()) return false;
   const std::vector<Uuid> choices = categoryChoices();
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   return std::any_of(options.begin(), options.end(), [&](const Category& option) {
     return std::find(choices.begin(), choices.end(), option.id) == choices.end();
   });
@@ -381,7 +381,7 @@ void ReceiptLineRow::calculate() {
 
 void ReceiptLineRow::browseCategories() {
   if (categoryBrowser_) return;
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   const QPointer self(this);
   auto* browser = new CategoryBrowser(
       CategoryTree::fromCategories(options),

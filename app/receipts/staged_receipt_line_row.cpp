@@ -79,7 +79,7 @@ std::optional<Uuid> StagedReceiptLineRow::effectiveCategory() const {
 }
 
 std::vector<Category> StagedReceiptLineRow::offeredCategories() const {
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   std::vector<Category> offered;
   for (const Uuid& id : model_.chosenCategories()) {
     const auto found =
@@ -91,7 +91,7 @@ std::vector<Category> StagedReceiptLineRow::offeredCategories() const {
 
 bool StagedReceiptLineRow::hasMoreCategories() const {
   const std::vector<Uuid>& chosen = model_.chosenCategories();
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   return std::any_of(options.begin(), options.end(), [&](const Category& c) {
     return std::find(chosen.begin(), chosen.end(), c.id) == chosen.end();
   });
@@ -262,7 +262,7 @@ void StagedReceiptLineRow::buildCategory(QVBoxLayout& column) {
   if (model_.chosenCategories().empty()) return;
   const std::optional<Uuid> effective = effectiveCategory();
   std::string symbol = "circle.fill";
-  for (const Category& option : store_.receiptCategoryOptions()) {
+  for (const Category& option : store_.receipts().receiptCategoryOptions()) {
     if (effective && option.id == *effective) symbol = option.symbolName;
   }
   auto* label = new QWidget;
@@ -403,7 +403,7 @@ void StagedReceiptLineRow::toggleExpanded() {
 
 void StagedReceiptLineRow::browseCategories() {
   if (categorySheet_ != nullptr) return;
-  const std::vector<Category> options = store_.receiptCategoryOptions();
+  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
   ReceiptIntakeModel* model = &model_;
   const Uuid lineID = line_.id();
   const std::optional<Uuid> effective = effectiveCategory();

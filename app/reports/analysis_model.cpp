@@ -113,7 +113,7 @@ void AnalysisModel::run() {
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   ++runsStarted_;
   setIsLoading(true);
-  deliverTo(this, store_.groupedAnswer(query(), cancel_),
+  deliverTo(this, store_.reports().groupedAnswer(query(), cancel_),
             [this, generation](ReadResult<GroupedAnswer> result) {
               // A superseded run leaves the results and the loading state to
               // the newer one.
@@ -144,13 +144,14 @@ void AnalysisModel::publish(ReadResult<GroupedAnswer> result) {
 
 QFuture<void> AnalysisModel::loadViews() {
   if (!store_.environment()) return QtFuture::makeReadyFuture();
-  return deliverTo(this, store_.savedViews(), [this](ReadResult<std::vector<SavedView>> result) {
-    if (auto* views = std::get_if<std::vector<SavedView>>(&result)) {
-      assign(views_, std::move(*views), Change::views);
-    } else {
-      store_.reportWriteFailure(std::get<std::exception_ptr>(result));
-    }
-  });
+  return deliverTo(this, store_.reports().savedViews(),
+                   [this](ReadResult<std::vector<SavedView>> result) {
+                     if (auto* views = std::get_if<std::vector<SavedView>>(&result)) {
+                       assign(views_, std::move(*views), Change::views);
+                     } else {
+                       store_.reportWriteFailure(std::get<std::exception_ptr>(result));
+                     }
+                   });
 }
 
 QFuture<void> AnalysisModel::saveView(std::string name) {
@@ -166,13 +167,13 @@ QFuture<void> AnalysisModel::saveView(std::string name) {
 
 QFuture<void> AnalysisModel::storeView(SavedView view) {
   if (!store_.environment()) return QtFuture::makeReadyFuture();
-  return deliverTo(this, store_.saveView(std::move(view)),
+  return deliverTo(this, store_.reports().saveView(std::move(view)),
                    [this](bool) -> QFuture<void> { return loadViews(); });
 }
 
 QFuture<void> AnalysisModel::deleteView(SavedView view) {
   if (!store_.environment()) return QtFuture::makeReadyFuture();
-  return deliverTo(this, store_.deleteSavedView(view.id),
+  return deliverTo(this, store_.reports().deleteSavedView(view.id),
                    [this](bool) -> QFuture<void> { return loadViews(); });
 }
 

@@ -127,7 +127,7 @@ QFuture<void> ReportsModel::start(ReportReads reads, bool everything) {
   lastReads_ = reads;
   running_ = Running{key};
   pendingReads_ = ReportReads();
-  return deliverTo(this, store_.reportFigures(std::move(request), cancel_),
+  return deliverTo(this, store_.reports().reportFigures(std::move(request), cancel_),
                    [this, generation, key, everything](ReadResult<ReportFigures> result) {
                      // A newer load took over: this one changes nothing.
                      if (generation != generation_) return;

@@ -362,7 +362,7 @@ QFuture<void> RuleEditorView::save() {
   }
   saving_ = true;
   save_->setEnabled(false);
-  return deliverTo(this, store_.storeRule(formRule()), [this](bool stored) {
+  return deliverTo(this, store_.ruleWrites().storeRule(formRule()), [this](bool stored) {
     saving_ = false;
     save_->setEnabled(true);
     // A failure is shown by the app model's alert; the form stays as typed.

@@ -333,7 +333,7 @@ RulesListView::RulesListView(CofferStore& store, QWidget* parent) : QWidget(pare
           [this] { return deleting_; },
           [this](std::optional<Rule> rule) { deleting_ = std::move(rule); }},
       "Delete this rule?", "Delete rule", "This cannot be undone.",
-      [this](Rule rule) { store_.deleteRule(rule.id); });
+      [this](Rule rule) { store_.ruleWrites().deleteRule(rule.id); });
 
   connect(&store_.commitmentsArea(), &CommitmentsArea::changed, this,
           [this](CommitmentsChange change) {
@@ -497,7 +497,7 @@ void RulesListView::askToDelete(const Rule& rule) {
 QFuture<void> RulesListView::toggle(const Rule& rule) {
   Rule toggled = rule;
   toggled.isEnabled = !rule.isEnabled;
-  return store_.saveRule(std::move(toggled));
+  return store_.ruleWrites().saveRule(std::move(toggled));
 }
 
 QFuture<void> RulesListView::move(std::vector<int> sources, int destination) {
@@ -519,22 +519,22 @@ QFuture<void> RulesListView::move(std::vector<int> sources, int destination) {
     }
   }
   kept.insert(kept.begin() + before, taken.begin(), taken.end());
-  return store_.reorderRules(std::move(kept));
+  return store_.ruleWrites().reorderRules(std::move(kept));
 }
 
 QFuture<void> RulesListView::accept(const RuleSuggestion& suggestion) {
-  return store_.acceptRuleSuggestion(suggestion);
+  return store_.ruleWrites().acceptRuleSuggestion(suggestion);
 }
 
 QFuture<void> RulesListView::decline(const RuleSuggestion& suggestion) {
-  return store_.declineRuleSuggestion(suggestion);
+  return store_.ruleWrites().declineRuleSuggestion(suggestion);
 }
 
 QFuture<void> RulesListView::applyToExisting() {
   if (applying_ || store_.rules().empty()) return QtFuture::makeReadyFuture();
   applying_ = true;
   apply_->setEnabled(false);
-  return deliverTo(this, store_.applyRulesToExistingTransactions(),
+  return deliverTo(this, store_.ruleWrites().applyRulesToExistingTransactions(),
                    [this](RuleBackfill::Outcome outcome) {
                      applying_ = false;
                      lastRun_ = outcome;

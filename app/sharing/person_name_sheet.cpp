@@ -65,7 +65,8 @@ QFuture<void> PersonNameSheet::save() {
   saving_ = true;
   refreshSave();
   const std::string name = name_->text().toStdString();
-  QFuture<bool> done = person_ ? store_.renamePerson(*person_, name) : store_.addPerson(name);
+  QFuture<bool> done =
+      person_ ? store_.sharing().renamePerson(*person_, name) : store_.sharing().addPerson(name);
   return deliverTo(this, done, [this](bool saved) {
     saving_ = false;
     refreshSave();

@@ -15,7 +15,7 @@ bool readsAboveZero(const std::optional<Money>& amount) { return amount && amoun
 
 std::vector<Money> totals(const Person& person) {
   if (!person) return {};
-  return CofferStore::totalsByCurrency(person->balances);
+  return StoreSharing::totalsByCurrency(person->balances);
 }
 
 std::string magnitudeText(const std::optional<Money>& amount, std::string_view localeID) {
@@ -52,7 +52,7 @@ std::vector<Account> settleAccounts(const CofferStore& store, const CurrencyCode
 CurrencyChange afterCurrencyChange(const Person& person, const CurrencyCode& currency,
                                    const std::vector<Account>& offered, std::string_view localeID) {
   std::optional<Money> net;
-  if (person) net = CofferStore::totalInCurrency(currency, person->balances);
+  if (person) net = StoreSharing::totalInCurrency(currency, person->balances);
   CurrencyChange change;
   change.amount = magnitudeText(net, localeID);
   change.theyPaid = !net || net->minorUnits >= 0;
@@ -94,7 +94,7 @@ std::optional<Field> stillMissing(std::string_view amountText, const CurrencyCod
   return std::nullopt;
 }
 
-TransactionFilter transactionsFilter(const CofferStore::SharedPerson& person) {
+TransactionFilter transactionsFilter(const StoreSharing::SharedPerson& person) {
   TransactionFilter filter;
   filter.dates = DateWindow::allTime();
   filter.accountIDs = accountIDs(person.balances);

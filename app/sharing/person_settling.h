@@ -24,7 +24,7 @@ namespace coffer::PersonSettling {
 // The fields a refused "Settle up" marks, in the order they are checked.
 enum class Field { amount, account };
 
-using Person = std::optional<CofferStore::SharedPerson>;
+using Person = std::optional<StoreSharing::SharedPerson>;
 
 // One amount per currency, summed over the person's balances in the order
 // the currencies first occur; empty without a person.
@@ -90,7 +90,7 @@ std::optional<Field> stillMissing(std::string_view amountText, const CurrencyCod
                                   const std::vector<Account>& offered, char decimalSeparator);
 
 // Every transaction on the person's accounts, for all time.
-TransactionFilter transactionsFilter(const CofferStore::SharedPerson& person);
+TransactionFilter transactionsFilter(const StoreSharing::SharedPerson& person);
 
 // The balance a removal names: the person's first; none without a person.
 std::optional<AccountBalance> removalTarget(const Person& person);

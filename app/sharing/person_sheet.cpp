@@ -128,7 +128,9 @@ PersonSheet::PersonSheet(CofferStore& store, Uuid personID, Navigator* navigator
 
 PersonSheet::~PersonSheet() = default;
 
-PersonSettling::Person PersonSheet::person() const { return store_.sharedPerson(personID_); }
+PersonSettling::Person PersonSheet::person() const {
+  return store_.sharing().sharedPerson(personID_);
+}
 
 kit::SheetHost* PersonSheet::nameSheet() const { return nameSheet_; }
 
@@ -419,7 +421,8 @@ QFuture<void> PersonSheet::settleUp() {
   working_ = true;
   if (settle_ != nullptr) settle_->setEnabled(false);
   return deliverTo(
-      this, store_.settleUp(personID_, settlement.account, settlement.amount, theyPaid_, date_),
+      this,
+      store_.sharing().settleUp(personID_, settlement.account, settlement.amount, theyPaid_, date_),
       [this](bool done) {
         working_ = false;
         if (settle_ != nullptr) settle_->setEnabled(true);
@@ -459,7 +462,7 @@ QFuture<void> PersonSheet::remove() {
   if (!first || removalRunning_) return QtFuture::makeReadyFuture();
   removalRunning_ = true;
   if (remove_ != nullptr) remove_->setEnabled(false);
-  return deliverTo(this, store_.removePerson(*first), [this](bool removed) {
+  return deliverTo(this, store_.sharing().removePerson(*first), [this](bool removed) {
     removalRunning_ = false;
     if (remove_ != nullptr) remove_->setEnabled(true);
     if (removed) kit::dismissSheet(this);

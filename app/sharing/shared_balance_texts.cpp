@@ -40,7 +40,7 @@ std::optional<std::string> perPersonShareText(const std::optional<Money>& amount
 }
 
 std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balances) {
-  const std::vector<Money> nets = CofferStore::totalsByCurrency(balances);
+  const std::vector<Money> nets = StoreSharing::totalsByCurrency(balances);
   std::vector<Money> shown;
   for (const Money& net : nets)
     if (net.minorUnits != 0) shown.push_back(net);

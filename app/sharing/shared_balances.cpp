@@ -53,7 +53,7 @@ QHBoxLayout* captionedFigure(KitLabel* caption, AmountText* figure) {
 
 }  // namespace
 
-SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* parent)
+SharedTotalsCard::SharedTotalsCard(StoreSharing::SharedTotals totals, QWidget* parent)
     : kit::Card(totalsContent(), kit::kDefaultDensity, kit::Elevation::card, parent),
       totals_(std::move(totals)) {
   setObjectName(QStringLiteral("sharedTotalsCard"));
@@ -84,10 +84,10 @@ SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* pa
   column->addLayout(pairs);
 }
 
-void SharedPeopleModel::setPeople(const std::vector<CofferStore::SharedPerson>& people) {
+void SharedPeopleModel::setPeople(const std::vector<StoreSharing::SharedPerson>& people) {
   std::vector<PersonLine> lines;
   lines.reserve(people.size());
-  for (const CofferStore::SharedPerson& person : people)
+  for (const StoreSharing::SharedPerson& person : people)
     lines.push_back(personLine(person.id(), person.name, person.balances));
   setLines(std::move(lines));
 }
@@ -297,7 +297,7 @@ SharedPeopleList::SharedPeopleList(std::function<void(const Uuid&)> open, QWidge
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
 }
 
-void SharedPeopleList::setPeople(const std::vector<CofferStore::SharedPerson>& people) {
+void SharedPeopleList::setPeople(const std::vector<StoreSharing::SharedPerson>& people) {
   model_->setHidesAmounts(kit::hidesAmounts(this));
   model_->setPeople(people);
 }

@@ -28,9 +28,9 @@ class SharedTotalsCard : public kit::Card {
   Q_OBJECT
 
  public:
-  explicit SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* parent = nullptr);
+  explicit SharedTotalsCard(StoreSharing::SharedTotals totals, QWidget* parent = nullptr);
 
-  const CofferStore::SharedTotals& totals() const noexcept { return totals_; }
+  const StoreSharing::SharedTotals& totals() const noexcept { return totals_; }
   kit::KitLabel* headline() const noexcept { return headline_; }
   kit::AmountText* netFigure() const noexcept { return net_; }
   kit::KitLabel* owedCaption() const noexcept { return owedCaption_; }
@@ -39,7 +39,7 @@ class SharedTotalsCard : public kit::Card {
   kit::AmountText* oweFigure() const noexcept { return owe_; }
 
  private:
-  CofferStore::SharedTotals totals_;
+  StoreSharing::SharedTotals totals_;
   kit::KitLabel* headline_ = nullptr;
   kit::AmountText* net_ = nullptr;
   kit::KitLabel* owedCaption_ = nullptr;
@@ -59,7 +59,7 @@ class SharedPeopleModel : public kit::KeyedListModel {
  public:
   using KeyedListModel::KeyedListModel;
 
-  void setPeople(const std::vector<CofferStore::SharedPerson>& people);
+  void setPeople(const std::vector<StoreSharing::SharedPerson>& people);
   void setLines(std::vector<PersonLine> lines);
   const std::vector<PersonLine>& lines() const noexcept { return lines_; }
   void setHidesAmounts(bool hidden);
@@ -115,7 +115,7 @@ class SharedPeopleList : public QListView {
  public:
   explicit SharedPeopleList(std::function<void(const Uuid&)> open, QWidget* parent = nullptr);
 
-  void setPeople(const std::vector<CofferStore::SharedPerson>& people);
+  void setPeople(const std::vector<StoreSharing::SharedPerson>& people);
   SharedPeopleModel& people() const noexcept { return *model_; }
   // The row under a press, dimmed while held; invalid otherwise.
   QModelIndex pressedIndex() const { return pressed_; }

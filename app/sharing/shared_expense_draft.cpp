@@ -22,7 +22,7 @@ bool isBlank(std::string_view text) { return text::trimmedBlanks(text).empty(); 
 }  // namespace
 }  // namespace expense_checks
 
-SharedExpenseDraft::Context::Context(std::vector<CofferStore::SharedPerson> people,
+SharedExpenseDraft::Context::Context(std::vector<StoreSharing::SharedPerson> people,
                                      std::vector<Account> yourAccounts, CurrencyCode baseCurrency,
                                      char decimalSeparator, std::string localeID)
     : people_(std::move(people)),
@@ -37,9 +37,9 @@ SharedExpenseDraft::Context::Context(std::vector<CofferStore::SharedPerson> peop
 }
 
 SharedExpenseDraft::Context SharedExpenseDraft::Context::of(const CofferStore& store) {
-  return Context(store.sharedPeople(), payingAccounts(store.balances(), store.accountTypeCatalog()),
-                 store.netWorth().currency, interfaceDecimalSeparator(),
-                 interfaceLocale().getName());
+  return Context(
+      store.sharing().sharedPeople(), payingAccounts(store.balances(), store.accountTypeCatalog()),
+      store.netWorth().currency, interfaceDecimalSeparator(), interfaceLocale().getName());
 }
 
 std::optional<Uuid> SharedExpenseDraft::Context::identityOf(const Uuid& accountID) const {
@@ -48,10 +48,10 @@ std::optional<Uuid> SharedExpenseDraft::Context::identityOf(const Uuid& accountI
   return people_[found->second].id();
 }
 
-const CofferStore::SharedPerson* SharedExpenseDraft::Context::person(const Uuid& identity) const {
+const StoreSharing::SharedPerson* SharedExpenseDraft::Context::person(const Uuid& identity) const {
   const auto found = personOfAccount_.find(identity);
   if (found == personOfAccount_.end()) return nullptr;
-  const CofferStore::SharedPerson& person = people_[found->second];
+  const StoreSharing::SharedPerson& person = people_[found->second];
   return person.id() == identity ? &person : nullptr;
 }
 
@@ -124,7 +124,7 @@ std::optional<Uuid> SharedExpenseDraft::payingAccount(const Context& context) co
 
 std::vector<Uuid> SharedExpenseDraft::chosenPeople(const Context& context) const {
   std::vector<Uuid> chosen;
-  for (const CofferStore::SharedPerson& person : context.people())
+  for (const StoreSharing::SharedPerson& person : context.people())
     if (sharedWith.contains(person.id())) chosen.push_back(person.id());
   return chosen;
 }

@@ -34,13 +34,13 @@ class SharedExpenseDraft {
   // What the draft reads of the app model, taken afresh whenever it changes.
   class Context {
    public:
-    Context(std::vector<CofferStore::SharedPerson> people, std::vector<Account> yourAccounts,
+    Context(std::vector<StoreSharing::SharedPerson> people, std::vector<Account> yourAccounts,
             CurrencyCode baseCurrency, char decimalSeparator, std::string localeID);
     // The app model's people, the user's accounts, the currency of its net
     // worth, and the interface locale with its decimal separator.
     static Context of(const CofferStore& store);
 
-    const std::vector<CofferStore::SharedPerson>& people() const noexcept { return people_; }
+    const std::vector<StoreSharing::SharedPerson>& people() const noexcept { return people_; }
     const std::vector<Account>& yourAccounts() const noexcept { return yourAccounts_; }
     const CurrencyCode& baseCurrency() const noexcept { return baseCurrency_; }
     char decimalSeparator() const noexcept { return decimalSeparator_; }
@@ -49,10 +49,10 @@ class SharedExpenseDraft {
     // The identity of the person one of whose accounts is `accountID`.
     std::optional<Uuid> identityOf(const Uuid& accountID) const;
     // The person whose identity this is.
-    const CofferStore::SharedPerson* person(const Uuid& identity) const;
+    const StoreSharing::SharedPerson* person(const Uuid& identity) const;
 
    private:
-    std::vector<CofferStore::SharedPerson> people_;
+    std::vector<StoreSharing::SharedPerson> people_;
     std::vector<Account> yourAccounts_;
     CurrencyCode baseCurrency_;
     char decimalSeparator_;

@@ -373,7 +373,8 @@ void SharedExpenseEditor::followCategories(CategoriesChange change) {
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
   groupsLoad_ = deliverTo(
-      this, store_.sharingGroups(), ticket, [this](ReadResult<std::vector<SharingGroup>> read) {
+      this, store_.sharing().sharingGroups(), ticket,
+      [this](ReadResult<std::vector<SharingGroup>> read) {
         const auto* error = std::get_if<std::exception_ptr>(&read);
         groups_ = error ? std::vector<SharingGroup>()
                         : std::get<std::vector<SharingGroup>>(std::move(read));
@@ -386,7 +387,7 @@ void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
 }
 
 void SharedExpenseEditor::rebuildPeople() {
-  const std::vector<CofferStore::SharedPerson>& people = context_.people();
+  const std::vector<StoreSharing::SharedPerson>& people = context_.people();
   bool same = people.size() == people_.size();
   for (std::size_t i = 0; same && i < people.size(); ++i)
     same = people[i].id() == people_[i]->identity && people[i].name == people_[i]->name;
@@ -397,7 +398,7 @@ void SharedExpenseEditor::rebuildPeople() {
   auto* column = static_cast<QVBoxLayout*>(peopleRow_->layout());
   const QString theirPart = kit::interfaceText("Their part");
   for (std::size_t i = 0; i < people.size(); ++i) {
-    const CofferStore::SharedPerson& person = people[i];
+    const StoreSharing::SharedPerson& person = people[i];
     auto entry = std::make_unique<PersonRow>();
     entry->identity = person.id();
     entry->name = person.name;
@@ -521,14 +522,14 @@ void SharedExpenseEditor::setMissing(std::optional<SharedExpenseDraft::Missing> 
 
 std::vector<std::optional<Uuid>> SharedExpenseEditor::payerChoices() const {
   std::vector<std::optional<Uuid>> choices{std::nullopt};
-  for (const CofferStore::SharedPerson& person : context_.people())
+  for (const StoreSharing::SharedPerson& person : context_.people())
     choices.emplace_back(person.id());
   return choices;
 }
 
 QString SharedExpenseEditor::payerName(const std::optional<Uuid>& choice) const {
   if (choice) {
-    if (const CofferStore::SharedPerson* person = context_.person(*choice))
+    if (const StoreSharing::SharedPerson* person = context_.person(*choice))
       return QString::fromStdString(person->name);
   }
   return kit::interfaceText("You");
@@ -588,7 +589,8 @@ QFuture<void> SharedExpenseEditor::save() {
   save_->setEnabled(false);
   const bool hasSpace = store_.environment().has_value();
   return deliverTo(
-      this, store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_),
+      this,
+      store_.sharing().saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_),
       [this, hasSpace](bool saved) {
         saving_ = false;
         save_->setEnabled(true);

@@ -219,9 +219,9 @@ SharedExpensesView::~SharedExpensesView() {
 std::string SharedExpensesView::membersLine(const CofferStore& store, const SharingGroup& group,
                                             const icu::Locale& base) {
   std::vector<std::string> names;
-  const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
+  const std::vector<StoreSharing::SharedPerson> people = store.sharing().sharedPeople();
   for (const Uuid& member : group.members) {
-    for (const CofferStore::SharedPerson& person : people) {
+    for (const StoreSharing::SharedPerson& person : people) {
       const bool found = std::any_of(
           person.balances.begin(), person.balances.end(),
           [&member](const AccountBalance& balance) { return balance.account.id == member; });
@@ -247,18 +247,19 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ = deliverTo(
-      this, store_.sharingGroups(), ticket, [this](ReadResult<std::vector<SharingGroup>> read) {
-        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
-          groups_.clear();
-          groupsFailure_ = localizedInAppLanguage("The groups could not be read.") + " " +
-                           readFailureMessage(*error);
-        } else {
-          groups_ = std::get<std::vector<SharingGroup>>(std::move(read));
-          groupsFailure_.reset();
-        }
-        refresh();
-      });
+  groupsLoad_ = deliverTo(this, store_.sharing().sharingGroups(), ticket,
+                          [this](ReadResult<std::vector<SharingGroup>> read) {
+                            if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+                              groups_.clear();
+                              groupsFailure_ =
+                                  localizedInAppLanguage("The groups could not be read.") + " " +
+                                  readFailureMessage(*error);
+                            } else {
+                              groups_ = std::get<std::vector<SharingGroup>>(std::move(read));
+                              groupsFailure_.reset();
+                            }
+                            refresh();
+                          });
 }
 
 void SharedExpensesView::scheduleRefresh() { refreshCall_.schedule(); }
@@ -322,11 +323,11 @@ void SharedExpensesView::showStateCard(State state) {
 }
 
 void SharedExpensesView::showTotals() {
-  std::vector<CofferStore::SharedTotals> totals = store_.sharedTotals();
+  std::vector<StoreSharing::SharedTotals> totals = store_.sharing().sharedTotals();
   if (shownTotals_ == totals) return;
   clearSharedLayout(totalsColumn_);
   totalsCards_.clear();
-  for (const CofferStore::SharedTotals& each : totals) {
+  for (const StoreSharing::SharedTotals& each : totals) {
     auto* card = new SharedTotalsCard(each);
     totalsCards_.push_back(card);
     totalsColumn_->addWidget(card);
@@ -335,7 +336,7 @@ void SharedExpensesView::showTotals() {
 }
 
 // The list tells its view which rows came, went, moved or changed.
-void SharedExpensesView::showPeople() { peopleList_->setPeople(store_.sharedPeople()); }
+void SharedExpensesView::showPeople() { peopleList_->setPeople(store_.sharing().sharedPeople()); }
 
 void SharedExpensesView::showGroups() {
   std::vector<ShownGroup> shown;
@@ -391,7 +392,7 @@ void SharedExpensesView::showGroups() {
 }
 
 void SharedExpensesView::showArchived() {
-  std::vector<Account> archived = store_.archivedPeople();
+  std::vector<Account> archived = store_.sharing().archivedPeople();
   if (shownArchived_ == archived) return;
   clearSharedLayout(archivedHolder_);
   archivedCard_ = nullptr;
@@ -468,7 +469,7 @@ void SharedExpensesView::editGroup(SharingGroup group) {
 void SharedExpensesView::newGroup() { editGroup(SharingGroup{Uuid::random(), "", {}}); }
 
 QFuture<void> SharedExpensesView::bringBack(const Account& account) {
-  return store_.restorePerson(account);
+  return store_.sharing().restorePerson(account);
 }
 
 void SharedExpensesView::present(QWidget* content) {

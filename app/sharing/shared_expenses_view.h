@@ -143,7 +143,7 @@ class SharedExpensesView : public QWidget {
   // What is drawn now, to leave alone what did not change.
   using ShownGroup = std::pair<SharingGroup, std::string>;
   std::optional<State> drawnState_;
-  std::optional<std::vector<CofferStore::SharedTotals>> shownTotals_;
+  std::optional<std::vector<StoreSharing::SharedTotals>> shownTotals_;
   std::optional<std::vector<ShownGroup>> shownGroups_;
   std::optional<std::string> shownGroupsFailure_;
   std::optional<std::vector<Account>> shownArchived_;

@@ -16,7 +16,7 @@ namespace coffer {
 
 class SharingGroupEditing {
  public:
-  using Person = CofferStore::SharedPerson;
+  using Person = StoreSharing::SharedPerson;
 
   // A group never saved: a fresh id, no name, nobody in it.
   static SharingGroup newGroup();

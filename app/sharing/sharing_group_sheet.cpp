@@ -41,7 +41,7 @@ SharingGroupSheet::SharingGroupSheet(CofferStore& store, SharingGroup group, boo
                                      QWidget* parent)
     : QWidget(parent),
       store_(store),
-      editing_(std::move(group), isNew, store.sharedPeople(), store.archivedAccounts()) {
+      editing_(std::move(group), isNew, store.sharing().sharedPeople(), store.archivedAccounts()) {
   build();
 }
 
@@ -112,7 +112,7 @@ kit::TallyfernSwitch* SharingGroupSheet::switchFor(const Uuid& personID) const {
 }
 
 void SharingGroupSheet::showPeople() {
-  const std::vector<Person> people = store_.sharedPeople();
+  const std::vector<Person> people = store_.sharing().sharedPeople();
   std::vector<std::pair<Uuid, std::string>> shown;
   shown.reserve(people.size());
   for (const Person& person : people) shown.emplace_back(person.id(), person.name);
@@ -130,7 +130,7 @@ void SharingGroupSheet::showPeople() {
     column->addWidget(toggle);
     const Uuid id = person.id();
     connect(toggle, &QAbstractButton::toggled, this, [this, id](bool on) {
-      for (const Person& listed : store_.sharedPeople()) {
+      for (const Person& listed : store_.sharing().sharedPeople()) {
         if (listed.id() == id) {
           editing_.setMember(listed, on);
           return;
@@ -162,8 +162,8 @@ QFuture<void> SharingGroupSheet::save() {
   if (saving_ || deleting_) return groupSheetDone();
   saving_ = true;
   setBusy(true);
-  const SharingGroup group = editing_.saved(store_.sharedPeople());
-  return deliverTo(this, store_.saveSharingGroup(group), [this](bool saved) {
+  const SharingGroup group = editing_.saved(store_.sharing().sharedPeople());
+  return deliverTo(this, store_.sharing().saveSharingGroup(group), [this](bool saved) {
     saving_ = false;
     setBusy(false);
     if (saved) kit::dismissSheet(this);
@@ -187,12 +187,13 @@ QFuture<void> SharingGroupSheet::deleteGroup() {
   }
   deleting_ = true;
   setBusy(true);
-  return deliverTo(this, store_.deleteSharingGroup(editing_.group().id), [this](bool deleted) {
-    deleting_ = false;
-    setBusy(false);
-    // A failed delete is in the alert over the sheet, which stays open.
-    if (deleted) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.sharing().deleteSharingGroup(editing_.group().id),
+                   [this](bool deleted) {
+                     deleting_ = false;
+                     setBusy(false);
+                     // A failed delete is in the alert over the sheet, which stays open.
+                     if (deleted) kit::dismissSheet(this);
+                   });
 }
 
 kit::SheetHost* presentSharingGroupSheet(QWidget* presenter, CofferStore& store, SharingGroup group,

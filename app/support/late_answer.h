@@ -6,7 +6,7 @@
 // captures the receiver freely: it only runs while the receiver lives.
 //
 //   deliverTo(this, store_.saveAccount(account), [this](bool saved) { … });
-//   deliverTo(this, store_.productList(), ticket, [this](auto products) { … });
+//   deliverTo(this, store_.receipts().productList(), ticket, [this](auto products) { … });
 //
 // The returned future finishes once the handler ran or the answer was
 // dropped; a handler may return a QFuture<void>, which the returned future

@@ -250,9 +250,10 @@ QFuture<void> TaxProfileEditor::save() {
     goesToMissing_->update(missing_);
     return tax_profile_editor::nothingToWait();
   }
-  return deliverTo(this, store_.saveTaxProfile(std::get<TaxProfile>(checked)), [this](bool stored) {
-    if (stored) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.taxes().saveTaxProfile(std::get<TaxProfile>(checked)),
+                   [this](bool stored) {
+                     if (stored) kit::dismissSheet(this);
+                   });
 }
 
 void TaxProfileEditor::askToRemove() {
@@ -271,7 +272,7 @@ void TaxProfileEditor::askToRemove() {
 QFuture<void> TaxProfileEditor::remove() {
   const TaxProfile* profile = editing_.existing();
   if (profile == nullptr) return tax_profile_editor::nothingToWait();
-  return deliverTo(this, store_.deleteTaxProfile(profile->categoryID),
+  return deliverTo(this, store_.taxes().deleteTaxProfile(profile->categoryID),
                    [this] { kit::dismissSheet(this); });
 }
 

@@ -262,7 +262,7 @@ QFuture<void> TaxRulesEditor::save() {
     return tax_rules_editor::nothingToWait();
   }
   const TaxRules rules = std::get<TaxRules>(checked);
-  return deliverTo(this, store_.saveTaxRules(rules), [this, rules](bool stored) {
+  return deliverTo(this, store_.taxes().saveTaxRules(rules), [this, rules](bool stored) {
     if (!stored) return;
     if (saved_) saved_(rules);
     kit::dismissSheet(this);

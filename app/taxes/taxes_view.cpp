@@ -127,24 +127,24 @@ void TaxesView::read(RunTicket ticket) {
     rebuild();
   };
   load_ =
-      deliverTo(this, store_.taxRules(), ticket,
+      deliverTo(this, store_.taxes().taxRules(), ticket,
                 [this, ticket, failed](ReadResult<std::optional<TaxRules>> rules) {
                   if (!std::holds_alternative<std::optional<TaxRules>>(rules)) return failed();
                   rules_ = std::get<std::optional<TaxRules>>(rules);
                   load_ = deliverTo(
-                      this, store_.storedTaxProfiles(), ticket,
+                      this, store_.taxes().storedTaxProfiles(), ticket,
                       [this, ticket, failed](ReadResult<std::vector<TaxProfile>> stored) {
                         if (!std::holds_alternative<std::vector<TaxProfile>>(stored))
                           return failed();
                         profiles_ = std::get<std::vector<TaxProfile>>(stored);
                         load_ = deliverTo(
-                            this, store_.taxProfiles(), ticket,
+                            this, store_.taxes().taxProfiles(), ticket,
                             [this, ticket, failed](ReadResult<std::vector<TaxProfile>> effective) {
                               if (!std::holds_alternative<std::vector<TaxProfile>>(effective)) {
                                 return failed();
                               }
                               effective_ = std::get<std::vector<TaxProfile>>(effective);
-                              load_ = deliverTo(this, store_.taxSummary(year_), ticket,
+                              load_ = deliverTo(this, store_.taxes().taxSummary(year_), ticket,
                                                 [this, failed](std::optional<TaxSummary> summary) {
                                                   if (!summary) return failed();
                                                   summary_ = std::move(summary);

@@ -65,7 +65,7 @@ class CommitmentsTest : public ::testing::Test {
   void TearDown() override { publishLanguage(AppLanguage::english); }
 
   ScheduledTransaction store(ScheduledTransaction schedule) {
-    EXPECT_TRUE(waitFor(s.store.saveSchedule(schedule)));
+    EXPECT_TRUE(waitFor(s.store.commitments().saveSchedule(schedule)));
     return schedule;
   }
   ScheduledTransaction monthly(const char* name, CalendarDate start, std::int64_t minor,
@@ -262,7 +262,7 @@ TEST_F(CommitmentsTest, ThePageButtonsOpenOneSheetEachAndDeleteAsksFirst) {
   ASSERT_TRUE(spinUntil([&] { return !page.editing(); }));
 
   // "Delete commitment" removes it; the recorded transaction stays.
-  waitFor(s.store.recordNextOccurrence(rentDue));
+  waitFor(s.store.commitments().recordNextOccurrence(rentDue));
   page.askToDelete(rentDue);
   ASSERT_NE(page.removal().alert(), nullptr);
   QTest::mouseClick(page.removal().alert()->deleteButton(), Qt::LeftButton);

@@ -190,7 +190,7 @@ TEST_F(ScheduleEditorViewTest, RemindersOffLeaveOutTheirSectionButKeepTheDefault
 TEST_F(ScheduleEditorViewTest, EditingKeepsWhatWasTypedWhenTheWriteFails) {
   ScheduledTransaction stored = makeCommitment("Gym", {2026, 4, 1}, -3000, everyday.id, rent.id);
   stored.remindDaysBefore = 5;
-  ASSERT_TRUE(waitFor(s.store.saveSchedule(stored)));
+  ASSERT_TRUE(waitFor(s.store.commitments().saveSchedule(stored)));
   waitFor(s.store.reload());
   ScheduleEditorView* editor = present(stored);
   EXPECT_EQ(editor->stack()->title(), QStringLiteral("Edit commitment"));

@@ -153,8 +153,8 @@ TEST_F(DocumentsCardTest, EachAttachmentShowsItsSymbolTitleEndAndType) {
 }
 
 TEST_F(DocumentsCardTest, AKeptDocumentOpensItsSheetFromItsDetailsAndDeletes) {
-  ASSERT_TRUE(waitFor(
-      s.store.addDocument(picked("bill.pdf", "%PDF-1.4\n", 100), spending.id, DocumentDetails{})));
+  ASSERT_TRUE(waitFor(s.store.attachments().addDocument(picked("bill.pdf", "%PDF-1.4\n", 100),
+                                                        spending.id, DocumentDetails{})));
   stored();
   TransactionAttachment bare = stored().at(0);
   bare.document.reset();

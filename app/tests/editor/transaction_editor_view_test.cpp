@@ -151,7 +151,7 @@ TEST_F(TransactionEditorViewTest, TheSectionsFollowTheKindAndTheTitleWhetherItEd
 }
 
 TEST_F(TransactionEditorViewTest, TheRefundAndTaxSectionsShowWhenTheirCasesHold) {
-  ASSERT_TRUE(waitFor(s.store.saveTaxProfile({rent.id, 100, 1000, 0})));
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({rent.id, 100, 1000, 0})));
   TransactionRowItem purchase;
   purchase.id = Uuid::random();
   purchase.amount = Money(-1200, CurrencyCode::eur());

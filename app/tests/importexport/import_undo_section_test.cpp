@@ -67,7 +67,7 @@ class UndoSection : public ::testing::Test {
 
 TEST_F(UndoSection, WithNothingToUndoNothingShows) {
   const Uuid id = record(1, "2026-03-02 09:00:00.000");
-  waitFor(s.store.undoImport(id));
+  waitFor(s.store.imports().undoImport(id));
   ImportUndoSection section(s.store, *last, *removed);
   form.show();
   ASSERT_TRUE(spinUntil([&] { return settled(section); }));

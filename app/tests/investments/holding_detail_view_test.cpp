@@ -94,7 +94,7 @@ TEST_F(HoldingDetailTest, ShowsThePositionTheNewestPricesAndTheTradesNewestFirst
   std::vector<SecurityPrice> prices;
   for (int day = 1; day <= 8; ++day) {
     prices.push_back(s.space.price(day, 100 + day));
-    ASSERT_TRUE(waitFor(s.store.savePrice(prices.back())));
+    ASSERT_TRUE(waitFor(s.store.investments().savePrice(prices.back())));
   }
   open(brokerFund());
   ASSERT_EQ(page->state(), State::shown);
@@ -173,10 +173,10 @@ TEST_F(HoldingDetailTest, ASoldOffHoldingShowsItsRealisedGainAndNoValueRows) {
 TEST_F(HoldingDetailTest, TheActionsOpenTheirSheetsOverThePage) {
   s.save(s.trade(TradeKind::buy, 1, 10, 1000, s.space.broker, s.space.fund));
   const SecurityPrice price = s.space.price(2, 105);
-  ASSERT_TRUE(waitFor(s.store.savePrice(price)));
+  ASSERT_TRUE(waitFor(s.store.investments().savePrice(price)));
   open(brokerFund());
   const std::string fund = s.space.fund.id.uuidString();
-  const Trade stored = waitFor(s.store.investmentData())->trades.at(0);
+  const Trade stored = waitFor(s.store.investments().investmentData())->trades.at(0);
   struct Case {
     kit::RowButton* button;
     std::string id;
@@ -223,7 +223,7 @@ TEST_F(HoldingDetailTest, DeletingAsksFirstThenDeletesTheSecurityAndCloses) {
   EXPECT_TRUE(host->isVisible());
   waitFor(page->deleteSecurity());
   EXPECT_TRUE(closed());
-  const auto data = waitFor(s.store.investmentData());
+  const auto data = waitFor(s.store.investments().investmentData());
   ASSERT_TRUE(data);
   EXPECT_TRUE(data->trades.empty());
   EXPECT_EQ(data->securities.size(), 1u);

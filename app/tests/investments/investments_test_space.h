@@ -44,7 +44,7 @@ struct InvestmentStore {
     t.securityID = security.id;
     return t;
   }
-  void save(const Trade& t) { ASSERT_TRUE(waitFor(store.saveTrade(t))); }
+  void save(const Trade& t) { ASSERT_TRUE(waitFor(store.investments().saveTrade(t))); }
 };
 
 }  // namespace coffer::testing

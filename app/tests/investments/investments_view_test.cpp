@@ -135,7 +135,7 @@ TEST_F(InvestmentsViewTest, HoldingsStandUnderTheirAccountsAndSoldOnesLast) {
   // The pension's shares are all sold: it has no group of its own.
   s.save(s.trade(TradeKind::buy, 3, 5, 500, s.pension, s.shares));
   s.save(s.trade(TradeKind::sell, 4, 5, 650, s.pension, s.shares));
-  ASSERT_TRUE(waitFor(s.store.savePrice(s.space.price(5, 110))));
+  ASSERT_TRUE(waitFor(s.store.investments().savePrice(s.space.price(5, 110))));
   show();
 
   EXPECT_EQ(view->state(), State::full);

@@ -45,7 +45,7 @@ class PriceEditorTest : public ::testing::Test {
     return spinUntil([&] { return host.isNull() || !host->isVisible(); });
   }
   std::vector<SecurityPrice> storedPrices() {
-    const auto data = waitFor(s.store.investmentData());
+    const auto data = waitFor(s.store.investments().investmentData());
     return data ? data->prices : std::vector<SecurityPrice>();
   }
   void type(PriceEditorView* editor, const char* text) {
@@ -122,9 +122,9 @@ TEST_F(PriceEditorTest, RefusedPricesShowOneSentenceUntilTheTextReads) {
 }
 
 TEST_F(PriceEditorTest, SavingOnADayWithAPriceReplacesIt) {
-  ASSERT_TRUE(waitFor(s.store.savePrice(s.space.price(10, 20))));
+  ASSERT_TRUE(waitFor(s.store.investments().savePrice(s.space.price(10, 20))));
   const SecurityPrice moved = s.space.price(12, 21);
-  ASSERT_TRUE(waitFor(s.store.savePrice(moved)));
+  ASSERT_TRUE(waitFor(s.store.investments().savePrice(moved)));
 
   // A new price on the 10th replaces the one there.
   PriceEditorView* editor = open(std::nullopt);
@@ -180,7 +180,7 @@ TEST_F(PriceEditorTest, SaveIsOffWhileItRunsAndARefusalKeepsTheSheet) {
 
 TEST_F(PriceEditorTest, DeletingAsksFirstThenDeletesAndCloses) {
   const SecurityPrice stored = s.space.price(5, 30);
-  ASSERT_TRUE(waitFor(s.store.savePrice(stored)));
+  ASSERT_TRUE(waitFor(s.store.investments().savePrice(stored)));
   PriceEditorView* editor = open(stored);
   ASSERT_NE(editor->deleteButton(), nullptr);
   QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);

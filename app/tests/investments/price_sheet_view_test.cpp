@@ -64,7 +64,7 @@ class PriceSheetTest : public ::testing::Test {
     return spinUntil([&] { return host.isNull() || !host->isVisible(); });
   }
   std::vector<SecurityPrice> storedPrices() {
-    const auto data = waitFor(s.store.investmentData());
+    const auto data = waitFor(s.store.investments().investmentData());
     return data ? data->prices : std::vector<SecurityPrice>();
   }
   std::filesystem::path fileWith(const std::string& bytes) {

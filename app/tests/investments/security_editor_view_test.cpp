@@ -43,7 +43,7 @@ class SecurityEditorTest : public ::testing::Test {
     return spinUntil([&] { return host.isNull() || !host->isVisible(); });
   }
   std::optional<Security> stored(const Uuid& id) {
-    const auto data = waitFor(s.store.investmentData());
+    const auto data = waitFor(s.store.investments().investmentData());
     if (!data) return std::nullopt;
     for (const Security& security : data->securities)
       if (security.id == id) return security;
@@ -134,7 +134,7 @@ TEST_F(SecurityEditorTest, SaveIsOffWhileItRunsAndWritesOneSecurity) {
   }
   waitFor(first);
   EXPECT_TRUE(closed());
-  const auto data = waitFor(s.store.investmentData());
+  const auto data = waitFor(s.store.investments().investmentData());
   ASSERT_TRUE(data);
   EXPECT_EQ(std::count_if(data->securities.begin(), data->securities.end(),
                           [](const Security& each) { return each.name == "Bond ladder"; }),

@@ -53,7 +53,7 @@ class TradeEditorTest : public ::testing::Test {
     return spinUntil([&] { return host.isNull() || !host->isVisible(); });
   }
   std::vector<Trade> storedTrades() {
-    const auto data = waitFor(s.store.investmentData());
+    const auto data = waitFor(s.store.investments().investmentData());
     return data ? data->trades : std::vector<Trade>();
   }
 

@@ -277,7 +277,7 @@ TEST_F(FilterSheet, TagsAndProductsAreOfferedOnceThereAreSome) {
   Product milk;
   milk.id = Uuid::random();
   milk.name = "Milk";
-  ASSERT_TRUE(waitFor(s.store.saveProduct(milk)));
+  ASSERT_TRUE(waitFor(s.store.receipts().saveProduct(milk)));
   LedgerFilterView& v = open();
   ASSERT_NE(v.tagSection(), nullptr);
   ASSERT_EQ(v.tagRows().size(), 1U);
@@ -298,7 +298,7 @@ TEST_F(FilterSheet, AFailedProductReadSaysSoInPlaceOfTheProducts) {
   Product milk;
   milk.id = Uuid::random();
   milk.name = "Milk";
-  ASSERT_TRUE(waitFor(s.store.saveProduct(milk)));
+  ASSERT_TRUE(waitFor(s.store.receipts().saveProduct(milk)));
   s.space.write([](Connection& db) { db.exec("DROP TABLE product"); });
   LedgerFilterView& v = open();
   EXPECT_EQ(v.productsLink(), nullptr);

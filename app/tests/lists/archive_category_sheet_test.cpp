@@ -140,7 +140,7 @@ TEST_F(ArchiveCategorySheetTest, TheWarningFollowsTheChoiceOnceTheProfilesAreRea
   const Category food = category("Food");
   const Category office = category("Office");
   const Category travel = category("Travel");
-  ASSERT_TRUE(waitFor(s.store.saveTaxProfile(TaxProfile{office.id, 100, 2100, 0})));
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile(TaxProfile{office.id, 100, 2100, 0})));
   reload();
   ArchiveCategorySheet* sheet = open(food);
   sheet->setReplacementID(office.id);

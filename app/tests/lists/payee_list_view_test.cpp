@@ -94,8 +94,8 @@ TEST_F(PayeeListViewTest, RowsTickForTheMergeSheetAndSayTheirUsualCategory) {
   s.store.categoriesArea().setCategoryNames(known);
   make();
   testing::ModelWatch watch(*view->rows()->model());
-  // The line on where payees come from is for an empty list only.
-  EXPECT_FALSE(view->intro()->isVisibleTo(view));
+  // The line on where payees come from stays over a full list.
+  EXPECT_TRUE(view->intro()->isVisibleTo(view));
   // A default category the store does not know gives no line.
   EXPECT_EQ(rowLines(),
             (std::vector<std::string>{"[ ] Bakery / Usually Food", "[ ] Cafe", "[ ] Deli"}));

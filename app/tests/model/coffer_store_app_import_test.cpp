@@ -50,13 +50,13 @@ class AppImport : public ::testing::Test {
   }
 
   AppExportReading read(const fs::path& path) {
-    auto outcome = waitFor(s.store.readAppExport(path, "EUR"));
+    auto outcome = waitFor(s.store.imports().readAppExport(path, "EUR"));
     if (const auto* text = std::get_if<std::string>(&outcome)) ADD_FAILURE() << *text;
     return std::get<AppExportReading>(std::move(outcome));
   }
 
   std::string failureOf(const fs::path& path) {
-    auto outcome = waitFor(s.store.readAppExport(path, "EUR"));
+    auto outcome = waitFor(s.store.imports().readAppExport(path, "EUR"));
     if (const auto* text = std::get_if<std::string>(&outcome)) return *text;
     return "(read)";
   }
@@ -132,21 +132,22 @@ TEST_F(AppImport, SecondFilesAreReadWithoutASpaceAndAnExportIsNoSecondFile) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
   const fs::path plan = file("plan.csv", "Month,Category,Assigned\nJan 2024,Food,100.00\n");
-  const auto extra = waitFor(closed.readAppExtraFile(plan));
+  const auto extra = waitFor(closed.imports().readAppExtraFile(plan));
   ASSERT_TRUE(std::holds_alternative<AppExtraFile>(extra));
   EXPECT_EQ(std::get<AppExtraFile::Plan>(std::get<AppExtraFile>(extra).rows).size(), 1u);
 
   const fs::path transactions =
       file("export.csv", "Date,Account,Amount,Payee\n2024-01-05,Main,-12.50,Shop\n");
-  EXPECT_EQ(std::get<std::string>(waitFor(closed.readAppExtraFile(transactions))),
+  EXPECT_EQ(std::get<std::string>(waitFor(closed.imports().readAppExtraFile(transactions))),
             "That file is neither a budget nor balances. Choose the plan YNAB exports, or "
             "Monarch\u2019s balances.");
 
-  EXPECT_EQ(std::get<std::string>(waitFor(closed.readAppExport(transactions, "EUR"))), kNotOpened);
-  EXPECT_FALSE(waitFor(closed.surveyAppExport(AppExport{}, "EUR")));
-  EXPECT_FALSE(waitFor(closed.importFromApp(AppExport{}, options())));
-  EXPECT_FALSE(waitFor(closed.latestAppImport()));
-  EXPECT_FALSE(waitFor(closed.undoAppImport(Uuid::random())));
+  EXPECT_EQ(std::get<std::string>(waitFor(closed.imports().readAppExport(transactions, "EUR"))),
+            kNotOpened);
+  EXPECT_FALSE(waitFor(closed.imports().surveyAppExport(AppExport{}, "EUR")));
+  EXPECT_FALSE(waitFor(closed.imports().importFromApp(AppExport{}, options())));
+  EXPECT_FALSE(waitFor(closed.imports().latestAppImport()));
+  EXPECT_FALSE(waitFor(closed.imports().undoAppImport(Uuid::random())));
   EXPECT_FALSE(closed.writeFailure());
 }
 
@@ -157,22 +158,22 @@ TEST_F(AppImport, AnImportIsTheLatestUntilUndoneAndCannotBeUndoneTwice) {
                            "2024-01-05,Main,-12.50,Food,Bakery,bread\n"
                            "2024-01-06,Main,1000.00,,Employer,pay\n"));
   AppImportOptions o = options();
-  o.extras = {std::get<AppExtraFile>(waitFor(s.store.readAppExtraFile(plan)))};
-  const auto outcome = waitFor(s.store.importFromApp(std::move(reading.exported), o));
+  o.extras = {std::get<AppExtraFile>(waitFor(s.store.imports().readAppExtraFile(plan)))};
+  const auto outcome = waitFor(s.store.imports().importFromApp(std::move(reading.exported), o));
   ASSERT_TRUE(outcome);
   ASSERT_TRUE(outcome->importID);
   EXPECT_EQ(outcome->movements, 2);
   EXPECT_EQ(outcome->assignments, 1);
 
-  const auto latest = waitFor(s.store.latestAppImport());
+  const auto latest = waitFor(s.store.imports().latestAppImport());
   ASSERT_TRUE(latest);
   EXPECT_EQ(latest->id, *outcome->importID);
-  EXPECT_EQ(CofferStore::appImportSourceName(latest->source), "Another app");
+  EXPECT_EQ(StoreImports::appImportSourceName(latest->source), "Another app");
 
-  EXPECT_EQ(waitFor(s.store.undoAppImport(*outcome->importID)), 2);
-  EXPECT_FALSE(waitFor(s.store.latestAppImport()));
+  EXPECT_EQ(waitFor(s.store.imports().undoAppImport(*outcome->importID)), 2);
+  EXPECT_FALSE(waitFor(s.store.imports().latestAppImport()));
   EXPECT_FALSE(s.store.writeFailure());
-  EXPECT_FALSE(waitFor(s.store.undoAppImport(*outcome->importID)));
+  EXPECT_FALSE(waitFor(s.store.imports().undoAppImport(*outcome->importID)));
   EXPECT_EQ(s.store.writeFailure(), "That import was undone already.");
 }
 
@@ -185,10 +186,10 @@ TEST(AppImportSourceNames, FiveAppsByNameAndEverythingElseAsAnotherApp) {
       {"wallet", "Another app"}, {"budgetBakers", "Wallet (BudgetBakers)"},
   };
   for (const auto& [raw, name] : cases)
-    EXPECT_EQ(CofferStore::appImportSourceName(raw), name) << raw;
+    EXPECT_EQ(StoreImports::appImportSourceName(raw), name) << raw;
   publishLanguage(AppLanguage::spanish);
-  EXPECT_EQ(CofferStore::appImportSourceName("other"), "Otra aplicación");
-  EXPECT_EQ(CofferStore::appImportSourceName("ynab"), "YNAB");
+  EXPECT_EQ(StoreImports::appImportSourceName("other"), "Otra aplicación");
+  EXPECT_EQ(StoreImports::appImportSourceName("ynab"), "YNAB");
   publishLanguage(AppLanguage::english);
 }
 

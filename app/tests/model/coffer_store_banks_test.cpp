@@ -99,27 +99,28 @@ TEST_F(BankOperations, WithoutASpaceNothingIsAskedOrShown) {
                      nullptr);
   closed.setBankService(s.store.bankService());
   const Uuid id = Uuid::random();
-  EXPECT_FALSE(waitFor(closed.bankState()));
-  EXPECT_FALSE(waitFor(closed.bankInstitutions("ES")));
-  EXPECT_FALSE(waitFor(closed.bankAuthorizationURL(BankAPI::Institution{"Banco X", "ES"}, "s")));
-  EXPECT_FALSE(waitFor(closed.connectBank("code", "Banco X", "ES", std::nullopt)));
-  EXPECT_FALSE(waitFor(closed.setBankSpendingCategory(std::nullopt, BankConnection{})));
-  EXPECT_FALSE(waitFor(closed.readBankConnection(id)));
-  EXPECT_FALSE(waitFor(closed.importBankReads({}, id)));
-  waitFor(closed.disconnectBank(id));
-  EXPECT_FALSE(waitFor(closed.sendBankSignInLink("me@x.es", "http://localhost:50000/")));
-  EXPECT_FALSE(waitFor(closed.finishBankSignIn("me@x.es", "oobCode=CODE1234")));
-  EXPECT_FALSE(waitFor(closed.continueBankSignIn()));
-  EXPECT_FALSE(waitFor(closed.checkBankApplication()));
-  EXPECT_FALSE(waitFor(closed.bankNeedsActivation("Banco X", "ES")));
-  EXPECT_FALSE(waitFor(closed.bankActivationURL("Banco X", "ES")));
-  waitFor(closed.forgetBankApplication());
+  EXPECT_FALSE(waitFor(closed.banks().bankState()));
+  EXPECT_FALSE(waitFor(closed.banks().bankInstitutions("ES")));
+  EXPECT_FALSE(
+      waitFor(closed.banks().bankAuthorizationURL(BankAPI::Institution{"Banco X", "ES"}, "s")));
+  EXPECT_FALSE(waitFor(closed.banks().connectBank("code", "Banco X", "ES", std::nullopt)));
+  EXPECT_FALSE(waitFor(closed.banks().setBankSpendingCategory(std::nullopt, BankConnection{})));
+  EXPECT_FALSE(waitFor(closed.banks().readBankConnection(id)));
+  EXPECT_FALSE(waitFor(closed.banks().importBankReads({}, id)));
+  waitFor(closed.banks().disconnectBank(id));
+  EXPECT_FALSE(waitFor(closed.banks().sendBankSignInLink("me@x.es", "http://localhost:50000/")));
+  EXPECT_FALSE(waitFor(closed.banks().finishBankSignIn("me@x.es", "oobCode=CODE1234")));
+  EXPECT_FALSE(waitFor(closed.banks().continueBankSignIn()));
+  EXPECT_FALSE(waitFor(closed.banks().checkBankApplication()));
+  EXPECT_FALSE(waitFor(closed.banks().bankNeedsActivation("Banco X", "ES")));
+  EXPECT_FALSE(waitFor(closed.banks().bankActivationURL("Banco X", "ES")));
+  waitFor(closed.banks().forgetBankApplication());
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(closed.writeFailure());
 }
 
 TEST_F(BankOperations, BanksForPersonalUsersInNameOrderWithASignedToken) {
-  waitFor(s.store.bankInstitutions("ES"));
+  waitFor(s.store.banks().bankInstitutions("ES"));
   EXPECT_EQ(s.store.writeFailure(), "Set up your Enable Banking application first.");
   EXPECT_TRUE(server.requests().empty());
 
@@ -129,7 +130,7 @@ TEST_F(BankOperations, BanksForPersonalUsersInNameOrderWithASignedToken) {
       {"name": "Banco 2", "country": "ES", "psu_types": ["business", "personal"]},
       {"name": "Empresa", "country": "ES", "psu_types": ["business"]},
       {"name": "banco 2", "country": "ES", "maximum_consent_validity": 86400}]})"});
-  const auto offered = waitFor(s.store.bankInstitutions("ES"));
+  const auto offered = waitFor(s.store.banks().bankInstitutions("ES"));
   ASSERT_TRUE(offered);
   std::vector<std::string> names;
   for (const auto& bank : *offered) names.push_back(bank.name);
@@ -148,10 +149,10 @@ TEST_F(BankOperations, OnlyAnHttpsAuthorizationPageIsOpened) {
   storeApplication();
   const BankAPI::Institution bank{"Banco X", "ES"};
   answer("POST /auth", {200, R"({"url": "http://bank.example/consent"})"});
-  EXPECT_FALSE(waitFor(s.store.bankAuthorizationURL(bank, "app.1")));
+  EXPECT_FALSE(waitFor(s.store.banks().bankAuthorizationURL(bank, "app.1")));
   EXPECT_FALSE(s.store.writeFailure());
   answer("POST /auth", {200, R"({"url": "HTTPS://bank.example/consent?x=1"})"});
-  const auto page = waitFor(s.store.bankAuthorizationURL(bank, "app.1"));
+  const auto page = waitFor(s.store.banks().bankAuthorizationURL(bank, "app.1"));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->host(), "bank.example");
   const auto body = json::parse(server.requests().back().body);
@@ -178,25 +179,25 @@ TEST_F(BankOperations, AReadIsImportedUnderTheDefaultIncomeCategoryUntilItsCateg
        "credit_debit_indicator": "CRDT", "booking_date": "2026-03-11", "status": "BOOK",
        "debtor": {"name": "Employer"}}]})"});
 
-  const auto reads = waitFor(s.store.readBankConnection(connection.id));
+  const auto reads = waitFor(s.store.banks().readBankConnection(connection.id));
   ASSERT_TRUE(reads);
   ASSERT_EQ(reads->size(), 1u);
-  const auto summary = waitFor(s.store.importBankReads(*reads, connection.id));
+  const auto summary = waitFor(s.store.banks().importBankReads(*reads, connection.id));
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->imported, 2);
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM category WHERE name = 'Other' AND kind = 'income'"),
             1);
   EXPECT_FALSE(s.store.writeFailure());
 
-  const auto state = waitFor(s.store.bankState());
+  const auto state = waitFor(s.store.banks().bankState());
   ASSERT_TRUE(state);
   EXPECT_EQ(state->applicationID, kAppID);
   ASSERT_EQ(state->connections.size(), 1u);
   EXPECT_TRUE(state->connections.front().lastReadAt);
 
-  EXPECT_TRUE(waitFor(s.store.setBankSpendingCategory(std::nullopt, connection)));
+  EXPECT_TRUE(waitFor(s.store.banks().setBankSpendingCategory(std::nullopt, connection)));
   EXPECT_FALSE(banks().connection(connection.id)->spendingCategoryID);
-  EXPECT_FALSE(waitFor(s.store.importBankReads(*reads, connection.id)));
+  EXPECT_FALSE(waitFor(s.store.banks().importBankReads(*reads, connection.id)));
   EXPECT_EQ(s.store.writeFailure(), "Choose where charges go before reading.");
 }
 
@@ -206,7 +207,7 @@ TEST_F(BankOperations, WithoutAnIncomeCategoryNothingIsImportedAndOnlyThatFailur
   AppEnvironment broken = s.environment;
   broken.categories = std::make_shared<testing::FailingCategories>();
   s.store.setEnvironment(broken);
-  EXPECT_FALSE(waitFor(s.store.importBankReads({}, connection.id)));
+  EXPECT_FALSE(waitFor(s.store.banks().importBankReads({}, connection.id)));
   EXPECT_EQ(s.store.writeFailure(),
             "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
             "then try again.");
@@ -214,7 +215,7 @@ TEST_F(BankOperations, WithoutAnIncomeCategoryNothingIsImportedAndOnlyThatFailur
 
 TEST_F(BankOperations, DisconnectingAConnectionThatIsGoneSaysSo) {
   storeApplication();
-  waitFor(s.store.disconnectBank(Uuid::random()));
+  waitFor(s.store.banks().disconnectBank(Uuid::random()));
   EXPECT_EQ(s.store.writeFailure(), "That connection is no longer on this device.");
 }
 
@@ -232,37 +233,37 @@ class BankSetup : public BankOperations {
 TEST_F(BankSetup, SigningInWhereAnApplicationIsSetUpRegistersNoOther) {
   storeApplication();
   signInAnswers();
-  EXPECT_TRUE(waitFor(s.store.finishBankSignIn("me@x.es", link)));
+  EXPECT_TRUE(waitFor(s.store.banks().finishBankSignIn("me@x.es", link)));
   EXPECT_EQ(signIn(), (BankPanelKeychain::SignIn{"me@x.es", "r-1"}));
   EXPECT_EQ(paths(), std::vector<std::string>{"POST /api/relyingparty/emailLinkSignin"});
-  EXPECT_EQ(waitFor(s.store.storedBankEmail()), "me@x.es");
+  EXPECT_EQ(waitFor(s.store.banks().storedBankEmail()), "me@x.es");
   EXPECT_EQ(banks().applicationID(), kAppID);
 }
 
 TEST_F(BankSetup, RegisteringSendsTheDeviceKeyWhichForgettingKeeps) {
   signInAnswers();
   answer("POST /api/applications", {201, R"({"app_id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301"})"});
-  EXPECT_TRUE(waitFor(s.store.finishBankSignIn("me@x.es", link)));
+  EXPECT_TRUE(waitFor(s.store.banks().finishBankSignIn("me@x.es", link)));
   EXPECT_EQ(banks().applicationID(), kAppID);
   EXPECT_EQ(signIn(), (BankPanelKeychain::SignIn{"me@x.es", "r-2"}));
-  const auto publicKey = waitFor(s.store.bankPublicKey());
+  const auto publicKey = waitFor(s.store.banks().bankPublicKey());
   ASSERT_TRUE(publicKey);
   EXPECT_EQ(json::parse(server.requests().back().body)["certificate"], *publicKey);
 
   // The service cannot be reached: the space forgets its banks all the same.
   storeConnection({}, std::nullopt);
   answer("DELETE /sessions/SESSION-1", {503, ""});
-  waitFor(s.store.forgetBankApplication());
+  waitFor(s.store.banks().forgetBankApplication());
   EXPECT_FALSE(banks().applicationID());
   EXPECT_TRUE(banks().connections().empty());
   EXPECT_FALSE(signIn());
   EXPECT_FALSE(s.store.writeFailure());
-  EXPECT_EQ(waitFor(s.store.bankPublicKey()), publicKey);
+  EXPECT_EQ(waitFor(s.store.banks().bankPublicKey()), publicKey);
 }
 
 TEST_F(BankSetup, NothingStoredMeansNoRegistrationAndNoMessage) {
-  EXPECT_FALSE(waitFor(s.store.continueBankSignIn()));
-  EXPECT_FALSE(waitFor(s.store.storedBankEmail()));
+  EXPECT_FALSE(waitFor(s.store.banks().continueBankSignIn()));
+  EXPECT_FALSE(waitFor(s.store.banks().storedBankEmail()));
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
@@ -272,13 +273,14 @@ TEST_F(BankSetup, TypedApplicationIDsAreStoredTrimmedInLowerCaseOrRefused) {
       "That is not an application ID. It looks like 3f2a9c1e-7b4d-4e8a-9c21-0d5e6f7a8b9c.";
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  EXPECT_FALSE(waitFor(closed.setBankApplicationID("not an id")));
+  EXPECT_FALSE(waitFor(closed.banks().setBankApplicationID("not an id")));
   EXPECT_EQ(closed.writeFailure(), refusal);
 
-  EXPECT_FALSE(waitFor(s.store.setBankApplicationID("3F2504E0-4F89-11D3-9A0C")));
+  EXPECT_FALSE(waitFor(s.store.banks().setBankApplicationID("3F2504E0-4F89-11D3-9A0C")));
   EXPECT_EQ(s.store.writeFailure(), refusal);
   EXPECT_FALSE(banks().applicationID());
-  EXPECT_TRUE(waitFor(s.store.setBankApplicationID(" \n3F2504E0-4F89-11D3-9A0C-0305E82C3301\t ")));
+  EXPECT_TRUE(
+      waitFor(s.store.banks().setBankApplicationID(" \n3F2504E0-4F89-11D3-9A0C-0305E82C3301\t ")));
   EXPECT_EQ(banks().applicationID(), kAppID);
 }
 
@@ -286,7 +288,7 @@ TEST_F(BankSetup, AnEndedSignInIsForgottenAndSaidSo) {
   storeApplication();
   BankPanelKeychain::save(secrets, {"me@x.es", "old"});
   answer("POST /api/token", {400, R"({"error": "INVALID_REFRESH_TOKEN"})"});
-  EXPECT_FALSE(waitFor(s.store.bankNeedsActivation("Banco X", "ES")));
+  EXPECT_FALSE(waitFor(s.store.banks().bankNeedsActivation("Banco X", "ES")));
   EXPECT_EQ(s.store.writeFailure(),
             "Your Enable Banking sign-in has ended. Enter your email again to continue.");
   EXPECT_FALSE(signIn());
@@ -300,12 +302,12 @@ TEST_F(BankSetup, ActivationMatchesTheBankIgnoringCaseAndKeepsTheFreshSignIn) {
       "GET /api/application/" + kAppID,
       {200,
        R"({"active": true, "whitelisted_accounts": [{"aspsp": {"name": "Banco X", "country": "ES"}}]})"});
-  EXPECT_EQ(waitFor(s.store.bankNeedsActivation("banco x", "es")), false);
-  EXPECT_EQ(waitFor(s.store.bankNeedsActivation("Banco Y", "ES")), true);
+  EXPECT_EQ(waitFor(s.store.banks().bankNeedsActivation("banco x", "es")), false);
+  EXPECT_EQ(waitFor(s.store.banks().bankNeedsActivation("Banco Y", "ES")), true);
   EXPECT_EQ(signIn(), (BankPanelKeychain::SignIn{"me@x.es", "r-2"}));
 
   answer("POST /api/link_accounts", {200, R"({"url": "https://panel.example/activate"})"});
-  const auto page = waitFor(s.store.bankActivationURL("Banco Y", "ES"));
+  const auto page = waitFor(s.store.banks().bankActivationURL("Banco Y", "ES"));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->toString().toStdString(), "https://panel.example/activate");
   EXPECT_FALSE(s.store.writeFailure());

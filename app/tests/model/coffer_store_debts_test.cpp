@@ -21,7 +21,7 @@ AccountBalance balanceOf(const Account& account) {
 
 TEST(DebtList, TakesLiabilityAccountsInTheOrderOfTheBalances) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  EXPECT_TRUE(store.debts().empty());
+  EXPECT_TRUE(store.sharing().debts().empty());
   AccountTypeDefinition mortgage{.id = Uuid::random(), .name = "Mortgage", .isLiability = true};
   AccountTypeDefinition vault{.id = Uuid::random(), .name = "Vault"};
   const AccountBalance checking = balanceOf(testing::makeAccount("Everyday"));
@@ -33,7 +33,7 @@ TEST(DebtList, TakesLiabilityAccountsInTheOrderOfTheBalances) {
   const AccountBalance safe = balanceOf(testing::makeAccount("Safe", "EUR", vault.accountType()));
   store.accountsArea().setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
   store.accountsArea().setBalances({loan, checking, house, safe, card});
-  EXPECT_EQ(store.debts(), (std::vector<AccountBalance>{loan, house, card}));
+  EXPECT_EQ(store.sharing().debts(), (std::vector<AccountBalance>{loan, house, card}));
 }
 
 class Debts : public ::testing::Test {
@@ -85,20 +85,21 @@ TEST_F(Debts, RefusedTermsShowTheFirstProblemAndStoreNothing) {
   };
   for (const auto& c : cases) {
     s.store.writesArea().setWriteFailure(std::nullopt);
-    EXPECT_FALSE(waitFor(s.store.saveDebtTerms(c.terms))) << c.sentence;
+    EXPECT_FALSE(waitFor(s.store.sharing().saveDebtTerms(c.terms))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
-  EXPECT_TRUE(readValue(s.store.debtTerms()).empty());
+  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).empty());
 }
 
 TEST_F(Debts, TermsAreStoredOncePerAccountAndRemoved) {
-  EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(31, 1'000'000))));
-  EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(5, 0, 30'000, false))));
-  EXPECT_EQ(readValue(s.store.debtTerms()), std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
+  EXPECT_TRUE(waitFor(s.store.sharing().saveDebtTerms(terms(31, 1'000'000))));
+  EXPECT_TRUE(waitFor(s.store.sharing().saveDebtTerms(terms(5, 0, 30'000, false))));
+  EXPECT_EQ(readValue(s.store.sharing().debtTerms()),
+            std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
 
-  waitFor(s.store.removeDebtTerms(loan.id));
-  waitFor(s.store.removeDebtTerms(loan.id));
-  EXPECT_TRUE(readValue(s.store.debtTerms()).empty());
+  waitFor(s.store.sharing().removeDebtTerms(loan.id));
+  waitFor(s.store.sharing().removeDebtTerms(loan.id));
+  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).empty());
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM account"), 2);
 }
@@ -106,7 +107,8 @@ TEST_F(Debts, TermsAreStoredOncePerAccountAndRemoved) {
 TEST_F(Debts, AFailedReadGivesItsErrorAndNoEmptyList) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE debtTerms"); });
   testing::LogRecorder log;
-  EXPECT_THROW(std::rethrow_exception(testing::readError(s.store.debtTerms())), CofferDBError);
+  EXPECT_THROW(std::rethrow_exception(testing::readError(s.store.sharing().debtTerms())),
+               CofferDBError);
   // No write failed: the screen that asked says so, no alert.
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(log.messages(CofferStore::kLogCategory),
@@ -115,10 +117,10 @@ TEST_F(Debts, AFailedReadGivesItsErrorAndNoEmptyList) {
 
 TEST(DebtsWithoutASpace, GiveTheirEmptyResultsAndShowNothing) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  EXPECT_TRUE(readValue(store.debtTerms()).empty());
-  EXPECT_FALSE(
-      waitFor(store.saveDebtTerms({.accountID = Uuid::random(), .monthlyPayment = dollars(100)})));
-  waitFor(store.removeDebtTerms(Uuid::random()));
+  EXPECT_TRUE(readValue(store.sharing().debtTerms()).empty());
+  EXPECT_FALSE(waitFor(store.sharing().saveDebtTerms(
+      {.accountID = Uuid::random(), .monthlyPayment = dollars(100)})));
+  waitFor(store.sharing().removeDebtTerms(Uuid::random()));
   EXPECT_FALSE(store.writeFailure());
 }
 

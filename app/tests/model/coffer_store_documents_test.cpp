@@ -52,8 +52,9 @@ class DocumentOperations : public ::testing::Test {
 
   // A document kept with the spending through the store.
   TransactionAttachment addedDocument() {
-    EXPECT_TRUE(waitFor(s.store.addDocument(picked("bill.pdf", kPdfStart, 100), spending.id,
-                                            DocumentDetails{DocumentKind::invoice, {}, {}})));
+    EXPECT_TRUE(
+        waitFor(s.store.attachments().addDocument(picked("bill.pdf", kPdfStart, 100), spending.id,
+                                                  DocumentDetails{DocumentKind::invoice, {}, {}})));
     return stored().at(0);
   }
 
@@ -69,7 +70,7 @@ TEST_F(DocumentOperations, APickedFileIsKeptUnderANameFromItsContentWithItsDetai
   // Exactly the limit, picked under a photo's name: a PDF by its bytes.
   const fs::path file = picked("scan.jpg", kPdfStart, 12'582'912);
   const DocumentDetails details{DocumentKind::warranty, "Dishwasher", CalendarDate{2028, 1, 31}};
-  EXPECT_TRUE(waitFor(s.store.addDocument(file, spending.id, details)));
+  EXPECT_TRUE(waitFor(s.store.attachments().addDocument(file, spending.id, details)));
   EXPECT_FALSE(s.store.writeFailure());
 
   const auto attachments = stored();
@@ -81,9 +82,9 @@ TEST_F(DocumentOperations, APickedFileIsKeptUnderANameFromItsContentWithItsDetai
   EXPECT_TRUE(AttachmentStore::isGeneratedFileName(kept.fileName));
   EXPECT_EQ(fs::file_size(s.environment.receipts->folder() / kept.fileName), 12'582'912u);
   EXPECT_TRUE(fs::exists(file));  // the pick itself stays where it was
-  EXPECT_EQ(s.store.fileURL(kept), s.environment.receipts->folder() / kept.fileName);
+  EXPECT_EQ(s.store.attachments().fileURL(kept), s.environment.receipts->folder() / kept.fileName);
 
-  const auto listed = waitFor(s.store.documents());
+  const auto listed = waitFor(s.store.attachments().documents());
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->size(), 1u);
   EXPECT_EQ(listed->at(0).attachment, kept);
@@ -106,38 +107,38 @@ TEST_F(DocumentOperations, AFileThatCannotBeKeptLeavesNothingBehind) {
   for (const Case& c : cases) {
     s.store.writesArea().setWriteFailure(std::nullopt);
     const Uuid transaction = c.knownTransaction ? spending.id : Uuid::random();
-    EXPECT_FALSE(waitFor(
-        s.store.addDocument(picked(c.name, c.start, c.size), transaction, DocumentDetails{})))
+    EXPECT_FALSE(waitFor(s.store.attachments().addDocument(picked(c.name, c.start, c.size),
+                                                           transaction, DocumentDetails{})))
         << c.name;
     EXPECT_EQ(s.store.writeFailure(), c.sentence) << c.name;
     EXPECT_TRUE(keptFiles().empty()) << c.name;
   }
   EXPECT_TRUE(stored().empty());
 
-  EXPECT_FALSE(waitFor(
-      s.store.addDocument(pickedFolder.path() / "gone.pdf", spending.id, DocumentDetails{})));
+  EXPECT_FALSE(waitFor(s.store.attachments().addDocument(pickedFolder.path() / "gone.pdf",
+                                                         spending.id, DocumentDetails{})));
   EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
 }
 
 TEST_F(DocumentOperations, DetailsChangeOnADocumentOnly) {
   const TransactionAttachment kept = addedDocument();
   const DocumentDetails contract{DocumentKind::contract, "Flat", CalendarDate{2027, 6, 30}};
-  EXPECT_TRUE(waitFor(s.store.saveDocumentDetails(kept.id, contract)));
+  EXPECT_TRUE(waitFor(s.store.attachments().saveDocumentDetails(kept.id, contract)));
   EXPECT_EQ(stored().at(0).document, contract);
 
-  EXPECT_FALSE(waitFor(s.store.saveDocumentDetails(Uuid::random(), contract)));
+  EXPECT_FALSE(waitFor(s.store.attachments().saveDocumentDetails(Uuid::random(), contract)));
   EXPECT_EQ(s.store.writeFailure(), "That document is no longer here.");
 }
 
 TEST_F(DocumentOperations, RemovingTakesTheRowAndItsFileAndAFileAlreadyGoneIsNoFailure) {
   const TransactionAttachment first = addedDocument();
-  waitFor(s.store.removeAttachment(first));
+  waitFor(s.store.attachments().removeAttachment(first));
   EXPECT_TRUE(stored().empty());
   EXPECT_TRUE(keptFiles().empty());
 
   const TransactionAttachment second = addedDocument();
   fs::remove(s.environment.receipts->folder() / second.fileName);
-  waitFor(s.store.removeAttachment(second));
+  waitFor(s.store.attachments().removeAttachment(second));
   EXPECT_TRUE(stored().empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
@@ -145,13 +146,13 @@ TEST_F(DocumentOperations, RemovingTakesTheRowAndItsFileAndAFileAlreadyGoneIsNoF
 TEST_F(DocumentOperations, AFileDeletedByHandIsReportedMissing) {
   const TransactionAttachment kept = addedDocument();
   fs::remove(s.environment.receipts->folder() / kept.fileName);
-  EXPECT_EQ(s.store.fileURL(kept), std::nullopt);
+  EXPECT_EQ(s.store.attachments().fileURL(kept), std::nullopt);
   EXPECT_EQ(s.store.writeFailure(), "That document\u2019s file is no longer here.");
 
   TransactionAttachment outside = kept;
   outside.fileName = "../coffer.sqlite";
   s.store.writesArea().setWriteFailure(std::nullopt);
-  EXPECT_EQ(s.store.fileURL(outside), std::nullopt);
+  EXPECT_EQ(s.store.attachments().fileURL(outside), std::nullopt);
   EXPECT_EQ(s.store.writeFailure(), "That document\u2019s file is no longer here.");
 }
 
@@ -160,25 +161,25 @@ TEST_F(DocumentOperations, AListThatCannotBeReadIsAFailureNotAnEmptyList) {
   s.space.checksKeptTotals = false;
   s.space.write(
       [](Connection& db) { db.exec("ALTER TABLE documentTransaction RENAME TO documentsAway"); });
-  EXPECT_EQ(waitFor(s.store.documents()), std::nullopt);
+  EXPECT_EQ(waitFor(s.store.attachments().documents()), std::nullopt);
   EXPECT_TRUE(s.store.writeFailure());
 }
 
 TEST_F(DocumentOperations, InvoiceFieldsAreWrittenClearedOrRefusedWithTheRateSentence) {
-  waitFor(s.store.applyInvoice(spending, CalendarDate{2026, 2, 27}, 2100));
+  waitFor(s.store.attachments().applyInvoice(spending, CalendarDate{2026, 2, 27}, 2100));
   auto written = s.environment.transactions->transaction(spending.id);
   ASSERT_TRUE(written);
   EXPECT_EQ(written->invoiceDate, (CalendarDate{2026, 2, 27}));
   EXPECT_EQ(written->vatRate, 2100);
   EXPECT_EQ(written->entries, spending.entries);
 
-  waitFor(s.store.applyInvoice(spending, CalendarDate{2026, 1, 1}, 10000));
+  waitFor(s.store.attachments().applyInvoice(spending, CalendarDate{2026, 1, 1}, 10000));
   EXPECT_EQ(s.store.writeFailure(), "Type each rate as a percentage below 100.");
   written = s.environment.transactions->transaction(spending.id);
   EXPECT_EQ(written->invoiceDate, (CalendarDate{2026, 2, 27}));
   EXPECT_EQ(written->vatRate, 2100);
 
-  waitFor(s.store.applyInvoice(spending, std::nullopt, std::nullopt));
+  waitFor(s.store.attachments().applyInvoice(spending, std::nullopt, std::nullopt));
   written = s.environment.transactions->transaction(spending.id);
   EXPECT_EQ(written->invoiceDate, std::nullopt);
   EXPECT_EQ(written->vatRate, std::nullopt);
@@ -186,10 +187,11 @@ TEST_F(DocumentOperations, InvoiceFieldsAreWrittenClearedOrRefusedWithTheRateSen
 
 TEST_F(DocumentOperations, AnInvoiceThatCannotBeReadGivesNoReadingAndNoSentence) {
   const fs::path big = picked("big.pdf", kPdfStart, 13'000'000);
-  EXPECT_EQ(waitFor(CofferStore::readInvoice(big, CurrencyCode::eur())), std::nullopt);
+  EXPECT_EQ(waitFor(StoreAttachments::readInvoice(big, CurrencyCode::eur())), std::nullopt);
   const fs::path photo = picked("photo.png", kPngStart, 200);
   ReadCancel cancel = std::make_shared<std::atomic<bool>>(true);
-  EXPECT_EQ(waitFor(CofferStore::readInvoice(photo, CurrencyCode::eur(), cancel)), std::nullopt);
+  EXPECT_EQ(waitFor(StoreAttachments::readInvoice(photo, CurrencyCode::eur(), cancel)),
+            std::nullopt);
   EXPECT_FALSE(s.store.writeFailure());
 }
 
@@ -199,12 +201,12 @@ TEST_F(DocumentOperations, WithoutASpaceNothingIsDoneOrSaid) {
   const fs::path file = picked("bill.pdf", kPdfStart, 100);
   TransactionAttachment attachment{Uuid::random(), spending.id, "x.pdf", AttachmentKind::document,
                                    std::nullopt};
-  EXPECT_FALSE(waitFor(closed.addDocument(file, spending.id, DocumentDetails{})));
-  EXPECT_FALSE(waitFor(closed.saveDocumentDetails(attachment.id, DocumentDetails{})));
-  waitFor(closed.removeAttachment(attachment));
-  EXPECT_EQ(waitFor(closed.documents()), std::nullopt);
-  EXPECT_EQ(closed.fileURL(attachment), std::nullopt);
-  waitFor(closed.applyInvoice(spending, CalendarDate{2026, 1, 1}, 2100));
+  EXPECT_FALSE(waitFor(closed.attachments().addDocument(file, spending.id, DocumentDetails{})));
+  EXPECT_FALSE(waitFor(closed.attachments().saveDocumentDetails(attachment.id, DocumentDetails{})));
+  waitFor(closed.attachments().removeAttachment(attachment));
+  EXPECT_EQ(waitFor(closed.attachments().documents()), std::nullopt);
+  EXPECT_EQ(closed.attachments().fileURL(attachment), std::nullopt);
+  waitFor(closed.attachments().applyInvoice(spending, CalendarDate{2026, 1, 1}, 2100));
   EXPECT_FALSE(closed.writeFailure());
 }
 

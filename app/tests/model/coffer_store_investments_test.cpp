@@ -37,8 +37,8 @@ class InvestmentOperations : public ::testing::Test {
 };
 
 TEST_F(InvestmentOperations, RefusedWritesSayWhyAndWriteNothing) {
-  ASSERT_TRUE(waitFor(store.saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
-  ASSERT_TRUE(waitFor(store.savePrice(space.price(2, 110))));
+  ASSERT_TRUE(waitFor(store.investments().saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
+  ASSERT_TRUE(waitFor(store.investments().savePrice(space.price(2, 110))));
 
   Security blank = space.fund;
   blank.id = Uuid::random();
@@ -55,17 +55,19 @@ TEST_F(InvestmentOperations, RefusedWritesSayWhyAndWriteNothing) {
     const char* sentence;
   };
   const Case cases[] = {
-      {"blank name", [&] { return store.saveSecurity(blank); }, "Give it a name."},
-      {"currency with prices", [&] { return store.saveSecurity(inDollars); },
+      {"blank name", [&] { return store.investments().saveSecurity(blank); }, "Give it a name."},
+      {"currency with prices", [&] { return store.investments().saveSecurity(inDollars); },
        "This investment already has prices or trades in its currency, so the currency cannot "
        "change."},
-      {"dividend units", [&] { return store.saveTrade(dividendWithUnits); },
+      {"dividend units", [&] { return store.investments().saveTrade(dividendWithUnits); },
        "A dividend has no units. Leave the units empty."},
-      {"no units", [&] { return store.saveTrade(space.trade(TradeKind::buy, 3, 0, 10)); },
+      {"no units",
+       [&] { return store.investments().saveTrade(space.trade(TradeKind::buy, 3, 0, 10)); },
        "Type how many units."},
-      {"amount first", [&] { return store.saveTrade(zeroEverything); },
+      {"amount first", [&] { return store.investments().saveTrade(zeroEverything); },
        "Type the amount, above zero."},
-      {"oversold", [&] { return store.saveTrade(space.trade(TradeKind::sell, 4, 11, 1300)); },
+      {"oversold",
+       [&] { return store.investments().saveTrade(space.trade(TradeKind::sell, 4, 11, 1300)); },
        "This sells more units than were held on that day."},
   };
   for (const Case& c : cases) {
@@ -74,7 +76,7 @@ TEST_F(InvestmentOperations, RefusedWritesSayWhyAndWriteNothing) {
     EXPECT_EQ(sentence, c.sentence) << c.what;
   }
 
-  const auto data = waitFor(store.investmentData());
+  const auto data = waitFor(store.investments().investmentData());
   ASSERT_TRUE(data);
   EXPECT_EQ(data->securities, std::vector<Security>{space.fund});
   EXPECT_EQ(data->trades.size(), 1u);
@@ -83,8 +85,8 @@ TEST_F(InvestmentOperations, RefusedWritesSayWhyAndWriteNothing) {
 
 TEST_F(InvestmentOperations, ARevaluationNamesItsNewCategoryInTheInterfaceLanguage) {
   publishLanguage(AppLanguage::spanish);
-  ASSERT_TRUE(waitFor(store.saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
-  ASSERT_TRUE(waitFor(store.savePrices({space.price(2, 120)})));
+  ASSERT_TRUE(waitFor(store.investments().saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
+  ASSERT_TRUE(waitFor(store.investments().savePrices({space.price(2, 120)})));
   EXPECT_EQ(space.text("SELECT name FROM category WHERE kind = 'valuation'"), "Cambio de mercado");
   EXPECT_EQ(space.valuations(space.broker),
             (std::map<std::string, std::int64_t>{{"2024-03-02", 20000}}));
@@ -92,20 +94,20 @@ TEST_F(InvestmentOperations, ARevaluationNamesItsNewCategoryInTheInterfaceLangua
 
 TEST_F(InvestmentOperations, DeletionsRevalueAndAnEmptyPriceSheetIsDone) {
   const Trade buy = space.trade(TradeKind::buy, 1, 10, 1000);
-  ASSERT_TRUE(waitFor(store.saveTrade(buy)));
+  ASSERT_TRUE(waitFor(store.investments().saveTrade(buy)));
   const SecurityPrice price = space.price(2, 120);
-  ASSERT_TRUE(waitFor(store.savePrice(price)));
+  ASSERT_TRUE(waitFor(store.investments().savePrice(price)));
   ASSERT_FALSE(space.valuations(space.broker).empty());
 
-  waitFor(store.deletePrice(price.id));
+  waitFor(store.investments().deletePrice(price.id));
   EXPECT_TRUE(space.valuations(space.broker).empty());
-  EXPECT_TRUE(waitFor(store.deleteTrade(buy.id)));
+  EXPECT_TRUE(waitFor(store.investments().deleteTrade(buy.id)));
   EXPECT_FALSE(space.tradeRow(buy.id));
-  waitFor(store.deleteSecurity(space.fund.id));
-  EXPECT_TRUE(waitFor(store.investmentData())->securities.empty());
+  waitFor(store.investments().deleteSecurity(space.fund.id));
+  EXPECT_TRUE(waitFor(store.investments().investmentData())->securities.empty());
 
   const std::int64_t rowsBefore = space.count("SELECT COUNT(*) FROM ledgerTransaction");
-  EXPECT_TRUE(waitFor(store.savePrices({})));
+  EXPECT_TRUE(waitFor(store.investments().savePrices({})));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction"), rowsBefore);
   EXPECT_FALSE(store.writeFailure());
 }
@@ -113,14 +115,14 @@ TEST_F(InvestmentOperations, DeletionsRevalueAndAnEmptyPriceSheetIsDone) {
 TEST_F(InvestmentOperations, WithoutASpaceNothingIsReadOrWrittenOrSaid) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2024, 3, 20}), std::nullopt,
                      nullptr);
-  EXPECT_EQ(waitFor(closed.investmentData()), std::nullopt);
-  EXPECT_FALSE(waitFor(closed.saveSecurity(space.fund)));
-  EXPECT_FALSE(waitFor(closed.saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
-  EXPECT_FALSE(waitFor(closed.deleteTrade(Uuid::random())));
-  EXPECT_FALSE(waitFor(closed.savePrice(space.price(2, 120))));
-  EXPECT_FALSE(waitFor(closed.savePrices({})));
-  waitFor(closed.deleteSecurity(space.fund.id));
-  waitFor(closed.deletePrice(Uuid::random()));
+  EXPECT_EQ(waitFor(closed.investments().investmentData()), std::nullopt);
+  EXPECT_FALSE(waitFor(closed.investments().saveSecurity(space.fund)));
+  EXPECT_FALSE(waitFor(closed.investments().saveTrade(space.trade(TradeKind::buy, 1, 10, 1000))));
+  EXPECT_FALSE(waitFor(closed.investments().deleteTrade(Uuid::random())));
+  EXPECT_FALSE(waitFor(closed.investments().savePrice(space.price(2, 120))));
+  EXPECT_FALSE(waitFor(closed.investments().savePrices({})));
+  waitFor(closed.investments().deleteSecurity(space.fund.id));
+  waitFor(closed.investments().deletePrice(Uuid::random()));
   EXPECT_FALSE(closed.writeFailure());
 }
 

@@ -62,11 +62,11 @@ TEST_F(ReceiptOperations, WithoutASpaceEveryOperationGivesItsEmptyResultSilently
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
   const Uuid id = Uuid::random();
-  waitFor(closed.attachReceiptPapers({PaperClaim{paper(bought), {}}}));
-  EXPECT_EQ(waitFor(closed.backfillProductLinks()), 0);
-  EXPECT_FALSE(waitFor(closed.saveProduct(Product{.id = id, .name = "Milk"})));
-  EXPECT_FALSE(waitFor(closed.productUsage(id)));
-  EXPECT_FALSE(waitFor(closed.deleteProduct(id, std::nullopt)));
+  waitFor(closed.receipts().attachReceiptPapers({PaperClaim{paper(bought), {}}}));
+  EXPECT_EQ(waitFor(closed.receipts().backfillProductLinks()), 0);
+  EXPECT_FALSE(waitFor(closed.receipts().saveProduct(Product{.id = id, .name = "Milk"})));
+  EXPECT_FALSE(waitFor(closed.receipts().productUsage(id)));
+  EXPECT_FALSE(waitFor(closed.receipts().deleteProduct(id, std::nullopt)));
   EXPECT_FALSE(closed.writeFailure());
 }
 
@@ -77,11 +77,11 @@ TEST_F(ReceiptOperations, APaperLinksOnlyItsTransactionsLinesThatHaveNoPaperYet)
   const Receipt first = paper(bought);
   SqlReceiptRepository(s.space.database).addReceipt(first, {taken});
 
-  waitFor(s.store.attachReceiptPapers({}));
+  waitFor(s.store.receipts().attachReceiptPapers({}));
   EXPECT_EQ(papers(), 1);
 
   const Receipt second = paper(bought);
-  waitFor(s.store.attachReceiptPapers({PaperClaim{second, {free, taken, elsewhere}}}));
+  waitFor(s.store.receipts().attachReceiptPapers({PaperClaim{second, {free, taken, elsewhere}}}));
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(papers(), 2);
   EXPECT_EQ(column("receiptId", free), second.id.uuidString());
@@ -92,7 +92,7 @@ TEST_F(ReceiptOperations, APaperLinksOnlyItsTransactionsLinesThatHaveNoPaperYet)
 TEST_F(ReceiptOperations, AFailedClaimIsShownAndTheNextIsStillAttached) {
   const Uuid milk = line(other, "MILK");
   const Receipt second = paper(other);
-  waitFor(s.store.attachReceiptPapers(
+  waitFor(s.store.receipts().attachReceiptPapers(
       {PaperClaim{paper(bought, "USD"), {}}, PaperClaim{second, {milk}}}));
   EXPECT_EQ(s.store.writeFailure(), "Those amounts are in different currencies.");
   EXPECT_EQ(papers(), 1);
@@ -102,21 +102,21 @@ TEST_F(ReceiptOperations, AFailedClaimIsShownAndTheNextIsStillAttached) {
 TEST_F(ReceiptOperations, TheBackfillLinksWhatMatchesAndFindsNothingTheSecondTime) {
   const Uuid milk = product("Leche entera");
   const Uuid printed = line(bought, "LECHE ENTERA");
-  EXPECT_EQ(waitFor(s.store.backfillProductLinks()), 1);
+  EXPECT_EQ(waitFor(s.store.receipts().backfillProductLinks()), 1);
   EXPECT_EQ(column("productId", printed), milk.uuidString());
-  EXPECT_EQ(waitFor(s.store.backfillProductLinks()), 0);
+  EXPECT_EQ(waitFor(s.store.receipts().backfillProductLinks()), 0);
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST_F(ReceiptOperations, AProductWithoutANameIsRefusedAndOneWithIsSaved) {
   Product milk{.id = Uuid::random(), .name = " \n"};
-  EXPECT_FALSE(waitFor(s.store.saveProduct(milk)));
+  EXPECT_FALSE(waitFor(s.store.receipts().saveProduct(milk)));
   EXPECT_TRUE(s.store.writeFailure());
   EXPECT_TRUE(s.environment.products->products().empty());
   milk.name = "Milk";
   milk.packageSizeMilli = 1000;
   milk.packageUnit = PackageUnit::litre;
-  EXPECT_TRUE(waitFor(s.store.saveProduct(milk)));
+  EXPECT_TRUE(waitFor(s.store.receipts().saveProduct(milk)));
   EXPECT_EQ(s.environment.products->products(), (std::vector<Product>{milk}));
 }
 
@@ -125,11 +125,13 @@ TEST_F(ReceiptOperations, DeletingAProductForAReplacementLeavesNothingNamingIt) 
   const Uuid printed = line(bought, "MILK 1L", old);
   s.environment.products->saveAlias(ProductAlias{
       .id = Uuid::random(), .payeeID = shop.id, .rawText = "MILK 1L", .productID = old});
-  EXPECT_EQ(waitFor(s.store.productUsage(old)), (ProductUsage{.items = 1, .aliases = 1}));
+  EXPECT_EQ(waitFor(s.store.receipts().productUsage(old)),
+            (ProductUsage{.items = 1, .aliases = 1}));
 
-  EXPECT_TRUE(waitFor(s.store.deleteProduct(old, kept)));
+  EXPECT_TRUE(waitFor(s.store.receipts().deleteProduct(old, kept)));
   EXPECT_EQ(column("productId", printed), kept.uuidString());
-  EXPECT_EQ(waitFor(s.store.productUsage(kept)), (ProductUsage{.items = 1, .aliases = 1}));
+  EXPECT_EQ(waitFor(s.store.receipts().productUsage(kept)),
+            (ProductUsage{.items = 1, .aliases = 1}));
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM productAlias WHERE productId = '" +
                           old.uuidString() + "'"),
             0);

@@ -69,7 +69,7 @@ class ReloadScopes : public ::testing::Test {
     waitFor(s.store.reload());
     ASSERT_TRUE(waitFor(s.store.saveTag(tag)));
     waitFor(s.store.setTags({tag.name}, tagged.id));
-    waitFor(s.store.saveRule(rule()));
+    waitFor(s.store.ruleWrites().saveRule(rule()));
     waitFor(s.store.reload());
     s.store.startObserving(s.environment);
   }
@@ -137,7 +137,7 @@ TEST_F(ReloadScopes, ACommitReadsAgainOnlyWhatItsTablesAffect) {
        [&] {
          Rule changed = rule();
          changed.name = "Monthly rent";
-         return s.store.saveRule(changed);
+         return s.store.ruleWrites().saveRule(changed);
        },
        {R::rules, R::ruleSuggestions}},
       {"a tag renamed",
@@ -180,7 +180,7 @@ TEST_F(ReloadScopes, ACommitReadsAgainOnlyWhatItsTablesAffect) {
   // reload still reads only its own.
   const std::vector<std::uint64_t> before = readCounts(s.store);
   const std::int64_t revision = s.store.revision();
-  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, money(30000, "EUR"))));
+  EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 1, money(30000, "EUR"))));
   committed([&] { return s.store.assignBudget(money(100, "EUR"), rent.id, {2026, 3}); });
   EXPECT_EQ(readsSince(s.store, before), Reads{R::alerts});
   EXPECT_EQ(s.store.revision(), revision + 2);  // the commit's and the drain's
@@ -244,9 +244,11 @@ TEST_F(ReloadScopes, EveryAreaIsAsTheLedgerIsAfterEachKindOfWrite) {
          return s.store.assignBudget(money(60000, "EUR"), rent.id, {2026, 3});
        },
        [] { return true; }},
-      {"shared expense", [&] { return done(s.store.saveSharedExpense(dinner, Uuid::random())); },
+      {"shared expense",
+       [&] { return done(s.store.sharing().saveSharedExpense(dinner, Uuid::random())); },
        [&] { return s.store.allRows().size() == 4; }},
-      {"settings", [&] { return done(s.store.setTaxPayment(2026, 1, money(30000, "EUR"))); },
+      {"settings",
+       [&] { return done(s.store.taxes().setTaxPayment(2026, 1, money(30000, "EUR"))); },
        [] { return true; }},
   };
   for (const Case& each : cases) {

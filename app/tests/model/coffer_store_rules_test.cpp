@@ -68,7 +68,7 @@ TEST_F(RuleOperations, AcceptingSavesTheRuleAndForgetsTheCorrections) {
   correct(food);
   reload();
   const RuleSuggestion suggestion = s.store.ruleSuggestions().front();
-  waitFor(s.store.acceptRuleSuggestion(suggestion));
+  waitFor(s.store.ruleWrites().acceptRuleSuggestion(suggestion));
   const auto rules = s.environment.rules->rules();
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules.front().name, "Bakery is Food");
@@ -86,7 +86,7 @@ TEST_F(RuleOperations, ASuggestionWhoseCategoryIsGoneCannotBeAcceptedEvenWithout
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
   closed.categoriesArea().setPayeeNames({{bakery.id, "Bakery"}});
-  waitFor(closed.acceptRuleSuggestion(RuleSuggestion{bakery.id, food.id, 2}));
+  waitFor(closed.ruleWrites().acceptRuleSuggestion(RuleSuggestion{bakery.id, food.id, 2}));
   EXPECT_EQ(closed.writeFailure(), "That payee or category no longer exists.");
 }
 
@@ -95,8 +95,8 @@ TEST_F(RuleOperations, DecliningTwiceStoresOneKeyAndTheSuggestionStaysAway) {
   correct(food);
   reload();
   const RuleSuggestion suggestion = s.store.ruleSuggestions().front();
-  waitFor(s.store.declineRuleSuggestion(suggestion));
-  waitFor(s.store.declineRuleSuggestion(suggestion));
+  waitFor(s.store.ruleWrites().declineRuleSuggestion(suggestion));
+  waitFor(s.store.ruleWrites().declineRuleSuggestion(suggestion));
   EXPECT_EQ(s.environment.suggestions->declinedSuggestions().size(), 1u);
   reload();
   EXPECT_TRUE(s.store.ruleSuggestions().empty());
@@ -109,7 +109,7 @@ TEST_F(RuleOperations, AFailedCorrectionsReadKeepsTheOldSuggestions) {
   AppEnvironment broken = s.environment;
   broken.suggestions = std::make_shared<testing::FailingSuggestions>();
   LogRecorder log;
-  waitFor(s.store.loadRuleSuggestions(broken, s.store.payeeNames()));
+  waitFor(s.store.ruleWrites().loadRuleSuggestions(broken, s.store.payeeNames()));
   EXPECT_EQ(s.store.ruleSuggestions().size(), 1u);
   EXPECT_EQ(log.messages("store"), std::vector<std::string>{"rule suggestion load failed"});
   EXPECT_FALSE(s.store.writeFailure());
@@ -120,12 +120,12 @@ TEST_F(RuleOperations, RefusedRulesShowTheirSentence) {
   rule.id = Uuid::random();
   rule.name = "Nothing";
   rule.isEnabled = true;
-  waitFor(s.store.saveRule(rule));
+  waitFor(s.store.ruleWrites().saveRule(rule));
   EXPECT_EQ(s.store.writeFailure(),
             "A rule needs at least one condition, or it matches everything.");
   rule.conditions = {
       {RuleCondition::Field::payee, RuleCondition::Comparison::equals, "Bakery", std::nullopt}};
-  waitFor(s.store.saveRule(rule));
+  waitFor(s.store.ruleWrites().saveRule(rule));
   EXPECT_EQ(s.store.writeFailure(), "A rule needs to do something.");
   EXPECT_TRUE(s.environment.rules->rules().empty());
 }
@@ -133,7 +133,7 @@ TEST_F(RuleOperations, RefusedRulesShowTheirSentence) {
 TEST_F(RuleOperations, ApplyingRulesWithoutASpaceChangesNothing) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  const auto outcome = waitFor(closed.applyRulesToExistingTransactions());
+  const auto outcome = waitFor(closed.ruleWrites().applyRulesToExistingTransactions());
   EXPECT_EQ(outcome.changed, 0);
   EXPECT_EQ(outcome.skipped, 0);
   EXPECT_EQ(closed.revision(), 0);
@@ -154,7 +154,7 @@ TEST_F(RuleOperations, ApplyingRulesFilesTheLedgerAndReloadsBeforeAnswering) {
   rule.action.categoryID = food.id;
   s.environment.rules->saveRule(rule);
   reload();
-  const auto outcome = waitFor(s.store.applyRulesToExistingTransactions());
+  const auto outcome = waitFor(s.store.ruleWrites().applyRulesToExistingTransactions());
   EXPECT_EQ(outcome.changed, 1);
   EXPECT_EQ(s.store.revision(), 1);
   ASSERT_EQ(s.store.allRows().size(), 1u);

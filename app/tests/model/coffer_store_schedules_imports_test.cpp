@@ -44,20 +44,20 @@ class Operations : public ::testing::Test {
 
 TEST_F(Operations, CommitmentsAreSavedRecordedAndDeleted) {
   auto schedule = monthly({2026, 3, 1});
-  EXPECT_TRUE(waitFor(store.saveSchedule(schedule)));
-  waitFor(store.recordNextOccurrence(schedule));
+  EXPECT_TRUE(waitFor(store.commitments().saveSchedule(schedule)));
+  waitFor(store.commitments().recordNextOccurrence(schedule));
   EXPECT_EQ(count("SELECT postedCount FROM scheduledTransaction"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerTransaction WHERE date = '2026-03-01'"), 1);
 
   // A paused one records nothing, whether a ledger is open or not.
-  waitFor(store.recordNextOccurrence(monthly({2026, 3, 1}, true)));
+  waitFor(store.commitments().recordNextOccurrence(monthly({2026, 3, 1}, true)));
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  waitFor(closed.recordNextOccurrence(monthly({2026, 3, 1}, true)));
-  EXPECT_FALSE(waitFor(closed.saveSchedule(schedule)));
+  waitFor(closed.commitments().recordNextOccurrence(monthly({2026, 3, 1}, true)));
+  EXPECT_FALSE(waitFor(closed.commitments().saveSchedule(schedule)));
   EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerTransaction"), 1);
 
-  waitFor(store.deleteSchedule(schedule.id));
+  waitFor(store.commitments().deleteSchedule(schedule.id));
   EXPECT_EQ(count("SELECT COUNT(*) FROM scheduledTransaction"), 0);
   EXPECT_FALSE(store.writeFailure());
 
@@ -65,47 +65,47 @@ TEST_F(Operations, CommitmentsAreSavedRecordedAndDeleted) {
   auto unbalanced = monthly({2026, 4, 1});
   unbalanced.template_.entries.pop_back();
   LogRecorder log;
-  EXPECT_FALSE(waitFor(store.saveSchedule(unbalanced)));
+  EXPECT_FALSE(waitFor(store.commitments().saveSchedule(unbalanced)));
   EXPECT_EQ(log.messages("writes"), std::vector<std::string>{"write failed: LedgerError"});
   EXPECT_TRUE(store.writeFailure());
   EXPECT_EQ(count("SELECT COUNT(*) FROM scheduledTransaction"), 0);
 }
 
 TEST_F(Operations, AnImportIsOfferedUntilUndoneAndAnEmptyOneNever) {
-  EXPECT_TRUE(waitFor(store.commitImport({}, {}, account.id)));
-  EXPECT_EQ(waitFor(store.lastImport()), std::nullopt);
+  EXPECT_TRUE(waitFor(store.imports().commitImport({}, {}, account.id)));
+  EXPECT_EQ(waitFor(store.imports().lastImport()), std::nullopt);
 
   const auto first = testing::makeCategorised(account.id, rent.id, -1200, {2026, 3, 2});
   const auto second = testing::makeCategorised(account.id, rent.id, -800, {2026, 3, 3});
-  EXPECT_TRUE(
-      waitFor(store.commitImport({first, second}, {{first.id, {"Home", " "}}}, account.id)));
+  EXPECT_TRUE(waitFor(
+      store.imports().commitImport({first, second}, {{first.id, {"Home", " "}}}, account.id)));
   EXPECT_EQ(count("SELECT COUNT(*) FROM tag WHERE name = 'Home'"), 1);
-  const auto offered = waitFor(store.lastImport());
+  const auto offered = waitFor(store.imports().lastImport());
   ASSERT_TRUE(offered);
   EXPECT_EQ(offered->accountID, account.id);
   EXPECT_EQ(offered->movementCount, 2);
 
-  EXPECT_EQ(waitFor(store.undoImport(offered->id)), std::optional<std::int64_t>(2));
-  EXPECT_EQ(waitFor(store.lastImport()), std::nullopt);
+  EXPECT_EQ(waitFor(store.imports().undoImport(offered->id)), std::optional<std::int64_t>(2));
+  EXPECT_EQ(waitFor(store.imports().lastImport()), std::nullopt);
   EXPECT_FALSE(store.writeFailure());
 
   // Undoing it again is refused with its sentence.
-  EXPECT_EQ(waitFor(store.undoImport(offered->id)), std::nullopt);
+  EXPECT_EQ(waitFor(store.imports().undoImport(offered->id)), std::nullopt);
   EXPECT_EQ(store.writeFailure(), std::optional<std::string>("That import was undone already."));
 
   // A transaction the ledger refuses stores nothing of the import.
   auto broken = testing::makeCategorised(account.id, rent.id, -500, {2026, 3, 4});
   broken.entries.pop_back();
-  EXPECT_FALSE(waitFor(store.commitImport({first, broken}, {}, account.id)));
+  EXPECT_FALSE(waitFor(store.imports().commitImport({first, broken}, {}, account.id)));
   EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerTransaction WHERE deletedAt IS NULL"), 0);
 }
 
 TEST_F(Operations, WithoutALedgerNothingIsReadOrWritten) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  EXPECT_FALSE(waitFor(closed.commitImport({}, {}, account.id)));
-  EXPECT_EQ(waitFor(closed.lastImport()), std::nullopt);
-  EXPECT_EQ(waitFor(closed.undoImport(Uuid::random())), std::nullopt);
+  EXPECT_FALSE(waitFor(closed.imports().commitImport({}, {}, account.id)));
+  EXPECT_EQ(waitFor(closed.imports().lastImport()), std::nullopt);
+  EXPECT_EQ(waitFor(closed.imports().undoImport(Uuid::random())), std::nullopt);
   EXPECT_EQ(waitFor(closed.ledgerSnapshot(true)), std::nullopt);
   EXPECT_FALSE(closed.writeFailure());
 }

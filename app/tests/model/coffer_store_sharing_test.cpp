@@ -41,9 +41,9 @@ TEST(BalanceGroups, GroupsByTheCurrentAmountsCurrencyKeepingTheOrderInside) {
 
 TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
   CofferStore store = closedStore();
-  EXPECT_TRUE(store.sharedPeople().empty());
-  EXPECT_TRUE(store.sharedTotals().empty());
-  EXPECT_EQ(store.sharedPerson(Uuid::random()), std::nullopt);
+  EXPECT_TRUE(store.sharing().sharedPeople().empty());
+  EXPECT_TRUE(store.sharing().sharedTotals().empty());
+  EXPECT_EQ(store.sharing().sharedPerson(Uuid::random()), std::nullopt);
 
   const AccountBalance zoeEuros = balance("Zoë", 2500, "EUR");
   const AccountBalance kim = balance("Kim", -700, "GBP");
@@ -52,15 +52,15 @@ TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
   store.accountsArea().setNetWorth(money(0, "USD"));
   store.accountsArea().setPeople({zoeEuros, kim, zoeDollars, zoeFrancs});
 
-  const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
+  const std::vector<StoreSharing::SharedPerson> people = store.sharing().sharedPeople();
   ASSERT_EQ(people.size(), 2u);
   EXPECT_EQ(people[0].name, "Zoë");
   EXPECT_EQ(people[0].balances, (std::vector<AccountBalance>{zoeDollars, zoeFrancs, zoeEuros}));
   EXPECT_EQ(people[0].id(), zoeDollars.account.id);
   EXPECT_EQ(people[1].name, "Kim");
-  EXPECT_EQ(store.sharedPerson(zoeEuros.account.id), people[0]);
-  EXPECT_EQ(store.sharedPerson(kim.account.id), people[1]);
-  EXPECT_EQ(store.sharedPerson(Uuid::random()), std::nullopt);
+  EXPECT_EQ(store.sharing().sharedPerson(zoeEuros.account.id), people[0]);
+  EXPECT_EQ(store.sharing().sharedPerson(kim.account.id), people[1]);
+  EXPECT_EQ(store.sharing().sharedPerson(Uuid::random()), std::nullopt);
 }
 
 TEST(SharedViews, TotalsSplitWhatIsOwedEachWayPerCurrency) {
@@ -68,23 +68,23 @@ TEST(SharedViews, TotalsSplitWhatIsOwedEachWayPerCurrency) {
   store.accountsArea().setNetWorth(money(0, "CHF"));
   store.accountsArea().setPeople({balance("Ana", 2500, "EUR"), balance("Ana", -500, "EUR"),
                                   balance("Kim", 0, "EUR"), balance("Kim", -900, "GBP")});
-  using Totals = CofferStore::SharedTotals;
-  EXPECT_EQ(store.sharedTotals(),
+  using Totals = StoreSharing::SharedTotals;
+  EXPECT_EQ(store.sharing().sharedTotals(),
             (std::vector<Totals>{{CurrencyCode::eur(), money(2500, "EUR"), money(500, "EUR")},
                                  {CurrencyCode("GBP"), money(0, "GBP"), money(900, "GBP")}}));
 
   store.accountsArea().setNetWorth(money(0, "GBP"));
-  EXPECT_EQ(store.sharedTotals().front().currency, CurrencyCode("GBP"));
+  EXPECT_EQ(store.sharing().sharedTotals().front().currency, CurrencyCode("GBP"));
 }
 
 TEST(SharedViews, TotalsByCurrencyFollowTheFirstMetOrder) {
   const std::vector<AccountBalance> balances{
       balance("Ana", 500, "USD"), balance("Ana", 3000, "EUR"), balance("Ana", -1000, "EUR")};
-  EXPECT_EQ(CofferStore::totalsByCurrency(balances),
+  EXPECT_EQ(StoreSharing::totalsByCurrency(balances),
             (std::vector<Money>{money(500, "USD"), money(2000, "EUR")}));
-  EXPECT_EQ(CofferStore::totalInCurrency(CurrencyCode::eur(), balances), money(2000, "EUR"));
-  EXPECT_EQ(CofferStore::totalInCurrency(CurrencyCode("GBP"), balances), std::nullopt);
-  EXPECT_TRUE(CofferStore::totalsByCurrency({}).empty());
+  EXPECT_EQ(StoreSharing::totalInCurrency(CurrencyCode::eur(), balances), money(2000, "EUR"));
+  EXPECT_EQ(StoreSharing::totalInCurrency(CurrencyCode("GBP"), balances), std::nullopt);
+  EXPECT_TRUE(StoreSharing::totalsByCurrency({}).empty());
 }
 
 TEST(SharedViews, PersonAccountsAndArchivedPeopleTakeOnlyPersonAccounts) {
@@ -97,8 +97,8 @@ TEST(SharedViews, PersonAccountsAndArchivedPeopleTakeOnlyPersonAccounts) {
   kim.isArchived = kimDollars.isArchived = oldCard.isArchived = true;
   store.accountsArea().setAccounts({checking, ana});
   store.accountsArea().setArchivedAccounts({oldCard, kim, kimDollars});
-  EXPECT_EQ(store.personAccounts(), std::vector<Account>{ana});
-  EXPECT_EQ(store.archivedPeople(), std::vector<Account>{kim});
+  EXPECT_EQ(store.sharing().personAccounts(), std::vector<Account>{ana});
+  EXPECT_EQ(store.sharing().archivedPeople(), std::vector<Account>{kim});
 }
 
 class Sharing : public ::testing::Test {
@@ -129,7 +129,7 @@ class Sharing : public ::testing::Test {
 
 TEST_F(Sharing, AnExpenseInAnotherCurrencyLandsOnThePersonsAccountInThatCurrency) {
   const Uuid id = Uuid::random();
-  EXPECT_TRUE(waitFor(s.store.saveSharedExpense(dinner("USD"), id)));
+  EXPECT_TRUE(waitFor(s.store.sharing().saveSharedExpense(dinner("USD"), id)));
   EXPECT_FALSE(s.store.writeFailure());
 
   const std::vector<Account> accounts = s.environment.sharing.accountsOfPerson(ana.id);
@@ -146,14 +146,14 @@ TEST_F(Sharing, AnExpenseInAnotherCurrencyLandsOnThePersonsAccountInThatCurrency
   }
 
   waitFor(s.store.reload());
-  const std::optional<CofferStore::SharedPerson> person = s.store.sharedPerson(ana.id);
+  const std::optional<StoreSharing::SharedPerson> person = s.store.sharing().sharedPerson(ana.id);
   ASSERT_TRUE(person);
-  EXPECT_EQ(CofferStore::totalInCurrency(CurrencyCode::usd(), person->balances),
+  EXPECT_EQ(StoreSharing::totalInCurrency(CurrencyCode::usd(), person->balances),
             money(2000, "USD"));
-  EXPECT_EQ(CofferStore::totalInCurrency(CurrencyCode::eur(), person->balances), money(0, "EUR"));
+  EXPECT_EQ(StoreSharing::totalInCurrency(CurrencyCode::eur(), person->balances), money(0, "EUR"));
 
   // Editing the expense rewrites the one transaction.
-  EXPECT_TRUE(waitFor(s.store.saveSharedExpense(dinner("USD", 2000), id)));
+  EXPECT_TRUE(waitFor(s.store.sharing().saveSharedExpense(dinner("USD", 2000), id)));
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM ledgerTransaction"), 1);
 }
 
@@ -165,14 +165,17 @@ TEST_F(Sharing, RefusedWritesShowTheirSentenceAndChangeNothing) {
   };
   const std::vector<Case> cases{
       {"uneven expense",
-       [&](CofferStore& store) { return store.saveSharedExpense(dinner("EUR", 1500), {}); },
+       [&](CofferStore& store) {
+         return store.sharing().saveSharedExpense(dinner("EUR", 1500), {});
+       },
        "The parts have to add up to the amount."},
-      {"blank name", [](CofferStore& store) { return store.addPerson("  "); }, "Give it a name."},
-      {"name taken", [](CofferStore& store) { return store.addPerson(" ana "); },
+      {"blank name", [](CofferStore& store) { return store.sharing().addPerson("  "); },
+       "Give it a name."},
+      {"name taken", [](CofferStore& store) { return store.sharing().addPerson(" ana "); },
        "Somebody on the list already has that name."},
       {"group of nobody",
        [](CofferStore& store) {
-         return store.saveSharingGroup({Uuid::random(), "Flat", {}});
+         return store.sharing().saveSharingGroup({Uuid::random(), "Flat", {}});
        },
        "Choose somebody to share it with."},
   };
@@ -192,23 +195,23 @@ TEST_F(Sharing, AddingTheNameOfAnArchivedPersonBringsItBack) {
   s.space.write([&](Connection& db) { testing::seedAccount(db, kim); });
   const std::int64_t accounts = s.space.count("SELECT COUNT(*) FROM account");
 
-  EXPECT_TRUE(waitFor(s.store.addPerson("  Kim ")));
+  EXPECT_TRUE(waitFor(s.store.sharing().addPerson("  Kim ")));
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM account"), accounts);
   waitFor(s.store.reload());
-  const std::optional<CofferStore::SharedPerson> person = s.store.sharedPerson(kim.id);
+  const std::optional<StoreSharing::SharedPerson> person = s.store.sharing().sharedPerson(kim.id);
   ASSERT_TRUE(person);
   EXPECT_EQ(person->name, "kim");
-  EXPECT_TRUE(s.store.archivedPeople().empty());
+  EXPECT_TRUE(s.store.sharing().archivedPeople().empty());
 }
 
 TEST_F(Sharing, APersonWhoStillOwesInOneCurrencyIsNotRemoved) {
   Account anasDollars = testing::makeAccount("Ana", "USD", AccountType::person, 100);
   s.space.write([&](Connection& db) { testing::seedAccount(db, anasDollars); });
   waitFor(s.store.reload());
-  const std::optional<CofferStore::SharedPerson> person = s.store.sharedPerson(ana.id);
+  const std::optional<StoreSharing::SharedPerson> person = s.store.sharing().sharedPerson(ana.id);
   ASSERT_TRUE(person);
 
-  EXPECT_FALSE(waitFor(s.store.removePerson(person->balances.front())));
+  EXPECT_FALSE(waitFor(s.store.sharing().removePerson(person->balances.front())));
   EXPECT_EQ(s.store.writeFailure(), "Settle up first: money is still owed.");
   EXPECT_EQ(s.environment.sharing.accountsOfPerson(ana.id).size(), 2u);
 }
@@ -217,30 +220,30 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
   Account anasDollars = testing::makeAccount("ANA", "USD", AccountType::person);
   s.space.write([&](Connection& db) { testing::seedAccount(db, anasDollars); });
   const SharingGroup flat{Uuid::random(), " Flat ", {ana.id, anasDollars.id}};
-  EXPECT_TRUE(waitFor(s.store.saveSharingGroup(flat)));
-  EXPECT_EQ(readValue(s.store.sharingGroups()),
+  EXPECT_TRUE(waitFor(s.store.sharing().saveSharingGroup(flat)));
+  EXPECT_EQ(readValue(s.store.sharing().sharingGroups()),
             (std::vector<SharingGroup>{{flat.id, "Flat", {ana.id}}}));
 
-  EXPECT_TRUE(waitFor(s.store.renamePerson(anasDollars, "Ana María")));
+  EXPECT_TRUE(waitFor(s.store.sharing().renamePerson(anasDollars, "Ana María")));
   for (const Account& account : s.environment.sharing.accountsOfPerson(ana.id))
     EXPECT_EQ(account.name, "Ana María");
 
-  EXPECT_TRUE(waitFor(s.store.deleteSharingGroup(flat.id)));
-  EXPECT_TRUE(readValue(s.store.sharingGroups()).empty());
+  EXPECT_TRUE(waitFor(s.store.sharing().deleteSharingGroup(flat.id)));
+  EXPECT_TRUE(readValue(s.store.sharing().sharingGroups()).empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST(SharingWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   CofferStore store = closedStore();
   const Account person = testing::makeAccount("Ana", "EUR", AccountType::person);
-  EXPECT_TRUE(readValue(store.sharingGroups()).empty());
-  EXPECT_FALSE(waitFor(store.saveSharingGroup({Uuid::random(), "Flat", {person.id}})));
-  EXPECT_FALSE(waitFor(store.deleteSharingGroup(Uuid::random())));
-  EXPECT_FALSE(waitFor(store.addPerson("Kim")));
-  EXPECT_FALSE(waitFor(store.renamePerson(person, "Kim")));
-  waitFor(store.restorePerson(person));
-  EXPECT_FALSE(waitFor(store.removePerson({person, money(0, "EUR"), money(0, "EUR")})));
-  EXPECT_FALSE(waitFor(store.saveSharedExpense(
+  EXPECT_TRUE(readValue(store.sharing().sharingGroups()).empty());
+  EXPECT_FALSE(waitFor(store.sharing().saveSharingGroup({Uuid::random(), "Flat", {person.id}})));
+  EXPECT_FALSE(waitFor(store.sharing().deleteSharingGroup(Uuid::random())));
+  EXPECT_FALSE(waitFor(store.sharing().addPerson("Kim")));
+  EXPECT_FALSE(waitFor(store.sharing().renamePerson(person, "Kim")));
+  waitFor(store.sharing().restorePerson(person));
+  EXPECT_FALSE(waitFor(store.sharing().removePerson({person, money(0, "EUR"), money(0, "EUR")})));
+  EXPECT_FALSE(waitFor(store.sharing().saveSharedExpense(
       {.total = money(100, "EUR"), .payer = SharedExpense::Payer::me(Uuid::random())}, {})));
   EXPECT_FALSE(store.writeFailure());
 }

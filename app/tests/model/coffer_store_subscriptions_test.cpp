@@ -65,11 +65,11 @@ class Subscriptions : public ::testing::Test {
 
 TEST_F(Subscriptions, ACommittedCandidateBecomesAMonthlyCommitmentAndLeavesTheList) {
   waitFor(s.store.reload());
-  ASSERT_EQ(s.store.liveSubscriptions().size(), 1u);
+  ASSERT_EQ(s.store.commitments().liveSubscriptions().size(), 1u);
   EXPECT_TRUE(s.store.recurrentPayees().contains(music.id));
-  SubscriptionCandidate found = s.store.liveSubscriptions().front();
+  SubscriptionCandidate found = s.store.commitments().liveSubscriptions().front();
   found.interval = 0;
-  waitFor(s.store.commitSubscription(found, "Music plan"));
+  waitFor(s.store.commitments().commitSubscription(found, "Music plan"));
   EXPECT_FALSE(s.store.writeFailure());
   waitFor(s.store.reload());
   EXPECT_TRUE(s.store.subscriptions().empty());
@@ -89,9 +89,9 @@ TEST_F(Subscriptions, ACandidateWithoutACategoryIsRefusedEvenWithoutASpace) {
                      nullptr);
   SubscriptionCandidate uncategorised = candidate(music.id);
   uncategorised.categoryID = std::nullopt;
-  waitFor(closed.commitSubscription(uncategorised, "Music"));
+  waitFor(closed.commitments().commitSubscription(uncategorised, "Music"));
   EXPECT_EQ(closed.writeFailure(), kNoCategory);
-  waitFor(s.store.commitSubscription(uncategorised, "Music"));
+  waitFor(s.store.commitments().commitSubscription(uncategorised, "Music"));
   EXPECT_EQ(s.store.writeFailure(), kNoCategory);
   EXPECT_TRUE(s.environment.schedules->schedules().empty());
 }
@@ -106,12 +106,12 @@ TEST_F(Subscriptions, CountAndCostTakeActiveSpendingAndCandidatesWithoutASchedul
   dormant.isDormant = true;
   s.store.commitmentsArea().setSubscriptions(
       {candidate(paused, 400), candidate(free, 300), dormant});
-  EXPECT_EQ(s.store.subscriptionCount(), 2);
-  EXPECT_EQ(s.store.subscriptionMonthlyCost(), Money(1500, CurrencyCode::eur()));
-  EXPECT_EQ(s.store.dormantSubscriptions().size(), 1u);
+  EXPECT_EQ(s.store.commitments().subscriptionCount(), 2);
+  EXPECT_EQ(s.store.commitments().subscriptionMonthlyCost(), Money(1500, CurrencyCode::eur()));
+  EXPECT_EQ(s.store.commitments().dormantSubscriptions().size(), 1u);
 
   s.store.commitmentsArea().setSubscriptions({candidate(free, 300, CurrencyCode::usd())});
-  EXPECT_EQ(s.store.subscriptionMonthlyCost(), std::nullopt);
+  EXPECT_EQ(s.store.commitments().subscriptionMonthlyCost(), std::nullopt);
 }
 
 TEST_F(Subscriptions, AFailedDetectionKeepsTheCandidatesItHad) {
@@ -120,7 +120,7 @@ TEST_F(Subscriptions, AFailedDetectionKeepsTheCandidatesItHad) {
   AppEnvironment broken = s.environment;
   broken.reports = std::make_shared<testing::FailingReports>();
   LogRecorder log;
-  waitFor(s.store.refreshSubscriptions(broken));
+  waitFor(s.store.commitments().refreshSubscriptions(broken));
   EXPECT_EQ(s.store.subscriptions().size(), 1u);
   EXPECT_EQ(log.messages("store"), std::vector<std::string>{"subscription detection failed"});
   EXPECT_FALSE(s.store.writeFailure());

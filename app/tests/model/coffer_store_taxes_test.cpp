@@ -52,70 +52,70 @@ TEST_F(Taxes, ProfilesAreCheckedStoredInheritedAndDeleted) {
   };
   for (const auto& c : refused) {
     s.store.writesArea().setWriteFailure(std::nullopt);
-    EXPECT_FALSE(waitFor(s.store.saveTaxProfile(c.profile))) << c.sentence;
+    EXPECT_FALSE(waitFor(s.store.taxes().saveTaxProfile(c.profile))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
-  EXPECT_TRUE(readValue(s.store.storedTaxProfiles()).empty());
+  EXPECT_TRUE(readValue(s.store.taxes().storedTaxProfiles()).empty());
 
   const TaxProfile full{fees.id, 100, 9999, 1500};
-  EXPECT_TRUE(waitFor(s.store.saveTaxProfile(full)));
-  EXPECT_EQ(readValue(s.store.storedTaxProfiles()), std::vector<TaxProfile>{full});
-  EXPECT_EQ(readValue(s.store.taxProfiles()),
+  EXPECT_TRUE(waitFor(s.store.taxes().saveTaxProfile(full)));
+  EXPECT_EQ(readValue(s.store.taxes().storedTaxProfiles()), std::vector<TaxProfile>{full});
+  EXPECT_EQ(readValue(s.store.taxes().taxProfiles()),
             (std::vector<TaxProfile>{full, {consulting.id, 100, 9999, 1500}}));
 
-  waitFor(s.store.deleteTaxProfile(fees.id));
-  waitFor(s.store.deleteTaxProfile(fees.id));
-  EXPECT_TRUE(readValue(s.store.taxProfiles()).empty());
+  waitFor(s.store.taxes().deleteTaxProfile(fees.id));
+  waitFor(s.store.taxes().deleteTaxProfile(fees.id));
+  EXPECT_TRUE(readValue(s.store.taxes().taxProfiles()).empty());
 }
 
 TEST_F(Taxes, RulesComeFromTheStoreOrFromTheFirstProfile) {
-  EXPECT_EQ(readValue(s.store.taxRules()), std::nullopt);
-  EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 2100, 1500})));
-  EXPECT_EQ(readValue(s.store.taxRules()), TaxRules::defaults(true, CurrencyCode::eur()));
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), std::nullopt);
+  EXPECT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 1500})));
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), TaxRules::defaults(true, CurrencyCode::eur()));
 
   TaxRules monthly(TaxRules::Period::monthly, TaxRules::Instalment::periodIncome, 2000,
                    std::nullopt, std::nullopt, 20, 1);
-  EXPECT_TRUE(waitFor(s.store.saveTaxRules(monthly)));
-  EXPECT_EQ(readValue(s.store.taxRules()), monthly);
+  EXPECT_TRUE(waitFor(s.store.taxes().saveTaxRules(monthly)));
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), monthly);
 
   TaxRules late = monthly;
   late.dueDay = 32;
-  EXPECT_FALSE(waitFor(s.store.saveTaxRules(late)));
+  EXPECT_FALSE(waitFor(s.store.taxes().saveTaxRules(late)));
   EXPECT_EQ(s.store.writeFailure(), "Type a day from 1 to 31.");
-  EXPECT_EQ(readValue(s.store.taxRules()), monthly);
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), monthly);
 }
 
 TEST_F(Taxes, PaymentsAreRecordedForgottenAndNeverNegative) {
-  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 4, euros(0))));
-  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 7, euros(12000))));
+  EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 4, euros(0))));
+  EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 7, euros(12000))));
   EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{4, euros(0)}, {7, euros(12000)}}));
 
-  EXPECT_FALSE(waitFor(s.store.setTaxPayment(2026, 7, euros(-1))));
+  EXPECT_FALSE(waitFor(s.store.taxes().setTaxPayment(2026, 7, euros(-1))));
   EXPECT_EQ(s.store.writeFailure(), "Type what you paid as an amount.");
   EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{4, euros(0)}, {7, euros(12000)}}));
 
-  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 4, std::nullopt)));
+  EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 4, std::nullopt)));
   EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{7, euros(12000)}}));
 }
 
 TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
-  EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 0, 0})));
+  EXPECT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 0, 0})));
   s.space.write([&](Connection& db) {
     testing::seedTransaction(db,
                              testing::makeCategorised(account.id, fees.id, 100000, {2026, 2, 1}));
   });
   const TaxRules dollarCap(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 500,
                            Money(1000, CurrencyCode::usd()), 20, 1);
-  EXPECT_TRUE(waitFor(s.store.saveTaxRules(dollarCap)));
-  EXPECT_EQ(readValue(s.store.taxRules()), dollarCap);
-  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, euros(5000))));
+  EXPECT_TRUE(waitFor(s.store.taxes().saveTaxRules(dollarCap)));
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), dollarCap);
+  EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 1, euros(5000))));
 
-  const std::optional<TaxSummary> summary = waitFor(s.store.taxSummary(2026));
+  const std::optional<TaxSummary> summary = waitFor(s.store.taxes().taxSummary(2026));
   ASSERT_TRUE(summary && summary->year);
   EXPECT_EQ(summary->year->instalments.front().recorded, euros(5000));
   EXPECT_EQ(summary->year->deduction(), euros(0));
   EXPECT_EQ(summary->year->otherCurrencies, CurrencyCodeSet{CurrencyCode::usd()});
-  const std::optional<TaxOutlook> outlook = readValue(s.store.taxOutlook());
+  const std::optional<TaxOutlook> outlook = readValue(s.store.taxes().taxOutlook());
   ASSERT_TRUE(outlook);
   EXPECT_EQ(outlook->currency, CurrencyCode::eur());
   EXPECT_FALSE(s.store.writeFailure());
@@ -132,32 +132,32 @@ TEST_F(Taxes, TheReviewTakesTheMonthsByTaxDateThroughTheLastDay) {
     testing::seedTransaction(db, invoiced);
   });
   EXPECT_EQ(
-      readValue(s.store.taxReview(2024, 1, 2)),
+      readValue(s.store.taxes().taxReview(2024, 1, 2)),
       (std::vector<TaxReviewIssue>{{TaxReviewIssue::IncomeNotCounted{fees.id, euros(1100)}}}));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST_F(Taxes, AFailedReadGivesItsErrorAndNoEmptyResult) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE taxProfile"); });
-  EXPECT_TRUE(testing::readError(s.store.storedTaxProfiles()));
-  EXPECT_TRUE(testing::readError(s.store.taxProfiles()));
-  EXPECT_TRUE(testing::readError(s.store.taxReview(2024, 1, 12)));
+  EXPECT_TRUE(testing::readError(s.store.taxes().storedTaxProfiles()));
+  EXPECT_TRUE(testing::readError(s.store.taxes().taxProfiles()));
+  EXPECT_TRUE(testing::readError(s.store.taxes().taxReview(2024, 1, 12)));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST(TaxesWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
   const Uuid category = Uuid::random();
-  EXPECT_TRUE(readValue(store.storedTaxProfiles()).empty());
-  EXPECT_TRUE(readValue(store.taxProfiles()).empty());
-  EXPECT_FALSE(waitFor(store.saveTaxProfile({category, 0, 0, 0})));
-  waitFor(store.deleteTaxProfile(category));
-  EXPECT_EQ(readValue(store.taxRules()), std::nullopt);
-  EXPECT_FALSE(waitFor(store.saveTaxRules(TaxRules::defaults(false, CurrencyCode::eur()))));
-  EXPECT_FALSE(waitFor(store.setTaxPayment(2026, 1, euros(100))));
-  EXPECT_EQ(waitFor(store.taxSummary(2026)), std::nullopt);
-  EXPECT_EQ(readValue(store.taxOutlook()), std::nullopt);
-  EXPECT_TRUE(readValue(store.taxReview(2026, 1, 3)).empty());
+  EXPECT_TRUE(readValue(store.taxes().storedTaxProfiles()).empty());
+  EXPECT_TRUE(readValue(store.taxes().taxProfiles()).empty());
+  EXPECT_FALSE(waitFor(store.taxes().saveTaxProfile({category, 0, 0, 0})));
+  waitFor(store.taxes().deleteTaxProfile(category));
+  EXPECT_EQ(readValue(store.taxes().taxRules()), std::nullopt);
+  EXPECT_FALSE(waitFor(store.taxes().saveTaxRules(TaxRules::defaults(false, CurrencyCode::eur()))));
+  EXPECT_FALSE(waitFor(store.taxes().setTaxPayment(2026, 1, euros(100))));
+  EXPECT_EQ(waitFor(store.taxes().taxSummary(2026)), std::nullopt);
+  EXPECT_EQ(readValue(store.taxes().taxOutlook()), std::nullopt);
+  EXPECT_TRUE(readValue(store.taxes().taxReview(2026, 1, 3)).empty());
   EXPECT_FALSE(store.writeFailure());
 }
 

@@ -184,7 +184,8 @@ TEST_F(LineRows, TheCategoryMenuFollowsWhetherTheAmountsFollowTheLines) {
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "Add another category…"), 1);
   EXPECT_EQ(entries.back(), QStringLiteral("New category"));
   // Every receipt category on the sheet: nothing more to add.
-  for (const Category& option : s.store.receiptCategoryOptions()) model.addCategory(option.id);
+  for (const Category& option : s.store.receipts().receiptCategoryOptions())
+    model.addCategory(option.id);
   row->setLine(now(0));
   entries = titles(row->categoryMenuEntries());
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "Add another category…"), 0);

@@ -70,7 +70,7 @@ TEST_F(ReceiptCategories, OnlyOpenExpensesAreOfferedBySortOrderThenPlainCharacte
       category("Bakery", 2),
       first,
   });
-  const std::vector<Category> offered = s.store.receiptCategoryOptions();
+  const std::vector<Category> offered = s.store.receipts().receiptCategoryOptions();
   EXPECT_EQ(names(offered),
             (std::vector<std::string>{"Zoo", "Same", "Same", "Bakery", "Butcher", "bakery"}));
   EXPECT_EQ(offered[1].id, second.id);
@@ -109,8 +109,8 @@ TEST_F(ReceiptCategories, ACategoryMadeThroughTheButtonIsAnExpenseHandedBackAndO
   ASSERT_EQ(created.size(), 1u);
   // The observer is not running here: the reload a commit brings, by hand.
   waitFor(s.store.reload());
-  ASSERT_EQ(s.store.receiptCategoryOptions().size(), 1u);
-  const Category made = s.store.receiptCategoryOptions().front();
+  ASSERT_EQ(s.store.receipts().receiptCategoryOptions().size(), 1u);
+  const Category made = s.store.receipts().receiptCategoryOptions().front();
   EXPECT_EQ(made.id, created[0]);
   EXPECT_EQ(made.name, "Bakery");
   EXPECT_EQ(made.kind, CategoryKind::expense);

@@ -239,11 +239,13 @@ TEST_F(Reports, ACommitReadsAgainOnlyTheFiguresItsTablesCanChange) {
                       .comparison = RuleCondition::Comparison::contains,
                       .text = "Shop"}};
   rule.action.categoryID = food.id;
-  committed([&] { return s.store.saveRule(rule); });
+  committed([&] { return s.store.ruleWrites().saveRule(rule); });
   EXPECT_EQ(model.loadsStarted(), loads);
 
   // A renamed product reads the products again, and only them.
-  committed([&] { return s.store.saveProduct(Product{.id = apples, .name = "Green apples"}); });
+  committed([&] {
+    return s.store.receipts().saveProduct(Product{.id = apples, .name = "Green apples"});
+  });
   ASSERT_TRUE(spinUntil([&] {
     return !model.products().empty() && model.products()[0].product.name == "Green apples";
   }));

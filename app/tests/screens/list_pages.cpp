@@ -163,7 +163,7 @@ std::unique_ptr<QWidget> listPage(GalleryLanguage language, ListState state) {
     case ListState::archiveWarning: {
       const Category& food = scene->categoryNamed(scene->text("Food", "Comida"));
       const Category& office = scene->categoryNamed(scene->text("Office", "Oficina"));
-      settled(store.saveTaxProfile(TaxProfile{office.id, 100, 2100, 0}));
+      settled(store.taxes().saveTaxProfile(TaxProfile{office.id, 100, 2100, 0}));
       auto* sheet = new ArchiveCategorySheet(store, food);
       sheet->setReplacementID(office.id);
       scene->settleOn(sheet->readTaxProfiles());

@@ -137,7 +137,7 @@ std::unique_ptr<QWidget> personRows(GalleryLanguage language) {
   auto* list = new QVBoxLayout(rows);
   list->setContentsMargins(0, 0, 0, 0);
   auto* people = new SharedPeopleList({});
-  people->setPeople(model.store.sharedPeople());
+  people->setPeople(model.store.sharing().sharedPeople());
   list->addWidget(people);
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(32, 24, 32, 24);
@@ -175,7 +175,8 @@ class NameSheetScene : public SharingPage {
 std::unique_ptr<QWidget> nameSheet(GalleryLanguage language, bool renaming) {
   auto scene = std::make_unique<NameSheetScene>(language);
   std::optional<Account> person;
-  if (renaming) person = scene->model().store.sharedPeople().front().balances.front().account;
+  if (renaming)
+    person = scene->model().store.sharing().sharedPeople().front().balances.front().account;
   auto* sheet = new PersonNameSheet(scene->model().store, person);
   if (!renaming) sheet->nameField()->setText(galleryText(language, "Kim", "Kim"));
   scene->setSheet(sheet);

@@ -245,9 +245,9 @@ class TaxesPlacePage : public GroundedWindow {
       seed.spend(account, fees, -363000, {2026, 1, 20}, std::nullopt);
       seed.spend(account, fees, -242000, {2026, 2, 18}, std::nullopt);
       seed.spend(account, office, 48400, {2026, 2, 3}, std::nullopt);
-      settled(store_.saveTaxRules(galleryRules()));
-      settled(store_.saveTaxProfile({fees, 100, 2100, 1500}));
-      settled(store_.saveTaxProfile({office, 50, 2100, 0}));
+      settled(store_.taxes().saveTaxRules(galleryRules()));
+      settled(store_.taxes().saveTaxProfile({fees, 100, 2100, 1500}));
+      settled(store_.taxes().saveTaxProfile({office, 50, 2100, 0}));
     }
     settled(store_.reload());
     auto* column = new QVBoxLayout(this);

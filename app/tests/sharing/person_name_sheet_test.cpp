@@ -161,10 +161,10 @@ TEST_F(PersonNameSheetTest, AddingTheNameOfSomebodyTakenOffTheListBringsThemBack
   EXPECT_TRUE(closed());
   EXPECT_EQ(personAccounts(), before);
   waitFor(s.store.reload());
-  const std::optional<CofferStore::SharedPerson> person = s.store.sharedPerson(old.id);
+  const std::optional<StoreSharing::SharedPerson> person = s.store.sharing().sharedPerson(old.id);
   ASSERT_TRUE(person);
   EXPECT_EQ(person->name, "Zoë");
-  EXPECT_TRUE(s.store.archivedPeople().empty());
+  EXPECT_TRUE(s.store.sharing().archivedPeople().empty());
 }
 
 TEST(PersonNameSheetWithoutASpace, SaveDoesNothingVisibleAndTheSheetStays) {

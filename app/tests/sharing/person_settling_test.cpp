@@ -29,7 +29,7 @@ AccountBalance personBalance(const std::string& name, std::int64_t minor, const 
   return balanceOf(testing::makeAccount(name, currency, AccountType::person), minor);
 }
 
-CofferStore::SharedPerson personOf(std::vector<AccountBalance> balances) {
+StoreSharing::SharedPerson personOf(std::vector<AccountBalance> balances) {
   return {balances.front().account.name, std::move(balances)};
 }
 
@@ -89,7 +89,7 @@ TEST_F(PersonSettlingTest, OnlyTheUsersBudgetableAndLiabilityAccountsInTheCurren
 }
 
 TEST_F(PersonSettlingTest, ACurrencyPickedResetsAmountDirectionAndAccountFromItsBalance) {
-  const CofferStore::SharedPerson ana =
+  const StoreSharing::SharedPerson ana =
       personOf({personBalance("Ana", 2500, "EUR"), personBalance("Ana", -1240, "USD")});
   const Account travel = testing::makeAccount("Travel", "USD");
   const Account spare = testing::makeAccount("Spare", "USD");
@@ -146,7 +146,7 @@ TEST_F(PersonSettlingTest, SettleUpRefusesAnAmountNotAboveZeroThenAMissingAccoun
 }
 
 TEST_F(PersonSettlingTest, TheLedgerFilterTakesEveryAccountOfThePersonForAllTime) {
-  const CofferStore::SharedPerson ana =
+  const StoreSharing::SharedPerson ana =
       personOf({personBalance("Ana", 2500, "EUR"), personBalance("Ana", -1240, "USD")});
   TransactionFilter expected;
   expected.accountIDs = {ana.balances[0].account.id, ana.balances[1].account.id};

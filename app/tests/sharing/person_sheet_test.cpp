@@ -85,9 +85,9 @@ class PersonSheetTest : public ::testing::Test {
     return spinUntil([&] { return host.isNull(); });
   }
   std::optional<Money> personTotal(const Account& person, const char* currency) {
-    const auto found = s.store.sharedPerson(person.id);
+    const auto found = s.store.sharing().sharedPerson(person.id);
     if (!found) return std::nullopt;
-    return CofferStore::totalInCurrency(CurrencyCode(currency), found->balances);
+    return StoreSharing::totalInCurrency(CurrencyCode(currency), found->balances);
   }
   Money balanceOf(const Account& account) {
     for (const AccountBalance& balance : s.store.balances())
@@ -305,17 +305,17 @@ TEST_F(PersonSheetTest, RemovingIsRefusedWhileMoneyIsOwedAndClosesOnceSettled) {
   ASSERT_TRUE(closed());
   EXPECT_FALSE(s.store.writeFailure());
   waitFor(s.store.reload());
-  EXPECT_EQ(s.store.sharedPerson(kim.id), std::nullopt);
-  ASSERT_EQ(s.store.archivedPeople().size(), 1u);
-  EXPECT_EQ(s.store.archivedPeople()[0].id, kim.id);
+  EXPECT_EQ(s.store.sharing().sharedPerson(kim.id), std::nullopt);
+  ASSERT_EQ(s.store.sharing().archivedPeople().size(), 1u);
+  EXPECT_EQ(s.store.sharing().archivedPeople()[0].id, kim.id);
 }
 
 TEST_F(PersonSheetTest, APersonRemovedElsewhereLeavesAnEmptySheetThatStillCloses) {
   PersonSheet* sheet = present(lee.id);
   type(sheet, "3");
-  const std::optional<CofferStore::SharedPerson> person = s.store.sharedPerson(lee.id);
+  const std::optional<StoreSharing::SharedPerson> person = s.store.sharing().sharedPerson(lee.id);
   ASSERT_TRUE(person);
-  ASSERT_TRUE(waitFor(s.store.removePerson(person->balances.front())));
+  ASSERT_TRUE(waitFor(s.store.sharing().removePerson(person->balances.front())));
   waitFor(s.store.reload());
 
   EXPECT_EQ(sheet->person(), std::nullopt);
@@ -391,8 +391,8 @@ TEST(PersonSettleUp, WithoutASpaceNothingIsWrittenOrShownAndARefusalIsReported) 
   publishLanguage(AppLanguage::english);
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  EXPECT_FALSE(waitFor(
-      closed.settleUp(Uuid::random(), Uuid::random(), money(100, "EUR"), true, {2026, 3, 15})));
+  EXPECT_FALSE(waitFor(closed.sharing().settleUp(Uuid::random(), Uuid::random(), money(100, "EUR"),
+                                                 true, {2026, 3, 15})));
   EXPECT_FALSE(closed.writeFailure());
 
   StoreSpace s;
@@ -402,7 +402,8 @@ TEST(PersonSettleUp, WithoutASpaceNothingIsWrittenOrShownAndARefusalIsReported) 
     testing::seedAccount(db, kim);
     testing::seedAccount(db, ana);
   });
-  EXPECT_FALSE(waitFor(s.store.settleUp(kim.id, ana.id, money(100, "EUR"), true, {2026, 3, 15})));
+  EXPECT_FALSE(
+      waitFor(s.store.sharing().settleUp(kim.id, ana.id, money(100, "EUR"), true, {2026, 3, 15})));
   EXPECT_EQ(s.store.writeFailure(),
             "A person cannot pay from your side: choose one of your accounts.");
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM ledgerTransaction"), 0);

@@ -58,7 +58,7 @@ TEST_F(SharedBalances, ATotalsCardShowsTheNetAsAMagnitudeUnderItsHeadline) {
   }
 }
 
-CofferStore::SharedPerson sharedPerson(const char* name, std::vector<AccountBalance> balances) {
+StoreSharing::SharedPerson sharedPerson(const char* name, std::vector<AccountBalance> balances) {
   return {name, std::move(balances)};
 }
 

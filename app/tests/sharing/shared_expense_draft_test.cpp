@@ -32,7 +32,7 @@ class SharedExpenseDraftTest : public ::testing::Test {
   void SetUp() override { publishLanguage(AppLanguage::english); }
 
   SharedExpenseDraft::Context context(bool withAccounts = true) const {
-    std::vector<CofferStore::SharedPerson> people{
+    std::vector<StoreSharing::SharedPerson> people{
         {"Ana", {personBalance(ana), personBalance(anaDollars)}},
         {"Ben", {personBalance(ben)}},
         {"Cleo", {personBalance(cleo)}}};

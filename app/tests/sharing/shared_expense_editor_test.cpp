@@ -341,7 +341,7 @@ TEST_F(SharedExpenseSheet, WithoutYourPartThereIsNoCategoryAndTheFooterSaysWhy) 
 }
 
 TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision) {
-  ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
   SharedExpenseEditor* editor = present();
   ASSERT_EQ(editor->groups().size(), 1u);
   EXPECT_TRUE(editor->groupRow()->isVisibleTo(editor));
@@ -353,7 +353,8 @@ TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision
   EXPECT_TRUE(editor->youSwitch()->isChecked());
   EXPECT_TRUE(editor->draft().byAmounts);
 
-  ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Trip & co", {ana.id, ben.id}})));
+  ASSERT_TRUE(
+      waitFor(s.store.sharing().saveSharingGroup({Uuid::random(), "Trip & co", {ana.id, ben.id}})));
   s.store.sessionArea().advanceRevision();
   ASSERT_TRUE(spinUntil([&] { return editor->groups().size() == 2u; }));
   EXPECT_TRUE(pick(editor->groupEntries(), QStringLiteral("Trip & co")));
@@ -361,7 +362,7 @@ TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision
 }
 
 TEST_F(SharedExpenseSheet, AFailedGroupsReadSaysSoInPlaceOfTheGroupMenu) {
-  ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
   s.space.write([](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
   publishLanguage(AppLanguage::spanish);
   SharedExpenseEditor* editor = present();
@@ -382,7 +383,7 @@ TEST_F(SharedExpenseSheet, ASavedExpenseOpensAsStoredAndSavingReplacesIt) {
                              .payer = SharedExpense::Payer::me(everyday.id),
                              .shares = {{std::nullopt, eur(1000)}, {ana.id, eur(2000)}},
                              .memo = "Dinner"};
-  ASSERT_TRUE(waitFor(s.store.saveSharedExpense(dinner, id)));
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharedExpense(dinner, id)));
   const std::optional<SharedExpense> existing = readBack(id);
   ASSERT_TRUE(existing);
 
@@ -411,7 +412,7 @@ TEST_F(SharedExpenseSheet, ASavedExpenseOpensAsStoredAndSavingReplacesIt) {
 
 TEST_F(SharedExpenseSheet, AnEvenSplitOpensEquallyAndANewPersonGetsARow) {
   const Uuid id = Uuid::random();
-  ASSERT_TRUE(waitFor(s.store.saveSharedExpense(
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharedExpense(
       {.date = {2026, 3, 2},
        .category = meals.id,
        .total = eur(1000),
@@ -423,7 +424,7 @@ TEST_F(SharedExpenseSheet, AnEvenSplitOpensEquallyAndANewPersonGetsARow) {
   EXPECT_TRUE(editor->personSwitch(ana.id)->isChecked());
   EXPECT_TRUE(editor->personSwitch(ben.id)->isChecked());
 
-  ASSERT_TRUE(waitFor(s.store.addPerson("Cleo")));
+  ASSERT_TRUE(waitFor(s.store.sharing().addPerson("Cleo")));
   waitFor(s.store.reload());
   ASSERT_EQ(editor->shownPeople().size(), 3u);
   const Uuid cleo = editor->shownPeople()[2];

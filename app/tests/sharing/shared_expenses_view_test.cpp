@@ -99,7 +99,7 @@ class SharedExpensesViewTest : public ::testing::Test {
   }
   SharingGroup saveGroup(const char* name, std::vector<Uuid> members) {
     SharingGroup group{Uuid::random(), name, std::move(members)};
-    EXPECT_TRUE(waitFor(s.store.saveSharingGroup(group)));
+    EXPECT_TRUE(waitFor(s.store.sharing().saveSharingGroup(group)));
     return group;
   }
   template <class Sheet>
@@ -251,13 +251,13 @@ TEST_F(SharedExpensesViewTest, PeopleTakenOffTheListAreListedOnceAndComeBackToge
   ASSERT_EQ(view->bringBackButtons().size(), 1u);
   EXPECT_EQ(view->bringBackButtons()[0]->text(), QStringLiteral("Bring back"));
 
-  waitFor(view->bringBack(s.store.archivedPeople().front()));
+  waitFor(view->bringBack(s.store.sharing().archivedPeople().front()));
   reload();
   EXPECT_FALSE(shows(*view, view->archivedCard()));
   EXPECT_EQ(personNames(*view),
             (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Zoë")}));
-  ASSERT_EQ(s.store.sharedPeople().size(), 2u);
-  EXPECT_EQ(s.store.sharedPeople()[1].balances.size(), 2u);
+  ASSERT_EQ(s.store.sharing().sharedPeople().size(), 2u);
+  EXPECT_EQ(s.store.sharing().sharedPeople()[1].balances.size(), 2u);
   EXPECT_FALSE(s.store.writeFailure());
 
   // An account that is no person's any more is refused and the rows stay.

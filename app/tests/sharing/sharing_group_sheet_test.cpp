@@ -81,7 +81,7 @@ class SharingGroupSheetTest : public ::testing::Test {
   bool closed() {
     return spinUntil([&] { return host.isNull(); });
   }
-  std::vector<SharingGroup> groups() { return readValue(s.store.sharingGroups()); }
+  std::vector<SharingGroup> groups() { return readValue(s.store.sharing().sharingGroups()); }
   std::vector<QString> labels(const SharingGroupSheet& sheet) const {
     std::vector<QString> names;
     for (const auto& [id, toggle] : sheet.switches()) names.push_back(toggle->label());
@@ -120,7 +120,7 @@ TEST_F(SharingGroupSheetTest, ANewGroupIsRefusedUntilItHasANameAndSomebody) {
   // Listed people only, names as stored (an ampersand stays one).
   ASSERT_EQ(sheet->switches().size(), 3u);
   std::vector<QString> expected;
-  for (const Person& person : s.store.sharedPeople())
+  for (const Person& person : s.store.sharing().sharedPeople())
     expected.push_back(QString::fromStdString(person.name));
   EXPECT_EQ(labels(*sheet), expected);
   EXPECT_EQ(sheet->nameField()->nextInFocusChain(), sheet->switches().front().second);
@@ -173,7 +173,7 @@ TEST_F(SharingGroupSheetTest, SavingWritesTheTrimmedNameAndThePeopleInListOrder)
   EXPECT_TRUE(closed());
 
   std::vector<Uuid> members;
-  for (const Person& person : s.store.sharedPeople())
+  for (const Person& person : s.store.sharing().sharedPeople())
     if (person.id() == ana.id || person.id() == ben.id) members.push_back(person.id());
   EXPECT_EQ(groups(), (std::vector<SharingGroup>{{id, "Flat", members}}));
   EXPECT_FALSE(s.store.writeFailure());
@@ -181,8 +181,8 @@ TEST_F(SharingGroupSheetTest, SavingWritesTheTrimmedNameAndThePeopleInListOrder)
 
 TEST_F(SharingGroupSheetTest, AnExistingGroupKeepsItsArchivedPeopleAndDropsTheGone) {
   // Ana stored by her second account; Kim archived; "Gone" deleted later.
-  ASSERT_TRUE(waitFor(
-      s.store.saveSharingGroup({Uuid::random(), "Trip", {anaDollars.id, kim.id, gone.id}})));
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharingGroup(
+      {Uuid::random(), "Trip", {anaDollars.id, kim.id, gone.id}})));
   s.space.write([&](Connection& db) {
     db.exec("UPDATE account SET deletedAt = updatedAt WHERE name = 'Gone'");
   });
@@ -201,7 +201,7 @@ TEST_F(SharingGroupSheetTest, AnExistingGroupKeepsItsArchivedPeopleAndDropsTheGo
   ASSERT_NE(sheet->deleteButton(), nullptr);
 
   // A person added elsewhere meanwhile gets a switch; Ana's stays on.
-  ASSERT_TRUE(waitFor(s.store.addPerson("Zoe")));
+  ASSERT_TRUE(waitFor(s.store.sharing().addPerson("Zoe")));
   reload();
   EXPECT_EQ(sheet->switches().size(), 3u);
   EXPECT_TRUE(sheet->switchFor(ana.id)->isChecked());
@@ -216,7 +216,7 @@ TEST_F(SharingGroupSheetTest, AnExistingGroupKeepsItsArchivedPeopleAndDropsTheGo
 
 TEST_F(SharingGroupSheetTest, DeletingAsksFirstAndKeepsThePeople) {
   const SharingGroup flat{Uuid::random(), "Flat", {ana.id, ben.id}};
-  ASSERT_TRUE(waitFor(s.store.saveSharingGroup(flat)));
+  ASSERT_TRUE(waitFor(s.store.sharing().saveSharingGroup(flat)));
   const std::int64_t accounts = s.space.count("SELECT COUNT(*) FROM account");
   // Opened as the shared expenses page opens it: with the chrome, over the
   // presenter's window, the name focused.

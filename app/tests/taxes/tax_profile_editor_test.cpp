@@ -105,7 +105,7 @@ class TaxProfileEditorTest : public ::testing::Test {
     s.space.write([&](Connection& db) {
       for (const Category* c : {&office, &software, &fees, &market}) testing::seedCategory(db, *c);
     });
-    ASSERT_TRUE(waitFor(s.store.saveTaxProfile({office.id, 100, 2100, 0})));
+    ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({office.id, 100, 2100, 0})));
     waitFor(s.store.reload());
   }
   void TearDown() override {
@@ -113,8 +113,9 @@ class TaxProfileEditorTest : public ::testing::Test {
   }
 
   TaxProfileEditor* open(TaxEditing editing) {
-    auto* editor = new TaxProfileEditor(s.store, readValue(s.store.storedTaxProfiles()),
-                                        readValue(s.store.taxProfiles()), std::move(editing));
+    auto* editor =
+        new TaxProfileEditor(s.store, readValue(s.store.taxes().storedTaxProfiles()),
+                             readValue(s.store.taxes().taxProfiles()), std::move(editing));
     host = new kit::SheetHost(editor, nullptr);
     host->present();
     QCoreApplication::processEvents();
@@ -128,7 +129,7 @@ class TaxProfileEditorTest : public ::testing::Test {
     return testing::spinUntil([&] { return host.isNull() || !host->isVisible(); });
   }
   std::optional<TaxProfile> stored(const Category& c) {
-    for (const TaxProfile& p : readValue(s.store.storedTaxProfiles())) {
+    for (const TaxProfile& p : readValue(s.store.taxes().storedTaxProfiles())) {
       if (p.categoryID == c.id) return p;
     }
     return std::nullopt;
@@ -215,7 +216,7 @@ TEST_F(TaxProfileEditorTest, AStoreRefusalKeepsTheSheetOpen) {
 
 TEST_F(TaxProfileEditorTest, AStoredProfileIsChangedOrRemovedAfterAsking) {
   const TaxProfile zero{fees.id, 0, 0, 0};
-  ASSERT_TRUE(waitFor(s.store.saveTaxProfile(zero)));
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile(zero)));
   TaxProfileEditor* editor = open({zero});
   EXPECT_EQ(editor->categoryMenu(), nullptr);
   EXPECT_EQ(editor->categoryName()->text(), "Fees");

@@ -227,7 +227,7 @@ TEST_F(TaxRulesEditorTest, AFreshEditorMarksTheEmptyRateThenStoresTheRules) {
   EXPECT_EQ(editor->missing()->message, kRate);
   EXPECT_EQ(editor->missing()->press, 2);
   EXPECT_FALSE(editor->note(Field::instalmentRate)->isHidden());
-  EXPECT_EQ(readValue(s.store.taxRules()), std::nullopt);
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), std::nullopt);
 
   type(editor, Field::instalmentRate, "20");
   EXPECT_TRUE(editor->note(Field::instalmentRate)->isHidden());
@@ -242,7 +242,7 @@ TEST_F(TaxRulesEditorTest, AFreshEditorMarksTheEmptyRateThenStoresTheRules) {
   const TaxRules expected(TaxRules::Period::monthly, I::netSoFar, 2000, 500, euros(200000), 20, 0);
   ASSERT_TRUE(closed());
   EXPECT_EQ(saved, std::vector<TaxRules>{expected});
-  EXPECT_EQ(readValue(s.store.taxRules()), expected);
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), expected);
 }
 
 TEST_F(TaxRulesEditorTest, ChoicesHideRowsAndKeepTheirTexts) {
@@ -265,7 +265,7 @@ TEST_F(TaxRulesEditorTest, ChoicesHideRowsAndKeepTheirTexts) {
   editor->cancelButton()->click();
   ASSERT_TRUE(closed());
   EXPECT_TRUE(saved.empty());
-  EXPECT_EQ(readValue(s.store.taxRules()), std::nullopt);
+  EXPECT_EQ(readValue(s.store.taxes().taxRules()), std::nullopt);
 }
 
 TEST_F(TaxRulesEditorTest, WithoutAnOpenSpaceTheSheetStaysAndSaysNothing) {

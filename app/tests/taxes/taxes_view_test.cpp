@@ -124,7 +124,7 @@ TEST_F(TaxesViewTest, FiguresComeFromTheLedgerAndARowOpensItsProfile) {
     testing::seedTransaction(db,
                              testing::makeCategorised(business.id, fees.id, 121000, {2026, 2, 10}));
   });
-  ASSERT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 2100, 0})));
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
   show();
   settle(1);
   const std::vector<TaxPeriodCard*> periods = shown<TaxPeriodCard>();

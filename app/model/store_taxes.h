@@ -1,0 +1,48 @@
+// The app model's tax reads and writes. Kept by CofferStore, which each
+// operation runs through.
+#pragma once
+
+#include <QFuture>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/model/read_result.h"
+#include "core/money/money.h"
+#include "core/support/uuid.h"
+#include "core/taxes/tax.h"
+#include "core/taxes/tax_outlook.h"
+#include "core/taxes/tax_rule.h"
+#include "core/taxes/tax_summary.h"
+
+namespace coffer {
+
+class CofferStore;
+
+class StoreTaxes {
+ public:
+  explicit StoreTaxes(CofferStore& store) noexcept : store_(store) {}
+  StoreTaxes(const StoreTaxes&) = delete;
+  StoreTaxes& operator=(const StoreTaxes&) = delete;
+
+  QFuture<ReadResult<std::vector<TaxProfile>>> storedTaxProfiles();
+  // Stored and inherited from parent categories.
+  QFuture<ReadResult<std::vector<TaxProfile>>> taxProfiles();
+  QFuture<bool> saveTaxProfile(TaxProfile profile);
+  QFuture<void> deleteTaxProfile(Uuid categoryID);
+  QFuture<ReadResult<std::optional<TaxRules>>> taxRules();
+  QFuture<bool> saveTaxRules(TaxRules rules);
+  // None forgets the period's payment.
+  QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
+  QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
+  QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
+  // Months `firstMonth` through `lastMonth` of `year`.
+  QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
+                                                             std::int64_t firstMonth,
+                                                             std::int64_t lastMonth);
+
+ private:
+  CofferStore& store_;
+};
+
+}  // namespace coffer
