@@ -29,6 +29,7 @@ class CofferStore;
 class Difference;
 
 namespace kit {
+class AmountText;
 class BusyIndicator;
 class KitLabel;
 }  // namespace kit
