@@ -200,6 +200,31 @@ TEST(SqlStatementImportRepositoryTest, UndoDeletesTheLiveTransactionsAndKeepsThe
             StatementImportError(StatementImportError::Unknown{never}));
 }
 
+TEST(SqlStatementImportRepositoryTest, UndoKeepsTransactionsWithAnAttachmentOrAReceipt) {
+  Space space;
+  Transactions list = space.movements(3);
+  const Uuid id = space.record(list);
+  const std::string stamps = "'2025-03-03 10:00:00.000', '2025-03-03 10:00:00.000'";
+  space.write([&](Connection& db) {
+    db.exec(
+        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+        "updatedAt) VALUES ('F1', '" +
+        list[0].id.uuidString() + "', 'a.jpg', 'receipt', " + stamps + ")");
+    db.exec(
+        "INSERT INTO receipt (id, transactionId, printedTotalMinor, currency, accountId, "
+        "createdAt, updatedAt) VALUES ('R1', '" +
+        list[1].id.uuidString() + "', 200, 'EUR', '" + space.account.id.uuidString() + "', " +
+        stamps + ")");
+  });
+
+  EXPECT_EQ(space.repository.undoImport(id), 1);
+  EXPECT_EQ(space.stored(list[0]), 1);
+  EXPECT_EQ(space.stored(list[1]), 1);
+  EXPECT_EQ(space.stored(list[2]), 0);
+  // The import is taken back all the same, so it is offered no more.
+  EXPECT_EQ(space.repository.latestImport(), std::nullopt);
+}
+
 TEST(SqlStatementImportRepositoryTest, ReconciledTransactionsRefuseTheUndo) {
   Space space;
   Transactions list = space.movements(3);
