@@ -10,10 +10,12 @@
 #include "app/overview/attention_piece.h"
 #include "app/overview/calendar_pieces.h"
 #include "app/overview/charges_piece.h"
+#include "app/overview/indicator_piece.h"
 #include "app/overview/left_this_month_piece.h"
 #include "app/overview/merchants_piece.h"
 #include "app/overview/net_worth_piece.h"
 #include "app/overview/recent_movements_piece.h"
+#include "app/overview/recent_movements_table.h"
 #include "app/overview/split_piece.h"
 #include "app/overview/until_payday_piece.h"
 #include "core/search/transaction_filter.h"
@@ -44,6 +46,12 @@ std::optional<OverviewDetails::StaleReconciliation> staleOf(const OverviewPanelF
 
 bool readFailed(const OverviewPanelFigures& figures) { return figures.failure != nullptr; }
 
+std::optional<IndicatorReading> readingOf(const OverviewPanelFigures& figures, const Uuid& id) {
+  const auto found = figures.indicators.find(id);
+  if (found == figures.indicators.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace
 
 OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& navigator,
@@ -54,7 +62,8 @@ OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& na
   layout->setSpacing(0);
   switch (piece_.kind) {
     case PanelPieceKind::recentMovements:
-      view_ = new RecentMovementsPiece(store, navigator);
+      view_ =
+          new RecentMovementsPiece(store, navigator, new RecentMovementsTable(store, navigator));
       break;
     case PanelPieceKind::netWorthTrend:
       view_ = new NetWorthPiece(store, navigator);
@@ -95,8 +104,8 @@ OverviewPiece::OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& na
     case PanelPieceKind::calendar:
       view_ = new CalendarPiece(store, navigator);
       break;
-    // The indicator's piece comes later; until then it has no view.
     case PanelPieceKind::indicator:
+      view_ = new IndicatorPiece(piece_, store, readingOf(figures_, piece_.id), figures_.isLoaded);
       break;
   }
   if (view_) layout->addWidget(view_);
@@ -118,6 +127,8 @@ void OverviewPiece::setFigures(OverviewPanelFigures figures) {
     heatmap->setFigures(figures_.days, figures_.isLoaded, readFailed(figures_));
   } else if (auto* split = qobject_cast<SplitPiece*>(view_)) {
     split->setFigures(paceOf(figures_), figures_.isLoaded);
+  } else if (auto* indicator = qobject_cast<IndicatorPiece*>(view_)) {
+    indicator->setFigures(readingOf(figures_, piece_.id), figures_.isLoaded);
   }
 }
 

@@ -10,8 +10,8 @@
 // day) and the overdue reconciliation of the attention piece are handed.
 // The pieces of the month's commitments, the largest accounts, the latest
 // transactions, the net worth, the calendar and the alerts read the app
-// model instead. The indicator kind routes to nothing until its own piece
-// is built, so its cell stays empty.
+// model instead. An indicator piece is handed the figures' reading for its
+// identifier.
 #pragma once
 
 #include <QWidget>

@@ -42,7 +42,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishExportTexts,        detail::spanishReconcileTexts,
     detail::spanishRuleTexts,          detail::spanishStatementImportTexts,
     detail::spanishReceiptItemsTexts,  detail::spanishSettingsTexts,
-    detail::spanishBankTexts};
+    detail::spanishBankTexts,          detail::spanishIndicatorStripTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

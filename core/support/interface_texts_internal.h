@@ -119,4 +119,8 @@ std::span<const Translation> spanishTaxScreenTexts();
 // The statement import sheet's texts (statement_import_texts_spanish.cpp).
 std::span<const Translation> spanishStatementImportTexts();
 
+// The indicator piece and editor, the overview strip and the latest
+// transactions (indicator_strip_texts_spanish.cpp).
+std::span<const Translation> spanishIndicatorStripTexts();
+
 }  // namespace coffer::detail

@@ -30,16 +30,10 @@ TEST(OverviewPiece, RoutesEachKindToItsView) {
       EXPECT_EQ(netWorth->parentWidget(), &piece);
       continue;
     }
-    if (kind != PanelPieceKind::recentMovements && kind != PanelPieceKind::indicator) {
+    if (kind != PanelPieceKind::recentMovements) {
       auto* card = qobject_cast<PieceCard*>(piece.view());
       ASSERT_TRUE(card) << toText(kind);
       EXPECT_EQ(card->parentWidget(), &piece);
-      continue;
-    }
-    if (kind != PanelPieceKind::recentMovements) {
-      // Its own piece comes later: nothing stands in for it.
-      EXPECT_EQ(piece.view(), nullptr) << toText(kind);
-      EXPECT_TRUE(piece.findChildren<QWidget*>().isEmpty()) << toText(kind);
       continue;
     }
     auto* recent = qobject_cast<RecentMovementsPiece*>(piece.view());

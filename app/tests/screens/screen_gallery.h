@@ -200,4 +200,8 @@ std::vector<GalleryPage> taxPages();
 // The statement import sheet: fresh, failed, a CSV file, a statement.
 std::vector<GalleryPage> statementImportPages();
 
+// The overview's indicator piece and editor, the strip of headline figures
+// and the latest-transactions piece, in their states; amounts hidden.
+std::vector<GalleryPage> overviewOwnFigurePages();
+
 }  // namespace coffer::gallery
