@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/alert_box.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/keyed_list_model.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/reference_operation_values.h"
 #include "app/receipts/receipt_items_model.h"
 #include "core/categories/suggestion_key.h"
@@ -37,14 +40,11 @@ class ReceiptNewCategoryButton;
 class ReceiptTextRecognizer;
 
 namespace kit {
-class DestructiveConfirmation;
-class AlertBox;
 class Form;
 class FormSection;
 class KitLabel;
 class PillButton;
 class RowButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

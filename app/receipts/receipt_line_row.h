@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "app/receipts/receipt_items_model.h"
 #include "core/money/currency_code.h"
 #include "core/support/uuid.h"
@@ -32,7 +33,6 @@ class QuantityStepper;
 namespace kit {
 class KitLabel;
 class RowButton;
-class SheetHost;
 }  // namespace kit
 
 class ReceiptLineRow : public QWidget {

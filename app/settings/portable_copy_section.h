@@ -10,16 +10,17 @@
 #include <QString>
 #include <string>
 
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/sheet_host.h"
+
 namespace coffer {
 
 class CofferStore;
 class CurrencyPickerRow;
 
 namespace kit {
-class DestructiveConfirmation;
 class Form;
 class FormSection;
-class SheetHost;
 }  // namespace kit
 namespace account_screens {
 class ActionRow;

@@ -9,6 +9,7 @@
 #include "app/accounts/account_screens_internal.h"
 #include "app/importexport/import_view.h"
 #include "app/importexport/statement_import_model.h"
+#include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
