@@ -80,7 +80,6 @@ constexpr Translation kSpanishStatementImportTexts[] = {
      "{count, plural, one {# fila} other {# filas}}"},
     {"The same name, ignoring company suffixes and bank words",
      "El mismo nombre, sin sufijos de empresa ni palabras del banco"},
-    {"Some words in common, so check it", "Algunas palabras en común, así que revísalo"},
     {"A new shop under this name", "Un comercio nuevo con este nombre"},
     {"Undo the last import", "Deshacer la última importación"},
     {"Undo the last import?", "¿Deshacer la última importación?"},
