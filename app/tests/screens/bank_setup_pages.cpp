@@ -69,7 +69,9 @@ class BankSetupScene : public QWidget {
   }
   ~BankSetupScene() override {
     hold_.reset();
-    store_.pool().waitForDone();
+    // The responder answers on this thread, so a request still on the pool
+    // needs its events to end.
+    while (!store_.pool().waitForDone(10)) QCoreApplication::processEvents();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
 
