@@ -12,9 +12,11 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
+#include "app/model/writes_area.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -236,21 +238,29 @@ TEST_F(UndoToastTest, GoingToTheBackgroundSettlesTheOfferAndLosingTheFocusDoesNo
 }
 
 TEST_F(UndoToastTest, TheBannerTravelsInFromTheBottomUnlessMotionIsReduced) {
+  // Whether the banner was travelling the moment the offer went: on a busy
+  // machine it may be gone again before the undo's future is seen.
+  std::optional<bool> movingAsTheOfferWent;
+  QObject::connect(&s.store.writesArea(), &WritesArea::changed, toast, [&](WritesChange change) {
+    if (change == WritesChange::undoOffer && !s.store.undoOffer())
+      movingAsTheOfferWent = toast->isMoving();
+  });
   deleteAll();
   EXPECT_TRUE(toast->isMoving());
   EXPECT_GT(toast->geometry().top(), toast->restingGeometry().top());
   ASSERT_TRUE(spinUntil([&] { return !toast->isMoving(); }));
   EXPECT_EQ(toast->geometry(), toast->restingGeometry());
   waitFor(s.store.undo());
-  EXPECT_TRUE(toast->isMoving());
+  EXPECT_EQ(movingAsTheOfferWent, true);
   ASSERT_TRUE(spinUntil([&] { return !toast->isVisible(); }));
 
   theme.setChoice({.appearance = AppAppearance::light, .reduceMotion = true});
   deleteAll();
   EXPECT_FALSE(toast->isMoving());
   EXPECT_EQ(toast->geometry(), toast->restingGeometry());
+  movingAsTheOfferWent.reset();
   waitFor(s.store.undo());
-  EXPECT_FALSE(toast->isMoving());
+  EXPECT_EQ(movingAsTheOfferWent, false);
   EXPECT_FALSE(toast->isVisible());
 }
 
