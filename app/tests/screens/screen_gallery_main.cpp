@@ -11,6 +11,7 @@
 //                             Spanish), into no file
 //   screen_gallery --check K/N  the same over every N-th page from the K-th
 //                             (0 ≤ K < N), so N runs share the pages
+// With GALLERY_PAGES=TEXT set, only the pages whose names hold TEXT.
 #include <unicode/locid.h>
 
 #include <QApplication>
@@ -179,9 +180,11 @@ int main(int argc, char** argv) {
   // The Spanish pages' texts without a translation, each with its pages.
   std::map<std::string, std::set<QString>> untranslated;
   coffer::takeUntranslatedKeysAsked();
+  const QString only = qEnvironmentVariable("GALLERY_PAGES");
   for (std::size_t index = 0; index < pages.size(); ++index) {
     if (static_cast<int>(index % shares) != share) continue;
     const coffer::gallery::GalleryPage& page = pages[index];
+    if (!only.isEmpty() && !page.name.contains(only)) continue;
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
       for (const auto& [languageName, language] : languages) {
