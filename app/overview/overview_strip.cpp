@@ -222,7 +222,10 @@ void OverviewStrip::rebuild() {
     figureSlot->setMinimumHeight(kFigureMinimumHeight);
     auto* slotLine = new QVBoxLayout(figureSlot);
     slotLine->setContentsMargins(0, 0, 0, 0);
-    slotLine->addWidget(cell.figure, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // A sentence in place of the figure takes the cell's width to wrap in.
+    const bool sentence = qobject_cast<kit::KitLabel*>(cell.figure) != nullptr;
+    slotLine->addWidget(cell.figure, 0,
+                        sentence ? Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(figureSlot);
     // A sentence wraps across the cell's whole width; the pill keeps its size.
     if (qobject_cast<Difference*>(cell.detail)) {
