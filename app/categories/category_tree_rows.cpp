@@ -15,10 +15,10 @@
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
-#include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 
 namespace coffer {
@@ -363,20 +363,8 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
   setResizeMode(QListView::Adjust);
   // Picks are the caller's; the view's selection only mirrors what is chosen
   // for assistive technologies.
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalScrollBar()->setSingleStep(Look::kHeight / 2);
+  kit::setUpTiledRows(*this, {.scrollStep = Look::kHeight / 2});
   setMouseTracking(false);
-  // The rows' tiles stand on the sheet's ground (the kit's style sheet).
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  kit::setScrollDismissesKeyboard(this, true);
-  viewport()->setCursor(Qt::PointingHandCursor);
   showLines();
 }
 

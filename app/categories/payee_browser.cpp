@@ -15,12 +15,12 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
-#include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
 #include "core/support/unicode_text.h"
@@ -112,18 +112,7 @@ PayeeRows::PayeeRows(std::function<void(const Uuid&)> pick, QWidget* parent)
   setModel(model_);
   setItemDelegate(new payee_rows::Delegate(this));
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalScrollBar()->setSingleStep(Look::kHeight / 2);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  kit::setScrollDismissesKeyboard(this, true);
+  kit::setUpTiledRows(*this, {.scrollStep = Look::kHeight / 2});
 }
 
 void PayeeRows::setRows(std::vector<Row> rows) {

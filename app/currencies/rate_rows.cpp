@@ -12,6 +12,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 
 namespace coffer {
@@ -145,19 +146,10 @@ void RateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 RateRowsList::RateRowsList(QWidget* parent) : QListView(parent), model_(new RateRowsModel(this)) {
   setModel(model_);
-  setProperty("kitTiledRows", true);
+  kit::setUpTiledRows(*this, {.height = kit::TiledRows::Height::growsWithRows});
   setItemDelegate(new RateRowDelegate(this));
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setResizeMode(QListView::Adjust);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setCursor(Qt::PointingHandCursor);
   QPalette clear = palette();
   clear.setColor(QPalette::Base, Qt::transparent);
   setPalette(clear);

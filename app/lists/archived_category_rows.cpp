@@ -16,6 +16,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 
 namespace coffer {
@@ -122,16 +123,8 @@ ArchivedCategoryRows::ArchivedCategoryRows(std::function<void(const Category&)> 
   setModel(model_);
   setItemDelegate(new archived_category_rows::Delegate(this));
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
+  kit::setUpTiledRows(*this,
+                      {.height = kit::TiledRows::Height::growsWithRows, .pointsAtRows = false});
 }
 
 void ArchivedCategoryRows::setCategories(std::vector<Category> categories) {

@@ -15,6 +15,7 @@
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 
 namespace coffer {
@@ -142,17 +143,7 @@ PayeePairRows::PayeePairRows(std::function<void(const PayeeDuplicatePair&, Actio
   setModel(model_);
   setItemDelegate(new payee_pair_rows::Delegate(this));
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
+  kit::setUpTiledRows(*this, {.height = kit::TiledRows::Height::growsWithRows});
 }
 
 void PayeePairRows::setRows(std::vector<Row> rows) {

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <utility>
@@ -16,12 +15,12 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
-#include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/place_pages.h"
@@ -99,18 +98,7 @@ TagRows::TagRows(std::function<void(const Uuid&)> open, QWidget* parent)
   setModel(model_);
   setItemDelegate(new tag_rows::Delegate(this));
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalScrollBar()->setSingleStep(TagLook::kHeight / 2);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  kit::setScrollDismissesKeyboard(this, true);
+  kit::setUpTiledRows(*this, {.scrollStep = TagLook::kHeight / 2});
 }
 
 void TagRows::setRows(std::vector<Row> rows) {

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <utility>
@@ -13,12 +12,12 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
-#include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -84,18 +83,7 @@ ProductRows::ProductRows(std::function<void(const Uuid&)> pick, QWidget* parent)
   setModel(model_);
   setItemDelegate(new product_rows::Delegate(this));
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalScrollBar()->setSingleStep(ProductLook::kHeight / 2);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  kit::setScrollDismissesKeyboard(this, true);
+  kit::setUpTiledRows(*this, {.scrollStep = ProductLook::kHeight / 2});
 }
 
 void ProductRows::setRows(std::vector<Row> rows) {

@@ -23,6 +23,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/text_field_alert.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 #include "app/reports/analysis_vocabulary.h"
 
@@ -194,17 +195,8 @@ SavedViewRows::SavedViewRows(QWidget* parent)
   setModel(model_);
   setItemDelegate(new saved_view_rows::Delegate(this));
   setUniformItemSizes(true);
-  setProperty("kitTiledRows", true);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  kit::setUpTiledRows(*this, {});
   setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
 }
 
 void SavedViewRows::setViews(std::vector<SavedView> views) {

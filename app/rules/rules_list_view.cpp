@@ -26,6 +26,7 @@
 #include "app/kit/sheet_replacing.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/place_pages.h"
@@ -150,21 +151,13 @@ RuleRows::RuleRows(Actions actions, QWidget* parent)
   setModel(model_);
   setItemDelegate(new rule_rows::Delegate(this));
   setUniformItemSizes(true);
+  kit::setUpTiledRows(*this, {.height = kit::TiledRows::Height::growsWithRows});
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setDragEnabled(true);
   setAcceptDrops(true);
   setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::InternalMove);
   setDefaultDropAction(Qt::MoveAction);
-  setProperty("kitTiledRows", true);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
 }
 
 void RuleRows::setRows(std::vector<Row> rows) {

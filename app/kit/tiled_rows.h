@@ -1,0 +1,24 @@
+// The set-up a list view of painted tile rows shares: no frame, no edit
+// triggers, no sideways scrolling, and its rows drawn on the sheet's ground
+// rather than on a base of the view's own.
+#pragma once
+
+class QListView;
+
+namespace coffer::kit {
+
+struct TiledRows {
+  // Scrolls by pixels, `scrollStep` a wheel step (0 keeps Qt's), and a
+  // scroll puts the keyboard away; or grows with its rows, never scrolling
+  // itself (its container scrolls).
+  enum class Height { scrolls, growsWithRows };
+  Height height = Height::scrolls;
+  int scrollStep = 0;
+  // The pointing hand over the rows: a row acts on a click.
+  bool pointsAtRows = true;
+};
+
+// Also sets no selection; a view that keeps one sets its own after.
+void setUpTiledRows(QListView& view, const TiledRows& rows);
+
+}  // namespace coffer::kit
