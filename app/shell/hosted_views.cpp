@@ -5,6 +5,7 @@
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
+#include "app/importexport/app_import_view.h"
 #include "app/importexport/export_view.h"
 #include "app/importexport/import_view.h"
 #include "app/lists/category_list_view.h"
@@ -64,6 +65,10 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::importer, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new ImportView(*sheet.objects.store, sheet.objects.navigator);
+  });
+  views.add(SheetKind::appImporter, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new AppImportView(*sheet.objects.store);
   });
   views.add(SheetKind::exporter, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

@@ -42,7 +42,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishExportTexts,        detail::spanishReconcileTexts,
     detail::spanishRuleTexts,          detail::spanishStatementImportTexts,
     detail::spanishReceiptItemsTexts,  detail::spanishSettingsTexts,
-    detail::spanishBankTexts,          detail::spanishIndicatorStripTexts};
+    detail::spanishBankTexts,          detail::spanishIndicatorStripTexts,
+    detail::spanishAppImportTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -119,6 +119,9 @@ std::span<const Translation> spanishTaxScreenTexts();
 // The statement import sheet's texts (statement_import_texts_spanish.cpp).
 std::span<const Translation> spanishStatementImportTexts();
 
+// The import from another app's texts (app_import_texts_spanish.cpp).
+std::span<const Translation> spanishAppImportTexts();
+
 // The indicator piece and editor, the overview strip and the latest
 // transactions (indicator_strip_texts_spanish.cpp).
 std::span<const Translation> spanishIndicatorStripTexts();
