@@ -169,6 +169,10 @@ AppImportResultSection::AppImportResultSection(CofferStore& store, AppImportOutc
 
 AppImportResultSection::~AppImportResultSection() {
   if (confirmation_) confirmation_->reject();
+}
+
+void AppImportResultSection::clear() {
+  if (confirmation_) confirmation_->reject();
   for (kit::FormSection* section : {done_, notes_, skipped_, undoSection_}) {
     app_import_section_parts::empty(*section);
     section->setVisible(false);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/kit/destructive_confirmation.h"
-#include "db/repositories/sql_app_import_repository.h"
+#include "app/model/store_imports.h"
 #include "services/otherapps/app_export.h"
 #include "services/otherapps/app_importer.h"
 #include "services/otherapps/import_state.h"
@@ -86,6 +86,8 @@ class AppImportResultSection : public QObject {
 
   void ask(QWidget* over);
   void undo();
+  // Empties and hides the four sections.
+  void clear();
 
  private:
   CofferStore& store_;

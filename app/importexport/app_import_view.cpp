@@ -138,6 +138,7 @@ void AppImportView::build() {
                          "the new ones."));
   skip_ = new kit::TallyfernSwitch(kit::interfaceText("Leave out what is already there"));
   skip_->setAccessibleName(skip_->label());
+  skip_->setChecked(model_->skipDuplicates());
   connect(skip_, &QAbstractButton::toggled, this,
           [this](bool on) { model_->setSkipDuplicates(on); });
   skipRow_ = paddedRow(skip_);
@@ -263,7 +264,7 @@ void AppImportView::rebuildSurvey() {
             [this] { return model_->currency(); },
             [this](std::string code) { model_->setCurrency(std::move(code)); }},
         store_);
-    readsSection_->addRow(currencyRow_);
+    readsSection_->addRow(paddedRow(currencyRow_, 0));
   }
   readsSection_->footer()->setVisible(formats.size() >= 2);
 
@@ -347,7 +348,6 @@ void AppImportView::refreshAccounts() {
   if (dates_) dates_->picker()->refresh();
   if (currencyRow_) currencyRow_->refresh();
   skipRow_->setVisible(!model_->targets().empty());
-  const QSignalBlocker quiet(skip_);
   skip_->setChecked(model_->skipDuplicates());
 }
 
@@ -360,7 +360,9 @@ void AppImportView::refreshOutcome() {
                                          *resultUndoSection_},
         [this] { model_->undone(); });
   } else if (!hasOutcome && result_) {
-    result_.reset();
+    // Its own undo may be what brought the form back: it goes once that ends.
+    result_->clear();
+    result_.release()->deleteLater();
   }
 }
 
@@ -403,9 +405,10 @@ void AppImportView::refresh() {
   // The undo of the last import shows while a file is being chosen; it
   // loads again each time the form comes back to that.
   const bool showsUndo = choosing && !survey;
-  if (showsUndo && (hadSurvey_ || hadOutcome_)) undo_->load();
+  const bool comesBack = showsUndo && (hadSurvey_ || hadOutcome_);
   hadSurvey_ = survey.has_value();
   hadOutcome_ = hasOutcome;
+  if (comesBack) undo_->load();
   lastImportSection_->setVisible(showsUndo && undo_->last().has_value());
   removedSection_->setVisible(showsUndo && undo_->removed().has_value());
 

@@ -199,6 +199,7 @@ std::vector<GalleryPage> taxPages();
 
 // The statement import sheet: fresh, failed, a CSV file, a statement.
 std::vector<GalleryPage> statementImportPages();
+std::vector<GalleryPage> appImportPages();
 
 // The overview's indicator piece and editor, the strip of headline figures
 // and the latest-transactions piece, in their states; amounts hidden.

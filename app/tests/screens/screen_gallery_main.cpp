@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   }
   for (auto& page : coffer::gallery::taxPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::statementImportPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::appImportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewOwnFigurePages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.
