@@ -8,6 +8,14 @@
 // read_s (the export read and surveyed, its accounts laid out), extra_s
 // (the plan read and listed), import_s (the import with the plan, its
 // outcome laid out), undo_s (the undo, the form back at choosing a file).
+//
+// Measured (a debug-flagged library, shared machine at load average 13 on
+// 15 cores, one round): 74,834 rows written
+//   read_s 0.34   extra_s 0.02   import_s 6.1   undo_s 6.4
+// The screen adds nothing measurable over the app model's own figures
+// (app_model_app_import_bench.cpp): reading and surveying are well under a
+// second, and the rest is the repository's one write of 74,834
+// transactions and the undo's removal of them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -8,7 +8,10 @@
 #include <array>
 #include <memory>
 
+#include "app/accounts/account_screens_internal.h"
 #include "app/budget/budget_view.h"
+#include "app/importexport/app_import_view.h"
+#include "app/importexport/import_view.h"
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/model/notification_router.h"
@@ -139,6 +142,21 @@ TEST_F(CofferWindowTest, TheSharedExpensesPlaceShowsItsScreen) {
   ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::shared) != nullptr; }));
   EXPECT_NE(shell->pageLayer(Destination::shared)->page()->findChild<SharedExpensesView*>(),
             nullptr);
+}
+
+TEST_F(CofferWindowTest, FromAnotherAppOnTheImportSheetOpensTheImportFromAnotherApp) {
+  CofferWindow& window = openWindow();
+  window.show();
+  waitFor(*window.tasks()->startup());
+  seedLedger();
+  ASSERT_TRUE(spinUntil([&] { return window.rootView().face() == Face::shell; }));
+  window.navigator().setShowingImporter(true);
+  ImportView* statement = nullptr;
+  ASSERT_TRUE(spinUntil([&] { return (statement = window.findChild<ImportView*>()) != nullptr; }));
+  statement->fromAnotherAppButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return window.findChild<AppImportView*>() != nullptr; }));
+  EXPECT_TRUE(window.navigator().isShowingAppImporter());
+  EXPECT_FALSE(window.navigator().isShowingImporter());
 }
 
 TEST_F(CofferWindowTest, TheBudgetPlaceShowsTheWindowsMonthAndItsKeysMoveItOnce) {
