@@ -264,7 +264,7 @@ void AppImportView::rebuildSurvey() {
             [this] { return model_->currency(); },
             [this](std::string code) { model_->setCurrency(std::move(code)); }},
         store_);
-    readsSection_->addRow(paddedRow(currencyRow_, 0));
+    readsSection_->addRow(paddedRow(currencyRow_, 4));
   }
   readsSection_->footer()->setVisible(formats.size() >= 2);
 
