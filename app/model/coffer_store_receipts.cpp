@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/model/product_screen_reads.h"
 #include "app/model/receipt_intake_reads.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "platform/pdf_page_images.h"
@@ -63,11 +64,8 @@ QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> StoreReceipts::receiptCat
 }
 
 QFuture<std::int64_t> StoreReceipts::backfillProductLinks() {
-  if (!store_.environment_) return ready(std::int64_t{0});
-  return reportedOrNone(
-             store_,
-             [database = store_.environment_->database] { return ProductBackfill::run(database); })
-      .then([](std::optional<std::int64_t> linked) { return linked.value_or(0); });
+  return linkPastItemsToProducts(store_).then(
+      [](std::optional<std::int64_t> linked) { return linked.value_or(0); });
 }
 
 QFuture<bool> StoreReceipts::saveProduct(Product product) {
@@ -88,6 +86,65 @@ QFuture<bool> StoreReceipts::deleteProduct(Uuid productID, std::optional<Uuid> r
   if (!store_.environment_) return ready(false);
   return reportedDone(store_, [products = store_.environment_->products, productID, replacementID] {
     products->deleteProduct(productID, replacementID);
+  });
+}
+
+namespace {
+
+// The read's value, or an empty one with its failure logged.
+template <class Read>
+auto orEmpty(Read read) -> std::invoke_result_t<Read&> {
+  try {
+    return read();
+  } catch (...) {
+    store_internal::logReadFailure(std::current_exception());
+    return {};
+  }
+}
+
+}  // namespace
+
+QFuture<std::optional<ProductListing>> productListing(CofferStore& store) {
+  if (!store.environment()) return ready(std::optional<ProductListing>());
+  return QtConcurrent::run(&store.pool(), [products = store.environment()->products,
+                                           reports = store.environment()->reports] {
+    ProductListing listing;
+    listing.products = orEmpty([&] { return products->products(); });
+    listing.summaries = orEmpty([&] { return reports->productSummaries(); });
+    return std::optional<ProductListing>(std::move(listing));
+  });
+}
+
+QFuture<std::optional<ProductDetailReading>> productDetail(CofferStore& store, Uuid productID) {
+  if (!store.environment()) return ready(std::optional<ProductDetailReading>());
+  return QtConcurrent::run(&store.pool(), [products = store.environment()->products,
+                                           reports = store.environment()->reports, productID] {
+    ProductDetailReading reading;
+    for (ProductAlias& alias : orEmpty([&] { return products->aliases(); })) {
+      if (alias.productID == productID) reading.printedNames.push_back(std::move(alias));
+    }
+    reading.points = orEmpty([&] { return reports->pricePoints(productID); });
+    return std::optional<ProductDetailReading>(std::move(reading));
+  });
+}
+
+QFuture<std::optional<std::int64_t>> linkPastItemsToProducts(CofferStore& store) {
+  if (!store.environment()) return ready(std::optional<std::int64_t>());
+  return reportedOrNone(
+      store, [database = store.environment()->database] { return ProductBackfill::run(database); });
+}
+
+QFuture<bool> saveProductAlias(CofferStore& store, ProductAlias alias) {
+  if (!store.environment()) return ready(false);
+  return reportedDone(store, [products = store.environment()->products, alias = std::move(alias)] {
+    products->saveAlias(alias);
+  });
+}
+
+QFuture<bool> forgetProductAlias(CofferStore& store, Uuid aliasID) {
+  if (!store.environment()) return ready(false);
+  return reportedDone(store, [products = store.environment()->products, aliasID] {
+    products->deleteAlias(aliasID);
   });
 }
 

@@ -10,7 +10,9 @@
 #include "app/importexport/import_view.h"
 #include "app/lists/category_list_view.h"
 #include "app/lists/payee_list_view.h"
+#include "app/lists/product_list_view.h"
 #include "app/lists/tag_list_view.h"
+#include "app/receipts/product_sheet.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
 #include "app/reconcile/reconcile_view.h"
@@ -61,6 +63,15 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::payeeList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new PayeeListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::productList, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new ProductListView(*sheet.objects.store, sheet.objects.navigator);
+  });
+  views.add(SheetKind::product, [](const HostedSheet& sheet) -> QWidget* {
+    const auto& request = std::get<CategorySheet>(sheet.item);
+    if (sheet.objects.store == nullptr || !request.productID) return nullptr;
+    return new ProductSheet(*sheet.objects.store, *request.productID, sheet.objects.navigator);
   });
   views.add(SheetKind::importer, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 #include "app/ledger/transactions_view.h"
 #include "app/lists/categories_page.h"
 #include "app/lists/payees_page.h"
+#include "app/lists/product_list_view.h"
 #include "app/lists/tag_list_view.h"
 #include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
@@ -30,6 +31,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addLedgerPlace(pages);
   addCategoriesPlace(pages);
   addPayeesPlace(pages);
+  addProductListPlace(pages);
   addTagListPlace(pages);
   addRulesPlace(pages);
   addTaxesPlace(pages);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/model/product_screen_reads.h"
+#include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/repositories/sql_receipt_repository.h"
@@ -64,6 +66,12 @@ TEST_F(ReceiptOperations, WithoutASpaceEveryOperationGivesItsEmptyResultSilently
   const Uuid id = Uuid::random();
   waitFor(closed.receipts().attachReceiptPapers({PaperClaim{paper(bought), {}}}));
   EXPECT_EQ(waitFor(closed.receipts().backfillProductLinks()), 0);
+  EXPECT_EQ(waitFor(linkPastItemsToProducts(closed)), std::nullopt);
+  EXPECT_FALSE(waitFor(productListing(closed)));
+  EXPECT_FALSE(waitFor(productDetail(closed, id)));
+  EXPECT_FALSE(waitFor(saveProductAlias(
+      closed, ProductAlias{.id = id, .payeeID = id, .rawText = "MILK", .productID = id})));
+  EXPECT_FALSE(waitFor(forgetProductAlias(closed, id)));
   EXPECT_FALSE(waitFor(closed.receipts().saveProduct(Product{.id = id, .name = "Milk"})));
   EXPECT_FALSE(waitFor(closed.receipts().productUsage(id)));
   EXPECT_FALSE(waitFor(closed.receipts().deleteProduct(id, std::nullopt)));
@@ -106,6 +114,62 @@ TEST_F(ReceiptOperations, TheBackfillLinksWhatMatchesAndFindsNothingTheSecondTim
   EXPECT_EQ(column("productId", printed), milk.uuidString());
   EXPECT_EQ(waitFor(s.store.receipts().backfillProductLinks()), 0);
   EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(ReceiptOperations, AFailedBackfillIsToldFromOneThatFoundNothing) {
+  line(bought, "LECHE ENTERA");
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE product RENAME TO productAway"); });
+  EXPECT_EQ(waitFor(linkPastItemsToProducts(s.store)), std::nullopt);
+  EXPECT_TRUE(s.store.writeFailure());
+}
+
+TEST_F(ReceiptOperations, TheListingAndTheDetailReadWhatNamesTheProduct) {
+  const Uuid milk = product("Milk"), bread = product("Bread");
+  line(bought, "MILK", milk);
+  line(other, "MILK", milk);
+  const ProductAlias printed{
+      .id = Uuid::random(), .payeeID = shop.id, .rawText = "MILK", .productID = milk};
+  EXPECT_TRUE(waitFor(saveProductAlias(s.store, printed)));
+  EXPECT_TRUE(waitFor(saveProductAlias(
+      s.store,
+      {.id = Uuid::random(), .payeeID = shop.id, .rawText = "BREAD", .productID = bread})));
+
+  const std::optional<ProductListing> listing = waitFor(productListing(s.store));
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->products.size(), 2u);
+  ASSERT_EQ(listing->summaries.size(), 1u);
+  EXPECT_EQ(listing->summaries[0].productID, milk);
+  EXPECT_EQ(listing->summaries[0].timesBought, 2);
+
+  std::optional<ProductDetailReading> detail = waitFor(productDetail(s.store, milk));
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->printedNames, (std::vector<ProductAlias>{printed}));
+  EXPECT_EQ(detail->points.size(), 2u);
+
+  EXPECT_TRUE(waitFor(forgetProductAlias(s.store, printed.id)));
+  detail = waitFor(productDetail(s.store, milk));
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->printedNames.empty());
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(ReceiptOperations, AFailedSummaryReadLeavesTheProductsAndIsNoWriteFailure) {
+  product("Milk");
+  AppEnvironment broken = s.environment;
+  broken.reports = std::make_shared<testing::FailingReports>();
+  s.store.setEnvironment(broken);
+  const std::optional<ProductListing> listing = waitFor(productListing(s.store));
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->products.size(), 1u);
+  EXPECT_TRUE(listing->summaries.empty());
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(ReceiptOperations, ABlankPrintedNameIsRefusedAndShown) {
+  const Uuid milk = product("Milk");
+  EXPECT_FALSE(waitFor(saveProductAlias(
+      s.store, {.id = Uuid::random(), .payeeID = shop.id, .rawText = " \n", .productID = milk})));
+  EXPECT_TRUE(s.store.writeFailure());
 }
 
 TEST_F(ReceiptOperations, AProductWithoutANameIsRefusedAndOneWithIsSaved) {

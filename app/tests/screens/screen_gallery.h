@@ -122,6 +122,7 @@ std::vector<GalleryPage> rulePages();
 // The receipt screens' pieces: the quantity stepper, proposal rows and
 // new-category button; the product browser and the product deletion sheet.
 std::vector<GalleryPage> receiptPiecePages();
+std::vector<GalleryPage> productScreenPages();
 std::vector<GalleryPage> receiptItemsPages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::payeesPlacePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rulePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::productScreenPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::receiptItemsPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::exportPages()) pages.push_back(std::move(page));
