@@ -25,6 +25,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
@@ -112,6 +113,8 @@ QWidget* priceChart(const PriceHistory& history) {
     points->append(x, chartValue(price));
   }
   auto* chart = new QChart;
+  chart->setLocale(kit::interfaceQLocale(publishedLanguage(), systemLocale()));
+  chart->setLocalizeNumbers(true);
   chart->legend()->hide();
   chart->setBackgroundVisible(false);
   chart->setMargins(QMargins(0, 8, 0, 8));
@@ -210,7 +213,7 @@ void ProductDetailView::build() {
         }
         return kit::interfaceText("Not stated");
       });
-  productSection_->addRow(paddedRow(unit_, 6));
+  productSection_->addRow(labelledRow(kit::interfaceText("Priced by"), unit_));
 
   sizeRow_ = new QWidget;
   auto* sizeColumn = new QVBoxLayout(sizeRow_);
@@ -219,7 +222,14 @@ void ProductDetailView::build() {
   size_ = new QLineEdit;
   size_->setPlaceholderText(kit::interfaceText("Size"));
   size_->setAccessibleName(kit::interfaceText("Size"));
-  sizeColumn->addWidget(size_);
+  sizeLine_ = new QWidget;
+  auto* sizeLine = new QHBoxLayout(sizeLine_);
+  sizeLine->setContentsMargins(0, 0, 0, 0);
+  sizeLine->setSpacing(12);
+  sizeLine->addWidget(textLabel(kit::interfaceText("Size"), Step::body, ColorToken::ink), 0,
+                      Qt::AlignVCenter);
+  sizeLine->addWidget(size_, 1);
+  sizeColumn->addWidget(sizeLine_);
   sizeCaption_ = textLabel(QString(), Step::caption, ColorToken::inkSecondary);
   sizeColumn->addWidget(sizeCaption_);
   productSection_->addRow(sizeRow_);
@@ -447,7 +457,7 @@ void ProductDetailView::refreshSize() {
   const std::optional<PackageUnit> common = history_.commonUnit();
   const std::optional<PackageUnit> unit = product_.packageUnit;
   if (common && common == unit) {
-    size_->hide();
+    sizeLine_->hide();
     sizeRow_->show();
     sizeCaption_->setText(
         *unit == PackageUnit::litre
@@ -459,7 +469,7 @@ void ProductDetailView::refreshSize() {
     sizeRow_->hide();
   } else {
     sizeRow_->show();
-    size_->show();
+    sizeLine_->show();
     sizeCaption_->setText(
         kit::interfaceText("Add the size to compare prices per {unit}.",
                            {{"unit", std::string(product_texts::unitWord(*unit))}}));

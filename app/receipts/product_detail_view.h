@@ -146,6 +146,7 @@ class ProductDetailView : public QWidget {
   kit::MissingNote<NameField>* nameNote_ = nullptr;
   kit::MenuPicker* unit_ = nullptr;
   QWidget* sizeRow_ = nullptr;
+  QWidget* sizeLine_ = nullptr;
   QLineEdit* size_ = nullptr;
   kit::KitLabel* sizeCaption_ = nullptr;
   kit::FormSection* cost_ = nullptr;

@@ -15,8 +15,13 @@
 #include "app/kit/sheet_host.h"
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
+#include "app/navigation/place_pages.h"
 #include "app/receipts/product_detail_view.h"
 #include "app/receipts/product_list_rows.h"
+#include "app/receipts/product_sheet.h"
+#include "app/shell/hosted_views.h"
+#include "app/shell/sheet_views.h"
+#include "app/shell/window_place_pages.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -231,6 +236,26 @@ TEST_F(ProductListViewTest, ARowOpensItsDetailAndANewProductSavedThereIsListedOn
   detail->saveButton()->click();
   ASSERT_TRUE(spinUntil([&] { return view->products().size() == 2; }));
   EXPECT_EQ(titles(view->notBoughtRows()), (std::vector<std::string>{"Bread", "Milk"}));
+}
+
+TEST_F(ProductListViewTest, TheProductsPlaceAndBothLibrarySheetsAreReached) {
+  PlacePages pages;
+  windowPlacePages(pages, {});
+  std::unique_ptr<QWidget> place(
+      pages.content(Destination::products, PageObjects{&s.store, nullptr, nullptr}));
+  EXPECT_NE(qobject_cast<ProductListView*>(place.get()), nullptr);
+
+  SheetViews views;
+  addHostedViews(views);
+  const Uuid id = Uuid::random();
+  const WindowObjects objects{.store = &s.store};
+  std::unique_ptr<QWidget> list(views.build({.kind = SheetKind::productList,
+                                             .item = CategorySheet{CategorySheet::Kind::products},
+                                             .objects = objects}));
+  EXPECT_NE(qobject_cast<ProductListView*>(list.get()), nullptr);
+  std::unique_ptr<QWidget> sheet(views.build(
+      {.kind = SheetKind::product, .item = CategorySheet::product(id), .objects = objects}));
+  EXPECT_NE(qobject_cast<ProductSheet*>(sheet.get()), nullptr);
 }
 
 }  // namespace
