@@ -2,8 +2,21 @@
 // products and 200,000 receipt lines (bench/receipt_ledger.h) and 20,000
 // products never bought (addProductLoad), read through the app model:
 // opening the screen (the products read, the summaries over the lines,
-// the two groups sorted and drawn), a reload in place as after a detail
-// sheet closes, and the redraw of the list alone.
+// the two groups sorted and drawn), the two reads of a load alone, and the
+// redraw of the list alone.
+//
+// Measured (the -O1 build of scripts/build, offscreen, shared machine at a
+// load of about 12; wall time):
+//   BM_ProductListOpen      1019 ms with a date formatter made per row and
+//                           rows of several heights; 254 ms with one
+//                           formatter for the list and rows of one height
+//   BM_ProductListingRead   168-188 ms (the products, then the summaries)
+//   BM_ProductListRedraw    0.4 ms  (the target: 16 ms)
+// The opening misses its 100 ms: about three quarters of it is the
+// summaries' one query over the 200,000 lines (the latest line per product
+// by date, sort order and id); the rest is the 22,000 rows told to the two
+// lists. A kept table of each product's count and latest line, kept by the
+// triggers as the kept totals are, would make the read a scan of 2,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -161,7 +161,7 @@ kit::SheetHost* ProductListView::makeProduct() {
 void ProductListView::refresh() {
   const product_texts::ProductGroups groups = product_texts::groupProducts(products_, summaries_);
   const bool hidden = kit::hidesAmounts(this);
-  const std::int64_t year = store_.today().year;
+  const ShortDateLabeler dates(interfaceLocale(), store_.today().year);
   std::vector<ProductListRows::Row> bought, notBought;
   bought.reserve(groups.bought.size());
   for (const Product& product : groups.bought) {
@@ -169,7 +169,7 @@ void ProductListView::refresh() {
     bought.push_back(
         {.key = product.id.uuidString(),
          .title = QString::fromStdString(product.name),
-         .caption = product_texts::boughtLine(summary, year),
+         .caption = product_texts::boughtLine(summary, dates),
          .figure = QString::fromStdString(product_texts::amountText(summary.lastLineTotal, hidden)),
          .figureMuted = hidden});
   }

@@ -5,14 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/interface_text.h"
-#include "app/kit/keyboard_dismissal.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 #include "app/kit/type_ramp.h"
 
 namespace coffer {
@@ -31,11 +30,6 @@ class Model final : public kit::KeyedListModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    const ProductListRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
-    return row.isHeader ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -53,8 +47,7 @@ class Model final : public kit::KeyedListModel {
       case Qt::AccessibleDescriptionRole:
         return row.forgettable ? kit::interfaceText("Forget this name") : QVariant();
       case Qt::SizeHintRole:
-        return QSize(0,
-                     row.isHeader ? ProductListRows::kHeaderHeight : ProductListRows::kRowHeight);
+        return QSize(0, ProductListRows::kRowHeight);
       case kit::kRowKeyRole:
         return QString::fromStdString(row.key);
       default:
@@ -81,15 +74,6 @@ class Delegate final : public QStyledItemDelegate {
     const QRectF rect(0, option.rect.top(), view_->viewport()->width(), option.rect.height());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (row.isHeader) {
-      const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::callout);
-      painter->setFont(font);
-      painter->setPen(kit::tokenColor(kit::ColorToken::inkSecondary, look));
-      painter->drawText(rect.adjusted(kInset, 0, -kInset, -6),
-                        Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, row.title);
-      painter->restore();
-      return;
-    }
     if (view_->hasFocus() && view_->currentIndex() == index)
       painter->fillRect(rect, kit::tokenColor(kit::ColorToken::accentWash, look));
     const QFont body = kit::TypeRamp::font(kit::TypeRamp::Step::body);
@@ -135,9 +119,8 @@ class Delegate final : public QStyledItemDelegate {
     }
     painter->restore();
   }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    const ProductListRows::Row& row = view_->rows()[static_cast<std::size_t>(index.row())];
-    return {0, row.isHeader ? ProductListRows::kHeaderHeight : ProductListRows::kRowHeight};
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, ProductListRows::kRowHeight};
   }
 
  private:
@@ -156,32 +139,16 @@ ProductListRows::ProductListRows(Action open, Action forget, bool growsWithRows,
       grows_(growsWithRows) {
   setModel(model_);
   setItemDelegate(new product_list_rows::Delegate(this));
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  verticalScrollBar()->setSingleStep(kRowHeight / 2);
-  if (grows_) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  kit::setScrollDismissesKeyboard(this, true);
+  setUniformItemSizes(true);
+  kit::setUpTiledRows(*this, {.height = grows_ ? kit::TiledRows::Height::growsWithRows
+                                               : kit::TiledRows::Height::scrolls,
+                              .scrollStep = kRowHeight / 2});
   fitHeight();
 }
 
 void ProductListRows::setRows(std::vector<Row> rows) {
   model_->setRows(std::move(rows));
-  const QModelIndex current = currentIndex();
-  if (!current.isValid() || this->rows()[static_cast<std::size_t>(current.row())].isHeader) {
-    for (int i = 0; i < static_cast<int>(this->rows().size()); ++i) {
-      if (!this->rows()[static_cast<std::size_t>(i)].isHeader) {
-        setCurrentIndex(model_->index(i, 0));
-        break;
-      }
-    }
-  }
+  if (!currentIndex().isValid() && !this->rows().empty()) setCurrentIndex(model_->index(0, 0));
   fitHeight();
   viewport()->update();
 }
@@ -203,9 +170,7 @@ QRect ProductListRows::forgetRect(int row) const {
 
 void ProductListRows::fitHeight() {
   if (!grows_) return;
-  int height = 0;
-  for (const Row& row : rows()) height += row.isHeader ? kHeaderHeight : kRowHeight;
-  setFixedHeight(height);
+  setFixedHeight(static_cast<int>(rows().size()) * kRowHeight);
 }
 
 void ProductListRows::mouseReleaseEvent(QMouseEvent* event) {
@@ -213,7 +178,6 @@ void ProductListRows::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (!index.isValid() || event->button() != Qt::LeftButton) return;
   const Row& row = rows()[static_cast<std::size_t>(index.row())];
-  if (row.isHeader) return;
   setCurrentIndex(index);
   const std::string key = row.key;
   if (row.forgettable && forgetRect(index.row()).contains(event->position().toPoint())) {
@@ -229,8 +193,8 @@ void ProductListRows::keyPressEvent(QKeyEvent* event) {
   if (plain && current.isValid()) {
     const Row& row = rows()[static_cast<std::size_t>(current.row())];
     const std::string key = row.key;
-    if (!row.isHeader && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                          event->key() == Qt::Key_Space)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space)) {
       if (open_) open_(key);
       return;
     }

@@ -1,5 +1,5 @@
 // The rows of the product screens' lists: a list view over a list model
-// keyed by row, each row a header or a name with a caption under it and a
+// keyed by row, each row a name with a caption under it and a
 // figure or a "forget" button at its end, painted by one delegate. A press,
 // or Return, Enter or Space, opens a row; the trailing button, or Delete,
 // forgets a row that can be forgotten. Grown to its rows, it scrolls with
@@ -24,7 +24,6 @@ class ProductListRows : public QListView {
  public:
   struct Row {
     std::string key;
-    bool isHeader = false;
     QString title;
     QString caption;
     // Drawn in the figure step at the row's end.
@@ -36,7 +35,6 @@ class ProductListRows : public QListView {
   };
 
   static constexpr int kRowHeight = 56;
-  static constexpr int kHeaderHeight = 36;
   static constexpr int kForgetWidth = 44;
 
   using Action = std::function<void(const std::string& key)>;

@@ -117,11 +117,10 @@ std::string amountText(const Money& amount, bool hidesAmounts) {
   return hidesAmounts ? hiddenAmountText(amount.currency, locale) : formatted(amount, locale);
 }
 
-QString boughtLine(const ProductSummary& summary, std::int64_t currentYear) {
-  return kit::interfaceText(
-      "{count}, last on {date}",
-      {{"count", timesText(summary.timesBought).toStdString()},
-       {"date", shortLabel(summary.lastBought, interfaceLocale(), currentYear)}});
+QString boughtLine(const ProductSummary& summary, const ShortDateLabeler& dates) {
+  return kit::interfaceText("{count}, last on {date}",
+                            {{"count", timesText(summary.timesBought).toStdString()},
+                             {"date", dates.label(summary.lastBought)}});
 }
 
 ProductGroups groupProducts(const std::vector<Product>& products,

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/model/display_labels.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/money/money.h"
@@ -43,7 +44,7 @@ QString timesText(std::int64_t times);
 // The amount as formatted in the interface locale, or its hidden form.
 std::string amountText(const Money& amount, bool hidesAmounts);
 // The count text, ", last on " and the short date of the last purchase.
-QString boughtLine(const ProductSummary& summary, std::int64_t currentYear);
+QString boughtLine(const ProductSummary& summary, const ShortDateLabeler& dates);
 
 // The product list's two groups: the products bought, latest purchase
 // first and on one day by name in plain scalar order; then the others in

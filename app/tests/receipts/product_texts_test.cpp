@@ -85,9 +85,13 @@ TEST_F(ProductTextsTest, BoughtProductsComeLatestFirstThenByNameInScalarOrder) {
 TEST_F(ProductTextsTest, TheBoughtLineCountsLinesAndShowsTheYearOnlyWhenItIsAnother) {
   const Money euro(100, CurrencyCode::eur());
   ProductSummary once{.timesBought = 1, .lastBought = {2026, 3, 5}, .lastLineTotal = euro};
-  EXPECT_EQ(product_texts::boughtLine(once, 2026).toStdString(), "Once, last on Mar 05");
+  EXPECT_EQ(
+      product_texts::boughtLine(once, ShortDateLabeler(interfaceLocale(), 2026)).toStdString(),
+      "Once, last on Mar 05");
   ProductSummary four{.timesBought = 4, .lastBought = {2025, 12, 24}, .lastLineTotal = euro};
-  EXPECT_EQ(product_texts::boughtLine(four, 2026).toStdString(), "4 times, last on Dec 24, 2025");
+  EXPECT_EQ(
+      product_texts::boughtLine(four, ShortDateLabeler(interfaceLocale(), 2026)).toStdString(),
+      "4 times, last on Dec 24, 2025");
 }
 
 }  // namespace
