@@ -104,6 +104,8 @@ class ProductDetailViewTest : public ::testing::Test {
   ProductDetailView* loaded(const Product& p, bool hidden = false) {
     ProductDetailView* view = open(p, false, hidden);
     EXPECT_TRUE(spinUntil([&] { return !view->isLoading(); }));
+    // Rows added to a shown form are shown by a queued call.
+    QCoreApplication::processEvents();
     return view;
   }
   bool hostOpen() const { return host && host->isVisible(); }
