@@ -13,6 +13,7 @@
 #include "app/lists/list_screen.h"
 #include "app/model/coffer_store.h"
 #include "app/model/product_screen_reads.h"
+#include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/receipts/product_detail_view.h"
 #include "app/receipts/product_list_rows.h"

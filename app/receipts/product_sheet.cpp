@@ -10,6 +10,7 @@
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/receipts/product_detail_view.h"
 #include "app/support/late_answer.h"
 
