@@ -158,6 +158,8 @@ QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite
               SqlReceiptRepository::transactionStatus(db, write.transactionID);
               SqlReceiptRepository::replaceLines(db, write.items, write.transactionID);
             }
+            for (const PaperClaim& claim : write.papers)
+              SqlReceiptRepository::addReceipt(db, claim.paper, claim.lineIDs);
           });
         } catch (...) {
           return std::current_exception();

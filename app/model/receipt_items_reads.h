@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/coffer_store.h"
+#include "app/model/reference_operation_values.h"
 #include "core/categories/suggestion_key.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/currency_code.h"
@@ -56,13 +57,16 @@ struct ItemizationWrite {
   std::vector<ReceiptLineItem> items;
   // When set, stored with the items in place of the transaction.
   std::optional<LedgerTransaction> resplit;
+  // Receipt papers scanned on the sheet, stored after the items, each
+  // taking its lines.
+  std::vector<PaperClaim> papers;
   // The aliases of the linked product items and the declines are recorded
   // under it once the write is done; nothing is learnt without it.
   std::optional<Uuid> payeeID;
   std::vector<SuggestionKey> declines;
 };
-// The transaction's undo offer is dropped first; then products, items and
-// re-split transaction in one write, all or nothing. Gives the write's error
+// The transaction's undo offer is dropped first; then products, items,
+// re-split transaction and papers in one write, all or nothing. Gives the write's error
 // (null when stored); without a space NoOpenSpaceError. After a stored write
 // each alias and declined suggestion is recorded on its own: an alias not
 // recorded is logged under "receipts", a decline not recorded is ignored.

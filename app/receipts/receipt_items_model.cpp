@@ -580,7 +580,8 @@ PendingItemization ReceiptItemsModel::pendingItemization(const Uuid& transaction
   return pending;
 }
 
-QFuture<bool> ReceiptItemsModel::save(CofferStore& store, Uuid transactionID) {
+QFuture<bool> ReceiptItemsModel::save(CofferStore& store, Uuid transactionID,
+                                      std::vector<PaperClaim> papers) {
   // A second Save while the first writes would store the products twice.
   if (saving_) return QtFuture::makeReadyFuture(false);
   AutoLinked linked = autoLinked(savedItems(transactionID));
@@ -588,6 +589,7 @@ QFuture<bool> ReceiptItemsModel::save(CofferStore& store, Uuid transactionID) {
                          .products = invented_,
                          .items = linked.items,
                          .resplit = std::nullopt,
+                         .papers = std::move(papers),
                          .payeeID = payeeID_,
                          .declines = declines_};
   std::set<Uuid> used;

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/model/reference_operation_values.h"
 #include "core/categories/suggestion_key.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/money.h"
@@ -189,10 +190,11 @@ class ReceiptItemsModel : public QObject {
   };
   AutoLinked autoLinked(const std::vector<ReceiptLineItem>& items) const;
   PendingItemization pendingItemization(const Uuid& transactionID) const;
-  // The new products, the items and (when the amounts follow the lines) the
-  // transaction split again over them, in one write through the app model;
-  // then the aliases and declines are recorded. True when stored.
-  QFuture<bool> save(CofferStore& store, Uuid transactionID);
+  // The new products, the items, (when the amounts follow the lines) the
+  // transaction split again over them and the scanned `papers`, in one
+  // write through the app model; then the aliases and declines are
+  // recorded. True when stored.
+  QFuture<bool> save(CofferStore& store, Uuid transactionID, std::vector<PaperClaim> papers = {});
 
  signals:
   void changed(coffer::ReceiptItemsModel::Observed field);

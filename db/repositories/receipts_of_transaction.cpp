@@ -128,19 +128,22 @@ std::vector<Receipt> receiptsOf(Connection& db, const Uuid& transactionID) {
 }  // namespace
 
 void SqlReceiptRepository::addReceipt(const Receipt& receipt, const std::vector<Uuid>& lineIDs) {
-  database.writer().write([&](Connection& db) {
-    const Movement m = movement(db, receipt.transactionID);
-    refuseLocked(m);
-    checkReceipt(receipt, m);
-    const ReceiptRecord record = ReceiptRecord::fromReceipt(
-        receipt, m.storedID, nextSortOrder(db, "receipt", m.storedID), timestampNow());
-    record.insert(db);
-    Statement attach = db.prepare(kAttachLine);
-    for (const Uuid& line : lineIDs) {
-      attach.reset();
-      attach.bindAll(record.id, line.uuidString(), m.storedID).run();
-    }
-  });
+  database.writer().write([&](Connection& db) { addReceipt(db, receipt, lineIDs); });
+}
+
+void SqlReceiptRepository::addReceipt(Connection& db, const Receipt& receipt,
+                                      const std::vector<Uuid>& lineIDs) {
+  const Movement m = movement(db, receipt.transactionID);
+  refuseLocked(m);
+  checkReceipt(receipt, m);
+  const ReceiptRecord record = ReceiptRecord::fromReceipt(
+      receipt, m.storedID, nextSortOrder(db, "receipt", m.storedID), timestampNow());
+  record.insert(db);
+  Statement attach = db.prepare(kAttachLine);
+  for (const Uuid& line : lineIDs) {
+    attach.reset();
+    attach.bindAll(record.id, line.uuidString(), m.storedID).run();
+  }
 }
 
 std::vector<Receipt> SqlReceiptRepository::receipts(const Uuid& transactionID) {

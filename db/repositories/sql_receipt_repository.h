@@ -64,8 +64,10 @@ class SqlReceiptRepository {
 
   // Stores the receipt after those of its transaction and moves the listed
   // lines of the transaction onto it; a listed line already on a receipt, of
-  // another transaction or missing is left alone.
+  // another transaction or missing is left alone. The static form runs in
+  // the caller's write.
   void addReceipt(const Receipt& receipt, const std::vector<Uuid>& lineIDs);
+  static void addReceipt(Connection& db, const Receipt& receipt, const std::vector<Uuid>& lineIDs);
   // By position, then id. A row that does not read fails the read.
   std::vector<Receipt> receipts(const Uuid& transactionID);
   // The receipt's lines by position, then id.
