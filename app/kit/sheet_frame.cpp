@@ -185,6 +185,12 @@ void SheetStack::pop() {
   titles_.pop_back();
   pages_->setCurrentIndex(pages_->count() - 1);
   refreshBar();
+  emit popped(page);
+}
+
+void SheetStack::setTopTitle(const QString& title) {
+  titles_.back() = title;
+  refreshBar();
 }
 
 void SheetStack::addToolbarItem(QWidget* item, ToolbarPlacement placement) {

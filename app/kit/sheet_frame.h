@@ -82,6 +82,8 @@ class SheetStack : public QWidget {
   // place the push goes to the nearest stack around the embedder, if any.
   void push(QWidget* page, const QString& title);
   void pop();
+  // The title of the page on top (the root's when none was pushed).
+  void setTopTitle(const QString& title);
   int depth() const noexcept { return static_cast<int>(titles_.size()); }
   QWidget* top() const;
 
@@ -92,6 +94,10 @@ class SheetStack : public QWidget {
 
   // The stack a widget stands in, if any.
   static SheetStack* enclosing(const QWidget* widget);
+
+ signals:
+  // A pushed page was taken off; it is deleted later.
+  void popped(QWidget* page);
 
  protected:
   bool event(QEvent* event) override;

@@ -24,6 +24,7 @@
 #include "app/model/receipt_items_reads.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
+#include "app/receipts/receipt_line_detail_view.h"
 #include "app/receipts/receipt_line_group_row.h"
 #include "app/receipts/receipt_new_category_button.h"
 #include "app/receipts/receipt_remainder.h"
@@ -47,6 +48,15 @@ KitLabel* itemsViewNote(const QString& text, ColorToken token) {
   auto* note = new KitLabel(text, ItemsSheetStep::caption, token);
   note->setWordWrap(true);
   return note;
+}
+
+// A note as a row, inset like the rows' own texts.
+QWidget* itemsViewInset(QWidget* inner) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(16, 8, 16, 8);
+  line->addWidget(inner);
+  return row;
 }
 
 // A row whose title stands at the leading edge and content at the trailing.
@@ -138,6 +148,8 @@ ReceiptItemsView::~ReceiptItemsView() {
 }
 
 void ReceiptItemsView::adopt(std::unique_ptr<ReceiptItemsModel> model) {
+  // The line's page holds the old model too.
+  closeLine();
   // Rows hold the old model by reference: they go with it.
   for (auto& [id, row] : rowsByGroup_) {
     linesSection_->takeRow(row);
@@ -170,7 +182,7 @@ void ReceiptItemsView::build() {
       itemsViewNote(kit::interfaceText(
                         "Read from your photo. Check each item against the receipt before saving."),
                     ColorToken::inkSecondary);
-  proposedSection_->addRow(proposedNote_);
+  proposedSection_->addRow(itemsViewInset(proposedNote_));
   linesSection_ = form_->addSection(kit::interfaceText("Lines"));
   addItem_ = itemsViewButton(kit::interfaceText("Add an item"), "plus", ColorToken::accent);
   connect(addItem_, &QAbstractButton::clicked, this, [this] { addItem(); });
@@ -195,6 +207,9 @@ void ReceiptItemsView::build() {
   connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
   stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
   stack_->addToolbarItem(save_, kit::ToolbarPlacement::confirmation);
+  connect(stack_, &kit::SheetStack::popped, this, [this](QWidget* page) {
+    if (page == detail_.data()) closeLine();
+  });
   kit::setSheetSize(this, kit::SheetSize::managing);
   kit::sheetFrame(this, kMinimumWidth, kMinimumHeight);
   auto* outer = new QVBoxLayout(this);
@@ -238,29 +253,30 @@ QFuture<void> ReceiptItemsView::save() {
     return itemsViewDone();
   }
   ReceiptItemsModel* model = model_.get();
-  return deliverTo(this, model->save(store_, id), [this, id, model](bool stored) {
-    if (model != model_.get()) return;
-    if (!stored) {
-      isSaving_ = false;
-      refresh();
-      return;
-    }
-    std::vector<SuggestionKey> declines;
-    std::vector<PaperClaim> claims;
-    for (const AddedStack& stack : addedStacks_) {
-      declines.insert(declines.end(), stack.declines.begin(), stack.declines.end());
-      claims.insert(claims.end(), stack.papers.begin(), stack.papers.end());
-    }
-    if (!declines.empty()) store_.recordDeclinedSuggestions(std::move(declines));
-    // Each paper's own write; a failed one is reported and the rest attached.
-    if (!claims.empty()) store_.receipts().attachReceiptPapers(std::move(claims));
-    if (onSaved_) {
-      const OnSaved told = onSaved_;
-      told(model->savedItems(id));
-    }
-    isSaving_ = false;
-    close();
-  });
+  // The scanned papers go in the items' own write: saved together or not at
+  // all.
+  std::vector<PaperClaim> claims;
+  for (const AddedStack& stack : addedStacks_)
+    claims.insert(claims.end(), stack.papers.begin(), stack.papers.end());
+  return deliverTo(
+      this, model->save(store_, id, std::move(claims)), [this, id, model](bool stored) {
+        if (model != model_.get()) return;
+        if (!stored) {
+          isSaving_ = false;
+          refresh();
+          return;
+        }
+        std::vector<SuggestionKey> declines;
+        for (const AddedStack& stack : addedStacks_)
+          declines.insert(declines.end(), stack.declines.begin(), stack.declines.end());
+        if (!declines.empty()) store_.recordDeclinedSuggestions(std::move(declines));
+        if (onSaved_) {
+          const OnSaved told = onSaved_;
+          told(model->savedItems(id));
+        }
+        isSaving_ = false;
+        close();
+      });
 }
 
 void ReceiptItemsView::cancel() { close(); }
@@ -394,7 +410,31 @@ void ReceiptItemsView::addItem() {
 }
 
 void ReceiptItemsView::open(const SheetLine& line, bool editing) {
+  closeLine();
   openLine_ = LineDestination{line.id, editing};
+  auto* page =
+      new ReceiptLineDetailView(store_, *model_, line.id, categoryChoices(), currency_, editing);
+  detail_ = page;
+  connect(page, &ReceiptLineDetailView::lineGone, this, [this] { closeLine(); });
+  connect(page, &ReceiptLineDetailView::titleChanged, this, [this, page](const QString& title) {
+    if (detail_ == page && stack_->top() == page) stack_->setTopTitle(title);
+  });
+  stack_->push(page, page->title());
+  if (stack_->top() != page) return;
+  stack_->addToolbarItem(page->editButton(), kit::ToolbarPlacement::primary);
+  save_->hide();
+  cancel_->hide();
+}
+
+void ReceiptItemsView::closeLine() {
+  openLine_.reset();
+  if (!detail_) return;
+  ReceiptLineDetailView* page = detail_;
+  detail_ = nullptr;
+  if (page->editButton() != nullptr) page->editButton()->hide();
+  save_->show();
+  cancel_->show();
+  if (stack_->top() == page) stack_->pop();
 }
 
 void ReceiptItemsView::deleteLine(const SheetLine& line) {
@@ -491,6 +531,8 @@ void ReceiptItemsView::showLines() {
           [self](const SheetLine& line) {
             if (self) self->deleteLine(line);
           });
+      // The sheet's margin, as its other rows have.
+      row->setContentsMargins(16, 4, 16, 4);
     }
     const auto& rows = linesSection_->rows();
     if (at >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(at)] != row) {
@@ -552,8 +594,9 @@ void ReceiptItemsView::showReceipts() {
                       ColorToken::caution);
   }
   if (receiptsNote_ != nullptr) {
-    receiptsSection_->addRow(receiptsNote_);
-    receiptWidgets_.push_back(receiptsNote_);
+    QWidget* row = itemsViewInset(receiptsNote_);
+    receiptsSection_->addRow(row);
+    receiptWidgets_.push_back(row);
   }
 }
 
@@ -611,12 +654,12 @@ void ReceiptItemsView::showCategories() {
     unreadableNote_ = itemsViewNote(kit::interfaceText("“{amount}” isn’t a valid amount.",
                                                        {{"amount", unreadable->amountText}}),
                                     ColorToken::caution);
-    add(unreadableNote_);
+    add(itemsViewInset(unreadableNote_));
   }
   if (model_->firstNamelessLine() != nullptr) {
     namelessNote_ = itemsViewNote(
         kit::interfaceText("An item needs a name before it can be saved."), ColorToken::caution);
-    add(namelessNote_);
+    add(itemsViewInset(namelessNote_));
   }
   if (model_->followsLines()) {
     followsNote_ =
@@ -624,7 +667,7 @@ void ReceiptItemsView::showCategories() {
                                          "Move an item to another category and the money "
                                          "moves with it."),
                       ColorToken::inkSecondary);
-    add(followsNote_);
+    add(itemsViewInset(followsNote_));
     ReceiptItemsModel* model = model_.get();
     newCategory_ =
         new ReceiptNewCategoryButton(store_, [model](const Uuid& id) { model->addCategory(id); });

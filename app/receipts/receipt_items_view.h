@@ -3,8 +3,9 @@
 // lives), the receipts stored with it and those scanned here, and what each
 // category spends against its items, with the difference to accept. Save
 // hands the items to `onStage` for a transaction being entered, or stores
-// them through the items model and then records the scans' declines and
-// attaches their papers; Cancel drops everything. The sheet owns its items
+// them with the scanned papers in one write through the items model and
+// then records the scans' declines; Cancel drops everything. Opening a line
+// shows its page (ReceiptLineDetailView) over the sheet. The sheet owns its items
 // model; every read and write goes through the app model.
 #pragma once
 
@@ -25,6 +26,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/reference_operation_values.h"
 #include "app/receipts/receipt_items_model.h"
+#include "app/receipts/receipt_line_detail_view.h"
 #include "core/categories/suggestion_key.h"
 #include "core/money/currency_code.h"
 #include "core/receipts/pending_itemization.h"
@@ -120,7 +122,10 @@ class ReceiptItemsView : public QWidget {
   void removeStack(const AddedStack& stack);
   void addItem();
   void scanAnother();
+  // Shows the line's page over the sheet; going back closes it.
   void open(const ReceiptItemsModel::Line& line, bool editing);
+  void closeLine();
+  ReceiptLineDetailView* lineDetail() const noexcept { return detail_; }
   void deleteLine(const ReceiptItemsModel::Line& line);
 
   // What the sections are worked out from.
@@ -227,6 +232,7 @@ class ReceiptItemsView : public QWidget {
   QPointer<kit::AlertBox> failureAlert_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
   QPointer<kit::SheetHost> scanSheet_;
+  QPointer<ReceiptLineDetailView> detail_;
 };
 
 // Shows the items sheet over `over`, in the sheet chrome that carries the

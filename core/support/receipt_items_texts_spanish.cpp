@@ -41,6 +41,23 @@ constexpr Translation kSpanishReceiptItemsTexts[] = {
     {"this category", "esta categoría"},
     {"{count} receipts", "{count} tiques"},
     {"“{amount}” isn’t a valid amount.", "«{amount}» no es un importe válido."},
+    {"Adds up", "Cuadra"},
+    {"Cannot be checked: {reason}", "No se puede comprobar: {reason}"},
+    {"Discount, bag or deposit. Left out of price history.",
+     "Descuento, bolsa o depósito. Queda fuera del historial de precios."},
+    {"Done editing", "Terminar edición"},
+    {"How it is saved", "Cómo se guarda"},
+    {"Item", "Artículo"},
+    {"Nothing is saved until the items add up to what each category spent.",
+     "No se guarda nada hasta que los artículos sumen lo que gastó cada categoría."},
+    {"Nothing yet", "Nada todavía"},
+    {"On the receipt", "En el tique"},
+    {"Product or adjustment", "Producto o ajuste"},
+    {"The unit price on the receipt doesn’t match this total. It is kept as printed so you can "
+     "check it.",
+     "El precio unitario del tique no coincide con este total. Se conserva tal como está impreso "
+     "para que puedas comprobarlo."},
+    {"Unit price", "Precio unitario"},
 };
 
 }  // namespace

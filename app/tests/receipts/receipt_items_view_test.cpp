@@ -296,6 +296,47 @@ TEST_F(ItemsSheet, AScanOfTwoPapersAddsOneStackThatGoesWithItsLines) {
   EXPECT_TRUE(view->addedStacks().empty());
 }
 
+TEST_F(ItemsSheet, ScannedPapersAreStoredInTheItemsOwnWriteOrNotAtAll) {
+  const auto scan = [&](std::optional<Money> stated) {
+    StagedPaper paper{.id = Uuid::random(), .statedTotal = stated};
+    for (const auto& [text, minor] :
+         std::vector<std::pair<std::string, std::int64_t>>{{"BREAD", 700}, {"SOAP", 300}}) {
+      StagedReceiptLine line;
+      line.parts = {StagedReceiptLine::Part{
+          .id = Uuid::random(), .rawText = text, .quantityMilli = 1000, .lineTotal = euros(minor)}};
+      paper.lines.push_back(line);
+    }
+    StagedReceipt staged;
+    staged.papers = {paper};
+    view->addScannedReceipt(staged, {});
+    return paper.id;
+  };
+  // The papers' lines are stored on them, with the items.
+  const LedgerTransaction t = saveSplit();
+  loaded(ItemsSubject::saved(t.id));
+  const Uuid stored = scan(euros(1000));
+  ASSERT_TRUE(view->saveButton()->isEnabled());
+  waitFor(view->save());
+  ASSERT_TRUE(told.has_value());
+  ASSERT_EQ(s.environment.receiptPapers.receipts(t.id).size(), 1u);
+  EXPECT_EQ(s.environment.receiptPapers.lines(stored).size(), 2u);
+
+  // A paper the transaction refuses (its total in another currency): the
+  // items are not stored either, and the sheet stays open with the failure.
+  told.reset();
+  const LedgerTransaction other = saveSplit();
+  loaded(ItemsSubject::saved(other.id));
+  scan(Money(1000, CurrencyCode::usd()));
+  ASSERT_TRUE(view->saveButton()->isEnabled());
+  waitFor(view->save());
+  EXPECT_FALSE(told.has_value());
+  EXPECT_TRUE(s.environment.receiptLines->lines(other.id).empty());
+  EXPECT_TRUE(s.environment.receiptPapers.receipts(other.id).empty());
+  EXPECT_TRUE(view->model().failure().has_value());
+  EXPECT_FALSE(view->isSaving());
+  EXPECT_EQ(view->addedStacks().size(), 1u);
+}
+
 TEST_F(ItemsSheet, TheGroupsListTellsEachChangeAndTheRowsAreKept) {
   const LedgerTransaction t = saveSplit();
   s.environment.receiptLines->saveLines(

@@ -121,7 +121,8 @@ std::unique_ptr<QWidget> lineRowsPage(GalleryLanguage language) {
   return scene;
 }
 
-enum class ItemsSheetState { loading, full, failed };
+// `line` and `lineEditing`: the full sheet with its first line's page open.
+enum class ItemsSheetState { loading, full, failed, line, lineEditing };
 
 std::unique_ptr<QWidget> itemsSheetPage(GalleryLanguage language, ItemsSheetState state) {
   auto scene = std::make_unique<ItemsScene>(language);
@@ -163,6 +164,16 @@ std::unique_ptr<QWidget> itemsSheetPage(GalleryLanguage language, ItemsSheetStat
   scene->settle();
   if (state == ItemsSheetState::failed && view->failureAlert() != nullptr)
     scene->layers().setOver(view->failureAlert());
+  if ((state == ItemsSheetState::line || state == ItemsSheetState::lineEditing) &&
+      !view->model().lines().empty()) {
+    // Two at a printed price of one that does not match, on the page.
+    ItemsLine milk = view->model().lines().front();
+    milk.quantityMilli = 2000;
+    milk.unitPrice = itemsEuros(170);
+    view->model().update(milk);
+    view->open(milk, state == ItemsSheetState::lineEditing);
+    scene->settle();
+  }
   return scene;
 }
 
@@ -179,6 +190,8 @@ std::vector<GalleryPage> receiptItemsPages() {
       sheetGalleryPage("receipt-items-loading", ItemsSheetState::loading),
       sheetGalleryPage("receipt-items-full", ItemsSheetState::full),
       sheetGalleryPage("receipt-items-failed", ItemsSheetState::failed),
+      sheetGalleryPage("receipt-line-detail", ItemsSheetState::line),
+      sheetGalleryPage("receipt-line-detail-editing", ItemsSheetState::lineEditing),
   };
 }
 
