@@ -10,12 +10,13 @@
 //
 // Measured (the -O1 build of scripts/build, offscreen, a machine busy with
 // other builds; medians of 3, wall time):
-//   BM_ItemsSheetEditToRepaint  52.8 ms (over the 16 ms aim: about 22 ms go
-//                               to the lines section, where each of the
-//                               300 kept rows works out the sheet's
-//                               category choices again to see whether it
-//                               changed; the rest is laying out and
-//                               painting the form of 300 row widgets)
+//   BM_ItemsSheetEditToRepaint  42.6 ms (over the 16 ms aim; 52.8 ms while
+//                               each of the 300 kept rows worked out the
+//                               sheet's category choices again, now worked
+//                               out once per change; what is left is the
+//                               form of 300 row widgets laid out again and
+//                               painted, with its two lower sections made
+//                               again)
 //   BM_ItemsSheetGroups          0.13 ms
 //   BM_ItemsSheetAmounts         0.25 ms (the line's write included)
 #include <benchmark/benchmark.h>

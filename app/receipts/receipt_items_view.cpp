@@ -512,6 +512,8 @@ void ReceiptItemsView::showLines() {
   std::map<std::string, ReceiptLineGroupRow*> kept;
   groupRows_.clear();
   int at = 0;
+  // Alike for every row: worked out once, not once a row.
+  const ReceiptLineRow::CategoryOffer offer = ReceiptLineRow::categoryOffer(store_, *model_);
   const QPointer self(this);
   for (const ReceiptItemsModel::Group& group : groups_.groups()) {
     ReceiptLineGroupRow* row = nullptr;
@@ -521,7 +523,7 @@ void ReceiptItemsView::showLines() {
       if (row->group() != group)
         row->setGroup(group);
       else
-        for (ReceiptLineRow* line : row->lineRows()) line->setLine(line->line());
+        for (ReceiptLineRow* line : row->lineRows()) line->setLine(line->line(), &offer);
     } else {
       row = new ReceiptLineGroupRow(
           store_, *model_, group, currency_,

@@ -103,9 +103,27 @@ ReceiptLineRow::~ReceiptLineRow() {
     if (sheet != nullptr) sheet->close();
 }
 
-void ReceiptLineRow::setLine(Line line) {
+ReceiptLineRow::CategoryOffer ReceiptLineRow::categoryOffer(CofferStore& store,
+                                                            const ReceiptItemsModel& model) {
+  CategoryOffer offer{.followsLines = model.followsLines()};
+  if (model.followsLines()) {
+    offer.choices = model.categories();
+    const std::vector<Category> options = store.receipts().receiptCategoryOptions();
+    offer.offersMore = std::any_of(options.begin(), options.end(), [&](const Category& option) {
+      return std::find(offer.choices.begin(), offer.choices.end(), option.id) ==
+             offer.choices.end();
+    });
+    return offer;
+  }
+  for (const auto& [category, amount] : model.categoryAmounts()) offer.choices.push_back(category);
+  std::sort(offer.choices.begin(), offer.choices.end(),
+            [](const Uuid& a, const Uuid& b) { return a.uuidString() < b.uuidString(); });
+  return offer;
+}
+
+void ReceiptLineRow::setLine(Line line, const CategoryOffer* offer) {
   line_ = std::move(line);
-  if (drawn_ == drawnNow()) return;
+  if (drawn_ == drawnNow(offer)) return;
   build();
 }
 
@@ -114,21 +132,11 @@ bool ReceiptLineRow::isWholeUnits() const {
 }
 
 std::vector<Uuid> ReceiptLineRow::categoryChoices() const {
-  if (model_.followsLines()) return model_.categories();
-  std::vector<Uuid> choices;
-  for (const auto& [category, amount] : model_.categoryAmounts()) choices.push_back(category);
-  std::sort(choices.begin(), choices.end(),
-            [](const Uuid& a, const Uuid& b) { return a.uuidString() < b.uuidString(); });
-  return choices;
+  return categoryOffer(store_, model_).choices;
 }
 
 bool ReceiptLineRow::offersMoreCategories() const {
-  if (!model_.followsLines()) return false;
-  const std::vector<Uuid> choices = categoryChoices();
-  const std::vector<Category> options = store_.receipts().receiptCategoryOptions();
-  return std::any_of(options.begin(), options.end(), [&](const Category& option) {
-    return std::find(choices.begin(), choices.end(), option.id) == choices.end();
-  });
+  return categoryOffer(store_, model_).offersMore;
 }
 
 std::optional<ProductMatch> ReceiptLineRow::shownProposal() const {
@@ -138,13 +146,11 @@ std::optional<ProductMatch> ReceiptLineRow::shownProposal() const {
   return found->second;
 }
 
-ReceiptLineRow::Drawn ReceiptLineRow::drawnNow() const {
+ReceiptLineRow::Drawn ReceiptLineRow::drawnNow(const CategoryOffer* offer) const {
   return Drawn{.line = line_,
                .proposal = shownProposal(),
                .productName = model_.productName(line_),
-               .choices = categoryChoices(),
-               .offersMore = offersMoreCategories(),
-               .followsLines = model_.followsLines()};
+               .offer = offer != nullptr ? *offer : categoryOffer(store_, model_)};
 }
 
 void ReceiptLineRow::build() {

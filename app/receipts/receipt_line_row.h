@@ -47,10 +47,21 @@ class ReceiptLineRow : public QWidget {
                  OnOpen onOpen, OnDelete onDelete, QWidget* parent = nullptr);
   ~ReceiptLineRow() override;
 
+  // What every row of one sheet offers alike, worked out once per change
+  // by a presenter of many rows.
+  struct CategoryOffer {
+    std::vector<Uuid> choices;
+    bool offersMore = false;
+    bool followsLines = false;
+    friend bool operator==(const CategoryOffer&, const CategoryOffer&) = default;
+  };
+  static CategoryOffer categoryOffer(CofferStore& store, const ReceiptItemsModel& model);
+
   const Line& line() const noexcept { return line_; }
   // Takes the model's current copy of the line; draws again when the line,
-  // its proposal or the categories it offers changed.
-  void setLine(Line line);
+  // its proposal or the categories it offers changed. `offer`, when given,
+  // is the model's as it stands (categoryOffer), not worked out again.
+  void setLine(Line line, const CategoryOffer* offer = nullptr);
 
   // What the row works out from the line and the model.
   bool isWholeUnits() const;
@@ -98,12 +109,10 @@ class ReceiptLineRow : public QWidget {
     Line line;
     std::optional<ProductMatch> proposal;
     std::optional<std::string> productName;
-    std::vector<Uuid> choices;
-    bool offersMore = false;
-    bool followsLines = false;
+    CategoryOffer offer;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
-  Drawn drawnNow() const;
+  Drawn drawnNow(const CategoryOffer* offer = nullptr) const;
   void build();
   QWidget* textLine();
   QWidget* chipLine();
