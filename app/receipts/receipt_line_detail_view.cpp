@@ -25,6 +25,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/receipts/product_browser.h"
+#include "app/receipts/product_detail_view.h"
 #include "app/receipts/product_proposal_row.h"
 #include "app/receipts/quantity_stepper.h"
 #include "app/receipts/receipt_new_category_button.h"
@@ -184,7 +185,8 @@ ReceiptLineDetailView::ReceiptLineDetailView(CofferStore& store, ReceiptItemsMod
 }
 
 ReceiptLineDetailView::~ReceiptLineDetailView() {
-  if (browser_) browser_->close();
+  for (kit::SheetHost* sheet : {browser_.data(), productSheet_.data()})
+    if (sheet != nullptr) sheet->close();
   // Kept by the presenter's toolbar, it goes with the page.
   delete edit_.data();
 }
@@ -430,6 +432,7 @@ void ReceiptLineDetailView::fillSavedSection(const Line& line) {
   detailEmpty(productHolder_);
   productMenu_ = nullptr;
   productLabel_ = nullptr;
+  productButton_ = nullptr;
   proposal_ = nullptr;
   const std::optional<std::string> productName = model_.productName(line);
   if (isEditing_) {
@@ -452,7 +455,25 @@ void ReceiptLineDetailView::fillSavedSection(const Line& line) {
   if (productName) {
     productLabel_ =
         new KitLabel(QString::fromStdString(*productName), DetailStep::body, ColorToken::ink);
-    detailHolderLine(productHolder_)->addWidget(productLabel_);
+    const auto saved =
+        std::find_if(model_.products().begin(), model_.products().end(),
+                     [&](const Product& product) { return product.id == line.productID; });
+    // A product made on this sheet has no page until the sheet saves it.
+    if (saved == model_.products().end()) {
+      detailHolderLine(productHolder_)->addWidget(productLabel_);
+      return;
+    }
+    productButton_ = new kit::RowButton;
+    auto* pieces = new QHBoxLayout(productButton_);
+    pieces->setContentsMargins(0, 0, 0, 0);
+    pieces->setSpacing(8);
+    productLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pieces->addWidget(productLabel_);
+    pieces->addWidget(new kit::SymbolMark("chevron.right", 12, ColorToken::inkTertiary));
+    productButton_->setAccessibleName(productLabel_->text());
+    connect(productButton_, &QAbstractButton::clicked, this,
+            [this, product = *saved] { openProduct(product); });
+    detailHolderLine(productHolder_)->addWidget(productButton_);
     return;
   }
   const auto proposed = model_.proposals().find(line.id);
@@ -569,6 +590,11 @@ void ReceiptLineDetailView::browseProducts() {
       [model, drawn](const Uuid& id) { model->chooseProduct(id, drawn); },
       [model, drawn](const std::string& name) { model->linkProduct(name, drawn); });
   browser_ = presentProductBrowser(browser, this);
+}
+
+void ReceiptLineDetailView::openProduct(const Product& product) {
+  if (productSheet_) return;
+  productSheet_ = presentProductDetail(this, store_, {}, false, product, nullptr);
 }
 
 ProductBrowser* ReceiptLineDetailView::productBrowser() const {

@@ -90,6 +90,9 @@ class ReceiptLineDetailView : public QWidget {
   void stepQuantity(std::int64_t quantityMilli);
   void browseProducts();
   ProductBrowser* productBrowser() const;
+  // The page of a saved product the line is linked to.
+  void openProduct(const Product& product);
+  kit::SheetHost* productSheet() const noexcept { return productSheet_; }
 
   // The edit button; the presenter puts it in its toolbar's primary place.
   kit::PillButton* editButton() const noexcept { return edit_.data(); }
@@ -112,6 +115,8 @@ class ReceiptLineDetailView : public QWidget {
   kit::KitLabel* kindNote() const noexcept { return kindNote_; }
   kit::PopUpMenuButton* productMenu() const noexcept { return productMenu_; }
   kit::KitLabel* productLabel() const noexcept { return productLabel_; }
+  // Shown for a saved product: opens its page.
+  kit::RowButton* productButton() const noexcept { return productButton_; }
   ProductProposalRow* proposalRow() const noexcept { return proposal_; }
   kit::KitLabel* checkTitle() const noexcept { return checkTitle_; }
   // "Adds up", the caution when the check cannot be made, or a remainder.
@@ -140,6 +145,7 @@ class ReceiptLineDetailView : public QWidget {
   bool hadLine_ = false;
   QString shownTitle_;
   QPointer<kit::SheetHost> browser_;
+  QPointer<kit::SheetHost> productSheet_;
 
   // In the presenter's toolbar, which may go first.
   QPointer<kit::PillButton> edit_;
@@ -181,6 +187,7 @@ class ReceiptLineDetailView : public QWidget {
   kit::KitLabel* kindNote_ = nullptr;
   kit::PopUpMenuButton* productMenu_ = nullptr;
   kit::KitLabel* productLabel_ = nullptr;
+  kit::RowButton* productButton_ = nullptr;
   ProductProposalRow* proposal_ = nullptr;
   kit::KitLabel* checkTitle_ = nullptr;
   kit::KitLabel* checkValue_ = nullptr;

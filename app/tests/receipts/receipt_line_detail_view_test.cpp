@@ -14,6 +14,7 @@
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
+#include "app/receipts/product_detail_view.h"
 #include "app/receipts/product_proposal_row.h"
 #include "app/receipts/quantity_stepper.h"
 #include "app/receipts/receipt_items_view.h"
@@ -259,6 +260,11 @@ TEST_F(LineDetail, TheProductRowLinksProposesAndDeclines) {
   EXPECT_EQ(now().productID, milk.id);
   EXPECT_EQ(page->proposalRow(), nullptr);
   EXPECT_EQ(page->productLabel()->text(), QStringLiteral("Milk"));
+  // A saved product: its page opens from the row.
+  ASSERT_NE(page->productButton(), nullptr);
+  page->productButton()->click();
+  ASSERT_NE(page->productSheet(), nullptr);
+  EXPECT_NE(page->productSheet()->findChild<ProductDetailView*>(), nullptr);
 
   show({line("MILK", "1.20")}, false);
   model.setProposals({{now().id, ProductMatch{.productID = milk.id}}});
@@ -282,6 +288,13 @@ TEST_F(LineDetail, TheProductRowLinksProposesAndDeclines) {
                                   "See all products…"}));
   run(page->productMenuEntries(), "Don’t link to a product");
   EXPECT_EQ(now().productID, std::nullopt);
+
+  // A product made on this sheet, not saved yet: its name, and no page.
+  show({line("BREAD", "1.20")}, false);
+  model.linkProduct("BREAD", now());
+  ASSERT_EQ(model.invented().size(), 1u);
+  EXPECT_EQ(page->productLabel()->text(), QStringLiteral("BREAD"));
+  EXPECT_EQ(page->productButton(), nullptr);
 
   // A blank text: the title is "Item" and creating links nothing.
   show({line("   ", "1.20")}, true);
