@@ -22,20 +22,24 @@
 // Targets: 400 rows < 50 ms, 5,000 rows < 100 ms, overview < 200 ms.
 //
 // Measured (the -O1 build of scripts/build, shared machine at load average
-// 18 to 26, so rough; 20 commits each), 100,000 transactions, p50 / p95:
+// 12 to 20; 20 commits each), 100,000 transactions, p50 / p95 in ms:
 //                      alone          back to back   reload   screen (p50)
-//   list, 400 rows     395 /   683    401 / 522      385      9.6 ms
-//   list, 5,000 rows   464 /   763    431 / 561      422      9.5 ms
-//   overview figures   747 /   925    780 / 999      438      295 ms
-//   shared expenses    313 /   380    328 / 425      310      3.6 ms
-//   editor's pickers   694 / 1,305    616 / 858      353      343 ms
-// The commit itself takes 3.5 to 6.6 ms. Nearly all of the rest is the
-// reload up to the revision, which after a saved transaction still reads the
-// balances with the net-worth trend and today's summary, the 400 newest
-// rows, the subscriptions and the alerts (both from the recurrence
-// observations); the reference data is no longer read again. The pickers'
-// own part is the recent accounts and payees (the recent accounts count the
-// uses of accounts tied on their last day); the overview's, its figures.
+//   list, 400 rows      79 /  84       80 /  87       76       3.5
+//   list, 5,000 rows   169 / 188      171 / 177       76      92
+//   overview figures   154 / 164      161 / 170       80      74
+//   shared expenses     78 /  80       81 /  83       77       0.7
+//   editor's pickers   199 / 219      228 / 243       77     122
+// (at the same load before the reload's reads ran side by side: 136, 193,
+// 209, 137 and 275 alone, the reload about 125.) The commit itself takes
+// about 2 ms. The reload after a saved transaction reads the balances with
+// the net-worth trend and today's summary (about 55 ms), the 400 newest rows
+// (9), the subscriptions (22) and the alerts (42), the last two each from
+// the recurrence observations; the four start together on the store's two
+// threads and land in that order. Keeping the balances and trend up to date
+// from the commit instead of reading them again would meet the list's
+// targets. The pickers' own part is the recent accounts and payees (the
+// recent accounts count the uses of accounts tied on their last day); the
+// overview's, its figures; the 5,000 rows', their read.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -268,9 +268,14 @@ class CofferStore : public QObject {
   // Only the reads of `scope` (each guarded by its own table).
   QFuture<void> loadReferenceData(AppEnvironment environment,
                                   ReloadScope scope = ReloadScope::everything());
-  QFuture<void> loadAccounts(AppEnvironment environment);
-  QFuture<void> loadRows(AppEnvironment environment);
-  QFuture<void> loadAlerts(AppEnvironment environment);
+  // These three start reading at once and take their answer in only once
+  // `after` finished, so a reload's reads run side by side and land in order.
+  QFuture<void> loadAccounts(AppEnvironment environment,
+                             QFuture<void> after = QtFuture::makeReadyFuture());
+  QFuture<void> loadRows(AppEnvironment environment,
+                         QFuture<void> after = QtFuture::makeReadyFuture());
+  QFuture<void> loadAlerts(AppEnvironment environment,
+                           QFuture<void> after = QtFuture::makeReadyFuture());
   // The categories used most, last in a reload: grouping every categorised
   // entry takes most of a reload on a long ledger, and only the pickers'
   // suggestions wait for it.

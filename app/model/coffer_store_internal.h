@@ -49,6 +49,13 @@ auto inBackground(CofferStore& store, Work work) {
                            [work = std::move(work)]() mutable { return attempt(work); });
 }
 
+// The answer of `read` once `first` finished too, on the store's thread: a
+// read started beside others whose answers land before it.
+template <class T>
+QFuture<T> landingAfter(CofferStore& store, QFuture<void> first, QFuture<T> read) {
+  return first.then(&store, [read]() mutable { return read; }).unwrap();
+}
+
 // A future that is already finished with `value`.
 template <class T>
 QFuture<T> ready(T value) {

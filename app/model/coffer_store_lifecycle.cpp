@@ -243,16 +243,18 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
             })
       .unwrap()
       .then(this,
-            step(ReloadRead::accounts, [this](const AppEnvironment& e) { return loadAccounts(e); }))
-      .unwrap()
-      .then(this, step(ReloadRead::rows, [this](const AppEnvironment& e) { return loadRows(e); }))
-      .unwrap()
-      .then(this,
-            step(ReloadRead::subscriptions,
-                 [this](const AppEnvironment& e) { return commitments_.refreshSubscriptions(e); }))
-      .unwrap()
-      .then(this,
-            step(ReloadRead::alerts, [this](const AppEnvironment& e) { return loadAlerts(e); }))
+            [this, environment, sequence, scope]() {
+              if (isSuperseded(environment, sequence)) return readyVoid();
+              // The ledger's reads start together, so the pool runs them side
+              // by side, and land in this order (the rows name accounts).
+              QFuture<void> landed = readyVoid();
+              if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
+              if (readsNow(scope, ReloadRead::rows)) landed = loadRows(environment, landed);
+              if (readsNow(scope, ReloadRead::subscriptions))
+                landed = commitments_.refreshSubscriptions(environment, landed);
+              if (readsNow(scope, ReloadRead::alerts)) landed = loadAlerts(environment, landed);
+              return landed;
+            })
       .unwrap()
       .then(this,
             [this, environment, sequence, scope] {

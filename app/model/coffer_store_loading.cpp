@@ -209,10 +209,11 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadS
       .unwrap();
 }
 
-QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
+QFuture<void> CofferStore::loadAccounts(AppEnvironment environment, QFuture<void> after) {
   const CalendarDate day = today_;
-  return inBackground(*this,
-                      [environment, day]() mutable { return readAccounts(environment, day); })
+  auto read =
+      inBackground(*this, [environment, day]() mutable { return readAccounts(environment, day); });
+  return store_internal::landingAfter(*this, std::move(after), std::move(read))
       .then(this, [this](store_internal::Attempt<AccountReads> outcome) {
         AccountReads r = std::move(*outcome.value);
         if (r.balances) {
@@ -251,21 +252,21 @@ QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
       });
 }
 
-QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
+QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> after) {
   struct RowsRead {
     std::vector<LedgerTransaction> transactions;
     TagMap tags;
   };
-  return inBackground(*this,
-                      [environment]() {
-                        TransactionFilter filter = allTimeFilter();
-                        filter.limit = 400;
-                        RowsRead read;
-                        read.transactions = environment.transactions->filteredTransactions(filter);
-                        read.tags = environment.tags->tagsByTransaction(
-                            loadedTransactionIDs(read.transactions));
-                        return read;
-                      })
+  auto read = inBackground(*this, [environment]() {
+    TransactionFilter filter = allTimeFilter();
+    filter.limit = 400;
+    RowsRead rows;
+    rows.transactions = environment.transactions->filteredTransactions(filter);
+    rows.tags = environment.tags->tagsByTransaction(loadedTransactionIDs(rows.transactions));
+    return rows;
+  });
+  // The rows name accounts and categories: they land after those.
+  return store_internal::landingAfter(*this, std::move(after), std::move(read))
       .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
         if (!outcome.value) {
           logStoreFailure("transaction load failed");
@@ -410,15 +411,14 @@ QFuture<std::optional<std::set<Uuid>>> CofferStore::accountsWithTransactions() {
       });
 }
 
-QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
+QFuture<void> CofferStore::loadAlerts(AppEnvironment environment, QFuture<void> after) {
   const CalendarDate day = today_;
-  return inBackground(*this,
-                      [environment, day]() {
-                        const AlertLoader loader{environment.reports,     environment.schedules,
-                                                 environment.suggestions, environment.budgets,
-                                                 environment.accounts,    environment.categories};
-                        return loader.load(day, environment.baseCurrency);
-                      })
+  auto read = inBackground(*this, [environment, day]() {
+    const AlertLoader loader{environment.reports, environment.schedules, environment.suggestions,
+                             environment.budgets, environment.accounts,  environment.categories};
+    return loader.load(day, environment.baseCurrency);
+  });
+  return store_internal::landingAfter(*this, std::move(after), std::move(read))
       .then(this, [this](store_internal::Attempt<std::vector<LedgerAlert>> outcome) {
         if (!outcome.value) {
           logStoreFailure("alert detection failed");

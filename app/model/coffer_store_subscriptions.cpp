@@ -7,6 +7,7 @@ namespace coffer {
 
 using store_internal::Attempt;
 using store_internal::inBackground;
+using store_internal::landingAfter;
 using store_internal::readyVoid;
 
 namespace {
@@ -27,13 +28,14 @@ bool isActiveSpending(const ScheduledTransaction& schedule) {
 
 }  // namespace
 
-QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment) {
-  return inBackground(store_,
-                      [environment, day = store_.today_, schedules = store_.schedules()] {
-                        return DetectedSubscriptions::load(*environment.schedules,
-                                                           *environment.reports, day,
-                                                           environment.baseCurrency, schedules);
-                      })
+QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment,
+                                                     QFuture<void> after) {
+  auto read =
+      inBackground(store_, [environment, day = store_.today_, schedules = store_.schedules()] {
+        return DetectedSubscriptions::load(*environment.schedules, *environment.reports, day,
+                                           environment.baseCurrency, schedules);
+      });
+  return landingAfter(store_, std::move(after), std::move(read))
       .then(&store_, [this](Attempt<std::vector<SubscriptionCandidate>> outcome) {
         if (!outcome.value) {
           store_.logStoreFailure("subscription detection failed");

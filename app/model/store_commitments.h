@@ -26,7 +26,9 @@ class StoreCommitments {
   StoreCommitments& operator=(const StoreCommitments&) = delete;
 
   // Spotted subscriptions (coffer_store_subscriptions.cpp).
-  QFuture<void> refreshSubscriptions(AppEnvironment environment);
+  // Takes its answer in once `after` finished, as the store's loaders.
+  QFuture<void> refreshSubscriptions(AppEnvironment environment,
+                                     QFuture<void> after = QtFuture::makeReadyFuture());
   std::vector<SubscriptionCandidate> liveSubscriptions() const;
   std::vector<SubscriptionCandidate> dormantSubscriptions() const;
   std::int64_t subscriptionCount() const;
