@@ -13,10 +13,14 @@
 //   BM_ItemsSheetEditToRepaint  42.6 ms (over the 16 ms aim; 52.8 ms while
 //                               each of the 300 kept rows worked out the
 //                               sheet's category choices again, now worked
-//                               out once per change; what is left is the
-//                               form of 300 row widgets laid out again and
-//                               painted, with its two lower sections made
-//                               again)
+//                               out once per change; of what is left,
+//                               the write and the sections drawn again
+//                               take 2.4 ms, the paint 2.2 ms and the
+//                               event pass after the edit about 30 ms: the
+//                               edited row's widgets and the two lower
+//                               sections made again, and the form of 300
+//                               row widgets laid out again; a list with a
+//                               delegate for the lines would meet the aim)
 //   BM_ItemsSheetGroups          0.13 ms
 //   BM_ItemsSheetAmounts         0.25 ms (the line's write included)
 #include <benchmark/benchmark.h>
