@@ -13,6 +13,7 @@
 #include "app/importexport/import_reading_sections.h"
 #include "app/importexport/import_undo_section.h"
 #include "app/importexport/statement_import_model.h"
+#include "app/importexport/statement_preview_list.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
@@ -221,6 +222,10 @@ void ImportView::build() {
   countsSection_->addRow(failuresRow_);
 
   previewSection_ = form_->addSection(kit::interfaceText("Preview"));
+  previewList_ = new StatementPreviewList;
+  previewSection_->addRow(previewList_);
+  connect(&previewList_->rows(), &StatementPreviewModel::toggleRequested, this,
+          [this](std::size_t index) { model_->toggle(index); });
   skippedSection_ = form_->addSection(kit::interfaceText("Skipped"));
   kit::formChrome(form_);
 
@@ -342,10 +347,11 @@ void ImportView::refreshPlan() {
   countsSection_->setVisible(plan.has_value());
   previewSection_->setVisible(plan && !plan->candidates.empty());
   skippedSection_->setVisible(plan && !plan->failures.empty());
-  import_view_parts::clearRows(*previewSection_);
   import_view_parts::clearRows(*skippedSection_);
-  previewRows_.clear();
-  if (!plan) return;
+  if (!plan) {
+    previewList_->rows().setRows({});
+    return;
+  }
   readyValue_->setText(QString::number(plan->selectedCount()));
   const std::int64_t duplicates = plan->duplicateCount();
   duplicatesRow_->setVisible(duplicates > 0);
@@ -356,35 +362,21 @@ void ImportView::refreshPlan() {
 
   const icu::Locale locale = interfaceLocale();
   const std::int64_t year = store_.today().year;
-  const std::size_t shown = std::min<std::size_t>(plan->candidates.size(), kPreviewRows);
-  for (std::size_t i = 0; i < shown; ++i) {
+  std::vector<StatementPreviewRow> rows;
+  rows.reserve(plan->candidates.size());
+  for (std::size_t i = 0; i < plan->candidates.size(); ++i) {
     const ImportCandidate& candidate = plan->candidates[i];
-    const QString payee =
-        candidate.payee ? QString::fromStdString(*candidate.payee) : kit::interfaceText("No payee");
-    auto* row = new ActionRow(payee, candidate.isSelected ? "checkmark.circle.fill" : "circle",
-                              candidate.isSelected ? ColorToken::accent : ColorToken::ink);
-    row->setCheckable(true);
-    row->setChecked(candidate.isSelected);
-    QString date = QString::fromStdString(shortLabel(candidate.date, locale, year));
-    if (candidate.isDuplicate) date += kit::interfaceText(": possible duplicate");
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 16, 0);
-    line->addStretch(1);
-    auto* dateLabel =
-        captionLabel(date, candidate.isDuplicate ? ColorToken::caution : ColorToken::inkSecondary);
-    dateLabel->setWordWrap(false);
-    dateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->addWidget(dateLabel, 0, Qt::AlignVCenter);
-    line->addSpacing(12);
-    auto* amount = new kit::AmountText(candidate.amount, kit::AmountText::Size::small, true);
-    amount->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->addWidget(amount, 0, Qt::AlignVCenter);
-    row->setAccessibleName(payee);
-    row->setAccessibleDescription(date);
-    connect(row, &QAbstractButton::clicked, this, [this, i] { model_->toggle(i); });
-    previewSection_->addRow(account_screens::rowFor(row));
-    previewRows_.push_back(row);
+    std::string date = shortLabel(candidate.date, locale, year);
+    if (candidate.isDuplicate) date += kit::interfaceText(": possible duplicate").toStdString();
+    rows.push_back(
+        {.index = i,
+         .payee = candidate.payee ? *candidate.payee : kit::interfaceText("No payee").toStdString(),
+         .date = std::move(date),
+         .amount = candidate.amount,
+         .isSelected = candidate.isSelected,
+         .isDuplicate = candidate.isDuplicate});
   }
+  previewList_->rows().setRows(std::move(rows));
   const std::size_t skipped = std::min<std::size_t>(plan->failures.size(), kSkippedLines);
   for (std::size_t i = 0; i < skipped; ++i) {
     const ImportFailure& failure = plan->failures[i];

@@ -1,7 +1,7 @@
 // The statement import sheet: the chosen file (its message, the chooser,
 // its format, records and columns), the account it goes into, the sections
-// that correct how it is read, and its plan: the counts, the first twelve
-// rows with their ticks and the first eight lines that could not be read;
+// that correct how it is read, and its plan: the counts, every row
+// with its tick (a scrolled list) and the first eight lines that could not be read;
 // the category, the payee decisions, the undo of the last import and the
 // import button, whose refusals point at what is missing. What it holds
 // lives in a StatementImportModel; the sheet lays it out.
@@ -24,6 +24,7 @@ class CofferStore;
 class ImportPayeeSection;
 class ImportUndoSection;
 class Navigator;
+class StatementPreviewList;
 
 namespace account_screens {
 class ActionRow;
@@ -41,7 +42,6 @@ class ImportView : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kPreviewRows = 12;
   static constexpr int kSkippedLines = 8;
 
   using Field = StatementImportModel::Field;
@@ -65,10 +65,8 @@ class ImportView : public QWidget {
   kit::FormSection* countsSection() const noexcept { return countsSection_; }
   kit::FormSection* previewSection() const noexcept { return previewSection_; }
   kit::FormSection* skippedSection() const noexcept { return skippedSection_; }
-  // The preview rows as shown, in plan order.
-  const std::vector<account_screens::ActionRow*>& previewRows() const noexcept {
-    return previewRows_;
-  }
+  // Every row of the plan with its tick, in plan order.
+  StatementPreviewList* previewList() const noexcept { return previewList_; }
 
   kit::PillButton* importButton() const noexcept { return import_; }
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
@@ -125,7 +123,7 @@ class ImportView : public QWidget {
   kit::KitLabel* failuresValue_ = nullptr;
   kit::FormSection* previewSection_ = nullptr;
   kit::FormSection* skippedSection_ = nullptr;
-  std::vector<account_screens::ActionRow*> previewRows_;
+  StatementPreviewList* previewList_ = nullptr;
   kit::PillButton* cancel_ = nullptr;
   kit::PillButton* import_ = nullptr;
   CategoryMenu* categoryMenu_ = nullptr;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListView>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "app/accounts/account_screens_internal.h"
 #include "app/importexport/import_reading_sections.h"
 #include "app/importexport/statement_import_model.h"
+#include "app/importexport/statement_preview_list.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
@@ -248,22 +251,35 @@ TEST_F(StatementImport, ScreenShowsEachStateOfTheFileAndItsPlan) {
   const std::vector<std::string> counts = texts(view.countsSection());
   EXPECT_NE(std::find(counts.begin(), counts.end(), "30"), counts.end());
   EXPECT_NE(std::find(counts.begin(), counts.end(), "10"), counts.end());
-  ASSERT_EQ(view.previewRows().size(), 12u);
-  EXPECT_EQ(view.previewRows()[0]->text(), "Shop 0");
+  // Every row is listed; twelve show and the rest scroll.
+  StatementPreviewModel& preview = view.previewList()->rows();
+  ASSERT_EQ(preview.rowCount(), 30);
+  EXPECT_EQ(preview.rows()[0].payee, "Shop 0");
+  EXPECT_EQ(view.previewList()->sizeHint().height(), 12 * view.previewList()->sizeHintForRow(0));
   EXPECT_EQ(view.skippedSection()->rows().size(), 8u);
   EXPECT_EQ(texts(view.skippedSection()).front().rfind("Line 32: ", 0), 0u);
 
-  // A tick of a row writes that candidate only.
-  view.previewRows()[1]->click();
-  EXPECT_FALSE(view.model().plan()->candidates[1].isSelected);
+  // A tick of a row writes that candidate only, past the twelfth too, by
+  // click or by key.
+  QListView* list = view.previewList();
+  list->scrollTo(preview.index(20));
+  ASSERT_TRUE(spinUntil([&] { return list->visualRect(preview.index(20)).isValid(); }));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(preview.index(20)).center());
+  EXPECT_FALSE(view.model().plan()->candidates[20].isSelected);
   EXPECT_EQ(view.model().plan()->selectedCount(), 29);
-  EXPECT_FALSE(view.previewRows()[1]->isChecked());
+  EXPECT_EQ(preview.index(20).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  list->setFocus();
+  list->setCurrentIndex(preview.index(1));
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_FALSE(view.model().plan()->candidates[1].isSelected);
+  EXPECT_EQ(view.model().plan()->selectedCount(), 28);
 
   // Failed: the message above, the file kept.
   view.model().readFile(file("empty.csv", ""));
   ASSERT_TRUE(spinUntil([&] { return settled(view.model()); }));
   EXPECT_TRUE(visible(view.fileMessage()));
-  EXPECT_EQ(view.previewRows().size(), 12u);
+  EXPECT_EQ(preview.rowCount(), 30);
 }
 
 TEST_F(StatementImport, ColumnMenusOfferEveryColumnAndWriteTheirField) {
