@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -104,10 +105,13 @@ TEST_F(AppImportModelTest, ANewCurrencySurveysAgainWhileImportWaits) {
   model.setTarget("Everyday", std::nullopt);
   ASSERT_TRUE(model.targets().empty());
 
-  model.setCurrency("usd");
-  // The survey is under way: Import is held back until it lands.
-  EXPECT_TRUE(model.isWorking());
-  EXPECT_FALSE(model.press());
+  {
+    testing::PoolHold hold(s.store.pool());
+    model.setCurrency("usd");
+    // The survey is under way: Import is held back until it lands.
+    EXPECT_TRUE(model.isWorking());
+    EXPECT_FALSE(model.press());
+  }
   ASSERT_TRUE(spinUntil([&] { return settled(model); }));
   // In dollars nothing matches "Everyday"; the chosen type stays.
   EXPECT_TRUE(model.targets().empty());
@@ -156,9 +160,12 @@ TEST_F(AppImportModelTest, ImportWritesOnceWithOwnersAndItsUndoGoesBackToChoosin
   ASSERT_TRUE(model.extras()[0].needsOwner());
   model.setOwner(0, "Savings box");
 
-  ASSERT_TRUE(model.press());
-  EXPECT_TRUE(model.isWorking());
-  EXPECT_FALSE(model.press());
+  {
+    testing::PoolHold hold(s.store.pool());
+    ASSERT_TRUE(model.press());
+    EXPECT_TRUE(model.isWorking());
+    EXPECT_FALSE(model.press());
+  }
   ASSERT_TRUE(spinUntil([&] { return settled(model); }));
   ASSERT_TRUE(model.outcome());
   EXPECT_EQ(model.outcome()->movements, 2);
