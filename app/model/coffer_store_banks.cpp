@@ -125,6 +125,14 @@ QFuture<bool> StoreBanks::setBankSpendingCategory(std::optional<Uuid> categoryID
       });
 }
 
+QFuture<bool> StoreBanks::saveBankLinks(Uuid connection, std::map<std::string, Uuid> links,
+                                        std::optional<Uuid> categoryID) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_,
+                      [banks = store_.environment_->banks, connection, links = std::move(links),
+                       categoryID]() mutable { banks.setLinks(connection, links, categoryID); });
+}
+
 QFuture<std::optional<std::vector<BankReader::AccountRead>>> StoreBanks::readBankConnection(
     Uuid connection) {
   if (!store_.environment_) return ready(std::optional<std::vector<BankReader::AccountRead>>());

@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QUrl>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ class StoreBanks {
                                                      std::string country,
                                                      std::optional<Uuid> renewing);
   QFuture<bool> setBankSpendingCategory(std::optional<Uuid> categoryID, BankConnection connection);
+  // The app account each bank account of the connection reads into (none
+  // for those without an entry) and its spending category, checked whole
+  // and stored in one write: a refused choice leaves every link as it was.
+  QFuture<bool> saveBankLinks(Uuid connection, std::map<std::string, Uuid> links,
+                              std::optional<Uuid> categoryID);
   QFuture<std::optional<std::vector<BankReader::AccountRead>>> readBankConnection(Uuid connection);
   QFuture<std::optional<BankReader::Summary>> importBankReads(
       std::vector<BankReader::AccountRead> reads, Uuid connection);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/model/bank_returns.h"
 #include "app/model/scan_request.h"
 #include "app/shell/application_identity.h"
 #include "platform/system_log.h"
@@ -125,7 +126,14 @@ void ApplicationInstance::Activate(const QVariantMap& platformData) {
 
 void ApplicationInstance::Open(const QStringList& uris, const QVariantMap& platformData) {
   if (isForeignCall()) return;
-  if (!uris.isEmpty()) logInstanceDebug("files to open ignored");
+  // A bank's answer comes as a "tallyfern:" address; files are not opened.
+  bool ignored = false;
+  for (qsizetype i = 0; i < uris.size(); ++i) {
+    const QString& uri = uris[i];
+    const bool usable = i < kLongestOpenList && uri.size() <= kLongestAddress;
+    if (!usable || !BankReturns::instance().deliver(QUrl(uri, QUrl::StrictMode))) ignored = true;
+  }
+  if (ignored) logInstanceDebug("files to open ignored");
   activate(platformData);
 }
 

@@ -36,6 +36,9 @@ class ApplicationInstance : public QObject, protected QDBusContext {
   static constexpr const char* kScanReceiptAction = "scan-receipt";
   static constexpr const char* kLogCategory = "shell";
   static constexpr std::chrono::milliseconds kForwardTimeout{10000};
+  // Open takes at most this many addresses, each at most this long.
+  static constexpr qsizetype kLongestOpenList = 4;
+  static constexpr qsizetype kLongestAddress = 4096;
 
   // Where the instance answers; ApplicationIdentity's names unless a test
   // gives its own.
@@ -75,8 +78,8 @@ class ApplicationInstance : public QObject, protected QDBusContext {
  public slots:
   // org.freedesktop.Application.
   Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
-  // The program opens no files: the window comes to the front, the
-  // addresses are dropped.
+  // The program opens no files: the window comes to the front, a bank's
+  // "tallyfern:" answer goes to BankReturns, other addresses are dropped.
   Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData);
   Q_SCRIPTABLE void ActivateAction(const QString& actionName, const QVariantList& parameter,
                                    const QVariantMap& platformData);

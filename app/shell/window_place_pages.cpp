@@ -1,5 +1,6 @@
 #include "app/shell/window_place_pages.h"
 
+#include "app/banks/banks_view.h"
 #include "app/budget/budget_view.h"
 #include "app/commitments/commitments_page.h"
 #include "app/currencies/rates_view.h"
@@ -23,6 +24,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
     };
   }
   addLibraryPlaces(pages, settings, std::move(screens));
+  addBanksPlace(pages);
   addSharingPlace(pages);
   addDocumentsPlace(pages);
   addInvestmentsPlace(pages);

@@ -154,10 +154,11 @@ std::string categoryText(Connection& db, const Uuid& category) {
   return row.step() ? row.text(0) : id;
 }
 
+// `carry`: links without an account take the stored mapping (carryOver).
 BankConnection saveInside(Connection& db, BankConnection connection, Timestamp now,
-                          const std::optional<std::string>& keepAsSet) {
+                          const std::optional<std::string>& keepAsSet, bool carry = true) {
   std::optional<StoredConnection> stored = storedConnection(db, connection.id);
-  if (stored) carryOver(connection, stored->connection, keepAsSet);
+  if (stored && carry) carryOver(connection, stored->connection, keepAsSet);
   BankConnectionRecord record = BankConnectionRecord::fromConnection(connection, now);
   if (stored) record.id = stored->idText;
   const std::map<Uuid, std::string> accountTexts = checkLinks(db, connection, record.id);
@@ -235,6 +236,27 @@ void SqlBankRepository::setLinkedAccount(const std::string& bankAccountID, const
   link->accountID = accountID;
   database.writer().write(
       [&](Connection& db) { saveInside(db, *stored, timestampNow(), bankAccountID); });
+}
+
+void SqlBankRepository::setLinks(const Uuid& connectionID, const std::map<std::string, Uuid>& links,
+                                 const std::optional<Uuid>& categoryID) {
+  database.writer().write([&](Connection& db) {
+    std::optional<StoredConnection> stored = storedConnection(db, connectionID);
+    if (!stored) throw BankConnectionError(BankConnectionError::Unknown{connectionID});
+    BankConnection connection = stored->connection;
+    for (const auto& [bankAccount, account] : links) {
+      const bool known = std::any_of(
+          connection.accounts.begin(), connection.accounts.end(),
+          [&](const BankAccountLink& link) { return link.bankAccountID == bankAccount; });
+      if (!known) throw BankConnectionError(BankConnectionError::Unknown{connectionID});
+    }
+    for (BankAccountLink& link : connection.accounts) {
+      auto chosen = links.find(link.bankAccountID);
+      link.accountID = chosen == links.end() ? std::nullopt : std::optional<Uuid>(chosen->second);
+    }
+    connection.spendingCategoryID = categoryID;
+    saveInside(db, connection, timestampNow(), std::nullopt, false);
+  });
 }
 
 void SqlBankRepository::setSpendingCategory(const std::optional<Uuid>& categoryID,

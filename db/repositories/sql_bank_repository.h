@@ -12,6 +12,7 @@
 // Identifiers are written as the canonical upper-case UUID text.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,14 @@ class SqlBankRepository {
   // there.
   void setLinkedAccount(const std::string& bankAccountID, const Uuid& connectionID,
                         const std::optional<Uuid>& accountID);
+  // Every bank account of the connection reads into the account `links`
+  // gives it, or into none when it has no entry, and the connection's
+  // spending category becomes `categoryID`: all checked first, then stored
+  // in one write, so a refusal leaves every stored link as it was.
+  // BankConnectionError Unknown when the connection is not there or `links`
+  // names a bank account it does not have.
+  void setLinks(const Uuid& connectionID, const std::map<std::string, Uuid>& links,
+                const std::optional<Uuid>& categoryID);
   // BankConnectionError Unknown when there is no such connection.
   void setSpendingCategory(const std::optional<Uuid>& categoryID, const Uuid& connectionID);
   // A missing connection is no error.

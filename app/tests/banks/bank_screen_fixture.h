@@ -18,9 +18,13 @@
 #include <vector>
 
 #include "app/kit/sheet_host.h"
+#include "app/model/bank_returns.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
+#include "db/keys/bank_key.h"
+#include "db/repositories/sql_bank_repository.h"
+#include "db/tests/support/ledger_seed.h"
 #include "platform/memory_secret_store.h"
 #include "services/banks/bank_client.h"
 #include "services/banks/bank_panel.h"
@@ -88,6 +92,37 @@ class BankScreenTest : public ::testing::Test {
       seen.push_back(r.method + " " + r.target.substr(0, r.target.find('?')));
     return seen;
   }
+
+  SqlBankRepository banks() { return SqlBankRepository(s.space.database); }
+  // An application registered with this device's key.
+  void storeApplication() {
+    BankKey::loadOrCreate(secrets);
+    banks().setApplicationID(kApplicationID, timestampNow());
+  }
+  BankConnection storeConnection(std::vector<BankAccountLink> links, std::optional<Uuid> category,
+                                 Timestamp validUntil = timestampNow() +
+                                                        std::chrono::hours(24 * 90),
+                                 std::string bank = "Banco X") {
+    BankConnection c;
+    c.id = Uuid::random();
+    c.bankName = std::move(bank);
+    c.country = "ES";
+    c.sessionID = "SESSION-1";
+    c.validUntil = validUntil;
+    c.spendingCategoryID = category;
+    c.accounts = std::move(links);
+    return banks().saveConnection(c, timestampNow());
+  }
+  // Accounts and categories stored, then the app model reloaded.
+  void seed(const std::vector<Account>& accounts, const std::vector<Category>& categories) {
+    s.space.write([&](Connection& db) {
+      for (const Account& account : accounts) seedAccount(db, account);
+      for (const Category& category : categories) seedCategory(db, category);
+    });
+    waitFor(s.store.reload());
+  }
+
+  static constexpr const char* kApplicationID = "3f2504e0-4f89-11d3-9a0c-0305e82c3301";
 
   StoreSpace s;
   MemorySecretStore secrets;
