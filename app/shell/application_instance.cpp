@@ -80,13 +80,19 @@ ApplicationInstance::Claim ApplicationInstance::claim() {
 
 void ApplicationInstance::take(const LaunchRequest& request) {
   if (request.scanReceipt) ScanReceiptIntent::perform(scanRequest_);
+  if (!request.bankAnswer.isEmpty())
+    BankReturns::instance().deliver(QUrl(request.bankAnswer, QUrl::StrictMode));
 }
 
 bool ApplicationInstance::forward(QDBusConnection bus, const Address& address,
                                   const LaunchRequest& request, std::chrono::milliseconds timeout) {
   if (!bus.isConnected()) return false;
   QDBusMessage call;
-  if (request.scanReceipt) {
+  if (!request.bankAnswer.isEmpty()) {
+    call = QDBusMessage::createMethodCall(address.service, address.path, QLatin1String(kInterface),
+                                          QStringLiteral("Open"));
+    call << QStringList{request.bankAnswer} << QVariant::fromValue(request.platformData);
+  } else if (request.scanReceipt) {
     call = QDBusMessage::createMethodCall(address.service, address.path, QLatin1String(kInterface),
                                           QStringLiteral("ActivateAction"));
     call << QString::fromLatin1(kScanReceiptAction) << QVariant::fromValue(QVariantList())

@@ -36,9 +36,8 @@ class ApplicationInstance : public QObject, protected QDBusContext {
   static constexpr const char* kScanReceiptAction = "scan-receipt";
   static constexpr const char* kLogCategory = "shell";
   static constexpr std::chrono::milliseconds kForwardTimeout{10000};
-  // Open takes at most this many addresses, each at most this long.
+  // Open takes at most this many addresses, each at most kLongestAddress.
   static constexpr qsizetype kLongestOpenList = 4;
-  static constexpr qsizetype kLongestAddress = 4096;
 
   // Where the instance answers; ApplicationIdentity's names unless a test
   // gives its own.

@@ -40,13 +40,18 @@ std::variant<LaunchRequest, LaunchRequest::Exit> LaunchRequest::parse(
     return Exit{parser.errorText() + QLatin1Char('\n') + helpOf(parser, arguments), 2};
   }
   if (parser.isSet(help) || parser.isSet(helpAll)) return Exit{helpOf(parser, arguments), 0};
-  if (!parser.positionalArguments().isEmpty()) {
+  const QStringList positional = parser.positionalArguments();
+  const bool bankAnswer =
+      positional.size() == 1 && positional.front().size() <= kLongestAddress &&
+      positional.front().startsWith(QLatin1String("tallyfern:"), Qt::CaseInsensitive);
+  if (!positional.isEmpty() && !bankAnswer) {
     return Exit{QStringLiteral("Tallyfern opens no files from the command line.\n") +
                     helpOf(parser, arguments),
                 2};
   }
   LaunchRequest request;
   request.scanReceipt = parser.isSet(scan);
+  if (bankAnswer) request.bankAnswer = positional.front();
   addToken(request.platformData, kActivationTokenKey, environment, "XDG_ACTIVATION_TOKEN");
   addToken(request.platformData, kStartupIDKey, environment, "DESKTOP_STARTUP_ID");
   return request;

@@ -190,6 +190,7 @@ std::vector<GalleryPage> overviewPiecePages();
 std::vector<GalleryPage> reconcilePages();
 // The bank application set-up sheet: e-mail, by hand, waiting, registering.
 std::vector<GalleryPage> bankSetupPages();
+std::vector<GalleryPage> bankPages();
 // The overview's pieces of spending against the usual, the merchants, what
 // wants attention, the calendar, the split and the day heat map: loading,
 // failed, empty and full; amounts hidden.

@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::overviewPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reconcilePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::bankSetupPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::bankPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewDetailPiecePages()) {
     pages.push_back(std::move(page));
   }

@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrent>
 #include <memory>
 
+#include "app/model/bank_returns.h"
 #include "app/model/scan_request.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
@@ -156,6 +157,30 @@ TEST_F(ApplicationInstanceTest, OnlyTheProgramsOwnActionIsTakenAndBadTokensAreDr
                 "unknown application action ignored", "application action with a parameter ignored",
                 "activation token dropped", "activation token dropped", "files to open ignored"}));
   for (const auto& line : log.lines("shell")) EXPECT_EQ(line.level, SystemLog::Level::debug);
+}
+
+TEST_F(ApplicationInstanceTest, OnlyABanksTallyfernAnswerIsPassedOnFromTheAddressesToOpen) {
+  const ApplicationInstance::Address at = testAddress();
+  startFirst(at);
+  std::vector<QUrl> answers;
+  QObject::connect(&BankReturns::instance(), &BankReturns::returned, running.get(),
+                   [&answers](const QUrl& answer) { answers.push_back(answer); });
+  callFromSecond(at, QStringLiteral("Open"),
+                 {QStringList{QStringLiteral("file:///tmp/x.pdf"),
+                              QStringLiteral("tallyfern://bank?state=app.1&code=C")},
+                  QVariant::fromValue(QVariantMap())});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers.front().query(), QStringLiteral("state=app.1&code=C"));
+  const QString flood = QStringLiteral("tallyfern://bank?code=") + QString(5000, QLatin1Char('x'));
+  callFromSecond(at, QStringLiteral("Open"),
+                 {QStringList{flood}, QVariant::fromValue(QVariantMap())});
+  EXPECT_EQ(answers.size(), 1u);
+  // A second start with the answer on its command line hands it over.
+  LaunchRequest launch;
+  launch.bankAnswer = QStringLiteral("tallyfern://bank?state=app.2&code=D");
+  EXPECT_TRUE(forwardFromSecond(at, launch));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers.back().query(), QStringLiteral("state=app.2&code=D"));
 }
 
 TEST_F(ApplicationInstanceTest, TheFirstStartsOwnScanRaisesTheFlag) {

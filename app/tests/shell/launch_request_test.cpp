@@ -34,6 +34,9 @@ TEST(LaunchRequestTest, ReadsTheCommandLine) {
       {"tallyfern --help-all", 0, false},
       {"tallyfern --no-such-option", 2, false},
       {"tallyfern receipt.pdf", 2, false},
+      {"tallyfern tallyfern://bank?state=app.1&code=C", -1, false},
+      {"tallyfern tallyfern://bank?code=C other", 2, false},
+      {"tallyfern https://bank.example/?code=C", 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -41,6 +44,8 @@ TEST(LaunchRequestTest, ReadsTheCommandLine) {
     if (c.exitStatus < 0) {
       ASSERT_TRUE(std::holds_alternative<LaunchRequest>(parsed));
       EXPECT_EQ(std::get<LaunchRequest>(parsed).scanReceipt, c.scanReceipt);
+      EXPECT_EQ(std::get<LaunchRequest>(parsed).bankAnswer.isEmpty(),
+                !QString::fromLatin1(c.line).contains(QLatin1String("tallyfern:")));
     } else {
       ASSERT_TRUE(std::holds_alternative<LaunchRequest::Exit>(parsed));
       const auto& exit = std::get<LaunchRequest::Exit>(parsed);
@@ -111,9 +116,17 @@ TEST(LaunchRequestTest, TheDesktopFilesScanActionStartsTheProgramWithTheScan) {
   EXPECT_EQ(scan[QStringLiteral("Name")], QLatin1String(ScanReceiptIntent::kTitle));
   EXPECT_FALSE(scan[QStringLiteral("Name[es]")].isEmpty());
 
-  const auto started = parseLine(entry[QStringLiteral("Exec")]);
+  // The launcher puts a bank's "tallyfern:" answer in place of %u, or nothing.
+  EXPECT_EQ(entry[QStringLiteral("MimeType")], QStringLiteral("x-scheme-handler/tallyfern;"));
+  QString exec = entry[QStringLiteral("Exec")];
+  ASSERT_TRUE(exec.endsWith(QLatin1String(" %u")));
+  const auto started = parseLine(QString(exec).replace(QLatin1String("%u"), QString()));
   ASSERT_TRUE(std::holds_alternative<LaunchRequest>(started));
   EXPECT_FALSE(std::get<LaunchRequest>(started).scanReceipt);
+  const auto answered =
+      parseLine(exec.replace(QLatin1String("%u"), QLatin1String("tallyfern://bank?code=C")));
+  ASSERT_TRUE(std::holds_alternative<LaunchRequest>(answered));
+  EXPECT_EQ(std::get<LaunchRequest>(answered).bankAnswer, QLatin1String("tallyfern://bank?code=C"));
   const auto scanned = parseLine(scan[QStringLiteral("Exec")]);
   ASSERT_TRUE(std::holds_alternative<LaunchRequest>(scanned));
   EXPECT_TRUE(std::get<LaunchRequest>(scanned).scanReceipt);
