@@ -36,7 +36,7 @@ namespace {
 
 using Ramp = kit::TypeRamp::Step;
 
-constexpr int kListRows = 8;
+constexpr int kListRows = 6;
 constexpr const char* kNotForThisRequest = "That answer was not for this request. Try again.";
 constexpr const char* kNoAccess = "The bank did not give access. Try again.";
 constexpr const char* kNotActivated =
@@ -207,6 +207,7 @@ BankConnectView::BankConnectView(CofferStore& store, std::optional<BankConnectio
     list_->setMouseTracking(true);
     list_->setAccessibleName(kit::interfaceText("Banks"));
     list_->setFixedHeight(BankRowDelegate::kRowHeight * kListRows);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     list_->viewport()->setAutoFillBackground(false);
     listSection_->addRow(list_);
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
@@ -506,8 +507,9 @@ void BankConnectView::refresh() {
   const bool idle = !working_.has_value();
   if (!renewing_) {
     const std::vector<BankAPI::Institution> shown = filteredBanks();
-    listSpinner_->setVisible(!banks_);
-    noBank_->setVisible(banks_ && shown.empty());
+    // The rows holding them go too, so no empty row is left.
+    listSpinner_->parentWidget()->setVisible(!banks_);
+    noBank_->parentWidget()->setVisible(banks_ && shown.empty());
     list_->setVisible(banks_ && !shown.empty());
     if (model_->banks() != shown) model_->setBanks(shown);
     model_->setWorking(working_);

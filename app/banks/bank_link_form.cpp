@@ -10,6 +10,7 @@
 #include "app/categories/category_menu.h"
 #include "app/categories/making_picker.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -227,8 +228,12 @@ BankLinkForm::BankLinkForm(CofferStore& store, BankConnection connection, bool i
           return found == links_.end() ? std::nullopt : std::optional<Uuid>(found->second);
         },
         [this, id](std::optional<Uuid> chosen) { setLink(id, chosen); }};
-    auto* picker = new AccountPicker(bankAccountLabel(link).toStdString(), binding,
-                                     offeredAccounts(link), {}, std::string("Do not read"), store_);
+    auto* picker = new AccountPicker("Bank account", binding, offeredAccounts(link), {},
+                                     std::string("Do not read"), store_);
+    // The row is titled by the bank account itself, which is data.
+    const QString label = bankAccountLabel(link);
+    if (kit::KitLabel* title = picker->row()->titleLabel()) title->setText(label);
+    picker->picker()->setAccessibleName(label);
     pickers_.push_back(picker);
     accounts->addRow(formRow(picker));
   }

@@ -41,23 +41,6 @@ kit::PillButton* pageButton(const QString& text, kit::PillButton::Kind kind) {
   return pressed;
 }
 
-// A sheet of the page: `content` under a bar with `title` and "Close".
-QWidget* closableSheet(QWidget* content, const QString& title) {
-  auto* sheet = new QWidget;
-  auto* stack = new kit::SheetStack(content, sheet);
-  stack->setTitle(title);
-  auto* close = pageButton(kit::interfaceText("Close"), kit::PillButton::Kind::glass);
-  close->setShortcut(QKeySequence::Cancel);
-  stack->addToolbarItem(close, kit::ToolbarPlacement::cancellation);
-  QObject::connect(close, &QAbstractButton::clicked, sheet, [sheet] { kit::dismissSheet(sheet); });
-  kit::setSheetSize(sheet, kit::SheetSize::managing);
-  kit::sheetFrame(sheet, BankConnectView::kMinimumWidth, BankConnectView::kMinimumHeight);
-  auto* outer = new QVBoxLayout(sheet);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(stack);
-  return sheet;
-}
-
 }  // namespace
 
 BanksView::BanksView(CofferStore& store, QWidget* parent)
@@ -166,7 +149,7 @@ void BanksView::read(const BankConnection& connection) {
     if (!guard.isNull()) kit::dismissSheet(guard.data());
   }));
   auto* host = new kit::SheetHost(
-      closableSheet(holder, QString::fromStdString(connection.bankName)), window());
+      closableBankSheet(holder, QString::fromStdString(connection.bankName)), window());
   host->sheetChromeForwarding(kit::hidesAmounts(this));
   host->present();
   present(host);
@@ -182,7 +165,7 @@ void BanksView::chooseAccounts(const BankConnection& connection) {
     if (!guard.isNull()) kit::dismissSheet(guard.data());
   }));
   auto* host = new kit::SheetHost(
-      closableSheet(holder, kit::interfaceText("Accounts and category")), window());
+      closableBankSheet(holder, kit::interfaceText("Accounts and category")), window());
   host->sheetChrome();
   host->present();
   present(host);
@@ -360,6 +343,23 @@ void BanksView::rebuild() {
   buttons->addStretch(1);
   application->addLayout(buttons);
   column->addLayout(application);
+}
+
+// A sheet of the page: `content` under a bar with `title` and "Close".
+QWidget* closableBankSheet(QWidget* content, const QString& title) {
+  auto* sheet = new QWidget;
+  auto* stack = new kit::SheetStack(content, sheet);
+  stack->setTitle(title);
+  auto* close = pageButton(kit::interfaceText("Close"), kit::PillButton::Kind::glass);
+  close->setShortcut(QKeySequence::Cancel);
+  stack->addToolbarItem(close, kit::ToolbarPlacement::cancellation);
+  QObject::connect(close, &QAbstractButton::clicked, sheet, [sheet] { kit::dismissSheet(sheet); });
+  kit::setSheetSize(sheet, kit::SheetSize::managing);
+  kit::sheetFrame(sheet, BankConnectView::kMinimumWidth, BankConnectView::kMinimumHeight);
+  auto* outer = new QVBoxLayout(sheet);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(stack);
+  return sheet;
 }
 
 void addBanksPlace(PlacePages& pages) {

@@ -109,4 +109,7 @@ class BanksView : public QWidget {
 // The page of the place "Connected banks".
 void addBanksPlace(PlacePages& pages);
 
+// A sheet of the page: `content` under a bar with `title` and "Close".
+QWidget* closableBankSheet(QWidget* content, const QString& title);
+
 }  // namespace coffer

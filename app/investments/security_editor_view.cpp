@@ -26,7 +26,7 @@ namespace {
 
 QFuture<void> securitySheetDone() { return QtFuture::makeReadyFuture(); }
 
-QWidget* paddedRow(QWidget* control, QWidget* below = nullptr) {
+QWidget* securityRow(QWidget* control, QWidget* below = nullptr) {
   auto* row = new QWidget;
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(20, 8, 20, 8);
@@ -58,7 +58,7 @@ SecurityEditorView::SecurityEditorView(CofferStore& store, std::optional<Securit
   name_->setPlaceholderText(kit::interfaceText("Name"));
   name_->setAccessibleName(kit::interfaceText("Name"));
   nameNote_ = new kit::MissingNote<NameField>(NameField::name);
-  QWidget* nameRow = paddedRow(name_, nameNote_);
+  QWidget* nameRow = securityRow(name_, nameNote_);
   section->addRow(nameRow);
 
   symbol_ = new QLineEdit(
@@ -67,7 +67,7 @@ SecurityEditorView::SecurityEditorView(CofferStore& store, std::optional<Securit
   symbol_->setAccessibleName(kit::interfaceText("Ticker or ISIN (optional)"));
   // No spelling help for codes: the field's hint asks for none.
   symbol_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-  section->addRow(paddedRow(symbol_));
+  section->addRow(securityRow(symbol_));
 
   kindMenu_ = kit::choiceMenu<SecurityKind>(
       QStringLiteral("Kind"),
@@ -75,7 +75,7 @@ SecurityEditorView::SecurityEditorView(CofferStore& store, std::optional<Securit
       std::vector<SecurityKind>(securityKindAllCases.begin(), securityKindAllCases.end()),
       [](const SecurityKind& kind) { return QString::fromStdString(label(kind)); },
       [](const SecurityKind&) { return std::string(); }, true);
-  section->addRow(paddedRow(kindMenu_));
+  section->addRow(securityRow(kindMenu_));
 
   currencyRow_ = new CurrencyPickerRow(
       "Currency", true,

@@ -68,6 +68,7 @@ constexpr Translation kSpanishBankTexts[] = {
     {"Authorize again", "Autorizar de nuevo"},
     {"Authorize {bank}", "Autorizar {bank}"},
     {"Authorized until {date}", "Autorizado hasta el {date}"},
+    {"Bank account", "Cuenta del banco"},
     {"Banks", "Bancos"},
     {"Charges nothing knows go to", "Los cargos que nada reconoce van a"},
     {"Choose the accounts", "Elegir las cuentas"},

@@ -6,6 +6,7 @@
 
 #include "app/categories/category_menu.h"
 #include "app/categories/making_picker.h"
+#include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -68,6 +69,8 @@ TEST_F(BankLinkFormTest, StartsFromTheStoredLinksAndOffersOnlyUnarchivedAccounts
   EXPECT_FALSE(form->category());
   ASSERT_EQ(form->pickers().size(), 3u);
   EXPECT_EQ(form->pickers()[0]->currentText(), "Do not read");
+  EXPECT_EQ(form->pickers()[0]->row()->titleLabel()->text(),
+            QStringLiteral("Main \u00B7\u00B74821 (EUR)"));
   EXPECT_EQ(names(form->offeredAccounts(connection.accounts[0])),
             (std::vector<std::string>{"Everyday", "Savings"}));
   EXPECT_EQ(names(form->offeredAccounts(connection.accounts[2])),

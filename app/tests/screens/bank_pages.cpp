@@ -269,13 +269,14 @@ std::unique_ptr<QWidget> readPage(GalleryLanguage language, ReadState state) {
                          scene->link("ACC-2", "Ahorro", std::nullopt, "0093")},
                         scene->groceries_, timestampNow() + 90 * 24h);
   if (state == ReadState::linking) {
-    auto* form = new BankLinkForm(scene->store_, connection, true, [] {});
-    scene->setSheet(form);
+    auto* form = new BankLinkForm(scene->store_, connection, false, [] {});
+    scene->setSheet(closableBankSheet(
+        form, galleryText(language, "Accounts and category", "Cuentas y categoría")));
     return scene;
   }
   if (state == ReadState::reading) scene->hold();
   auto* view = new BankReadView(scene->store_, connection.id, [] {});
-  scene->setSheet(view);
+  scene->setSheet(closableBankSheet(view, QStringLiteral("BBVA")));
   scene->then([state, view](BankScene& s) {
     if (state == ReadState::reading) return;
     s.settle([view] { return view->state() != BankReadView::State::reading; });
