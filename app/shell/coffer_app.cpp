@@ -119,6 +119,10 @@ CofferStore& CofferApp::store() {
     made(Model::store);
     store_ = std::make_unique<CofferStore>(setup_.clock, std::nullopt, defaults_.get());
     store_->setPlaces(setup_.places);
+    // The bank screens keep their signing key and sign-in in the same store.
+    BankService bank;
+    bank.secrets = setup_.places.secrets;
+    store_->setBankService(bank);
     store_->setSyncTurnOff([this] { return sync().turnOff(spaces().sharedBook()); });
   }
   return *store_;

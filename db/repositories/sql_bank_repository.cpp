@@ -244,7 +244,8 @@ void SqlBankRepository::setLinks(const Uuid& connectionID, const std::map<std::s
     std::optional<StoredConnection> stored = storedConnection(db, connectionID);
     if (!stored) throw BankConnectionError(BankConnectionError::Unknown{connectionID});
     BankConnection connection = stored->connection;
-    for (const auto& [bankAccount, account] : links) {
+    for (const auto& chosen : links) {
+      const std::string& bankAccount = chosen.first;
       const bool known = std::any_of(
           connection.accounts.begin(), connection.accounts.end(),
           [&](const BankAccountLink& link) { return link.bankAccountID == bankAccount; });
