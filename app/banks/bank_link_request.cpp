@@ -50,8 +50,10 @@ std::string requestLine(std::string_view chunk) {
 }
 
 std::string requestTarget(std::string_view line) {
+  // The method opens the line: " GET /x" is no GET.
+  if (!line.starts_with("GET ")) return {};
   const std::vector<std::string_view> pieces = piecesOf(line, " ");
-  if (pieces.size() < 2 || pieces[0] != "GET") return {};
+  if (pieces.size() < 2) return {};
   return std::string(pieces[1]);
 }
 

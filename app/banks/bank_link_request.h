@@ -21,7 +21,7 @@ inline constexpr std::size_t kTargetLimit = 4096;
 // are not UTF-8 or hold no such line.
 std::string requestLine(std::string_view chunk);
 
-// The second space-separated piece of a line whose first is exactly "GET";
+// The second space-separated piece of a line that opens with "GET ";
 // empty otherwise.
 std::string requestTarget(std::string_view line);
 

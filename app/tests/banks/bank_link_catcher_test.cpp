@@ -137,6 +137,7 @@ TEST(BankLinkRequest, TheRequestLineIsReadFromTheFirst4096BytesOfUtf8Only) {
   EXPECT_EQ(bank_link::requestLine("GET /\xff HTTP/1.1"), "");
   EXPECT_EQ(bank_link::requestTarget("GET"), "");
   EXPECT_EQ(bank_link::requestTarget("GET   /a   HTTP/1.1"), "/a");
+  EXPECT_EQ(bank_link::requestTarget(" GET /a HTTP/1.1"), "");
 }
 
 TEST(BankLinkRequest, TheAnswerCountsItsBodyInBytesAndEscapesItsTexts) {
