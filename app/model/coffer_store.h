@@ -52,6 +52,7 @@
 #include "app/model/reload_scope.h"
 #include "app/model/report_figures.h"
 #include "app/model/session_area.h"
+#include "app/model/store_assistant.h"
 #include "app/model/store_attachments.h"
 #include "app/model/store_banks.h"
 #include "app/model/store_commitments.h"
@@ -178,6 +179,8 @@ class CofferStore : public QObject {
   const StoreAttachments& attachments() const noexcept { return attachments_; }
   StoreInvestments& investments() noexcept { return investments_; }
   const StoreInvestments& investments() const noexcept { return investments_; }
+  StoreAssistant& assistant() noexcept { return assistant_; }
+  const StoreAssistant& assistant() const noexcept { return assistant_; }
 
   // The areas' fields, read here as well.
   using TargetMap = BudgetArea::TargetMap;
@@ -611,6 +614,7 @@ class CofferStore : public QObject {
   friend class StoreTaxes;
   friend class StoreAttachments;
   friend class StoreInvestments;
+  friend class StoreAssistant;
 
   SessionArea sessionArea_;
   WritesArea writesArea_;
@@ -696,6 +700,7 @@ class CofferStore : public QObject {
   StoreTaxes taxes_{*this};
   StoreAttachments attachments_{*this};
   StoreInvestments investments_{*this};
+  StoreAssistant assistant_{*this};
 };
 
 #undef COFFER_STORE_READ

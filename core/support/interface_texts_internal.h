@@ -125,5 +125,7 @@ std::span<const Translation> spanishAppImportTexts();
 // The indicator piece and editor, the overview strip and the latest
 // transactions (indicator_strip_texts_spanish.cpp).
 std::span<const Translation> spanishIndicatorStripTexts();
+// The assistant's phrasing (assistant_texts_spanish.cpp).
+std::span<const Translation> spanishAssistantTexts();
 
 }  // namespace coffer::detail
