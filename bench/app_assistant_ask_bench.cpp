@@ -11,6 +11,14 @@
 // BM_CardContent: the phrasing of 200 answered exchanges: the figure, basis,
 // comparison and rows of a grouped answer, or the card of a balances, budget
 // or when answer, with the understood line of each.
+//
+// Measured (Release, shared machine at load average 15, one run, so rough),
+// 16 questions, 15 of them answered with a plan:
+//   catalogue     median 5.5 ms, 95th percentile 5.7 ms
+//   resolve       median 0.7 ms, 95th percentile 1.2 ms
+//   answer        median 8.8 ms, 95th percentile 77 ms
+//   whole road    median 18 ms,  95th percentile 74 ms
+//   200 cards     12 ms, worded afresh each time
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
