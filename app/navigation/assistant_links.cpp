@@ -9,7 +9,7 @@ namespace coffer {
 
 namespace {
 
-struct Follow {
+struct AssistantLinkFollowing {
   Navigator& navigator;
   const CofferStore& store;
 
@@ -56,7 +56,7 @@ struct Follow {
 
 void followAssistantLink(Navigator& navigator, const CofferStore& store,
                          const AssistantLink& link) {
-  std::visit(Follow{navigator, store}, link.value);
+  std::visit(AssistantLinkFollowing{navigator, store}, link.value);
 }
 
 }  // namespace coffer
