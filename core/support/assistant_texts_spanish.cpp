@@ -8,7 +8,6 @@ namespace {
 
 constexpr Translation kSpanishAssistantTexts[] = {
     // Grouped answers.
-    {"Nothing yet", "Todavía nada"},
     {"Not enough data yet", "Aún no hay datos suficientes"},
     {"Typical of {count, plural, one {# transaction} other {# transactions}}: half were higher, "
      "half lower",
