@@ -5,8 +5,10 @@
 #include <variant>
 #include <vector>
 
+#include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
@@ -31,7 +33,20 @@ ProductSheet::ProductSheet(CofferStore& store, Uuid productID, Navigator* naviga
   placeholder_ = new kit::EmptyState(
       "shippingbox", kit::interfaceText("That product no longer exists"), QString());
   placeholder_->setAccessibleName(kit::interfaceText("That product no longer exists"));
-  column->addWidget(placeholder_, 1);
+  auto* missing = new QWidget;
+  auto* missingColumn = new QVBoxLayout(missing);
+  missingColumn->addStretch(1);
+  placeholder_->titleLabel()->setAlignment(Qt::AlignHCenter);
+  missingColumn->setContentsMargins(24, 0, 24, 0);
+  missingColumn->addWidget(placeholder_);
+  missingColumn->addStretch(2);
+  missingPage_ = new kit::SheetStack(missing, this);
+  close_ = new kit::PillButton(kit::interfaceText("Close"), kit::PillButton::Kind::glass);
+  close_->setAccessibleName(close_->text());
+  close_->setShortcut(QKeySequence::Cancel);
+  missingPage_->addToolbarItem(close_, kit::ToolbarPlacement::cancellation);
+  connect(close_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
+  column->addWidget(missingPage_, 1);
   kit::setSheetSize(this, kit::SheetSize::managing);
   kit::sheetFrame(this, ProductDetailView::kMinimumWidth, ProductDetailView::kMinimumHeight);
   refresh();
@@ -67,7 +82,7 @@ void ProductSheet::refresh() {
     detail_->setFocus();
   }
   busyPage_->setVisible(!product_ && !missing_);
-  placeholder_->setVisible(!product_ && missing_);
+  missingPage_->setVisible(!product_ && missing_);
 }
 
 }  // namespace coffer

@@ -19,7 +19,8 @@ class ProductDetailView;
 
 namespace kit {
 class BusyIndicator;
-class KitLabel;
+class EmptyState;
+class PillButton;
 class SheetStack;
 }  // namespace kit
 
@@ -34,7 +35,8 @@ class ProductSheet : public QWidget {
   QFuture<void> loadProduct();
 
   kit::BusyIndicator* loadingIndicator() const noexcept { return busy_; }
-  QWidget* placeholder() const noexcept { return placeholder_; }
+  kit::EmptyState* placeholder() const noexcept { return placeholder_; }
+  kit::PillButton* closeButton() const noexcept { return close_; }
   ProductDetailView* detail() const noexcept { return detail_; }
 
  protected:
@@ -52,7 +54,9 @@ class ProductSheet : public QWidget {
 
   QWidget* busyPage_ = nullptr;
   kit::BusyIndicator* busy_ = nullptr;
-  QWidget* placeholder_ = nullptr;
+  kit::EmptyState* placeholder_ = nullptr;
+  kit::SheetStack* missingPage_ = nullptr;
+  kit::PillButton* close_ = nullptr;
   ProductDetailView* detail_ = nullptr;
 };
 

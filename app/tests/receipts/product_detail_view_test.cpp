@@ -12,6 +12,8 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
@@ -421,6 +423,10 @@ TEST_F(ProductDetailViewTest, TheProductSheetShowsTheDetailOrThatTheProductIsGon
   ASSERT_TRUE(spinUntil([&] { return gone->isMissing(); }));
   EXPECT_EQ(gone->detail(), nullptr);
   EXPECT_TRUE(gone->placeholder()->isVisibleTo(gone));
+  EXPECT_FALSE(gone->loadingIndicator()->isVisibleTo(gone));
+  ASSERT_TRUE(gone->closeButton()->isVisibleTo(gone));
+  gone->closeButton()->click();
+  EXPECT_FALSE(hostOpen());
 }
 
 }  // namespace
