@@ -23,10 +23,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/accounts/account_screens_internal.h"
 #include "app/importexport/app_import_model.h"
 #include "app/importexport/app_import_sections.h"
 #include "app/importexport/app_import_view.h"
-#include "app/accounts/account_screens_internal.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/glass.h"
 #include "app/model/coffer_store.h"
