@@ -75,13 +75,41 @@ SpaceList SpaceBookModel::list() const { return book_->list(); }
 
 QFuture<void> SpaceBookModel::switchTo(const LedgerSpace& space, CofferStore& store) {
   if (space.id == book_->list().current()) return QtFuture::makeReadyFuture();
+  return change(store, [id = space.id](SpaceBook& book, const std::function<void()>& reopen) {
+    book.switchTo(id, reopen);
+  });
+}
+
+QFuture<void> SpaceBookModel::remove(const LedgerSpace& space, CofferStore& store) {
+  return change(store, [id = space.id](SpaceBook& book, const std::function<void()>& reopen) {
+    book.remove(id, reopen);
+  });
+}
+
+LedgerSpace SpaceBookModel::add(std::string_view name) {
+  SpaceList list = book_->list();
+  LedgerSpace made = list.add(name);
+  SpaceBook::write(book_->dataHome(), list);
+  book_->setList(list);
+  return made;
+}
+
+void SpaceBookModel::rename(const Uuid& id, std::string_view name) {
+  SpaceList list = book_->list();
+  list.rename(id, name);
+  SpaceBook::write(book_->dataHome(), list);
+  book_->setList(list);
+}
+
+QFuture<void> SpaceBookModel::change(
+    CofferStore& store, std::function<void(SpaceBook&, const std::function<void()>&)> body) {
   if (++running_ == 1) emit switchingChanged();
   const auto post = [relay = relay_](std::function<void(SpaceBookModel&)> work) {
     return relay->post(std::move(work));
   };
-  QFuture<void> switched =
-      QtConcurrent::run([book = book_, post, store = QPointer<CofferStore>(&store), id = space.id] {
-        book->switchTo(id, [&] { reopenThrough(post, store); });
+  QFuture<void> switched = QtConcurrent::run(
+      [book = book_, post, store = QPointer<CofferStore>(&store), body = std::move(body)] {
+        body(*book, [&] { reopenThrough(post, store); });
       });
   // The application is the context, not the model: a context destroyed
   // before the future ends is a fault of Qt's continuations.

@@ -12,7 +12,9 @@
 
 #include <QFuture>
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "core/ledger/ledger_space.h"
 
@@ -40,6 +42,15 @@ class SpaceBookModel : public QObject {
   // once, doing nothing, when it is current already. A failure is the
   // future's exception, the earlier space then current and open again.
   QFuture<void> switchTo(const LedgerSpace& space, CofferStore& store);
+  // Takes `space` off the list, reopens `store` when it was the open one,
+  // then deletes its files. Runs after the switches and removals before it.
+  // A refusal or failure is the future's exception.
+  QFuture<void> remove(const LedgerSpace& space, CofferStore& store);
+  // A new space named `name` at the end of the list, or a new name for a
+  // listed one: the changed list is written, then published. A refusal
+  // (SpaceList::Refusal) or a failed write is thrown with nothing changed.
+  LedgerSpace add(std::string_view name);
+  void rename(const Uuid& id, std::string_view name);
 
  signals:
   void listChanged();
@@ -47,6 +58,9 @@ class SpaceBookModel : public QObject {
 
  private:
   struct Relay;
+  // Runs `body` on a worker with the reopening of `store` it may call.
+  QFuture<void> change(CofferStore& store,
+                       std::function<void(SpaceBook&, const std::function<void()>&)> body);
 
   std::shared_ptr<SpaceBook> book_;
   std::shared_ptr<Relay> relay_;

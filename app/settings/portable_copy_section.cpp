@@ -37,6 +37,8 @@ PortableCopySection::PortableCopySection(kit::Form& form, CofferStore& store)
                                          kit::ColorToken::accent);
   restore_ = new account_screens::ActionRow(settings_rows::text("Restore a copy"), {},
                                             kit::ColorToken::accent);
+  // Inside the row's tile, as wide as the rows under it.
+  currencyRow_->setContentsMargins(20, 8, 20, 8);
   section_->addRow(currencyRow_);
   section_->addRow(account_screens::rowFor(copy_));
   section_->addRow(account_screens::rowFor(restore_));

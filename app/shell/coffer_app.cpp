@@ -24,7 +24,7 @@
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
 #include "app/overview/dashboard_layout.h"
-#include "app/settings/settings_sections_view.h"
+#include "app/settings/settings_view.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/hosted_views.h"
@@ -270,7 +270,7 @@ CofferWindow* CofferApp::makeMainWindow() {
   if (!registered_) {
     registered_ = true;
     PlaceSettings settings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
-    windowPlacePages(pages_, settings);
+    windowPlacePages(pages_, settings, LibraryPlaceScreens{settingsScreen(), {}});
     addHostedViews(views_);
     alerts_ = std::make_unique<WriteFailureAlerts>(store(), *feedback_);
   }
@@ -331,24 +331,23 @@ QWidget* CofferApp::openHowItWorks() {
   return howItWorks_;
 }
 
+SettingsScreenBuilder CofferApp::settingsScreen() {
+  return [this](const SettingsScreenObjects& made) -> QWidget* {
+    const PlaceSettings& s = made.settings;
+    SettingsViewObjects objects{made.store, s.reminders, s.privacy,   s.backups,
+                                s.lock,     s.rateFetch, &language(), &appearance()};
+    objects.spaces = &spaces();
+    return new SettingsView(*made.store, std::move(objects), made.pane);
+  };
+}
+
 SettingsWindow* CofferApp::openSettings() {
   if (!settings_) {
     SettingsWindowObjects objects;
     objects.store = &store();
     objects.defaults = defaults_.get();
     objects.settings = PlaceSettings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
-    objects.screen = [](const SettingsScreenObjects& made) -> QWidget* {
-      const std::optional<SettingsPane> pane = made.pane;
-      SettingsGroups groups;
-      groups.notifications = !pane || *pane == SettingsPane::notifications;
-      groups.data = !pane || *pane == SettingsPane::data;
-      // The general group is not among the sections built yet.
-      if (!groups.notifications && !groups.data) return nullptr;
-      const PlaceSettings& s = made.settings;
-      return new SettingsSectionsView(
-          *made.store, SettingsSectionObjects{made.store, s.reminders, s.privacy, s.backups},
-          groups);
-    };
+    objects.screen = settingsScreen();
     settings_ = new SettingsWindow(std::move(objects));
     settings_->setAttribute(Qt::WA_DeleteOnClose);
     placeWithinScreen(*settings_, frontMainWindow());

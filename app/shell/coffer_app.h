@@ -25,6 +25,7 @@
 
 #include "app/model/app_environment.h"
 #include "app/navigation/place_pages.h"
+#include "app/shell/library_places.h"
 #include "app/shell/sheet_views.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -178,6 +179,8 @@ class CofferApp : public QObject {
   void privacyChanged();
   // The content of the "How it works" window, made again on a rebuild.
   void fillHowItWorks();
+  // The settings screen over the app's long-lived objects, of one pane or whole.
+  SettingsScreenBuilder settingsScreen();
   // The main window in front, else the last one opened; none without one.
   QWidget* frontMainWindow() const;
 

@@ -13,6 +13,7 @@
 
 #include "app/kit/form_style.h"
 #include "app/kit/pressable.h"
+#include "app/settings/settings_pane.h"
 #include "core/navigation/destination.h"
 
 namespace coffer {
@@ -29,9 +30,6 @@ class ReminderSetting;
 namespace kit {
 class KitLabel;
 }
-
-// The panes of the settings window.
-enum class SettingsPane { general, notifications, data };
 
 // The app's observable settings, one set for every window; any may be null
 // where a test has none.

@@ -384,7 +384,7 @@ void CofferCommands::run(Item item) {
       runEdit(item);
       break;
     case Item::checkForUpdates:
-      if (const auto address = websiteURL("mac/updates/"); address && actions_.openURL)
+      if (const auto address = websiteURL(kUpdatesPage); address && actions_.openURL)
         actions_.openURL(QUrl(QString::fromStdString(*address)));
       break;
     case Item::howItWorks:

@@ -111,6 +111,8 @@ std::string interfaceLanguageCode(const icu::Locale& base) {
 
 std::string_view websiteBase() { return COFFER_WEBSITE_BASE; }
 
+std::string_view shortVersion() { return COFFER_SHORT_VERSION; }
+
 std::optional<std::string> websiteURL(std::string_view path, const icu::Locale& base) {
   const bool spanish = interfaceLanguageCode(base) == "es";
   std::string address = std::string(websiteBase()) + (spanish ? "/es/" : "/") + std::string(path);

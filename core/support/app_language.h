@@ -70,4 +70,10 @@ std::string_view websiteBase();
 std::optional<std::string> websiteURL(std::string_view path,
                                       const icu::Locale& base = systemLocale());
 
+// The website's page of what each version changed, with its download.
+inline constexpr std::string_view kUpdatesPage = "linux/updates/";
+
+// The running version as the build names it ("1.2"): no build number.
+std::string_view shortVersion();
+
 }  // namespace coffer

@@ -43,7 +43,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishRuleTexts,          detail::spanishStatementImportTexts,
     detail::spanishReceiptItemsTexts,  detail::spanishSettingsTexts,
     detail::spanishBankTexts,          detail::spanishIndicatorStripTexts,
-    detail::spanishAppImportTexts,     detail::spanishAssistantTexts};
+    detail::spanishAppImportTexts,     detail::spanishAssistantTexts,
+    detail::spanishSettingsScreenTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -109,6 +109,8 @@ std::span<const Translation> spanishExportTexts();
 
 // The settings sections' texts (settings_texts_spanish.cpp).
 std::span<const Translation> spanishSettingsTexts();
+// The settings screen's own texts (settings_screen_texts_spanish.cpp).
+std::span<const Translation> spanishSettingsScreenTexts();
 
 // The rules screens' texts (rule_texts_spanish.cpp).
 std::span<const Translation> spanishRuleTexts();

@@ -112,6 +112,25 @@ constexpr LinuxWording kLinuxWordings[] = {
      "This computer could not wait for the link. Paste it instead."},
     {"Open the email on this Mac and press its link. Tallyfern goes on by itself.",
      "Open the email on this computer and press its link. Tallyfern goes on by itself."},
+    // The settings: the app lock, the scanner note and the privacy notes,
+    // which hold beside a bank and a sync server the user sets up.
+    {"Require Touch ID or your Mac password", "Require your system password"},
+    {"Shortcuts and Spotlight: search for “Scan receipt”. It is already there.",
+     "Right-click Tallyfern in your desktop’s launcher and choose “Scan receipt”, or run "
+     "“tallyfern --scan-receipt”. It is already there."},
+    {"Your data is encrypted. The key stays in this device’s secure storage: it never goes to "
+     "iCloud or any server, and it is not in your exports.",
+     "Your data is encrypted. The key stays in this computer’s keyring: it never goes to a sync "
+     "server or any other server, and it is not in your exports."},
+    {"Tallyfern keeps everything on this device. There is no account and no server holding your "
+     "data.",
+     "Tallyfern keeps everything on this computer. There is no Tallyfern account and no server "
+     "of ours holding your data."},
+    {"Nothing to sign up for, and no server holding your data.",
+     "Nothing to sign up for, and no server of ours holding your data."},
+    {"Tallyfern never connects to the internet. You type exchange rates yourself.",
+     "Tallyfern connects to the internet only for a bank or a sync server you set up yourself. "
+     "You type exchange rates yourself."},
 };
 
 }  // namespace

@@ -175,16 +175,20 @@ AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
 }
 
 bool AppDatabase::isCipherAvailable() {
-  try {
-    sqlite3* raw = nullptr;
-    int rc = CipherLayer::openMemory(&raw);
-    Connection connection(raw);
-    if (rc != SQLITE_OK) return false;
-    Statement version = connection.prepare("PRAGMA cipher_version");
-    return version.step() && !version.isNull(0);
-  } catch (...) {
-    return false;
-  }
+  // The engine does not change while the process runs: asked once.
+  static const bool available = [] {
+    try {
+      sqlite3* raw = nullptr;
+      int rc = CipherLayer::openMemory(&raw);
+      Connection connection(raw);
+      if (rc != SQLITE_OK) return false;
+      Statement version = connection.prepare("PRAGMA cipher_version");
+      return version.step() && !version.isNull(0);
+    } catch (...) {
+      return false;
+    }
+  }();
+  return available;
 }
 
 const Migrator& AppDatabase::migrator() {

@@ -17,7 +17,7 @@
 #include "app/model/linux_reminder_scheduler.h"
 #include "app/model/notification_router.h"
 #include "app/model/window_tasks.h"
-#include "app/settings/settings_sections_view.h"
+#include "app/settings/settings_view.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/lock_cover.h"
 #include "app/shell/lock_gate.h"
@@ -193,19 +193,27 @@ TEST_F(CofferAppTest, HelpAndSettingsOpenInsideTheScreen) {
   EXPECT_EQ(settings->width(), SettingsWindow::kDefaultWidth) << "no narrower than it must be";
 }
 
-// The notifications and data tabs hold their sections; General has none yet.
+// Each tab holds the sections of its pane and only those.
 TEST_F(CofferAppTest, TheSettingsTabsHoldTheSectionsOfTheirPane) {
   CofferApp& shown = started();
   SettingsTabs& tabs = *shown.openSettings()->tabs();
-  EXPECT_EQ(tabs.screen(SettingsPane::general), nullptr);
-  auto* notifications =
-      qobject_cast<SettingsSectionsView*>(tabs.screen(SettingsPane::notifications));
+  auto* general = qobject_cast<SettingsView*>(tabs.screen(SettingsPane::general));
+  ASSERT_NE(general, nullptr);
+  EXPECT_NE(general->general(), nullptr);
+  EXPECT_NE(general->version(), nullptr);
+  EXPECT_EQ(general->notifications(), nullptr);
+  EXPECT_EQ(general->data(), nullptr);
+  EXPECT_EQ(general->encryption(), nullptr);
+  auto* notifications = qobject_cast<SettingsView*>(tabs.screen(SettingsPane::notifications));
   ASSERT_NE(notifications, nullptr);
   EXPECT_NE(notifications->notifications(), nullptr);
   EXPECT_EQ(notifications->data(), nullptr);
-  auto* data = qobject_cast<SettingsSectionsView*>(tabs.screen(SettingsPane::data));
+  auto* data = qobject_cast<SettingsView*>(tabs.screen(SettingsPane::data));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->notifications(), nullptr);
+  EXPECT_EQ(data->general(), nullptr);
+  EXPECT_NE(data->encryption(), nullptr);
+  EXPECT_NE(data->erase(), nullptr);
   EXPECT_NE(data->data(), nullptr);
   EXPECT_NE(data->backups(), nullptr);
   EXPECT_NE(data->assistant(), nullptr);

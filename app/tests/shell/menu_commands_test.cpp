@@ -242,7 +242,7 @@ TEST_F(MenuCommandsTest, TheMenusAreInTheInterfaceLanguageAndTheUpdatePageFollow
   EXPECT_EQ(commands.placeAction(Destination::rates)->text(), "Tipos de cambio");
   commands.action(Item::checkForUpdates)->trigger();
   ASSERT_EQ(browsed.size(), 1u);
-  EXPECT_EQ(browsed.front().toString().toStdString(), *websiteURL("mac/updates/"));
+  EXPECT_EQ(browsed.front().toString().toStdString(), *websiteURL(kUpdatesPage));
   EXPECT_NE(browsed.front().path().indexOf("/es/"), -1);
 
   EXPECT_EQ(commands.action(Item::quit)->text(), "Salir");

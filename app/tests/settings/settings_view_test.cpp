@@ -1,6 +1,8 @@
 // The settings sections offscreen over a live encrypted space: the
 // notification rows and the form's replanning, the backup and assistant
 // sections, and the data section's base currency and portable-copy sheets.
+#include "app/settings/settings_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,7 +25,6 @@
 #include "app/settings/day_notice_rows.h"
 #include "app/settings/notifications_section.h"
 #include "app/settings/portable_copy_section.h"
-#include "app/settings/settings_sections_view.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -58,10 +59,10 @@ class SettingsSectionsTest : public testing::LiveStoreTest {
     store->pool().waitForDone();
     LiveStoreTest::TearDown();
   }
-  SettingsSectionsView& open(SettingsGroups groups = {}) {
-    view = std::make_unique<SettingsSectionsView>(
-        *store, SettingsSectionObjects{store.get(), reminders.get(), privacy.get(), schedule.get()},
-        groups);
+  SettingsView& open(std::optional<SettingsPane> pane = std::nullopt) {
+    view = std::make_unique<SettingsView>(
+        *store, SettingsViewObjects{store.get(), reminders.get(), privacy.get(), schedule.get()},
+        pane);
     view->resize(560, 900);
     view->show();
     return *view;
@@ -76,7 +77,7 @@ class SettingsSectionsTest : public testing::LiveStoreTest {
   std::unique_ptr<ReminderSetting> reminders;
   std::unique_ptr<AmountPrivacy> privacy;
   std::unique_ptr<BackupSchedule> schedule;
-  std::unique_ptr<SettingsSectionsView> view;
+  std::unique_ptr<SettingsView> view;
 };
 
 TEST(DayNoticeHours, StoredHoursOutsideTheChoicesReadAs21AndLabelsFollowTheLanguage) {
@@ -97,7 +98,7 @@ TEST(DayNoticeHours, StoredHoursOutsideTheChoicesReadAs21AndLabelsFollowTheLangu
 }
 
 TEST_F(SettingsSectionsTest, RemindersOffShowOnlyTheSwitchAndTheExplanation) {
-  NotificationsSection& section = *open({true, false}).notifications();
+  NotificationsSection& section = *open(SettingsPane::notifications).notifications();
   EXPECT_FALSE(section.enabledSwitch()->isChecked());
   EXPECT_TRUE(shown(section.offLabel()));
   for (QWidget* row :
@@ -109,7 +110,7 @@ TEST_F(SettingsSectionsTest, RemindersOffShowOnlyTheSwitchAndTheExplanation) {
 }
 
 TEST_F(SettingsSectionsTest, TurningOnAsksThePermissionAndARefusalLeavesRemindersOff) {
-  NotificationsSection& section = *open({true, false}).notifications();
+  NotificationsSection& section = *open(SettingsPane::notifications).notifications();
   scheduler->grants = false;
   section.enabledSwitch()->click();
   EXPECT_FALSE(reminders->isEnabled());
@@ -140,7 +141,7 @@ TEST_F(SettingsSectionsTest, NameAmountAndHiddenAmountsDecideTheAmountSwitchAndT
   reminders->setEnabled(true);
   reminders->setShowsName(true);
   reminders->setShowsAmount(true);
-  NotificationsSection& section = *open({true, false}).notifications();
+  NotificationsSection& section = *open(SettingsPane::notifications).notifications();
   EXPECT_TRUE(section.amountSwitch()->isChecked());
   EXPECT_TRUE(section.amountSwitch()->isEnabled());
   EXPECT_EQ(section.lockScreenLabel()->text(),
@@ -166,7 +167,7 @@ TEST_F(SettingsSectionsTest, NameAmountAndHiddenAmountsDecideTheAmountSwitchAndT
 TEST_F(SettingsSectionsTest, TheFormPlansAgainOnlyWhenAValueOfItsKeyChanges) {
   reminders->setEnabled(true);
   scheduler->authorized = false;
-  NotificationsSection& section = *open({true, false}).notifications();
+  NotificationsSection& section = *open(SettingsPane::notifications).notifications();
   ReminderHooks& hooks = *view->reminderHooks();
   // Shown: a fresh permission (refused) and a first plan.
   EXPECT_FALSE(reminders->isAuthorized());
@@ -192,7 +193,7 @@ TEST_F(SettingsSectionsTest, EndOfDayRowsShowTheHourWhileEitherNoticeIsOn) {
   reminders->setEnabled(true);
   reminders->setDayHour(23);
   reminders->setDayMinute(30);
-  DayNoticeSettingRows& rows = *open({true, false}).notifications()->dayRows();
+  DayNoticeSettingRows& rows = *open(SettingsPane::notifications).notifications()->dayRows();
   EXPECT_FALSE(shown(rows.hourMenu()));
   rows.budgetSwitch()->click();
   EXPECT_TRUE(reminders->budgetNotices());
@@ -211,7 +212,7 @@ TEST_F(SettingsSectionsTest, EndOfDayRowsShowTheHourWhileEitherNoticeIsOn) {
 }
 
 TEST_F(SettingsSectionsTest, BackupsOffShowTheSwitchAndTheNoteAndOnAFirstCopyIsCounted) {
-  BackupSettingsSection& section = *open({false, true}).backups();
+  BackupSettingsSection& section = *open(SettingsPane::data).backups();
   EXPECT_FALSE(section.enabledSwitch()->isChecked());
   EXPECT_FALSE(shown(section.keepMenu()));
   EXPECT_FALSE(shown(section.lastCopyLabel()));
@@ -249,7 +250,7 @@ TEST_F(SettingsSectionsTest, BackupsOffShowTheSwitchAndTheNoteAndOnAFirstCopyIsC
 TEST_F(SettingsSectionsTest, AFailedCopyTurnsTheLastCopyAmberWithTheReasonBelow) {
   schedule->setEnabled(true);
   store->setEnvironment(AppEnvironment::example(places, false, {2026, 3, 15}));
-  BackupSettingsSection& section = *open({false, true}).backups();
+  BackupSettingsSection& section = *open(SettingsPane::data).backups();
   waitFor(section.backUpNow());
   EXPECT_EQ(section.lastCopyLabel()->text(), QStringLiteral("None yet"));
   EXPECT_NE(section.lastCopyLabel()->token(), kit::ColorToken::inkSecondary);
@@ -260,7 +261,7 @@ TEST_F(SettingsSectionsTest, AFailedCopyTurnsTheLastCopyAmberWithTheReasonBelow)
 }
 
 TEST_F(SettingsSectionsTest, TheAssistantRowNamesItsShortcutInEveryLanguage) {
-  open({false, true});
+  open(SettingsPane::data);
   const QString english = view->assistant()->shortcutLabel()->text();
   EXPECT_EQ(english, QStringLiteral("Ctrl+J"));
   publishLanguage(AppLanguage::spanish);
@@ -271,7 +272,7 @@ TEST_F(SettingsSectionsTest, TheAssistantRowNamesItsShortcutInEveryLanguage) {
 }
 
 TEST_F(SettingsSectionsTest, TheBaseCurrencyChangesOnlyAfterItsConfirmation) {
-  PortableCopySection& section = *open({false, true}).data();
+  PortableCopySection& section = *open(SettingsPane::data).data();
   const std::string stored = store->environment()->baseCurrency.code();
   EXPECT_EQ(section.currency(), stored);
 
@@ -300,7 +301,7 @@ TEST_F(SettingsSectionsTest, TheBaseCurrencyChangesOnlyAfterItsConfirmation) {
 TEST_F(SettingsSectionsTest, WithoutAnOpenLedgerTheRowShowsEuroAndChangesNothing) {
   settleAndClose();
   store = makeStore();
-  PortableCopySection& section = *open({false, true}).data();
+  PortableCopySection& section = *open(SettingsPane::data).data();
   EXPECT_EQ(section.currency(), "EUR");
   section.chooseCurrency("GBP");
   EXPECT_EQ(section.confirmation(), nullptr);
@@ -310,7 +311,7 @@ TEST_F(SettingsSectionsTest, WithoutAnOpenLedgerTheRowShowsEuroAndChangesNothing
 }
 
 TEST_F(SettingsSectionsTest, EachCopyButtonOpensItsSheetOverTheSameAppModel) {
-  PortableCopySection& section = *open({false, true}).data();
+  PortableCopySection& section = *open(SettingsPane::data).data();
   section.copyButton()->click();
   ASSERT_NE(section.exportSheet(), nullptr);
   EXPECT_NE(qobject_cast<PortableExportSheet*>(section.exportSheet()->content()), nullptr);
