@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/sheet_host.h"
+
 class QLineEdit;
 
 namespace coffer {
@@ -28,7 +30,6 @@ class Form;
 class FormSection;
 class KitLabel;
 class PillButton;
-class SheetHost;
 class SheetStack;
 }  // namespace kit
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "app/kit/sheet_host.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -27,7 +28,6 @@ namespace kit {
 class ChoiceMenu;
 class Form;
 class FormSection;
-class SheetHost;
 class TallyfernSwitch;
 }  // namespace kit
 

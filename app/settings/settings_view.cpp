@@ -14,6 +14,7 @@
 #include "app/settings/portable_copy_section.h"
 #include "app/settings/privacy_sections.h"
 #include "app/settings/spaces_section.h"
+#include "app/settings/sync_section.h"
 
 namespace coffer {
 
@@ -51,6 +52,9 @@ SettingsView::SettingsView(CofferStore& store, SettingsViewObjects objects,
             [this] { hooks_->replanIfChanged(); });
   }
   if (shows(SettingsPane::data)) {
+    if (objects.sync != nullptr && objects.spaces != nullptr) {
+      sync_ = new SyncSection(*this, store, *objects.sync, *objects.spaces);
+    }
     data_ = new PortableCopySection(*this, store);
     if (schedule_ != nullptr) backups_ = new BackupSettingsSection(*this, store, *schedule_);
     scanner_ = new ScannerShortcutsSection(*this);

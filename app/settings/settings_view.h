@@ -39,6 +39,8 @@ class ReminderSetting;
 class ScannerShortcutsSection;
 class SpaceBookModel;
 class SpacesSection;
+class SyncController;
+class SyncSection;
 class VersionSection;
 
 // What the sections are built with; a null setting leaves its section out.
@@ -53,6 +55,8 @@ struct SettingsViewObjects {
   AppearanceSetting* appearance = nullptr;
   // The list of spaces; none leaves the spaces section out.
   SpaceBookModel* spaces = nullptr;
+  // The sync controller; none (or no list of spaces) leaves the sync section out.
+  SyncController* sync = nullptr;
   // Opens the website's pages; the default browser when empty.
   OpenURL openURL;
   // Whether the database engine encrypts; the engine is asked when empty.
@@ -76,6 +80,7 @@ class SettingsView : public kit::Form {
   EncryptionNoteSection* encryption() const noexcept { return encryption_; }
   NotificationsSection* notifications() const noexcept { return notifications_; }
   ReminderHooks* reminderHooks() const noexcept { return hooks_; }
+  SyncSection* sync() const noexcept { return sync_; }
   PortableCopySection* data() const noexcept { return data_; }
   BackupSettingsSection* backups() const noexcept { return backups_; }
   ScannerShortcutsSection* scanner() const noexcept { return scanner_; }
@@ -96,6 +101,7 @@ class SettingsView : public kit::Form {
   EncryptionNoteSection* encryption_ = nullptr;
   NotificationsSection* notifications_ = nullptr;
   ReminderHooks* hooks_ = nullptr;
+  SyncSection* sync_ = nullptr;
   PortableCopySection* data_ = nullptr;
   BackupSettingsSection* backups_ = nullptr;
   ScannerShortcutsSection* scanner_ = nullptr;

@@ -13,6 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/alert_box.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/text_field_alert.h"
 #include "core/ledger/ledger_space.h"
 
 namespace coffer {
@@ -24,15 +27,12 @@ namespace account_screens {
 class ActionRow;
 }
 namespace kit {
-class AlertBox;
-class DestructiveConfirmation;
 class Form;
 class FormSection;
 class KitLabel;
 class PillButton;
 class PopUpMenuButton;
 class SymbolMark;
-class TextFieldAlert;
 }  // namespace kit
 
 // Whether the spaces and sync sections stand: a ledger on disk, not the example.

@@ -337,6 +337,7 @@ SettingsScreenBuilder CofferApp::settingsScreen() {
     SettingsViewObjects objects{made.store, s.reminders, s.privacy,   s.backups,
                                 s.lock,     s.rateFetch, &language(), &appearance()};
     objects.spaces = &spaces();
+    objects.sync = &sync();
     return new SettingsView(*made.store, std::move(objects), made.pane);
   };
 }

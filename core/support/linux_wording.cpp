@@ -131,6 +131,33 @@ constexpr LinuxWording kLinuxWordings[] = {
     {"Tallyfern never connects to the internet. You type exchange rates yourself.",
      "Tallyfern connects to the internet only for a bank or a sync server you set up yourself. "
      "You type exchange rates yourself."},
+    // The sync section: the user's own sync server, no vendor's cloud.
+    {"iCloud", "Sync"},
+    {"Sync with iCloud", "Sync with your server"},
+    {"Your Mac, iPhone and iPad keep the same data through your own iCloud, encrypted end to end: "
+     "neither Apple nor Tallyfern can read it. Receipt photos and documents go too, sealed on the "
+     "device before they leave.",
+     "Your computers keep the same data through your own sync server, encrypted end to end: "
+     "neither the server nor Tallyfern can read it. Receipt photos and documents go too, sealed "
+     "on this computer before they leave."},
+    {"Sign in to iCloud on this device to sync.",
+     "Sign in to your sync server on this computer to sync."},
+    {"Your iCloud is full.", "Your sync server is full."},
+    {"iCloud was signed out or changed on this device, so sync stopped. Your data here is as it "
+     "was.",
+     "The sync server account was signed out or changed, so sync stopped. Your data here is as it "
+     "was."},
+    {"Tallyfern’s data was removed from iCloud, so sync stopped. Your data here is as it was.",
+     "Tallyfern’s data was removed from the sync server, so sync stopped. Your data here is as it "
+     "was."},
+    {"This device already has data", "This computer already has data"},
+    {"If this is the first device you sync, send its data. If another device already syncs, use "
+     "what is in iCloud: this device’s data is replaced by it.",
+     "If this is the first computer you sync, send its data. If another one already syncs, use "
+     "what is on the server: this computer’s data is replaced by it, once a copy of it is set "
+     "aside."},
+    {"Use what is in iCloud", "Use what is on the server"},
+    {"Send this device’s data", "Send this computer’s data"},
 };
 
 }  // namespace

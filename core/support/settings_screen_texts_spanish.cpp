@@ -116,6 +116,41 @@ constexpr Translation kSpanishSettingsScreenTexts[] = {
      "Sus cuentas, movimientos, presupuesto, tiques y copias se borran de este dispositivo. No se "
      "puede deshacer."},
     {"Delete space", "Borrar el espacio"},
+    {"Sync", "Sincronización"},
+    {"Sync with your server", "Sincronizar con tu servidor"},
+    {"Your computers keep the same data through your own sync server, encrypted end to end: "
+     "neither the server nor Tallyfern can read it. Receipt photos and documents go too, sealed "
+     "on this computer before they leave.",
+     "Tus ordenadores tienen los mismos datos a través de tu propio servidor de sincronización, "
+     "cifrados de extremo a extremo: ni el servidor ni Tallyfern pueden leerlos. Las fotos de "
+     "tiques y los documentos también van, sellados en este ordenador antes de salir."},
+    {"Sync now", "Sincronizar ahora"},
+    {"Starting…", "Empezando…"},
+    {"Syncing…", "Sincronizando…"},
+    {"Up to date, {time}", "Al día, {time}"},
+    {"Your sync server is full.", "Tu servidor de sincronización está lleno."},
+    {"The sync server account was signed out or changed, so sync stopped. Your data here is as it "
+     "was.",
+     "Se cerró o cambió la sesión del servidor de sincronización, así que la sincronización se "
+     "detuvo. Tus datos aquí siguen como estaban."},
+    {"Tallyfern’s data was removed from the sync server, so sync stopped. Your data here is as it "
+     "was.",
+     "Los datos de Tallyfern se borraron del servidor de sincronización, así que la "
+     "sincronización se detuvo. Tus datos aquí siguen como estaban."},
+    {"This computer already has data", "Este ordenador ya tiene datos"},
+    {"If this is the first computer you sync, send its data. If another one already syncs, use "
+     "what is on the server: this computer’s data is replaced by it, once a copy of it is set "
+     "aside.",
+     "Si es el primer ordenador que sincronizas, envía sus datos. Si otro ya sincroniza, usa lo "
+     "que hay en el servidor: los datos de este ordenador se sustituyen por ello, una vez "
+     "guardada aparte una copia."},
+    {"Use what is on the server", "Usar lo que hay en el servidor"},
+    {"Send this computer’s data", "Enviar los datos de este ordenador"},
+    {"The first sync brought nothing for this space. The data it held before was kept in a copy, "
+     "which can take its place again.",
+     "La primera sincronización no trajo nada para este espacio. Los datos que tenía antes se "
+     "guardaron en una copia, que puede volver a ocupar su lugar."},
+    {"Put that copy back", "Volver a poner esa copia"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // sheet that erases everything at each of its steps.
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -13,9 +14,13 @@
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/model/rate_fetch_setting.h"
+#include "app/model/space_book_model.h"
+#include "app/model/sync_controller.h"
 #include "app/overview/example_notice.h"
 #include "app/settings/erase_everything_section.h"
 #include "app/settings/settings_view.h"
+#include "app/settings/spaces_section.h"
+#include "app/settings/sync_section.h"
 #include "app/shell/settings_window.h"
 #include "db/access/connection.h"
 #include "platform/user_defaults.h"
@@ -24,6 +29,7 @@
 #include "services/settings/app_lock.h"
 #include "services/settings/interface_settings.h"
 #include "services/settings/reminder_settings.h"
+#include "services/spaces/space_book.h"
 
 namespace coffer::gallery {
 
@@ -153,6 +159,58 @@ class SettingsScrolled : public GroundedWindow {
   double fraction_ = 1.0;
 };
 
+// Three spaces (the second open) and sync set up but stopped: the general
+// pane's spaces section and the data pane's sync section over a ledger on
+// disk.
+class SpacesAndSyncPage : public GroundedWindow {
+ public:
+  explicit SpacesAndSyncPage(bool stopped) {
+    const std::filesystem::path home(folder_.path().toStdString());
+    const Uuid shop = *Uuid::parse("5E4D3C2B-1A09-4F87-9E65-D4C3B2A19080");
+    const Uuid club = *Uuid::parse("6C0D2B9F-1A3E-4F5D-8C7B-9E8D7C6B5A40");
+    try {
+      SpaceBook::write(home, SpaceList({{LedgerSpace::defaultID(), std::nullopt},
+                                        {shop, std::string("Shop")},
+                                        {club, std::string("Football club")}},
+                                       shop));
+    } catch (const std::exception&) {
+      // The list stays the standard one.
+    }
+    book_ = std::make_shared<SpaceBook>(home);
+    spaces_ = std::make_unique<SpaceBookModel>(book_);
+    SyncControllerSetup setup;
+    setup.executor = std::make_shared<ThreadExecutor>();
+    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+    sync_ = std::make_unique<SyncController>(std::move(setup));
+    if (stopped) sync_->handleReport(CloudSyncReport(CloudSyncReport::AccountGone{}));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    form_ = new kit::Form;
+    new SpacesSection(*form_, store_, *spaces_);
+    new SyncSection(*form_, store_, *sync_, *spaces_);
+    kit::formChrome(form_);
+    column->addWidget(form_);
+  }
+  ~SpacesAndSyncPage() override {
+    delete form_;
+    sync_.reset();
+  }
+
+ private:
+  QTemporaryDir folder_;
+  AppEnvironment environment_{AppDatabase::inMemory(), CurrencyCode::eur(), true, std::nullopt};
+  CofferStore store_{std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
+                     nullptr};
+  bool environmentSet_ = [this] {
+    store_.setEnvironment(environment_);
+    return true;
+  }();
+  std::shared_ptr<SpaceBook> book_;
+  std::unique_ptr<SpaceBookModel> spaces_;
+  std::unique_ptr<SyncController> sync_;
+  kit::Form* form_;
+};
+
 enum class EraseStep { reviewing, confirming, typed, failed };
 
 // The erase sheet at one of its steps, drawn as its sheet frame shows it.
@@ -196,6 +254,10 @@ std::vector<GalleryPage> appObjectPages() {
        [](GalleryLanguage) { return std::make_unique<SettingsScrolled>(0.5); }},
       {QStringLiteral("settings-data-end"),
        [](GalleryLanguage) { return std::make_unique<SettingsScrolled>(1.0); }},
+      {QStringLiteral("settings-spaces-sync"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(false); }},
+      {QStringLiteral("settings-spaces-sync-stopped"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(true); }},
       {QStringLiteral("erase-everything-reviewing"),
        [](GalleryLanguage) { return std::make_unique<EraseScene>(EraseStep::reviewing); }},
       {QStringLiteral("erase-everything-confirming"),

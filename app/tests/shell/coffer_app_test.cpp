@@ -11,12 +11,14 @@
 #include <fstream>
 
 #include "app/help/how_it_works_view.h"
+#include "app/kit/choice_menu.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/linux_reminder_scheduler.h"
 #include "app/model/notification_router.h"
 #include "app/model/window_tasks.h"
+#include "app/settings/general_sections.h"
 #include "app/settings/settings_view.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/lock_cover.h"
@@ -25,6 +27,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/shell/root_view.h"
 #include "app/shell/settings_window.h"
+#include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "core/support/app_language.h"
 #include "platform/libsecret_store.h"
@@ -219,6 +222,23 @@ TEST_F(CofferAppTest, TheSettingsTabsHoldTheSectionsOfTheirPane) {
   EXPECT_NE(data->assistant(), nullptr);
   // Every form plans the reminders, whatever it shows.
   EXPECT_NE(data->reminderHooks(), nullptr);
+}
+
+// The language chosen in the General tab rebuilds the window around the
+// menu that chose it, in the new language, on the tab that was shown.
+TEST_F(CofferAppTest, ALanguageChosenInTheWindowRebuildsItOnTheSameTab) {
+  CofferApp& shown = started();
+  SettingsWindow* window = shown.openSettings();
+  auto* general = qobject_cast<SettingsView*>(window->tabs()->screen(SettingsPane::general));
+  ASSERT_NE(general, nullptr);
+  QPointer<QWidget> before = general;
+  testing::openMenu(general->general()->languageMenu()->picker(), "Español");
+  ASSERT_TRUE(spinUntil([&] { return before.isNull(); }));
+  EXPECT_EQ(shown.language().language(), AppLanguage::spanish);
+  EXPECT_EQ(window->tabs()->pane(), SettingsPane::general);
+  EXPECT_EQ(window->tabs()->tabText(2), QStringLiteral("Tus datos"));
+  EXPECT_NE(window->tabs()->screen(SettingsPane::general), nullptr);
+  shown.language().setLanguage(AppLanguage::english);
 }
 
 TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {

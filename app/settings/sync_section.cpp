@@ -1,0 +1,265 @@
+#include "app/settings/sync_section.h"
+
+#include <unicode/reldatefmt.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+
+#include "app/accounts/account_screens_internal.h"
+#include "app/kit/alert_box.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/switch_style.h"
+#include "app/kit/type_ramp.h"
+#include "app/model/coffer_store.h"
+#include "app/model/session_area.h"
+#include "app/model/space_book_model.h"
+#include "app/model/sync_controller.h"
+#include "app/settings/settings_rows.h"
+#include "app/settings/spaces_section.h"
+#include "app/support/late_answer.h"
+#include "core/support/app_language.h"
+
+namespace coffer {
+
+using kit::ColorToken;
+using settings_rows::padded;
+
+namespace {
+
+// How long ago, in the interface language's named words ("now",
+// "5 minutes ago", "yesterday").
+std::string relativeTime(std::chrono::system_clock::time_point at,
+                         std::chrono::system_clock::time_point now) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - at).count();
+  const double ago = static_cast<double>(std::max<std::int64_t>(0, seconds));
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  double count = ago;
+  if (ago >= 86'400) {
+    unit = UDAT_REL_UNIT_DAY;
+    count = std::floor(ago / 86'400);
+  } else if (ago >= 3'600) {
+    unit = UDAT_REL_UNIT_HOUR;
+    count = std::floor(ago / 3'600);
+  } else if (ago >= 60) {
+    unit = UDAT_REL_UNIT_MINUTE;
+    count = std::floor(ago / 60);
+  } else {
+    count = 0;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RelativeDateTimeFormatter formatter(interfaceLocale(), nullptr, UDAT_STYLE_LONG,
+                                           UDISPCTX_CAPITALIZATION_NONE, status);
+  icu::UnicodeString text;
+  if (U_SUCCESS(status)) formatter.format(-count, unit, text, status);
+  std::string out;
+  if (U_SUCCESS(status)) text.toUTF8String(out);
+  return out;
+}
+
+// The first-sync question: send this computer's data, use the server's, or
+// nothing.
+class FirstSyncQuestion final : public kit::AlertBox {
+ public:
+  FirstSyncQuestion(QWidget* over, SyncSection& section) : kit::AlertBox(over) {
+    setObjectName(QStringLiteral("firstSyncQuestion"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(settings_rows::text("This device already has data"));
+    auto* title = new kit::KitLabel(windowTitle(), kit::TypeRamp::Step::title3, ColorToken::ink);
+    title->setHeading(true);
+    auto* message = new kit::KitLabel(
+        settings_rows::text("If this is the first device you sync, send its data. If another "
+                            "device already syncs, use what is in iCloud: this device’s data is "
+                            "replaced by it."),
+        kit::TypeRamp::Step::body, ColorToken::inkSecondary);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setMinimumWidth(320);
+    column()->addWidget(title);
+    column()->addWidget(message);
+    column()->addSpacing(12);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto add = [&](const char* key, kit::PillButton::Kind kind) {
+      auto* button = new kit::PillButton(settings_rows::text(key), kind);
+      button->setAccessibleName(button->text());
+      buttons->addWidget(button);
+      return button;
+    };
+    cancel = add("Cancel", kit::PillButton::Kind::glass);
+    replace = add("Use what is in iCloud", kit::PillButton::Kind::glass);
+    send = add("Send this device’s data", kit::PillButton::Kind::ink);
+    column()->addLayout(buttons);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(replace, &QAbstractButton::clicked, this, [this, &section] {
+      accept();
+      section.turnOn(true);
+    });
+    connect(send, &QAbstractButton::clicked, this, [this, &section] {
+      accept();
+      section.turnOn(false);
+    });
+    cancel->setFocus();
+  }
+  kit::PillButton* cancel;
+  kit::PillButton* replace;
+  kit::PillButton* send;
+};
+
+}  // namespace
+
+QString syncStatusText(const std::optional<CloudSyncReport>& report,
+                       std::chrono::system_clock::time_point now) {
+  using Reason = CloudSyncReport::Reason;
+  if (!report) return settings_rows::text("Starting…");
+  if (report->get<CloudSyncReport::Syncing>() != nullptr) return settings_rows::text("Syncing…");
+  if (const auto* done = report->get<CloudSyncReport::UpToDate>()) {
+    return kit::interfaceText("Up to date, {time}", {{"time", relativeTime(done->at, now)}});
+  }
+  if (const auto* failed = report->get<CloudSyncReport::Failed>()) {
+    switch (failed->reason) {
+      case Reason::noAccount:
+        return settings_rows::text("Sign in to iCloud on this device to sync.");
+      case Reason::storageFull:
+        return settings_rows::text("Your iCloud is full.");
+      case Reason::offline:
+        return settings_rows::text("Waiting for a connection.");
+      case Reason::other:
+        break;
+    }
+    return settings_rows::text("It could not sync. It will try again.");
+  }
+  return settings_rows::text("Starting…");
+}
+
+QString syncStoppedNote(const std::optional<CloudSyncReport>& report) {
+  if (!report) return {};
+  if (report->get<CloudSyncReport::AccountGone>() != nullptr) {
+    return settings_rows::text(
+        "iCloud was signed out or changed on this device, so sync stopped. Your data here is as "
+        "it was.");
+  }
+  if (report->get<CloudSyncReport::RemovedFromCloud>() != nullptr) {
+    return settings_rows::text(
+        "Tallyfern’s data was removed from iCloud, so sync stopped. Your data here is as it was.");
+  }
+  return {};
+}
+
+SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sync,
+                         SpaceBookModel& spaces)
+    : QObject(&form),
+      store_(store),
+      sync_(sync),
+      spaces_(spaces),
+      section_(form.addSection(
+          settings_rows::text("iCloud"),
+          settings_rows::text(
+              "Your Mac, iPhone and iPad keep the same data through your own iCloud, encrypted "
+              "end to end: neither Apple nor Tallyfern can read it. Receipt photos and documents "
+              "go too, sealed on the device before they leave."))) {
+  toggle_ = settings_rows::makeSwitch("Sync with iCloud");
+  section_->addRow(padded(toggle_));
+  status_ = new kit::KitLabel({}, kit::TypeRamp::Step::body, ColorToken::inkSecondary);
+  status_->setTextFormat(Qt::PlainText);
+  statusRow_ = settings_rows::labelledRow(settings_rows::text("Status"), status_);
+  section_->addRow(statusRow_);
+  syncNow_ = new account_screens::ActionRow(settings_rows::text("Sync now"),
+                                            "arrow.triangle.2.circlepath", ColorToken::accent);
+  syncNowRow_ = account_screens::rowFor(syncNow_);
+  section_->addRow(syncNowRow_);
+  note_ = settings_rows::caption({});
+  noteRow_ = padded(note_, 6);
+  section_->addRow(noteRow_);
+  copyNote_ = settings_rows::caption(
+      settings_rows::text("The first sync brought nothing for this space. The data it held "
+                          "before was kept in a copy, which can take its place again."),
+      ColorToken::caution);
+  copyRow_ = padded(copyNote_, 6);
+  section_->addRow(copyRow_);
+  restoreCopy_ = new account_screens::ActionRow(settings_rows::text("Put that copy back"), {},
+                                                ColorToken::accent);
+  restoreRow_ = account_screens::rowFor(restoreCopy_);
+  section_->addRow(restoreRow_);
+
+  connect(toggle_, &QAbstractButton::toggled, this, [this](bool on) { choose(on); });
+  connect(syncNow_, &QAbstractButton::clicked, this, [this] { syncNow(); });
+  connect(restoreCopy_, &QAbstractButton::clicked, this, [this] { restoreCopy(); });
+  connect(&sync_, &SyncController::changed, this, [this](SyncField) { refresh(); });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::environment) refresh();
+  });
+  refresh();
+}
+
+void SyncSection::choose(bool on) {
+  if (working_ || on == sync_.isOn()) return refresh();
+  if (!on) {
+    turnOff();
+    return;
+  }
+  if (store_.isFresh()) {
+    turnOn(false);
+    return;
+  }
+  if (question_) return refresh();
+  question_ = new FirstSyncQuestion(section_->window(), *this);
+  question_->open();
+  // The switch reads the controller: off until sync is on.
+  refresh();
+}
+
+void SyncSection::setWorking(bool working) {
+  working_ = working;
+  refresh();
+}
+
+QFuture<void> SyncSection::turnOn(bool replace) {
+  if (working_) return QtFuture::makeReadyFuture();
+  setWorking(true);
+  return deliverTo(this, sync_.startOver(replace, &store_, spaces_.sharedBook()),
+                   [this](SyncController::StartOver) { setWorking(false); });
+}
+
+QFuture<void> SyncSection::turnOff() {
+  if (working_) return QtFuture::makeReadyFuture();
+  setWorking(true);
+  return deliverTo(this, sync_.turnOff(spaces_.sharedBook()), [this] { setWorking(false); });
+}
+
+void SyncSection::syncNow() {
+  if (const auto& engine = sync_.engine()) engine->syncNow();
+}
+
+QFuture<void> SyncSection::restoreCopy() {
+  const auto offer = sync_.copyBackOffer();
+  if (!offer || working_) return QtFuture::makeReadyFuture();
+  sync_.dismissCopyBackOffer();
+  setWorking(true);
+  return deliverTo(this, store_.restoreBackup(offer->path),
+                   [this](std::optional<DatabaseRestorer::Summary>) { setWorking(false); });
+}
+
+void SyncSection::refresh() {
+  section_->setVisible(sync_.hasBackend() && showsSpaceSections(store_));
+  const bool on = sync_.isOn();
+  {
+    const QSignalBlocker block(toggle_);
+    toggle_->setChecked(on);
+  }
+  toggle_->setEnabled(!working_);
+  status_->setText(syncStatusText(sync_.report(), std::chrono::system_clock::now()));
+  statusRow_->setVisible(on);
+  syncNowRow_->setVisible(on);
+  const QString note = on ? QString() : syncStoppedNote(sync_.report());
+  note_->setText(note);
+  noteRow_->setVisible(!note.isEmpty());
+  const bool offered = sync_.copyBackOffer().has_value();
+  copyRow_->setVisible(offered);
+  restoreRow_->setVisible(offered);
+  restoreCopy_->setEnabled(!working_);
+}
+
+}  // namespace coffer

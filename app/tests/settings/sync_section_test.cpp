@@ -1,0 +1,185 @@
+// The sync section offscreen over a live encrypted space, the sync
+// controller and the in-memory cloud: when it stands, turning sync on (with
+// the first-sync question over a ledger with data) and off, and the words of
+// its status and of sync having stopped.
+#include "app/settings/sync_section.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <memory>
+
+#include "app/kit/alert_box.h"
+#include "app/kit/form_style.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/switch_style.h"
+#include "app/model/coffer_store.h"
+#include "app/model/space_book_model.h"
+#include "app/model/sync_controller.h"
+#include "app/tests/support/live_space_fixture.h"
+#include "app/tests/support/memory_cloud.h"
+#include "app/tests/support/sync_devices.h"
+#include "app/tests/support/waiting.h"
+#include "core/support/app_language.h"
+#include "services/spaces/space_book.h"
+
+namespace coffer {
+namespace sync_section_test {
+namespace {
+
+using testing::spinUntil;
+using testing::waitFor;
+using Clock = std::chrono::system_clock;
+
+TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
+  publishLanguage(AppLanguage::english);
+  const Clock::time_point now = Clock::now();
+  using Reason = CloudSyncReport::Reason;
+  const std::vector<std::pair<std::optional<CloudSyncReport>, const char*>> cases = {
+      {std::nullopt, "Starting…"},
+      {CloudSyncReport(CloudSyncReport::Syncing{}), "Syncing…"},
+      {CloudSyncReport(CloudSyncReport::UpToDate{now}), "Up to date, now"},
+      {CloudSyncReport(CloudSyncReport::UpToDate{now - std::chrono::minutes(5)}),
+       "Up to date, 5 minutes ago"},
+      {CloudSyncReport(CloudSyncReport::Failed{Reason::noAccount}),
+       "Sign in to your sync server on this computer to sync."},
+      {CloudSyncReport(CloudSyncReport::Failed{Reason::storageFull}), "Your sync server is full."},
+      {CloudSyncReport(CloudSyncReport::Failed{Reason::offline}), "Waiting for a connection."},
+      {CloudSyncReport(CloudSyncReport::Failed{Reason::other}),
+       "It could not sync. It will try again."},
+      {CloudSyncReport(CloudSyncReport::AccountGone{}), "Starting…"},
+  };
+  for (const auto& [report, text] : cases) {
+    EXPECT_EQ(syncStatusText(report, now), QString::fromUtf8(text)) << text;
+  }
+  EXPECT_TRUE(syncStoppedNote(std::nullopt).isEmpty());
+  EXPECT_TRUE(syncStoppedNote(CloudSyncReport(CloudSyncReport::Failed{})).isEmpty());
+  EXPECT_TRUE(syncStoppedNote(CloudSyncReport(CloudSyncReport::AccountGone{}))
+                  .startsWith(QStringLiteral("The sync server account")));
+  EXPECT_TRUE(syncStoppedNote(CloudSyncReport(CloudSyncReport::RemovedFromCloud{}))
+                  .startsWith(QStringLiteral("Tallyfern’s data was removed")));
+  // The present moment in Spanish words.
+  publishLanguage(AppLanguage::spanish);
+  EXPECT_EQ(syncStatusText(CloudSyncReport(CloudSyncReport::UpToDate{now}), now),
+            QStringLiteral("Al día, ahora"));
+  publishLanguage(AppLanguage::english);
+}
+
+class SyncSectionTest : public testing::LiveStoreTest {
+ protected:
+  void SetUp() override {
+    LiveStoreTest::SetUp();
+    waitFor(store->bootstrap());
+    ASSERT_TRUE(store->environment());
+    book = std::make_shared<SpaceBook>(places.dataHome);
+    spaces = std::make_unique<SpaceBookModel>(book);
+  }
+  void TearDown() override {
+    form.reset();
+    if (controller) waitFor(controller->turnOff(book));
+    controller.reset();
+    spaces.reset();
+    store->pool().waitForDone();
+    LiveStoreTest::TearDown();
+  }
+  SyncSection& open(bool withBackend = true) {
+    SyncControllerSetup setup;
+    setup.defaults = &defaults;
+    setup.places = places;
+    setup.executor = executor;
+    if (withBackend) {
+      setup.makeBackend = [this]() -> std::shared_ptr<CloudBackend> {
+        return std::make_shared<testing::MemoryCloudBackend>(cloud, testing::testSyncKey());
+      };
+    }
+    setup.automaticallySync = false;
+    controller = std::make_unique<SyncController>(std::move(setup));
+    waitFor(controller->attach(store.get(), book));
+    form = std::make_unique<kit::Form>();
+    section = new SyncSection(*form, *store, *controller, *spaces);
+    kit::formChrome(form.get());
+    form->resize(560, 600);
+    form->show();
+    return *section;
+  }
+
+  // Turns the switch on and answers the question with the button `title`.
+  void answer(SyncSection& shown, const char* title) {
+    shown.toggle()->click();
+    ASSERT_NE(shown.question(), nullptr);
+    QAbstractButton* chosen = nullptr;
+    for (auto* button : shown.question()->findChildren<QAbstractButton*>()) {
+      if (button->text() == QString::fromUtf8(title)) chosen = button;
+    }
+    ASSERT_NE(chosen, nullptr) << title;
+    chosen->click();
+    ASSERT_TRUE(spinUntil([&] { return shown.question() == nullptr && !shown.isWorking(); }));
+  }
+
+  std::shared_ptr<ThreadExecutor> executor = std::make_shared<ThreadExecutor>();
+  std::shared_ptr<testing::MemoryCloud> cloud = std::make_shared<testing::MemoryCloud>();
+  std::shared_ptr<SpaceBook> book;
+  std::unique_ptr<SpaceBookModel> spaces;
+  std::unique_ptr<SyncController> controller;
+  std::unique_ptr<kit::Form> form;
+  SyncSection* section = nullptr;
+};
+
+TEST_F(SyncSectionTest, WithoutASyncServerTheSectionStandsAside) {
+  EXPECT_FALSE(open(false).section()->isVisible());
+}
+
+TEST_F(SyncSectionTest, AnEmptyLedgerStartsSyncAtOnceAndTheSwitchWaitsMeanwhile) {
+  SyncSection& shown = open();
+  ASSERT_TRUE(shown.section()->isVisible());
+  ASSERT_TRUE(store->isFresh());
+  EXPECT_FALSE(shown.status()->isVisible());
+  shown.toggle()->click();
+  EXPECT_EQ(shown.question(), nullptr);
+  EXPECT_TRUE(shown.isWorking());
+  EXPECT_FALSE(shown.toggle()->isEnabled());
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  EXPECT_TRUE(controller->isOn());
+  EXPECT_TRUE(shown.toggle()->isChecked());
+  EXPECT_TRUE(shown.toggle()->isEnabled());
+  EXPECT_TRUE(shown.status()->isVisible());
+  EXPECT_TRUE(shown.syncNowButton()->isVisible());
+
+  // Off asks nothing and keeps the ledger.
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_FALSE(shown.toggle()->isChecked());
+  EXPECT_FALSE(shown.status()->isVisible());
+  EXPECT_TRUE(store->environment());
+}
+
+TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {
+  seedLedger();
+  waitFor(store->reload());
+  ASSERT_FALSE(store->isFresh());
+  SyncSection& shown = open();
+  shown.toggle()->click();
+  ASSERT_NE(shown.question(), nullptr);
+  EXPECT_FALSE(shown.toggle()->isChecked());
+  EXPECT_FALSE(shown.isWorking());
+  shown.question()->reject();
+  ASSERT_TRUE(spinUntil([&] { return shown.question() == nullptr; }));
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_FALSE(shown.toggle()->isChecked());
+
+  // Using an empty server's data erases nothing and leaves sync off.
+  answer(shown, "Use what is on the server");
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_EQ(store->accounts().size(), 1u);
+
+  // Sending this computer's data turns sync on and keeps the ledger.
+  answer(shown, "Send this computer’s data");
+  EXPECT_TRUE(controller->isOn());
+  EXPECT_TRUE(shown.toggle()->isChecked());
+  EXPECT_EQ(store->accounts().size(), 1u);
+}
+
+}  // namespace
+}  // namespace sync_section_test
+}  // namespace coffer
