@@ -3,14 +3,23 @@
 // object to its first main window showing the shell over the open ledger
 // (the bootstrap and its first reload included; the key is a raw key in a
 // key store of the benchmark's own, so no key derivation is in it), and the
-// settings window opened and closed.
+// settings window opened and closed, its tabs switched and its content built
+// again on a change of language.
 //
 // Measured (Release, shared machine under load; rough), 100,000 transactions:
 //   BM_ColdStartToFirstWindow       2,551 ms   (the bootstrap's first reload is
 //                                               most of it, as app_model_bench's
 //                                               BM_SessionStart; target 100 ms:
 //                                               missed)
-//   BM_SettingsWindowOpenAndClose       6.1 ms (empty tabs; target 100 ms)
+//   BM_SettingsWindowOpenAndClose      20.7 ms (no ledger open yet; target 100 ms)
+//   BM_SettingsWindowOpenWithSections  33.1 ms (every section over the open
+//                                               ledger; target 100 ms)
+//   BM_SettingsTabSwitch               21.2 ms (5.1 ms of CPU: the rest is the
+//                                               loaded machine; target 16 ms,
+//                                               missed in real time)
+//   BM_SettingsRebuildOnLanguageChange 74.3 ms (every section built again in
+//                                               the other language; target
+//                                               100 ms)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,6 +39,7 @@
 #include "db/keys/database_key_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
+#include "services/settings/interface_settings.h"
 #include "services/spaces/space_book.h"
 
 namespace {
@@ -113,6 +123,64 @@ void BM_SettingsWindowOpenAndClose(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SettingsWindowOpenAndClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The application object with the ledger open, for the settings window's
+// sections over it.
+struct OpenApp {
+  OpenApp() : app(setupOver(folders(), config.file("defaults.json"))) {
+    QFuture<void> started = app.store().bootstrap();
+    while (!started.isFinished()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  bench::PrivateFolder config;
+  CofferApp app;
+};
+
+// Opened, drawn and closed with every section of the three tabs.
+void BM_SettingsWindowOpenWithSections(benchmark::State& state) {
+  OpenApp open;
+  for (auto _ : state) {
+    SettingsWindow* window = open.app.openSettings();
+    window->repaint();
+    QApplication::processEvents();
+    window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_SettingsWindowOpenWithSections)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One tab chosen and drawn, going round the three.
+void BM_SettingsTabSwitch(benchmark::State& state) {
+  OpenApp open;
+  SettingsWindow* window = open.app.openSettings();
+  int pane = 0;
+  for (auto _ : state) {
+    pane = (pane + 1) % 3;
+    window->tabs()->setPane(static_cast<SettingsPane>(pane));
+    window->repaint();
+    QApplication::processEvents();
+  }
+  window->close();
+}
+BENCHMARK(BM_SettingsTabSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window built again in the other language, as a language chosen in it
+// does (every window is rebuilt; the main window is not open here).
+void BM_SettingsRebuildOnLanguageChange(benchmark::State& state) {
+  OpenApp open;
+  SettingsWindow* window = open.app.openSettings();
+  bool spanish = false;
+  for (auto _ : state) {
+    spanish = !spanish;
+    open.app.language().setLanguage(spanish ? AppLanguage::spanish : AppLanguage::english);
+    window->repaint();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  open.app.language().setLanguage(AppLanguage::english);
+  window->close();
+}
+BENCHMARK(BM_SettingsRebuildOnLanguageChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "app/accounts/account_screens_internal.h"

@@ -6,6 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "app/settings/about_sections.h"
 

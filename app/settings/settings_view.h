@@ -10,6 +10,7 @@
 // example.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "app/kit/form_style.h"

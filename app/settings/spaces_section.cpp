@@ -142,6 +142,8 @@ void SpacesSection::rebuild() {
           return entries;
         },
         dots);
+    // The mark alone gives no size hint: the button is the mark's size.
+    made.menu->setFixedSize(dots->size());
     made.menu->setAccessibleName(
         kit::interfaceText("More for {name}", {{"name", SpaceBook::displayName(space)}}));
     line->addWidget(made.menu);

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
