@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/coffer_store_operations.h"
 #include "core/accounts/bank_connection.h"
 
@@ -24,11 +26,9 @@ class CofferStore;
 class PlacePages;
 
 namespace kit {
-class DestructiveConfirmation;
 class KitLabel;
 class PillButton;
 class PopUpMenuButton;
-class SheetHost;
 }  // namespace kit
 
 class BanksView : public QWidget {

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/glass.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "app/receipts/receipt_items_model.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
@@ -40,10 +42,8 @@ class Form;
 class FormSection;
 class KitLabel;
 class NumberTextField;
-class PillButton;
 class PopUpMenuButton;
 class RowButton;
-class SheetHost;
 }  // namespace kit
 
 // How a line's category checks against what the transaction books there:

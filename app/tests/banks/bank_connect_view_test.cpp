@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>

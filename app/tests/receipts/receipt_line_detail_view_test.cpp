@@ -26,6 +26,7 @@
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
 namespace receipt_line_detail_view_test {

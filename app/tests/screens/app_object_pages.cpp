@@ -2,6 +2,7 @@
 // example notice, the settings window on each of its three tabs over the
 // desktop, the settings screen scrolled to its lower sections, and the
 // sheet that erases everything at each of its steps.
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>

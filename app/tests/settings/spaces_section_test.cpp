@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/popup_menu.h"
 #include "app/kit/row_button.h"
 #include "app/kit/text_field_alert.h"
 #include "app/model/coffer_store.h"

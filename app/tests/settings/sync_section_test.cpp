@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <memory>
 
+#include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
