@@ -362,6 +362,11 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     const QRect shown =
         widget->visibleRegion().boundingRect().translated(area.topLeft()) & window.rect();
     if (shown.isEmpty()) continue;
+    // Scrolled content cut at the viewport's edge to less than a line shows
+    // the tops of its letters only: too little to measure.
+    if (insideScrolledContent(*widget) && shown.height() < area.height() &&
+        shown.height() < widget->fontMetrics().height())
+      continue;
     const QSignalBlocker quiet(widget);
     const std::vector<DrawnText> texts = drawnTexts(*widget);
     const QImage withText = drawnArea(window, shown);
