@@ -31,26 +31,15 @@ using Look = CategoryPickRowLook;
 
 namespace payee_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<PayeeRows::Row, &PayeeRows::Row::id> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
   int height = Look::kHeight;
   bool ticking = false;
 
-  void setRows(std::vector<PayeeRows::Row> rows) {
-    replaceRows(rows_, std::move(rows), [](const PayeeRows::Row& row) { return row.id; });
-  }
-  const std::vector<PayeeRows::Row>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const PayeeRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const PayeeRows::Row& row, int role) const override {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole) {
       QStringList parts;
@@ -63,9 +52,6 @@ class Model final : public kit::KeyedListModel {
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
-
- private:
-  std::vector<PayeeRows::Row> rows_;
 };
 
 class Delegate final : public QStyledItemDelegate {

@@ -25,19 +25,7 @@ constexpr double kGap = 12;
 
 }  // namespace statement_preview_parts
 
-void StatementPreviewModel::setRows(std::vector<StatementPreviewRow> rows) {
-  replaceRows(rows_, std::move(rows), [](const StatementPreviewRow& row) { return row.index; });
-}
-
-int StatementPreviewModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant StatementPreviewModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() ||
-      !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-    return {};
-  const StatementPreviewRow& row = rows_[static_cast<std::size_t>(index.row())];
+QVariant StatementPreviewModel::rowData(const StatementPreviewRow& row, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(row.payee);

@@ -28,17 +28,13 @@ struct StatementPreviewRow {
   bool operator==(const StatementPreviewRow&) const = default;
 };
 
-class StatementPreviewModel : public kit::KeyedListModel {
+class StatementPreviewModel
+    : public kit::KeyedRowsModel<StatementPreviewRow, &StatementPreviewRow::index> {
   Q_OBJECT
 
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<StatementPreviewRow> rows);
-  const std::vector<StatementPreviewRow>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // A written check state asks for the tick; the rows change once the
   // caller's plan does.
@@ -48,7 +44,7 @@ class StatementPreviewModel : public kit::KeyedListModel {
   void toggleRequested(std::size_t index);
 
  private:
-  std::vector<StatementPreviewRow> rows_;
+  QVariant rowData(const StatementPreviewRow& row, int role) const override;
 };
 
 class StatementPreviewDelegate : public QStyledItemDelegate {

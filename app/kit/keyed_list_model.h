@@ -74,6 +74,34 @@ class KeyedListModel : public QAbstractListModel {
   void announceChanged(const std::vector<bool>& changed);
 };
 
+// A keyed list model over a list of rows keyed by their `key` member: the
+// screens' models give only what each row answers for a role.
+template <class Row, auto key>
+class KeyedRowsModel : public KeyedListModel {
+ public:
+  using KeyedListModel::KeyedListModel;
+
+  void setRows(std::vector<Row> rows) {
+    replaceRows(rows_, std::move(rows), [](const Row& row) { return row.*key; });
+  }
+  const std::vector<Row>& rows() const noexcept { return rows_; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const final {
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+      return {};
+    return rowData(rows_[static_cast<std::size_t>(index.row())], role);
+  }
+
+ protected:
+  virtual QVariant rowData(const Row& row, int role) const = 0;
+
+  std::vector<Row> rows_;
+};
+
 template <class Key>
 std::optional<std::vector<int>> KeyedListModel::newPositions(const std::vector<Key>& oldKeys,
                                                              const std::vector<Key>& newKeys) {

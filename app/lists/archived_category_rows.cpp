@@ -34,23 +34,12 @@ QString unarchiveText() { return kit::interfaceText("Unarchive"); }
 
 namespace archived_category_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<Category, &Category::id> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<Category> rows) {
-    replaceRows(rows_, std::move(rows), [](const Category& category) { return category.id; });
-  }
-  const std::vector<Category>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const Category& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const Category& row, int role) const override {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
       return QString::fromStdString(row.name);
     if (role == Qt::AccessibleDescriptionRole) return unarchiveText();
@@ -58,9 +47,6 @@ class Model final : public kit::KeyedListModel {
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
-
- private:
-  std::vector<Category> rows_;
 };
 
 class Delegate final : public QStyledItemDelegate {

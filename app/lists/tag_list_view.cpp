@@ -42,32 +42,18 @@ QString tagUsesText(std::int64_t uses) {
 
 namespace tag_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<TagRows::Row, &TagRows::Row::id> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<TagRows::Row> rows) {
-    replaceRows(rows_, std::move(rows), [](const TagRows::Row& row) { return row.id; });
-  }
-  const std::vector<TagRows::Row>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const TagRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const TagRows::Row& row, int role) const override {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole) return tagUsesText(row.uses);
     if (role == Qt::SizeHintRole) return QSize(0, TagLook::kHeight);
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
-
- private:
-  std::vector<TagRows::Row> rows_;
 };
 
 class Delegate final : public QStyledItemDelegate {

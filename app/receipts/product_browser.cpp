@@ -26,23 +26,12 @@ using ProductLook = CategoryPickRowLook;
 
 namespace product_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<ProductRows::Row, &ProductRows::Row::id> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<ProductRows::Row> rows) {
-    replaceRows(rows_, std::move(rows), [](const ProductRows::Row& row) { return row.id; });
-  }
-  const std::vector<ProductRows::Row>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const ProductRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const ProductRows::Row& row, int role) const override {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole && row.isChosen) {
       return kit::interfaceText("Selected");
@@ -51,9 +40,6 @@ class Model final : public kit::KeyedListModel {
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
-
- private:
-  std::vector<ProductRows::Row> rows_;
 };
 
 class Delegate final : public QStyledItemDelegate {

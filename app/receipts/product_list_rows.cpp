@@ -18,23 +18,12 @@ namespace coffer {
 
 namespace product_list_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<ProductListRows::Row, &ProductListRows::Row::key> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<ProductListRows::Row> rows) {
-    replaceRows(rows_, std::move(rows), [](const ProductListRows::Row& row) { return row.key; });
-  }
-  const std::vector<ProductListRows::Row>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const ProductListRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const ProductListRows::Row& row, int role) const override {
     switch (role) {
       case Qt::DisplayRole:
         return row.title;
@@ -54,9 +43,6 @@ class Model final : public kit::KeyedListModel {
         return {};
     }
   }
-
- private:
-  std::vector<ProductListRows::Row> rows_;
 };
 
 namespace {

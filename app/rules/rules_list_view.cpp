@@ -54,37 +54,25 @@ QString rulesSkippedText(std::int64_t skipped) {
 
 namespace rule_rows {
 
-class Model final : public kit::KeyedListModel {
+class Model final : public kit::KeyedRowsModel<RuleRows::Row, &RuleRows::Row::id> {
  public:
-  using KeyedListModel::KeyedListModel;
+  using KeyedRowsModel::KeyedRowsModel;
 
-  void setRows(std::vector<RuleRows::Row> rows) {
-    replaceRows(rows_, std::move(rows), [](const RuleRows::Row& row) { return row.id; });
-  }
-  const std::vector<RuleRows::Row>& rows() const noexcept { return rows_; }
-
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-      return {};
-    const RuleRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
+ private:
+  QVariant rowData(const RuleRows::Row& row, int role) const override {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole) return row.summary;
     if (role == Qt::SizeHintRole) return QSize(0, RuleRows::kRowHeight);
     if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
+
+ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     const Qt::ItemFlags base = QAbstractListModel::flags(index);
     return index.isValid() ? base | Qt::ItemIsDragEnabled : base | Qt::ItemIsDropEnabled;
   }
   Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
-
- private:
-  std::vector<RuleRows::Row> rows_;
 };
 
 class Delegate final : public QStyledItemDelegate {
