@@ -205,14 +205,12 @@ std::unique_ptr<QWidget> banksPage(GalleryLanguage language, PageState state) {
     scene->connection("Santander", {scene->link("ACC-4", "Nómina", std::nullopt)}, std::nullopt,
                       now - 2 * 24h);
   }
+  // Held before the page asks, so its first read stays under way.
+  if (state == PageState::loading) scene->hold();
   auto* page = new BanksView(scene->store_);
   scene->setPage(page);
   scene->then([state, page](BankScene& s) {
-    if (state == PageState::loading) {
-      s.hold();
-      return;
-    }
-    s.settle([page] { return page->loads() > 0; });
+    if (state != PageState::loading) s.settle([page] { return page->loads() > 0; });
   });
   return scene;
 }
