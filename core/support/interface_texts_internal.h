@@ -94,6 +94,9 @@ std::span<const Translation> spanishAnalysisTexts();
 // The report charts' and the net-worth piece's texts
 // (report_chart_texts_spanish.cpp).
 std::span<const Translation> spanishReportChartTexts();
+// The report sections', the workbooks' and the Analyze screen's texts
+// (report_section_texts_spanish.cpp).
+std::span<const Translation> spanishReportSectionTexts();
 // The bank application set-up's texts (bank_texts_spanish.cpp).
 std::span<const Translation> spanishBankTexts();
 

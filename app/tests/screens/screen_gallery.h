@@ -181,6 +181,9 @@ std::vector<GalleryPage> reportPages();
 // The report charts: cash flow and net worth drawn, scrubbed, empty and with
 // amounts hidden; the spending donut; the net-worth piece on the grid.
 std::vector<GalleryPage> reportChartPages();
+// The report sections: the money-flow diagram, the spending breakdowns, the
+// spending by product, the export button and the Analyze screen.
+std::vector<GalleryPage> reportSectionPages();
 // The overview's pieces: the shared chrome; what is left this month and the
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.

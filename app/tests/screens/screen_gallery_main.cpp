@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::receiptIntakePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportChartPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::reportSectionPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reconcilePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::bankSetupPages()) pages.push_back(std::move(page));

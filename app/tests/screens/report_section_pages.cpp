@@ -1,0 +1,74 @@
+// The gallery's pages of the report sections: the money-flow diagram with
+// money left over and with spending beyond the income, in each density.
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/reports/chart_draw_in.h"
+#include "app/reports/sankey_chart.h"
+#include "screen_gallery.h"
+
+namespace coffer::gallery {
+
+namespace report_section_pages {
+namespace {
+
+Money sectionEuros(std::int64_t cents) { return Money(cents, CurrencyCode::eur()); }
+
+struct Named {
+  const char* english;
+  const char* spanish;
+  std::int64_t cents;
+};
+
+std::vector<CategorySpend> named(GalleryLanguage language, std::initializer_list<Named> rows,
+                                 std::int64_t firstColour) {
+  std::vector<CategorySpend> result;
+  std::int64_t colour = firstColour;
+  for (const Named& row : rows) {
+    result.push_back({Uuid::random(), galleryText(language, row.english, row.spanish).toStdString(),
+                      colour++, sectionEuros(row.cents)});
+  }
+  return result;
+}
+
+SankeyFlow sampleFlow(GalleryLanguage language, bool overspent) {
+  const std::vector<CategorySpend> income =
+      named(language, {{"Salary", "Nómina", 248000}, {"Side work", "Encargos", 31000}}, 4);
+  std::vector<CategorySpend> spending = named(language,
+                                              {{"Rent", "Alquiler", 95000},
+                                               {"Groceries", "Supermercado", 41250},
+                                               {"Eating out", "Restaurantes", 18640},
+                                               {"Transport", "Transporte", 9320},
+                                               {"Utilities", "Suministros", 12875},
+                                               {"Holidays", "Vacaciones", 38000},
+                                               {"Gifts", "Regalos", 6400},
+                                               {"Books", "Libros", 2100}},
+                                              0);
+  if (overspent) spending[5].total = sectionEuros(198000);
+  return *SankeyFlow::make(income, spending, CurrencyCode::eur());
+}
+
+std::unique_ptr<QWidget> sankeyPage(GalleryLanguage language, bool overspent,
+                                    kit::Density density) {
+  auto* content = new QVBoxLayout;
+  auto* section = new SankeySection(sampleFlow(language, overspent), QVariant(1), density);
+  section->drawIn()->showDrawn();
+  content->addWidget(section);
+  content->addStretch(1);
+  return headedWindow(galleryText(language, "Reports", "Informes"), content);
+}
+
+}  // namespace
+}  // namespace report_section_pages
+
+std::vector<GalleryPage> reportSectionPages() {
+  using namespace report_section_pages;
+  return {
+      {QStringLiteral("money-flow"),
+       [](GalleryLanguage l) { return sankeyPage(l, false, kit::Density::comfortable); }},
+      {QStringLiteral("money-flow-overspent"),
+       [](GalleryLanguage l) { return sankeyPage(l, true, kit::Density::compact); }},
+  };
+}
+
+}  // namespace coffer::gallery
