@@ -1,5 +1,6 @@
 #include "core/assistant/alert_cues.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -24,6 +25,31 @@ constexpr std::array<std::string_view, 17> kDuplicate = {
 constexpr std::array<std::string_view, 10> kIsItNormal = {
     "es normal",   "es mucho",     "es caro",       "is it normal", "is that normal",
     "is it a lot", "a lot for me", "is that a lot", "es habitual",  "is it usual"};
+// "is 60 euros normal for ...", "son normales 60 € de luz": a verb of being
+// a few words before a word of being usual, an amount between them or
+// just after.
+constexpr std::array<std::string_view, 6> kBeingWords = {"is", "are", "es", "son", "esta", "seems"};
+constexpr std::array<std::string_view, 10> kUsualWords = {
+    "normal",  "normales", "usual",  "habitual",   "habituales",
+    "typical", "tipico",   "tipica", "reasonable", "razonable"};
+constexpr std::size_t kBeingToUsual = 5;
+
+bool among(std::span<const std::string_view> table, std::string_view word) {
+  return std::find(table.begin(), table.end(), word) != table.end();
+}
+
+bool asksIfAmountUsual(std::span<const std::string> words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!among(kUsualWords, words[i])) continue;
+    const bool amountAfter = i + 1 < words.size() && integerValue(words[i + 1]);
+    bool amount = false;
+    for (std::size_t j = i; j-- > (i > kBeingToUsual ? i - kBeingToUsual : 0);) {
+      if (integerValue(words[j])) amount = true;
+      if (among(kBeingWords, words[j]) && (amount || amountAfter)) return true;
+    }
+  }
+  return false;
+}
 constexpr std::array<std::string_view, 13> kOddCharge = {
     "cargo raro",    "cargos raros",     "algo raro",       "algun cargo raro", "cargo extrano",
     "cargo inusual", "cargos inusuales", "unusual charge",  "unusual charges",  "strange charge",
@@ -121,7 +147,8 @@ std::size_t namedCategories(const AssistantReading& reading) {
 
 std::optional<FigureCue> readAlerts(std::string_view text, std::span<const std::string> words) {
   if (holds(text, kDuplicate)) return cue(F::alerts, "duplicate");
-  if (holds(text, kIsItNormal) && hasNumberWord(words)) return cue(F::alerts, "isUsual");
+  if ((holds(text, kIsItNormal) || asksIfAmountUsual(words)) && hasNumberWord(words))
+    return cue(F::alerts, "isUsual");
   if (holds(text, kOddCharge)) return cue(F::alerts, "unusual");
   if (holds(text, kOddWords) && startsWith(words, kChargePrefixes))
     return cue(F::alerts, "unusual");

@@ -1,6 +1,8 @@
 #include "core/assistant/balance_cues.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "core/assistant/figure_cues_internal.h"
 
@@ -142,11 +144,43 @@ constexpr std::array<std::string_view, 12> kInAndOut = {
     "came in and went out", "went out and came in", "in and out",      "money in and out",
     "earned and spent",     "earn and spend",       "entro y salio",   "entro y cuanto salio",
     "entrado y salido",     "entra y sale",         "ingrese y gaste", "gane y gaste"};
+// Words of money coming in and of money going out, joined by "y" or "and"
+// a few words apart ("que entro y que salio", "what I earned and what I
+// spent").
+constexpr std::array<std::string_view, 16> kInWords = {
+    "entro", "entraron", "entrado", "entra",  "entran", "ingrese", "ingresado", "ingreso",
+    "cobre", "cobrado",  "gane",    "ganado", "earned", "earn",    "came",      "received"};
+constexpr std::array<std::string_view, 13> kOutWords = {
+    "salio", "salieron", "salido", "sale", "salen", "gaste", "gastado",
+    "spent", "spend",    "went",   "paid", "pague", "pagado"};
+constexpr std::array<std::string_view, 2> kAndWords = {"y", "and"};
+constexpr std::ptrdiff_t kInAndOutSpan = 5;
+
+bool isAmong(std::string_view word, std::span<const std::string_view> table) {
+  return std::find(table.begin(), table.end(), word) != table.end();
+}
+
+bool asksInAndOut(std::string_view text, std::span<const std::string> words) {
+  if (holds(text, kInAndOut)) return true;
+  const auto n = static_cast<std::ptrdiff_t>(words.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (!isAmong(words[i], kInWords) && !isAmong(words[i], kOutWords)) continue;
+    const bool in = isAmong(words[i], kInWords);
+    bool joined = false;
+    for (std::ptrdiff_t j = i + 1; j < n && j <= i + kInAndOutSpan; ++j) {
+      if (isAmong(words[j], kAndWords))
+        joined = true;
+      else if (joined && (in ? isAmong(words[j], kOutWords) : isAmong(words[j], kInWords)))
+        return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 std::optional<FigureCue> readBalances(std::string_view text, std::span<const std::string> words) {
   const bool accountHolding = holds(text, kInTheAccount) && holds(text, kHaveWords);
-  if (!accountHolding && (startsWith(words, kFlowPrefixes) || holds(text, kInAndOut)))
+  if (!accountHolding && (startsWith(words, kFlowPrefixes) || asksInAndOut(text, words)))
     return std::nullopt;
   if (holds(text, kNetWorth))
     return cue(F::balances, holds(text, kChangeWords) ? "netWorthChange" : "netWorth");
@@ -172,7 +206,7 @@ std::optional<FigureCue> readSavings(std::string_view text, std::span<const std:
   if (holds(text, kMonthsSaved)) return cue(F::savings, "surplusMonths");
   if (holds(text, kMonthByMonth) && holds(text, kIncomeAndSpending))
     return cue(F::savings, "monthlyFlow");
-  if (holds(text, kInAndOut) || holds(text, kIncomeAndSpending)) return cue(F::savings, "net");
+  if (asksInAndOut(text, words) || holds(text, kIncomeAndSpending)) return cue(F::savings, "net");
   if (startsWith(words, kSavedPrefixes) || holds(text, kNet) || holds(text, kOverspentWords))
     return cue(F::savings, "net");
   return std::nullopt;

@@ -157,6 +157,18 @@ AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigu
   return {AssistantFunction::price, products == 1 ? "cheapestShop" : "basket", true, true};
 }
 
+// Whether an amount is usual is answered for one payee; asked of a category
+// or of nothing named, it is the usual amount of what the question names.
+AssistantResolver::FunctionAndFigure usualOr(AssistantResolver::FunctionAndFigure ff,
+                                             const AssistantCues::QuestionNames* names) {
+  if (!names || ff.function != AssistantFunction::alerts || ff.figure != "isUsual") return ff;
+  const auto payees = std::count_if(
+      names->written.begin(), names->written.end(),
+      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::payee; });
+  if (payees == 1) return ff;
+  return {AssistantFunction::total, "median", false, true};
+}
+
 // A total asked per year with no other period ("what does Netflix cost me a
 // year", "cuanto gasto al ano en ropa"): the last 365 days.
 void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
@@ -229,7 +241,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   std::optional<AssistantCues::QuestionNames> written;
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
   const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
-  ff = basketOr(std::move(ff), words, names);
+  ff = usualOr(basketOr(std::move(ff), words, names), names);
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.

@@ -293,6 +293,11 @@ TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
       {false, "income and spending last month", {2026, 8, 1}, {2026, 8, 31}},
       {true, "cuánto entró y salió en mayo", {2026, 5, 1}, {2026, 5, 31}},
       {true, "ingresos y gastos de julio", {2026, 7, 1}, {2026, 7, 31}},
+      // The two asked apart, each with its own verb.
+      {false, "what I earned and what I spent in April", {2026, 4, 1}, {2026, 4, 30}},
+      {false, "how much came in and how much went out in May", {2026, 5, 1}, {2026, 5, 31}},
+      {true, "qué entró y qué salió en junio", {2026, 6, 1}, {2026, 6, 30}},
+      {true, "lo que cobré y lo que gasté en marzo", {2026, 3, 1}, {2026, 3, 31}},
   };
   for (const bool spanish : {false, true}) {
     testing::TestSpace space{static_cast<std::uint8_t>(spanish ? 77 : 76)};
@@ -323,6 +328,58 @@ TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
     EXPECT_GT(answer.whole.value.minorUnits, 0) << earned;
     EXPECT_EQ(answer.whole.value.minorUnits, earnedInSQL(space, "2026-06-01", "2026-06-30"))
         << earned;
+  }
+}
+
+// Whether an amount is usual is answered from the one payee named: the
+// median of its own payments; of a category, that category's median.
+TEST_F(QuestionReading, UsualAmountOfAPayeeOrACategory) {
+  for (const bool spanish : {false, true}) {
+    testing::TestSpace space{static_cast<std::uint8_t>(spanish ? 83 : 82)};
+    fill(space, spanish);
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    const AssistantAnswerer answerer(space.database);
+    struct Usual {
+      const char* question;
+      const char* payee;
+      std::int64_t amount;
+    };
+    const Usual usual[] = {
+        {"is 60 € normal for Endesa", "Endesa", 6000},
+        {"are 20 euros usual for Netflix", "Netflix", 2000},
+        {"son normales 70 € en Endesa", "Endesa", 7000},
+        {"es razonable 30 euros en Mercadona", "Mercadona", 3000},
+    };
+    for (const Usual& u : usual) {
+      const Outcome outcome =
+          resolveQuestion({}, std::string(u.question), std::nullopt, catalogue, {}, kEUR, kToday);
+      const auto* planned = outcome.get<Outcome::Plan>();
+      ASSERT_NE(planned, nullptr) << u.question << ": " << described(outcome);
+      const auto* request = planned->plan.request.get<AssistantRequest::Usual>();
+      ASSERT_NE(request, nullptr) << u.question;
+      EXPECT_EQ(request->payee.uuidString(),
+                canonicalUuidText(
+                    space.text("SELECT id FROM payee WHERE name = '" + std::string(u.payee) + "'")))
+          << u.question;
+      EXPECT_EQ(request->amount.minorUnits, u.amount) << u.question;
+      const AssistantAnswer answer = answerer.answer(planned->plan);
+      const auto* facts = answer.facts.get<AssistantUsual>();
+      ASSERT_NE(facts, nullptr) << u.question;
+      EXPECT_GT(facts->n, 0) << u.question;
+    }
+    // Of a category: its median, not a refusal nor this month's total.
+    const char* category =
+        spanish ? "son normales 60 € de luz" : "is 80 euros a normal utilities bill";
+    const Outcome outcome =
+        resolveQuestion({}, std::string(category), std::nullopt, catalogue, {}, kEUR, kToday);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    ASSERT_NE(planned, nullptr) << category << ": " << described(outcome);
+    EXPECT_EQ(planned->plan.interpretation.statistic, GroupStatistic::median) << category;
+    // Words of being usual with no amount stay what they were.
+    const Outcome month = resolveQuestion({}, std::string("what is a normal month"), std::nullopt,
+                                          catalogue, {}, kEUR, kToday);
+    ASSERT_TRUE(month.is<Outcome::Plan>());
+    EXPECT_EQ(month.get<Outcome::Plan>()->plan.figure, "typicalMonth");
   }
 }
 
