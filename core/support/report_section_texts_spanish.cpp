@@ -19,7 +19,6 @@ constexpr Translation kSpanishReportSectionTexts[] = {
     {"No payee recorded", "Sin beneficiario registrado"},
     {"{count, plural, one {# transaction} other {# transactions}}",
      "{count, plural, one {# movimiento} other {# movimientos}}"},
-    {"{share, number, integer}%", "{share, number, integer} %"},
     {"Spending by product", "Gasto por producto"},
     {"Scan a receipt and each item appears here as a product, with its price over time.",
      "Escanea un tique y cada artículo aparecerá aquí como producto, con su precio a lo largo "

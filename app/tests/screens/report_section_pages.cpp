@@ -1,10 +1,15 @@
 // The gallery's pages of the report sections: the money-flow diagram with
-// money left over and with spending beyond the income, in each density.
+// money left over and with spending beyond the income, in each density;
+// "Where it went" with eleven categories and with none, beside "Where you
+// spend most" with a payee-less row.
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "app/reports/chart_draw_in.h"
 #include "app/reports/sankey_chart.h"
+#include "app/reports/spending_breakdowns.h"
+#include "app/reports/spending_donut.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -58,6 +63,54 @@ std::unique_ptr<QWidget> sankeyPage(GalleryLanguage language, bool overspent,
   return headedWindow(galleryText(language, "Reports", "Informes"), content);
 }
 
+const ReportPeriod kSectionPeriod{{2026, 3, 1}, {2026, 3, 31}};
+
+std::unique_ptr<QWidget> breakdownsPage(GalleryLanguage language, bool empty,
+                                        kit::Density density) {
+  std::vector<CategorySpend> spending;
+  if (!empty) {
+    spending = named(language,
+                     {{"Rent", "Alquiler", 95000},
+                      {"Groceries", "Supermercado", 41250},
+                      {"Holidays", "Vacaciones", 38000},
+                      {"Eating out", "Restaurantes", 18640},
+                      {"Utilities", "Suministros", 12875},
+                      {"Transport", "Transporte", 9320},
+                      {"Gifts", "Regalos", 6400},
+                      {"Books", "Libros", 2100},
+                      {"Cinema", "Cine", 1800},
+                      {"Haircut", "Peluquería", 1500},
+                      {"Stamps", "Sellos", 300}},
+                     0);
+    spending[1].colorIndex = 0;  // shares Rent's colour: drawn apart
+    // The roomier density shows fewer, to stay within the page.
+    if (density == kit::Density::comfortable) spending.erase(spending.begin() + 5, spending.end());
+  }
+  std::int64_t total = 0;
+  for (const CategorySpend& row : spending) total += row.total.minorUnits;
+  auto* content = new QVBoxLayout;
+  auto* row = new QHBoxLayout;
+  row->setSpacing(24);
+  auto* where = new CategoryBreakdownSection(spending, sectionEuros(total), kSectionPeriod,
+                                             QVariant(1), {}, density);
+  if (where->donut() != nullptr) where->donut()->drawIn()->showDrawn();
+  row->addWidget(where, 0, Qt::AlignTop);
+  if (!empty) {
+    const std::vector<MerchantSpend> merchants = {
+        {Uuid::random(), "Lumen Market", sectionEuros(41250), 14},
+        {Uuid::random(), galleryText(language, "City Flats", "Pisos Centro").toStdString(),
+         sectionEuros(95000), 1},
+        {std::nullopt, "", sectionEuros(12400), 3}};
+    row->addWidget(new MerchantBreakdownSection(merchants, kSectionPeriod, {}, density), 1,
+                   Qt::AlignTop);
+  } else {
+    row->addStretch(1);
+  }
+  content->addLayout(row);
+  content->addStretch(1);
+  return headedWindow(galleryText(language, "Reports", "Informes"), content);
+}
+
 }  // namespace
 }  // namespace report_section_pages
 
@@ -68,6 +121,12 @@ std::vector<GalleryPage> reportSectionPages() {
        [](GalleryLanguage l) { return sankeyPage(l, false, kit::Density::comfortable); }},
       {QStringLiteral("money-flow-overspent"),
        [](GalleryLanguage l) { return sankeyPage(l, true, kit::Density::compact); }},
+      {QStringLiteral("spending-breakdowns"),
+       [](GalleryLanguage l) { return breakdownsPage(l, false, kit::Density::comfortable); }},
+      {QStringLiteral("spending-breakdowns-compact"),
+       [](GalleryLanguage l) { return breakdownsPage(l, false, kit::Density::compact); }},
+      {QStringLiteral("spending-breakdowns-empty"),
+       [](GalleryLanguage l) { return breakdownsPage(l, true, kit::Density::comfortable); }},
   };
 }
 
