@@ -1,18 +1,18 @@
 // The receipt intake's items step with 100 staged lines over 8 of the
 // ten-year ledger's expense categories (bench/ledger_fixture.h,
 // generatedStagedReceipt), read through the app model: opening the step
-// (every section and a row per line, their menus not built), one edit of a
-// line's quantity (the model's write and the one row drawn again, the
-// others kept), and opening one row's link menu, whose product
-// suggestions are searched only then.
+// (every section and the list of lines, one painted row per line, their
+// menus not built), one edit of a line's quantity (the model's write, the
+// keyed list told that one row changed, the others kept), and opening one
+// row's link menu, whose product suggestions are searched only then.
 //
 // Measured (the -O1 build of scripts/build, offscreen, shared machine with
 // other builds running; medians of 3, wall time):
-//   BM_ItemsStepOpen           102 ms  (a hundred rows of widgets laid out
-//                                       and drawn; no suggestion searched)
-//   BM_ItemsStepQuantityEdit   9.2 ms  (the edited row built again in its
-//                                       place, the other 99 kept)
-//   BM_ItemsStepLinkMenu       0.36 ms (one row's suggestions over 2,000
+//   BM_ItemsStepOpen           23.8 ms (the sections' widgets and a hundred
+//                                       painted rows; no suggestion searched)
+//   BM_ItemsStepQuantityEdit   6.1 ms  (the write, the sections drawn from
+//                                       the model again, one row announced)
+//   BM_ItemsStepLinkMenu       0.18 ms (one row's suggestions over 2,000
 //                                       products, when its menu opens)
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@
 #include "app/model/coffer_store.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_items_step.h"
-#include "app/receipts/staged_receipt_line_row.h"
+#include "app/receipts/staged_line_list.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "bench/screen_bench_main.h"
@@ -96,7 +96,8 @@ void BM_ItemsStepLinkMenu(benchmark::State& state) {
   ReceiptItemsStep step(store(), *model);
   std::size_t at = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(step.lineRows()[at++ % kLines]->linkMenuEntries());
+    benchmark::DoNotOptimize(
+        step.lineList()->lineRow(static_cast<int>(at++ % kLines)).linkMenuEntries());
   }
 }
 BENCHMARK(BM_ItemsStepLinkMenu)->Unit(benchmark::kMicrosecond);

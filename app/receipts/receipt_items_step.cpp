@@ -22,7 +22,7 @@
 #include "app/model/display_labels.h"
 #include "app/receipts/receipt_line_correction_sheet.h"
 #include "app/receipts/receipt_new_category_button.h"
-#include "app/receipts/staged_receipt_line_row.h"
+#include "app/receipts/staged_line_list.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -160,6 +160,13 @@ void ReceiptItemsStep::build() {
                          "name, or a name with no price. Add the ones you want and fix them."));
 
   linesSection_ = form_->addSection(kit::interfaceText("Lines"));
+  lineList_ = new StagedLineList(
+      store_, model_,
+      [this](const StagedReceiptLine& line, const StagedReceiptLine::Part& part) {
+        editPrice(line, part);
+      },
+      [this](std::size_t offset) { removeLineAt(offset); });
+  linesSection_->addRow(lineList_);
   addItem_ = itemsAction(kit::interfaceText("Add an item"), "plus");
   linesSection_->addRow(addItem_);
   connect(addItem_, &QAbstractButton::clicked, this, [this] { addItem(); });
@@ -180,7 +187,6 @@ void ReceiptItemsStep::refresh() {
   showCategories();
   showDay();
   showUnread();
-  showLines();
 }
 
 void ReceiptItemsStep::showTotals() {
@@ -319,75 +325,6 @@ void ReceiptItemsStep::showUnread() {
     unreadWidgets_.push_back(row);
     unreadRows_.push_back(pieces);
   }
-}
-
-void ReceiptItemsStep::showLines() {
-  const std::vector<StagedReceiptLine> lines = model_.allLines();
-  std::map<Uuid, std::pair<StagedReceiptLineRow*, Drawn>> kept;
-  std::vector<StagedReceiptLineRow*> shown;
-  shown.reserve(lines.size());
-  for (std::size_t offset = 0; offset < lines.size(); ++offset) {
-    const StagedReceiptLine& line = lines[offset];
-    const Uuid id = line.id();
-    Drawn drawn{.line = line, .proposal = std::nullopt, .generation = generation_};
-    if (const auto found = model_.proposals().find(id); found != model_.proposals().end())
-      drawn.proposal = found->second;
-    StagedReceiptLineRow* row = nullptr;
-    const auto existing = rowsByLine_.find(id);
-    if (existing != rowsByLine_.end() && !kept.contains(id) &&
-        existing->second.second.line == drawn.line &&
-        existing->second.second.proposal == drawn.proposal &&
-        existing->second.second.generation == drawn.generation) {
-      row = existing->second.first;
-      rowsByLine_.erase(existing);
-    } else {
-      row = new StagedReceiptLineRow(
-          store_, model_, line,
-          [this, line](const StagedReceiptLine::Part& part) { editPrice(line, part); },
-          [this, id] {
-            const std::vector<StagedReceiptLine> now = model_.allLines();
-            for (std::size_t at = 0; at < now.size(); ++at) {
-              if (now[at].id() == id) {
-                removeLineAt(at);
-                return;
-              }
-            }
-          });
-    }
-    kept.emplace(id, std::make_pair(row, std::move(drawn)));
-    shown.push_back(row);
-  }
-  // The layout changes only where the rows did: a row drawn again takes its
-  // old one's place; any other change lays the rows out again.
-  const std::set<StagedReceiptLineRow*> before(lineRows_.begin(), lineRows_.end());
-  const std::set<StagedReceiptLineRow*> after(shown.begin(), shown.end());
-  bool inPlace = shown.size() == lineRows_.size();
-  for (std::size_t at = 0; inPlace && at < shown.size(); ++at) {
-    inPlace = shown[at] == lineRows_[at] ||
-              (!before.contains(shown[at]) && !after.contains(lineRows_[at]));
-  }
-  if (inPlace) {
-    for (std::size_t at = 0; at < shown.size(); ++at) {
-      if (shown[at] == lineRows_[at]) continue;
-      linesSection_->takeRow(lineRows_[at]);
-      linesSection_->insertRow(static_cast<int>(at), shown[at]);
-      shown[at]->show();
-    }
-  } else {
-    for (StagedReceiptLineRow* row : lineRows_) linesSection_->takeRow(row);
-    for (std::size_t at = 0; at < shown.size(); ++at) {
-      linesSection_->insertRow(static_cast<int>(at), shown[at]);
-      shown[at]->show();
-    }
-  }
-  // Rows no line uses any more: a press that took the line away may still
-  // be running inside one.
-  for (auto& [id, entry] : rowsByLine_) {
-    entry.first->hide();
-    entry.first->deleteLater();
-  }
-  rowsByLine_ = std::move(kept);
-  lineRows_ = std::move(shown);
 }
 
 void ReceiptItemsStep::removeLineAt(std::size_t offset) { model_.deleteLines({offset}); }

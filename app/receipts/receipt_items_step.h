@@ -2,17 +2,16 @@
 // set against the total printed on the receipts, with the two ways to
 // settle a mismatch; the chosen categories with their sums; which day an
 // ambiguous printed date means; the rows only half read, each with a way
-// to add it; and the staged lines, each a StagedReceiptLineRow, with "Add
+// to add it; and the staged lines with "Add
 // an item". Everything it changes is an operation of the intake model; it
-// keeps only which of its sheets is open. The line rows are kept by line
-// while nothing they show changed, so an edit redraws only its own row.
+// keeps only which of its sheets is open. The lines are a StagedLineList,
+// keyed by line, so an edit redraws only its own row.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,7 +24,7 @@ namespace coffer {
 class CofferStore;
 class ReceiptLineCorrectionSheet;
 class ReceiptNewCategoryButton;
-class StagedReceiptLineRow;
+class StagedLineList;
 
 namespace kit {
 class AmountText;
@@ -51,7 +50,7 @@ class ReceiptItemsStep : public QWidget {
   kit::SheetHost* newItemSheet() const;
   kit::SheetHost* pricingSheet() const;
 
-  // Draws every section again from the model.
+  // Draws every section again from the model (the lines draw themselves).
   void refresh();
 
   kit::Form* form() const noexcept { return form_; }
@@ -82,8 +81,8 @@ class ReceiptItemsStep : public QWidget {
   };
   const std::vector<UnreadRowPieces>& unreadRows() const noexcept { return unreadRows_; }
   kit::FormSection* linesSection() const noexcept { return linesSection_; }
-  // The line rows in allLines() order.
-  const std::vector<StagedReceiptLineRow*>& lineRows() const noexcept { return lineRows_; }
+  // The staged lines, in allLines() order.
+  StagedLineList* lineList() const noexcept { return lineList_; }
   kit::RowButton* addItemButton() const noexcept { return addItem_; }
 
  private:
@@ -92,7 +91,6 @@ class ReceiptItemsStep : public QWidget {
   void showCategories();
   void showDay();
   void showUnread();
-  void showLines();
   void removeLineAt(std::size_t offset);
 
   CofferStore& store_;
@@ -122,16 +120,9 @@ class ReceiptItemsStep : public QWidget {
   std::vector<QWidget*> unreadWidgets_;
   std::vector<UnreadRowPieces> unreadRows_;
   kit::FormSection* linesSection_ = nullptr;
-  // What a kept row was drawn from: its line and what else it shows.
-  struct Drawn {
-    StagedReceiptLine line;
-    std::optional<ProductMatch> proposal;
-    std::size_t generation = 0;
-  };
-  std::vector<StagedReceiptLineRow*> lineRows_;
-  std::map<Uuid, std::pair<StagedReceiptLineRow*, Drawn>> rowsByLine_;
+  StagedLineList* lineList_ = nullptr;
   // Raised when the chosen categories, the products or the offered
-  // categories change: every row is drawn again.
+  // categories change.
   std::size_t generation_ = 0;
   // What the sections were last drawn from; an equal value draws nothing.
   std::optional<std::pair<std::vector<ReceiptIntakeModel::CategoryAmount>, std::size_t>>

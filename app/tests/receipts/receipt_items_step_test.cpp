@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -13,7 +14,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_line_correction_sheet.h"
-#include "app/receipts/staged_receipt_line_row.h"
+#include "app/receipts/staged_line_list.h"
 #include "app/tests/receipts/receipt_intake_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -27,6 +28,11 @@ using testing::StoreSpace;
 using testing::waitFor;
 using namespace testing::intake;
 using Phase = ReceiptIntakeModel::Phase;
+
+void pressKey(QWidget* to, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(to, &press);
+}
 
 std::vector<std::string> texts(const ReceiptIntakeModel& model) {
   std::vector<std::string> found;
@@ -155,31 +161,38 @@ TEST_F(ItemsStep, HalfReadRowsAreAddedWithTheirOwnAmountOrATypedOne) {
 TEST_F(ItemsStep, LinesAreDeletedByTheirOffsetAcrossPapersAndUntouchedRowsAreKept) {
   model.setPapers(
       {paper({line("A", 100), line("B", 200)}), paper({line("C", 300), line("D", 400)})});
-  step();
-  ASSERT_EQ(step().lineRows().size(), 4u);
-  StagedReceiptLineRow* first = step().lineRows()[0];
+  StagedLineList* lines = step().lineList();
+  QAbstractItemModelTester tester(lines->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(lines->rows().size(), 4u);
   // The Delete key on the second paper's first line.
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-  QCoreApplication::sendEvent(step().lineRows()[2], &press);
+  lines->setCurrentIndex(lines->model()->index(2, 0));
+  pressKey(lines, Qt::Key_Delete);
   EXPECT_EQ(texts(model), (std::vector<std::string>{"A", "B", "D"}));
-  ASSERT_EQ(step().lineRows().size(), 3u);
-  // An edit draws only its own row again.
-  EXPECT_EQ(step().lineRows()[0], first);
+  ASSERT_EQ(lines->rows().size(), 3u);
+  // An edit announces only its own row.
+  std::vector<int> changedRows;
+  QObject::connect(lines->model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to) {
+                     for (int r = from.row(); r <= to.row(); ++r) changedRows.push_back(r);
+                   });
   StagedReceiptLine changed = model.allLines()[1];
   changed.parts[0].quantityMilli = 2000;
   model.replaceLine(changed);
-  EXPECT_EQ(step().lineRows()[0], first);
-  EXPECT_EQ(step().lineRows()[1]->line(), changed);
-  // A change of the chosen categories draws them all again.
+  EXPECT_EQ(changedRows, std::vector<int>{1});
+  EXPECT_EQ(lines->rows()[1].line, changed);
+  // A change of the chosen categories shows every row's category.
   model.setChosenCategories({food.id});
-  EXPECT_NE(step().lineRows()[0], first);
-  ASSERT_NE(step().lineRows()[0]->categoryLabel(), nullptr);
+  for (const StagedLineList::Row& row : lines->rows()) {
+    EXPECT_TRUE(row.showsCategory);
+    EXPECT_EQ(row.categoryName, QStringLiteral("Food"));
+  }
 }
 
 TEST_F(ItemsStep, TheCorrectionSheetCorrectsOrDeletesAPartAndAddsAnItem) {
   model.setPapers({paper({line("BRAED", 250)})});
   step();
-  step().lineRows()[0]->priceButton()->click();
+  pressKey(step().lineList(), Qt::Key_Return);
   ASSERT_NE(step().correctionSheet(), nullptr);
   auto* sheet = qobject_cast<ReceiptLineCorrectionSheet*>(step().correctionSheet()->content());
   ASSERT_NE(sheet, nullptr);
@@ -187,7 +200,7 @@ TEST_F(ItemsStep, TheCorrectionSheetCorrectsOrDeletesAPartAndAddsAnItem) {
   sheet->finish();
   EXPECT_EQ(texts(model), std::vector<std::string>{"BREAD"});
 
-  step().lineRows()[0]->priceButton()->click();
+  pressKey(step().lineList(), Qt::Key_Return);
   sheet = qobject_cast<ReceiptLineCorrectionSheet*>(step().correctionSheet()->content());
   sheet->deleteItem();
   EXPECT_TRUE(model.allLines().empty());

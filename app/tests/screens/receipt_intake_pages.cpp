@@ -19,7 +19,7 @@
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
 #include "app/receipts/receipt_items_step.h"
-#include "app/receipts/staged_receipt_line_row.h"
+#include "app/receipts/staged_line_list.h"
 #include "core/dates/clock.h"
 #include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
@@ -229,8 +229,8 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
   }
   auto* view = new ReceiptIntakeView(scene->store(), nullptr, model);
   scene->setSheet(view);
-  if (full && view->itemsStep() != nullptr && view->itemsStep()->lineRows().size() > 2)
-    view->itemsStep()->lineRows()[2]->toggleExpanded();
+  if (full && view->itemsStep() != nullptr && view->itemsStep()->lineList()->rows().size() > 2)
+    view->itemsStep()->lineList()->toggleExpanded(2);
   if (state == IntakeState::lines) {
     scene->whenShown = [view] {
       ReceiptItemsStep* step = view->itemsStep();
