@@ -1,0 +1,222 @@
+// Questions as people write them, each with the reading a person asking
+// expects, asked of the example ledgers (English and Spanish, built in
+// memory, today 2026-09-29). The corpus has two parts: the questions the
+// reading was mended on, and questions held out from that work, written
+// apart and never tuned on. Counters: right and asked in each part, and the
+// time per question. COFFER_BENCH_QUESTIONS=wrong prints the questions read
+// otherwise, with their reading.
+//
+// An expected reading is "function/figure" (a prefix of it), with the first
+// and last day of the period when it matters, or "unknown", "ambiguous",
+// "notUnderstood".
+//
+// Measured, right of asked, before reading money in and out asked with a
+// verb each and an amount asked usual / after:
+//   tuned     32 / 40 of 43
+//   held out  27 / 31 of 36
+// about 0.1 ms a question. Read otherwise after: amounts by week (there is
+// no grouping by week), a price asked at a shop of a product also a
+// category's name; held out: two ways of asking money in and out, "on
+// Sundays" as a breakdown, and "last summer" in September read as the summer
+// just ended.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/assistant/question_resolving.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "db/access/app_database.h"
+#include "services/assistant/assistant_catalogue_loader.h"
+#include "services/demo/demo_data.h"
+#include "services/demo/spanish_demo_data.h"
+
+namespace coffer::bench {
+namespace {
+
+constexpr CalendarDate kToday{2026, 9, 29};
+
+struct Case {
+  bool spanish;
+  const char* question;
+  const char* expected;
+  const char* from = nullptr;
+  const char* to = nullptr;
+};
+
+// The questions the mends were made on.
+const std::vector<Case>& tuned() {
+  static const std::vector<Case> cases = {
+      {false, "what did I spend in Q1 2026", "total/total", "2026-01-01", "2026-03-31"},
+      {false, "groceries in Q3", "total/total", "2026-07-01", "2026-09-30"},
+      {false, "spending for My Birthday", "total/"},
+      {false, "how much have I spent since I started", "total/total", "", ""},
+      {false, "what have I spent ever", "total/total", "", ""},
+      {false, "spending since March", "total/total", "2026-03-01", "2026-09-29"},
+      {false, "spending from April to June", "total/total", "2026-04-01", "2026-06-30"},
+      {false, "the first week of May spending", "total/total", "2026-05-01", "2026-05-07"},
+      {false, "what did I spend this winter", "total/total", "2025-12-01", "2026-02-28"},
+      {false, "what came in and went out in July", "savings/net", "2026-07-01", "2026-07-31"},
+      {false, "how much came in and how much went out in May", "savings/net", "2026-05-01",
+       "2026-05-31"},
+      {false, "what I earned and what I spent last month", "savings/net", "2026-08-01",
+       "2026-08-31"},
+      {false, "spending by month", "breakdown/total"},
+      {false, "spending each week", "breakdown/"},
+      {false, "is 60 € normal for Endesa", "alerts/isUsual"},
+      {false, "is 45 normal for Netflix", "alerts/isUsual"},
+      {false, "is 80 euros a normal electricity bill", "total/median"},
+      {false, "what is a normal month in 2025", "total/typicalMonth"},
+      {false, "qwer zxcv", "notUnderstood"},
+      {false, "how much did I spend at joe's diner", "unknown"},
+      {false, "how much at Mercadona and Bob's Shack", "unknown"},
+      {false, "how often did I go to Pizza Planet", "unknown"},
+      {false, "how much did I spend in Valencia", "unknown"},
+      {true, "cuánto gasté en el T1 de 2026", "total/total", "2026-01-01", "2026-03-31"},
+      {true, "cuánto gasto los Lunes", "total/total"},
+      {true, "gastos para mi Boda", "total/total"},
+      {true, "cuánto he gastado en total", "total/total", "", ""},
+      {true, "gastos de abril a junio", "total/total", "2026-04-01", "2026-06-30"},
+      {true, "gastos de la primera semana de mayo", "total/total", "2026-05-01", "2026-05-07"},
+      {true, "cuánto gasté en invierno", "total/total", "2025-12-01", "2026-02-28"},
+      {true, "gastos en Frutería Qwxyz", "unknown"},
+      {true, "cuánto cuesta el café en Mercadona", "price/latest"},
+      {true, "cuánto cuesta la leche", "price/latest"},
+      {true, "es más barato Aldi que Carrefour", "price/basket"},
+      {true, "qué entró y qué salió en abril", "savings/net", "2026-04-01", "2026-04-30"},
+      {true, "lo que cobré y lo que gasté en marzo", "savings/net", "2026-03-01", "2026-03-31"},
+      {true, "gastos por semanas", "breakdown/"},
+      {true, "son normales 60 € de luz", "total/median"},
+      {true, "es normal pagar 70 euros a Endesa", "alerts/isUsual"},
+      {true, "es razonable 50 € en Mercadona", "alerts/isUsual"},
+      {true, "asdf qwer", "notUnderstood"},
+      {true, "cuánto gasté en el bar de juan", "unknown"},
+      {true, "cuánto gasté en Mercadona y en Pescados Ruiz", "unknown"},
+  };
+  return cases;
+}
+
+// Written apart from the mends and never tuned on.
+const std::vector<Case>& heldOut() {
+  static const std::vector<Case> cases = {
+      {false, "groceries in Q2 2026", "total/total", "2026-04-01", "2026-06-30"},
+      {false, "what do I spend on Sundays", "total/total"},
+      {false, "how much did I spend on Christmas Eve", "total/"},
+      {false, "restaurants overall", "total/total", "", ""},
+      {false, "total spending since 2025", "total/total", "2025-01-01", "2026-09-29"},
+      {false, "spending between February and April", "total/total", "2026-02-01", "2026-04-30"},
+      {false, "the second week of March", "total/total", "2026-03-08", "2026-03-14"},
+      {false, "how much did I spend last summer", "total/total", "2025-06-01", "2025-08-31"},
+      {false, "spending this month against June", "compare/total"},
+      {false, "money in and money out in August", "savings/net", "2026-08-01", "2026-08-31"},
+      {false, "what did I receive and what did I pay in June", "savings/net", "2026-06-01",
+       "2026-06-30"},
+      {false, "how much did I earn in July", "total/total", "2026-07-01", "2026-07-31"},
+      {false, "restaurants month by month", "breakdown/total"},
+      {false, "is 15 euros usual for Spotify", "alerts/isUsual"},
+      {false, "is 120 € normal for Mercadona", "alerts/isUsual"},
+      {false, "zxqv plomb", "notUnderstood"},
+      {false, "how much did I spend at sal's bakery", "unknown"},
+      {false, "spending at Lidl and Kwik Mart", "unknown"},
+      {true, "cuánto gasté en el T2", "total/total", "2026-04-01", "2026-06-30"},
+      {true, "gastos de los Domingos", "total/total"},
+      {true, "cuánto gasté en Navidad", "total/total"},
+      {true, "gastos desde 2025", "total/total", "2025-01-01", "2026-09-29"},
+      {true, "gastos entre marzo y mayo", "total/total", "2026-03-01", "2026-05-31"},
+      {true, "gastos de la última semana de junio", "total/total", "2026-06-24", "2026-06-30"},
+      {true, "cuánto gasté el verano pasado", "total/total", "2025-06-01", "2025-08-31"},
+      {true, "gastos de este mes comparado con mayo", "compare/total"},
+      {true, "cuánto cuestan los huevos", "price/latest"},
+      {true, "cuánto entró y cuánto salió en julio", "savings/net", "2026-07-01", "2026-07-31"},
+      {true, "lo que ingresé y lo que pagué en agosto", "savings/net", "2026-08-01", "2026-08-31"},
+      {true, "cuánto cobré en mayo", "total/total", "2026-05-01", "2026-05-31"},
+      {true, "gastos en Mercadona mes a mes", "breakdown/total"},
+      {true, "son habituales 15 € en Spotify", "alerts/isUsual"},
+      {true, "es normal 90 € en Mercadona", "alerts/isUsual"},
+      {true, "plim plam plum", "notUnderstood"},
+      {true, "cuánto gasté en la pizzería de toni", "unknown"},
+      {true, "cuánto gasté en Lidl y en Droguería Sanz", "unknown"},
+  };
+  return cases;
+}
+
+std::string readingOf(const AssistantOutcome& outcome) {
+  if (outcome.is<AssistantOutcome::UnknownName>()) return "unknown";
+  if (outcome.is<AssistantOutcome::AmbiguousName>()) return "ambiguous";
+  if (outcome.is<AssistantOutcome::NotUnderstood>()) return "notUnderstood";
+  const auto* planned = outcome.get<AssistantOutcome::Plan>();
+  if (!planned) return "other " + std::to_string(outcome.caseIndex());
+  const AssistantInterpretation& meaning = planned->plan.interpretation;
+  return std::string(toText(planned->plan.function)) + "/" + planned->plan.figure + " " +
+         (meaning.earliest ? meaning.earliest->isoString() : "") + ".." +
+         (meaning.latest ? meaning.latest->isoString() : "");
+}
+
+bool readAsExpected(const Case& c, const std::string& reading) {
+  const std::string_view expected = c.expected;
+  if (reading.compare(0, expected.size(), expected) != 0) return false;
+  if (!c.from) return true;
+  return reading.substr(reading.find(' ') + 1) == std::string(c.from) + ".." + c.to;
+}
+
+struct Ledgers {
+  AppDatabase english = AppDatabase::inMemory();
+  AppDatabase spanish = AppDatabase::inMemory();
+  AssistantCatalogue englishNames;
+  AssistantCatalogue spanishNames;
+  Ledgers() {
+    DemoData{.currency = CurrencyCode::eur(),
+             .endMonth = YearMonth::of(kToday),
+             .monthCount = 15,
+             .today = kToday}
+        .populate(english, 20260929);
+    SpanishDemoData{.currency = CurrencyCode::eur(), .today = kToday, .monthCount = 15}.populate(
+        spanish, 20260929);
+    englishNames = AssistantCatalogueLoader::load(english);
+    spanishNames = AssistantCatalogueLoader::load(spanish);
+  }
+};
+
+void BM_Corpus(benchmark::State& state) {
+  static const Ledgers ledgers;
+  const bool print = [] {
+    const char* env = std::getenv("COFFER_BENCH_QUESTIONS");
+    return env && std::string_view(env) == "wrong";
+  }();
+  for (auto _ : state) {
+    std::int64_t asked = 0;
+    double seconds = 0;
+    for (const bool held : {false, true}) {
+      std::int64_t right = 0;
+      const std::vector<Case>& cases = held ? heldOut() : tuned();
+      for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const AssistantOutcome outcome =
+            resolveQuestion({}, std::string(c.question), std::nullopt,
+                            c.spanish ? ledgers.spanishNames : ledgers.englishNames, {},
+                            CurrencyCode::eur(), kToday);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++asked;
+        const std::string reading = readingOf(outcome);
+        if (readAsExpected(c, reading))
+          ++right;
+        else if (print)
+          std::printf("%s | %s | expected %s %s..%s\n", held ? "held" : "tuned", c.question,
+                      c.expected, c.from ? c.from : "", c.to ? c.to : "");
+        if (!readAsExpected(c, reading) && print) std::printf("    read %s\n", reading.c_str());
+      }
+      state.counters[held ? "held_right" : "tuned_right"] = static_cast<double>(right);
+      state.counters[held ? "held_asked" : "tuned_asked"] = static_cast<double>(cases.size());
+    }
+    state.counters["ms_per_q"] = seconds * 1000.0 / static_cast<double>(asked);
+  }
+}
+BENCHMARK(BM_Corpus)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace coffer::bench
