@@ -32,6 +32,11 @@ class ReceiptTextRecognizer {
   // none stop with no deadline (the default).
   virtual void stopAt(Deadline deadline) { (void)deadline; }
 
+  // Whether later readings and rereadings see the page's dark strokes
+  // thickened, so that print made of separate dots (a dot-matrix till)
+  // reads as solid strokes; off until asked for.
+  virtual void thickenStrokes(bool thicken) { (void)thicken; }
+
   // The lines of the picture turned clockwise by `quarterTurns` quarters, in
   // thousandths of the turned page.
   virtual std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image,

@@ -78,9 +78,21 @@ detail::PixPtr evenlyLit(detail::PixPtr page) {
   return even ? std::move(even) : std::move(page);
 }
 
-// What a page picture is read as: upright, evenly lit and level.
-detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
-  return levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns)));
+// The page with each dark stroke a pixel wider on every side: the dots of
+// dot-matrix print run together into the strokes the engine knows.
+detail::PixPtr thick(detail::PixPtr page) {
+  if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
+  detail::PixPtr thicker(pixErodeGray(page.get(), 3, 3));
+  return thicker ? std::move(thicker) : std::move(page);
+}
+
+// What a page picture is read as: upright, evenly lit and level, and with
+// its strokes thickened when asked.
+detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns, bool thickened) {
+  detail::PixPtr page =
+      levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns)));
+  if (thickened) return thick(std::move(page));
+  return page;
 }
 
 // One recognition run on one picture; both engines with `corrected`.
@@ -118,7 +130,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = prepared(image, quarterTurns);
+  const detail::PixPtr page = prepared(image, quarterTurns, thickened);
   return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
                        deadline);
 }
@@ -137,7 +149,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const std::string engine = engineLanguages(languages);
   detail::PixPtr page;
   try {
-    page = prepared(image, quarterTurns);
+    page = prepared(image, quarterTurns, thickened);
   } catch (const ImageError&) {
     return {};
   }

@@ -5,9 +5,10 @@
 // same time and its reading of each line becomes an alternative. Pages are
 // decoded upright by the picture's own orientation, at most 8192 pixels on
 // the longer side, and turned as the caller asks; the orientation detection
-// only gives its guess. A long page is read whole: strips read apart never
-// found more on the receipt corpus. Reread regions are cut out and enlarged
-// twice.
+// only gives its guess. Asked to, it reads the page with its dark strokes
+// a pixel thicker on each side. A long page is read whole: strips read
+// apart never found more on the receipt corpus. Reread regions are cut out
+// and enlarged twice.
 //
 // The reading engine is made once per thread and language list; the engine
 // with dictionary and the orientation detection, wanted only for pages that
@@ -70,6 +71,7 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // Reading and rereading stop at the deadline with what they read by then;
   // the orientation detection is not stopped.
   void stopAt(Deadline at) override { deadline = at; }
+  void thickenStrokes(bool thicken) override { thickened = thicken; }
 
   // Throws ImageError for bytes that are not a readable picture and
   // RecognitionError when the engine fails.
@@ -104,6 +106,7 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
 
  private:
   Deadline deadline;
+  bool thickened = false;
 };
 
 }  // namespace coffer

@@ -39,6 +39,12 @@ std::optional<int> otherQuarter(int triedQuarters) {
   return 4 - quarters;
 }
 
+bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+  return !quality.addsUp && quality.confidence < noiseConfidence &&
+         std::any_of(lines.begin(), lines.end(),
+                     [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
+}
+
 bool prefersTurned(const Quality& upright, const Quality& turned, const TurnGuess& guess) {
   if (turned > upright) return true;
   return guess.confidence >= sureTurnConfidence && !upright.hasTotal && !(turned < upright);

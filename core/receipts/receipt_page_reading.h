@@ -54,6 +54,14 @@ std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess);
 // other way round); nothing after a half turn or none.
 std::optional<int> otherQuarter(int triedQuarters);
 
+// Lines read this unsure, on average, make a page that reads as noise.
+inline constexpr std::int64_t noiseConfidence = 600;
+
+// Whether a reading may be of print the engine cannot make out as it is
+// (the dots of a dot-matrix till): it does not add up, and its lines that
+// carry a confidence read as noise on average.
+bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
+
 // Whether the turned reading replaces the upright one: it reads better, or
 // the guess is sure, the upright reading found no total and the turned one
 // is no worse.

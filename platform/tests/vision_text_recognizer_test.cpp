@@ -279,6 +279,45 @@ TEST(VisionTextRecognizer, ReadsASkewedReceiptRowByRow) {
   }
 }
 
+// The till receipt printed by a dot-matrix head: its ink only where the
+// head's pins strike, dots a pixel across with a pixel of paper between.
+std::vector<std::uint8_t> dottedReceipt() {
+  const auto receipt = testing::decodedPng(tillReceipt());
+  if (!receipt) return {};
+  const detail::PixPtr grey(pixConvertTo8(receipt.get(), 0));
+  for (int y = 0; y < pixGetHeight(grey.get()); ++y)
+    for (int x = 0; x < pixGetWidth(grey.get()); ++x)
+      if (x % 2 != 0 || y % 2 != 0) pixSetPixel(grey.get(), x, y, 255);
+  return testing::encoded(grey.get(), IFF_PNG);
+}
+
+TEST(VisionTextRecognizer, ReadsDotMatrixPrintWithItsStrokesThickened) {
+  const auto page = dottedReceipt();
+  ASSERT_FALSE(page.empty());
+  VisionTextRecognizer recognizer;
+  const std::string asPrinted = allText(recognizer.recognize(page, 0, Alternatives::none));
+  recognizer.thickenStrokes(true);
+  const auto lines = recognizer.recognize(page, 0, Alternatives::none);
+  const std::string text = allText(lines);
+  std::size_t found = 0, foundAsPrinted = 0;
+  for (const char* price : {"2,35", "1,89", "3,10", "2,05", "4,40", "3,99", "0,95", "2,60"}) {
+    found += text.find(price) != std::string::npos;
+    foundAsPrinted += asPrinted.find(price) != std::string::npos;
+  }
+  EXPECT_GE(found, 7u) << text;
+  EXPECT_LT(foundAsPrinted, found) << asPrinted;
+  const ReceiptProposal proposal = ReceiptScanner::propose(lines, CurrencyCode::eur());
+  ASSERT_TRUE(proposal.total.has_value()) << text;
+  EXPECT_EQ(proposal.total->minorUnits, 2133);
+
+  // Rereading sees the strokes thickened too; turned off, the page reads as
+  // printed again.
+  EXPECT_NE(allText(recognizer.reread(page, {{0, 0, 1000, 1000}}, 0)).find("TOTAL 21,33"),
+            std::string::npos);
+  recognizer.thickenStrokes(false);
+  EXPECT_EQ(allText(recognizer.recognize(page, 0, Alternatives::none)), asPrinted);
+}
+
 TEST(VisionTextRecognizer, StopsAtItsDeadlineWithWhatItRead) {
   // Twenty till receipts one under another, with noise: hundreds of rows
   // that take the engine far longer than the bound.

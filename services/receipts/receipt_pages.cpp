@@ -51,12 +51,25 @@ class DeadlineScope {
   std::chrono::steady_clock::time_point deadline_;
 };
 
+// The recognizer reads strokes as printed again when it ends.
+class StrokesScope {
+ public:
+  explicit StrokesScope(ReceiptTextRecognizer& recognizer) : recognizer_(recognizer) {}
+  ~StrokesScope() { recognizer_.thickenStrokes(false); }
+  StrokesScope(const StrokesScope&) = delete;
+  StrokesScope& operator=(const StrokesScope&) = delete;
+
+ private:
+  ReceiptTextRecognizer& recognizer_;
+};
+
 }  // namespace
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
   const DeadlineScope time(recognizer, bound);
+  const StrokesScope strokes(recognizer);
   Reading reading;
   reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
 
@@ -92,6 +105,24 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
           }
         }
       }
+  }
+
+  // A page that reads as noise may be print of separate dots: it is read
+  // with its strokes thickened, which stands when it reads better, and the
+  // later readings then see it thickened too.
+  const ReceiptPageReading::Quality asPrinted =
+      ReceiptPageReading::quality(reading.lines, currency);
+  if (ReceiptPageReading::mayBeDotted(reading.lines, asPrinted) && !time.passed()) {
+    std::vector<RecognizedTextLine> thick;
+    recognizer.thickenStrokes(true);
+    if (tried("thickened page reading",
+              [&] {
+                thick = recognizer.recognize(picture, reading.quarterTurns, Alternatives::none);
+              }) &&
+        !time.passed() && asPrinted < ReceiptPageReading::quality(thick, currency))
+      reading.lines = std::move(thick);
+    else
+      recognizer.thickenStrokes(false);
   }
 
   // Other readings of a page that adds up could not change what it proposes;

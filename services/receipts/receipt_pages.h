@@ -3,11 +3,12 @@
 // read as it lies first, read turned as well only when that reading does
 // not add up and the orientation detection guesses a turn, and the turned
 // reading stands only when it reads better; a guessed quarter that does not
-// add up either has the other quarter read too; a reading that still does not
-// add up is read again with its lines' other readings, then the rows that
-// lost their price are read again; one row still without its price takes
-// the missing amount when it shows that amount's digits; and the scanner
-// proposes.
+// add up either has the other quarter read too; a reading that reads as
+// noise is read again with its strokes thickened (dot-matrix print), which
+// stands when it reads better; a reading that still does not add up is read
+// again with its lines' other readings, then the rows that lost their price
+// are read again; one row still without its price takes the missing amount
+// when it shows that amount's digits; and the scanner proposes.
 #pragma once
 
 #include <chrono>

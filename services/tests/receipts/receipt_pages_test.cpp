@@ -36,11 +36,16 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::optional<std::vector<TextBox>> askedRegions;
   int rereadTurns = -1;
 
+  // Readings with the strokes thickened; "2t" is such a reading.
+  std::map<int, std::vector<RecognizedTextLine>> thickReadings;
+  bool thickened = false;
+
+  void thickenStrokes(bool thicken) override { thickened = thicken; }
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
                                             Alternatives alternatives) override {
-    reads.push_back(std::to_string(quarterTurns) +
+    reads.push_back(std::to_string(quarterTurns) + (thickened ? "t" : "") +
                     (alternatives == Alternatives::dictionary ? "+" : ""));
-    return readings[quarterTurns];
+    return thickened ? thickReadings[quarterTurns] : readings[quarterTurns];
   }
   std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>,
                                          const std::vector<TextBox>& regions,
@@ -145,6 +150,52 @@ TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+  }
+}
+
+// Lines read as unsure as dot-matrix print leaves the engine.
+std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
+                                       std::int64_t confidence) {
+  for (RecognizedTextLine& line : lines) line.confidence = confidence;
+  return lines;
+}
+
+TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", "16,45"}}), 200);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> asPrinted, thick;
+    ReceiptPageReading::TurnGuess guess;
+    std::vector<std::string> reads;
+    bool thickStands;
+  };
+  const std::vector<Case> cases = {
+      {"dotted print", noise, complete, {0, 0}, {"0", "0t"}, true},
+      // The rows are reread on the thickened page as well.
+      {"dotted print, a price lost",
+       noise,
+       unsure(lostPrice, 700),
+       {0, 0},
+       {"0", "0t", "0t+"},
+       true},
+      {"thickening no better", noise, unsure(garbage, 100), {0, 0}, {"0", "0t", "0+"}, false},
+      // A turned page (read as worse noise upright) is thickened at its turn.
+      {"turned dotted print", noise, complete, {2, 1.5}, {"0", "2", "2t"}, true},
+      // Read surely, a page is never thickened, nor one that adds up.
+      {"sure but short", unsure(lostPrice, 950), complete, {0, 0}, {"0", "0+"}, false},
+      {"adds up", unsure(complete, 300), garbage, {0, 0}, {"0"}, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = c.guess.quarters == 0 ? c.asPrinted : unsure(garbage, 100);
+    recognizer.readings[2] = c.asPrinted;
+    recognizer.thickReadings[0] = recognizer.thickReadings[2] = c.thick;
+    recognizer.guess = c.guess;
+    recognizer.rereadLines = {lechePrice};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.lines.front(), (c.thickStands ? c.thick : c.asPrinted).front()) << c.name;
+    EXPECT_FALSE(recognizer.thickened) << c.name;
   }
 }
 
