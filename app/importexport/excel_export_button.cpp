@@ -1,0 +1,58 @@
+#include "app/importexport/excel_export_button.h"
+
+#include <QFileDialog>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/kit/interface_text.h"
+#include "app/support/error_type_name.h"
+#include "platform/system_log.h"
+#include "services/importexport/spreadsheet_writer.h"
+
+namespace coffer {
+
+ExcelExportButton::ExcelExportButton(QString fileName, std::function<Spreadsheet()> make,
+                                     QWidget* parent)
+    : kit::PillButton(kit::interfaceText("Export to Excel"), Kind::glass, parent),
+      fileName_(std::move(fileName)),
+      make_(std::move(make)) {
+  setObjectName("ExcelExportButton");
+  setAccessibleName(text());
+  connect(this, &QAbstractButton::clicked, this, &ExcelExportButton::exportWorkbook);
+}
+
+void ExcelExportButton::exportWorkbook() {
+  if (panel_) panel_->reject();
+  try {
+    const std::string bytes = SpreadsheetWriter::data(make_());
+    file_ = ExportedFile{QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))};
+  } catch (const std::exception& error) {
+    file_.reset();
+    SystemLog::write(SystemLog::Level::error, kLogCategory,
+                     "workbook not written: " + errorTypeName(error));
+    return;
+  }
+  auto* panel = new QFileDialog(window(), text());
+  panel->setAcceptMode(QFileDialog::AcceptSave);
+  panel->setFileMode(QFileDialog::AnyFile);
+  panel->setNameFilter(kit::interfaceText("Excel workbook (*.xlsx)"));
+  panel->setDefaultSuffix(defaultSuffix(FileType::spreadsheet));
+  panel->selectFile(fileName_);
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  connect(panel, &QFileDialog::fileSelected, this,
+          [this](const QString& path) { panelEnded(path); });
+  connect(panel, &QDialog::rejected, this, [this] { panelEnded(std::nullopt); });
+  panel_ = panel;
+  panel->open();
+}
+
+void ExcelExportButton::panelEnded(const std::optional<QString>& path) {
+  std::optional<ExportedFile> file = std::move(file_);
+  file_.reset();
+  panel_ = nullptr;
+  // The outcome is the panel's; nothing is said of it.
+  if (path && file) file->write(*path);
+}
+
+}  // namespace coffer

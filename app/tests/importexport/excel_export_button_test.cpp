@@ -1,0 +1,82 @@
+#include "app/importexport/excel_export_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
+#include "core/tests/support/interface_scope.h"
+
+namespace coffer {
+namespace excel_export_button_test {
+namespace {
+
+Spreadsheet oneSheet() {
+  return {{{"Summary", {{Spreadsheet::Cell::text("Figure"), Spreadsheet::Cell::number(4)}}}}};
+}
+
+class ExcelExportButtonTest : public ::testing::Test {
+ protected:
+  testing::InterfaceScope english{"en_US", AppLanguage::english};
+  kit::ThemeController theme;
+  QWidget window;
+  int made = 0;
+  ExcelExportButton* button = new ExcelExportButton(
+      QStringLiteral("Tallyfern · This month"),
+      [this] {
+        ++made;
+        return oneSheet();
+      },
+      &window);
+};
+
+TEST_F(ExcelExportButtonTest, APressOffersAFreshWorkbookUnderItsNameAndAnyEndOfThePanelIdles) {
+  EXPECT_EQ(button->text(), "Export to Excel");
+  EXPECT_EQ(made, 0);
+  EXPECT_FALSE(button->file());
+
+  button->click();
+  EXPECT_EQ(made, 1);
+  ASSERT_TRUE(button->file());
+  EXPECT_TRUE(button->file()->data.startsWith("PK"));
+  QFileDialog* panel = button->savePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(panel->defaultSuffix(), "xlsx");
+  EXPECT_EQ(panel->nameFilters(), QStringList{"Excel workbook (*.xlsx)"});
+
+  // Cancelled: idle, and the next press builds the workbook anew.
+  panel->reject();
+  EXPECT_FALSE(button->file());
+  EXPECT_EQ(button->savePanel(), nullptr);
+  button->click();
+  EXPECT_EQ(made, 2);
+
+  // Saved: the bytes land in the chosen file.
+  QTemporaryDir folder;
+  const QString path = folder.filePath("report.xlsx");
+  const QByteArray offered = button->file()->data;
+  emit button->savePanel()->fileSelected(path);
+  EXPECT_FALSE(button->file());
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), offered);
+}
+
+TEST(ExcelExportButton, AWorkbookThatCannotBeBuiltOffersNothing) {
+  QWidget window;
+  ExcelExportButton button(
+      "x", []() -> Spreadsheet { throw std::runtime_error("no"); }, &window);
+  button.click();
+  EXPECT_FALSE(button.file());
+  EXPECT_EQ(button.savePanel(), nullptr);
+  EXPECT_TRUE(window.findChildren<QFileDialog*>().isEmpty());
+}
+
+}  // namespace
+}  // namespace excel_export_button_test
+}  // namespace coffer
