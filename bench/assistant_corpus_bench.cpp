@@ -10,13 +10,13 @@
 // and last day of the period when it matters, or "unknown", "ambiguous",
 // "notUnderstood".
 //
-// Measured, right of asked, before reading money in and out asked with a
-// verb each and an amount asked usual / after:
-//   tuned     32 / 40 of 43
-//   held out  27 / 31 of 36
-// about 0.1 ms a question. Read otherwise after: amounts by week (there is
-// no grouping by week), a price asked at a shop of a product also a
-// category's name; held out: two ways of asking money in and out, "on
+// Measured, right of asked: before reading money in and out asked with a
+// verb each and an amount asked usual / after that / after also reading a
+// price asked of a word that begins a product's name:
+//   tuned     32 / 40 / 41 of 43
+//   held out  27 / 31 / 31 of 36
+// about 0.1 ms a question. Still read otherwise: amounts by week (there is
+// no grouping by week); held out: two ways of asking money in and out, "on
 // Sundays" as a breakdown, and "last summer" in September read as the summer
 // just ended.
 #include <benchmark/benchmark.h>

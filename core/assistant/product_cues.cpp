@@ -1,11 +1,14 @@
 #include "core/assistant/product_cues.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/word_families.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 
@@ -132,6 +135,46 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   }
   if (holds(text, kPurchases) && !holds(text, kNotPurchases)) return cue(F::price, "purchases");
   return std::nullopt;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kCostsNow = {
+    "cuanto cuesta", "cuanto cuestan", "how much does", "how much do",
+    "what does",     "what do",        "price of",      "cost of"};
+constexpr std::array<std::string_view, 2> kCostWords = {"cost", "costs"};
+constexpr std::size_t kFirstWordLength = 4;
+
+}  // namespace
+
+bool asksPriceNow(std::string_view text, std::span<const std::string> words) {
+  if (startsWith(words, kSpendPrefixes)) return false;
+  if (holds(text, kPriceNow)) return true;
+  if (!holds(text, kCostsNow)) return false;
+  // "how much does bread cost": the English ones end in a word of cost.
+  if (holds(text, std::array<std::string_view, 2>{"cuanto cuesta", "cuanto cuestan"}) ||
+      holds(text, std::array<std::string_view, 2>{"price of", "cost of"}))
+    return true;
+  return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+    return std::find(kCostWords.begin(), kCostWords.end(), w) != kCostWords.end();
+  });
+}
+
+std::vector<const AssistantCatalogue::Entry*> productsByFirstWord(
+    std::span<const std::string> words, const AssistantCatalogue& catalogue) {
+  std::vector<const AssistantCatalogue::Entry*> found;
+  AssistantCatalogue::FoldedNames scratch;
+  for (const AssistantCatalogue::Entry& entry : catalogue.products) {
+    const AssistantCatalogue::FoldedNames& folded = foldedNamesOf(entry, scratch);
+    const std::string_view name = folded.name.words;
+    const std::string_view first = name.substr(0, name.find(' '));
+    if (first.size() < kFirstWordLength) continue;
+    if (std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+          return w.size() >= kFirstWordLength && sameWordForm(w, first);
+        }))
+      found.push_back(&entry);
+  }
+  return found;
 }
 
 }  // namespace coffer::AssistantCues

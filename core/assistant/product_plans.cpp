@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <array>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
+#include "core/assistant/product_cues.h"
 
 namespace coffer::AssistantResolver {
 
@@ -15,6 +19,30 @@ constexpr std::array<std::string_view, 7> kPerMonthPhrases = {
     "al mes", "cada mes", "por mes", "a month", "per month", "each month", "mensual"};
 
 using K = AssistantNameKind;
+
+// A price asked of a word that begins a product's name ("el café" for
+// "Café molido"), read as a category of the same name: that product, shown
+// as assumed; several products so begun are offered as choices.
+std::set<Uuid> productOfFirstWord(const Context& context, PlanDraft& draft) {
+  if (!context.words || !context.catalogue) throw Declined(AssistantOutcome::NotUnderstood{});
+  const auto found = AssistantCues::productsByFirstWord(context.words->words, *context.catalogue);
+  if (found.empty()) throw Declined(AssistantOutcome::NotUnderstood{});
+  const std::string term = found.front()->name.substr(0, found.front()->name.find(' '));
+  if (found.size() > 1) {
+    std::vector<AssistantCandidate> candidates;
+    for (const AssistantCatalogue::Entry* entry : found)
+      candidates.push_back(context.catalogue->candidate(*entry, K::product));
+    throw Declined(AssistantOutcome::AmbiguousName{K::product, term, std::move(candidates)});
+  }
+  const AssistantCatalogue::Entry& product = *found.front();
+  draft.filter.categoryIDs.clear();
+  std::erase_if(draft.filters, [](const AssistantNamedFilter& f) { return f.kind == K::category; });
+  std::erase_if(draft.assumed, [](const AssistantAssumption& a) { return a.kind == K::category; });
+  draft.filter.productIDs.insert(product.id);
+  draft.filters.push_back(AssistantNamedFilter{K::product, {product.name}, false});
+  draft.assumed.push_back(AssistantAssumption{term, product.name, K::product});
+  return {product.id};
+}
 
 }  // namespace
 
@@ -41,9 +69,10 @@ AssistantOutcome planProducts(const Context& context) {
       draft.request = AssistantRequest::Basket{shops[0], shops[1]};
       draft.dimension = GroupDimension::product;
     } else {
-      if (products.empty()) throw Declined(AssistantOutcome::NotUnderstood{});
-      if (products.size() > 1) throw Declined(AssistantOutcome::Unsupported{});
-      draft.request = AssistantRequest::Price{*products.begin(), names.includedIDs(K::payee)};
+      std::set<Uuid> asked = products;
+      if (asked.empty()) asked = productOfFirstWord(context, draft);
+      if (asked.size() > 1) throw Declined(AssistantOutcome::Unsupported{});
+      draft.request = AssistantRequest::Price{*asked.begin(), names.includedIDs(K::payee)};
       draft.filter.dates = DateWindow::allTime();
     }
     draft.statistic = GroupStatistic::median;

@@ -12,6 +12,7 @@
 #include "core/assistant/names_written.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
+#include "core/assistant/product_cues.h"
 #include "core/assistant/question_kinds.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
@@ -169,6 +170,22 @@ AssistantResolver::FunctionAndFigure usualOr(AssistantResolver::FunctionAndFigur
   return {AssistantFunction::total, "median", false, true};
 }
 
+// "Cuánto cuesta el café": a price asked of a word that begins a product's
+// name, though no product is written whole, is that product's price.
+AssistantResolver::FunctionAndFigure priceOr(AssistantResolver::FunctionAndFigure ff,
+                                             const std::optional<Words>& words,
+                                             const AssistantCues::QuestionNames* names,
+                                             const AssistantCatalogue& catalogue) {
+  if (!words || !names || ff.settled || ff.function != AssistantFunction::total) return ff;
+  if (!AssistantCues::asksPriceNow(words->text, words->words)) return ff;
+  if (std::any_of(
+          names->written.begin(), names->written.end(),
+          [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::product; }))
+    return ff;
+  if (AssistantCues::productsByFirstWord(words->words, catalogue).empty()) return ff;
+  return {AssistantFunction::price, "latest", true, true};
+}
+
 // A total asked per year with no other period ("what does Netflix cost me a
 // year", "cuanto gasto al ano en ropa"): the last 365 days.
 void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
@@ -242,6 +259,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
   const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
   ff = usualOr(basketOr(std::move(ff), words, names), names);
+  ff = priceOr(std::move(ff), words, names, catalogue);
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.

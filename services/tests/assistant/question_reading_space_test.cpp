@@ -420,20 +420,48 @@ TEST_F(QuestionReading, PricesAndBasketsAsked) {
   const auto ask = [&](const char* q) {
     return resolveQuestion({}, std::string(q), std::nullopt, catalogue, {}, kEUR, kToday);
   };
-  const std::string lines =
-      " FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId JOIN product"
-      " p ON p.id = l.productId WHERE p.name = 'Pan' AND t.deletedAt IS NULL";
-  for (const char* q : {"¿cuánto cuesta el pan?", "a cuánto está el pan", "precio del pan"}) {
-    const Outcome outcome = ask(q);
+  const auto linesOf = [](const std::string& product) {
+    return " FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId JOIN"
+           " product p ON p.id = l.productId LEFT JOIN payee s ON s.id = t.payeeId WHERE p.name = "
+           "'" +
+           product + "' AND t.deletedAt IS NULL";
+  };
+  const std::string lines = linesOf("Pan");
+  struct Priced {
+    const char* question;
+    const char* product;
+    const char* shop;
+    // The word taken for the start of a product's name.
+    bool assumed;
+  };
+  const Priced priced[] = {
+      {"¿cuánto cuesta el pan?", "Pan", nullptr, false},
+      {"a cuánto está el pan", "Pan", nullptr, false},
+      {"precio del pan", "Pan", nullptr, false},
+      // "café" is also a category's name ("Cafés"); asked its price, it is
+      // the product it begins.
+      {"¿cuánto cuesta el café en Mercadona?", "Café molido", "Mercadona", true},
+      {"precio del café", "Café molido", nullptr, true},
+  };
+  for (const Priced& p : priced) {
+    const Outcome outcome = ask(p.question);
     const auto* planned = outcome.get<Outcome::Plan>();
-    ASSERT_NE(planned, nullptr) << q << ": " << described(outcome);
-    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Price>()) << q;
+    ASSERT_NE(planned, nullptr) << p.question << ": " << described(outcome);
+    ASSERT_TRUE(planned->plan.request.is<AssistantRequest::Price>()) << p.question;
+    EXPECT_EQ(planned->plan.interpretation.assumed.size(), p.assumed ? 1u : 0u) << p.question;
     const AssistantAnswer answer = answerer.answer(planned->plan);
     const auto* price = answer.facts.get<AssistantPrice>();
-    ASSERT_NE(price, nullptr) << q;
-    ASSERT_TRUE(price->latest) << q;
-    EXPECT_EQ(price->latest->date.isoString(), space.text("SELECT MAX(t.date)" + lines)) << q;
+    ASSERT_NE(price, nullptr) << p.question;
+    ASSERT_TRUE(price->latest) << p.question;
+    std::string sql = "SELECT MAX(t.date)" + linesOf(p.product);
+    if (p.shop) sql += " AND s.name = '" + std::string(p.shop) + "'";
+    EXPECT_EQ(price->latest->date.isoString(), space.text(sql)) << p.question;
   }
+  // What something costs that no product's name begins stays a spending
+  // question.
+  const Outcome rent = ask("¿cuánto me cuesta el alquiler?");
+  ASSERT_TRUE(rent.is<Outcome::Plan>()) << described(rent);
+  EXPECT_FALSE(rent.get<Outcome::Plan>()->plan.request.is<AssistantRequest::Price>());
 
   for (const char* q :
        {"¿es más barato Lidl que Mercadona?", "Lidl or Mercadona, which is cheaper"}) {
