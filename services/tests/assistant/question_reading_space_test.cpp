@@ -12,6 +12,7 @@
 #include "core/assistant/commitment_facts.h"
 #include "core/assistant/ledger_facts.h"
 #include "core/assistant/question_resolving.h"
+#include "core/assistant/suggestions.h"
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_answerer.h"
 #include "services/assistant/assistant_catalogue_loader.h"
@@ -237,6 +238,26 @@ TEST_F(QuestionReading, NamesTheLedgerLacksOrNearlyHas) {
   };
   for (const Refused& r : refused)
     EXPECT_EQ(described(ask(r.question)), described(r.outcome)) << r.question;
+
+  // A name a letter off is refused as unknown with the near name offered.
+  struct Near {
+    const char* question;
+    const char* offered;
+  };
+  for (const Near& n : {Near{"cuánto gasté en Mercadna", "Mercadona"},
+                        Near{"how much did I spend at Carrefur last month", "Carrefour"}}) {
+    const Outcome outcome = ask(n.question);
+    ASSERT_TRUE(outcome.is<Outcome::UnknownName>()) << n.question << ": " << described(outcome);
+    const std::vector<AssistantSuggestion> offered =
+        makeSuggestions(outcome, AssistantReading{}, std::string(n.question), std::nullopt,
+                        catalogue, {}, kEUR, kToday);
+    const bool offersName =
+        std::any_of(offered.begin(), offered.end(), [&](const AssistantSuggestion& s) {
+          const auto* name = std::get_if<AssistantSuggestion::Name>(&s.kind);
+          return name && name->candidate.name == n.offered;
+        });
+    EXPECT_TRUE(offersName) << n.question;
+  }
 
   // A part of a name is taken with the assumption shown.
   const Outcome part = ask("cuánto gasté en Mercad el mes pasado");
