@@ -1,10 +1,9 @@
 #include "app/importexport/import_payee_section.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/importexport/import_payee_rows.h"
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -87,8 +86,35 @@ void ImportPayeeSection::acceptEverySuggestion() {
   refresh();
 }
 
+QString ImportPayeeSection::choiceName(const Choice& choice,
+                                       const std::optional<std::string>& payeeName) {
+  if (std::holds_alternative<StatementPayeeDecision::Link>(choice.decision.value))
+    return QString::fromStdString(payeeName.value_or(std::string()));
+  if (std::holds_alternative<StatementPayeeDecision::Create>(choice.decision.value))
+    return kit::interfaceText("A new shop under this name");
+  return kit::interfaceText("No payee");
+}
+
 void ImportPayeeSection::refresh() {
-  for (kit::MenuPicker* menu : menus_) menu->refresh();
+  if (!shown_ || rows_ == nullptr) return;
+  std::vector<ImportPayeeRows::Row> rows;
+  rows.reserve(shown_->size());
+  for (std::size_t i = 0; i < shown_->size(); ++i) {
+    const StatementPayeeProposal& proposal = (*shown_)[i];
+    const Choice current{effective(proposal)};
+    ImportPayeeRows::Row row{
+        .key = proposal.rawText,
+        .text = QString::fromStdString(proposal.rawText),
+        .count = rowsText(proposal.occurrences),
+        .chosenName = choiceName(current, payeeNames_[i]),
+        .reason = proposal.match ? reasonText(proposal.match->tier) : QString()};
+    for (std::size_t o = 0; o < options_[i].size(); ++o) {
+      row.optionNames.push_back(choiceName(options_[i][o], payeeNames_[i]));
+      if (options_[i][o] == current) row.chosen = static_cast<int>(o);
+    }
+    rows.push_back(std::move(row));
+  }
+  rows_->setRows(std::move(rows));
 }
 
 void ImportPayeeSection::show(const std::vector<StatementPayeeProposal>& proposals,
@@ -98,74 +124,44 @@ void ImportPayeeSection::show(const std::vector<StatementPayeeProposal>& proposa
     return;
   }
   shown_ = proposals;
-  const std::vector<QWidget*> rows = section_.rows();
-  for (QWidget* row : rows) {
+  payeeNames_.clear();
+  options_.clear();
+  for (const StatementPayeeProposal& proposal : proposals) {
+    payeeNames_.push_back(proposal.match ? matcher.name(proposal.match->payeeID) : std::nullopt);
+    options_.push_back(options(proposal, matcher));
+  }
+  for (QWidget* row : {acceptRow_, summaryRow_}) {
+    if (row == nullptr) continue;
     section_.takeRow(row);
     delete row;
   }
   accept_ = nullptr;
+  acceptRow_ = nullptr;
   summary_ = nullptr;
-  menus_.clear();
-  reasons_.clear();
-  counts_.clear();
+  summaryRow_ = nullptr;
   section_.setVisible(!proposals.empty());
-  if (proposals.empty()) return;
-
+  if (rows_ == nullptr) {
+    rows_ = new ImportPayeeRows([this](const std::string& key, std::size_t option) {
+      const int at = rows_->rowOf(key);
+      if (at < 0 || static_cast<std::size_t>(at) >= options_.size() ||
+          option >= options_[static_cast<std::size_t>(at)].size())
+        return;
+      decide(key, options_[static_cast<std::size_t>(at)][option].decision);
+      refresh();
+    });
+    section_.addRow(rows_);
+  }
   if (const std::size_t suggested = suggestions(proposals).size(); suggested > 0) {
     accept_ = new ActionRow(kit::interfaceText("Accept every suggestion"), "checkmark.circle.fill",
                             ColorToken::accent);
-    section_.addRow(account_screens::rowFor(accept_));
+    acceptRow_ = account_screens::rowFor(accept_);
+    section_.insertRow(0, acceptRow_);
     connect(accept_, &QAbstractButton::clicked, this, [this] { acceptEverySuggestion(); });
     summary_ = account_screens::captionLabel(summaryText(static_cast<std::int64_t>(suggested)));
-    section_.addRow(account_screens::paddedRow(summary_));
+    summaryRow_ = account_screens::paddedRow(summary_);
+    section_.insertRow(1, summaryRow_);
   }
-
-  for (const StatementPayeeProposal& proposal : proposals) {
-    auto* row = new QWidget;
-    auto* stack = new QVBoxLayout(row);
-    stack->setContentsMargins(20, 8 + 2, 20, 8 + 2);
-    stack->setSpacing(4);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(8);
-    auto* text = new KitLabel(QString::fromStdString(proposal.rawText),
-                              kit::TypeRamp::Step::bodyStrong, ColorToken::ink);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    line->addWidget(text, 1, Qt::AlignVCenter);
-    line->addSpacing(4);
-    auto* count = new KitLabel(rowsText(proposal.occurrences), kit::TypeRamp::Step::caption,
-                               ColorToken::inkTertiary);
-    count->setTextFormat(Qt::PlainText);
-    line->addWidget(count, 0, Qt::AlignVCenter);
-    stack->addLayout(line);
-    counts_.push_back(count);
-
-    const std::string key = proposal.rawText;
-    const std::optional<std::string> payeeName =
-        proposal.match ? matcher.name(proposal.match->payeeID) : std::nullopt;
-    kit::Binding<Choice> choice{
-        [this, proposal] { return Choice{effective(proposal)}; },
-        [this, key](Choice chosen) { decide(key, std::move(chosen.decision)); }};
-    auto* menu = kit::menuPicker<Choice>(
-        kit::interfaceText("Save it as"), choice, options(proposal, matcher),
-        [payeeName](const Choice& option) {
-          if (std::holds_alternative<StatementPayeeDecision::Link>(option.decision.value))
-            return QString::fromStdString(payeeName.value_or(std::string()));
-          if (std::holds_alternative<StatementPayeeDecision::Create>(option.decision.value))
-            return kit::interfaceText("A new shop under this name");
-          return kit::interfaceText("No payee");
-        });
-    stack->addWidget(menu, 0, Qt::AlignLeading);
-    menus_.push_back(menu);
-
-    KitLabel* reason = nullptr;
-    if (proposal.match) {
-      reason = account_screens::captionLabel(reasonText(proposal.match->tier));
-      stack->addWidget(reason);
-    }
-    reasons_.push_back(reason);
-    section_.addRow(row);
-  }
+  refresh();
 }
 
 }  // namespace coffer

@@ -1,7 +1,7 @@
 // "Payees in this file" of the statement import sheet: one row per distinct
-// payee text with how many rows carry it, a menu that books it to a payee
-// the user has, to a new payee under that text or to none, and why a match
-// was proposed; "Accept every suggestion" links every text that only looks
+// payee text (an ImportPayeeRows list) with how many rows carry it, a menu
+// that books it to a payee the user has, to a new payee under that text or
+// to none, and why a match was proposed; "Accept every suggestion" links every text that only looks
 // like a payee. It edits nothing but the caller's decisions, through the
 // binding, and fills a section of the caller's form.
 #pragma once
@@ -21,6 +21,8 @@ namespace coffer {
 namespace account_screens {
 class ActionRow;
 }  // namespace account_screens
+
+class ImportPayeeRows;
 
 namespace kit {
 class FormSection;
@@ -60,11 +62,10 @@ class ImportPayeeSection : public QObject {
 
   account_screens::ActionRow* acceptButton() const noexcept { return accept_; }
   kit::KitLabel* summaryLabel() const noexcept { return summary_; }
-  // One per row, in order.
-  const std::vector<kit::MenuPicker*>& menus() const noexcept { return menus_; }
-  // The reason of each row; null for a row without a match.
-  const std::vector<kit::KitLabel*>& reasons() const noexcept { return reasons_; }
-  const std::vector<kit::KitLabel*>& counts() const noexcept { return counts_; }
+  // The payee texts' rows; null until there are proposals.
+  ImportPayeeRows* rows() const noexcept { return rows_; }
+  // The name of a choice, the linked payee's name given.
+  static QString choiceName(const Choice& choice, const std::optional<std::string>& payeeName);
 
  private:
   StatementPayeeDecision effective(const StatementPayeeProposal& proposal) const;
@@ -73,11 +74,14 @@ class ImportPayeeSection : public QObject {
   kit::FormSection& section_;
   kit::Binding<StatementPayeeDecisions> decisions_;
   std::optional<std::vector<StatementPayeeProposal>> shown_;
+  // Per shown proposal: its matched payee's name and its choices.
+  std::vector<std::optional<std::string>> payeeNames_;
+  std::vector<std::vector<Choice>> options_;
   account_screens::ActionRow* accept_ = nullptr;
+  QWidget* acceptRow_ = nullptr;
   kit::KitLabel* summary_ = nullptr;
-  std::vector<kit::MenuPicker*> menus_;
-  std::vector<kit::KitLabel*> reasons_;
-  std::vector<kit::KitLabel*> counts_;
+  QWidget* summaryRow_ = nullptr;
+  ImportPayeeRows* rows_ = nullptr;
 };
 
 }  // namespace coffer

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+#include <QKeyEvent>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/importexport/import_payee_rows.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/tests/editor/menu_reader.h"
@@ -16,7 +20,6 @@ namespace coffer {
 namespace import_payee_section_test {
 namespace {
 
-using testing::openMenu;
 using testing::spinUntil;
 
 class PayeeSection : public ::testing::Test {
@@ -36,10 +39,16 @@ class PayeeSection : public ::testing::Test {
       made.defaultDecision = StatementPayeeDecision::link(match->payeeID);
     return made;
   }
-  kit::MenuPicker* menu(ImportPayeeSection& payees, std::size_t row) {
-    kit::MenuPicker* picker = payees.menus().at(row);
-    EXPECT_TRUE(spinUntil([&] { return picker->isVisible(); }));
-    return picker;
+  // The row's menu as shown, after picking `pick` when it is not empty.
+  std::vector<std::string> openRow(ImportPayeeSection& payees, int row, std::string pick = {}) {
+    testing::MenuReader reader(std::move(pick));
+    payees.rows()->setPresenter(reader);
+    payees.rows()->openMenu(row);
+    payees.rows()->setPresenter(kit::execMenuPresenter());
+    return reader.lines;
+  }
+  const ImportPayeeRows::Row& row(ImportPayeeSection& payees, std::size_t at) {
+    return payees.rows()->rows().at(at);
   }
 
   kit::Form form;
@@ -64,34 +73,72 @@ TEST_F(PayeeSection, ShowsEachTextWithItsCountReasonAndCurrentDecision) {
               matcher);
   ASSERT_TRUE(section->isVisibleTo(&form));
   ASSERT_NE(payees.acceptButton(), nullptr);
+  QAbstractItemModelTester tester(payees.rows()->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(payees.summaryLabel()->text(), ImportPayeeSection::summaryText(1));
-  EXPECT_EQ(payees.counts().at(0)->text(), "12 rows");
-  EXPECT_EQ(payees.counts().at(1)->text(), "1 row");
-  EXPECT_EQ(payees.reasons().at(0)->text(), "Some words in common, so check it");
-  EXPECT_EQ(payees.reasons().at(1)->text(), "You confirmed this name before");
-  EXPECT_EQ(payees.reasons().at(2), nullptr);
+  EXPECT_EQ(row(payees, 0).count, "12 rows");
+  EXPECT_EQ(row(payees, 1).count, "1 row");
+  EXPECT_EQ(row(payees, 0).reason, "Some words in common, so check it");
+  EXPECT_EQ(row(payees, 1).reason, "You confirmed this name before");
+  EXPECT_TRUE(row(payees, 2).reason.isEmpty());
 
-  EXPECT_EQ(
-      openMenu(menu(payees, 0)),
-      (std::vector<std::string>{"Lopez Bakery", "[x] A new shop under this name", "No payee"}));
-  EXPECT_EQ(menu(payees, 1)->currentName(), "Market");
-  EXPECT_EQ(openMenu(menu(payees, 2)),
+  EXPECT_EQ(openRow(payees, 0), (std::vector<std::string>{
+                                    "Lopez Bakery", "[x] A new shop under this name", "No payee"}));
+  EXPECT_EQ(row(payees, 1).chosenName, "Market");
+  EXPECT_EQ(openRow(payees, 2),
             (std::vector<std::string>{"[x] A new shop under this name", "No payee"}));
   EXPECT_TRUE(decisions.empty());
 
   // A choice equal to the default is stored all the same.
-  openMenu(menu(payees, 2), "A new shop under this name");
+  openRow(payees, 2, "A new shop under this name");
   EXPECT_EQ(decisions, (StatementPayeeDecisions{{"Kiosk", StatementPayeeDecision::create()}}));
 
   // Accepting links a suggestion even after "No payee", and only it.
-  openMenu(menu(payees, 0), "No payee");
+  openRow(payees, 0, "No payee");
   EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::skip());
+  EXPECT_EQ(row(payees, 0).chosenName, "No payee");
   payees.acceptButton()->click();
   EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::link(lopez.id));
-  EXPECT_EQ(menu(payees, 0)->currentName(), "Lopez Bakery");
+  EXPECT_EQ(row(payees, 0).chosenName, "Lopez Bakery");
   EXPECT_EQ(decisions.size(), 2u);
   payees.acceptButton()->click();
   EXPECT_EQ(decisions.size(), 2u);
+}
+
+TEST_F(PayeeSection, EveryRowOpensItsMenuByPressOrKeyAndAChoiceRedrawsOnlyItsRow) {
+  ImportPayeeSection payees(*section, binding);
+  std::vector<StatementPayeeProposal> many;
+  for (int i = 0; i < 40; ++i)
+    many.push_back(proposal("SHOP " + std::to_string(i), 1, std::nullopt));
+  payees.show(many, matcher);
+  ImportPayeeRows* rows = payees.rows();
+  QAbstractItemModelTester tester(rows->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(rows->rows().size(), 40u);
+  int resets = 0;
+  std::vector<int> changed;
+  QObject::connect(rows->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(rows->model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to) {
+                     for (int r = from.row(); r <= to.row(); ++r) changed.push_back(r);
+                   });
+  // The last row, from the keyboard.
+  testing::MenuReader reader("No payee");
+  rows->setPresenter(reader);
+  rows->setFocus();
+  rows->setCurrentIndex(rows->model()->index(39, 0));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(rows, &enter);
+  EXPECT_EQ(decisions.at("SHOP 39"), StatementPayeeDecision::skip());
+  EXPECT_EQ(changed, std::vector<int>{39});
+  EXPECT_EQ(resets, 0);
+  // A press on another row's field.
+  reader = testing::MenuReader("No payee");
+  ASSERT_TRUE(spinUntil([&] { return rows->isVisible(); }));
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->fieldRect(3).center());
+  EXPECT_EQ(decisions.at("SHOP 3"), StatementPayeeDecision::skip());
+  EXPECT_EQ(decisions.size(), 2u);
+  rows->setPresenter(kit::execMenuPresenter());
 }
 
 TEST_F(PayeeSection, TheSuggestionSummaryCountsOnlyMatchesThatAreNotSure) {

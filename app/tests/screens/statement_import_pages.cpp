@@ -3,6 +3,7 @@
 // a QIF statement whose date order is left open, the undo of the last
 // import, and a refused import. Each page has an app model of its own over
 // an in-memory ledger and a file of its own.
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/importexport/import_undo_section.h"
 #include "app/importexport/import_view.h"
 #include "app/importexport/statement_import_model.h"
+#include "app/kit/form_style.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
@@ -23,14 +25,15 @@ namespace coffer::gallery {
 
 namespace {
 
-enum class ImportState { fresh, failed, csv, statement, undo, refused };
+enum class ImportState { fresh, failed, csv, payees, statement, undo, refused };
 
 class ImportScene : public QWidget {
  public:
   ImportScene(GalleryLanguage language, ImportState state)
       : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
-        layers_(this) {
+        layers_(this),
+        state_(state) {
     kit::sheetBackground(this);
     const Account everyday{.id = Uuid::random(),
                            .name = galleryText(language, "Everyday", "Día a día").toStdString(),
@@ -92,6 +95,13 @@ class ImportScene : public QWidget {
         view_->model().chooseCategory(groceries.id);
         break;
       }
+      case ImportState::payees:
+        view_->model().readFile(file("account.qif",
+                                     "!Type:Bank\nD01/02/2026\nT-42.10\nPCAFE LUNA SL\n^\n"
+                                     "D02/02/2026\nT-18.30\nPMercado Central\n^\n"
+                                     "D03/02/2026\nT-7.20\nPCAFE LUNA SL\n^\n"
+                                     "D04/02/2026\nT-64.00\nPFerreteria Sol\n^\n"));
+        break;
       case ImportState::statement:
         view_->model().readFile(file("account.qif",
                                      "!Type:Bank\nD01/02/2026\nT-42.10\nPCorner Shop\n^\n"
@@ -113,6 +123,10 @@ class ImportScene : public QWidget {
     settleGalleryWork({[model] { return !model->isReading() && !model->isPlanning(); },
                        [undo] { return !undo->isLoading(); },
                        [reloading] { return reloading.isFinished(); }});
+    if (state_ == ImportState::payees) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      view_->form()->ensureWidgetVisible(view_->payeeSection(), 0, 0);
+    }
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
@@ -128,6 +142,7 @@ class ImportScene : public QWidget {
   CofferStore store_;
   GallerySheetLayers layers_;
   ImportView* view_ = nullptr;
+  ImportState state_;
   QFuture<void> reloading_;
 };
 
@@ -143,6 +158,7 @@ std::vector<GalleryPage> statementImportPages() {
   return {importPage("statement-import-fresh", ImportState::fresh),
           importPage("statement-import-failed", ImportState::failed),
           importPage("statement-import-csv", ImportState::csv),
+          importPage("statement-import-payees", ImportState::payees),
           importPage("statement-import-statement", ImportState::statement),
           importPage("statement-import-undo", ImportState::undo),
           importPage("statement-import-refused", ImportState::refused)};
