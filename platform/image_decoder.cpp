@@ -221,6 +221,14 @@ std::optional<ImageFormat> ImageDecoder::formatOf(std::span<const std::uint8_t> 
   return std::nullopt;
 }
 
+ImageHeader ImageDecoder::uprightHeader(std::span<const std::uint8_t> bytes) {
+  ImageHeader header = readHeader(bytes);
+  // Orientations 5 to 8 turn the picture a quarter.
+  if (header.format == ImageFormat::jpeg && exifOrientation(bytes) >= 5)
+    std::swap(header.width, header.height);
+  return header;
+}
+
 ImageHeader ImageDecoder::readHeader(std::span<const std::uint8_t> bytes) {
   const auto format = formatOf(bytes);
   if (!format) throw ImageError(ImageError::NotAnImage{});

@@ -79,6 +79,9 @@ class ImageDecoder {
   static std::optional<ImageFormat> formatOf(std::span<const std::uint8_t> bytes);
   // The header alone. Throws ImageError (NotAnImage, Damaged, TooLarge).
   static ImageHeader readHeader(std::span<const std::uint8_t> bytes);
+  // The header's sides as the picture stands by its own orientation (a
+  // photo's turn). Throws as readHeader does.
+  static ImageHeader uprightHeader(std::span<const std::uint8_t> bytes);
   // The upright picture, scaled down to maxSide when larger. Throws
   // ImageError.
   static GrayImage decode(std::span<const std::uint8_t> bytes);

@@ -49,6 +49,12 @@ class ReceiptTextRecognizer {
                                                  int quarterTurns) = 0;
   // What the orientation detection makes of the picture.
   virtual ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) = 0;
+  // Whether the picture, as it stands by its own orientation, is wider than
+  // tall; false when its bytes do not tell.
+  virtual bool liesAcross(std::span<const std::uint8_t> image) {
+    (void)image;
+    return false;
+  }
 };
 
 }  // namespace coffer

@@ -142,6 +142,15 @@ ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
   return detail::turnGuess(page.get());
 }
 
+bool VisionTextRecognizer::liesAcross(std::span<const std::uint8_t> image) {
+  try {
+    const ImageHeader header = ImageDecoder::uprightHeader(image);
+    return header.width > header.height;
+  } catch (const ImageError&) {
+    return false;
+  }
+}
+
 std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std::uint8_t> image,
                                                              const std::vector<TextBox>& regions,
                                                              int quarterTurns) {

@@ -85,6 +85,8 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // No turn at confidence 0 when the detection finds no text to judge.
   // Throws ImageError and RecognitionError as recognize does.
   ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override;
+  // From the picture's header, without decoding it.
+  bool liesAcross(std::span<const std::uint8_t> image) override;
 
   // How a picture that is read relates to the page.
   struct Region {

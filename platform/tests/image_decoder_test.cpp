@@ -88,9 +88,14 @@ TEST(ImageDecoder, AppliesTheJpegOrientation) {
       {9, 60, 40, 5, 2},    // not an orientation: as stored
   };
   for (const auto& c : cases) {
-    const GrayImage image = ImageDecoder::decode(withOrientation(jpeg, c.orientation));
+    const auto oriented = withOrientation(jpeg, c.orientation);
+    const GrayImage image = ImageDecoder::decode(oriented);
     ASSERT_EQ(image.width, c.width) << int(c.orientation);
     ASSERT_EQ(image.height, c.height) << int(c.orientation);
+    // The header alone tells the same sides.
+    const ImageHeader header = ImageDecoder::uprightHeader(oriented);
+    EXPECT_EQ(header.width, c.width) << int(c.orientation);
+    EXPECT_EQ(header.height, c.height) << int(c.orientation);
     EXPECT_LT(meanAt(image, c.x, c.y, 6, 6), 60) << int(c.orientation);
   }
 }

@@ -71,21 +71,49 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   const DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
   Reading reading;
-  reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
+  // A receipt is taller than wide: a picture lying across is read first at
+  // the quarter turn guessed for it, which stands when it adds up.
+  std::optional<ReceiptPageReading::TurnGuess> guess;
+  std::optional<std::vector<RecognizedTextLine>> atGuess;
+  bool detectionAsked = false;
+  if (recognizer.liesAcross(picture)) {
+    detectionAsked = true;
+    ReceiptPageReading::TurnGuess across;
+    if (tried("page orientation", [&] { across = recognizer.detectTurn(picture); })) {
+      guess = across;
+      std::vector<RecognizedTextLine> turned;
+      // Only a quarter has another quarter.
+      if (ReceiptPageReading::otherQuarter(across.quarters) && !time.passed() &&
+          tried("turned page reading", [&] {
+            turned = recognizer.recognize(picture, across.quarters, Alternatives::none);
+          }))
+        atGuess = std::move(turned);
+    }
+  }
+  if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {
+    reading.lines = std::move(*atGuess);
+    reading.quarterTurns = guess->quarters;
+  } else {
+    reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
+  }
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
-  if (!upright.addsUp && !time.passed()) {
-    ReceiptPageReading::TurnGuess guess;
-    if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
-      if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
+  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed()) {
+    if (!detectionAsked) tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
+    if (guess)
+      if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, *guess)) {
         ReceiptPageReading::Quality best = upright;
         std::vector<RecognizedTextLine> turned;
-        bool turnedRead = !time.passed() && tried("turned page reading", [&] {
-          turned = recognizer.recognize(picture, *turn, Alternatives::none);
-        });
+        bool turnedRead = atGuess.has_value();
+        if (turnedRead)
+          turned = std::move(*atGuess);
+        else
+          turnedRead = !time.passed() && tried("turned page reading", [&] {
+            turned = recognizer.recognize(picture, *turn, Alternatives::none);
+          });
         const ReceiptPageReading::Quality turnedQuality =
             ReceiptPageReading::quality(turned, currency);
-        if (turnedRead && ReceiptPageReading::prefersTurned(upright, turnedQuality, guess)) {
+        if (turnedRead && ReceiptPageReading::prefersTurned(upright, turnedQuality, *guess)) {
           reading.lines = std::move(turned);
           reading.quarterTurns = *turn;
           best = turnedQuality;

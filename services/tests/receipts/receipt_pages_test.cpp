@@ -40,7 +40,10 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::map<int, std::vector<RecognizedTextLine>> thickReadings;
   bool thickened = false;
 
+  bool across = false;
+
   void thickenStrokes(bool thicken) override { thickened = thicken; }
+  bool liesAcross(std::span<const std::uint8_t>) override { return across; }
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
                                             Alternatives alternatives) override {
     reads.push_back(std::to_string(quarterTurns) + (thickened ? "t" : "") +
@@ -151,6 +154,49 @@ TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
   }
+}
+
+// A picture wider than tall, as a receipt turned a quarter lies: the turn
+// is guessed first and the guessed quarter read first; the page is read as
+// it lies only when that does not add up.
+TEST(ReceiptPages, APictureLyingAcrossIsReadAtItsGuessedQuarterFirst) {
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> upright, atGuess, atOther;
+    ReceiptPageReading::TurnGuess guess;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"guessed right", garbage, complete, garbage, {1, 1.2}, {"1"}, 1},
+      {"guessed wrong", garbage, garbage, complete, {1, 1.2}, {"1", "0", "3"}, 3},
+      {"upright after all", complete, garbage, garbage, {3, 0.9}, {"3", "0"}, 0},
+      // A receipt photographed across, guessed upright: read as it lies.
+      {"no turn guessed", complete, garbage, garbage, {0, 2.0}, {"0"}, 0},
+      // A half turn is no reason to lie across: read as usual.
+      {"half turn", garbage, complete, garbage, {2, 3.0}, {"0", "2"}, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.across = true;
+    recognizer.readings[0] = c.upright;
+    if (c.guess.quarters != 0) recognizer.readings[c.guess.quarters] = c.atGuess;
+    if (c.guess.quarters % 2 == 1) recognizer.readings[4 - c.guess.quarters] = c.atOther;
+    recognizer.guess = c.guess;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.detections, 1) << c.name;
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+  }
+
+  // A failing detection: the page is read as usual, without asking again.
+  ScriptedRecognizer failing;
+  failing.across = true;
+  failing.detectionFails = true;
+  failing.readings[0] = complete;
+  EXPECT_EQ(ReceiptPages::readPicture(failing, picture, CurrencyCode::eur()).lines, complete);
+  EXPECT_EQ(failing.detections, 1);
+  EXPECT_EQ(failing.reads, (std::vector<std::string>{"0"}));
 }
 
 // Lines read as unsure as dot-matrix print leaves the engine.
@@ -426,13 +472,41 @@ TEST(ReceiptPages, AnUprightPageStaysUprightWhateverTheDetectionSays) {
   EXPECT_EQ(score.merchantRight, true);
 }
 
+// The engine's recognizer, counting its readings.
+class CountingRecognizer final : public ReceiptTextRecognizer {
+ public:
+  VisionTextRecognizer engine;
+  int readings = 0;
+
+  void stopAt(Deadline deadline) override { engine.stopAt(deadline); }
+  void thickenStrokes(bool thicken) override { engine.thickenStrokes(thicken); }
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives alternatives) override {
+    ++readings;
+    return engine.recognize(image, quarterTurns, alternatives);
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override {
+    ++readings;
+    return engine.reread(image, regions, quarterTurns);
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override {
+    return engine.detectTurn(image);
+  }
+  bool liesAcross(std::span<const std::uint8_t> image) override { return engine.liesAcross(image); }
+};
+
 TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
   const CorpusReceipt receipt = corpusReceipt("r25-en-quarter-right");
-  VisionTextRecognizer recognizer;
+  CountingRecognizer recognizer;
+  EXPECT_TRUE(recognizer.liesAcross(receipt.picture));
   const auto reading =
       ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
   EXPECT_EQ(reading.quarterTurns, 3);
   EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
+  // Lying across, it is read once, turned, and never sideways.
+  EXPECT_EQ(recognizer.readings, 1);
 }
 
 TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
