@@ -1,7 +1,8 @@
 // Page pictures through the decoder: any bytes give a picture or an
 // ImageError, never a crash; the format read from the header is the one the
 // first bytes announce; a picture over the pixel limit is refused before it
-// is decoded; a decoded picture is whole, upright within the side limit.
+// is decoded; the upright header has the stored sides, perhaps swapped; a
+// decoded picture is whole, upright within the side limit.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(format == header.format);
   check(header.width > 0 && header.height > 0 &&
         header.width * header.height <= ImageDecoder::maxPixels);
+  // Standing upright by its own orientation, the picture keeps its sides.
+  const ImageHeader upright = ImageDecoder::uprightHeader(bytes);
+  check(upright.format == header.format &&
+        ((upright.width == header.width && upright.height == header.height) ||
+         (upright.width == header.height && upright.height == header.width)));
   if (header.width * header.height > kMaxDecodedPixels) return 0;
   try {
     const GrayImage image = ImageDecoder::decode(bytes);
