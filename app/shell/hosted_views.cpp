@@ -1,6 +1,7 @@
 #include "app/shell/hosted_views.h"
 
 #include "app/accounts/account_editor_view.h"
+#include "app/analysis/analysis_view.h"
 #include "app/commitments/commitments_view.h"
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
@@ -16,6 +17,7 @@
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
 #include "app/reconcile/reconcile_view.h"
+#include "app/reports/analysis_model.h"
 #include "app/rules/rules_list_view.h"
 
 namespace coffer {
@@ -92,6 +94,11 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::tagList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;
     return new TagListView(*sheet.objects.store);
+  });
+  views.add(SheetKind::analysis, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr) return nullptr;
+    return new AnalysisView(std::make_unique<AnalysisModel>(*sheet.objects.store),
+                            *sheet.objects.store, sheet.objects.navigator);
   });
   views.add(SheetKind::ruleList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/analysis/analysis_view.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/text_field_alert.h"
@@ -171,6 +172,37 @@ std::unique_ptr<QWidget> savedViewsPage(GalleryLanguage language, SavedViewsStat
   return std::make_unique<SavedViewsScene>(language, state);
 }
 
+// The Analyze screen in its sheet over a dimmed page: the default question
+// answered, or a question that matches nothing.
+class AnalyzeScene : public AnalysisGalleryPage {
+ public:
+  AnalyzeScene(GalleryLanguage language, bool matchesNothing)
+      : AnalysisGalleryPage(language), layers_(this) {
+    std::unique_ptr<AnalysisModel> model = std::move(this->model().model);
+    if (matchesNothing) {
+      TransactionFilter filter = AnalysisModel::openingFilter();
+      filter.dates = DateWindow::between(CalendarDate{2020, 1, 1}, CalendarDate{2020, 1, 31});
+      model->setFilter(filter);
+    }
+    AnalysisModel& asked = *model;
+    asked.run();
+    while (asked.isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    layers_.setHeadedPage(inSpanish(language) ? QStringLiteral("Informes")
+                                              : QStringLiteral("Reports"));
+    layers_.addScrim();
+    auto* view =
+        new AnalysisView(std::move(model), this->model().store, nullptr, kit::Density::comfortable);
+    layers_.setSheet(view, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::hinted({AnalysisView::kMinimumWidth, 640}, 720), 40);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+
+ private:
+  GallerySheetLayers layers_;
+};
+
 }  // namespace
 
 std::vector<GalleryPage> reportPages() {
@@ -197,6 +229,10 @@ std::vector<GalleryPage> reportPages() {
        [](GalleryLanguage l) { return resultsPage(l, GroupStatistic::median); }},
       {QStringLiteral("analysis-results-hidden"),
        [](GalleryLanguage l) { return resultsPage(l, GroupStatistic::total, true); }},
+      {QStringLiteral("analyze-screen"),
+       [](GalleryLanguage l) { return std::make_unique<AnalyzeScene>(l, false); }},
+      {QStringLiteral("analyze-screen-empty"),
+       [](GalleryLanguage l) { return std::make_unique<AnalyzeScene>(l, true); }},
       {QStringLiteral("analysis-saved-views"),
        [](GalleryLanguage l) { return savedViewsPage(l, SavedViewsState::listed); }},
       {QStringLiteral("analysis-saved-views-rename"),
