@@ -24,7 +24,7 @@ namespace {
 constexpr double kIndicatorSide = 9;
 constexpr int kMinimumHeight = 28;
 
-QString shownName(const LedgerSpace& space) {
+QString switcherSpaceName(const LedgerSpace& space) {
   return QString::fromStdString(SpaceBook::displayName(space));
 }
 
@@ -109,7 +109,7 @@ std::vector<kit::MenuEntry> SpaceSwitcher::entries() {
   const Uuid current = list.currentSpace().id;
   std::vector<kit::MenuEntry> entries;
   for (const LedgerSpace& space : list.spaces()) {
-    entries.emplace_back(kit::MenuCommand{shownName(space), space.id == current ? "checkmark" : "",
+    entries.emplace_back(kit::MenuCommand{switcherSpaceName(space), space.id == current ? "checkmark" : "",
                                           [this, space] { choose(space); }});
   }
   entries.emplace_back(kit::MenuSeparator{});
@@ -124,7 +124,7 @@ WriteFailureAlertBox* SpaceSwitcher::alert() const {
 
 void SpaceSwitcher::refresh() {
   const SpaceList list = spaces_.list();
-  const QString name = shownName(list.currentSpace());
+  const QString name = switcherSpaceName(list.currentSpace());
   if (name_->text() != name) {
     name_->setText(name);
     button_->updateGeometry();
