@@ -11,6 +11,7 @@
 
 #include "app/kit/choice_menu.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/popup_menu.h"
@@ -114,10 +115,12 @@ class PayeeRowDelegate final : public QStyledItemDelegate {
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect whole(0, option.rect.top(), width, option.rect.height());
     const bool current = view_->hasFocus() && view_->currentIndex() == index;
-    if (current) painter->fillRect(whole, color(ColorToken::accentWash));
-    if (index.row() + 1 < view_->model()->rowCount())
-      painter->fillRect(QRectF(kInset, whole.bottom() + 0.5, width - 2 * kInset, 0.5),
-                        color(ColorToken::separator));
+    kit::paintGlassRowTile(*painter, whole, look);
+    if (current) {
+      QPainterPath tile;
+      tile.addRoundedRect(kit::glassRowTileRect(whole), kit::kGlassRowRadius, kit::kGlassRowRadius);
+      painter->fillPath(tile, color(ColorToken::accentWash));
+    }
 
     const QFont strong = rampFont(Step::bodyStrong), caption = rampFont(Step::caption),
                 body = rampFont(Step::body);
@@ -193,6 +196,7 @@ ImportPayeeRows::ImportPayeeRows(Pick pick, QWidget* parent)
   setModel(model_);
   setItemDelegate(new import_payee_rows::PayeeRowDelegate(this));
   kit::setUpTiledRows(*this, {.height = kit::TiledRows::Height::growsWithRows});
+  kit::paintsOwnRowTiles(*this);
   setAccessibleName(kit::interfaceText("Payees in this file"));
   fitHeight();
 }

@@ -1,6 +1,7 @@
 #include "app/kit/form_style.h"
 
 #include <QEvent>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "app/kit/keyboard_dismissal.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
+#include "app/kit/tiled_rows.h"
 
 namespace coffer::kit {
 
@@ -77,6 +79,8 @@ void glassRow(QWidget* row) {
 }
 
 bool hasGlassRow(const QWidget* row) { return row->property(kGlassRowProperty).toBool(); }
+
+void paintsOwnRowTiles(QListView& view) { view.setProperty(kGlassRowProperty, true); }
 
 Form::Form(QWidget* parent) : QScrollArea(parent), body_(new QWidget) {
   setObjectName(QStringLiteral("form"));

@@ -21,4 +21,9 @@ struct TiledRows {
 // Also sets no selection; a view that keeps one sets its own after.
 void setUpTiledRows(QListView& view, const TiledRows& rows);
 
+// Marks a list standing as one row of a form's section that paints the
+// glass tile under each of its rows itself (paintGlassRowTile), so the form
+// lays no tile under the list as a whole (form_style.cpp).
+void paintsOwnRowTiles(QListView& view);
+
 }  // namespace coffer::kit

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
@@ -15,6 +16,7 @@
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/popup_menu.h"
@@ -173,11 +175,11 @@ class StagedLineDelegate final : public QStyledItemDelegate {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect whole(0, option.rect.top(), width, option.rect.height());
-    if (view_->hasFocus() && view_->currentIndex() == index)
-      painter->fillRect(whole, kit::tokenColor(ColorToken::accentWash, look));
-    if (index.row() + 1 < view_->model()->rowCount()) {
-      painter->fillRect(QRectF(kInset, whole.bottom() + 0.5, width - 2 * kInset, 0.5),
-                        kit::tokenColor(ColorToken::separator, look));
+    kit::paintGlassRowTile(*painter, whole, look);
+    if (view_->hasFocus() && view_->currentIndex() == index) {
+      QPainterPath tile;
+      tile.addRoundedRect(kit::glassRowTileRect(whole), kit::kGlassRowRadius, kit::kGlassRowRadius);
+      painter->fillPath(tile, kit::tokenColor(ColorToken::accentWash, look));
     }
     auto color = [&](ColorToken token) { return kit::tokenColor(token, look); };
     const QFont body = rampFont(Step::body), caption = rampFont(Step::caption),
@@ -379,6 +381,7 @@ StagedLineList::StagedLineList(CofferStore& store, ReceiptIntakeModel& model, Ed
   setModel(model_);
   setItemDelegate(new staged_line_list::StagedLineDelegate(this));
   kit::setUpTiledRows(*this, {.height = kit::TiledRows::Height::growsWithRows});
+  kit::paintsOwnRowTiles(*this);
   setAccessibleName(kit::interfaceText("Lines"));
   connect(&intake_, &ReceiptIntakeModel::changed, this, [this] { refresh(); });
   connect(&store_.categoriesArea(), &CategoriesArea::changed, this, [this] { refresh(); });
