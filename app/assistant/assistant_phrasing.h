@@ -22,10 +22,15 @@
 #include "core/assistant/assistant_outcome.h"
 #include "core/assistant/assistant_plan.h"
 #include "core/assistant/balance_facts.h"
+#include "core/assistant/commitment_facts.h"
+#include "core/assistant/ledger_facts.h"
 #include "core/assistant/movement_facts.h"
+#include "core/assistant/price_facts.h"
 #include "core/assistant/suggestions.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
+#include "core/ledger/ledger_flow.h"
+#include "core/money/exchange_rate.h"
 #include "core/money/money.h"
 #include "core/receipts/product.h"
 #include "core/reports/grouped_query.h"
@@ -121,6 +126,56 @@ struct AssistantPhrasing {
   std::string budgetRowDetail(const AssistantBudgetRow& row, std::string_view figure) const;
   AssistantCardContent::Row targetRow(const AssistantTargetRow& target) const;
   std::string targetStatusText(const AssistantTargetRow& target) const;
+
+  // Commitments, subscriptions and what will be left by a date; every card
+  // leads to the commitments.
+  AssistantCardContent commitments(const AssistantCommitments& facts) const;
+  AssistantCardContent::Row commitmentRow(const AssistantCommitmentItem& item,
+                                          AssistantCommitments::Kind kind) const;
+  AssistantCardContent subscriptions(const AssistantSubscriptions& facts) const;
+  AssistantCardContent::Row subscriptionRow(const AssistantSubscription& subscription) const;
+  AssistantCardContent projection(const AssistantProjection& facts) const;
+
+  // Money in against money out, alerts, whether an amount is usual, the
+  // receipts and the ledger's own counts; `window` is the period asked.
+  AssistantCardContent flow(const AssistantFlow& facts, std::string_view figure,
+                            const DateWindow& window) const;
+  AssistantCardContent::Row monthFlowRow(const MonthFlow& month) const;
+  AssistantCardContent alerts(const AssistantAlerts& facts) const;
+  AssistantCardContent::Row alertRow(const AssistantAlert& alert) const;
+  AssistantCardContent usual(const AssistantUsual& facts) const;
+  std::string usualBasis(const AssistantUsual& facts, const Measured<Money>& median) const;
+  AssistantCardContent receipts(const AssistantReceipts& facts, std::string_view figure,
+                                const DateWindow& window) const;
+  AssistantCardContent ledger(const AssistantLedgerFacts& facts, std::string_view figure) const;
+  // rateMinor ÷ 10^scale in the system locale, with 0 to `scale` decimals.
+  static std::string rateText(const FXRate& rate);
+
+  // Spending: a share of a whole, a daily rate, a typical month, what
+  // changed, places and the transactions found. The first four lead to the
+  // answer's transactions.
+  AssistantCardContent share(const AssistantShare& facts, const AssistantAnswer& answer) const;
+  AssistantCardContent perDay(const AssistantRate& facts, const AssistantAnswer& answer) const;
+  AssistantCardContent typicalMonth(const AssistantTypicalMonth& facts,
+                                    const AssistantAnswer& answer) const;
+  AssistantCardContent changes(const AssistantChanges& facts, const AssistantAnswer& answer) const;
+  AssistantCardContent places(const AssistantPlaces& facts) const;
+  AssistantCardContent movements(const AssistantMovements& facts) const;
+
+  // Products: one product's prices, a basket at two shops, price changes and
+  // quantities bought. A unit price is its amount text and the unit's mark;
+  // the mark stays while amounts are hidden.
+  std::string unitPriceText(const Money& money, const std::optional<PackageUnit>& unit) const;
+  AssistantCardContent price(const AssistantPrice& facts, std::string_view figure) const;
+  AssistantCardContent basket(const AssistantBasket& facts) const;
+  AssistantCardContent productChanges(const AssistantProductChanges& facts) const;
+  AssistantCardContent::Row productChangeRow(const AssistantProductChange& change, bool rise) const;
+  AssistantCardContent quantity(const AssistantQuantities& facts) const;
+
+  // The card of an answer by the kind of its facts, with the answer's
+  // hidden rows as `more`; none for plain grouped statistics, which the
+  // answer card shows.
+  std::optional<AssistantCardContent> content(const AssistantAnswer& answer) const;
 
  private:
   // The amount as the subject reads it.

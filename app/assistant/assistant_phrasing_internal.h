@@ -3,10 +3,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/money/money.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::assistant_phrasing {
@@ -23,6 +25,16 @@ inline std::string joinedWith(const std::vector<std::string>& parts, std::string
     text += parts[i];
   }
   return text;
+}
+
+// a − b; none across currencies or beyond the range of minor units.
+inline std::optional<Money> difference(const Money& a, const Money& b) {
+  if (a.currency != b.currency) return std::nullopt;
+  try {
+    return a.subtracting(b);
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace coffer::assistant_phrasing

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/kit/design_tokens.h"
+#include "app/model/display_labels.h"
 #include "core/dates/calendar_date.h"
 #include "core/rules/recurrence.h"
 #include "core/rules/scheduled_transaction.h"
@@ -18,10 +19,6 @@ namespace kit {
 class AmountText;
 class KitLabel;
 }  // namespace kit
-
-// "Monthly" for an interval of 1, else "Every 3 months"; the interval as it
-// is, whatever its value. The end rule is not read.
-std::string frequencyText(const Recurrence& recurrence);
 
 class CommitmentRow : public QWidget {
   Q_OBJECT
