@@ -9,8 +9,10 @@
 // median and the 95th percentile over the questions.
 //
 // BM_CardContent: the phrasing of 200 answered exchanges: the figure, basis,
-// comparison and rows of a grouped answer, or the card of a balances, budget
-// or when answer, with the understood line of each.
+// comparison and rows of a grouped answer, or the card of any other answer,
+// with the understood line of each. BM_CardContentEveryKind: the cards of
+// one answer of each kind of facts (lists of 20), amounts shown (0) or
+// hidden (1).
 //
 // Measured (Release, shared machine at load average 15, one run, so rough),
 // 16 questions, 15 of them answered with a plan:
@@ -181,13 +183,9 @@ BENCHMARK(BM_Ask)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::size_t phrased(const AssistantPhrasing& phrasing, const AssistantAnswer& answer) {
   std::size_t size = 0;
   for (const auto& part : phrasing.understoodParts(answer)) size += part.size();
-  if (const auto* balances = answer.facts.get<AssistantBalances>()) {
-    size += phrasing.balances(*balances, answer.plan.figure, CurrencyCode::eur()).rows.size();
-  } else if (const auto* budget = answer.facts.get<AssistantBudget>()) {
-    size += phrasing.budget(*budget, answer.plan.figure).rows.size();
-  } else if (const auto* when = answer.facts.get<AssistantWhen>()) {
-    size += phrasing.when(*when, answer).rows.size();
-  } else if (answer.facts.is<AssistantFacts::Statistics>()) {
+  if (auto card = phrasing.content(answer)) {
+    size += card->rows.size() + card->notes.size();
+  } else {
     size += phrasing.figure(answer).size() + phrasing.basis(answer).size();
     if (auto comparison = phrasing.previousComparison(answer)) size += comparison->size();
     for (const auto& row : answer.rows) {
@@ -217,5 +215,207 @@ void BM_CardContent(benchmark::State& state) {
   state.counters["kinds"] = static_cast<double>(answers.size());
 }
 BENCHMARK(BM_CardContent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One answer of every kind of facts, each list 20 items long, in the
+// generated ledger's currency and days.
+std::vector<AssistantAnswer> answersOfEveryKind(const CalendarDate& today) {
+  const auto eur = [](std::int64_t cents) { return Money(cents, CurrencyCode::eur()); };
+  const auto day = [&](std::int64_t back) { return today.addingDays(-back); };
+  constexpr int kItems = 20;
+  std::vector<AssistantMovement> movements;
+  std::vector<AssistantAmountRow> amounts;
+  std::vector<AssistantMonthAmount> months;
+  std::vector<AssistantDelta> deltas;
+  std::vector<AssistantPlace> places;
+  std::vector<AssistantCommitmentItem> items;
+  std::vector<AssistantSubscription> subscriptions;
+  std::vector<AssistantPricePoint> points;
+  std::vector<AssistantShopPrice> shops;
+  std::vector<AssistantBasketRow> basket;
+  std::vector<AssistantProductChange> productChanges;
+  std::vector<AssistantQuantity> quantities;
+  std::vector<MonthFlow> flows;
+  std::vector<AssistantAlert> alerts;
+  for (int i = 0; i < kItems; ++i) {
+    const Uuid id = Uuid::random();
+    const std::string name = "Name " + std::to_string(i);
+    const YearMonth month{today.year - (i >= 12 ? 1 : 0), 12 - i % 12};
+    movements.push_back({id, day(i), id, name, eur(1234 + i)});
+    amounts.push_back({id.uuidString(), name, eur(5000 + i), 3 + i});
+    months.push_back({month, eur(90000 + 100 * i)});
+    deltas.push_back({.key = {.id = id.uuidString(), .label = name},
+                      .current = eur(3000 + i),
+                      .previous = eur(2000),
+                      .delta = eur(1000 + i),
+                      .n = 4});
+    places.push_back({id, name, day(i), 5, eur(7000)});
+    items.push_back({.scheduleID = id, .name = name, .date = day(-i), .amount = eur(4500)});
+    subscriptions.push_back({.payeeID = id,
+                             .name = name,
+                             .amount = eur(999),
+                             .nextExpected = day(-i),
+                             .lastDate = day(30 - i),
+                             .occurrences = 12});
+    points.push_back({.date = day(i),
+                      .payeeID = id,
+                      .payeeName = name,
+                      .unitPrice = eur(125),
+                      .paid = eur(250),
+                      .quantityMilli = 2000});
+    shops.push_back({.payeeID = id,
+                     .name = name,
+                     .median = {eur(130), 6},
+                     .cheapest = {eur(99), day(i)},
+                     .latestPaid = eur(260)});
+    basket.push_back({id, name, {eur(120 + i), 3}, {eur(125), 2}, PackageUnit::kilogram});
+    productChanges.push_back({.productID = id,
+                              .name = name,
+                              .first = {eur(100), day(300)},
+                              .last = {eur(120 + i), day(i)},
+                              .changeBasisPoints = 2000 + i,
+                              .n = 5,
+                              .unit = PackageUnit::litre});
+    quantities.push_back({.productID = id,
+                          .name = name,
+                          .quantityMilli = 2500 + i,
+                          .unit = PackageUnit::kilogram,
+                          .lines = 4,
+                          .spent = eur(1200)});
+    flows.push_back({month, eur(250000), eur(240000 + 1000 * i)});
+    alerts.push_back({.kind = static_cast<AssistantAlert::Kind>(i % 4),
+                      .date = day(i),
+                      .name = name,
+                      .amount = eur(9900),
+                      .reference = eur(4500),
+                      .transactionID = id});
+  }
+  AssistantPlan plan{.query = GroupedQuery{.currency = CurrencyCode::eur(), .today = today}};
+  plan.interpretation.window = DateWindow::lastMonths(12);
+  std::vector<AssistantAnswer> answers;
+  const auto add = [&](AssistantFacts facts, std::string figure = {}) {
+    plan.figure = std::move(figure);
+    answers.push_back(AssistantAnswer::of(plan, std::move(facts)));
+    answers.back().hiddenRows = 3;
+  };
+  add(AssistantShare{.part = {eur(50000), 40}, .whole = {eur(200000), 300}, .basisPoints = 2500});
+  add(AssistantRate{
+      .total = {eur(90000), 40}, .days = 30, .perDay = eur(3000), .byCategory = amounts});
+  add(AssistantTypicalMonth{.median = Measured<Money>{eur(91000), 20}, .months = months});
+  add(AssistantChanges{.kind = AssistantChanges::Kind::up,
+                       .dimension = GroupDimension::payee,
+                       .previousEarliest = day(60),
+                       .previousLatest = day(31),
+                       .rows = deltas});
+  add(AssistantPlaces{.isNew = true, .rows = places});
+  add(AssistantMovements{.movements = movements, .n = 40, .text = "coffee"});
+  add(AssistantWhen{.first = false, .date = day(3), .n = 12, .movement = movements.front()});
+  AssistantBalances balances;
+  for (int i = 0; i < kItems; ++i) {
+    balances.accounts.push_back({.id = Uuid::random(),
+                                 .name = "Account " + std::to_string(i),
+                                 .current = eur(100000 + i),
+                                 .cleared = eur(100000),
+                                 .pending = eur(i)});
+  }
+  balances.total = eur(2000000);
+  add(balances);
+  AssistantBudget budget{.month = {today.year, today.month},
+                         .planned = eur(300000),
+                         .spent = eur(200000),
+                         .remaining = eur(100000),
+                         .elapsedDays = 20,
+                         .daysInMonth = 31};
+  for (int i = 0; i < kItems; ++i) {
+    budget.rows.push_back({.categoryID = Uuid::random(),
+                           .name = "Category " + std::to_string(i),
+                           .planned = eur(15000),
+                           .spent = eur(10000 + 500 * i),
+                           .remaining = eur(5000 - 500 * i),
+                           .isOver = i > 10});
+  }
+  add(budget);
+  add(AssistantCommitments{.kind = AssistantCommitments::Kind::upcoming,
+                           .items = items,
+                           .through = day(-30),
+                           .totalOut = eur(90000),
+                           .totalIn = eur(250000),
+                           .counted = kItems});
+  add(AssistantSubscriptions{
+      .kind = AssistantSubscriptions::Kind::list, .rows = subscriptions, .yearly = eur(240000)});
+  AssistantPrice price{.productID = Uuid::random(),
+                       .name = "Coffee",
+                       .unit = PackageUnit::kilogram,
+                       .n = kItems,
+                       .typical = Measured<Money>{eur(125), kItems},
+                       .lowest = DatedMoney{eur(99), day(200)},
+                       .highest = DatedMoney{eur(150), day(3)},
+                       .latest = points.front(),
+                       .first = points.back(),
+                       .changeBasisPoints = 1200,
+                       .shops = shops,
+                       .purchases = points};
+  add(price);
+  add(price, "purchases");
+  add(AssistantBasket{.first = amounts[0],
+                      .second = amounts[1],
+                      .rows = basket,
+                      .cheaperAtFirst = 12,
+                      .cheaperAtSecond = 8});
+  add(AssistantProductChanges{.rise = true, .rows = productChanges});
+  add(AssistantQuantities{.rows = quantities, .months = 12});
+  add(AssistantFlow{.income = eur(3000000),
+                    .expense = eur(2900000),
+                    .net = eur(100000),
+                    .savingsRateBasisPoints = 333,
+                    .days = 365,
+                    .months = flows},
+      "monthlyFlow");
+  add(AssistantProjection::make(eur(500000), eur(90000), eur(250000), eur(40000), day(-20), 12,
+                                std::nullopt, true));
+  add(AssistantAlerts{.alerts = alerts});
+  add(AssistantUsual{.payeeID = Uuid::random(),
+                     .name = "Power",
+                     .amount = eur(30000),
+                     .median = Measured<Money>{eur(9000), 12},
+                     .upperQuartile = eur(11000),
+                     .verdict = AssistantUsual::Verdict::far,
+                     .n = 12});
+  add(AssistantReceipts{.scanned = 40,
+                        .movements = 400,
+                        .coveredBasisPoints = 1000,
+                        .discounts = eur(4200),
+                        .discountLines = 30,
+                        .tax = eur(12000),
+                        .taxLines = 40},
+      "coveredShare");
+  add(AssistantLedgerFacts{.firstDate = day(3650),
+                           .movements = 100000,
+                           .rate = FXRate(Uuid::random(), CurrencyCode::eur(), CurrencyCode("USD"),
+                                          108500, 5, day(1))},
+      "exchangeRate");
+  add(AssistantFacts::Help{});
+  return answers;
+}
+
+// The card of every kind of answer, each worded afresh; the formatters of
+// money, dates and percentages are made once per locale and thread.
+void BM_CardContentEveryKind(benchmark::State& state) {
+  const CalendarDate today{2024, 12, 31};
+  const auto answers = answersOfEveryKind(today);
+  const AssistantPhrasing phrasing{today, state.range(0) == 1};
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    for (const auto& answer : answers) {
+      if (auto card = phrasing.content(answer)) rows += card->rows.size();
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["cards"] = static_cast<double>(answers.size());
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["cards_per_s"] = benchmark::Counter(static_cast<double>(answers.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CardContentEveryKind)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What is committed, the subscriptions found in the history and what will be
 // left by a date.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>

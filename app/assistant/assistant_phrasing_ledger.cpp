@@ -3,6 +3,7 @@
 #include <unicode/numberformatter.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -92,16 +93,14 @@ AssistantCardContent AssistantPhrasing::flow(const AssistantFlow& facts, std::st
 }
 
 AssistantCardContent::Row AssistantPhrasing::monthFlowRow(const MonthFlow& month) const {
-  const __int128 exact =
-      static_cast<__int128>(month.income.minorUnits) - month.expense.minorUnits;
-  const auto net = static_cast<std::int64_t>(
-      std::clamp<__int128>(exact, std::numeric_limits<std::int64_t>::min(),
-                           std::numeric_limits<std::int64_t>::max()));
+  const __int128 exact = static_cast<__int128>(month.income.minorUnits) - month.expense.minorUnits;
+  const auto net = static_cast<std::int64_t>(std::clamp<__int128>(
+      exact, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
   AssistantCardContent::Row row;
   row.id = month.id();
   row.label = monthText(month.month);
-  row.detail = localized("{in} in, {out} out", {{"in", moneyText(month.income)},
-                                                 {"out", moneyText(month.expense)}});
+  row.detail = localized("{in} in, {out} out",
+                         {{"in", moneyText(month.income)}, {"out", moneyText(month.expense)}});
   row.value = signedMoneyText(Money(net, month.income.currency));
   row.isFlagged = net < 0;
   row.link = AssistantLink::movements(within(DateWindow::month(month.month)));
@@ -114,9 +113,8 @@ AssistantCardContent AssistantPhrasing::alerts(const AssistantAlerts& facts) con
     content.headline = localized("Nothing to look at");
     return content;
   }
-  content.headline =
-      localized("{count, plural, one {# to look at} other {# to look at}}",
-                {{"count", static_cast<std::int64_t>(facts.alerts.size())}});
+  content.headline = localized("{count, plural, one {# to look at} other {# to look at}}",
+                               {{"count", static_cast<std::int64_t>(facts.alerts.size())}});
   for (const auto& alert : facts.alerts) content.rows.push_back(alertRow(alert));
   return content;
 }
@@ -132,10 +130,10 @@ AssistantCardContent::Row AssistantPhrasing::alertRow(const AssistantAlert& aler
       row.detail = localized("Charged twice, {date}", {{"date", date}});
       break;
     case Kind::unusual:
-      row.detail = alert.reference ? localized("Unusual, {date}; usually {amount}",
-                                               {{"date", date},
-                                                {"amount", moneyText(*alert.reference)}})
-                                   : date;
+      row.detail = alert.reference
+                       ? localized("Unusual, {date}; usually {amount}",
+                                   {{"date", date}, {"amount", moneyText(*alert.reference)}})
+                       : date;
       break;
     case Kind::priceRise:
       row.detail = alert.reference ? localized("Went up from {amount}",
@@ -143,11 +141,12 @@ AssistantCardContent::Row AssistantPhrasing::alertRow(const AssistantAlert& aler
                                    : date;
       break;
     case Kind::limit:
-      row.detail = alert.reference
-                       ? localized("Limit {limit}; {projected} at this pace",
-                                   {{"limit", moneyText(*alert.reference)},
-                                    {"projected", moneyText(alert.projected.value_or(alert.amount))}})
-                       : std::string();
+      row.detail =
+          alert.reference
+              ? localized("Limit {limit}; {projected} at this pace",
+                          {{"limit", moneyText(*alert.reference)},
+                           {"projected", moneyText(alert.projected.value_or(alert.amount))}})
+              : std::string();
       break;
   }
   row.value = moneyText(alert.amount);
@@ -192,8 +191,8 @@ AssistantCardContent AssistantPhrasing::usual(const AssistantUsual& facts) const
     content.headline = moneyText(facts.median->value);
     content.basis = usualBasis(facts, *facts.median);
   }
-  content.notes.push_back(
-      localized("{amount} is {verdict}.", {{"amount", moneyText(facts.amount)}, {"verdict", verdict}}));
+  content.notes.push_back(localized("{amount} is {verdict}.",
+                                    {{"amount", moneyText(facts.amount)}, {"verdict", verdict}}));
   if (facts.upperQuartile) {
     content.notes.push_back(localized("Three in four payments there were under {amount}.",
                                       {{"amount", moneyText(*facts.upperQuartile)}}));
@@ -223,9 +222,10 @@ AssistantCardContent AssistantPhrasing::receipts(const AssistantReceipts& facts,
             : localized("No receipt printed tax on its own line");
   } else if (figure == "coveredShare") {
     if (facts.coveredBasisPoints) content.headline = percentText(*facts.coveredBasisPoints, false);
-    content.basis = localized("{scanned} of {count, plural, one {# payment has a receipt} other "
-                              "{# payments have a receipt}}",
-                              {{"scanned", facts.scanned}, {"count", facts.movements}});
+    content.basis = localized(
+        "{scanned} of {count, plural, one {# payment has a receipt} other "
+        "{# payments have a receipt}}",
+        {{"scanned", facts.scanned}, {"count", facts.movements}});
   } else {
     content.headline = localized("{count, plural, one {# receipt} other {# receipts}}",
                                  {{"count", facts.scanned}});

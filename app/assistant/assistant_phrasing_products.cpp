@@ -69,12 +69,13 @@ AssistantCardContent AssistantPhrasing::price(const AssistantPrice& facts,
                   {{"amount", unitPrice(facts.typical->value)}, {"count", facts.typical->n}}));
   }
   if (facts.lowest && facts.highest && figure != "purchases") {
-    content.notes.push_back(localized("Lowest {lowest} on {lowestDate}, highest {highest} on "
-                                      "{highestDate}",
-                                      {{"lowest", unitPrice(facts.lowest->amount)},
-                                       {"lowestDate", dateText(facts.lowest->date)},
-                                       {"highest", unitPrice(facts.highest->amount)},
-                                       {"highestDate", dateText(facts.highest->date)}}));
+    content.notes.push_back(
+        localized("Lowest {lowest} on {lowestDate}, highest {highest} on "
+                  "{highestDate}",
+                  {{"lowest", unitPrice(facts.lowest->amount)},
+                   {"lowestDate", dateText(facts.lowest->date)},
+                   {"highest", unitPrice(facts.highest->amount)},
+                   {"highestDate", dateText(facts.highest->date)}}));
   }
 
   if (figure == "purchases") {
@@ -108,11 +109,10 @@ AssistantCardContent AssistantPhrasing::basket(const AssistantBasket& facts) con
   const std::string first = facts.first.name.value_or("");
   const std::string second = facts.second.name.value_or("");
   const bool atSecond = facts.cheaperAtFirst < facts.cheaperAtSecond;
-  content.headline =
-      localized("{count} of {total} cheaper at {shop}",
-                {{"count", atSecond ? facts.cheaperAtSecond : facts.cheaperAtFirst},
-                 {"total", static_cast<std::int64_t>(facts.rows.size())},
-                 {"shop", atSecond ? second : first}});
+  content.headline = localized("{count} of {total} cheaper at {shop}",
+                               {{"count", atSecond ? facts.cheaperAtSecond : facts.cheaperAtFirst},
+                                {"total", static_cast<std::int64_t>(facts.rows.size())},
+                                {"shop", atSecond ? second : first}});
   content.basis = localized("Products bought at both, by what each usually charged");
   for (const auto& product : facts.rows) {
     std::string cheaper = "=";
@@ -121,13 +121,13 @@ AssistantCardContent AssistantPhrasing::basket(const AssistantBasket& facts) con
     } else if (product.atSecond.value < product.atFirst.value) {
       cheaper = second;
     }
-    content.rows.push_back({.id = product.productID.uuidString(),
-                            .label = nameOr(product.name),
-                            .detail = first + " " + unitPriceText(product.atFirst.value, product.unit) +
-                                      " · " + second + " " +
-                                      unitPriceText(product.atSecond.value, product.unit),
-                            .value = std::move(cheaper),
-                            .link = AssistantLink::product(product.productID)});
+    content.rows.push_back(
+        {.id = product.productID.uuidString(),
+         .label = nameOr(product.name),
+         .detail = first + " " + unitPriceText(product.atFirst.value, product.unit) + " · " +
+                   second + " " + unitPriceText(product.atSecond.value, product.unit),
+         .value = std::move(cheaper),
+         .link = AssistantLink::product(product.productID)});
   }
   return content;
 }
@@ -150,7 +150,8 @@ AssistantCardContent AssistantPhrasing::productChanges(const AssistantProductCha
   AssistantCardContent content;
   if (facts.rows.empty()) content.headline = localized("Nothing moved that way");
   content.basis = localized("First purchase against the last");
-  for (const auto& change : facts.rows) content.rows.push_back(productChangeRow(change, facts.rise));
+  for (const auto& change : facts.rows)
+    content.rows.push_back(productChangeRow(change, facts.rise));
   return content;
 }
 

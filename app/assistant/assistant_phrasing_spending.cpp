@@ -1,6 +1,7 @@
 // What share a part is of a whole, the daily rate, a typical month, what
 // changed, the places new or left and the transactions a search found.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -77,8 +78,9 @@ AssistantCardContent AssistantPhrasing::changes(const AssistantChanges& facts,
     AssistantCardContent::Row row;
     row.id = delta.key.id;
     row.label = delta.key.label ? *delta.key.label : keyName(delta.key.token);
-    row.detail = localized("{current} against {previous}", {{"current", moneyText(delta.current)},
-                                                             {"previous", moneyText(delta.previous)}});
+    row.detail =
+        localized("{current} against {previous}",
+                  {{"current", moneyText(delta.current)}, {"previous", moneyText(delta.previous)}});
     row.value = signedMoneyText(delta.delta);
     row.isFlagged = facts.kind != Kind::down;
     row.link = AssistantLink::movements(filter(answer.query.filter, delta.key.id, facts.dimension));
@@ -94,9 +96,10 @@ AssistantCardContent AssistantPhrasing::places(const AssistantPlaces& facts) con
   content.headline =
       facts.isNew
           ? localized("{count, plural, one {# new place} other {# new places}}", {{"count", count}})
-          : localized("{count, plural, one {# place not visited since} other {# places not "
-                      "visited since}}",
-                      {{"count", count}});
+          : localized(
+                "{count, plural, one {# place not visited since} other {# places not "
+                "visited since}}",
+                {{"count", count}});
   for (const auto& place : facts.rows) content.rows.push_back(placeRow(place, facts.isNew));
   return content;
 }

@@ -262,7 +262,8 @@ constexpr Translation kSpanishAssistantTexts[] = {
      "{count, plural, one {# compromiso} other {# compromisos}}"},
     {"At this month's pace the rest of your spending is {pace} more, which would leave {left}.",
      "Al ritmo de este mes, el resto de tu gasto son {pace} más, lo que dejaría {left}."},
-    {"Less the {asked} you asked about: {left}.", "Menos los {asked} por los que preguntas: {left}."},
+    {"Less the {asked} you asked about: {left}.",
+     "Menos los {asked} por los que preguntas: {left}."},
     {"Worked out from your commitments only. Everyday spending is not included.",
      "Calculado solo con tus compromisos. No incluye el gasto del día a día."},
     // Flow, alerts, usual amounts, receipts and ledger counts.

@@ -21,9 +21,9 @@ TEST_F(PhrasingTest, HelpHasOnlyItsBasisAndStatisticsHaveNoCard) {
   expected.basis = "Some of what you can ask:";
   expected.more = 2;
   EXPECT_EQ(phrasing.content(help), expected);
-  EXPECT_EQ(phrasing.content(AssistantAnswer::of(testing::euroPlan(),
-                                                 AssistantFacts::Statistics{})),
-            std::nullopt);
+  EXPECT_EQ(
+      phrasing.content(AssistantAnswer::of(testing::euroPlan(), AssistantFacts::Statistics{})),
+      std::nullopt);
   speak(AppLanguage::spanish);
   EXPECT_EQ(phrasing.content(help)->basis, "Algo de lo que puedes preguntar:");
 }
@@ -59,10 +59,12 @@ const std::vector<std::string>& cardQuestions() {
       "¿Cuántos productos tengo?",
       "¿Llego a fin de mes?",
       "¿Qué productos han bajado?",
-      "¿Cuánto cuesta el pan?",
+      "What should I look at?",
+      "How much did I save last month?",
+      "What is a typical month for me?",
       "¿Cuánto pago en gastos fijos al año?",
       "¿Qué parte de mi sueldo se va en alquiler?",
-      "¿Es normal gastar 300 en luz?",
+      "Any new places this year?",
       "¿Cuánto IVA he pagado?",
       "What can you do?",
       "How much did I spend last month?",
@@ -85,10 +87,13 @@ TEST_F(AnsweredPhrasingTest, RealAnswersGetTheCardOfTheirKind) {
     EXPECT_TRUE(card->showsHeadlineBlock() || !card->rows.empty()) << question;
     std::set<std::string> ids;
     for (const auto& row : card->rows) EXPECT_TRUE(ids.insert(row.id).second) << question;
+    if (card->linkTitle) {
+      speak(AppLanguage::spanish);
+      EXPECT_NE(phrasing.content(answer)->linkTitle, card->linkTitle) << question;
+      speak(AppLanguage::english);
+    }
   }
-  std::cerr << "kinds " << kinds.size() << "\n";
-  for (auto k : kinds) std::cerr << k << " ";
-  EXPECT_GE(kinds.size(), 10u);
+  EXPECT_GE(kinds.size(), 15u);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST_F(PhrasingTest, CommitmentCardsByKind) {
                              .totalOut = euros(12000),
                              .totalIn = euros(0),
                              .counted = 2};
-  facts.items = {item("Rent", {2026, 3, 20}, euros(10000)), item("Gym", {2026, 3, 1}, std::nullopt)};
+  facts.items = {item("Rent", {2026, 3, 20}, euros(10000)),
+                 item("Gym", {2026, 3, 1}, std::nullopt)};
   facts.items[0].source = AssistantCommitmentItem::Source::detected;
   facts.items[1].isIncome = true;
 
@@ -66,7 +67,7 @@ AssistantSubscription subscription(std::int64_t amount) {
   return AssistantSubscription{.payeeID = Uuid::random(),
                                .name = "Stream",
                                .interval = 0,
-                               .amount = euros(amount),
+                               .amount = Money(amount, CurrencyCode::eur()),
                                .nextExpected = {2026, 4, 1},
                                .lastDate = {2026, 3, 1}};
 }
@@ -151,7 +152,8 @@ TEST_F(PhrasingTest, FlowCardsByFigure) {
   EXPECT_EQ(rate.basis, "Saved of €0.00 that came in");
   EXPECT_EQ(rate.link, AssistantLink::movements(inWindow));
   EXPECT_EQ(rate.linkTitle, "See the transactions");
-  EXPECT_EQ(phrasing.flow(facts, "", window).basis, "Spent more than came in: €0.00 in, €50.00 out");
+  EXPECT_EQ(phrasing.flow(facts, "", window).basis,
+            "Spent more than came in: €0.00 in, €50.00 out");
   facts.net = euros(0);
   EXPECT_EQ(phrasing.flow(facts, "net", window).basis, "Saved: €0.00 in, €50.00 out");
 
@@ -238,8 +240,9 @@ TEST_F(PhrasingTest, UsualAmountsWithAndWithoutAMedian) {
   const auto far = phrasing.usual(facts);
   EXPECT_EQ(far.headline, "€90.00");
   EXPECT_EQ(far.basis, "Typical at Power: across 12 payments");
-  EXPECT_EQ(far.notes, (std::vector<std::string>{"€300.00 is far above what you usually pay there.",
-                                                 "Three in four payments there were under €110.00."}));
+  EXPECT_EQ(far.notes,
+            (std::vector<std::string>{"€300.00 is far above what you usually pay there.",
+                                      "Three in four payments there were under €110.00."}));
 }
 
 TEST_F(PhrasingTest, ReceiptAndLedgerCardsByFigure) {
@@ -272,8 +275,8 @@ TEST_F(PhrasingTest, ReceiptAndLedgerCardsByFigure) {
   const auto noRate = phrasing.ledger(ledger, "exchangeRate");
   EXPECT_FALSE(noRate.showsHeadlineBlock());
   EXPECT_FALSE(noRate.link);
-  ledger.rate = FXRate(Uuid::random(), CurrencyCode::eur(), CurrencyCode("USD"), 108500, 5,
-                       {2026, 3, 14});
+  ledger.rate =
+      FXRate(Uuid::random(), CurrencyCode::eur(), CurrencyCode("USD"), 108500, 5, {2026, 3, 14});
   const auto rate = hiding.ledger(ledger, "exchangeRate");
   EXPECT_EQ(rate.headline, "1 EUR = 1.085 USD");
   EXPECT_EQ(rate.basis, "Stored for " + phrasing.dateText({2026, 3, 14}));

@@ -18,7 +18,8 @@ AssistantAnswer answerWith(AssistantFacts facts) {
 
 TEST_F(PhrasingTest, ShareRateAndTypicalMonthEndWithTheAnswersTransactions) {
   speak(AppLanguage::english);
-  const AssistantShare share{.part = {euros(2500), 4}, .whole = {euros(10000), 30}, .ofIncome = true};
+  const AssistantShare share{
+      .part = {euros(2500), 4}, .whole = {euros(10000), 30}, .ofIncome = true};
   const AssistantAnswer answer = answerWith(share);
   const auto shareCard = phrasing.share(share, answer);
   EXPECT_EQ(shareCard.headline, "No total to compare with");
@@ -47,8 +48,7 @@ TEST_F(PhrasingTest, ShareRateAndTypicalMonthEndWithTheAnswersTransactions) {
   rate.last = std::nullopt;
   EXPECT_TRUE(phrasing.perDay(rate, tagged).notes.empty());
 
-  const AssistantTypicalMonth typical{
-      .months = {{{2026, 1}, euros(100)}, {{2026, 2}, euros(200)}}};
+  const AssistantTypicalMonth typical{.months = {{{2026, 1}, euros(100)}, {{2026, 2}, euros(200)}}};
   const auto month = phrasing.typicalMonth(typical, answer);
   EXPECT_EQ(month.headline, "Not enough data yet");
   EXPECT_EQ(month.basis, "Typical of the last 2 months");
@@ -69,8 +69,8 @@ TEST_F(PhrasingTest, ChangesAgainstAPeriodOrAUsualMonth) {
   const AssistantAnswer answer = answerWith(facts);
   const auto empty = phrasing.changes(facts, answer);
   EXPECT_EQ(empty.headline, "Nothing moved that way");
-  EXPECT_EQ(empty.basis, "Against " + phrasing.rangeText(CalendarDate{2026, 2, 1},
-                                                         CalendarDate{2026, 2, 28}));
+  EXPECT_EQ(empty.basis,
+            "Against " + phrasing.rangeText(CalendarDate{2026, 2, 1}, CalendarDate{2026, 2, 28}));
   EXPECT_TRUE(empty.showsLinkButton());
 
   facts.rows = {{.key = {.id = payee.uuidString(), .label = "Bakery"},
@@ -102,8 +102,8 @@ TEST_F(PhrasingTest, ChangesAgainstAPeriodOrAUsualMonth) {
 
 TEST_F(PhrasingTest, PlacesAndSearchesHaveNoCardLink) {
   speak(AppLanguage::english);
-  const AssistantPlaces places{
-      .isNew = false, .rows = {{Uuid::random(), "Bakery", {2026, 1, 2}, 3, euros(900)}}};
+  const AssistantPlaces places{.isNew = false,
+                               .rows = {{Uuid::random(), "Bakery", {2026, 1, 2}, 3, euros(900)}}};
   const auto gone = phrasing.places(places);
   EXPECT_EQ(gone.headline, "1 place not visited since");
   EXPECT_EQ(gone.rows[0], phrasing.placeRow(places.rows[0], false));
@@ -157,8 +157,8 @@ TEST_F(PhrasingTest, PriceCardsByFigure) {
   ASSERT_EQ(last.rows.size(), 1u);
   EXPECT_EQ(last.rows[0].id, "-");
   EXPECT_EQ(last.rows[0].label, "Not recorded");
-  EXPECT_EQ(last.rows[0].detail, "Typical, of 4 purchases; cheapest €0.95/l on " +
-                                     phrasing.dateText({2025, 11, 2}));
+  EXPECT_EQ(last.rows[0].detail,
+            "Typical, of 4 purchases; cheapest €0.95/l on " + phrasing.dateText({2025, 11, 2}));
   EXPECT_EQ(last.rows[0].value, "€1.20/l");
   EXPECT_EQ(last.link, AssistantLink::product(facts.productID));
   EXPECT_EQ(last.linkTitle, "Open Milk");
@@ -172,7 +172,8 @@ TEST_F(PhrasingTest, PriceCardsByFigure) {
   ASSERT_EQ(purchases.rows.size(), 2u);
   EXPECT_EQ(purchases.rows[1].id, facts.first->identity());
   EXPECT_EQ(purchases.rows[1].label, "Not recorded");
-  EXPECT_EQ(purchases.notes[0], "Typical " + hiding.moneyText(euros(110)) + "/l, across 6 purchases");
+  EXPECT_EQ(purchases.notes[0],
+            "Typical " + hiding.moneyText(euros(110)) + "/l, across 6 purchases");
 
   facts.first = std::nullopt;
   facts.changeBasisPoints = -1250;
@@ -239,8 +240,8 @@ TEST_F(PhrasingTest, BasketProductChangesAndQuantities) {
     std::optional<std::int64_t> months;
     std::string value;
   };
-  for (const Case& c : {Case{std::nullopt, "2.5 l"}, Case{0, "2.5 l"}, Case{1, "2.5 l"},
-                        Case{3, "0.833 l"}}) {
+  for (const Case& c :
+       {Case{std::nullopt, "2.5 l"}, Case{0, "2.5 l"}, Case{1, "2.5 l"}, Case{3, "0.833 l"}}) {
     const auto card = hiding.quantity({.rows = {litres}, .months = c.months});
     EXPECT_EQ(card.rows[0].value, c.value);
     EXPECT_EQ(card.rows[0].id, litres.identity());
