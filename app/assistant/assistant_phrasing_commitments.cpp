@@ -7,7 +7,7 @@
 
 #include "app/assistant/assistant_phrasing.h"
 #include "app/assistant/assistant_phrasing_internal.h"
-#include "app/model/display_labels.h"
+#include "app/model/frequency_text.h"
 
 namespace coffer {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/kit/design_tokens.h"
-#include "app/model/display_labels.h"
+#include "app/model/frequency_text.h"
 #include "core/dates/calendar_date.h"
 #include "core/rules/recurrence.h"
 #include "core/rules/scheduled_transaction.h"

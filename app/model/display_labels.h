@@ -59,9 +59,6 @@ std::optional<std::string> weekdayName(std::int64_t index, const icu::Locale& lo
 
 std::string accountTypeTitle(BuiltInAccountType type);
 std::string frequencyTitle(Recurrence::Frequency frequency);
-// "Monthly" for an interval of 1, else "Every 3 months"; the interval as it
-// is, whatever its value. The end rule is not read.
-std::string frequencyText(const Recurrence& recurrence);
 // One sentence for a row an import did not take, from its reason alone.
 std::string importFailureMessage(const ImportFailure& failure);
 

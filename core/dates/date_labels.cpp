@@ -5,6 +5,10 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -50,17 +54,39 @@ std::string dateText(const icu::SimpleDateFormat* format, const CalendarDate& da
   return out;
 }
 
+namespace {
+
+// The best format of a skeleton in a locale and the default time zone, made
+// once per thread (a pattern generator costs far more than a format).
+const icu::SimpleDateFormat* cachedDateFormat(const char* skeleton, const icu::Locale& locale) {
+  constexpr std::size_t kKept = 64;
+  const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  icu::UnicodeString zoneID;
+  zone->getID(zoneID);
+  std::string key = std::string(locale.getName()) + "|" + skeleton + "|";
+  zoneID.toUTF8String(key);
+  thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  auto found = formats.find(key);
+  if (found == formats.end()) {
+    if (formats.size() >= kKept) formats.clear();
+    found = formats.emplace(std::move(key), bestDateFormat(skeleton, locale)).first;
+  }
+  return found->second.get();
+}
+
+}  // namespace
+
 std::string dateLabel(const CalendarDate& date, const char* skeleton, const icu::Locale& locale) {
   if (!localMoment(date)) return date.isoString();
-  return dateText(bestDateFormat(skeleton, locale).get(), date);
+  return dateText(cachedDateFormat(skeleton, locale), date);
 }
 
 std::string monthLabel(const YearMonth& month, const char* skeleton, const icu::Locale& locale) {
   const CalendarDate first{month.year, month.month, 1};
   if (!localMoment(first)) return month.isoString();
-  const auto format = bestDateFormat(skeleton, locale);
+  const auto* format = cachedDateFormat(skeleton, locale);
   if (!format) return month.isoString();
-  return dateText(format.get(), first);
+  return dateText(format, first);
 }
 
 std::string dayMonthLabel(const CalendarDate& date) {

@@ -6,8 +6,11 @@
 #include <unicode/utf8.h>
 
 #include <cctype>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,9 +68,22 @@ icu::UnicodeString unicode(std::string_view text) {
 
 std::string format(std::string_view pattern, std::string_view key,
                    std::initializer_list<TextArgument> arguments, const icu::Locale& locale) {
+  // Parsed once per pattern, locale and thread; bounded, since stored names
+  // may be asked for too.
+  constexpr std::size_t kKept = 1024;
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::MessageFormat>,
+                        std::less<>>
+      formatters;
   UErrorCode status = U_ZERO_ERROR;
-  icu::MessageFormat formatter(unicode(pattern), locale, status);
-  if (U_FAILURE(status)) return std::string(key);
+  auto cacheKey = std::make_pair(std::string(pattern), std::string(locale.getName()));
+  auto found = formatters.find(cacheKey);
+  if (found == formatters.end()) {
+    auto made = std::make_unique<icu::MessageFormat>(unicode(pattern), locale, status);
+    if (U_FAILURE(status)) return std::string(key);
+    if (formatters.size() >= kKept) formatters.clear();
+    found = formatters.emplace(std::move(cacheKey), std::move(made)).first;
+  }
+  const icu::MessageFormat& formatter = *found->second;
   std::vector<icu::UnicodeString> names;
   std::vector<icu::Formattable> values;
   names.reserve(arguments.size());
