@@ -20,7 +20,10 @@
 //   resolve       median 0.7 ms, 95th percentile 1.2 ms
 //   answer        median 8.8 ms, 95th percentile 77 ms
 //   whole road    median 18 ms,  95th percentile 74 ms
-//   200 cards     12 ms, worded afresh each time
+//   200 cards     7.3 ms, worded afresh each time
+//   every kind    23 cards with 324 rows in 2.5 ms shown, 2.8 ms hidden
+//                 (68 ms while each date label built its pattern generator
+//                 and each text parsed its message format again)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
