@@ -241,7 +241,7 @@ constexpr Translation kSpanishAssistantTexts[] = {
      "{count, plural, one {Al año, en # compromiso} other {Al año, en # compromisos}}"},
     {"Detected", "Detectado"},
     {"next {date}", "próximo el {date}"},
-    {"Due since {date}, {count} not recorded", "Vence desde el {date}, {count} sin anotar"},
+    {"Due since {date}, {count} not recorded", "Vencido desde el {date}, {count} sin anotar"},
     {"{count, plural, one {# stopped} other {# stopped}}",
      "{count, plural, one {# dejó de cobrarse} other {# dejaron de cobrarse}}"},
     {"Charges no longer made", "Cargos que ya no se hacen"},
