@@ -11,13 +11,16 @@
 #include <memory>
 
 #include "app/analysis/analysis_view.h"
+#include "app/analysis/reports_product_section.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/text_field_alert.h"
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/reports/analysis_model.h"
 #include "app/reports/analysis_results_section.h"
 #include "app/reports/analysis_saved_views.h"
+#include "app/reports/reports_model.h"
 #include "app/reports/week_comparison.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -203,6 +206,61 @@ class AnalyzeScene : public AnalysisGalleryPage {
   GallerySheetLayers layers_;
 };
 
+// "Spending by product" over a month of receipt items, or before any.
+class ProductSectionScene : public AnalysisGalleryPage {
+ public:
+  ProductSectionScene(GalleryLanguage language, bool empty) : AnalysisGalleryPage(language) {
+    AnalysisGalleryModel& m = model();
+    if (!empty) {
+      GalleryLedgerSeed seed(m.environment);
+      const Uuid account = seed.account("Wallet");
+      const Uuid food = seed.category(inSpanish(language) ? "Comida" : "Food", "cart", 2);
+      struct Item {
+        const char* english;
+        const char* spanish;
+        std::int64_t cents;
+        int times;
+      };
+      const Item items[] = {{"Olive oil", "Aceite de oliva", 895, 2},
+                            {"Rye bread", "Pan de centeno", 320, 6},
+                            {"Coffee beans", "Café en grano", 1150, 1},
+                            {"Oat milk", "Bebida de avena", 189, 5}};
+      for (const Item& item : items) {
+        const Product product{.id = Uuid::random(),
+                              .name = inSpanish(language) ? item.spanish : item.english};
+        m.environment.products->saveProduct(product);
+        for (int k = 0; k < item.times; ++k) {
+          const Uuid spent =
+              seed.spend(account, food, item.cents, {2026, 3, 2 + k * 2}, std::nullopt);
+          m.environment.receiptLines->saveLines({ReceiptLineItem{.id = Uuid::random(),
+                                                                 .transactionID = spent,
+                                                                 .productID = product.id,
+                                                                 .categoryID = food,
+                                                                 .rawText = product.name,
+                                                                 .quantityMilli = 1000,
+                                                                 .lineTotal = euros(item.cents)}},
+                                                spent);
+        }
+      }
+      settled(m.store.reload());
+    }
+    reports_ = std::make_unique<ReportsModel>(m.store);
+    settled(reports_->load());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->addWidget(
+        new ReportsProductSection(m.store, navigator_, *reports_, kit::Density::comfortable));
+    column->addStretch(1);
+  }
+  ~ProductSectionScene() override {
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+ private:
+  Navigator navigator_;
+  std::unique_ptr<ReportsModel> reports_;
+};
+
 }  // namespace
 
 std::vector<GalleryPage> reportPages() {
@@ -233,6 +291,10 @@ std::vector<GalleryPage> reportPages() {
        [](GalleryLanguage l) { return std::make_unique<AnalyzeScene>(l, false); }},
       {QStringLiteral("analyze-screen-empty"),
        [](GalleryLanguage l) { return std::make_unique<AnalyzeScene>(l, true); }},
+      {QStringLiteral("products-section"),
+       [](GalleryLanguage l) { return std::make_unique<ProductSectionScene>(l, false); }},
+      {QStringLiteral("products-section-empty"),
+       [](GalleryLanguage l) { return std::make_unique<ProductSectionScene>(l, true); }},
       {QStringLiteral("analysis-saved-views"),
        [](GalleryLanguage l) { return savedViewsPage(l, SavedViewsState::listed); }},
       {QStringLiteral("analysis-saved-views-rename"),
