@@ -11,6 +11,7 @@
 #include "app/lists/payees_page.h"
 #include "app/lists/product_list_view.h"
 #include "app/lists/tag_list_view.h"
+#include "app/overview/overview_view.h"
 #include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "app/taxes/taxes_view.h"
@@ -37,6 +38,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addTagListPlace(pages);
   addRulesPlace(pages);
   addTaxesPlace(pages);
+  addOverviewPlace(pages);
 }
 
 }  // namespace coffer

@@ -47,7 +47,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishReceiptItemsTexts,   detail::spanishSettingsTexts,
     detail::spanishBankTexts,           detail::spanishIndicatorStripTexts,
     detail::spanishAppImportTexts,      detail::spanishAssistantTexts,
-    detail::spanishSettingsScreenTexts, detail::spanishReportSectionTexts};
+    detail::spanishSettingsScreenTexts, detail::spanishReportSectionTexts,
+    detail::spanishOverviewPageTexts,   detail::spanishAccountsPageTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -133,4 +133,12 @@ std::span<const Translation> spanishIndicatorStripTexts();
 // The assistant's phrasing (assistant_texts_spanish.cpp).
 std::span<const Translation> spanishAssistantTexts();
 
+// The overview page, its customise mode and the piece catalogue
+// (overview_page_texts_spanish.cpp).
+std::span<const Translation> spanishOverviewPageTexts();
+
+// The accounts page, its cards, tiles and menu
+// (accounts_page_texts_spanish.cpp).
+std::span<const Translation> spanishAccountsPageTexts();
+
 }  // namespace coffer::detail

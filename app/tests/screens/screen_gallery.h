@@ -158,6 +158,7 @@ std::vector<GalleryPage> ledgerEmptyPages();
 // The latest-transactions piece's frame on the panel grid: empty, with rows,
 // customising.
 std::vector<GalleryPage> panelModelPages();
+std::vector<GalleryPage> overviewPagePages();
 // The transaction editor sheet: a new expense, an income, a transfer, a
 // saved expense edited, and Save pressed without an amount.
 std::vector<GalleryPage> editorSheetPages();
