@@ -52,6 +52,7 @@
 #include "app/model/reload_scope.h"
 #include "app/model/report_figures.h"
 #include "app/model/session_area.h"
+#include "app/model/store_accounts.h"
 #include "app/model/store_assistant.h"
 #include "app/model/store_attachments.h"
 #include "app/model/store_banks.h"
@@ -177,6 +178,8 @@ class CofferStore : public QObject {
   const StoreTaxes& taxes() const noexcept { return taxes_; }
   StoreAttachments& attachments() noexcept { return attachments_; }
   const StoreAttachments& attachments() const noexcept { return attachments_; }
+  StoreAccounts& accountWrites() noexcept { return accountWrites_; }
+  const StoreAccounts& accountWrites() const noexcept { return accountWrites_; }
   StoreInvestments& investments() noexcept { return investments_; }
   const StoreInvestments& investments() const noexcept { return investments_; }
   StoreAssistant& assistant() noexcept { return assistant_; }
@@ -612,6 +615,7 @@ class CofferStore : public QObject {
   friend class StoreSharing;
   friend class StoreCommitments;
   friend class StoreTaxes;
+  friend class StoreAccounts;
   friend class StoreAttachments;
   friend class StoreInvestments;
   friend class StoreAssistant;
@@ -698,6 +702,7 @@ class CofferStore : public QObject {
   StoreSharing sharing_{*this};
   StoreCommitments commitments_{*this};
   StoreTaxes taxes_{*this};
+  StoreAccounts accountWrites_{*this};
   StoreAttachments attachments_{*this};
   StoreInvestments investments_{*this};
   StoreAssistant assistant_{*this};

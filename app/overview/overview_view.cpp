@@ -379,7 +379,10 @@ void OverviewView::rebuildGrid() {
   builtEditing_ = editing;
   auto* layout = static_cast<PanelGridLayout*>(grid_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   pieces_.clear();

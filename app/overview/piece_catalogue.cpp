@@ -136,7 +136,8 @@ PieceCatalogue::PieceCatalogue(PanelModel& model, CofferStore& store, QWidget* p
   column->addWidget(searchRow);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { setQuery(text); });
 
-  auto* chipRow = new QHBoxLayout;
+  // Two chips a row, so the longer words fit the column.
+  auto* chipRow = new QGridLayout;
   chipRow->setSpacing(4);
   std::vector<std::optional<PieceFamily>> families{std::nullopt};
   for (PieceFamily family : pieceFamilyAllCases) families.push_back(family);
@@ -145,11 +146,12 @@ PieceCatalogue::PieceCatalogue(PanelModel& model, CofferStore& store, QWidget* p
         kit::interfaceText(family ? pieceFamilyTitleKey(*family) : "All pieces"),
         kit::PillButton::Kind::glass);
     chip->setAccessibleName(chip->text());
-    chipRow->addWidget(chip);
+    const int at = static_cast<int>(chips_.size());
+    chipRow->addWidget(chip, at / 2, at % 2, Qt::AlignLeft);
     chips_.push_back(chip);
     connect(chip, &QAbstractButton::clicked, this, [this, family] { setFamily(family); });
   }
-  chipRow->addStretch(1);
+  chipRow->setColumnStretch(2, 1);
   column->addLayout(chipRow);
 
   grid_ = new QGridLayout;

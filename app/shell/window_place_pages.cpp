@@ -12,6 +12,7 @@
 #include "app/lists/product_list_view.h"
 #include "app/lists/tag_list_view.h"
 #include "app/overview/overview_view.h"
+#include "app/places/accounts_view.h"
 #include "app/rules/rules_list_view.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "app/taxes/taxes_view.h"
@@ -39,6 +40,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addRulesPlace(pages);
   addTaxesPlace(pages);
   addOverviewPlace(pages);
+  addAccountsPlace(pages);
 }
 
 }  // namespace coffer

@@ -30,6 +30,9 @@ class AccountRepository {
   virtual std::optional<AccountBalanceHistory> balanceHistory(const Uuid& accountID) = 0;
   // May refuse with AccountTypeError, CreditCardTermsError or SharingError.
   virtual void save(const Account& account) = 0;
+  // Sets only the stored account's archived flag; throws when no such
+  // account is stored.
+  virtual void setArchived(const Uuid& accountID, bool archived) = 0;
   // Accounts with an entry in a transaction that is not in the trash.
   virtual std::set<Uuid> accountIDsWithTransactions() = 0;
   // Current balances of the budgetable accounts held in `currency`.

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/accounts/reconciliation.h"
+#include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/support/uuid.h"
 
@@ -29,6 +31,9 @@ class ReconciliationRepository {
                          const std::vector<Uuid>& transactionIDs,
                          const std::optional<LedgerTransaction>& adjustment) = 0;
   virtual void markCleared(const Uuid& transactionID) = 0;
+  // Per account with at least one reconciliation, its latest statement
+  // date, in one read.
+  virtual std::unordered_map<Uuid, CalendarDate> latestStatementDates() = 0;
 };
 
 }  // namespace coffer

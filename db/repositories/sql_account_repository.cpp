@@ -202,6 +202,17 @@ void SqlAccountRepository::save(const Account& account) {
   database.writer().write([&](Connection& db) { detail::upsertAccount(db, account); });
 }
 
+void SqlAccountRepository::setArchived(const Uuid& accountID, bool archived) {
+  database.writer().write([&](Connection& db) {
+    std::optional<AccountRecord> stored = AccountRecord::fetchOne(db, accountID.uuidString());
+    if (!stored) throw CofferDBError(CofferDBError::NotFound{"account", accountID});
+    if (stored->isArchived == archived) return;
+    stored->isArchived = archived;
+    stored->updatedAt = toStoredPrecision(timestampNow());
+    stored->save(db);
+  });
+}
+
 std::set<Uuid> SqlAccountRepository::accountIDsWithTransactions() {
   return database.writer().read([](Connection& db) {
     std::set<Uuid> ids;

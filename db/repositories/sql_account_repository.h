@@ -39,6 +39,8 @@ class SqlAccountRepository final : public AccountRepository {
   // Stores the account in one write, refused as detail::upsertAccount
   // (sql_account_repository_internal.h) refuses.
   void save(const Account& account) override;
+  // CofferDBError NotFound when no such account is stored.
+  void setArchived(const Uuid& accountID, bool archived) override;
   // Accounts with any entry, category side included, in a live transaction.
   std::set<Uuid> accountIDsWithTransactions() override;
 

@@ -184,6 +184,21 @@ void SqlReconciliationRepository::markCleared(const Uuid& transactionID) {
   });
 }
 
+std::unordered_map<Uuid, CalendarDate> SqlReconciliationRepository::latestStatementDates() {
+  return database.writer().read([](Connection& db) {
+    std::unordered_map<Uuid, CalendarDate> latest;
+    Statement rows =
+        db.prepare("SELECT accountId, MAX(statementDate) FROM reconciliation GROUP BY accountId");
+    while (rows.step()) {
+      const std::optional<Uuid> account = Uuid::parse(rows.text(0));
+      const std::optional<CalendarDate> date = CalendarDate::fromStoredString(rows.text(1));
+      // A row that cannot be read gives its account no date.
+      if (account && date) latest[*account] = *date;
+    }
+    return latest;
+  });
+}
+
 std::optional<std::string> SqlReconciliationRepository::latestID(Connection& db,
                                                                  const Uuid& accountID) {
   Statement latest = ofAccount(db, kReconciliationLatest, accountID);

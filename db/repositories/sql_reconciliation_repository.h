@@ -40,6 +40,7 @@ class SqlReconciliationRepository final : public ReconciliationRepository {
                  const std::optional<LedgerTransaction>& adjustment) override;
   // Whatever the present status; an unknown id changes nothing.
   void markCleared(const Uuid& transactionID) override;
+  std::unordered_map<Uuid, CalendarDate> latestStatementDates() override;
 
   // Refused, in this order and before any change, with ReconciliationError
   // UnknownReconciliation, NotLatest (it is not the account's last recorded

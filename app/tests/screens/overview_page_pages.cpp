@@ -2,6 +2,7 @@
 // as it opens, and while it is being customised with the piece catalogue
 // beside the panel.
 #include <QCoreApplication>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "app/model/coffer_store.h"
@@ -56,9 +57,10 @@ class OverviewScene : public GroundedWindow {
     }
     store_.setEnvironment(environment_);
     spin([&] { return store_.reload(); });
-    page_ = new OverviewView(store_, navigator_, nullptr, this);
-    page_->setGeometry(0, 0, 1280, 900);
-    resize(1280, 900);
+    page_ = new OverviewView(store_, navigator_, nullptr);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
     while (!page_->figures().isLoaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (customising) page_->model().setEditing(true);
   }

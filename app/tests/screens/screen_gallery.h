@@ -159,6 +159,7 @@ std::vector<GalleryPage> ledgerEmptyPages();
 // customising.
 std::vector<GalleryPage> panelModelPages();
 std::vector<GalleryPage> overviewPagePages();
+std::vector<GalleryPage> accountsPlacePages();
 // The transaction editor sheet: a new expense, an income, a transfer, a
 // saved expense edited, and Save pressed without an amount.
 std::vector<GalleryPage> editorSheetPages();

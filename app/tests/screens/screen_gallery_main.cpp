@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::ledgerEmptyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::panelModelPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewPagePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::accountsPlacePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::editorSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::editorPayeePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::editorTaxPages()) pages.push_back(std::move(page));

@@ -486,3 +486,29 @@ TEST(SqlAccountRepositoryKeptSums, LedgersWrittenBeforeGetTheirSums) {
 }  // namespace
 }  // namespace sql_account_repository_test
 }  // namespace coffer
+
+namespace coffer {
+namespace sql_account_repository_test {
+namespace {
+
+TEST_F(SqlAccountRepositoryTest, ArchivingSetsOnlyTheFlagOfTheStoredAccount) {
+  Account account = makeAccount("Checking");
+  repository.save(account);
+  // A copy taken before a rename must not bring the old name back.
+  Account renamed = account;
+  renamed.name = "Everyday";
+  repository.save(renamed);
+  repository.setArchived(account.id, true);
+  std::optional<AccountRecord> stored = row(account.id);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->isArchived);
+  EXPECT_EQ(stored->name, "Everyday");
+  EXPECT_TRUE(repository.accounts(false).empty());
+  repository.setArchived(account.id, false);
+  EXPECT_FALSE(row(account.id)->isArchived);
+  EXPECT_THROW(repository.setArchived(Uuid::random(), true), CofferDBError);
+}
+
+}  // namespace
+}  // namespace sql_account_repository_test
+}  // namespace coffer

@@ -222,3 +222,24 @@ TEST(SqlReconciliationRepositoryTest, ARefusedRecordStoresNothing) {
 }  // namespace
 }  // namespace sql_reconciliation_repository_test
 }  // namespace coffer
+
+namespace coffer {
+namespace sql_reconciliation_repository_test {
+namespace {
+
+TEST(SqlReconciliationLatest, GivesEachReconciledAccountItsLatestStatementDateInOneRead) {
+  Space space;
+  EXPECT_TRUE(space.repository.latestStatementDates().empty());
+  space.record({}, std::nullopt, {2025, 1, 31});
+  space.record({}, std::nullopt, {2025, 3, 2});
+  // An earlier statement recorded later does not win.
+  space.record({}, std::nullopt, {2025, 2, 28});
+  const auto latest = space.repository.latestStatementDates();
+  ASSERT_EQ(latest.size(), 1u);
+  EXPECT_EQ(latest.at(space.account.id), (CalendarDate{2025, 3, 2}));
+  EXPECT_FALSE(latest.contains(space.savings.id));
+}
+
+}  // namespace
+}  // namespace sql_reconciliation_repository_test
+}  // namespace coffer
