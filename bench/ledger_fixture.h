@@ -36,7 +36,8 @@
 // groups for the shared expenses screen's; addDocumentLoad adds 5,000
 // documents for the documents list's and the documents screen's;
 // addBudgetLoad grows the categories to 300, each assigned in every month of
-// the last year, for the budget page's.
+// the last year, for the budget page's; addAccountLoad grows the active
+// accounts to 300 for the accounts place's.
 //
 // For the transaction editor's and the receipt intake's benchmarks, which
 // need no database:

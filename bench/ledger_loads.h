@@ -404,6 +404,30 @@ inline void addProductAliasLoad(Ledger& ledger, int total = 50000) {
   });
 }
 
+// Grows the accounts that are neither archived nor people to `total`
+// (the accounts place reads as a list past eight): checking and savings
+// accounts in the base currency with opening balances and no transactions,
+// from a seeded generator of their own, in one write. Run once per ledger.
+inline void addAccountLoad(Ledger& ledger, int total) {
+  detail::Random random(300);
+  int active = 0;
+  for (const Account& a : ledger.accounts)
+    if (!a.isArchived) ++active;
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (int i = active; i < total; ++i) {
+      Account a{.id = detail::uuidFrom(random),
+                .name = "Pot " + std::to_string(i),
+                .type = i % 2 == 0 ? AccountType::savings : AccountType::checking,
+                .currency = ledger.base,
+                .openingBalance = Money(detail::uniform(random, 0, 500000), ledger.base),
+                .openingDate = ledger.firstDay};
+      a.sortOrder = 2000 + i;
+      AccountRecord::fromAccount(a, now).insert(db);
+    }
+  });
+}
+
 // The people that addSharedExpensesLoad adds.
 struct SharedExpensesLoadShape {
   static constexpr int people = 120;    // an account in EUR each
