@@ -50,7 +50,6 @@ constexpr Translation kSpanishOverviewPageTexts[] = {
     {"Tall", "Alta"},
     {"Large", "Grande"},
     {"Drag to change the size", "Arrastra para cambiar el tamaño"},
-    {"Size", "Tamaño"},
     {"Wider or narrower", "Más ancha o más estrecha"},
     {"Taller or shorter", "Más alta o más baja"},
     {"Move earlier", "Mover antes"},
