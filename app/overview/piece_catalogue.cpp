@@ -11,6 +11,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
+#include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/overview/indicator_editor.h"
@@ -121,19 +122,15 @@ PieceCatalogue::PieceCatalogue(PanelModel& model, CofferStore& store, QWidget* p
   heading->setHeading(true);
   column->addWidget(heading);
 
-  auto* searchRow = new RoundedBox(12, ColorToken::ink, 0.06, false);
-  searchRow->setFixedHeight(32);
-  auto* searchLine = new QHBoxLayout(searchRow);
-  searchLine->setContentsMargins(12, 0, 12, 0);
-  searchLine->setSpacing(4);
-  searchLine->addWidget(new kit::SymbolMark("magnifyingglass", 14, ColorToken::inkSecondary));
   search_ = new QLineEdit;
-  search_->setFrame(false);
   search_->setPlaceholderText(kit::interfaceText("Search pieces"));
   search_->setAccessibleName(search_->placeholderText());
-  search_->setStyleSheet(QStringLiteral("background: transparent;"));
-  searchLine->addWidget(search_, 1);
-  column->addWidget(searchRow);
+  search_->setClearButtonEnabled(true);
+  search_->addAction(kit::SymbolCatalog::icon(
+                         "magnifyingglass", QSize(14, 14),
+                         kit::tokenColor(ColorToken::inkSecondary, kit::currentLook().appearance)),
+                     QLineEdit::LeadingPosition);
+  column->addWidget(search_);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { setQuery(text); });
 
   // Two chips a row, so the longer words fit the column.

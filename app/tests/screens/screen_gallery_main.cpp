@@ -30,6 +30,7 @@
 #include "app/kit/glass_chrome.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/theme.h"
+#include "app/reports/chart_draw_in.h"
 #include "app/shell/application_identity.h"
 #include "app/tests/support/page_check.h"
 #include "app/tests/support/waiting.h"
@@ -220,6 +221,10 @@ int main(int argc, char** argv) {
         if (!landed) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
+        }
+        // Charts still growing in are drawn as they end.
+        for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {
+          if (chart->isAnimating() || chart->isDelayed()) chart->showDrawn();
         }
         if (window->size() != QSize(1240, 820)) {
           std::fprintf(stderr, "%s does not fit the window: %dx%d\n",
