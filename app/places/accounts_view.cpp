@@ -15,6 +15,7 @@
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/unconvertible_notice.h"
