@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/text_field_alert.h"
 #include "app/navigation/navigator.h"
