@@ -114,6 +114,8 @@ class AppImportScene : public QWidget {
           pending_.push_back([this] { view_->model().press(); });
         }
         QObject::connect(&model, &AppImportModel::changed, this, [this] { next(); });
+        // A small file may be read before the connection above is made.
+        next();
         break;
     }
   }

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/kit/page_header.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -140,8 +143,11 @@ Uuid GalleryLedgerSeed::spend(const Uuid& from, const Uuid& in, std::int64_t min
 }
 
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending) {
-  for (const auto& done : pending) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (coffer::testing::spinUntil(pending[i])) continue;
+    // A scene that never settles stops the gallery, not the machine.
+    std::fprintf(stderr, "a scene's work %zu of %zu does not settle\n", i + 1, pending.size());
+    std::abort();
   }
 }
 
