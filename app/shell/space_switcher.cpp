@@ -109,7 +109,8 @@ std::vector<kit::MenuEntry> SpaceSwitcher::entries() {
   const Uuid current = list.currentSpace().id;
   std::vector<kit::MenuEntry> entries;
   for (const LedgerSpace& space : list.spaces()) {
-    entries.emplace_back(kit::MenuCommand{switcherSpaceName(space), space.id == current ? "checkmark" : "",
+    entries.emplace_back(kit::MenuCommand{switcherSpaceName(space),
+                                          space.id == current ? "checkmark" : "",
                                           [this, space] { choose(space); }});
   }
   entries.emplace_back(kit::MenuSeparator{});
