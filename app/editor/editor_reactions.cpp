@@ -70,13 +70,18 @@ std::optional<Uuid> EditorReactions::suggestedCategory(const TransactionDraft& d
       }
     }
   }
+  const std::optional<Payee> payee = payeeNamed(store, payeeText);
+  if (payee && payee->defaultCategoryID && offered(choices, *payee->defaultCategoryID)) {
+    return payee->defaultCategoryID;
+  }
+  return std::nullopt;
+}
+
+std::optional<Payee> EditorReactions::payeeNamed(const CofferStore& store,
+                                                 std::string_view payeeText) {
   const std::string wanted = text::lowerCased(trimmedOfBlanks(payeeText));
   for (const Payee& payee : store.payees()) {
-    if (text::lowerCased(payee.name) != wanted) continue;
-    if (payee.defaultCategoryID && offered(choices, *payee.defaultCategoryID)) {
-      return payee.defaultCategoryID;
-    }
-    return std::nullopt;
+    if (text::lowerCased(payee.name) == wanted) return payee;
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/drafts/transaction_draft.h"
+#include "core/categories/payee.h"
 #include "core/money/currency_code.h"
 
 namespace coffer {
@@ -31,6 +32,9 @@ struct EditorReactions {
   static std::optional<Uuid> suggestedCategory(const TransactionDraft& draft,
                                                const CofferStore& store,
                                                std::string_view payeeText);
+  // The first payee of the app model whose name is the text with spaces and
+  // tabs at both ends removed, ignoring letter case.
+  static std::optional<Payee> payeeNamed(const CofferStore& store, std::string_view payeeText);
   // Puts the suggestion on the draft; whether it did.
   static bool suggestCategory(TransactionDraft& draft, const CofferStore& store,
                               std::string_view payeeText);

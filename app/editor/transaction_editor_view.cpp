@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "app/categories/category_editor_sheet.h"
@@ -18,12 +20,14 @@
 #include "app/editor/delete_transaction_section.h"
 #include "app/editor/details_rows.h"
 #include "app/editor/editor_choices.h"
+#include "app/editor/editor_items_section.h"
 #include "app/editor/editor_reactions.h"
 #include "app/editor/editor_saving.h"
 #include "app/editor/editor_tax_section.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/kind_section.h"
 #include "app/editor/payee_section.h"
+#include "app/editor/receipt_section.h"
 #include "app/editor/refund_section.h"
 #include "app/editor/split_part_rows.h"
 #include "app/editor/transfer_section.h"
@@ -43,6 +47,7 @@
 #include "app/model/failure_messages.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/support/late_answer.h"
+#include "core/money/amount_text.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -203,11 +208,21 @@ void TransactionEditorView::buildForm() {
   tax_ = new EditorTaxSection(draft, std::nullopt, true);
   taxPlace_->addRow(tax_);
 
-  // The receipt's own rows are not part of this sheet yet: the place holds
-  // only the note of staged lines that have no category to go under.
-  receiptPlace_ = form_->addSection();
+  // The receipt's rows, with the note of staged lines that have no
+  // category to go under.
+  receiptPlace_ = form_->addSection(kit::interfaceText("From the receipt"));
+  auto* receiptRows = new QWidget;
+  auto* receiptColumn = new QVBoxLayout(receiptRows);
+  receiptColumn->setContentsMargins(0, 0, 0, 0);
+  receiptColumn->setSpacing(0);
+  receipt_ = new ReceiptSection(draft, [this] { openSavedItems(); });
+  receiptColumn->addWidget(receipt_);
+  items_ = new EditorItemsSection(
+      store_, draft, draft.currency(),
+      [this](UnsavedMovement movement) { openUnsavedItems(std::move(movement)); });
+  receiptColumn->addWidget(items_);
   auto* itemsNote = makeNote(Field::items);
-  QWidget* itemsRow = withNotes(new QWidget, {itemsNote});
+  QWidget* itemsRow = withNotes(receiptRows, {itemsNote});
   receiptPlace_->addRow(itemsRow);
 
   deletePlace_ = form_->addSection();
@@ -369,22 +384,102 @@ QFuture<void> TransactionEditorView::prepare() {
     account_->setRecentAccounts(recent_.accounts);
     transfer_->setRecentAccounts(recent_.accounts);
     payee_->setRecentPayees(recent_.payees);
-    return deliverTo(
-        this, store_.taxes().taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
-          if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
-            // Without the profiles no tax section shows: the alert says why.
-            store_.writesArea().setWriteFailure(
-                localizedInAppLanguage(
-                    "The tax settings could not be read, so taxes are not shown.") +
-                " " + readFailureMessage(*error));
-            return;
-          }
-          taxProfiles_ =
-              EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
-          refresh();
-        });
+    return deliverTo(this, loadItemizationShortfall(), [this] { return loadTaxProfiles(); });
   });
 }
+
+QFuture<void> TransactionEditorView::loadTaxProfiles() {
+  return deliverTo(
+      this, store_.taxes().taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          // Without the profiles no tax section shows: the alert says why.
+          store_.writesArea().setWriteFailure(
+              localizedInAppLanguage(
+                  "The tax settings could not be read, so taxes are not shown.") +
+              " " + readFailureMessage(*error));
+          return;
+        }
+        taxProfiles_ =
+            EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
+        refresh();
+      });
+}
+
+QFuture<void> TransactionEditorView::loadItemizationShortfall() {
+  const std::uint64_t run = ++shortfallRun_;
+  if (!draft_->isEditing()) {
+    itemizationShortfall_.reset();
+    refreshReceipt();
+    return QtFuture::makeReadyFuture();
+  }
+  return deliverTo(
+      this, store_.receipts().itemizationGaps(draft_->id()), [this, run](CategoryAmounts gaps) {
+        // A read started later has the newer answer.
+        if (run != shortfallRun_) return;
+        std::optional<Money> largest;
+        for (const auto& [category, gap] : gaps) {
+          const std::int64_t units = gap.minorUnits == std::numeric_limits<std::int64_t>::min()
+                                         ? std::numeric_limits<std::int64_t>::max()
+                                         : std::abs(gap.minorUnits);
+          const Money size{units, gap.currency};
+          if (!largest || size.minorUnits > largest->minorUnits) largest = size;
+        }
+        itemizationShortfall_ = largest;
+        refreshReceipt();
+      });
+}
+
+std::optional<QString> TransactionEditorView::itemizationShortfall() const {
+  if (!itemizationShortfall_) return std::nullopt;
+  const std::string locale = interfaceLocale().getName();
+  return QString::fromStdString(kit::hidesAmounts(this)
+                                    ? hiddenAmountText(itemizationShortfall_->currency, locale)
+                                    : formatted(*itemizationShortfall_, locale));
+}
+
+void TransactionEditorView::openUnsavedItems(UnsavedMovement movement) {
+  showItems(ItemsSubject::unsaved(std::move(movement)));
+}
+
+void TransactionEditorView::openSavedItems() {
+  if (draft_->isEditing()) showItems(ItemsSubject::saved(draft_->id()));
+}
+
+void TransactionEditorView::showItems(ItemsSubject subject) {
+  if (itemsSheet_ || !itemsSheetPresenter_) return;
+  const bool saved = std::holds_alternative<Uuid>(subject.subject);
+  itemsSubject_ = subject;
+  std::function<void(PendingItemization)> onStage;
+  std::function<void(std::vector<ReceiptLineItem>)> onSaved;
+  if (saved) {
+    onSaved = [this](std::vector<ReceiptLineItem> lines) { takeSavedItems(lines); };
+  } else {
+    onStage = [this](PendingItemization itemization) { stageItems(std::move(itemization)); };
+  }
+  itemsSheet_ = itemsSheetPresenter_(store_, std::move(subject), draft_->currency(), this,
+                                     std::move(onStage), std::move(onSaved));
+  if (!itemsSheet_) {
+    itemsSubject_.reset();
+    return;
+  }
+  connect(itemsSheet_, &QDialog::finished, this, [this] {
+    itemsSubject_.reset();
+    if (draft_->unfollowedCurrency()) followAccountCurrency();
+    loadItemizationShortfall();
+  });
+}
+
+void TransactionEditorView::stageItems(PendingItemization itemization) {
+  const std::vector<ReceiptLineItem> lines = itemization.lines;
+  draft_->setPending(std::move(itemization));
+  draft_->adoptItemCategories(lines);
+}
+
+void TransactionEditorView::takeSavedItems(const std::vector<ReceiptLineItem>& lines) {
+  draft_->adoptItemCategories(lines);
+}
+
+kit::SheetHost* TransactionEditorView::itemsSheet() const noexcept { return itemsSheet_; }
 
 void TransactionEditorView::startNewCategory(CategorySlot slot) {
   if (categorySheet_) return;
@@ -501,7 +596,37 @@ void TransactionEditorView::refreshNotes() {
   std::optional<Field> stillMissing;
   if (problem && problem->field) stillMissing.emplace(*problem->field);
   for (kit::MissingNote<Field>* note : notes_) note->follow(missing(), stillMissing);
-  receiptPlace_->setVisible(note(Field::items)->isVisibleTo(receiptPlace_));
+  refreshReceipt();
+}
+
+void TransactionEditorView::refreshReceipt() {
+  using Group = EditorSheetRules::ReceiptGroup;
+  const Group group = EditorSheetRules::receiptGroup(*draft_);
+  switch (group) {
+    case Group::staged:
+      receiptPlace_->header()->setText(kit::interfaceText("From the receipt"));
+      break;
+    case Group::saved:
+      receiptPlace_->header()->setText(kit::interfaceText("Receipt"));
+      break;
+    case Group::items:
+    case Group::none:
+      receiptPlace_->header()->setText(kit::interfaceText("Items"));
+      break;
+  }
+  receipt_->setMode(group == Group::saved ? ReceiptSection::Mode::saved
+                                          : ReceiptSection::Mode::staged);
+  if (group == Group::saved) receipt_->setShortfall(itemizationShortfall());
+  receipt_->setVisible(group == Group::staged || group == Group::saved);
+  if (group == Group::staged) receipt_->refresh();
+  items_->setVisible(group == Group::items);
+  if (group == Group::items) {
+    items_->setCurrency(draft_->currency());
+    items_->refresh();
+  }
+  const bool noted = note(Field::items)->isVisibleTo(receiptPlace_);
+  receiptPlace_->header()->setVisible(group != Group::none);
+  receiptPlace_->setVisible(group != Group::none || noted);
 }
 
 void TransactionEditorView::showMissing() {

@@ -20,6 +20,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "app/kit/feedback.h"
 #include "app/kit/missing_field.h"
 #include "app/model/coffer_store_operations.h"
+#include "core/receipts/pending_itemization.h"
 
 namespace coffer {
 
@@ -40,10 +42,12 @@ class CategorySection;
 class CofferStore;
 class DeleteTransactionSection;
 class DetailsRows;
+class EditorItemsSection;
 class EditorSaving;
 class EditorTaxSection;
 class KindSection;
 class PayeeSection;
+class ReceiptSection;
 class RefundSection;
 class SharedExpenseEditor;
 class TransferSection;
@@ -65,6 +69,13 @@ class TransactionEditorView : public QWidget {
 
  public:
   using Field = TransactionDraft::Field;
+  // Shows the items sheet of the subject over `over`, in the given currency,
+  // handing back what it stages or the lines it saved; the sheet's host.
+  // The receipt screens' presentReceiptItems is one; without one the items
+  // buttons open nothing.
+  using ItemsSheetPresenter = std::function<kit::SheetHost*(
+      CofferStore&, ItemsSubject, CurrencyCode, QWidget*, std::function<void(PendingItemization)>,
+      std::function<void(std::vector<ReceiptLineItem>)>)>;
   static constexpr int kMinimumWidth = 460;
   static constexpr int kMinimumHeight = 560;
 
@@ -86,6 +97,11 @@ class TransactionEditorView : public QWidget {
   const RecentPicks& recent() const noexcept { return recent_; }
   const EditorSheetRules::TaxProfiles& taxProfiles() const noexcept { return taxProfiles_; }
   const std::optional<CategorySlot>& creatingCategory() const noexcept { return creatingCategory_; }
+  // The items sheet's subject while it is open.
+  const std::optional<ItemsSubject>& itemsSubject() const noexcept { return itemsSubject_; }
+  // By how much a saved transaction's items miss it (the largest gap of a
+  // category, without sign, formatted); none when they match.
+  std::optional<QString> itemizationShortfall() const;
   std::optional<TaxProfile> applicableTaxProfile() const;
   bool showsTaxSection() const;
   EditorSheetRules::Sections sections() const;
@@ -106,6 +122,10 @@ class TransactionEditorView : public QWidget {
   RefundSection* refundSection() const noexcept { return refund_; }
   DetailsRows* detailsRows() const noexcept { return details_; }
   EditorTaxSection* taxSection() const noexcept { return tax_; }
+  // The receipt place's rows: a staged receipt's or a saved transaction's,
+  // or the items of a new transaction.
+  ReceiptSection* receiptSection() const noexcept { return receipt_; }
+  EditorItemsSection* itemsSection() const noexcept { return items_; }
   // Null for a new transaction.
   DeleteTransactionSection* deleteSection() const noexcept { return deletion_; }
   // The form's sections by their place.
@@ -126,6 +146,8 @@ class TransactionEditorView : public QWidget {
   kit::KitLabel* problemText() const noexcept { return hintText_; }
   // The new-category sheet while open.
   kit::SheetHost* categorySheet() const noexcept;
+  // The items sheet while open.
+  kit::SheetHost* itemsSheet() const noexcept;
   // The question whether to drop what was changed, while it is asked.
   kit::DestructiveConfirmation* discardQuestion() const noexcept;
 
@@ -138,6 +160,20 @@ class TransactionEditorView : public QWidget {
   QFuture<void> prepare();
   // Opens the new-category sheet for the slot.
   void startNewCategory(CategorySlot slot);
+  void setItemsSheetPresenter(ItemsSheetPresenter presenter) {
+    itemsSheetPresenter_ = std::move(presenter);
+  }
+  // Reads how far a saved transaction's items miss it; of two reads that
+  // overlap, the one started last decides.
+  QFuture<void> loadItemizationShortfall();
+  // Open the items sheet: for the transaction being entered, or for the
+  // saved one.
+  void openUnsavedItems(UnsavedMovement movement);
+  void openSavedItems();
+  // What the items sheet hands back: the staged items of a new transaction
+  // (the draft's categories follow their lines), or the lines it saved.
+  void stageItems(PendingItemization itemization);
+  void takeSavedItems(const std::vector<ReceiptLineItem>& lines);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -155,6 +191,9 @@ class TransactionEditorView : public QWidget {
   void refresh();
   void refreshHint();
   void refreshNotes();
+  void refreshReceipt();
+  QFuture<void> loadTaxProfiles();
+  void showItems(ItemsSubject subject);
   void showMissing();
   void showSaving(bool saving);
   std::vector<std::optional<Uuid>> partAccounts() const;
@@ -169,6 +208,10 @@ class TransactionEditorView : public QWidget {
   EditorSheetRules::TaxProfiles taxProfiles_;
   RecentPicks recent_;
   std::optional<CategorySlot> creatingCategory_;
+  std::optional<ItemsSubject> itemsSubject_;
+  std::optional<Money> itemizationShortfall_;
+  // Counts the shortfall reads; only the latest one's answer is kept.
+  std::uint64_t shortfallRun_ = 0;
   bool hintLanded_ = false;
   bool shown_ = false;
   // The draft as the sheet came on screen, after its own reactions.
@@ -192,6 +235,8 @@ class TransactionEditorView : public QWidget {
   RefundSection* refund_ = nullptr;
   DetailsRows* details_ = nullptr;
   EditorTaxSection* tax_ = nullptr;
+  ReceiptSection* receipt_ = nullptr;
+  EditorItemsSection* items_ = nullptr;
   DeleteTransactionSection* deletion_ = nullptr;
   kit::FormSection* amountPlace_ = nullptr;
   kit::FormSection* payeePlace_ = nullptr;
@@ -208,6 +253,8 @@ class TransactionEditorView : public QWidget {
   kit::KitLabel* hintText_ = nullptr;
   kit::GlassArrival* hintArrival_ = nullptr;
   QPointer<kit::SheetHost> categorySheet_;
+  QPointer<kit::SheetHost> itemsSheet_;
+  ItemsSheetPresenter itemsSheetPresenter_;
   QPointer<QWidget> filtered_;
   QPointer<kit::DestructiveConfirmation> discardQuestion_;
 };

@@ -1,6 +1,7 @@
 #include "app/ledger/transactions_view.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -145,7 +146,11 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   stateColumn->addWidget(stateCard_);
   stateColumn->addStretch(1);
   area_->addWidget(statePage);
-  column->addWidget(area_, 1);
+  panes_ = new QHBoxLayout;
+  panes_->setContentsMargins(0, 0, 0, 0);
+  panes_->setSpacing(0);
+  panes_->addWidget(area_, 1);
+  column->addLayout(panes_, 1);
 
   selectionBar_ = new LedgerSelectionBar(actions_, kit::kDefaultDensity, this);
   column->addSpacing(8);
@@ -627,6 +632,12 @@ void TransactionsView::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   adoptPendingFilter(navigator_.pendingFilter());
   load();
+}
+
+void TransactionsView::setSidePane(QWidget* pane) {
+  if (sidePane_ != nullptr) sidePane_->deleteLater();
+  sidePane_ = pane;
+  if (pane != nullptr) panes_->addWidget(pane);
 }
 
 void addLedgerPlace(PlacePages& pages) {

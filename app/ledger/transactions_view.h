@@ -33,6 +33,8 @@
 
 class QStackedWidget;
 
+class QHBoxLayout;
+
 namespace coffer {
 
 class CofferStore;
@@ -126,6 +128,10 @@ class TransactionsView : public QWidget {
   LedgerEmptyList* emptyList() const noexcept { return emptyList_; }
   // Shows itself while the navigator's selection holds something.
   LedgerSelectionBar* selectionBar() const noexcept { return selectionBar_; }
+  // Puts `pane` beside the list (the transaction detail's, from the shell);
+  // the view takes it.
+  void setSidePane(QWidget* pane);
+  QWidget* sidePane() const noexcept { return sidePane_; }
   // The selection bar is on screen.
   bool isSelectionChromeLanded() const noexcept { return selectionChromeLanded_; }
   const LedgerActions& actions() const noexcept { return actions_; }
@@ -213,6 +219,8 @@ class TransactionsView : public QWidget {
   LedgerDayList* dayList_ = nullptr;
   LedgerEmptyList* emptyList_ = nullptr;
   LedgerSelectionBar* selectionBar_ = nullptr;
+  QHBoxLayout* panes_ = nullptr;
+  QWidget* sidePane_ = nullptr;
   QWidget* stateCard_ = nullptr;
   kit::KitLabel* stateText_ = nullptr;
   kit::StyledButton* retry_ = nullptr;

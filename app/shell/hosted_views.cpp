@@ -16,6 +16,7 @@
 #include "app/receipts/product_sheet.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
+#include "app/receipts/receipt_items_view.h"
 #include "app/reconcile/reconcile_view.h"
 #include "app/reports/analysis_model.h"
 #include "app/rules/rules_list_view.h"
@@ -52,7 +53,9 @@ void addHostedViews(SheetViews& views) {
   views.add(SheetKind::transactionEditor, [](const HostedSheet& sheet) -> QWidget* {
     const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);
     if (!draft || sheet.objects.store == nullptr) return nullptr;
-    return new TransactionEditorView(*sheet.objects.store, draft);
+    auto* editor = new TransactionEditorView(*sheet.objects.store, draft);
+    editor->setItemsSheetPresenter(presentReceiptItems);
+    return editor;
   });
   views.add(SheetKind::commitments, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr || sheet.objects.reminders == nullptr) return nullptr;

@@ -4,6 +4,7 @@
 #include "app/budget/budget_view.h"
 #include "app/commitments/commitments_page.h"
 #include "app/currencies/rates_view.h"
+#include "app/details/transaction_detail_pane.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
 #include "app/ledger/transactions_view.h"
@@ -33,6 +34,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addBudgetPlace(pages);
   addCommitmentsPlace(pages, settings.reminders);
   addLedgerPlace(pages);
+  addLedgerDetailPane(pages);
   addCategoriesPlace(pages);
   addPayeesPlace(pages);
   addProductListPlace(pages);

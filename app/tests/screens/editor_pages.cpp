@@ -205,12 +205,14 @@ std::vector<GalleryPage> editorPages() {
 // The editor sheet itself: a new expense filled in, an income without a
 // category, a transfer, a saved expense being edited, a new expense whose
 // Save was pressed without an amount, and one whose typed amount Escape asks
-// about.
+// about; then the receipt's place, scrolled to: a staged receipt whose
+// items miss the amount and that printed another currency, and a new
+// expense split in two with items listed that fall short of one part.
 
 namespace editor_sheet_pages {
 namespace {
 
-enum class SheetState { expense, income, transfer, editing, problem, discard };
+enum class SheetState { expense, income, transfer, editing, problem, discard, staged, items };
 
 Account sheetAccount(GalleryLanguage language, const char* english, const char* spanish,
                      const char* currency) {
@@ -376,8 +378,58 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
     case SheetState::discard:
       draft->setCategoryID(scene->groceries.id);
       break;
+    case SheetState::staged: {
+      draft->setAmountText(scene->amount("24", "90"));
+      draft->setCategoryID(scene->groceries.id);
+      StagedPaper paper;
+      paper.id = Uuid::random();
+      paper.printedCurrency = "$";
+      const auto line = [](const QString& text, std::vector<std::int64_t> prices) {
+        StagedReceiptLine made;
+        for (std::int64_t price : prices) {
+          made.parts.push_back({Uuid::random(), text.toStdString(), 1000, std::nullopt,
+                                Money(price, CurrencyCode::eur()), std::nullopt});
+        }
+        return made;
+      };
+      paper.lines = {line(galleryText(language, "WHOLE MILK", "LECHE ENTERA"), {129, 129}),
+                     line(galleryText(language, "BREAD", "PAN"), {245}),
+                     line(galleryText(language, "APPLES", "MANZANAS"), {1980})};
+      draft->setStaged(StagedReceipt{{paper}, {}, std::nullopt});
+      break;
+    }
+    case SheetState::items: {
+      draft->setAmountText(scene->amount("60", "00"));
+      draft->setSplit(true);
+      draft->setParts(
+          {DraftPart{Uuid::random(), std::nullopt, scene->groceries.id, scene->amount("40", "00")},
+           DraftPart{Uuid::random(), std::nullopt, scene->dining.id, scene->amount("20", "00")}});
+      const auto item = [&](const Uuid& category, const QString& text, std::int64_t total) {
+        return ReceiptLineItem{.id = Uuid::random(),
+                               .transactionID = draft->id(),
+                               .receiptID = std::nullopt,
+                               .productID = std::nullopt,
+                               .categoryID = category,
+                               .rawText = text.toStdString(),
+                               .quantityMilli = 1000,
+                               .quantityUnit = std::nullopt,
+                               .unitPrice = std::nullopt,
+                               .lineTotal = Money(total, CurrencyCode::eur())};
+      };
+      PendingItemization pending;
+      pending.lines = {item(scene->groceries.id, galleryText(language, "Rice", "Arroz"), 2450),
+                       item(scene->groceries.id, galleryText(language, "Olive oil", "Aceite"), 1550),
+                       item(scene->dining.id, galleryText(language, "Coffee", "Café"), 1320)};
+      draft->setPending(pending);
+      break;
+    }
   }
   TransactionEditorView* view = scene->setSheet(draft);
+  if (state == SheetState::staged || state == SheetState::items) {
+    scene->afterShown([view] {
+      view->form()->ensureWidgetVisible(view->receiptPlace(), 0, 0);
+    });
+  }
   if (state == SheetState::problem) scene->afterShown([view] { view->attemptSave(); });
   if (state == SheetState::discard) {
     EditorSheetScene* shown = scene.get();
@@ -408,6 +460,8 @@ std::vector<GalleryPage> editorSheetPages() {
       {QStringLiteral("editor-sheet-editing"), sheet(SheetState::editing)},
       {QStringLiteral("editor-sheet-problem"), sheet(SheetState::problem)},
       {QStringLiteral("editor-sheet-discard"), sheet(SheetState::discard)},
+      {QStringLiteral("editor-sheet-staged-receipt"), sheet(SheetState::staged)},
+      {QStringLiteral("editor-sheet-items"), sheet(SheetState::items)},
   };
 }
 
