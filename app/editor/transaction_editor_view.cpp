@@ -45,6 +45,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
+#include "app/model/transaction_detail_reads.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/support/late_answer.h"
 #include "core/money/amount_text.h"
@@ -412,21 +413,20 @@ QFuture<void> TransactionEditorView::loadItemizationShortfall() {
     refreshReceipt();
     return QtFuture::makeReadyFuture();
   }
-  return deliverTo(
-      this, store_.receipts().itemizationGaps(draft_->id()), [this, run](CategoryAmounts gaps) {
-        // A read started later has the newer answer.
-        if (run != shortfallRun_) return;
-        std::optional<Money> largest;
-        for (const auto& [category, gap] : gaps) {
-          const std::int64_t units = gap.minorUnits == std::numeric_limits<std::int64_t>::min()
-                                         ? std::numeric_limits<std::int64_t>::max()
-                                         : std::abs(gap.minorUnits);
-          const Money size{units, gap.currency};
-          if (!largest || size.minorUnits > largest->minorUnits) largest = size;
-        }
-        itemizationShortfall_ = largest;
-        refreshReceipt();
-      });
+  return deliverTo(this, itemizationGaps(store_, draft_->id()), [this, run](CategoryAmounts gaps) {
+    // A read started later has the newer answer.
+    if (run != shortfallRun_) return;
+    std::optional<Money> largest;
+    for (const auto& [category, gap] : gaps) {
+      const std::int64_t units = gap.minorUnits == std::numeric_limits<std::int64_t>::min()
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : std::abs(gap.minorUnits);
+      const Money size{units, gap.currency};
+      if (!largest || size.minorUnits > largest->minorUnits) largest = size;
+    }
+    itemizationShortfall_ = largest;
+    refreshReceipt();
+  });
 }
 
 std::optional<QString> TransactionEditorView::itemizationShortfall() const {

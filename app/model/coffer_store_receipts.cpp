@@ -89,19 +89,6 @@ QFuture<bool> StoreReceipts::deleteProduct(Uuid productID, std::optional<Uuid> r
   });
 }
 
-QFuture<CategoryAmounts> StoreReceipts::itemizationGaps(Uuid transactionID) {
-  if (!store_.environment_) return ready(CategoryAmounts{});
-  return QtConcurrent::run(&store_.pool(),
-                           [lines = store_.environment_->receiptLines, transactionID] {
-                             try {
-                               return lines->categoryRemainders(transactionID).remainders;
-                             } catch (...) {
-                               store_internal::logReadFailure(std::current_exception());
-                               return CategoryAmounts{};
-                             }
-                           });
-}
-
 namespace {
 
 // The read's value, or an empty one with its failure logged.

@@ -14,7 +14,6 @@
 #include "app/model/reference_operation_values.h"
 #include "core/categories/category.h"
 #include "core/receipts/product.h"
-#include "core/receipts/receipt.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 
@@ -44,11 +43,6 @@ class StoreReceipts {
   QFuture<bool> saveProduct(Product product);
   QFuture<std::optional<ProductUsage>> productUsage(Uuid productID);
   QFuture<bool> deleteProduct(Uuid productID, std::optional<Uuid> replacementID);
-  // Per category of the stored transaction whose items do not add up to its
-  // amount, the amount less the items. Empty without items, when the items
-  // cannot be weighed against the amounts, on a failed read (logged) and
-  // without a space.
-  QFuture<CategoryAmounts> itemizationGaps(Uuid transactionID);
   // The categories receipt items may go to, worked out from `categories` on
   // every call: the expense categories not archived, by sort order, then by
   // name in plain character order (upper case before lower), then in the

@@ -1,8 +1,9 @@
-// The app model's read of one saved transaction for its detail page, off
-// the user-interface thread and in this order: the transaction, the trade
-// that records it, its receipt lines, its attachments and the products its
-// lines name. Each read asks only for what the page shows: the trade by the
-// transaction's id, the products by the lines' product ids.
+// The app model's reads of one saved transaction for its editor and its
+// detail page, off the user-interface thread: how far its receipt items
+// miss its amounts, and for the detail in this order the transaction, the
+// trade that records it, its receipt lines, its attachments and the
+// products its lines name. Each read asks only for what is shown: the trade
+// by the transaction's id, the products by the lines' product ids.
 #pragma once
 
 #include <QFuture>
@@ -39,6 +40,12 @@ struct TransactionDetailReading {
   std::optional<std::unordered_map<Uuid, Product>> products;
   std::optional<std::string> failure;
 };
+
+// Per category of the stored transaction whose items do not add up to its
+// amount, the amount less the items. Empty without items, when the items
+// cannot be weighed against the amounts, on a failed read (logged) and
+// without a space.
+QFuture<CategoryAmounts> itemizationGaps(CofferStore& store, Uuid transactionID);
 
 // Reads the transaction's detail; a failure is logged ("transaction detail
 // load failed: " and the error's type) and stops the run.

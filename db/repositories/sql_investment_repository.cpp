@@ -81,17 +81,6 @@ std::optional<Trade> SqlInvestmentRepository::trade(Connection& db, const Uuid& 
   return tradeFromRow(row);
 }
 
-std::optional<Trade> SqlInvestmentRepository::tradeOfTransaction(Connection& db,
-                                                                 const Uuid& transactionID) {
-  Statement rows =
-      db.prepare(TradeRecord::selectAllSQL() + " WHERE transactionId = ? ORDER BY rowid");
-  rows.bind(1, transactionID.uuidString());
-  while (rows.step()) {
-    if (std::optional<Trade> found = tradeFromRow(rows)) return found;
-  }
-  return std::nullopt;
-}
-
 std::optional<Trade> SqlInvestmentRepository::tradeFromRow(const Statement& row) {
   return TradeRecord::fromRow(row).toModel();
 }

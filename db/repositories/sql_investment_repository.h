@@ -101,9 +101,6 @@ class SqlInvestmentRepository final {
   static std::vector<Trade> tradesOfAccount(Connection& db, std::string_view accountID);
   // None when there is no row or it does not decode.
   static std::optional<Trade> trade(Connection& db, const Uuid& tradeID);
-  // The first trade, in stored order, that records the transaction; none
-  // when none does (a row that does not decode is passed over).
-  static std::optional<Trade> tradeOfTransaction(Connection& db, const Uuid& transactionID);
   // The current row of a statement that selected every column of `trade`.
   static std::optional<Trade> tradeFromRow(const Statement& row);
 

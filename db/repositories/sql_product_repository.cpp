@@ -1,8 +1,6 @@
 #include "db/repositories/sql_product_repository.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "db/kept/kept_product_lines_internal.h"
 #include "db/records/product_records.h"
 #include "db/repositories/product_names.h"
-#include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
 
@@ -67,22 +64,6 @@ std::vector<Product> SqlProductRepository::liveProducts(Connection& db) {
   std::vector<Product> products;
   Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveProductByName);
   while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
-  return products;
-}
-
-std::vector<Product> SqlProductRepository::productsWithIDs(Connection& db,
-                                                           const std::vector<Uuid>& ids) {
-  std::vector<std::string> texts;
-  for (const Uuid& id : ids) texts.push_back(id.uuidString());
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-  std::vector<Product> products;
-  forEachInListBatch(texts, [&](std::span<const std::string> batch) {
-    Statement rows =
-        db.prepare(ProductRecord::selectAllSQL() + " WHERE " + sqlInList("id", batch.size()));
-    for (std::size_t i = 0; i < batch.size(); ++i) rows.bind(static_cast<int>(i + 1), batch[i]);
-    while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
-  });
   return products;
 }
 

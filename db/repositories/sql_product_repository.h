@@ -26,9 +26,6 @@ class SqlProductRepository final : public ProductRepository {
   std::vector<Product> products() override;
   // The same inside the caller's read or write.
   static std::vector<Product> liveProducts(Connection& db);
-  // The products with these ids, deleted ones included, in no set order;
-  // ids without a row are left out. Long lists are read in batches.
-  static std::vector<Product> productsWithIDs(Connection& db, const std::vector<Uuid>& ids);
   // The names of deleted products, which no new product may take.
   std::vector<std::string> deletedProductNames();
   // Validates (ProductError) before any change, then stores the product with

@@ -131,6 +131,8 @@ std::vector<GalleryPage> sharingGroupPages();
 std::vector<GalleryPage> exportPages();
 // The documents page, the document details sheet and the attachments card.
 std::vector<GalleryPage> documentsPages();
+// The transaction detail loading, full, for a transfer and for a valuation.
+std::vector<GalleryPage> transactionDetailPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
 // The investments page in its states, the summary cards narrow, and the
