@@ -26,6 +26,7 @@
 
 #include "app/details/transaction_detail_values.h"
 #include "app/kit/density_motion.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/transaction_row_item.h"
 #include "app/support/keyed_task.h"
 #include "core/investments/investment.h"

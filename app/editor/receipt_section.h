@@ -12,6 +12,8 @@
 #pragma once
 
 #include <QWidget>
+
+class QAbstractButton;
 #include <functional>
 #include <optional>
 #include <string>

@@ -19,6 +19,7 @@
 #include "app/receipts/receipt_items_view.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/waiting.h"
 #include "core/receipts/receipt_quantity_text.h"
 #include "db/repositories/sql_investment_repository.h"
 

@@ -17,6 +17,7 @@
 #include "app/model/coffer_store.h"
 #include "app/receipts/receipt_items_view.h"
 #include "app/tests/editor/editor_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
