@@ -36,4 +36,15 @@ QFuture<void> StoreSharing::removeDebtTerms(Uuid accountID) {
   });
 }
 
+QFuture<bool> StoreSharing::recordDebtPayment(DebtPayment payment) {
+  if (!store_.environment_) return ready(false);
+  store_.dropUndoOffer(payment.expenseID);
+  store_.dropUndoOffer(payment.transferID);
+  return reportedDone(store_, [debts = store_.environment_->debts, payment]() mutable {
+    debts.recordPayment(payment.debt, payment.payer, payment.interest, payment.total, payment.date,
+                        std::nullopt,
+                        SqlDebtRepository::PaymentIDs{payment.expenseID, payment.transferID});
+  });
+}
+
 }  // namespace coffer

@@ -84,6 +84,21 @@ class StoreSharing {
   QFuture<ReadResult<std::vector<DebtTerms>>> debtTerms();
   QFuture<bool> saveDebtTerms(DebtTerms terms);
   QFuture<void> removeDebtTerms(Uuid accountID);
+  // One month's payment of a debt: the interest as an expense on the debt
+  // and the whole payment as a transfer from the payer, in one write. The
+  // ids are fixed by the caller, so the same payment written twice is
+  // stored once. False with no space (nothing reported) or after a reported
+  // failure.
+  struct DebtPayment {
+    Uuid debt;
+    Uuid payer;
+    CalendarDate date;
+    Money interest;
+    Money total;
+    Uuid expenseID;
+    Uuid transferID;
+  };
+  QFuture<bool> recordDebtPayment(DebtPayment payment);
 
  private:
   CofferStore& store_;

@@ -4,6 +4,7 @@
 #include "app/budget/budget_view.h"
 #include "app/commitments/commitments_page.h"
 #include "app/currencies/rates_view.h"
+#include "app/debts/debts_view.h"
 #include "app/details/transaction_detail_pane.h"
 #include "app/documents/documents_view.h"
 #include "app/investments/investments_view.h"
@@ -30,6 +31,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addBanksPlace(pages);
   addSharingPlace(pages);
   addDocumentsPlace(pages);
+  addDebtsPlace(pages);
   addInvestmentsPlace(pages);
   addBudgetPlace(pages);
   addCommitmentsPlace(pages, settings.reminders);

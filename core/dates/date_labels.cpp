@@ -97,6 +97,10 @@ std::string mediumLabel(const CalendarDate& date) {
   return dateLabel(date, "dMMMy", interfaceLocale());
 }
 
+std::string monthYearLabel(const CalendarDate& date) {
+  return dateLabel(date, "MMMMy", interfaceLocale());
+}
+
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
                        std::int64_t currentYear) {
   return dateLabel(date, date.year == currentYear ? "ddMMM" : "ddMMMyyyy", locale);

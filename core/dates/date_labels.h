@@ -38,6 +38,8 @@ std::string monthLabel(const YearMonth& month, const char* skeleton, const icu::
 std::string dayMonthLabel(const CalendarDate& date);
 // Day, abbreviated month and year, in the interface locale ("Mar 5, 2026").
 std::string mediumLabel(const CalendarDate& date);
+// Wide month name and year, in the interface locale ("March 2026").
+std::string monthYearLabel(const CalendarDate& date);
 // Short day and month, with the year when it is not `currentYear`.
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
                        std::int64_t currentYear);

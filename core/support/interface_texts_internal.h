@@ -102,6 +102,7 @@ std::span<const Translation> spanishBankTexts();
 
 // The documents screens' texts (documents_texts_spanish.cpp).
 std::span<const Translation> spanishDocumentsTexts();
+std::span<const Translation> spanishDebtTexts();
 
 // The category, payee and tag lists' texts (list_texts_spanish.cpp).
 std::span<const Translation> spanishListTexts();

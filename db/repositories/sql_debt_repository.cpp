@@ -125,7 +125,7 @@ std::optional<DebtTerms::PaymentSplit> SqlDebtRepository::nextPayment(const Uuid
 std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
     const Uuid& debtAccountID, const Uuid& payingAccountID, const std::optional<Money>& interest,
     const std::optional<Money>& total, const CalendarDate& day,
-    const std::optional<std::string>& memo) {
+    const std::optional<std::string>& memo, const std::optional<PaymentIDs>& ids) {
   return database.writer().write([&](Connection& db) {
     const auto terms = termsOf(db, debtAccountID);
     if (!terms) throw DebtError(DebtError::NotADebt{debtAccountID});
@@ -150,11 +150,11 @@ std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
     std::vector<LedgerTransaction> stored;
     if (paidInterest.minorUnits > 0) {
       if (!terms->interestCategoryID) throw DebtError(DebtError::NoInterestCategory{});
-      stored.push_back(LedgerTransaction::expense(Uuid::timeOrdered(), day, debtAccountID,
+      stored.push_back(LedgerTransaction::expense(ids ? ids->expense : Uuid::timeOrdered(), day, debtAccountID,
                                                   *terms->interestCategoryID, paidInterest,
                                                   std::nullopt, memo, TransactionStatus::pending));
     }
-    stored.push_back(LedgerTransaction::transfer(Uuid::timeOrdered(), day, payingAccountID,
+    stored.push_back(LedgerTransaction::transfer(ids ? ids->transfer : Uuid::timeOrdered(), day, payingAccountID,
                                                  debtAccountID, paid, memo,
                                                  TransactionStatus::pending));
     for (const LedgerTransaction& transaction : stored) {

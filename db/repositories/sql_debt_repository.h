@@ -48,13 +48,19 @@ class SqlDebtRepository {
   // the total (PaymentBelowInterest) and an interest category when interest
   // is due (NoInterestCategory). A missing interest or total takes the next
   // payment's. Stores the interest expense (when above zero) and then the
-  // transfer, both pending, and returns them in that order.
+  // transfer, both pending, and returns them in that order. Given ids
+  // (expense, transfer), the same payment written again replaces itself.
+  struct PaymentIDs {
+    Uuid expense;
+    Uuid transfer;
+  };
   std::vector<LedgerTransaction> recordPayment(const Uuid& debtAccountID,
                                                const Uuid& payingAccountID,
                                                const std::optional<Money>& interest,
                                                const std::optional<Money>& total,
                                                const CalendarDate& day,
-                                               const std::optional<std::string>& memo);
+                                               const std::optional<std::string>& memo,
+                                               const std::optional<PaymentIDs>& ids = std::nullopt);
 
   // Inside the caller's access. Rows whose accountId is not a UUID are
   // skipped; an interest category that is not a UUID reads as none.

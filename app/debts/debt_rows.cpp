@@ -1,0 +1,240 @@
+#include "app/debts/debt_rows.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
+
+namespace coffer {
+
+using kit::ColorToken;
+using Step = kit::TypeRamp::Step;
+
+namespace {
+
+constexpr double kDebtLineSpacing = 4;
+constexpr double kDebtColumnGap = 12;
+
+}  // namespace
+
+void DebtRowsModel::setLines(std::vector<DebtLine> lines) {
+  replaceRows(lines_, std::move(lines), [](const DebtLine& line) { return line.id; });
+}
+
+void DebtRowsModel::setHidesAmounts(bool hidden) {
+  if (hidden == hidesAmounts_) return;
+  hidesAmounts_ = hidden;
+  announceChanged(std::vector<bool>(lines_.size(), true));
+}
+
+std::string DebtRowsModel::owedText(int row) const {
+  const Money& owed = lines_[static_cast<std::size_t>(row)].owed;
+  const std::string locale = interfaceLocale().getName();
+  if (hidesAmounts_) return hiddenAmountText(owed.currency, locale);
+  return kit::drawableAmountText(QString::fromStdString(formatted(owed, locale))).toStdString();
+}
+
+int DebtRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+QVariant DebtRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const DebtLine& line = lines_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(line.name);
+    case Qt::AccessibleTextRole:
+      return QString::fromStdString(line.name + ", " + line.detail + ", " + owedText(index.row()));
+    case kit::kRowKeyRole:
+      return QString::fromStdString(line.id.uuidString());
+    default:
+      return {};
+  }
+}
+
+struct DebtRowDelegate::Fonts {
+  QFont name = kit::TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
+  QFont caption = kit::TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
+  QFont amount = kit::TypeRamp::style(Step::amountMedium, kit::kDefaultDensity).font;
+  QFontMetricsF nameMetrics{name}, captionMetrics{caption}, amountMetrics{amount};
+  double nameLine() const { return std::ceil(nameMetrics.height()); }
+  double captionLine() const { return std::ceil(captionMetrics.height()); }
+  double amountLine() const { return std::ceil(amountMetrics.height()); }
+};
+
+DebtRowDelegate::DebtRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), fonts_(std::make_unique<Fonts>()) {}
+
+DebtRowDelegate::~DebtRowDelegate() = default;
+
+QRect DebtRowDelegate::tileRect(const QRect& rowRect, int row) {
+  return rowRect.adjusted(0, row > 0 ? kGap : 0, 0, 0);
+}
+
+int DebtRowDelegate::tileHeight() const {
+  const Fonts& f = *fonts_;
+  const double leading = f.nameLine() + kDebtLineSpacing + f.captionLine();
+  return static_cast<int>(std::ceil(std::max(leading, f.amountLine()))) + 2 * kInset;
+}
+
+QSize DebtRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  return {option.rect.width(), tileHeight() + (index.row() > 0 ? kGap : 0)};
+}
+
+void DebtRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  const Fonts& f = *fonts_;
+  const auto* model = static_cast<const DebtRowsModel*>(index.model());
+  const DebtLine& line = model->lines()[static_cast<std::size_t>(index.row())];
+  const auto* view = qobject_cast<const DebtList*>(option.widget);
+  const kit::KitAppearance look = kit::appearanceFor(option.widget);
+  auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
+  const QRectF tile = tileRect(option.rect, index.row());
+  const QRectF content = tile.adjusted(kInset, kInset, -kInset, -kInset);
+
+  const QString amountText = QString::fromStdString(model->owedText(index.row()));
+  const double amountWidth = std::ceil(f.amountMetrics.horizontalAdvance(amountText));
+  const double leadingWidth = std::max(0.0, content.width() - amountWidth - kDebtColumnGap);
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (view != nullptr && view->pressedIndex() == index)
+    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
+  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
+    QPainterPath wash;
+    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
+    painter->fillPath(wash, color(ColorToken::accentWash));
+  }
+  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
+                        const QColor& pen, const QString& shown, Qt::Alignment alignment) {
+    painter->setFont(font);
+    painter->setPen(pen);
+    painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
+                      metrics.elidedText(shown, Qt::ElideRight, box.width()));
+  };
+  const QRectF name(content.left(), content.top(), leadingWidth, f.nameLine());
+  text(name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(line.name),
+       Qt::AlignLeft);
+  const QRectF detail(content.left(), name.bottom() + kDebtLineSpacing, leadingWidth,
+                      f.captionLine());
+  text(detail, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
+       QString::fromStdString(line.detail), Qt::AlignLeft);
+  // The amount on the first line's baseline side, neither signed nor a problem.
+  const QRectF amount(content.right() - amountWidth, content.top(), amountWidth, f.amountLine());
+  painter->setFont(f.amount);
+  painter->setPen(color(kit::amountFigureColor(line.owed, false, false, false)));
+  painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, amountText);
+  painter->restore();
+}
+
+DebtList::DebtList(std::function<void(const Uuid&)> open, QWidget* parent)
+    : QListView(parent),
+      model_(new DebtRowsModel(this)),
+      delegate_(new DebtRowDelegate(this)),
+      open_(std::move(open)) {
+  setObjectName(QStringLiteral("debtList"));
+  setModel(model_);
+  setItemDelegate(delegate_);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setResizeMode(QListView::Adjust);
+  setUniformItemSizes(false);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setBackgroundRole(QPalette::NoRole);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  QPalette clear = palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  setPalette(clear);
+  const auto resized = [this] { updateGeometry(); };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, resized);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, resized);
+  connect(model_, &QAbstractItemModel::modelReset, this, resized);
+}
+
+void DebtList::setLines(std::vector<DebtLine> lines) {
+  model_->setHidesAmounts(kit::hidesAmounts(this));
+  model_->setLines(std::move(lines));
+  viewport()->update();
+}
+
+QSize DebtList::sizeHint() const {
+  const int count = model_->rowCount();
+  const int height =
+      count == 0 ? 0 : count * delegate_->tileHeight() + (count - 1) * DebtRowDelegate::kGap;
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
+}
+
+QSize DebtList::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+bool DebtList::event(QEvent* event) {
+  if (event->type() == kit::amountFiguresRefreshEvent() ||
+      event->type() == QEvent::LanguageChange) {
+    model_->setHidesAmounts(kit::hidesAmounts(this));
+    viewport()->update();
+  }
+  return QListView::event(event);
+}
+
+void DebtList::openAt(const QModelIndex& index) {
+  if (!index.isValid() || !open_) return;
+  open_(model_->lines()[static_cast<std::size_t>(index.row())].id);
+}
+
+void DebtList::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  QModelIndex index = indexAt(at);
+  // The gap above a row belongs to no row.
+  if (index.isValid() && !DebtRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
+    index = QModelIndex();
+  pressed_ = index;
+  if (index.isValid()) setCurrentIndex(index);
+  viewport()->update();
+  event->accept();
+}
+
+void DebtList::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const QModelIndex pressed = pressed_;
+  pressed_ = QPersistentModelIndex();
+  viewport()->update();
+  event->accept();
+  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
+  openAt(index);
+}
+
+void DebtList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void DebtList::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && currentIndex().isValid() &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_Space)) {
+    openAt(currentIndex());
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+}  // namespace coffer
