@@ -56,8 +56,7 @@ QWidget* labelledRow(const char* key, QWidget* value) {
 }
 
 QWidget* labelledText(const char* key, const std::string& value) {
-  return labelledRow(key,
-                     new KitLabel(QString::fromStdString(value), Step::body, ColorToken::ink));
+  return labelledRow(key, new KitLabel(QString::fromStdString(value), Step::body, ColorToken::ink));
 }
 
 QWidget* textRow(const QString& text, Step step, ColorToken color) {
@@ -83,8 +82,6 @@ kit::RowButton* actionButton(const char* key, const char* symbol, ColorToken tin
 
 using kit::ColorToken;
 using kit::KitLabel;
-
-
 
 DebtDetailView::DebtDetailView(CofferStore& store, Uuid accountID, QWidget* parent)
     : QWidget(parent),
@@ -161,19 +158,18 @@ bool DebtDetailView::event(QEvent* event) {
 
 void DebtDetailView::read(RunTicket ticket) {
   ++reads_;
-  load_ = deliverTo(this, store_.sharing().debtTerms(), ticket,
-                    [this](ReadResult<std::vector<DebtTerms>> read) {
-                      // A failed read was reported by the app model.
-                      terms_.reset();
-                      if (auto* all = std::get_if<std::vector<DebtTerms>>(&read)) {
-                        const auto found =
-                            std::find_if(all->begin(), all->end(), [this](const DebtTerms& t) {
-                              return t.accountID == accountID_;
-                            });
-                        if (found != all->end()) terms_ = *found;
-                      }
-                      rebuild();
-                    });
+  load_ = deliverTo(
+      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<std::vector<DebtTerms>> read) {
+        // A failed read was reported by the app model.
+        terms_.reset();
+        if (auto* all = std::get_if<std::vector<DebtTerms>>(&read)) {
+          const auto found = std::find_if(all->begin(), all->end(), [this](const DebtTerms& t) {
+            return t.accountID == accountID_;
+          });
+          if (found != all->end()) terms_ = *found;
+        }
+        rebuild();
+      });
 }
 
 void DebtDetailView::rebuild() {
@@ -193,16 +189,18 @@ void DebtDetailView::rebuild() {
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(20, 4 + 8, 20, 4 + 8);
     column->setSpacing(4);
-    column->addWidget(
-        new KitLabel(kit::interfaceText("Owed"), debt_detail::Step::caption, ColorToken::inkSecondary));
-    column->addWidget(new kit::AmountText(owedOn(*found), debt_detail::Size::hero), 0, Qt::AlignLeft);
+    column->addWidget(new KitLabel(kit::interfaceText("Owed"), debt_detail::Step::caption,
+                                   ColorToken::inkSecondary));
+    column->addWidget(new kit::AmountText(owedOn(*found), debt_detail::Size::hero), 0,
+                      Qt::AlignLeft);
     form_->addSection()->addRow(row);
   }
   if (!terms_) {
     kit::FormSection* section = form_->addSection();
-    section->addRow(debt_detail::textRow(kit::interfaceText("Add its interest and monthly payment to see when it "
-                                               "ends and what it will cost."),
-                            debt_detail::Step::body, ColorToken::inkSecondary));
+    section->addRow(debt_detail::textRow(
+        kit::interfaceText("Add its interest and monthly payment to see when it "
+                           "ends and what it will cost."),
+        debt_detail::Step::body, ColorToken::inkSecondary));
     add_ = debt_detail::actionButton("Add terms", "plus", ColorToken::accent);
     section->addRow(add_);
     connect(add_, &QAbstractButton::clicked, this, &DebtDetailView::editTerms);
@@ -212,7 +210,8 @@ void DebtDetailView::rebuild() {
     kit::FormSection* section = form_->addSection(
         QString(), kit::interfaceText("Two transactions: the interest charged to the debt as an "
                                       "expense, and a transfer from the account you pay from."));
-    pay_ = debt_detail::actionButton("Record this month’s payment", "checkmark.circle", ColorToken::accent);
+    pay_ = debt_detail::actionButton("Record this month’s payment", "checkmark.circle",
+                                     ColorToken::accent);
     section->addRow(pay_);
     connect(pay_, &QAbstractButton::clicked, this, &DebtDetailView::recordPayment);
   }
@@ -224,8 +223,8 @@ void DebtDetailView::rebuild() {
 void DebtDetailView::buildTerms(const DebtTerms& terms) {
   kit::FormSection* section = form_->addSection(kit::interfaceText("Terms"));
   section->addRow(debt_detail::labelledText("Yearly interest", debtRateText(terms.annualRate)));
-  section->addRow(
-      debt_detail::labelledRow("Monthly payment", new kit::AmountText(terms.monthlyPayment, debt_detail::Size::small)));
+  section->addRow(debt_detail::labelledRow(
+      "Monthly payment", new kit::AmountText(terms.monthlyPayment, debt_detail::Size::small)));
   section->addRow(debt_detail::labelledText("Paid on day", std::to_string(terms.paymentDay)));
   if (const std::optional<std::string> category = store_.categoryName(terms.interestCategoryID))
     section->addRow(debt_detail::labelledText("Interest filed under", *category));
@@ -243,17 +242,20 @@ void DebtDetailView::buildSchedule(const Amortization& schedule) {
       kit::interfaceText("The figure on the right is what is still owed after each payment."));
   if (!schedule.paysOff) {
     section->addRow(debt_detail::textRow(
-        kit::interfaceText("At this payment the interest is never covered, so it is never paid off."),
+        kit::interfaceText(
+            "At this payment the interest is never covered, so it is never paid off."),
         debt_detail::Step::callout, ColorToken::negative));
   } else if (const std::optional<CalendarDate> last = schedule.payoffDate()) {
     section->addRow(debt_detail::labelledText("Ends", monthYearLabel(*last)));
-    section->addRow(debt_detail::labelledText("Payments left", std::to_string(schedule.payments.size())));
-    section->addRow(debt_detail::labelledRow("Interest still to pay",
-                                new kit::AmountText(schedule.totalInterest, debt_detail::Size::small)));
+    section->addRow(
+        debt_detail::labelledText("Payments left", std::to_string(schedule.payments.size())));
+    section->addRow(debt_detail::labelledRow(
+        "Interest still to pay",
+        new kit::AmountText(schedule.totalInterest, debt_detail::Size::small)));
   } else {
     // Nothing is owed: no payment is left to list.
-    section->addRow(debt_detail::textRow(kit::interfaceText("Nothing is owed: it is paid off."), debt_detail::Step::callout,
-                            ColorToken::positive));
+    section->addRow(debt_detail::textRow(kit::interfaceText("Nothing is owed: it is paid off."),
+                                         debt_detail::Step::callout, ColorToken::positive));
   }
   const bool hidden = kit::hidesAmounts(this);
   const std::string locale = interfaceLocale().getName();
@@ -264,18 +266,19 @@ void DebtDetailView::buildSchedule(const Amortization& schedule) {
     QHBoxLayout* line = debt_detail::lineOf(row);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        new KitLabel(QString::fromStdString(mediumLabel(payment.date)), debt_detail::Step::body, ColorToken::ink));
+    texts->addWidget(new KitLabel(QString::fromStdString(mediumLabel(payment.date)),
+                                  debt_detail::Step::body, ColorToken::ink));
     if (!hidden) {
-      const std::string split = localizedInAppLanguage(
-          "Interest {interest} · off the debt {principal}",
-          {{"interest", formatted(payment.interest, locale)},
-           {"principal", formatted(payment.principal, locale)}});
+      const std::string split =
+          localizedInAppLanguage("Interest {interest} · off the debt {principal}",
+                                 {{"interest", formatted(payment.interest, locale)},
+                                  {"principal", formatted(payment.principal, locale)}});
       texts->addWidget(new KitLabel(kit::drawableAmountText(QString::fromStdString(split)),
                                     debt_detail::Step::caption, ColorToken::inkSecondary));
     }
     line->addLayout(texts, 1);
-    line->addWidget(new kit::AmountText(payment.remaining, debt_detail::Size::small), 0, Qt::AlignTop);
+    line->addWidget(new kit::AmountText(payment.remaining, debt_detail::Size::small), 0,
+                    Qt::AlignTop);
     section->addRow(row);
     paymentRows_.push_back(row);
   }

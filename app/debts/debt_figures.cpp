@@ -71,7 +71,8 @@ DebtSummary DebtSummary::of(const CurrencyCode& currency,
     }
     const auto found = terms.find(balance.account.id);
     if (found == terms.end()) continue;
-    const std::optional<Amortization> schedule = debtSchedule(owedOn(balance), found->second, today);
+    const std::optional<Amortization> schedule =
+        debtSchedule(owedOn(balance), found->second, today);
     if (!schedule || !schedule->paysOff || schedule->totalInterest.currency != currency) continue;
     try {
       summary.interestLeft = summary.interestLeft.adding(schedule->totalInterest);
@@ -175,7 +176,8 @@ PlanTexts PlanTexts::of(const PayoffPlan& plan, const std::unordered_map<Uuid, s
     if (!hidesAmounts && saved >= 1) {
       const std::string amount =
           formatted(Money(saved, outcome.totalInterest.currency), interfaceLocale().getName());
-      texts.savings.push_back(localizedInAppLanguage("{amount} less interest", {{"amount", amount}}));
+      texts.savings.push_back(
+          localizedInAppLanguage("{amount} less interest", {{"amount", amount}}));
     }
     const std::int64_t sooner = plan.asThingsAre.months - outcome.months;
     if (sooner >= 1)
@@ -191,8 +193,8 @@ PlanTexts PlanTexts::of(const PayoffPlan& plan, const std::unordered_map<Uuid, s
   return texts;
 }
 
-std::vector<Account> debtPayers(const std::vector<Account>& nonPersonAccounts,
-                                const Uuid& debtID, const std::optional<CurrencyCode>& currency,
+std::vector<Account> debtPayers(const std::vector<Account>& nonPersonAccounts, const Uuid& debtID,
+                                const std::optional<CurrencyCode>& currency,
                                 const AccountTypeCatalog& catalog) {
   std::vector<Account> payers;
   if (!currency) return payers;

@@ -97,8 +97,8 @@ struct PlanTexts {
 
 // The accounts a payment of the debt can come from: active accounts in the
 // debt's currency that are not people's, not liabilities and not the debt.
-std::vector<Account> debtPayers(const std::vector<Account>& nonPersonAccounts,
-                                const Uuid& debtID, const std::optional<CurrencyCode>& currency,
+std::vector<Account> debtPayers(const std::vector<Account>& nonPersonAccounts, const Uuid& debtID,
+                                const std::optional<CurrencyCode>& currency,
                                 const AccountTypeCatalog& catalog);
 
 // The first expense category whose folded name holds "interes" (Interest,

@@ -59,8 +59,6 @@ kit::NumberTextField* figureField(const char* key, const std::string& text) {
 using kit::ColorToken;
 using kit::KitLabel;
 
-
-
 DebtPaymentSheet::DebtPaymentSheet(CofferStore& store, Uuid debt,
                                    std::optional<Amortization> schedule,
                                    kit::FeedbackSink* feedback, QWidget* parent)
@@ -102,14 +100,16 @@ DebtPaymentSheet::DebtPaymentSheet(CofferStore& store, Uuid debt,
                                     "rest comes off the debt."));
   auto* interestRow = new QWidget;
   QVBoxLayout* interestColumn = debt_payment::paddedColumn(interestRow);
-  interest_ = debt_payment::figureField("Interest", next ? prefilledAmount(next->interest) : std::string());
+  interest_ =
+      debt_payment::figureField("Interest", next ? prefilledAmount(next->interest) : std::string());
   interestColumn->addWidget(debt_payment::titledLine("Interest", interest_));
   interestNote_ = new kit::MissingNote<Field>(Field::interest);
   interestColumn->addWidget(interestNote_);
   second->addRow(interestRow);
   auto* totalRow = new QWidget;
   QVBoxLayout* totalColumn = debt_payment::paddedColumn(totalRow);
-  total_ = debt_payment::figureField("Payment", next ? prefilledAmount(next->payment) : std::string());
+  total_ =
+      debt_payment::figureField("Payment", next ? prefilledAmount(next->payment) : std::string());
   totalColumn->addWidget(debt_payment::titledLine("Payment", total_));
   totalNote_ = new kit::MissingNote<Field>(Field::total);
   totalColumn->addWidget(totalNote_);
@@ -197,8 +197,8 @@ QFuture<void> DebtPaymentSheet::record() {
   if (!payer_ && !payers_.empty()) setPayer(payers_.front().id);
   if (!payer_) return QtFuture::makeReadyFuture();
   busy_ = true;
-  const StoreSharing::DebtPayment payment{debt_, *payer_, date_, *interest, *total, expenseID_,
-                                          transferID_};
+  const StoreSharing::DebtPayment payment{debt_,  *payer_,    date_,      *interest,
+                                          *total, expenseID_, transferID_};
   return deliverTo(this, store_.sharing().recordDebtPayment(payment), [this](bool recorded) {
     busy_ = false;
     if (recorded) kit::dismissSheet(this);

@@ -69,8 +69,6 @@ std::vector<Category> expenseCategories(const std::vector<Category>& categories)
 using kit::ColorToken;
 using kit::KitLabel;
 
-
-
 DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
                                  std::optional<DebtTerms> terms, kit::FeedbackSink* feedback,
                                  QWidget* parent)
@@ -87,8 +85,9 @@ DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
                                     "payment with its interest."));
   auto* rateRow = new QWidget;
   QVBoxLayout* rateColumn = debt_terms::paddedColumn(rateRow);
-  rate_ = debt_terms::figureField("Yearly interest (%)",
-                      terms ? DebtTerms::rateText(terms->annualRate, separator) : std::string());
+  rate_ = debt_terms::figureField(
+      "Yearly interest (%)",
+      terms ? DebtTerms::rateText(terms->annualRate, separator) : std::string());
   rateColumn->addWidget(debt_terms::titledLine("Yearly interest (%)", rate_));
   rateNote_ = new kit::MissingNote<Field>(Field::rate);
   rateColumn->addWidget(rateNote_);
@@ -96,8 +95,8 @@ DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
 
   auto* paymentRow = new QWidget;
   QVBoxLayout* paymentColumn = debt_terms::paddedColumn(paymentRow);
-  payment_ = debt_terms::figureField("Monthly payment",
-                         terms ? prefilledAmount(terms->monthlyPayment) : std::string());
+  payment_ = debt_terms::figureField(
+      "Monthly payment", terms ? prefilledAmount(terms->monthlyPayment) : std::string());
   paymentColumn->addWidget(debt_terms::titledLine("Monthly payment", payment_));
   paymentNote_ = new kit::MissingNote<Field>(Field::payment);
   paymentColumn->addWidget(paymentNote_);
@@ -117,8 +116,8 @@ DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
   QVBoxLayout* categoryColumn = debt_terms::paddedColumn(categoryRow);
   category_ = new CategoryMenu(
       {[this] { return categoryID_; }, [this](std::optional<Uuid> id) { setCategoryID(id); }},
-      debt_terms::expenseCategories(store_.categories()), store_.mostUsedCategoryIDs(), std::string("Select"),
-      CategoryKind::expense, &store_);
+      debt_terms::expenseCategories(store_.categories()), store_.mostUsedCategoryIDs(),
+      std::string("Select"), CategoryKind::expense, &store_);
   categoryColumn->addWidget(debt_terms::titledLine("Interest filed under", category_));
   categoryNote_ = new kit::MissingNote<Field>(Field::category);
   categoryColumn->addWidget(categoryNote_);
@@ -210,8 +209,8 @@ QFuture<void> DebtTermsEditor::save() {
   if (busy_) return QtFuture::makeReadyFuture();
   const Reading read = reading();
   if (!read.terms) {
-    missing_ = MissingField<Field>::after(missing_, *read.missing,
-                                          localizedInAppLanguage(read.message));
+    missing_ =
+        MissingField<Field>::after(missing_, *read.missing, localizedInAppLanguage(read.message));
     refreshNotes();
     goesToMissing_->update(missing_);
     return QtFuture::makeReadyFuture();

@@ -43,8 +43,8 @@ QVBoxLayout* debtsColumn(QWidget* content, int spacing) {
 kit::Card* summaryCard(const DebtSummary& summary) {
   auto* content = new QWidget;
   QVBoxLayout* column = debtsColumn(content, 8);
-  column->addWidget(
-      new KitLabel(kit::interfaceText("What you owe"), DebtStep::callout, ColorToken::inkSecondary));
+  column->addWidget(new KitLabel(kit::interfaceText("What you owe"), DebtStep::callout,
+                                 ColorToken::inkSecondary));
   column->addWidget(new kit::AmountText(summary.owed, kit::AmountText::Size::hero), 0,
                     Qt::AlignLeft);
   auto* line = new QHBoxLayout;
@@ -138,6 +138,12 @@ void DebtsView::showEvent(QShowEvent* event) {
 void DebtsView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   task_.cancel();
+}
+
+bool DebtsView::event(QEvent* event) {
+  // The savings lines leave out the interest saved while amounts are hidden.
+  if (event->type() == kit::amountFiguresRefreshEvent() && state() == State::full) showPlans();
+  return QWidget::event(event);
 }
 
 DebtsView::State DebtsView::state() const {

@@ -80,6 +80,7 @@ class DebtsView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void read(RunTicket ticket);

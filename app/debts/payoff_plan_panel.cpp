@@ -97,8 +97,8 @@ void PayoffPlanPanel::show(const PayoffPlan::Group& group, bool several,
                            PayoffPlan::Strategy strategy,
                            const std::unordered_map<Uuid, std::string>& names) {
   heading_->setText(
-      several ? QString::fromStdString(localizedInAppLanguage(
-                    "A plan to pay them off, in {code}", {{"code", group.currency.code()}}))
+      several ? QString::fromStdString(localizedInAppLanguage("A plan to pay them off, in {code}",
+                                                              {{"code", group.currency.code()}}))
               : kit::interfaceText("A plan to pay them off"));
   order_->setChosenIndex(strategy == PayoffPlan::Strategy::snowball ? 1 : 0);
 
@@ -121,10 +121,9 @@ void PayoffPlanPanel::show(const PayoffPlan::Group& group, bool several,
         resultColumn_->addWidget(
             planWrapping(QString::fromStdString(line), Step::callout, ColorToken::positive));
     } else {
-      resultColumn_->addWidget(
-          planWrapping(kit::interfaceText(
-                       "At each debt’s own payment, not all of them would ever be paid off."),
-                   Step::callout, ColorToken::inkSecondary));
+      resultColumn_->addWidget(planWrapping(
+          kit::interfaceText("At each debt’s own payment, not all of them would ever be paid off."),
+          Step::callout, ColorToken::inkSecondary));
     }
     resultColumn_->addWidget(
         planWrapping(QString::fromStdString(texts.order), Step::caption, ColorToken::inkSecondary));

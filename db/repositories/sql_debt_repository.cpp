@@ -150,12 +150,12 @@ std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
     std::vector<LedgerTransaction> stored;
     if (paidInterest.minorUnits > 0) {
       if (!terms->interestCategoryID) throw DebtError(DebtError::NoInterestCategory{});
-      stored.push_back(LedgerTransaction::expense(ids ? ids->expense : Uuid::timeOrdered(), day, debtAccountID,
-                                                  *terms->interestCategoryID, paidInterest,
-                                                  std::nullopt, memo, TransactionStatus::pending));
+      stored.push_back(LedgerTransaction::expense(
+          ids ? ids->expense : Uuid::timeOrdered(), day, debtAccountID, *terms->interestCategoryID,
+          paidInterest, std::nullopt, memo, TransactionStatus::pending));
     }
-    stored.push_back(LedgerTransaction::transfer(ids ? ids->transfer : Uuid::timeOrdered(), day, payingAccountID,
-                                                 debtAccountID, paid, memo,
+    stored.push_back(LedgerTransaction::transfer(ids ? ids->transfer : Uuid::timeOrdered(), day,
+                                                 payingAccountID, debtAccountID, paid, memo,
                                                  TransactionStatus::pending));
     for (const LedgerTransaction& transaction : stored) {
       transaction.validate();

@@ -54,13 +54,10 @@ class SqlDebtRepository {
     Uuid expense;
     Uuid transfer;
   };
-  std::vector<LedgerTransaction> recordPayment(const Uuid& debtAccountID,
-                                               const Uuid& payingAccountID,
-                                               const std::optional<Money>& interest,
-                                               const std::optional<Money>& total,
-                                               const CalendarDate& day,
-                                               const std::optional<std::string>& memo,
-                                               const std::optional<PaymentIDs>& ids = std::nullopt);
+  std::vector<LedgerTransaction> recordPayment(
+      const Uuid& debtAccountID, const Uuid& payingAccountID, const std::optional<Money>& interest,
+      const std::optional<Money>& total, const CalendarDate& day,
+      const std::optional<std::string>& memo, const std::optional<PaymentIDs>& ids = std::nullopt);
 
   // Inside the caller's access. Rows whose accountId is not a UUID are
   // skipped; an interest category that is not a UUID reads as none.

@@ -133,6 +133,7 @@ std::vector<GalleryPage> exportPages();
 std::vector<GalleryPage> documentsPages();
 // The transaction detail loading, full, for a transfer and for a valuation.
 std::vector<GalleryPage> transactionDetailPages();
+std::vector<GalleryPage> debtsPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
 // The investments page in its states, the summary cards narrow, and the

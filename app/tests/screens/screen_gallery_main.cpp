@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::documentsPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::transactionDetailPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::debtsPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::investmentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::budgetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
