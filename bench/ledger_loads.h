@@ -1,13 +1,14 @@
 // What benchmarks add to a generated ledger, each once per ledger from a
 // seeded generator of its own: photo files, reminder plans, more categories,
 // more payees, products, people of shared expenses, payees covering a run,
-// documents.
+// documents, debts with terms.
 #pragma once
 
 #include "bench/ledger_generator.h"
 #include "core/categories/tag.h"
 #include "core/rules/rule.h"
 #include "db/records/rule_records.h"
+#include "db/repositories/sql_debt_repository.h"
 
 namespace coffer::bench {
 
@@ -604,6 +605,46 @@ inline void addDocumentLoad(Ledger& ledger) {
       AttachmentRecord::fromAttachment(attachment, now).insert(db);
     }
   });
+}
+
+// The debts that addDebtLoad adds.
+struct DebtLoadShape {
+  static constexpr int debts = 20;  // loans and cards: 10 in EUR, 6 in USD, 4 in GBP
+};
+
+// Adds 20 debt accounts owing from 500.00 to 30,000.00, each with terms
+// (1 % to 24 % a year, a payment that pays it off within a few years, the
+// interest filed under the first expense category), from a seeded
+// generator of their own. Run once per ledger.
+inline void addDebtLoad(Ledger& ledger) {
+  detail::Random random(4020);
+  std::vector<Account> added;
+  for (int i = 0; i < DebtLoadShape::debts; ++i) {
+    const CurrencyCode currency(i < 10 ? "EUR" : i < 16 ? "USD" : "GBP");
+    Account a{.id = detail::uuidFrom(random),
+              .name = "Debt " + std::to_string(i),
+              .type = i % 3 == 0 ? AccountType::creditCard : AccountType::loan,
+              .currency = currency,
+              .openingBalance = Money(-detail::uniform(random, 50000, 3000000), currency),
+              .openingDate = ledger.firstDay};
+    a.sortOrder = 2000 + i;
+    added.push_back(a);
+  }
+  std::string category;
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
+    Statement first = db.prepare(
+        "SELECT id FROM category WHERE kind = 'expense' AND parentId IS NOT NULL ORDER BY id");
+    if (first.step()) category = first.text(0);
+  });
+  SqlDebtRepository debts(*ledger.database);
+  for (const Account& a : added) {
+    const std::int64_t owed = -a.openingBalance.minorUnits;
+    debts.saveTerms(DebtTerms{a.id, detail::uniform(random, 10000, 240000),
+                              Money(owed / detail::uniform(random, 12, 60) + 1000, a.currency),
+                              detail::uniform(random, 1, 31), Uuid::parse(category)});
+  }
 }
 
 }  // namespace coffer::bench

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/model/read_result.h"
 #include "app/support/keyed_task.h"
 #include "core/accounts/account.h"
@@ -27,7 +28,6 @@ namespace coffer {
 class CofferStore;
 
 namespace kit {
-class DestructiveConfirmation;
 class Form;
 class KitLabel;
 class PillButton;

@@ -138,7 +138,7 @@ std::unordered_map<CurrencyCode, Money> typedExtras(
 std::vector<PayoffPlan::Group> debtPlans(
     const std::vector<AccountBalance>& listed, const DebtTermsByAccount& terms,
     const CurrencyCode& base, const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
-    PayoffPlan::Strategy strategy, const CalendarDate& today, const std::vector<FXRate>& rates) {
+    PayoffPlan::Strategy strategy, const CalendarDate& today, const RateTable& rates) {
   std::vector<PayoffPlan::Debt> debts;
   std::vector<CurrencyCode> currencies;
   for (const AccountBalance& balance : listed) {
@@ -152,13 +152,8 @@ std::vector<PayoffPlan::Group> debtPlans(
   if (debts.empty()) return {};
   if (std::find(currencies.begin(), currencies.end(), base) == currencies.end())
     currencies.push_back(base);
-  bool foreign = false;
-  for (const CurrencyCode& currency : currencies) foreign = foreign || currency != base;
-  // The table is built only when some debt is in another currency.
-  std::optional<RateTable> table;
-  if (foreign) table.emplace(rates, base);
-  const PayoffPlan::RateLookup lookup = [&table, today](const CurrencyCode& currency) {
-    return table ? table->rate(currency, today, kPlanRateAgeDays) : std::nullopt;
+  const PayoffPlan::RateLookup lookup = [&rates, today](const CurrencyCode& currency) {
+    return rates.rate(currency, today, kPlanRateAgeDays);
   };
   return PayoffPlan::groups(debts, base, typedExtras(currencies, extras), strategy, today, lookup);
 }

@@ -77,10 +77,11 @@ std::unordered_map<CurrencyCode, Money> typedExtras(
 // The payoff plans of the listed debts that owe something and have terms,
 // folded into `base` where the rates allow. Throws what PayoffPlan::groups
 // throws.
+// `rates` is a table towards `base`.
 std::vector<PayoffPlan::Group> debtPlans(
     const std::vector<AccountBalance>& listed, const DebtTermsByAccount& terms,
     const CurrencyCode& base, const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
-    PayoffPlan::Strategy strategy, const CalendarDate& today, const std::vector<FXRate>& rates);
+    PayoffPlan::Strategy strategy, const CalendarDate& today, const RateTable& rates);
 
 // The texts of one plan's outcome.
 struct PlanTexts {

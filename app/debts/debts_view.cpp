@@ -182,24 +182,36 @@ void DebtsView::recompute() {
   const std::vector<AccountBalance> debts = store_.sharing().debts();
   const DebtTermsByAccount terms = debtTermsByAccount(debts, terms_);
   const CalendarDate today = store_.today();
-  listed_ = listedDebts(debts, terms);
-  summaries_ = debtSummaries(listed_, terms, today);
+  // The summaries and rows depend on neither the extras nor the order: a
+  // keystroke or a new order plans again and leaves them.
+  const bool figuresHold = figuresRevision_ == store_.revision() && figuresTerms_ == terms_;
+  if (!figuresHold) {
+    figuresRevision_ = store_.revision();
+    figuresTerms_ = terms_;
+    listed_ = listedDebts(debts, terms);
+    summaries_ = debtSummaries(listed_, terms, today);
+    details_.clear();
+    lines_.clear();
+    for (const AccountBalance& balance : listed_) {
+      const auto found = terms.find(balance.account.id);
+      const std::string detail =
+          debtDetailText(balance, found == terms.end() ? nullptr : &found->second, today);
+      details_.try_emplace(balance.account.id, detail);
+      lines_.push_back({balance.account.id, balance.account.name, details_.at(balance.account.id),
+                        owedOn(balance)});
+    }
+  }
   try {
-    plans_ = debtPlans(listed_, terms, store_.baseCurrency(), extraText_, strategy_, today,
-                       store_.rates());
+    if (!rateTable_ || rateRevision_ != store_.revision() ||
+        rateTable_->base() != store_.baseCurrency()) {
+      rateTable_.emplace(store_.rates(), store_.baseCurrency());
+      rateRevision_ = store_.revision();
+    }
+    plans_ =
+        debtPlans(listed_, terms, store_.baseCurrency(), extraText_, strategy_, today, *rateTable_);
   } catch (...) {
     plans_.clear();
     store_.reportWriteFailure(std::current_exception());
-  }
-  details_.clear();
-  std::vector<DebtLine> lines;
-  for (const AccountBalance& balance : listed_) {
-    const auto found = terms.find(balance.account.id);
-    const std::string detail =
-        debtDetailText(balance, found == terms.end() ? nullptr : &found->second, today);
-    details_.try_emplace(balance.account.id, detail);
-    lines.push_back({balance.account.id, balance.account.name, details_.at(balance.account.id),
-                     owedOn(balance)});
   }
   count_->setText(QString::fromStdString(localizedInAppLanguage(
       "{count} debts", {{"count", static_cast<std::int64_t>(listed_.size())}})));
@@ -209,7 +221,7 @@ void DebtsView::recompute() {
   if (shown != State::full) return;
   showSummaries();
   showPlans();
-  list_->setLines(std::move(lines));
+  if (!figuresHold) list_->setLines(lines_);
 }
 
 void DebtsView::showStateCard(State state) {

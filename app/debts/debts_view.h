@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/debts/debt_figures.h"
+#include "app/debts/debt_rows.h"
 #include "app/model/read_result.h"
 #include "app/support/keyed_task.h"
 #include "core/debts/payoff_plan.h"
@@ -29,7 +30,6 @@ namespace coffer {
 
 class CofferStore;
 class DebtDetailView;
-class DebtList;
 class PayoffPlanPanel;
 class PlacePages;
 
@@ -95,6 +95,13 @@ class DebtsView : public QWidget {
   bool readFailed_ = false;
   std::map<CurrencyCode, std::string, CurrencyCodeOrder> extraText_;
   PayoffPlan::Strategy strategy_ = PayoffPlan::Strategy::avalanche;
+  // The app model's rates towards its base, made again for each revision.
+  std::optional<RateTable> rateTable_;
+  std::optional<std::int64_t> rateRevision_;
+  // What the summaries and rows were worked out from.
+  std::optional<std::int64_t> figuresRevision_;
+  std::vector<DebtTerms> figuresTerms_;
+  std::vector<DebtLine> lines_;
   std::vector<AccountBalance> listed_;
   std::vector<DebtSummary> summaries_;
   std::vector<PayoffPlan::Group> plans_;

@@ -129,8 +129,9 @@ TEST_F(DebtFiguresTest, PlansFoldOtherCurrenciesOnlyWithAUsableRate) {
   const std::map<CurrencyCode, std::string, CurrencyCodeOrder> extras{{CurrencyCode::eur(), "50"},
                                                                       {CurrencyCode("USD"), "zz"}};
 
-  const auto apart = debtPlans(listed, terms, CurrencyCode::eur(), extras,
-                               PayoffPlan::Strategy::avalanche, kToday, {});
+  const auto apart =
+      debtPlans(listed, terms, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche, kToday,
+                RateTable({}, CurrencyCode::eur()));
   ASSERT_EQ(apart.size(), 2u);
   EXPECT_EQ(apart[0].currency, CurrencyCode::eur());
   EXPECT_EQ(apart[1].currency, CurrencyCode("USD"));
@@ -139,15 +140,16 @@ TEST_F(DebtFiguresTest, PlansFoldOtherCurrenciesOnlyWithAUsableRate) {
   EXPECT_EQ(apart[0].plan.plan.payoffs.size(), 1u);
 
   const FXRate rate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(), 9, 1, {2026, 3, 1});
-  const auto folded = debtPlans(listed, terms, CurrencyCode::eur(), extras,
-                                PayoffPlan::Strategy::avalanche, kToday, {rate});
+  const auto folded =
+      debtPlans(listed, terms, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche, kToday,
+                RateTable({rate}, CurrencyCode::eur()));
   ASSERT_EQ(folded.size(), 1u);
   EXPECT_EQ(folded[0].converted, (std::vector<CurrencyCode>{CurrencyCode("USD")}));
   EXPECT_EQ(folded[0].plan.plan.payoffs.size(), 2u);
 
   // Nothing owed with terms: no plan at all.
   EXPECT_TRUE(debtPlans({settled}, terms, CurrencyCode::eur(), {}, PayoffPlan::Strategy::snowball,
-                        kToday, {})
+                        kToday, RateTable({}, CurrencyCode::eur()))
                   .empty());
 }
 
