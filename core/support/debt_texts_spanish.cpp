@@ -15,7 +15,6 @@ constexpr Translation kSpanishDebtTexts[] = {
      "quedan por pagar."},
     {"The terms of your debts could not be read.",
      "No se han podido leer las condiciones de tus deudas."},
-    {"What you owe", "Lo que debes"},
     {"Interest still to pay", "Intereses por pagar"},
     {"No terms yet", "Aún sin condiciones"},
     {"ends {month}", "termina en {month}"},
