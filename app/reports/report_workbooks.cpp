@@ -56,7 +56,8 @@ Spreadsheet::Sheet summarySheet(const ReportsWorkbookFigures& f) {
     }
   }
   if (f.previousSpending) {
-    sheet.rows.push_back({keyText("Spending in the period before"), Cell::money(*f.previousSpending)});
+    sheet.rows.push_back(
+        {keyText("Spending in the period before"), Cell::money(*f.previousSpending)});
   }
   return sheet;
 }
@@ -104,7 +105,8 @@ Cell medianCell(const GroupedRow& row) {
 
 Spreadsheet::Sheet productSheet(const ReportsWorkbookFigures& f) {
   Spreadsheet::Sheet sheet{localizedInAppLanguage("Products"), {}};
-  sheet.rows.push_back({keyText("Product"), keyText("Spending"), keyText("Purchases"), keyText("Usual price")});
+  sheet.rows.push_back(
+      {keyText("Product"), keyText("Spending"), keyText("Purchases"), keyText("Usual price")});
   for (const ProductSpend& row : f.products) {
     sheet.rows.push_back({Cell::text(row.product.name), Cell::money(row.row.total.value),
                           Cell::number(row.row.count()), medianCell(row.row)});

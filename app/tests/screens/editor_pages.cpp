@@ -417,18 +417,17 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
                                .lineTotal = Money(total, CurrencyCode::eur())};
       };
       PendingItemization pending;
-      pending.lines = {item(scene->groceries.id, galleryText(language, "Rice", "Arroz"), 2450),
-                       item(scene->groceries.id, galleryText(language, "Olive oil", "Aceite"), 1550),
-                       item(scene->dining.id, galleryText(language, "Coffee", "Café"), 1320)};
+      pending.lines = {
+          item(scene->groceries.id, galleryText(language, "Rice", "Arroz"), 2450),
+          item(scene->groceries.id, galleryText(language, "Olive oil", "Aceite"), 1550),
+          item(scene->dining.id, galleryText(language, "Coffee", "Café"), 1320)};
       draft->setPending(pending);
       break;
     }
   }
   TransactionEditorView* view = scene->setSheet(draft);
   if (state == SheetState::staged || state == SheetState::items) {
-    scene->afterShown([view] {
-      view->form()->ensureWidgetVisible(view->receiptPlace(), 0, 0);
-    });
+    scene->afterShown([view] { view->form()->ensureWidgetVisible(view->receiptPlace(), 0, 0); });
   }
   if (state == SheetState::problem) scene->afterShown([view] { view->attemptSave(); });
   if (state == SheetState::discard) {
