@@ -115,7 +115,11 @@ BanksView::MainAction BanksView::mainAction(const BankConnection& connection, Ti
 
 void BanksView::present(kit::SheetHost* host) {
   sheet_ = host;
-  connect(host, &QDialog::finished, this, [this] { reload(); });
+  // A closed sheet no longer holds the page while it fades and goes away.
+  connect(host, &QDialog::finished, this, [this, host] {
+    if (sheet_.data() == host) sheet_ = nullptr;
+    reload();
+  });
 }
 
 void BanksView::setUp() {
