@@ -6,6 +6,7 @@
 
 #include "app/categories/making_picker.h"
 #include "app/debts/debt_figures.h"
+#include "app/debts/debt_form_rows.h"
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
@@ -18,43 +19,6 @@
 #include "core/support/interface_texts.h"
 
 namespace coffer {
-
-namespace debt_payment {
-namespace {
-
-using kit::ColorToken;
-using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
-
-QVBoxLayout* paddedColumn(QWidget* row) {
-  auto* column = new QVBoxLayout(row);
-  column->setContentsMargins(20, 8, 20, 8);
-  column->setSpacing(4);
-  return column;
-}
-
-QWidget* titledLine(const char* key, QWidget* control) {
-  auto* line = new QWidget;
-  auto* layout = new QHBoxLayout(line);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  layout->addWidget(new KitLabel(kit::interfaceText(key), Step::body, ColorToken::ink), 1,
-                    Qt::AlignVCenter);
-  layout->addWidget(control, 0, Qt::AlignVCenter);
-  return line;
-}
-
-kit::NumberTextField* figureField(const char* key, const std::string& text) {
-  auto* field = new kit::NumberTextField(QStringLiteral("0"));
-  field->setAlignment(Qt::AlignRight);
-  field->setAccessibleName(kit::interfaceText(key));
-  field->setFixedWidth(160);
-  field->setText(QString::fromStdString(text));
-  return field;
-}
-
-}  // namespace
-}  // namespace debt_payment
 
 using kit::ColorToken;
 using kit::KitLabel;
@@ -85,11 +49,11 @@ DebtPaymentSheet::DebtPaymentSheet(CofferStore& store, Uuid debt,
   payerPicker_ = new AccountPicker(
       "Paid from", {[this] { return payer_; }, [this](std::optional<Uuid> id) { setPayer(id); }},
       payers_, {}, "Select", store_);
-  debt_payment::paddedColumn(payerRow)->addWidget(payerPicker_);
+  debt_form::paddedColumn(payerRow)->addWidget(payerPicker_);
   first->addRow(payerRow);
   auto* dateRow = new QWidget;
   dateField_ = new kit::DateField(kit::interfaceText("Date"), kit::dateFieldMoment(date_));
-  debt_payment::paddedColumn(dateRow)->addWidget(dateField_);
+  debt_form::paddedColumn(dateRow)->addWidget(dateField_);
   first->addRow(dateRow);
   connect(dateField_, &kit::DateField::selectionChanged, this,
           [this](const QDateTime& moment) { date_ = kit::dateFieldDay(moment); });
@@ -99,18 +63,17 @@ DebtPaymentSheet::DebtPaymentSheet(CofferStore& store, Uuid debt,
                                     "differ, type them: the interest goes to its category and the "
                                     "rest comes off the debt."));
   auto* interestRow = new QWidget;
-  QVBoxLayout* interestColumn = debt_payment::paddedColumn(interestRow);
+  QVBoxLayout* interestColumn = debt_form::paddedColumn(interestRow);
   interest_ =
-      debt_payment::figureField("Interest", next ? prefilledAmount(next->interest) : std::string());
-  interestColumn->addWidget(debt_payment::titledLine("Interest", interest_));
+      debt_form::figureField("Interest", next ? prefilledAmount(next->interest) : std::string());
+  interestColumn->addWidget(debt_form::titledLine("Interest", interest_));
   interestNote_ = new kit::MissingNote<Field>(Field::interest);
   interestColumn->addWidget(interestNote_);
   second->addRow(interestRow);
   auto* totalRow = new QWidget;
-  QVBoxLayout* totalColumn = debt_payment::paddedColumn(totalRow);
-  total_ =
-      debt_payment::figureField("Payment", next ? prefilledAmount(next->payment) : std::string());
-  totalColumn->addWidget(debt_payment::titledLine("Payment", total_));
+  QVBoxLayout* totalColumn = debt_form::paddedColumn(totalRow);
+  total_ = debt_form::figureField("Payment", next ? prefilledAmount(next->payment) : std::string());
+  totalColumn->addWidget(debt_form::titledLine("Payment", total_));
   totalNote_ = new kit::MissingNote<Field>(Field::total);
   totalColumn->addWidget(totalNote_);
   second->addRow(totalRow);

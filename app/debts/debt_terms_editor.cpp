@@ -7,6 +7,7 @@
 
 #include "app/categories/category_menu.h"
 #include "app/debts/debt_figures.h"
+#include "app/debts/debt_form_rows.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -24,37 +25,6 @@ namespace coffer {
 
 namespace debt_terms {
 namespace {
-
-using kit::ColorToken;
-using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
-
-QVBoxLayout* paddedColumn(QWidget* row) {
-  auto* column = new QVBoxLayout(row);
-  column->setContentsMargins(20, 8, 20, 8);
-  column->setSpacing(4);
-  return column;
-}
-
-QWidget* titledLine(const char* key, QWidget* control) {
-  auto* line = new QWidget;
-  auto* layout = new QHBoxLayout(line);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  layout->addWidget(new KitLabel(kit::interfaceText(key), Step::body, ColorToken::ink), 1,
-                    Qt::AlignVCenter);
-  layout->addWidget(control, 0, Qt::AlignVCenter);
-  return line;
-}
-
-kit::NumberTextField* figureField(const char* key, const std::string& text) {
-  auto* field = new kit::NumberTextField(QStringLiteral("0"));
-  field->setAlignment(Qt::AlignRight);
-  field->setAccessibleName(kit::interfaceText(key));
-  field->setFixedWidth(160);
-  field->setText(QString::fromStdString(text));
-  return field;
-}
 
 std::vector<Category> expenseCategories(const std::vector<Category>& categories) {
   std::vector<Category> expenses;
@@ -84,20 +54,20 @@ DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
       QString(), kit::interfaceText("As your bank shows them: the nominal yearly rate and the "
                                     "payment with its interest."));
   auto* rateRow = new QWidget;
-  QVBoxLayout* rateColumn = debt_terms::paddedColumn(rateRow);
-  rate_ = debt_terms::figureField(
+  QVBoxLayout* rateColumn = debt_form::paddedColumn(rateRow);
+  rate_ = debt_form::figureField(
       "Yearly interest (%)",
       terms ? DebtTerms::rateText(terms->annualRate, separator) : std::string());
-  rateColumn->addWidget(debt_terms::titledLine("Yearly interest (%)", rate_));
+  rateColumn->addWidget(debt_form::titledLine("Yearly interest (%)", rate_));
   rateNote_ = new kit::MissingNote<Field>(Field::rate);
   rateColumn->addWidget(rateNote_);
   first->addRow(rateRow);
 
   auto* paymentRow = new QWidget;
-  QVBoxLayout* paymentColumn = debt_terms::paddedColumn(paymentRow);
-  payment_ = debt_terms::figureField(
-      "Monthly payment", terms ? prefilledAmount(terms->monthlyPayment) : std::string());
-  paymentColumn->addWidget(debt_terms::titledLine("Monthly payment", payment_));
+  QVBoxLayout* paymentColumn = debt_form::paddedColumn(paymentRow);
+  payment_ = debt_form::figureField("Monthly payment",
+                                    terms ? prefilledAmount(terms->monthlyPayment) : std::string());
+  paymentColumn->addWidget(debt_form::titledLine("Monthly payment", payment_));
   paymentNote_ = new kit::MissingNote<Field>(Field::payment);
   paymentColumn->addWidget(paymentNote_);
   first->addRow(paymentRow);
@@ -108,17 +78,17 @@ DebtTermsEditor::DebtTermsEditor(CofferStore& store, Account account,
       QStringLiteral("Paid on day"), {[this] { return day_; }, [this](int day) { setDay(day); }},
       days, [](const int& day) { return QString::number(day); }, nullptr, true);
   auto* dayRow = new QWidget;
-  debt_terms::paddedColumn(dayRow)->addWidget(dayMenu_);
+  debt_form::paddedColumn(dayRow)->addWidget(dayMenu_);
   first->addRow(dayRow);
 
   kit::FormSection* second = form_->addSection();
   auto* categoryRow = new QWidget;
-  QVBoxLayout* categoryColumn = debt_terms::paddedColumn(categoryRow);
+  QVBoxLayout* categoryColumn = debt_form::paddedColumn(categoryRow);
   category_ = new CategoryMenu(
       {[this] { return categoryID_; }, [this](std::optional<Uuid> id) { setCategoryID(id); }},
       debt_terms::expenseCategories(store_.categories()), store_.mostUsedCategoryIDs(),
       std::string("Select"), CategoryKind::expense, &store_);
-  categoryColumn->addWidget(debt_terms::titledLine("Interest filed under", category_));
+  categoryColumn->addWidget(debt_form::titledLine("Interest filed under", category_));
   categoryNote_ = new kit::MissingNote<Field>(Field::category);
   categoryColumn->addWidget(categoryNote_);
   second->addRow(categoryRow);
