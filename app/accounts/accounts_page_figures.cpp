@@ -81,8 +81,8 @@ std::vector<AccountBalance> shownBalances(const AccountKindFilter& kind,
 
 std::string accountsSummaryLine(const std::vector<AccountBalance>& active,
                                 const std::unordered_map<Uuid, CalendarDate>& reconciled) {
-  std::vector<std::string> parts{
-      says("{count} accounts", {{"count", static_cast<std::int64_t>(active.size())}})};
+  std::vector<std::string> parts{says("{count, plural, one {# account} other {# accounts}}",
+                                      {{"count", static_cast<std::int64_t>(active.size())}})};
   std::set<std::string> currencies;
   for (const AccountBalance& balance : active) currencies.insert(balance.current.currency.code());
   if (currencies.size() > 1)

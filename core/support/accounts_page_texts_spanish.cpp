@@ -20,7 +20,6 @@ constexpr Translation kSpanishAccountsPageTexts[] = {
     {"What you have", "Lo que tienes"},
     {"What you owe", "Lo que debes"},
     {"In other currencies", "En otras monedas"},
-    {"{count} accounts", "{count} cuentas"},
     {"{count} currencies", "{count} monedas"},
     {"reconciled to {date}", "conciliado hasta el {date}"},
     {"Archived ones", "Archivadas"},

@@ -66,6 +66,7 @@ TEST_F(AccountsPageFigures,
                                                    {dollars.account.id, {2026, 4, 30}}}),
             "2 accounts · 2 currencies · reconciled to 3 May");
   EXPECT_EQ(accountsSummaryLine({}, {}), "0 accounts");
+  EXPECT_EQ(accountsSummaryLine({euros}, {}), "1 account");
 }
 
 TEST_F(AccountsPageFigures, CardLinesFollowTheCreditLimit) {
