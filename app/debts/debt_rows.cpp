@@ -1,8 +1,6 @@
 #include "app/debts/debt_rows.h"
 
 #include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -143,7 +141,7 @@ void DebtRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 DebtList::DebtList(std::function<void(const Uuid&)> open, QWidget* parent)
-    : QListView(parent),
+    : kit::TileList(parent),
       model_(new DebtRowsModel(this)),
       delegate_(new DebtRowDelegate(this)),
       open_(std::move(open)) {
@@ -197,44 +195,13 @@ bool DebtList::event(QEvent* event) {
   return QListView::event(event);
 }
 
+QRect DebtList::tileRect(const QRect& rowRect, int row) const {
+  return DebtRowDelegate::tileRect(rowRect, row);
+}
+
 void DebtList::openAt(const QModelIndex& index) {
   if (!index.isValid() || !open_) return;
   open_(model_->lines()[static_cast<std::size_t>(index.row())].id);
-}
-
-void DebtList::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  QModelIndex index = indexAt(at);
-  // The gap above a row belongs to no row.
-  if (index.isValid() && !DebtRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
-    index = QModelIndex();
-  pressed_ = index;
-  if (index.isValid()) setCurrentIndex(index);
-  viewport()->update();
-  event->accept();
-}
-
-void DebtList::mouseReleaseEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  const QModelIndex pressed = pressed_;
-  pressed_ = QPersistentModelIndex();
-  viewport()->update();
-  event->accept();
-  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
-  openAt(index);
-}
-
-void DebtList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void DebtList::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && currentIndex().isValid() &&
-      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-       event->key() == Qt::Key_Space)) {
-    openAt(currentIndex());
-    return;
-  }
-  QListView::keyPressEvent(event);
 }
 
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/kit/keyed_list_model.h"
+#include "app/kit/tile_list.h"
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 
@@ -73,32 +74,28 @@ class DebtRowDelegate : public QStyledItemDelegate {
 
 // Clicking a row, or Return, Enter or Space on the current row, opens the
 // debt; the arrows move between rows.
-class DebtList : public QListView {
+class DebtList : public kit::TileList {
   Q_OBJECT
 
  public:
   explicit DebtList(std::function<void(const Uuid&)> open, QWidget* parent = nullptr);
 
+  void openAt(const QModelIndex& index) override;
+
   void setLines(std::vector<DebtLine> lines);
   DebtRowsModel& rows() const noexcept { return *model_; }
-  QModelIndex pressedIndex() const { return pressed_; }
-  void openAt(const QModelIndex& index);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   DebtRowsModel* model_;
   DebtRowDelegate* delegate_;
   std::function<void(const Uuid&)> open_;
-  QPersistentModelIndex pressed_;
 };
 
 }  // namespace coffer

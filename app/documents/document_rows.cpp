@@ -2,9 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -274,7 +272,7 @@ void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 DocumentList::DocumentList(std::function<void(const Uuid&)> open,
                            std::function<void(const Uuid&)> edit, QWidget* parent)
-    : QListView(parent),
+    : kit::TileList(parent),
       model_(new DocumentRowsModel(this)),
       delegate_(new DocumentRowDelegate(this)),
       open_(std::move(open)),
@@ -335,6 +333,10 @@ const Uuid* DocumentList::idAt(const QModelIndex& index) const {
   return &model_->entries()[static_cast<std::size_t>(index.row())].id();
 }
 
+QRect DocumentList::tileRect(const QRect& rowRect, int row) const {
+  return DocumentRowDelegate::tileRect(rowRect, row);
+}
+
 void DocumentList::openAt(const QModelIndex& index) {
   const Uuid* id = idAt(index);
   if (id != nullptr && open_) open_(Uuid(*id));
@@ -343,42 +345,6 @@ void DocumentList::openAt(const QModelIndex& index) {
 void DocumentList::editAt(const QModelIndex& index) {
   const Uuid* id = idAt(index);
   if (id != nullptr && edit_) edit_(Uuid(*id));
-}
-
-void DocumentList::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  QModelIndex index = indexAt(at);
-  // The gap above a row belongs to no row.
-  if (index.isValid() &&
-      !DocumentRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
-    index = QModelIndex();
-  pressed_ = index;
-  if (index.isValid()) setCurrentIndex(index);
-  viewport()->update();
-  event->accept();
-}
-
-void DocumentList::mouseReleaseEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  const QModelIndex pressed = pressed_;
-  pressed_ = QPersistentModelIndex();
-  viewport()->update();
-  event->accept();
-  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
-  openAt(index);
-}
-
-void DocumentList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void DocumentList::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && currentIndex().isValid() &&
-      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-       event->key() == Qt::Key_Space)) {
-    openAt(currentIndex());
-    return;
-  }
-  QListView::keyPressEvent(event);
 }
 
 void DocumentList::contextMenuEvent(QContextMenuEvent* event) {

@@ -17,6 +17,7 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/keyed_list_model.h"
+#include "app/kit/tile_list.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
 #include "core/receipts/document_entry.h"
@@ -112,16 +113,17 @@ class DocumentRowDelegate : public QStyledItemDelegate {
 
 // One section's rows. A click, or Return, Enter or Space on the current row,
 // opens the row's file; its context menu (also from the menu key) edits it.
-class DocumentList : public QListView {
+class DocumentList : public kit::TileList {
   Q_OBJECT
 
  public:
   DocumentList(std::function<void(const Uuid&)> open, std::function<void(const Uuid&)> edit,
                QWidget* parent = nullptr);
 
+  void openAt(const QModelIndex& index) override;
+
   DocumentRowsModel& rows() const noexcept { return *model_; }
   void setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today);
-  QModelIndex pressedIndex() const { return pressed_; }
   // The context menu's one entry ("Edit") for a row, as its title and action.
   void editAt(const QModelIndex& index);
 
@@ -129,22 +131,17 @@ class DocumentList : public QListView {
   QSize minimumSizeHint() const override;
 
  protected:
+  QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void openAt(const QModelIndex& index);
   const Uuid* idAt(const QModelIndex& index) const;
 
   DocumentRowsModel* model_;
   DocumentRowDelegate* delegate_;
   std::function<void(const Uuid&)> open_;
   std::function<void(const Uuid&)> edit_;
-  QPersistentModelIndex pressed_;
 };
 
 }  // namespace coffer

@@ -1,8 +1,6 @@
 #include "app/investments/holding_row.h"
 
 #include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -211,7 +209,7 @@ void HoldingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 HoldingList::HoldingList(std::function<void(const std::string&)> open, QWidget* parent)
-    : QListView(parent),
+    : kit::TileList(parent),
       model_(new HoldingRowsModel(this)),
       delegate_(new HoldingRowDelegate(this)),
       open_(std::move(open)) {
@@ -264,44 +262,13 @@ bool HoldingList::event(QEvent* event) {
   return QListView::event(event);
 }
 
+QRect HoldingList::tileRect(const QRect& rowRect, int row) const {
+  return HoldingRowDelegate::tileRect(rowRect, row);
+}
+
 void HoldingList::openAt(const QModelIndex& index) {
   if (!index.isValid() || !open_) return;
   open_(model_->holdings()[static_cast<std::size_t>(index.row())].id());
-}
-
-void HoldingList::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  QModelIndex index = indexAt(at);
-  // The gap above a row belongs to no row.
-  if (index.isValid() && !HoldingRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
-    index = QModelIndex();
-  pressed_ = index;
-  if (index.isValid()) setCurrentIndex(index);
-  viewport()->update();
-  event->accept();
-}
-
-void HoldingList::mouseReleaseEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  const QModelIndex pressed = pressed_;
-  pressed_ = QPersistentModelIndex();
-  viewport()->update();
-  event->accept();
-  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
-  openAt(index);
-}
-
-void HoldingList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void HoldingList::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && currentIndex().isValid() &&
-      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-       event->key() == Qt::Key_Space)) {
-    openAt(currentIndex());
-    return;
-  }
-  QListView::keyPressEvent(event);
 }
 
 }  // namespace coffer

@@ -15,6 +15,7 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/keyed_list_model.h"
+#include "app/kit/tile_list.h"
 #include "core/investments/portfolio.h"
 
 namespace coffer {
@@ -94,33 +95,28 @@ class HoldingRowDelegate : public QStyledItemDelegate {
 
 // Clicking a row, or Return, Enter or Space on the current row, opens the
 // holding; the arrows move between rows.
-class HoldingList : public QListView {
+class HoldingList : public kit::TileList {
   Q_OBJECT
 
  public:
   explicit HoldingList(std::function<void(const std::string&)> open, QWidget* parent = nullptr);
 
+  void openAt(const QModelIndex& index) override;
+
   void setHoldings(std::vector<Holding> holdings);
   HoldingRowsModel& rows() const noexcept { return *model_; }
-  QModelIndex pressedIndex() const { return pressed_; }
-  // Opens the holding of a row, as a click does.
-  void openAt(const QModelIndex& index);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   HoldingRowsModel* model_;
   HoldingRowDelegate* delegate_;
   std::function<void(const std::string&)> open_;
-  QPersistentModelIndex pressed_;
 };
 
 }  // namespace coffer

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -268,7 +267,7 @@ void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 SharedPeopleList::SharedPeopleList(std::function<void(const Uuid&)> open, QWidget* parent)
-    : QListView(parent),
+    : kit::TileList(parent),
       model_(new SharedPeopleModel(this)),
       delegate_(new PersonRowDelegate(this)),
       open_(std::move(open)) {
@@ -322,46 +321,14 @@ bool SharedPeopleList::event(QEvent* event) {
   return QListView::event(event);
 }
 
+QRect SharedPeopleList::tileRect(const QRect& rowRect, int row) const {
+  return PersonRowDelegate::tileRect(rowRect, row);
+}
+
 void SharedPeopleList::openAt(const QModelIndex& index) {
   if (!index.isValid() || !open_) return;
   const Uuid id = model_->lines()[static_cast<std::size_t>(index.row())].id;
   open_(id);
-}
-
-void SharedPeopleList::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  QModelIndex index = indexAt(at);
-  // The gap above a row belongs to no row.
-  if (index.isValid() && !PersonRowDelegate::tileRect(visualRect(index), index.row()).contains(at))
-    index = QModelIndex();
-  pressed_ = index;
-  if (index.isValid()) setCurrentIndex(index);
-  viewport()->update();
-  event->accept();
-}
-
-void SharedPeopleList::mouseReleaseEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
-  const QModelIndex index = indexAt(at);
-  const QModelIndex pressed = pressed_;
-  pressed_ = QPersistentModelIndex();
-  viewport()->update();
-  event->accept();
-  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
-  openAt(index);
-}
-
-void SharedPeopleList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void SharedPeopleList::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && currentIndex().isValid() &&
-      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-       event->key() == Qt::Key_Space)) {
-    openAt(currentIndex());
-    return;
-  }
-  QListView::keyPressEvent(event);
 }
 
 }  // namespace coffer

@@ -13,6 +13,7 @@
 
 #include "app/kit/card.h"
 #include "app/kit/keyed_list_model.h"
+#include "app/kit/tile_list.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/shared_balance_texts.h"
 
@@ -109,34 +110,28 @@ class PersonRowDelegate : public QStyledItemDelegate {
 // The list of people, as tall as its rows (the page scrolls, not the list).
 // Clicking a row, or Return, Enter or Space on the current row, opens the
 // person; the arrows move between rows.
-class SharedPeopleList : public QListView {
+class SharedPeopleList : public kit::TileList {
   Q_OBJECT
 
  public:
   explicit SharedPeopleList(std::function<void(const Uuid&)> open, QWidget* parent = nullptr);
 
+  void openAt(const QModelIndex& index) override;
+
   void setPeople(const std::vector<StoreSharing::SharedPerson>& people);
   SharedPeopleModel& people() const noexcept { return *model_; }
-  // The row under a press, dimmed while held; invalid otherwise.
-  QModelIndex pressedIndex() const { return pressed_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
  protected:
+  QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void openAt(const QModelIndex& index);
-
   SharedPeopleModel* model_;
   PersonRowDelegate* delegate_;
   std::function<void(const Uuid&)> open_;
-  QPersistentModelIndex pressed_;
 };
 
 }  // namespace coffer

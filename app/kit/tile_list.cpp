@@ -1,0 +1,44 @@
+#include "app/kit/tile_list.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace coffer::kit {
+
+TileList::TileList(QWidget* parent) : QListView(parent) {}
+
+void TileList::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  QModelIndex index = indexAt(at);
+  if (index.isValid() && !tileRect(visualRect(index), index.row()).contains(at))
+    index = QModelIndex();
+  pressed_ = index;
+  if (index.isValid()) setCurrentIndex(index);
+  viewport()->update();
+  event->accept();
+}
+
+void TileList::mouseReleaseEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const QModelIndex pressed = pressed_;
+  pressed_ = QPersistentModelIndex();
+  viewport()->update();
+  event->accept();
+  if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed) return;
+  openAt(index);
+}
+
+void TileList::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TileList::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && currentIndex().isValid() &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_Space)) {
+    openAt(currentIndex());
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+}  // namespace coffer::kit

@@ -1,0 +1,40 @@
+// A list view of painted tile rows that opens a row: a click on a row's
+// tile, or Return, Enter or Space on the current row; the arrows move
+// between rows. The gap above a tile belongs to no row.
+#pragma once
+
+#include <QListView>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QRect>
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace coffer::kit {
+
+class TileList : public QListView {
+  Q_OBJECT
+
+ public:
+  // The row under a press, dimmed while held; invalid otherwise.
+  QModelIndex pressedIndex() const { return pressed_; }
+  // Opens the row at `index`, as a click does; nothing for an invalid one.
+  virtual void openAt(const QModelIndex& index) = 0;
+
+ protected:
+  explicit TileList(QWidget* parent = nullptr);
+
+  // Where the tile of `row` stands in its visual rect.
+  virtual QRect tileRect(const QRect& rowRect, int row) const = 0;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPersistentModelIndex pressed_;
+};
+
+}  // namespace coffer::kit
