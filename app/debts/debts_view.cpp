@@ -16,6 +16,7 @@
 #include "app/kit/card.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/place_page.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/type_ramp.h"
@@ -69,17 +70,10 @@ DebtsView::DebtsView(CofferStore& store, QWidget* parent)
       load_(QtFuture::makeReadyFuture()),
       task_([this](const std::int64_t&, RunTicket ticket) { read(ticket); }) {
   setObjectName(QStringLiteral("debtsView"));
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const kit::PlacePage place = kit::placePage(*this, QStringLiteral("debtsPage"));
+  scroll_ = place.scroll;
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("debtsPage"));
-  page->setAutoFillBackground(false);
-  auto* blocks = new QVBoxLayout(page);
-  blocks->setContentsMargins(32, 8, 32, 32);
-  blocks->setSpacing(24);
+  QVBoxLayout* blocks = place.column;
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
@@ -109,11 +103,6 @@ DebtsView::DebtsView(CofferStore& store, QWidget* parent)
   fullColumn->addWidget(new kit::Card(listContent));
   body_->addWidget(full_);
   blocks->addStretch(1);
-  scroll_->setWidget(page);
-  scroll_->viewport()->setAutoFillBackground(false);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll_);
 
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
     if (change != SessionChange::revision) return;

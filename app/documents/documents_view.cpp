@@ -13,6 +13,7 @@
 #include "app/kit/card.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/place_page.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/type_ramp.h"
@@ -62,16 +63,9 @@ DocumentsView::DocumentsView(CofferStore& store, QWidget* parent)
       load_(QtFuture::makeReadyFuture()),
       task_([this](const std::int64_t&, RunTicket ticket) { read(ticket); }) {
   setObjectName(QStringLiteral("documentsView"));
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("documentsPage"));
-  page->setAutoFillBackground(false);
-  auto* blocks = new QVBoxLayout(page);
-  blocks->setContentsMargins(32, 8, 32, 32);
-  blocks->setSpacing(24);
+  const kit::PlacePage place = kit::placePage(*this, QStringLiteral("documentsPage"));
+  scroll_ = place.scroll;
+  QVBoxLayout* blocks = place.column;
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
@@ -106,11 +100,6 @@ DocumentsView::DocumentsView(CofferStore& store, QWidget* parent)
   fullColumn->addWidget(allSection_);
   body_->addWidget(full_);
   blocks->addStretch(1);
-  scroll_->setWidget(page);
-  scroll_->viewport()->setAutoFillBackground(false);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll_);
   setTabOrder(search_, soonList_);
   setTabOrder(soonList_, allList_);
 

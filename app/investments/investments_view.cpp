@@ -17,6 +17,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/place_page.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
@@ -116,16 +117,9 @@ InvestmentsView::InvestmentsView(CofferStore& store, QWidget* parent)
       load_(QtFuture::makeReadyFuture()),
       loadTask_([this](const std::int64_t&, RunTicket ticket) { loadData(std::move(ticket)); }) {
   setObjectName(QStringLiteral("investmentsView"));
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("investmentsPage"));
-  page->setAutoFillBackground(false);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(32, 8, 32, 32);
-  column->setSpacing(24);
+  const kit::PlacePage place = kit::placePage(*this, QStringLiteral("investmentsPage"));
+  scroll_ = place.scroll;
+  QVBoxLayout* column = place.column;
 
   auto* heading = new QHBoxLayout;
   heading->setSpacing(16);
@@ -171,12 +165,6 @@ InvestmentsView::InvestmentsView(CofferStore& store, QWidget* parent)
   blocks->addLayout(groupColumn_);
   body_->addWidget(full_);
   column->addStretch(1);
-  scroll_->setWidget(page);
-  scroll_->viewport()->setAutoFillBackground(false);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll_);
 
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
     if (change == SessionChange::revision && isVisible()) loadTask_.update(store_.revision());

@@ -14,6 +14,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/place_page.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -131,16 +132,9 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
       groupsLoad_(QtFuture::makeReadyFuture()),
       groupsTask_([this](const std::int64_t&, RunTicket ticket) { loadGroups(ticket); }) {
   setObjectName(QStringLiteral("sharedExpensesView"));
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("sharedExpensesPage"));
-  page->setAutoFillBackground(false);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(32, 8, 32, 32);
-  column->setSpacing(24);
+  const kit::PlacePage place = kit::placePage(*this, QStringLiteral("sharedExpensesPage"));
+  scroll_ = place.scroll;
+  QVBoxLayout* column = place.column;
 
   auto* header = new QVBoxLayout;
   header->setSpacing(8);
@@ -175,12 +169,6 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
   blocks->addWidget(buildActions());
   body_->addWidget(full_);
   column->addStretch(1);
-  scroll_->setWidget(page);
-  scroll_->viewport()->setAutoFillBackground(false);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll_);
 
   auto* expenseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
   connect(expenseKey, &QShortcut::activated, this, [this] {
