@@ -162,9 +162,14 @@ BENCHMARK(BM_PlanAndCommit10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the payees a round made.
 //
 // Measured (the -O1 build of scripts/build, shared machine with other builds
-// running; mean of 3 rounds): 2.98 s a round, 2,000 payees made. The
-// import's row writes with their triggers are where the time goes
-// (BM_StatementImport20kSteps times them step by step).
+// running; mean of 3 rounds): 2.84 to 2.98 s a round, 2,000 payees made,
+// with the writer's cache of 2 MB spilling the batches' pages and each made
+// payee looked up by a scan of the payees (0.13 s in the first round, 0.5 s
+// in the third as the rounds' payees stay). With the import's write holding
+// its pages in the cache (BulkPageCache) and the payees looked up in memory:
+// 1.56 s a round (load 7): the transactions' and entries' inserts 0.55 s,
+// the kept totals' catch-up 0.22 s, the items, tags and references 0.1 s,
+// the commit 0.15 s.
 void BM_Commit20kWith2000NewPayees(benchmark::State& state) {
   bench::Ledger& ledger = bench::sharedLedger();
   const Account& account = ledger.accounts.front();

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
 
+#include "db/access/bulk_page_cache.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
@@ -134,6 +136,9 @@ class ImportRows {
 constexpr std::size_t kAtOnceLeast = 256;
 // The rows a batch gathers in memory before they go in.
 constexpr std::size_t kBatchMost = 1024;
+// What a transaction with its entries, item, reference and derived rows adds
+// to the file, about.
+constexpr std::int64_t kBytesPerTransaction = 2048;
 
 constexpr const char* kCategoryStored = "SELECT 1 FROM category WHERE id = ?1";
 constexpr const char* kPayeeStored = "SELECT 1 FROM payee WHERE id = ?1";
@@ -263,6 +268,9 @@ Uuid SqlStatementImportRepository::recordImport(
 
   db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
   ImportRows rows(db, tagNames, bankReferences, importText, accountText, at);
+  std::optional<BulkPageCache> cache;
+  if (transactions.size() >= kAtOnceLeast)
+    cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(transactions.size()));
   if (transactions.size() >= kAtOnceLeast && goesInPlainly(db, transactions) &&
       PlainInserts(db, rows).write(transactions))
     return importID;

@@ -1,6 +1,9 @@
 #include "services/importexport/statement_commit.h"
 
+#include <string_view>
+
 #include "core/dates/timestamp.h"
+#include "core/support/unicode_text.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/repositories/sql_payee_repository.h"
 #include "db/repositories/sql_rule_repository.h"
@@ -8,6 +11,19 @@
 #include "db/repositories/sql_suggestion_repository.h"
 
 namespace coffer::StatementCommit {
+
+namespace {
+
+// A name with the letters A to Z in either case alike, as the name column's
+// NOCASE compares.
+std::string nameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+}  // namespace
 
 PayeeMatcher matcher(const AppDatabase& database) {
   SqlPayeeRepository payees(database);
@@ -46,14 +62,26 @@ Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accoun
 
   return database.writer().write([&](Connection& db) {
     // In the proposals' order, so that of texts differing only in letter
-    // case the first one names the payee the others then find.
+    // case the first one names the payee the others then find. The live
+    // payees are looked up in memory: the name column's index does not
+    // serve a lookup ignoring case.
+    std::unordered_map<std::string, Payee> named;
+    bool read = false;
     std::unordered_map<std::string, Uuid> created;
     for (const StatementPayeeProposal& proposal : proposals) {
       if (!std::holds_alternative<StatementPayeeDecision::Create>(final.at(proposal.rawText).value))
         continue;
-      Payee payee = SqlPayeeRepository::payeeNamed(db, proposal.rawText)
-                        .value_or(Payee{Uuid::timeOrdered(), proposal.rawText, std::nullopt});
+      if (!read)
+        for (Payee& payee : SqlPayeeRepository::livePayees(db))
+          named.try_emplace(nameKey(payee.name), std::move(payee));
+      read = true;
+      const std::string key = nameKey(text::trimmed(proposal.rawText));
+      auto found = named.find(key);
+      Payee payee = found != named.end() && !key.empty()
+                        ? found->second
+                        : Payee{Uuid::timeOrdered(), proposal.rawText, std::nullopt};
       SqlPayeeRepository::savePayee(db, payee);
+      if (!key.empty()) named.insert_or_assign(key, payee);
       created.emplace(proposal.rawText, payee.id);
     }
     const std::unordered_map<std::string, Uuid> payeeIDs =
