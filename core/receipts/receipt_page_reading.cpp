@@ -27,6 +27,8 @@ Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode
   return q;
 }
 
+bool mayBeTurned(const Quality& asItLies) { return !asItLies.addsUp && !asItLies.hasTotal; }
+
 std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess) {
   const int quarters = ((guess.quarters % 4) + 4) % 4;
   if (quarters == 0 || upright.addsUp) return std::nullopt;

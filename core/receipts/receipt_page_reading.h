@@ -45,6 +45,11 @@ Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode
 // when the turned reading is no better.
 inline constexpr double sureTurnConfidence = 6.0;
 
+// Whether a page read as it lies may stand turned: its reading does not add
+// up and found no total. A turned page reads as noise; one that shows its
+// total stands upright, whatever else it lost.
+bool mayBeTurned(const Quality& asItLies);
+
 // The turn to read as well: the guessed one, when the upright reading does
 // not add up; nothing for a page read well upright or no turn guessed.
 std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess);

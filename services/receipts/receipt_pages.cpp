@@ -98,41 +98,74 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   }
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
-  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed()) {
-    if (!detectionAsked) tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
-    if (guess)
-      if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, *guess)) {
-        ReceiptPageReading::Quality best = upright;
-        std::vector<RecognizedTextLine> turned;
-        bool turnedRead = atGuess.has_value();
-        if (turnedRead)
-          turned = std::move(*atGuess);
-        else
-          turnedRead = !time.passed() && tried("turned page reading", [&] {
-            turned = recognizer.recognize(picture, *turn, Alternatives::none);
-          });
-        const ReceiptPageReading::Quality turnedQuality =
-            ReceiptPageReading::quality(turned, currency);
-        if (turnedRead && ReceiptPageReading::prefersTurned(upright, turnedQuality, *guess)) {
-          reading.lines = std::move(turned);
-          reading.quarterTurns = *turn;
-          best = turnedQuality;
-        }
-        // A wrong guess of a quarter: the other quarter stands only when it
-        // reads better than both.
-        const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
-        if (other && !(turnedRead && turnedQuality.addsUp) && !time.passed()) {
-          std::vector<RecognizedTextLine> otherLines;
-          if (tried("turned page reading",
-                    [&] {
-                      otherLines = recognizer.recognize(picture, *other, Alternatives::none);
-                    }) &&
-              best < ReceiptPageReading::quality(otherLines, currency)) {
-            reading.lines = std::move(otherLines);
-            reading.quarterTurns = *other;
+  // A page that shows its total stands as it lies; only one that lies
+  // across has had its turn asked about already.
+  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed() &&
+      (atGuess || ReceiptPageReading::mayBeTurned(upright))) {
+    // A page standing on its head is read so before the detection is asked,
+    // which costs as much as a reading; it stands when it adds up.
+    std::optional<std::vector<RecognizedTextLine>> headDown;
+    if (!detectionAsked) {
+      std::vector<RecognizedTextLine> turned;
+      if (tried("turned page reading",
+                [&] { turned = recognizer.recognize(picture, 2, Alternatives::none); }))
+        headDown = std::move(turned);
+    }
+    if (headDown && ReceiptPageReading::quality(*headDown, currency).addsUp) {
+      reading.lines = std::move(*headDown);
+      reading.quarterTurns = 2;
+    } else {
+      if (!detectionAsked && !time.passed())
+        tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
+      ReceiptPageReading::Quality best = upright;
+      if (guess)
+        if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, *guess)) {
+          std::vector<RecognizedTextLine> turned;
+          bool turnedRead = false;
+          if (atGuess) {
+            turned = std::move(*atGuess);
+            turnedRead = true;
+          } else if (*turn == 2 && headDown) {
+            turned = std::move(*headDown);
+            headDown.reset();
+            turnedRead = true;
+          } else {
+            turnedRead = !time.passed() && tried("turned page reading", [&] {
+              turned = recognizer.recognize(picture, *turn, Alternatives::none);
+            });
+          }
+          const ReceiptPageReading::Quality turnedQuality =
+              ReceiptPageReading::quality(turned, currency);
+          if (turnedRead && ReceiptPageReading::prefersTurned(upright, turnedQuality, *guess)) {
+            reading.lines = std::move(turned);
+            reading.quarterTurns = *turn;
+            best = turnedQuality;
+          }
+          // A wrong guess of a quarter: the other quarter stands only when it
+          // reads better than both.
+          const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
+          if (other && !(turnedRead && turnedQuality.addsUp) && !time.passed()) {
+            std::vector<RecognizedTextLine> otherLines;
+            if (tried("turned page reading", [&] {
+                  otherLines = recognizer.recognize(picture, *other, Alternatives::none);
+                })) {
+              const ReceiptPageReading::Quality otherQuality =
+                  ReceiptPageReading::quality(otherLines, currency);
+              if (best < otherQuality) {
+                reading.lines = std::move(otherLines);
+                reading.quarterTurns = *other;
+                best = otherQuality;
+              }
+            }
           }
         }
+      // The head-down reading that no guess asked for stands only when it
+      // reads better than the rest.
+      if (headDown && best < ReceiptPageReading::quality(*headDown, currency)) {
+        reading.lines = std::move(*headDown);
+        reading.quarterTurns = 2;
       }
+    }
   }
 
   // A page that reads as noise may be print of separate dots: it is read

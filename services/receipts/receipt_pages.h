@@ -2,10 +2,11 @@
 // receipt model decides (core/receipts/receipt_page_reading.h): a picture
 // lying across is read first at the quarter turn the orientation detection
 // guesses, which stands when it adds up; otherwise the page is read as it
-// lies first, read turned as well only when that reading does not add up
-// and the orientation detection guesses a turn, and the turned reading
-// stands only when it reads better; a guessed quarter that does not
-// add up either has the other quarter read too; a reading that reads as
+// lies first; a reading that neither adds up nor shows a total is read
+// head down, which stands when it adds up, and else read turned as the
+// orientation detection guesses, and the turned reading stands only when it
+// reads better; a guessed quarter that does not add up either has the
+// other quarter read too; a reading that reads as
 // noise is read again with its strokes thickened (dot-matrix print), which
 // stands when it reads better; a reading that still does not add up is read
 // again with its lines' other readings, then the rows that lost their price

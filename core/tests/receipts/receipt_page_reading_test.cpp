@@ -52,6 +52,10 @@ TEST(ReceiptPageReading, TurnsToTryAreQuartersOfAPageThatDoesNotAddUp) {
   EXPECT_EQ(ReceiptPageReading::turnToTry(poor, {-1, 0.5}), 3);
   EXPECT_EQ(ReceiptPageReading::turnToTry(poor, {4, 9.0}), std::nullopt);
   EXPECT_EQ(ReceiptPageReading::turnToTry({true, true, 9, 900}, {2, 20.0}), std::nullopt);
+  // Only a page that found no total may stand turned.
+  EXPECT_FALSE(ReceiptPageReading::mayBeTurned(poor));
+  EXPECT_FALSE(ReceiptPageReading::mayBeTurned({true, true, 9, 900}));
+  EXPECT_TRUE(ReceiptPageReading::mayBeTurned({false, false, 2, 300}));
 }
 
 }  // namespace

@@ -97,31 +97,47 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
     bool detects;
     std::vector<std::string> reads;
     int quarters;
+    // Read head down, when the guess is not a half turn.
+    std::vector<RecognizedTextLine> headDown = {};
   };
+  const auto poor = page({{"PAN", ""}});
   const std::vector<Case> cases = {
       // A reading that adds up is never thrown away, however sure the guess.
       {"sound upright", complete, garbage, {2, 9.0}, false, {"0"}, 0},
-      // A false guess: the turned reading is worse, the upright one stays.
-      {"false guess", lostPrice, garbage, {2, 4.5}, true, {"0", "2", "0+"}, 0},
-      // A truly turned page with a guess too timid to trust on its own.
-      {"timid true guess", garbage, complete, {2, 0.78}, true, {"0", "2"}, 2},
-      {"quarter turn", garbage, complete, {3, 1.2}, true, {"0", "3"}, 3},
-      // No turn guessed: the page is read once.
-      {"no guess", garbage, complete, {0, 0}, true, {"0", "0+"}, 0},
+      // A page that shows its total stands: no turn is asked about.
+      {"total shown", lostPrice, garbage, {2, 4.5}, false, {"0", "0+"}, 0},
+      // Head down and adding up so: the detection is not asked.
+      {"head down", garbage, complete, {2, 0.78}, false, {"0", "2"}, 2},
+      {"quarter turn", garbage, complete, {3, 1.2}, true, {"0", "2", "3"}, 3},
+      // No turn guessed: the page is read once more, head down, in vain.
+      {"no guess", garbage, complete, {0, 0}, true, {"0", "2", "0+"}, 0},
       // Two poor readings: a sure guess turns, a timid one does not.
-      {"sure guess, both poor", garbage, page({{"PAN", ""}}), {2, 8.0}, true, {"0", "2", "2+"}, 2},
-      {"timid guess, both poor", garbage, page({{"PAN", ""}}), {2, 2.0}, true, {"0", "2", "0+"}, 0},
+      {"sure guess, both poor", garbage, poor, {2, 8.0}, true, {"0", "2", "2+"}, 2},
+      {"timid guess, both poor", garbage, poor, {2, 2.0}, true, {"0", "2", "0+"}, 0},
+      // Head down reads best though the guess was a quarter.
+      {"head down best",
+       garbage,
+       garbage,
+       {1, 1.0},
+       true,
+       {"0", "2", "1", "3", "2+"},
+       2,
+       lostPrice},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
     recognizer.readings[0] = c.upright;
     recognizer.readings[c.guess.quarters] = c.guess.quarters == 0 ? c.upright : c.turned;
+    if (c.guess.quarters != 2) recognizer.readings[2] = c.headDown;
     recognizer.guess = c.guess;
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.detections, c.detects ? 1 : 0) << c.name;
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
-    EXPECT_EQ(reading.lines, c.quarters == 0 ? c.upright : c.turned) << c.name;
+    if (c.quarters == 2 && c.guess.quarters != 2)
+      EXPECT_EQ(reading.lines, c.headDown) << c.name;
+    else
+      EXPECT_EQ(reading.lines, c.quarters == 0 ? c.upright : c.turned) << c.name;
   }
 }
 
@@ -137,12 +153,12 @@ TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
     int quarters;
   };
   const std::vector<Case> cases = {
-      {"one guessed, three right", garbage, complete, {1, 1.2}, {"0", "1", "3"}, 3},
-      {"three guessed, one right", poor, complete, {3, 0.9}, {"0", "3", "1"}, 1},
-      {"guessed right", complete, garbage, {1, 1.5}, {"0", "1"}, 1},
-      {"neither reads", garbage, garbage, {1, 0.8}, {"0", "1", "3", "0+"}, 0},
+      {"one guessed, three right", garbage, complete, {1, 1.2}, {"0", "2", "1", "3"}, 3},
+      {"three guessed, one right", poor, complete, {3, 0.9}, {"0", "2", "3", "1"}, 1},
+      {"guessed right", complete, garbage, {1, 1.5}, {"0", "2", "1"}, 1},
+      {"neither reads", garbage, garbage, {1, 0.8}, {"0", "2", "1", "3", "0+"}, 0},
       // A sure guess turned a poor page; the other quarter is no better.
-      {"sure guess kept", poor, garbage, {3, 8.0}, {"0", "3", "1", "3+"}, 3},
+      {"sure guess kept", poor, garbage, {3, 8.0}, {"0", "2", "3", "1", "3+"}, 3},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -216,15 +232,15 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
     bool thickStands;
   };
   const std::vector<Case> cases = {
-      {"dotted print", noise, complete, {0, 0}, {"0", "0t"}, true},
+      {"dotted print", noise, complete, {0, 0}, {"0", "2", "0t"}, true},
       // The rows are reread on the thickened page as well.
       {"dotted print, a price lost",
        noise,
        unsure(lostPrice, 700),
        {0, 0},
-       {"0", "0t", "0t+"},
+       {"0", "2", "0t", "0t+"},
        true},
-      {"thickening no better", noise, unsure(garbage, 100), {0, 0}, {"0", "0t", "0+"}, false},
+      {"thickening no better", noise, unsure(garbage, 100), {0, 0}, {"0", "2", "0t", "0+"}, false},
       // A turned page (read as worse noise upright) is thickened at its turn.
       {"turned dotted print", noise, complete, {2, 1.5}, {"0", "2", "2t"}, true},
       // Read surely, a page is never thickened, nor one that adds up.
@@ -362,6 +378,7 @@ TEST(ReceiptPages, AFailingLaterStepKeepsTheFirstReading) {
   });
   ScriptedRecognizer failing;
   failing.readings[0] = lostPrice;
+  failing.across = true;
   failing.rereadFails = true;
   failing.detectionFails = true;
   const auto reading = ReceiptPages::readPicture(failing, picture, CurrencyCode::eur());
