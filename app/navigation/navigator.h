@@ -13,6 +13,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "app/drafts/transaction_draft.h"
 #include "app/model/transaction_row_item.h"
 #include "app/navigation/navigator_requests.h"
+#include "app/reports/analysis_model.h"
 #include "app/reports/report_pages.h"
 #include "core/accounts/account.h"
 #include "core/budget/ledger_alert.h"
@@ -33,6 +35,8 @@
 #include "core/search/search_results.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
+
+class QWidget;
 
 namespace coffer {
 
@@ -90,6 +94,15 @@ class Navigator : public QObject {
   void setHelpTopic(std::optional<HelpTopicRequest> topic);
   bool isShowingAnalysis() const noexcept { return isShowingAnalysis_; }
   void setShowingAnalysis(bool showing);
+
+  // Makes the Analyze screen on a preset, for a screen that shows it in a
+  // sheet of its own; set by the window. Null while none is set.
+  using AnalysisScreenMaker = std::function<QWidget*(const AnalysisPreset&)>;
+  void setAnalysisScreenMaker(AnalysisScreenMaker maker) { analysisScreen_ = std::move(maker); }
+  bool makesAnalysisScreens() const noexcept { return static_cast<bool>(analysisScreen_); }
+  QWidget* analysisScreen(const AnalysisPreset& preset) const {
+    return analysisScreen_ ? analysisScreen_(preset) : nullptr;
+  }
 
   // Whether a request waits for the current sheet to close.
   bool hasQueuedRequest() const noexcept { return next_.has_value(); }
@@ -258,6 +271,7 @@ class Navigator : public QObject {
   int searchFocusRequest_ = 0;
   std::optional<HelpTopicRequest> helpTopic_;
   bool isShowingAnalysis_ = false;
+  AnalysisScreenMaker analysisScreen_;
   bool wantsArrangeOverview_ = false;
   std::set<Uuid> selection_;
   std::optional<TransactionRowItem> transactionDetail_;

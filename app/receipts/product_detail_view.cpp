@@ -35,6 +35,7 @@
 #include "app/receipts/product_list_rows.h"
 #include "app/receipts/product_printed_name_editor.h"
 #include "app/receipts/product_texts.h"
+#include "app/reports/analysis_model.h"
 #include "app/reports/analysis_vocabulary.h"
 #include "app/support/late_answer.h"
 #include "core/dates/date_labels.h"
@@ -263,6 +264,12 @@ void ProductDetailView::build() {
                 12));
 
   links_ = form_->addSection();
+  analysis_ = new ActionRow(kit::interfaceText("See where it is cheapest in Analyze"),
+                            "circle.grid.2x2", ColorToken::accent);
+  QWidget* analysisRow = account_screens::rowFor(analysis_);
+  analysisRow->setVisible(navigator_ != nullptr && navigator_->makesAnalysisScreens());
+  links_->addRow(analysisRow);
+  connect(analysis_, &QAbstractButton::clicked, this, [this] { openAnalysis(); });
   transactions_ = new ActionRow(kit::interfaceText("See the transactions it was bought in"),
                                 "list.bullet", ColorToken::accent);
   links_->addRow(account_screens::rowFor(transactions_));
@@ -389,6 +396,12 @@ void ProductDetailView::openTransactions() {
   filter.productIDs = {product_.id};
   navigator_->showTransactions(std::move(filter));
   kit::dismissSheet(this);
+}
+
+kit::SheetHost* ProductDetailView::openAnalysis() {
+  if (!navigator_) return nullptr;
+  QWidget* screen = navigator_->analysisScreen(AnalysisPreset::product(product_.id));
+  return screen != nullptr ? present(screen) : nullptr;
 }
 
 QFuture<void> ProductDetailView::forgetName(const ProductAlias& alias) {

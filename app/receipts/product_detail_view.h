@@ -71,6 +71,9 @@ class ProductDetailView : public QWidget {
   QFuture<void> load();
   QFuture<void> save();
   void openTransactions();
+  // The Analyze screen on where the product is cheapest, in a sheet over
+  // this view; none without a navigator that makes one.
+  kit::SheetHost* openAnalysis();
   QFuture<void> forgetName(const ProductAlias& alias);
   // The editor sheet over this view, for a name (none: a new name).
   kit::SheetHost* editName(std::optional<ProductAlias> alias);
@@ -99,6 +102,7 @@ class ProductDetailView : public QWidget {
   QWidget* shopRows() const noexcept { return shopRows_; }
   ProductListRows* nameRows() const noexcept { return nameRows_; }
   kit::KitLabel* namesFooter() const noexcept { return namesFooter_; }
+  account_screens::ActionRow* analysisButton() const noexcept { return analysis_; }
   account_screens::ActionRow* transactionsButton() const noexcept { return transactions_; }
   account_screens::ActionRow* addNameButton() const noexcept { return addName_; }
   account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
@@ -155,6 +159,7 @@ class ProductDetailView : public QWidget {
   QWidget* shopRows_ = nullptr;
   kit::FormSection* nothing_ = nullptr;
   kit::FormSection* links_ = nullptr;
+  account_screens::ActionRow* analysis_ = nullptr;
   account_screens::ActionRow* transactions_ = nullptr;
   kit::FormSection* names_ = nullptr;
   ProductListRows* nameRows_ = nullptr;

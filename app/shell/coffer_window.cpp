@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <memory>
 
+#include "app/analysis/analysis_view.h"
 #include "app/model/coffer_store.h"
 #include "app/model/sync_hooks.h"
 #include "app/shell/lock_gate.h"
@@ -25,6 +27,11 @@ CofferWindow::CofferWindow(Models models, Services services, QWidget* parent)
   setCentralWidget(root_);
   undoSettling_ = new UndoSettling(models_.store, this);
   if (services_.focused != nullptr) services_.focused->add(this, {&navigator_, &scope_});
+  navigator_.setAnalysisScreenMaker([this](const AnalysisPreset& preset) -> QWidget* {
+    auto model = std::make_unique<AnalysisModel>(models_.store);
+    model->apply(preset);
+    return new AnalysisView(std::move(model), models_.store, &navigator_);
+  });
 }
 
 RootView* CofferWindow::makeRoot() {

@@ -43,6 +43,7 @@ constexpr Translation kSpanishProductTexts[] = {
     {"Where it was bought", "Dónde se compró"},
     {"Where it is usually cheapest", "Dónde suele ser más barato"},
     {"Nothing has been bought under this name yet.", "Aún no se ha comprado nada con este nombre."},
+    {"See where it is cheapest in Analyze", "Ver dónde es más barato en Analizar"},
     {"See the transactions it was bought in", "Ver los movimientos en que se compró"},
     {"New product", "Nuevo producto"},
     {"Sold by volume, so each price is per liter, with what you paid beside it.",

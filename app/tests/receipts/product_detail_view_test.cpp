@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/amount_text.h"
@@ -359,6 +360,27 @@ TEST_F(ProductDetailViewTest, TheLedgerLinkClosesTheLibrarySheetAndShowsTheProdu
   EXPECT_EQ(navigator.pendingFilter()->productIDs, (std::set<Uuid>{milk.id}));
   EXPECT_EQ(navigator.pendingFilter()->dates, DateWindow::allTime());
   EXPECT_FALSE(hostOpen());
+}
+
+TEST_F(ProductDetailViewTest, TheAnalyzeLinkShowsWhatTheNavigatorMakesForTheProductOverTheDetail) {
+  const Product milk = product("Milk");
+  ProductDetailView* view = loaded(milk);
+  EXPECT_FALSE(view->analysisButton()->isVisibleTo(view));
+
+  std::vector<AnalysisPreset> asked;
+  navigator.setAnalysisScreenMaker([&asked](const AnalysisPreset& preset) -> QWidget* {
+    asked.push_back(preset);
+    auto* screen = new QWidget;
+    screen->setObjectName(QStringLiteral("madeScreen"));
+    return screen;
+  });
+  view = loaded(milk);
+  ASSERT_TRUE(view->analysisButton()->isVisibleTo(view));
+  view->analysisButton()->click();
+  ASSERT_EQ(asked, std::vector<AnalysisPreset>{AnalysisPreset::product(milk.id)});
+  ASSERT_NE(view->openSheet(), nullptr);
+  EXPECT_EQ(view->openSheet()->content()->objectName(), QStringLiteral("madeScreen"));
+  EXPECT_TRUE(hostOpen());
 }
 
 TEST_F(ProductDetailViewTest, WithoutANavigatorThereIsNoLinksSection) {

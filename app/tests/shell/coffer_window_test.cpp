@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/analysis/analysis_view.h"
 #include "app/budget/budget_view.h"
 #include "app/importexport/app_import_view.h"
 #include "app/importexport/import_view.h"
@@ -142,6 +143,19 @@ TEST_F(CofferWindowTest, TheSharedExpensesPlaceShowsItsScreen) {
   ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::shared) != nullptr; }));
   EXPECT_NE(shell->pageLayer(Destination::shared)->page()->findChild<SharedExpensesView*>(),
             nullptr);
+}
+
+TEST_F(CofferWindowTest, ItsNavigatorMakesTheAnalyzeScreenOnTheGivenPreset) {
+  CofferWindow& window = openWindow();
+  ASSERT_TRUE(window.navigator().makesAnalysisScreens());
+  const AnalysisPreset preset = AnalysisPreset::product(Uuid::timeOrdered());
+  std::unique_ptr<QWidget> screen(window.navigator().analysisScreen(preset));
+  auto* analysis = qobject_cast<AnalysisView*>(screen.get());
+  ASSERT_NE(analysis, nullptr);
+  EXPECT_EQ(analysis->model().universe(), preset.universe);
+  EXPECT_EQ(analysis->model().dimension(), preset.dimension);
+  EXPECT_EQ(analysis->model().statistic(), preset.statistic);
+  EXPECT_EQ(analysis->model().filter(), preset.filter);
 }
 
 TEST_F(CofferWindowTest, FromAnotherAppOnTheImportSheetOpensTheImportFromAnotherApp) {
