@@ -14,6 +14,15 @@
 // Reading, decoding, surveying and the second file are under half a second;
 // the import's one write of 74,834 transactions and the undo's removal of
 // them are the rest (the repository's write, see other_app_import_bench.cpp).
+// Again with the kept totals, search rows and sync log caught up once a
+// batch and taken back at once on the undo, -O1 build of scripts/build, load
+// 9 to 11, three single rounds: import_s 5.7 to 7.1, undo_s 6.4 to 7.5
+// (targets < 4 s and < 2 s). Timed by step in one undo: the search rows
+// 0.25 s, the kept totals taken back 1.2 s, the other kept rows and the
+// sync log at once 0.9 s, the entries deleted 0.95 s, the tags and the
+// transactions 0.6 s: 4.0 s of set statements over 74,834 transactions and
+// their 150,000 entries (their index keys), the rest the checks before it,
+// the commit and the reload after it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -72,6 +72,8 @@
 // 4.05 s), same counts; single runs 3.75 to 5.48 s.
 // Timed in one run: the link statement 1.75-2.4 s, the groups gathered from
 // the read 0.18-0.29 s, merged 0.05-0.07 s, the package units 0.09-0.12 s.
+// Again at a load of 16 to 20: mean of three 5.50 s wall (CPU 4.46 s), same
+// counts; the target is < 3 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

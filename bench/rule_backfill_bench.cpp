@@ -12,6 +12,17 @@
 // Argument 0 runs with the writer's page cache as the fixture leaves it (the
 // engine's default of 2 MB), 1 with the cache the program gives a connection
 // opened on this file.
+//
+// Measured (-O1 build of scripts/build, load 9 to 12): argument 0 9.2 s a
+// run, argument 1 6.3 to 8.0 s (target < 3 s). Of a run with argument 1,
+// about 5.5 s is the ten writes of about 1,000 changed transactions each,
+// 0.5 s a write: each changed transaction is an upsert that updates its row
+// and writes its entries again, and their triggers keep the derived tables
+// one row at a time. Widening the writer's cache for the write
+// (BulkPageCache) left it where it was (6.95 against 6.3 to 8.0 s). Under
+// 3 s needs the entries' and transactions' row triggers set aside for a
+// large list and the derived tables brought up to date by set statements
+// over its transactions, as the bulk inserts do.
 #include <benchmark/benchmark.h>
 
 #include <map>
