@@ -258,6 +258,7 @@ const Migrator& AppDatabase::migrator() {
       {"v062_outboxOrder", v062_outboxOrder},
       {"v063_taxAmountCurrencies", v063_taxAmountCurrencies},
       {"v064_categoryUses", v064_categoryUses},
+      {"v065_payeeMovementTotals", v065_payeeMovementTotals},
   });
   return m;
 }

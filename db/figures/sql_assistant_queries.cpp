@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ledger/ledger_flow.h"
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
@@ -17,6 +20,7 @@
 #include "db/figures/dated_balances_internal.h"
 #include "db/figures/dated_entries_internal.h"
 #include "db/kept/kept_line_days_internal.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
 #include "db/kept/kept_statements.h"
 #include "db/kept/triggers_aside.h"
@@ -219,8 +223,12 @@ std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
 
 }  // namespace
 
-AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
-    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+namespace {
+
+// movements() over `db`, with `extra` among the transaction's conditions.
+AggregateOutcome<std::vector<MovementFigure>> readMovements(
+    Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+    const CurrencyCode& currency, std::optional<SqlCondition> extra = std::nullopt) {
   struct Running {
     std::string id;
     CalendarDate date;
@@ -229,43 +237,137 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
     std::int64_t total = 0;
     bool converted = false;
   };
-  return database_.writer().read([&](Connection& db) {
-    SqlConditions conditions = sqlConditions(filterForEntrySums(filter), today, std::nullopt, "t");
-    const SqlCondition counted = categorisedEntryCondition(filter, "e");
-    Statement rows = db.prepare(std::string(kAssistantQueriesMovementsHead) + counted.text +
-                                kAssistantQueriesMovementsBody + conditions.joined() +
-                                kAssistantQueriesMovementsTail);
-    bindArguments(rows, conditions.arguments, bindArguments(rows, counted.arguments));
-    const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
-              pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
-              curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
-    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
-    AggregateOutcome<std::vector<MovementFigure>> outcome;
-    std::vector<Running> order;
-    std::unordered_map<std::string, std::size_t> positions;
-    while (rows.step()) {
-      std::string id = rows.text(mid);
-      std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
-      if (!date) throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", id, "date"});
-      auto [at, added] = positions.try_emplace(id, order.size());
-      if (added)
-        order.push_back({id, *date, rows.optionalText(pid), rows.optionalText(pname), 0, false});
-      std::optional<std::int64_t> minor =
-          converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
-      if (!minor) continue;
-      Running& running = order[at->second];
-      running.total = plus(running.total, *minor);
-      running.converted = true;
-    }
-    for (const Running& running : order) {
-      std::optional<Uuid> id = Uuid::parse(running.id);
-      if (!running.converted || !id) continue;
-      outcome.value.push_back({*id, running.date,
-                               running.payeeID ? Uuid::parse(*running.payeeID) : std::nullopt,
-                               running.payeeName, Money(running.total, currency)});
-    }
-    return outcome;
-  });
+  SqlConditions conditions = sqlConditions(filterForEntrySums(filter), today, std::nullopt, "t");
+  if (extra) {
+    conditions.conditions.push_back(std::move(extra->text));
+    for (SqlArgument& argument : extra->arguments)
+      conditions.arguments.push_back(std::move(argument));
+  }
+  const SqlCondition counted = categorisedEntryCondition(filter, "e");
+  Statement rows = db.prepare(std::string(kAssistantQueriesMovementsHead) + counted.text +
+                              kAssistantQueriesMovementsBody + conditions.joined() +
+                              kAssistantQueriesMovementsTail);
+  bindArguments(rows, conditions.arguments, bindArguments(rows, counted.arguments));
+  const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"), pid = rows.columnIndex("pid"),
+            pname = rows.columnIndex("pname"), curr = rows.columnIndex("curr"),
+            amount = rows.columnIndex("amount");
+  CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+  AggregateOutcome<std::vector<MovementFigure>> outcome;
+  std::vector<Running> order;
+  std::unordered_map<std::string, std::size_t> positions;
+  while (rows.step()) {
+    std::string id = rows.text(mid);
+    std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
+    if (!date) throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", id, "date"});
+    auto [at, added] = positions.try_emplace(id, order.size());
+    if (added)
+      order.push_back({id, *date, rows.optionalText(pid), rows.optionalText(pname), 0, false});
+    std::optional<std::int64_t> minor =
+        converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
+    if (!minor) continue;
+    Running& running = order[at->second];
+    running.total = plus(running.total, *minor);
+    running.converted = true;
+  }
+  for (const Running& running : order) {
+    std::optional<Uuid> id = Uuid::parse(running.id);
+    if (!running.converted || !id) continue;
+    outcome.value.push_back({*id, running.date,
+                             running.payeeID ? Uuid::parse(*running.payeeID) : std::nullopt,
+                             running.payeeName, Money(running.total, currency)});
+  }
+  return outcome;
+}
+
+constexpr const char* kPayeeName = "SELECT name FROM payee WHERE id = ?";
+
+// Which expense entries a spending filter's flows (expense, refund or
+// both) count; nothing for other flows.
+std::optional<detail::ExpenseSign> spendingSign(const TransactionFilter& filter) {
+  using F = LedgerFlow;
+  if (filter.flows == std::set<F>{F::expense, F::refund}) return detail::ExpenseSign::any;
+  if (filter.flows == std::set<F>{F::expense}) return detail::ExpenseSign::spent;
+  if (filter.flows == std::set<F>{F::refund}) return detail::ExpenseSign::refunded;
+  return std::nullopt;
+}
+
+// The dates of a spending filter with no other clause.
+std::optional<detail::PlainDates> spendingDates(const TransactionFilter& filter,
+                                                const CalendarDate& today) {
+  if (!spendingSign(filter)) return std::nullopt;
+  TransactionFilter clauses = filter;
+  clauses.flows.clear();
+  return detail::datesAlone(clauses, today);
+}
+
+}  // namespace
+
+AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+  return database_.writer().read(
+      [&](Connection& db) { return readMovements(db, filter, today, currency); });
+}
+
+std::optional<AggregateOutcome<LargestMovements>> SqlAssistantQueries::largestExpenses(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency,
+    bool descending, std::int64_t top) {
+  const std::optional<detail::PlainDates> dates = spendingDates(filter, today);
+  if (!dates) return std::nullopt;
+  return database_.writer().read(
+      [&](Connection& db) -> std::optional<AggregateOutcome<LargestMovements>> {
+        struct Ranked {
+          std::string id;
+          MovementFigure figure;
+        };
+        std::vector<Ranked> ranked;
+        const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(top, 0));
+        Statement payee = db.prepare(kPayeeName);
+        const bool kept = detail::eachKeptExpenseByTotal(
+            db, *dates, currency.code(), *spendingSign(filter), descending,
+            [&](const detail::KeptMovement& m) {
+              if (ranked.size() >= wanted) return false;
+              std::optional<Uuid> id = Uuid::parse(m.transactionID);
+              if (!id) return true;
+              std::optional<CalendarDate> date = CalendarDate::fromISOString(m.day);
+              if (!date) return true;
+              std::optional<std::string> name;
+              if (m.payeeID) {
+                payee.reset();
+                payee.bind(1, std::string(*m.payeeID));
+                if (payee.step()) name = payee.optionalText(0);
+              }
+              ranked.push_back({std::string(m.transactionID),
+                                {*id, *date, m.payeeID ? Uuid::parse(*m.payeeID) : std::nullopt,
+                                 std::move(name), Money(m.amount, currency)}});
+              return true;
+            });
+        if (!kept) return std::nullopt;
+        AggregateOutcome<LargestMovements> outcome;
+        // The transactions in another currency or with a valuation entry, read
+        // from their entries.
+        AggregateOutcome<std::vector<MovementFigure>> others =
+            readMovements(db, filter, today, currency,
+                          detail::keptMovementsLeftToEntries("t", *dates, currency.code(), false));
+        outcome.value.n =
+            detail::keptExpenseCount(db, *dates, currency.code(), *spendingSign(filter)) +
+            static_cast<std::int64_t>(others.value.size());
+        outcome.unconvertible = std::move(others.unconvertible);
+        for (MovementFigure& figure : others.value) {
+          std::string id = figure.id.uuidString();
+          ranked.push_back({std::move(id), std::move(figure)});
+        }
+        std::sort(ranked.begin(), ranked.end(), [descending](const Ranked& a, const Ranked& b) {
+          const std::int64_t x = a.figure.amount.minorUnits, y = b.figure.amount.minorUnits;
+          if (x != y) return descending ? x > y : x < y;
+          if (a.figure.date != b.figure.date) return a.figure.date > b.figure.date;
+          return a.id < b.id;
+        });
+        const std::size_t shown = std::min(ranked.size(), wanted);
+        outcome.value.largest.reserve(shown);
+        for (std::size_t i = 0; i < shown; ++i)
+          outcome.value.largest.push_back(std::move(ranked[i].figure));
+        return outcome;
+      });
 }
 
 AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments(

@@ -60,6 +60,14 @@ struct QuantityFigure {
   friend bool operator==(const QuantityFigure&, const QuantityFigure&) = default;
 };
 
+// The first few movements in one order, and how many there are in all.
+struct LargestMovements {
+  std::vector<MovementFigure> largest;
+  std::int64_t n = 0;
+
+  friend bool operator==(const LargestMovements&, const LargestMovements&) = default;
+};
+
 struct LedgerCounts {
   std::optional<CalendarDate> firstDate;
   std::int64_t movements = 0;
@@ -90,6 +98,17 @@ class SqlAssistantQueries final {
   AggregateOutcome<std::vector<MovementFigure>> movements(const TransactionFilter& filter,
                                                           const CalendarDate& today,
                                                           const CurrencyCode& currency);
+  // For a filter of the expense or refund flows and dates alone: the first `top` of
+  // movements() by amount (largest first when `descending`, else smallest
+  // first), then the later date, then the id text, with `n` counting them
+  // all; the kept movements give them by their totals. Nothing for another
+  // filter, or when the kept movements cannot stand in. Throws as
+  // movements() does.
+  std::optional<AggregateOutcome<LargestMovements>> largestExpenses(const TransactionFilter& filter,
+                                                                    const CalendarDate& today,
+                                                                    const CurrencyCode& currency,
+                                                                    bool descending,
+                                                                    std::int64_t top);
   // The adjustment lines of the transactions `filter` selects, the line
   // clauses applying to each line itself, by date; a row with an unreadable
   // date is skipped.

@@ -34,6 +34,41 @@ constexpr const char* kMovements =
     "FROM payeeMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2\n"
     "  ORDER BY day, transactionId, currency";
 
+// The kept movements of eachKeptExpenseByTotal: ?1 the currency, ?2 and ?3
+// the first and last day, ?4 the expense kind; each probe of a
+// transaction's entries by the index of its categorised entries.
+std::string keptExpensesFrom(ExpenseSign sign, bool byTotal) {
+  const char* signCondition = sign == ExpenseSign::spent      ? " AND e.amountMinor >= 0"
+                              : sign == ExpenseSign::refunded ? " AND e.amountMinor < 0"
+                                                              : "";
+  auto entryOf = [](const std::string& kind) {
+    return "(SELECT 1 FROM entry AS e INDEXED BY idx_entry_transactionCategory\n"
+           "    WHERE e.transactionId = m.transactionId AND e.categoryId >= ''\n"
+           "    AND e.categoryId IN (SELECT id FROM category WHERE kind = " +
+           kind;
+  };
+  return std::string("FROM payeeMovement AS m") +
+         (byTotal ? " INDEXED BY idx_payeeMovement_total" : "") +
+         "\nWHERE m.kind = 0 AND m.currency = ?1 AND m.day >= ?2 AND m.day <= ?3\n"
+         "  AND EXISTS " +
+         entryOf("?4") + ")" + signCondition +
+         ")\n"
+         "  AND NOT EXISTS (SELECT 1 FROM payeeMovement AS o WHERE o.kind = 0 AND o.day = m.day\n"
+         "    AND o.transactionId = m.transactionId AND o.currency <> m.currency)\n"
+         "  AND NOT EXISTS " +
+         entryOf("'valuation'") + "))\n";
+}
+
+Statement keptExpenses(Connection& db, const std::string& select, const PlainDates& dates,
+                       const std::string& currency, ExpenseSign sign, const char* order) {
+  Statement rows = db.prepare(select + keptExpensesFrom(sign, *order != 0) + order);
+  rows.bind(1, currency);
+  rows.bind(2, dates.from);
+  rows.bind(3, dates.through.value_or("9999-99-99"));
+  rows.bind(4, std::string(toText(CategoryKind::expense)));
+  return rows;
+}
+
 bool exists(Connection& db, const char* sql) {
   Statement rows = db.prepare(sql);
   return rows.step();
@@ -100,6 +135,50 @@ bool eachKeptMovement(Connection& db, const PlainDates& dates,
     use(movement);
   }
   return true;
+}
+
+bool eachKeptExpenseByTotal(Connection& db, const PlainDates& dates, const std::string& currency,
+                            ExpenseSign sign, bool descending,
+                            const std::function<bool(const KeptMovement&)>& use) {
+  if (exists(db, kMovementDoubt) || exists(db, kEntriesOfUntextedTransactions) ||
+      exists(db, kEntriesOfBlobTransactions))
+    return false;
+  Statement rows =
+      keptExpenses(db, "SELECT m.day, m.transactionId, m.payeeId, m.total\n", dates, currency, sign,
+                   descending ? "ORDER BY m.total DESC, m.day DESC, m.transactionId"
+                              : "ORDER BY m.total, m.day DESC, m.transactionId");
+  KeptMovement movement;
+  movement.currency = currency;
+  while (rows.step()) {
+    // A total past 64 bits is kept as a real, which would order otherwise.
+    if (sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER) return false;
+    movement.day = rows.textView(0);
+    movement.transactionID = rows.textView(1);
+    movement.payeeID = sqlite3_column_type(rows.handle(), 2) == SQLITE_NULL
+                           ? std::nullopt
+                           : std::optional<std::string_view>(rows.textView(2));
+    movement.amount = rows.int64(3);
+    if (!use(movement)) break;
+  }
+  return true;
+}
+
+std::int64_t keptExpenseCount(Connection& db, const PlainDates& dates, const std::string& currency,
+                              ExpenseSign sign) {
+  Statement rows = keptExpenses(db, "SELECT COUNT(*)\n", dates, currency, sign, "");
+  rows.step();
+  return rows.int64(0);
+}
+
+SqlCondition keptMovementsLeftToEntries(const std::string& alias, const PlainDates& dates,
+                                        const std::string& currency, bool outside) {
+  return {alias + ".id " + (outside ? "NOT IN" : "IN") +
+              " (SELECT transactionId FROM payeeMovement WHERE kind = 0\n"
+              "  AND currency <> ? AND day >= ? AND day <= ?\n"
+              "UNION SELECT e.transactionId FROM category AS c\n"
+              "  JOIN entry AS e INDEXED BY idx_entry_category ON e.categoryId = c.id\n"
+              "  WHERE c.kind = 'valuation' AND e.transactionId IS NOT NULL)",
+          {currency, dates.from, dates.through.value_or("9999-99-99")}};
 }
 
 std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const GroupedQuery& query,

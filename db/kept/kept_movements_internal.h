@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/reports/grouped_query.h"
 #include "db/access/connection.h"
 #include "db/figures/dated_entries_internal.h"
 #include "db/figures/grouped_movements.h"
+#include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer::detail {
 
@@ -44,5 +46,31 @@ bool eachKeptMovement(Connection& db, const PlainDates& dates,
 // clause but its dates, or when eachKeptMovement cannot give them.
 std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const GroupedQuery& query,
                                                       GroupDimension dimension, bool withWhole);
+
+// Which entries of an expense category count: any, those not negative
+// (spent) or those below zero (refunded).
+enum class ExpenseSign { any, spent, refunded };
+
+// Gives `use` the kept movements in `currency` of the live transactions
+// `dates` contains that have an entry of an expense category of `sign`, no
+// valuation entry and no kept movement in another currency:
+// by total, largest first when `descending`, then the later day, then the
+// id text, until `use` returns false. Each total is the transaction's whole
+// movement. False when the kept rows cannot stand in (as for
+// eachKeptMovement) or a total met is not an exact integer.
+bool eachKeptExpenseByTotal(Connection& db, const PlainDates& dates, const std::string& currency,
+                            ExpenseSign sign, bool descending,
+                            const std::function<bool(const KeptMovement&)>& use);
+
+// How many movements eachKeptExpenseByTotal would give, once it can.
+std::int64_t keptExpenseCount(Connection& db, const PlainDates& dates, const std::string& currency,
+                              ExpenseSign sign);
+
+// The transactions eachKeptExpenseByTotal leaves to a read of their entries:
+// `alias`.id IN the live transactions of the dates with a kept movement
+// in another currency than `currency`, or with a valuation entry. With
+// `outside`, NOT IN them.
+SqlCondition keptMovementsLeftToEntries(const std::string& alias, const PlainDates& dates,
+                                        const std::string& currency, bool outside);
 
 }  // namespace coffer::detail

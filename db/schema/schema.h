@@ -73,5 +73,6 @@ void v061_canonicalIds(Connection& db);
 void v062_outboxOrder(Connection& db);
 void v063_taxAmountCurrencies(Connection& db);
 void v064_categoryUses(Connection& db);
+void v065_payeeMovementTotals(Connection& db);
 
 }  // namespace coffer::schema

@@ -769,5 +769,11 @@ ON CONFLICT (kind, day, transactionId, currency) DO UPDATE SET
 END;)sql");
 }
 
+// The kept movements of one currency by their totals, so that the largest
+// or smallest of a period are an index walk.
+void v065_payeeMovementTotals(Connection& db) {
+  db.exec("CREATE INDEX idx_payeeMovement_total ON payeeMovement(kind, currency, total, day)");
+}
+
 }  // namespace coffer::schema
 // clang-format on

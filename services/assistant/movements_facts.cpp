@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,26 @@ AssistantAnswer movementsFacts(const AssistantAnswerer& answerer, const Assistan
                                bool largest) {
   const GroupedQuery& query = plan.query;
   SqlAssistantQueries queries(answerer.database);
-  auto figures = queries.movements(query.filter, query.today, query.currency);
+  // Told amounts are the stored ones negated for income and balances.
+  const bool descending = largest != detail::negatesAmounts(plan);
+  std::vector<MovementFigure> figures;
+  std::int64_t n = 0;
+  CurrencyCodeSet unconvertible;
+  if (auto few = queries.largestExpenses(query.filter, query.today, query.currency, descending,
+                                         plan.top)) {
+    figures = std::move(few->value.largest);
+    n = few->value.n;
+    unconvertible = std::move(few->unconvertible);
+  } else {
+    auto all = queries.movements(query.filter, query.today, query.currency);
+    figures = std::move(all.value);
+    n = static_cast<std::int64_t>(figures.size());
+    unconvertible = std::move(all.unconvertible);
+  }
 
   std::vector<AssistantMovement> movements;
-  movements.reserve(figures.value.size());
-  for (MovementFigure& figure : figures.value) {
+  movements.reserve(figures.size());
+  for (MovementFigure& figure : figures) {
     movements.push_back(AssistantMovement{.id = figure.id,
                                           .date = figure.date,
                                           .payeeID = figure.payeeID,
@@ -37,13 +53,13 @@ AssistantAnswer movementsFacts(const AssistantAnswerer& answerer, const Assistan
                    [largest](const AssistantMovement& a, const AssistantMovement& b) {
                      return movementOrder(a, b, largest);
                    });
-  const auto n = static_cast<std::int64_t>(movements.size());
-  const std::int64_t hidden = detail::cutTo(movements, plan.top);
+  detail::cutTo(movements, plan.top);
+  const std::int64_t hidden = n - static_cast<std::int64_t>(movements.size());
 
   AssistantAnswer answer = AssistantAnswer::of(
       plan, AssistantMovements{.movements = std::move(movements), .n = n, .text = std::nullopt});
   answer.hiddenRows = hidden;
-  answer.unconvertible = std::move(figures.unconvertible);
+  answer.unconvertible = std::move(unconvertible);
   return answer;
 }
 

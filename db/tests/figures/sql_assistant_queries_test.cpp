@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,97 @@ TEST_F(AssistantQueriesTest, MovementsOfACategoryAddThatCategorysPartOfASplit) {
   filter.categoryIDs.clear();
   filter.excludedCategoryIDs = {home.id};
   EXPECT_EQ(queries.movements(filter, kToday, kEUR).value.at(0).amount, eur(7000));
+}
+
+// movements() ordered as the largest expenses are (amount, then the later
+// date, then the id text) and cut to `top`, with their count.
+LargestMovements largestOfAll(SqlAssistantQueries& queries, const TransactionFilter& filter,
+                              bool descending, std::int64_t top) {
+  std::vector<MovementFigure> all = queries.movements(filter, kToday, kEUR).value;
+  std::sort(all.begin(), all.end(), [descending](const MovementFigure& a, const MovementFigure& b) {
+    if (a.amount.minorUnits != b.amount.minorUnits)
+      return descending ? a.amount.minorUnits > b.amount.minorUnits
+                        : a.amount.minorUnits < b.amount.minorUnits;
+    if (a.date != b.date) return a.date > b.date;
+    return a.id.uuidString() < b.id.uuidString();
+  });
+  LargestMovements result{.largest = {}, .n = static_cast<std::int64_t>(all.size())};
+  for (std::size_t i = 0; i < all.size() && static_cast<std::int64_t>(i) < top; ++i)
+    result.largest.push_back(all[i]);
+  return result;
+}
+
+TEST_F(AssistantQueriesTest, LargestExpensesAreThoseOfTheMovementsInOrder) {
+  const Uuid cafe = Uuid::random();
+  // Ties on amount, on amount and day; a refund; an expense beside a
+  // valuation, and one in euros beside dollars.
+  const LedgerTransaction tieEarly = movement(
+      {2025, 3, 10}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
+  const LedgerTransaction tieLate1 =
+      movement({2025, 3, 12}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)});
+  const LedgerTransaction tieLate2 = movement(
+      {2025, 3, 12}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
+  const LedgerTransaction refund =
+      movement({2025, 4, 3}, {makeEntry(a.id, 250, "EUR"), makeEntry(a.id, -250, "EUR", food.id)});
+  const LedgerTransaction withValuation =
+      movement({2025, 4, 4}, {makeEntry(a.id, -400, "EUR"), makeEntry(a.id, 400, "EUR", food.id),
+                              makeEntry(a.id, 100, "EUR"), makeEntry(a.id, -100, "EUR", value.id)});
+  const LedgerTransaction dollars = movement(
+      {2025, 5, 1}, {makeEntry(u.id, -5000, "USD"), makeEntry(u.id, 5000, "USD", food.id)});
+  database.writer().write([&](Connection& db) {
+    testing::seedPayee(db, Payee{.id = cafe, .name = "Cafe"});
+    for (const auto* t : {&tieEarly, &tieLate1, &tieLate2, &refund, &withValuation, &dollars})
+      seedTransaction(db, *t);
+  });
+  auto compareAll = [&](const char* when) {
+    for (const std::set<LedgerFlow>& flows :
+         {std::set{LedgerFlow::expense, LedgerFlow::refund}, std::set{LedgerFlow::expense},
+          std::set{LedgerFlow::refund}})
+      for (const TransactionFilter& period :
+           {TransactionFilter{}, TransactionFilter::ofMonth({2025, 3})})
+        for (bool descending : {true, false})
+          for (std::int64_t top : {0, 1, 3, 50}) {
+            SCOPED_TRACE(::testing::Message() << when << " flows " << flows.size() << " top " << top
+                                              << " descending " << descending);
+            TransactionFilter filter = period;
+            filter.flows = flows;
+            auto few = queries.largestExpenses(filter, kToday, kEUR, descending, top);
+            ASSERT_TRUE(few.has_value());
+            EXPECT_EQ(few->value, largestOfAll(queries, filter, descending, top));
+            EXPECT_EQ(few->unconvertible, queries.movements(filter, kToday, kEUR).unconvertible);
+          }
+  };
+  compareAll("as seeded");
+  // An edit moves the transaction in the order; trashing takes it out.
+  database.writer().write([&](Connection& db) {
+    db.prepare("UPDATE entry SET amountMinor = 9000 WHERE transactionId = ? AND categoryId = ?")
+        .bindAll(tieEarly.id.uuidString(), food.id.uuidString())
+        .run();
+    db.prepare("UPDATE ledgerTransaction SET deletedAt = '2025-06-01T00:00:00Z' WHERE id = ?")
+        .bindAll(tieLate1.id.uuidString())
+        .run();
+  });
+  compareAll("after edits");
+  TransactionFilter spending;
+  spending.flows = {LedgerFlow::expense};
+  EXPECT_EQ(queries.largestExpenses(spending, kToday, kEUR, true, 1)->value.largest.at(0).id,
+            tieEarly.id);
+}
+
+TEST_F(AssistantQueriesTest, LargestExpensesLeaveOtherFiltersAndDoubtfulKeptRowsToTheEntries) {
+  TransactionFilter byPayee;
+  byPayee.flows = {LedgerFlow::expense};
+  byPayee.payeeIDs = {shop};
+  EXPECT_EQ(queries.largestExpenses(byPayee, kToday, kEUR, true, 5), std::nullopt);
+  TransactionFilter income;
+  income.flows = {LedgerFlow::income};
+  EXPECT_EQ(queries.largestExpenses(income, kToday, kEUR, true, 5), std::nullopt);
+  database.writer().write([](Connection& db) {
+    db.exec("INSERT INTO payeeMovement VALUES (1, '', '', '', NULL, 0, 0, 1)");
+  });
+  TransactionFilter spending;
+  spending.flows = {LedgerFlow::expense};
+  EXPECT_EQ(queries.largestExpenses(spending, kToday, kEUR, true, 5), std::nullopt);
 }
 
 TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {
