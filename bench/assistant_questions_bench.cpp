@@ -31,6 +31,15 @@
 //   the most expensive things bought, all time 4,336 / 1,880 / 383 ms
 //   which products went up in price            1,782 /   570 / 443 ms
 //   new places this month                      1,657 /   229 / 220 ms
+// Third round: the largest or smallest expenses of a period are walked from
+// the kept movements by their totals (idx_payeeMovement_total); the
+// transactions in other currencies (16,000 here) are read from their
+// entries and the count is taken over the kept rows. Before / after, load
+// average about 13:
+//   my biggest expense ever            1,156-1,207 / 390-511 ms
+//                                      (walk 0.3 ms, other currencies
+//                                      220 ms, count 265 ms)
+//   biggest expenses since March       172 / 37-44 ms
 // BM_AllTime at 100,000 transactions, before the first round / after it /
 // after the second; then after the second at 10,000 / 300,000:
 //   spendingByCategory      226 /    85 /  64 ms;  23 / 485 ms

@@ -32,7 +32,9 @@
 // payeeMovement (v055)      categorised entries per live transaction and
 //                           currency, with its day and payee; grouping by
 //                           payee (grouping_repository_bench
-//                           BM_PayeesByCategoryAllTime 1.0 s / -)
+//                           BM_PayeesByCategoryAllTime 1.0 s / -); by
+//                           currency and total (index of v065), the
+//                           largest expenses (assistant_questions_bench)
 // uncategorizedTransaction (v056) the live transactions of one account with
 //                           no category; the uncategorised count (-)
 // productLineTotal (v058)   product lines per product, currency and unit
