@@ -181,14 +181,14 @@ LargestMovements largestOfAll(SqlAssistantQueries& queries, const TransactionFil
 
 TEST_F(AssistantQueriesTest, LargestExpensesAreThoseOfTheMovementsInOrder) {
   const Uuid cafe = Uuid::random();
-  // Ties on amount, on amount and day; a refund; an expense beside a
+  // Ties on amount, on amount and day, in a month of euros alone; a refund; an expense beside a
   // valuation, and one in euros beside dollars.
   const LedgerTransaction tieEarly = movement(
-      {2025, 3, 10}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
+      {2025, 2, 10}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
   const LedgerTransaction tieLate1 =
       movement({2025, 3, 12}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)});
   const LedgerTransaction tieLate2 = movement(
-      {2025, 3, 12}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
+      {2025, 2, 12}, {makeEntry(a.id, -700, "EUR"), makeEntry(a.id, 700, "EUR", food.id)}, cafe);
   const LedgerTransaction refund =
       movement({2025, 4, 3}, {makeEntry(a.id, 250, "EUR"), makeEntry(a.id, -250, "EUR", food.id)});
   const LedgerTransaction withValuation =
@@ -206,9 +206,10 @@ TEST_F(AssistantQueriesTest, LargestExpensesAreThoseOfTheMovementsInOrder) {
          {std::set{LedgerFlow::expense, LedgerFlow::refund}, std::set{LedgerFlow::expense},
           std::set{LedgerFlow::refund}})
       for (const TransactionFilter& period :
-           {TransactionFilter{}, TransactionFilter::ofMonth({2025, 3})})
+           {TransactionFilter{}, TransactionFilter::ofMonth({2025, 2}),
+            TransactionFilter::ofMonth({2025, 3})})
         for (bool descending : {true, false})
-          for (std::int64_t top : {0, 1, 3, 50}) {
+          for (std::int64_t top : {0, 1, 2, 3, 50}) {
             SCOPED_TRACE(::testing::Message() << when << " flows " << flows.size() << " top " << top
                                               << " descending " << descending);
             TransactionFilter filter = period;
