@@ -371,6 +371,24 @@ constexpr Translation kSpanishAssistantTexts[] = {
      "{count, plural, one {Al mes, en el último mes} other {Al mes, en los últimos # meses}}"},
     {"{count, plural, one {# purchase, {amount}} other {# purchases, {amount}}}",
      "{count, plural, one {# compra, {amount}} other {# compras, {amount}}}"},
+    // The Ask window and its cards.
+    {"Understood as", "Entendido como"},
+    {"And {count,number,integer} more", "Y {count,number,integer} más"},
+    {"Thinking…", "Pensando…"},
+    {"Nothing in that period.", "Nada en ese periodo."},
+    {"All together: {amount}", "En total: {amount}"},
+    {"All together: {amount}, against {comparison}", "En total: {amount}, frente a {comparison}"},
+    {"Shows the transactions", "Muestra los movimientos"},
+    {"New conversation", "Nueva conversación"},
+    {"Ask", "Preguntar"},
+    {"What would you like to know?", "¿Qué te gustaría saber?"},
+    {"Ask in your own words. Your question never leaves this device, and every figure is worked "
+     "out here from your own data.",
+     "Pregunta con tus propias palabras. Tu pregunta nunca sale de este dispositivo y cada cifra "
+     "se calcula aquí a partir de tus propios datos."},
+    {"Where do I spend the most?", "¿En qué gasto más?"},
+    {"Did I spend more than last month?", "¿Gasté más que el mes pasado?"},
+    {"How much did I save this year?", "¿Cuánto he ahorrado este año?"},
     // The help card.
     {"Some of what you can ask:", "Algo de lo que puedes preguntar:"},
 };
