@@ -123,9 +123,9 @@ AssistantUnderstood::AssistantUnderstood(const AssistantAnswer& answer,
 }
 
 AssistantHelpList::AssistantHelpList(const std::vector<std::string>& questions, AssistantAsk ask,
-                                     QWidget* parent)
+                                     QWidget* parent, int spacing)
     : QWidget(parent) {
-  auto* layout = cardColumn(this, 8);
+  auto* layout = cardColumn(this, spacing);
   for (const auto& question : questions) {
     auto* button = new AssistantButton(AssistantButton::Fill::none, this);
     auto* row = new QHBoxLayout(button);

@@ -76,7 +76,7 @@ class AssistantHelpList : public QWidget {
 
  public:
   AssistantHelpList(const std::vector<std::string>& questions, AssistantAsk ask,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, int spacing = 8);
 
   const std::vector<AssistantButton*>& buttons() const noexcept { return buttons_; }
 

@@ -1,7 +1,10 @@
 #include "app/shell/hosted_views.h"
 
+#include <QPointer>
+
 #include "app/accounts/account_editor_view.h"
 #include "app/analysis/analysis_view.h"
+#include "app/assistant/assistant_view.h"
 #include "app/commitments/commitments_view.h"
 #include "app/currencies/rates_view.h"
 #include "app/editor/transaction_editor_view.h"
@@ -13,6 +16,7 @@
 #include "app/lists/payee_list_view.h"
 #include "app/lists/product_list_view.h"
 #include "app/lists/tag_list_view.h"
+#include "app/navigation/assistant_links.h"
 #include "app/receipts/product_sheet.h"
 #include "app/receipts/receipt_intake_model.h"
 #include "app/receipts/receipt_intake_view.h"
@@ -102,6 +106,23 @@ void addHostedViews(SheetViews& views) {
     if (sheet.objects.store == nullptr) return nullptr;
     return new AnalysisView(std::make_unique<AnalysisModel>(*sheet.objects.store),
                             *sheet.objects.store, sheet.objects.navigator);
+  });
+  views.add(SheetKind::assistant, [](const HostedSheet& sheet) -> QWidget* {
+    if (sheet.objects.store == nullptr || sheet.objects.navigator == nullptr) return nullptr;
+    CofferStore* store = sheet.objects.store;
+    QPointer<Navigator> navigator = sheet.objects.navigator;
+    AssistantWindowRoutes routes{
+        .open =
+            [navigator](const TransactionFilter& filter) {
+              if (!navigator) return;
+              navigator->setShowingAssistant(false);
+              navigator->showTransactions(filter);
+            },
+        .go =
+            [navigator, store](const AssistantLink& link) {
+              if (navigator) followAssistantLink(*navigator, *store, link);
+            }};
+    return new AssistantView(navigator->assistant(), *store, std::move(routes));
   });
   views.add(SheetKind::ruleList, [](const HostedSheet& sheet) -> QWidget* {
     if (sheet.objects.store == nullptr) return nullptr;

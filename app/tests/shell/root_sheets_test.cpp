@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <map>
 
 #include "app/accounts/account_editor_view.h"
 #include "app/accounts/account_screens_internal.h"
+#include "app/assistant/assistant_view.h"
 #include "app/help/help_topic_sheet.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
@@ -370,6 +372,41 @@ TEST_F(RootSheetsTest, AListSheetOfAnotherIdentityReplacesTheOpenOne) {
   navigator.show(Destination::budget);
   settle();
   EXPECT_EQ(sheets.sheet(Slot::category), nullptr);
+}
+
+TEST_F(RootSheetsTest, TheHostedAskWindowShowsTheConversationAndLeavesForTheTransactions) {
+  SheetViews views;
+  addHostedViews(views);
+  RootSheets sheets(window, objects(), views);
+  navigator.setShowingAssistant(true);
+  QPointer<kit::SheetHost> host = sheets.sheet(Slot::assistant);
+  ASSERT_TRUE(host);
+  auto* ask = host->findChild<AssistantView*>();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_TRUE(ask->welcome()->isVisibleTo(ask));
+  ask->welcomeButtons().at(0)->click();
+  ASSERT_EQ(navigator.assistant().exchanges().size(), 1u);
+  QTRY_VERIFY_WITH_TIMEOUT(!navigator.assistant().isThinking(), 20000);
+  ASSERT_EQ(ask->exchangeViews().size(), 1u);
+  auto* card = ask->exchangeViews()[0]->answerCard();
+  ASSERT_NE(card, nullptr);
+  card->seeTransactions()->click();
+  settle();
+  EXPECT_FALSE(navigator.isShowingAssistant());
+  EXPECT_FALSE(host);
+  EXPECT_EQ(navigator.destination(), Destination::transactions);
+
+  // Reopened, the conversation is still there; "Done" closes it again.
+  navigator.setShowingAssistant(true);
+  host = sheets.sheet(Slot::assistant);
+  ASSERT_TRUE(host);
+  ask = host->findChild<AssistantView*>();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->exchangeViews().size(), 1u);
+  ask->doneButton()->click();
+  settle();
+  EXPECT_FALSE(navigator.isShowingAssistant());
+  EXPECT_FALSE(host);
 }
 
 }  // namespace
