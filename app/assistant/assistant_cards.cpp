@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/assistant/assistant_flow.h"
 #include "app/assistant/assistant_cards_internal.h"
+#include "app/assistant/assistant_flow.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
@@ -114,7 +114,8 @@ AssistantUnderstood::AssistantUnderstood(const AssistantAnswer& answer,
   } else if (auto line = phrasing.assumptionsLine(answer.plan.interpretation)) {
     note_ = cardText(*line);
   }
-  if (note_) layout->addWidget(cardLabel(*note_, Step::caption, ColorToken::inkSecondary, this, true));
+  if (note_)
+    layout->addWidget(cardLabel(*note_, Step::caption, ColorToken::inkSecondary, this, true));
   // Read as one element.
   QStringList spoken{heading};
   spoken.append(chips_->parts());
@@ -224,15 +225,16 @@ AssistantFunctionCard::AssistantFunctionCard(const AssistantAnswer& answer,
     header_->setObjectName(QStringLiteral("assistantCardHeader"));
     auto* lines = cardColumn(header_, 4);
     if (content.headline) {
-      lines->addWidget(cardLabel(cardText(*content.headline), Step::amountLarge, ColorToken::ink, header_,
-                             true));
+      lines->addWidget(cardLabel(cardText(*content.headline), Step::amountLarge, ColorToken::ink,
+                                 header_, true));
     }
     if (content.basis) {
-      lines->addWidget(
-          cardLabel(cardText(*content.basis), Step::caption, ColorToken::inkSecondary, header_, true));
+      lines->addWidget(cardLabel(cardText(*content.basis), Step::caption, ColorToken::inkSecondary,
+                                 header_, true));
     }
     for (const auto& note : content.notes) {
-      lines->addWidget(cardLabel(cardText(note), Step::callout, ColorToken::inkSecondary, header_, true));
+      lines->addWidget(
+          cardLabel(cardText(note), Step::callout, ColorToken::inkSecondary, header_, true));
     }
     parts->addWidget(header_);
   }
@@ -245,9 +247,9 @@ AssistantFunctionCard::AssistantFunctionCard(const AssistantAnswer& answer,
       rows->addWidget(rows_.back());
     }
     if (content.more >= 1) {
-      more_ = cardLabel(kit::interfaceText("And {count, number, integer} more",
-                                       {{"count", content.more}}),
-                    Step::caption, ColorToken::inkTertiary, list);
+      more_ = cardLabel(
+          kit::interfaceText("And {count,number,integer} more", {{"count", content.more}}),
+          Step::caption, ColorToken::inkTertiary, list);
       more_->setObjectName(QStringLiteral("assistantMore"));
       rows->addWidget(more_);
     }
@@ -284,10 +286,10 @@ AssistantHowToCard::AssistantHowToCard(const HelpTopic& topic, AssistantGo go, Q
   auto* headingRow = new QHBoxLayout(heading);
   headingRow->setContentsMargins(0, 0, 0, 0);
   headingRow->setSpacing(8);
-  headingRow->addWidget(new kit::SymbolMark(std::string(topic.symbol), 18, ColorToken::accent,
-                                            heading));
-  auto* headingText = cardLabel(kit::interfaceText(topic.title), Step::bodyStrong, ColorToken::ink,
-                            heading, true);
+  headingRow->addWidget(
+      new kit::SymbolMark(std::string(topic.symbol), 18, ColorToken::accent, heading));
+  auto* headingText =
+      cardLabel(kit::interfaceText(topic.title), Step::bodyStrong, ColorToken::ink, heading, true);
   headingText->setHeading(true);
   headingRow->addWidget(headingText, 1);
   items->addWidget(heading);
@@ -297,10 +299,10 @@ AssistantHowToCard::AssistantHowToCard(const HelpTopic& topic, AssistantGo go, Q
 
   auto* example = new QWidget(inside);
   auto* exampleLines = cardColumn(example, 4);
-  exampleLines->addWidget(
-      cardLabel(kit::interfaceText("For example"), Step::caption, ColorToken::inkSecondary, example));
+  exampleLines->addWidget(cardLabel(kit::interfaceText("For example"), Step::caption,
+                                    ColorToken::inkSecondary, example));
   exampleLines->addWidget(cardLabel(kit::interfaceText(topic.shownExample()), Step::callout,
-                                ColorToken::inkSecondary, example, true));
+                                    ColorToken::inkSecondary, example, true));
   items->addWidget(example);
 
   if (topic.place) {

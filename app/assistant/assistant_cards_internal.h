@@ -14,8 +14,8 @@ namespace coffer::assistant_cards {
 inline QString cardText(const std::string& text) { return QString::fromStdString(text); }
 
 // Plain text; wrapping to its full height when `wraps`.
-inline kit::KitLabel* cardLabel(const QString& text, kit::TypeRamp::Step step, kit::ColorToken token,
-                            QWidget* parent, bool wraps = false) {
+inline kit::KitLabel* cardLabel(const QString& text, kit::TypeRamp::Step step,
+                                kit::ColorToken token, QWidget* parent, bool wraps = false) {
   auto* shown = new kit::KitLabel(text, step, token, parent);
   if (wraps) {
     shown->setWordWrap(true);

@@ -109,8 +109,7 @@ void AssistantOrbGlyph::paintEvent(QPaintEvent*) {
   painter.setBrush(kit::tokenColor(ColorToken::accent, look));
   painter.drawEllipse(circle);
   const double side = width() / 2.0;
-  const QRectF markRect(circle.center().x() - side / 2, circle.center().y() - side / 2, side,
-                        side);
+  const QRectF markRect(circle.center().x() - side / 2, circle.center().y() - side / 2, side, side);
   painter.setOpacity(markOpacity_);
   painter.fillPath(kit::AssistantMark{}.path(markRect),
                    kit::tokenColor(ColorToken::onAccent, look));
@@ -132,10 +131,10 @@ AssistantAnswerCard::AssistantAnswerCard(const AssistantAnswer& answer,
   auto* figure = new QWidget(inside);
   if (reading.dimension == GroupDimension::none) {
     auto* lines = cardColumn(figure, 4);
-    figureLines_.push_back(
-        cardLabel(cardText(phrasing.figure(answer)), Step::amountLarge, ColorToken::ink, figure, true));
-    figureLines_.push_back(
-        cardLabel(cardText(phrasing.basis(answer)), Step::caption, ColorToken::inkSecondary, figure, true));
+    figureLines_.push_back(cardLabel(cardText(phrasing.figure(answer)), Step::amountLarge,
+                                     ColorToken::ink, figure, true));
+    figureLines_.push_back(cardLabel(cardText(phrasing.basis(answer)), Step::caption,
+                                     ColorToken::inkSecondary, figure, true));
     if (comparison) {
       figureLines_.push_back(
           cardLabel(cardText(*comparison), Step::callout, ColorToken::inkSecondary, figure, true));
@@ -145,7 +144,7 @@ AssistantAnswerCard::AssistantAnswerCard(const AssistantAnswer& answer,
     auto* lines = cardColumn(figure, 12);
     if (answer.rows.empty()) {
       empty_ = cardLabel(kit::interfaceText("Nothing in that period."), Step::body,
-                     ColorToken::inkSecondary, figure, true);
+                         ColorToken::inkSecondary, figure, true);
       lines->addWidget(empty_);
     }
     const QString hint = kit::interfaceText("Shows the transactions");
@@ -155,9 +154,10 @@ AssistantAnswerCard::AssistantAnswerCard(const AssistantAnswer& answer,
       auto* line = new QHBoxLayout(button);
       line->setContentsMargins(0, 0, 0, 0);
       line->setSpacing(12);
-      auto* position = cardLabel(kit::interfaceText("{count,number,integer}",
-                                                {{"count", static_cast<std::int64_t>(index + 1)}}),
-                             Step::caption, ColorToken::inkTertiary, button);
+      auto* position =
+          cardLabel(kit::interfaceText("{count,number,integer}",
+                                       {{"count", static_cast<std::int64_t>(index + 1)}}),
+                    Step::caption, ColorToken::inkTertiary, button);
       position->setObjectName(QStringLiteral("assistantRowPosition"));
       position->setMinimumWidth(16);
       line->addWidget(position, 0, Qt::AlignTop);
@@ -173,21 +173,21 @@ AssistantAnswerCard::AssistantAnswerCard(const AssistantAnswer& answer,
       line->addLayout(names, 1);
       line->addSpacing(8);
       const QString value = cardText(phrasing.rowValue(row, answer));
-      line->addWidget(cardLabel(value, Step::amountSmall, ColorToken::ink, button), 0, Qt::AlignTop);
+      line->addWidget(cardLabel(value, Step::amountSmall, ColorToken::ink, button), 0,
+                      Qt::AlignTop);
       button->setText(name);
       button->setAccessibleName(QStringList{position->text(), name, detail, value}.join(", "));
       button->setAccessibleDescription(hint);
-      connect(button, &QAbstractButton::clicked, this,
-              [open, filter = answer.filter(row.key)] {
-                if (open) open(filter);
-              });
+      connect(button, &QAbstractButton::clicked, this, [open, filter = answer.filter(row.key)] {
+        if (open) open(filter);
+      });
       lines->addWidget(button);
       rows_.push_back(button);
     }
     if (answer.hiddenRows >= 1) {
-      more_ = cardLabel(kit::interfaceText("And {count,number,integer} more",
-                                       {{"count", answer.hiddenRows}}),
-                    Step::caption, ColorToken::inkTertiary, figure);
+      more_ = cardLabel(
+          kit::interfaceText("And {count,number,integer} more", {{"count", answer.hiddenRows}}),
+          Step::caption, ColorToken::inkTertiary, figure);
       lines->addWidget(more_);
     }
     if (showsTotal(reading.statistic)) {
@@ -261,8 +261,8 @@ AssistantExchangeView::AssistantExchangeView(const AssistantModel::Exchange& exc
                                                 exchange.taken, actions_.go, actions_.ask, this);
       parts->addWidget(functionCard_);
     } else {
-      answerCard_ = new AssistantAnswerCard(answered->answer, phrasing, exchange.taken,
-                                            actions_.open, this);
+      answerCard_ =
+          new AssistantAnswerCard(answered->answer, phrasing, exchange.taken, actions_.open, this);
       parts->addWidget(answerCard_);
     }
   } else if (const auto* declined = std::get_if<AssistantModel::Declined>(&exchange.state)) {
@@ -322,11 +322,11 @@ void AssistantExchangeView::addDecline(QWidget* owner, const AssistantModel::Exc
       button->setMinimumHeight(44);
       button->setText(cardText(name));
       button->setAccessibleName(cardText(name));
-      connect(button, &QAbstractButton::clicked, this,
-              [choose = actions_.choose, candidate, kind = ambiguous->kind,
-               term = ambiguous->term] {
-                if (choose) choose(candidate, kind, term);
-              });
+      connect(
+          button, &QAbstractButton::clicked, this,
+          [choose = actions_.choose, candidate, kind = ambiguous->kind, term = ambiguous->term] {
+            if (choose) choose(candidate, kind, term);
+          });
       items->addWidget(button);
       candidates_.push_back(button);
     }

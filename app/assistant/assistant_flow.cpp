@@ -34,7 +34,8 @@ AssistantFlowPlacement assistantFlowPlacement(const std::vector<QSize>& sizes, i
   return placement;
 }
 
-AssistantFlowLayout::AssistantFlowLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {
+AssistantFlowLayout::AssistantFlowLayout(int spacing, QWidget* parent)
+    : QLayout(parent), spacing_(spacing) {
   setContentsMargins(0, 0, 0, 0);
 }
 

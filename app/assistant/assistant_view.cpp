@@ -186,9 +186,10 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   field_->setAccessibleName(field_->placeholderText());
   field_->setTabChangesFocus(true);
   field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  field_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   field_->viewport()->setAutoFillBackground(false);
-  field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+  field_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
   field_->document()->setDocumentMargin(0);
   field_->installEventFilter(new SubmitFilter(field_, [this] { ask(); }));
   shellRow->addWidget(field_);
@@ -214,7 +215,8 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   done_->setObjectName(QStringLiteral("assistantDone"));
   connect(done_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   stack_->addToolbarItem(done_, kit::ToolbarPlacement::cancellation);
-  clear_ = new kit::PillButton(kit::interfaceText("New conversation"), kit::PillButton::Kind::glass);
+  clear_ =
+      new kit::PillButton(kit::interfaceText("New conversation"), kit::PillButton::Kind::glass);
   clear_->setObjectName(QStringLiteral("assistantNewConversation"));
   clear_->setAccessibleName(clear_->text());
   connect(clear_, &QAbstractButton::clicked, this, [this] { model_.clear(); });
@@ -227,9 +229,8 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   outer->addWidget(stack_);
 
   scrolling_.setEasingCurve(QEasingCurve::OutCubic);
-  connect(&scrolling_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    scroll_->verticalScrollBar()->setValue(value.toInt());
-  });
+  connect(&scrolling_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
 
   connect(&model_, &AssistantModel::exchangesChanged, this, &AssistantView::followExchanges);
   connect(&model_, &AssistantModel::draftChanged, this, &AssistantView::followDraft);
@@ -257,7 +258,9 @@ std::vector<AssistantExchangeView*> AssistantView::exchangeViews() const {
   return views;
 }
 
-double AssistantView::sendOpacity() const { return static_cast<SendButton*>(send_)->drawnOpacity(); }
+double AssistantView::sendOpacity() const {
+  return static_cast<SendButton*>(send_)->drawnOpacity();
+}
 
 void AssistantView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -274,25 +277,29 @@ void AssistantView::send(const std::string& question) { model_.send(question, st
 
 AssistantExchangeActions AssistantView::actionsFor(const Uuid& id) {
   QPointer<AssistantView> self(this);
-  return AssistantExchangeActions{
-      .open = [routes = routes_](const TransactionFilter& filter) {
-        if (routes.open) routes.open(filter);
-      },
-      .choose =
-          [self, id](const AssistantCandidate& candidate, AssistantNameKind kind,
-                     const std::string& term) {
-            if (self) self->model_.choose(candidate, kind, term, id, self->store_);
-          },
-      .go = [routes = routes_](const AssistantLink& link) {
-        if (routes.go) routes.go(link);
-      },
-      .take =
-          [self, id](const AssistantSuggestion& suggestion) {
-            if (self) self->model_.take(suggestion, id, self->store_);
-          },
-      .ask = [self](const std::string& question) {
-        if (self) self->send(question);
-      }};
+  return AssistantExchangeActions{.open =
+                                      [routes = routes_](const TransactionFilter& filter) {
+                                        if (routes.open) routes.open(filter);
+                                      },
+                                  .choose =
+                                      [self, id](const AssistantCandidate& candidate,
+                                                 AssistantNameKind kind, const std::string& term) {
+                                        if (self)
+                                          self->model_.choose(candidate, kind, term, id,
+                                                              self->store_);
+                                      },
+                                  .go =
+                                      [routes = routes_](const AssistantLink& link) {
+                                        if (routes.go) routes.go(link);
+                                      },
+                                  .take =
+                                      [self, id](const AssistantSuggestion& suggestion) {
+                                        if (self) self->model_.take(suggestion, id, self->store_);
+                                      },
+                                  .ask =
+                                      [self](const std::string& question) {
+                                        if (self) self->send(question);
+                                      }};
 }
 
 void AssistantView::followExchanges() {
@@ -315,8 +322,8 @@ void AssistantView::followExchanges() {
         delete found->second.view.data();
         shown_.erase(found);
       }
-      entry.view = new AssistantExchangeView(exchange, words, actionsFor(exchange.id),
-                                             reduceMotion, column_->parentWidget());
+      entry.view = new AssistantExchangeView(exchange, words, actionsFor(exchange.id), reduceMotion,
+                                             column_->parentWidget());
       entry.stateIndex = exchange.state.index();
       entry.hidesAmounts = words.hidesAmounts;
     }
@@ -370,12 +377,14 @@ void AssistantView::followControls() {
 
 void AssistantView::fitField() {
   // One to four lines, then it scrolls.
-  const int lineCount = std::clamp(
-      static_cast<int>(field_->document()->documentLayout()->documentSize().height()), 1,
-      kFieldLines);
-  const int height = lineCount * field_->fontMetrics().lineSpacing() +
-                     static_cast<int>(2 * field_->document()->documentMargin()) + 4;
+  const int lines = static_cast<int>(field_->document()->documentLayout()->documentSize().height());
+  const int shown = std::clamp(lines, 1, kFieldLines);
+  const QMargins margins = field_->contentsMargins();
+  const int height = shown * field_->fontMetrics().lineSpacing() + margins.top() +
+                     margins.bottom() + 2 * field_->frameWidth() + 8;
   field_->setFixedHeight(height);
+  field_->setVerticalScrollBarPolicy(lines > kFieldLines ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace coffer

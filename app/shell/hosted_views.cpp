@@ -111,17 +111,16 @@ void addHostedViews(SheetViews& views) {
     if (sheet.objects.store == nullptr || sheet.objects.navigator == nullptr) return nullptr;
     CofferStore* store = sheet.objects.store;
     QPointer<Navigator> navigator = sheet.objects.navigator;
-    AssistantWindowRoutes routes{
-        .open =
-            [navigator](const TransactionFilter& filter) {
-              if (!navigator) return;
-              navigator->setShowingAssistant(false);
-              navigator->showTransactions(filter);
-            },
-        .go =
-            [navigator, store](const AssistantLink& link) {
-              if (navigator) followAssistantLink(*navigator, *store, link);
-            }};
+    AssistantWindowRoutes routes{.open =
+                                     [navigator](const TransactionFilter& filter) {
+                                       if (!navigator) return;
+                                       navigator->setShowingAssistant(false);
+                                       navigator->showTransactions(filter);
+                                     },
+                                 .go =
+                                     [navigator, store](const AssistantLink& link) {
+                                       if (navigator) followAssistantLink(*navigator, *store, link);
+                                     }};
     return new AssistantView(navigator->assistant(), *store, std::move(routes));
   });
   views.add(SheetKind::ruleList, [](const HostedSheet& sheet) -> QWidget* {

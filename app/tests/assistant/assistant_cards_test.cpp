@@ -1,12 +1,13 @@
 // The assistant's cards, drawn offscreen: the flow of chips, the function
 // card with its understood line, the how-to card, the answer card and the
 // exchange view in each state.
+#include "app/assistant/assistant_cards.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSignalSpy>
 
-#include "app/assistant/assistant_cards.h"
 #include "app/assistant/assistant_exchange_view.h"
 #include "app/assistant/assistant_flow.h"
 #include "app/kit/kit_label.h"
@@ -64,10 +65,16 @@ TEST(AssistantFlowPlacement, WrapsStrictlyAtTheEdgeAndReportsTheWidestLine) {
     QSize size;
   };
   const std::vector<Case> cases = {
-      {"third child wraps", {{60, 10}, {30, 14}, {20, 10}}, 100, {{0, 0}, {64, 0}, {0, 18}},
+      {"third child wraps",
+       {{60, 10}, {30, 14}, {20, 10}},
+       100,
+       {{0, 0}, {64, 0}, {0, 18}},
        {94, 28}},
-      {"unbounded keeps one line", {{60, 10}, {30, 14}, {20, 10}}, std::nullopt,
-       {{0, 0}, {64, 0}, {98, 0}}, {118, 14}},
+      {"unbounded keeps one line",
+       {{60, 10}, {30, 14}, {20, 10}},
+       std::nullopt,
+       {{0, 0}, {64, 0}, {98, 0}},
+       {118, 14}},
       {"wider child stands alone", {{150, 10}, {20, 10}}, 100, {{0, 0}, {0, 14}}, {100, 24}},
       {"ending on the edge stays", {{50, 10}, {46, 10}}, 100, {{0, 0}, {54, 0}}, {100, 10}},
       {"nothing", {}, 100, {}, {0, 0}},
@@ -132,9 +139,10 @@ TEST_F(PhrasingTest, FunctionCardShowsOnlyThePartsItsContentHas) {
 
   const auto link = AssistantLink::movement(Uuid::random());
   AssistantCardContent list;
-  list.rows = {{.id = "a", .label = "Rent", .value = "€900.00", .isFlagged = true, .link = link},
-               {.id = "b", .label = "Water", .detail = "Late", .value = "€30.00", .isFlagged = true},
-               {.id = "c", .label = "Power", .value = "€50.00"}};
+  list.rows = {
+      {.id = "a", .label = "Rent", .value = "€900.00", .isFlagged = true, .link = link},
+      {.id = "b", .label = "Water", .detail = "Late", .value = "€30.00", .isFlagged = true},
+      {.id = "c", .label = "Power", .value = "€50.00"}};
   list.more = 2;
   list.linkTitle = "See the transactions";
   const AssistantAnswer listed =
@@ -254,8 +262,7 @@ TEST_F(PhrasingTest, AnswerCardListsGroupsWithTheirTotalLine) {
   const Uuid small = Uuid::random();
   AssistantAnswer income =
       grouped(GroupStatistic::share, AssistantSubject::income,
-              {groupRow(small.uuidString(), "Salary", -100), groupRow("-", "Gifts", -9000)},
-              -9100);
+              {groupRow(small.uuidString(), "Salary", -100), groupRow("-", "Gifts", -9000)}, -9100);
   income.hiddenRows = 3;
   income.unconvertible = {CurrencyCode("USD"), CurrencyCode("CHF")};
   AssistantAnswerCard ranked(income, phrasing, std::nullopt, open);
@@ -340,17 +347,15 @@ TEST_F(PhrasingTest, ExchangeViewShowsEachStateAndHandsBackWhatIsPicked) {
   EXPECT_EQ(moving.orb()->markOpacity(), 1.0);
 
   // Answered: statistics on the answer card, the rest on a function card.
-  AssistantExchangeView stats(
-      exchangeIn(AssistantModel::Answered{
-          grouped(GroupStatistic::total, AssistantSubject::spending, {}, 0)}),
-      phrasing, actions, false);
+  AssistantExchangeView stats(exchangeIn(AssistantModel::Answered{grouped(
+                                  GroupStatistic::total, AssistantSubject::spending, {}, 0)}),
+                              phrasing, actions, false);
   EXPECT_NE(stats.answerCard(), nullptr);
   EXPECT_EQ(stats.functionCard(), nullptr);
   EXPECT_EQ(stats.orb(), nullptr);
-  AssistantExchangeView help(
-      exchangeIn(AssistantModel::Answered{
-          AssistantAnswer::of(testing::euroPlan(), AssistantFacts::Help{})}),
-      phrasing, actions, false);
+  AssistantExchangeView help(exchangeIn(AssistantModel::Answered{
+                                 AssistantAnswer::of(testing::euroPlan(), AssistantFacts::Help{})}),
+                             phrasing, actions, false);
   ASSERT_NE(help.functionCard(), nullptr);
   EXPECT_NE(help.functionCard()->helpList(), nullptr);
 
@@ -377,8 +382,8 @@ TEST_F(PhrasingTest, ExchangeViewShowsEachStateAndHandsBackWhatIsPicked) {
   // candidate itself with the outcome's kind and term.
   const AssistantOutcome ambiguous = AssistantOutcome::AmbiguousName{
       AssistantNameKind::category, "food", {candidate("Food", "Home"), candidate("Food")}};
-  AssistantExchangeView choosing(exchangeIn(AssistantModel::Declined{ambiguous}), phrasing,
-                                 actions, false);
+  AssistantExchangeView choosing(exchangeIn(AssistantModel::Declined{ambiguous}), phrasing, actions,
+                                 false);
   ASSERT_EQ(choosing.candidates().size(), 2u);
   EXPECT_EQ(choosing.candidates()[0]->text(), "Home \u203A Food");
   EXPECT_EQ(choosing.candidates()[1]->text(), "Food");

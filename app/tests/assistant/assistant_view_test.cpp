@@ -1,12 +1,13 @@
 // The Ask window over the example ledger in a real encrypted space: the
 // welcome, the question bar's rules, the exchanges as they are answered and
 // the routes out of the window.
+#include "app/assistant/assistant_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "app/assistant/assistant_view.h"
 #include "app/kit/glass.h"
 #include "app/kit/sheet_frame.h"
 #include "app/tests/assistant/phrasing_support.h"

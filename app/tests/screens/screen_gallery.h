@@ -74,6 +74,8 @@ std::vector<GalleryPage> kitContentPages();
 std::vector<GalleryPage> keypadPages();
 // The help: the topic list, topic pages, the topic sheet and its button.
 std::vector<GalleryPage> helpPages();
+// The Ask window empty, answered and refused; its exchanges and cards.
+std::vector<GalleryPage> assistantPages();
 std::vector<GalleryPage> currencyPages();
 // The exchange rate screens'.
 std::vector<GalleryPage> ratePages();

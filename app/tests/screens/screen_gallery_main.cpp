@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::kitContentPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::keypadPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::helpPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::assistantPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::ratePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
