@@ -109,7 +109,7 @@ TEST_F(AssistantViewTest, AWelcomeQuestionIsSentAsShownAndLeavesTheDraft) {
 }
 
 TEST_F(AssistantViewTest, HiddenAmountsPhraseEveryExchangeAgainAndReopeningKeepsTheConversation) {
-  waitFor(model.send("How much did I spend this month?", space.store));
+  testing::waitFor(model.send("How much did I spend this month?", space.store));
   QWidget holder;
   kit::setHidesAmounts(&holder, true);
   auto* view = new AssistantView(model, space.store, routes);

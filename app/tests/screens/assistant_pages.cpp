@@ -13,6 +13,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
