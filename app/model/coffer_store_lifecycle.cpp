@@ -247,12 +247,23 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
               if (isSuperseded(environment, sequence)) return readyVoid();
               // The ledger's reads start together, so the pool runs them side
               // by side, and land in this order (the rows name accounts).
+              // The subscriptions and the alerts read the same outflows, once
+              // when both are read; that read is the longest, so it starts
+              // first.
+              const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
+              const bool alerts = readsNow(scope, ReloadRead::alerts);
+              std::optional<QFuture<Attempt<StoreCommitments::OutflowsRead>>> outflows;
+              if (subscriptions && alerts)
+                outflows = commitments_.readSubscriptionsAndAlerts(environment);
               QFuture<void> landed = readyVoid();
               if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
               if (readsNow(scope, ReloadRead::rows)) landed = loadRows(environment, landed);
-              if (readsNow(scope, ReloadRead::subscriptions))
+              if (outflows)
+                landed = commitments_.landSubscriptionsAndAlerts(landed, std::move(*outflows));
+              else if (subscriptions)
                 landed = commitments_.refreshSubscriptions(environment, landed);
-              if (readsNow(scope, ReloadRead::alerts)) landed = loadAlerts(environment, landed);
+              else if (alerts)
+                landed = loadAlerts(environment, landed);
               return landed;
             })
       .unwrap()

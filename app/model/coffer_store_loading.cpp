@@ -88,7 +88,8 @@ std::vector<YearMonth> trendMonths(const CalendarDate& today) {
   return months;
 }
 
-AccountReads readAccounts(AppEnvironment& env, const CalendarDate& today) {
+// The balances and their roll-up.
+AccountReads readBalances(AppEnvironment& env, const CalendarDate& today) {
   AccountReads r;
   try {
     r.balances = env.accounts->balances(false);
@@ -96,6 +97,16 @@ AccountReads readAccounts(AppEnvironment& env, const CalendarDate& today) {
     std::vector<Money> currents;
     for (const auto& balance : *r.balances) currents.push_back(balance.current);
     r.rollup = env.converter.rollUp(currents, today);
+  } catch (...) {
+    r.failed = true;
+  }
+  return r;
+}
+
+// The net-worth trend and today's summary, read beside the balances.
+AccountReads readTrend(AppEnvironment& env, const CalendarDate& today) {
+  AccountReads r;
+  try {
     r.trend = env.reports->netWorthHistory(trendMonths(today), env.baseCurrency);
     r.today = env.reports->periodSummary(today, today, env.baseCurrency);
   } catch (...) {
@@ -211,11 +222,27 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadS
 
 QFuture<void> CofferStore::loadAccounts(AppEnvironment environment, QFuture<void> after) {
   const CalendarDate day = today_;
-  auto read =
-      inBackground(*this, [environment, day]() mutable { return readAccounts(environment, day); });
-  return store_internal::landingAfter(*this, std::move(after), std::move(read))
-      .then(this, [this](store_internal::Attempt<AccountReads> outcome) {
-        AccountReads r = std::move(*outcome.value);
+  // Two reads, so the store's threads share them; they land together.
+  auto balances =
+      inBackground(*this, [environment, day]() mutable { return readBalances(environment, day); });
+  auto trend =
+      inBackground(*this, [environment, day]() mutable { return readTrend(environment, day); });
+  using Read = store_internal::Attempt<AccountReads>;
+  auto both = balances
+                  .then(this,
+                        [trend](Read first) mutable {
+                          return trend.then([first = std::move(first)](Read second) mutable {
+                            if (!first.value || !second.value) return AccountReads{.failed = true};
+                            AccountReads r = std::move(*first.value);
+                            r.trend = std::move(second.value->trend);
+                            r.today = std::move(second.value->today);
+                            r.failed = r.failed || second.value->failed;
+                            return r;
+                          });
+                        })
+                  .unwrap();
+  return store_internal::landingAfter(*this, std::move(after), std::move(both))
+      .then(this, [this](AccountReads r) {
         if (r.balances) {
           std::vector<AccountBalance> ordinary;
           std::vector<AccountBalance> persons;

@@ -1,6 +1,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "core/rules/commitment_cost.h"
 #include "core/support/interface_texts.h"
+#include "services/budget/alert_loader.h"
 #include "services/rules/detected_subscriptions.h"
 
 namespace coffer {
@@ -41,10 +42,60 @@ QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment,
           store_.logStoreFailure("subscription detection failed");
           return;
         }
-        std::set<Uuid> recurrent = payeesOfSchedules(store_.schedules());
-        for (const auto& candidate : *outcome.value) recurrent.insert(candidate.payeeID);
-        store_.commitmentsArea_.setSubscriptions(std::move(*outcome.value));
-        store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+        takeSubscriptions(std::move(*outcome.value));
+      });
+}
+
+void StoreCommitments::takeSubscriptions(std::vector<SubscriptionCandidate> subscriptions) {
+  std::set<Uuid> recurrent = payeesOfSchedules(store_.schedules());
+  for (const auto& candidate : subscriptions) recurrent.insert(candidate.payeeID);
+  store_.commitmentsArea_.setSubscriptions(std::move(subscriptions));
+  store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+}
+
+QFuture<Attempt<StoreCommitments::OutflowsRead>> StoreCommitments::readSubscriptionsAndAlerts(
+    AppEnvironment environment) {
+  // The alerts see the same two years of outflows as the subscriptions.
+  static_assert(AlertLoader::historyDays == 730);
+  return inBackground(
+      store_, [environment, day = store_.today_, schedules = store_.schedules()]() -> OutflowsRead {
+        const std::vector<RecurrenceObservation> observations =
+            environment.reports
+                ->recurrenceObservations(DetectedSubscriptions::firstDay(day), day,
+                                         environment.baseCurrency)
+                .value;
+        OutflowsRead read;
+        read.subscriptions = DetectedSubscriptions::fromOutflows(observations, day, schedules);
+        std::unordered_set<Uuid> scheduledPayees;
+        for (const Uuid& payee : payeesOfSchedules(schedules)) scheduledPayees.insert(payee);
+        const AlertLoader loader{environment.reports,     environment.schedules,
+                                 environment.suggestions, environment.budgets,
+                                 environment.accounts,    environment.categories};
+        try {
+          read.alerts =
+              loader.fromObservations(observations, scheduledPayees, day, environment.baseCurrency);
+        } catch (...) {
+          // No alerts; the subscriptions stand.
+        }
+        return read;
+      });
+}
+
+QFuture<void> StoreCommitments::landSubscriptionsAndAlerts(QFuture<void> after,
+                                                           QFuture<Attempt<OutflowsRead>> read) {
+  return landingAfter(store_, std::move(after), std::move(read))
+      .then(&store_, [this](Attempt<OutflowsRead> outcome) {
+        if (!outcome.value) {
+          store_.logStoreFailure("subscription detection failed");
+          store_.logStoreFailure("alert detection failed");
+          return;
+        }
+        takeSubscriptions(std::move(outcome.value->subscriptions));
+        if (!outcome.value->alerts) {
+          store_.logStoreFailure("alert detection failed");
+          return;
+        }
+        store_.budgetArea_.setAlerts(std::move(*outcome.value->alerts));
       });
 }
 

@@ -18,6 +18,13 @@ std::vector<LedgerAlert> AlertLoader::load(const CalendarDate& today,
   std::unordered_set<Uuid> scheduledPayees;
   for (const ScheduledTransaction& schedule : schedules->schedules())
     if (schedule.template_.payeeID) scheduledPayees.insert(*schedule.template_.payeeID);
+  return fromObservations(observations, scheduledPayees, today, currency);
+}
+
+std::vector<LedgerAlert> AlertLoader::fromObservations(
+    const std::vector<RecurrenceObservation>& observations,
+    const std::unordered_set<Uuid>& scheduledPayees, const CalendarDate& today,
+    const CurrencyCode& currency) const {
   std::vector<SubscriptionCandidate> candidates = RecurrenceDetector::subscriptionCandidates(
       observations, today, scheduledPayees, RecurrenceDetector::kMinimumCount,
       RecurrenceDetector::kTolerancePercent);

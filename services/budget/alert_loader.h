@@ -5,16 +5,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/budget/ledger_alert.h"
 #include "core/dates/calendar_date.h"
+#include "core/ledger/ledger_flow.h"
 #include "core/money/currency_code.h"
 #include "core/repositories/account_repository.h"
 #include "core/repositories/budget_repository.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/report_repository.h"
 #include "core/repositories/rule_repository.h"
+#include "core/support/uuid.h"
 
 namespace coffer {
 
@@ -33,6 +36,13 @@ struct AlertLoader {
   // every amount in `currency`. All or nothing: the first failing read is
   // rethrown and nothing after it is read.
   std::vector<LedgerAlert> load(const CalendarDate& today, const CurrencyCode& currency) const;
+  // The same alerts from `observations`, the outflows of the `historyDays`
+  // up to today already read, and the payees of the commitments; reads the
+  // budget and the dismissed alerts only.
+  std::vector<LedgerAlert> fromObservations(const std::vector<RecurrenceObservation>& observations,
+                                            const std::unordered_set<Uuid>& scheduledPayees,
+                                            const CalendarDate& today,
+                                            const CurrencyCode& currency) const;
   // Stores the alert's key among the declined suggestions; again is no error.
   void decline(const LedgerAlert& alert) const;
 };

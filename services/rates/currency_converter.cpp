@@ -1,6 +1,8 @@
 #include "services/rates/currency_converter.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/money/exchange_rate.h"
@@ -12,6 +14,7 @@ CurrencyConverter::Rollup CurrencyConverter::rollUp(const std::vector<Money>& am
                                                     const CalendarDate& on) const {
   std::int64_t total = 0;
   Rollup result{Money::zero(base_), {}, std::nullopt};
+  std::map<std::string, std::optional<FXRate>> rates;
   auto add = [&](std::int64_t minorUnits) {
     auto sum = checkedAdd(total, minorUnits);
     if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
@@ -22,10 +25,16 @@ CurrencyConverter::Rollup CurrencyConverter::rollUp(const std::vector<Money>& am
       add(amount.minorUnits);
       continue;
     }
-    std::optional<FXRate> rate = rates_->rate(amount.currency, base_, on);
-    // The repository keeps to the age rule; a rate outside it is no rate here
-    // either, whatever the implementation.
-    if (rate && (rate->date > on || rate->date.days(on) > kMaxRateAgeDays)) rate.reset();
+    // One read per currency: balances of one currency share their rate.
+    auto [known, unread] = rates.try_emplace(amount.currency.code());
+    if (unread) {
+      known->second = rates_->rate(amount.currency, base_, on);
+      // The repository keeps to the age rule; a rate outside it is no rate
+      // here either, whatever the implementation.
+      const std::optional<FXRate>& read = known->second;
+      if (read && (read->date > on || read->date.days(on) > kMaxRateAgeDays)) known->second.reset();
+    }
+    const std::optional<FXRate>& rate = known->second;
     if (!rate) {
       result.unconvertible.insert(amount.currency);
       continue;

@@ -12,6 +12,8 @@
 #include "core/support/app_language.h"
 #include "db/repositories/sql_ledger_observer.h"
 #include "db/tests/support/ledger_seed.h"
+#include "services/budget/alert_loader.h"
+#include "services/rules/detected_subscriptions.h"
 
 namespace coffer {
 namespace coffer_store_reload_scope_test {
@@ -264,6 +266,106 @@ TEST_F(ReloadScopes, EveryAreaIsAsTheLedgerIsAfterEachKindOfWrite) {
     EXPECT_EQ(changesOfAFullReload(), 0);
     EXPECT_FALSE(s.store.writeFailure());
   }
+}
+
+// After each ledger write the held balances, net worth, trend, today's
+// summary, rows, subscriptions and alerts are what fresh reads give: a full
+// reload changes nothing, and the subscriptions and alerts (read together
+// after a commit) equal their own loaders' answers.
+TEST_F(ReloadScopes, HeldFiguresEqualFreshReadsAfterLedgerWrites) {
+  const CalendarDate today{2026, 3, 15};
+  const Account dollars = testing::makeAccount("Dollars", "USD");
+  const Category exchange = testing::makeCategory("Exchange");
+  const Payee streaming{.id = Uuid::random(), .name = "Streamly"};
+  auto monthly = [&](CalendarDate day, std::int64_t minor) {
+    LedgerTransaction t = testing::makeCategorised(account.id, food.id, minor, day);
+    t.payeeID = streaming.id;
+    return t;
+  };
+  committed([&] {
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedCategory(db, exchange);
+      testing::seedPayee(db, streaming);
+      for (int month = 10; month <= 12; ++month)
+        testing::seedTransaction(db, monthly({2025, month, 5}, -999));
+      testing::seedTransaction(db, monthly({2026, 1, 5}, -999));
+      testing::seedTransaction(db, monthly({2026, 2, 5}, -999));
+    });
+    return QtFuture::makeReadyFuture();
+  });
+  committed([&] {
+    return s.store.saveRate({Uuid::random(),
+                             CurrencyCode::eur(),
+                             CurrencyCode::usd(),
+                             110,
+                             2,
+                             {2026, 3, 1},
+                             FXRate::Source::typed});
+  });
+  committed([&] { return s.store.assignBudget(money(1000, "EUR"), food.id, {2026, 3}); });
+
+  LedgerTransaction edited = testing::makeCategorised(account.id, food.id, -400, {2026, 3, 9});
+  LedgerTransaction crossing;
+  crossing.id = Uuid::random();
+  crossing.date = {2025, 11, 20};
+  // Each currency balances through the exchange's category.
+  crossing.entries = {testing::makeEntry(account.id, -10000, "EUR"),
+                      testing::makeEntry(account.id, 10000, "EUR", exchange.id),
+                      testing::makeEntry(dollars.id, 11000, "USD"),
+                      testing::makeEntry(dollars.id, -11000, "USD", exchange.id)};
+  auto saved = [&](LedgerTransaction t) {
+    return s.store.saveTransaction(std::move(t), std::nullopt, {}, {}, {}, std::nullopt)
+        .then([](bool) {});
+  };
+  struct Case {
+    const char* name;
+    std::function<QFuture<void>()> write;
+  };
+  const std::vector<Case> cases{
+      {"an expense today", [&] { return saved(edited); }},
+      {"its amount edited, over the budget",
+       [&] {
+         edited.entries[0].amount = money(-5000, "EUR");
+         edited.entries[1].amount = money(5000, "EUR");
+         return saved(edited);
+       }},
+      {"a transfer across currencies", [&] { return saved(crossing); }},
+      {"a back-dated expense inside the trend",
+       [&] {
+         return saved(testing::makeCategorised(account.id, rent.id, -2500, {2025, 4, 30}));
+       }},
+      {"a back-dated expense before the trend",
+       [&] {
+         return saved(testing::makeCategorised(dollars.id, rent.id, -700, {2021, 6, 1}, "USD"));
+       }},
+      {"the monthly charge again, dearer",
+       [&] {
+         return saved(monthly({2026, 3, 5}, -1299));
+       }},
+      {"the transfer deleted", [&] { return s.store.deleteTransactions({crossing.id}); }},
+      {"the delete undone", [&] { return s.store.undo(); }},
+      {"the edited expense deleted", [&] { return s.store.deleteTransactions({edited.id}); }},
+  };
+  const AlertLoader alerts{s.environment.reports,     s.environment.schedules,
+                           s.environment.suggestions, s.environment.budgets,
+                           s.environment.accounts,    s.environment.categories};
+  bool anySubscription = false, anyAlert = false;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    committed(each.write);
+    EXPECT_FALSE(s.store.writeFailure());
+    EXPECT_EQ(
+        s.store.subscriptions(),
+        DetectedSubscriptions::load(s.space.database, today, CurrencyCode::eur(), std::nullopt));
+    EXPECT_EQ(s.store.alerts(), alerts.load(today, CurrencyCode::eur()));
+    anySubscription = anySubscription || !s.store.subscriptions().empty();
+    anyAlert = anyAlert || !s.store.alerts().empty();
+    EXPECT_EQ(changesOfAFullReload(), 0);
+  }
+  // The cases reached both lists.
+  EXPECT_TRUE(anySubscription);
+  EXPECT_TRUE(anyAlert);
 }
 
 TEST(ReloadScopeTables, EveryReadDependsOnObservedTablesOnly) {

@@ -81,13 +81,14 @@ TEST(CurrencyConverter, BaseAmountsAddUpWithoutLookups) {
   EXPECT_TRUE(c.rates->lookups.empty());
 }
 
-TEST(CurrencyConverter, ConvertsEachForeignAmountWithItsOwnLookup) {
+TEST(CurrencyConverter, ConvertsEachForeignAmountWithOneLookupPerCurrency) {
   // EUR→USD stored from the base: a USD amount goes through the inverse.
+  // Amounts of one currency share its lookup, each converted on its own.
   Converter c({rate(EUR, USD, 125, 2, kDay.addingDays(-3)), rate(GBP, EUR, 12, 1, kDay)});
   auto result = c.converter.rollUp(
       {Money(1000, EUR), Money(12500, USD), Money(0, USD), Money(1000, GBP)}, kDay);
   EXPECT_EQ(result, rollup(1000 + 10000 + 0 + 1200, {}, 3));
-  EXPECT_EQ(c.rates->lookups, (std::vector<CurrencyCode>{USD, USD, GBP}));
+  EXPECT_EQ(c.rates->lookups, (std::vector<CurrencyCode>{USD, GBP}));
 }
 
 TEST(CurrencyConverter, CurrenciesWithoutARateAreNamedAndLeftOut) {
