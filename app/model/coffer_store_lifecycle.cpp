@@ -6,6 +6,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
+#include "app/model/outflow_reads.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
@@ -242,30 +243,51 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
               return loadReferenceData(environment, scope);
             })
       .unwrap()
-      .then(this,
-            [this, environment, sequence, scope]() {
-              if (isSuperseded(environment, sequence)) return readyVoid();
-              // The ledger's reads start together, so the pool runs them side
-              // by side, and land in this order (the rows name accounts).
-              // The subscriptions and the alerts read the same outflows, once
-              // when both are read; that read is the longest, so it starts
-              // first.
-              const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
-              const bool alerts = readsNow(scope, ReloadRead::alerts);
-              std::optional<QFuture<Attempt<StoreCommitments::OutflowsRead>>> outflows;
-              if (subscriptions && alerts)
-                outflows = commitments_.readSubscriptionsAndAlerts(environment);
-              QFuture<void> landed = readyVoid();
-              if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
-              if (readsNow(scope, ReloadRead::rows)) landed = loadRows(environment, landed);
-              if (outflows)
-                landed = commitments_.landSubscriptionsAndAlerts(landed, std::move(*outflows));
-              else if (subscriptions)
-                landed = commitments_.refreshSubscriptions(environment, landed);
-              else if (alerts)
-                landed = loadAlerts(environment, landed);
-              return landed;
-            })
+      .then(
+          this,
+          [this, environment, sequence, scope]() {
+            if (isSuperseded(environment, sequence)) return readyVoid();
+            // The ledger's reads start together, so the pool runs them side
+            // by side, and land in this order (the rows name accounts).
+            // The subscriptions and the alerts read the same outflows, once
+            // when both are read; that read is the longest, so it starts
+            // first.
+            const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
+            const bool alerts = readsNow(scope, ReloadRead::alerts);
+            std::optional<QFuture<Attempt<store_internal::OutflowsRead>>> outflows;
+            if (subscriptions && alerts)
+              outflows = inBackground(
+                  *this, [environment, day = today_, schedules = this->schedules()]() mutable {
+                    return store_internal::readSubscriptionsAndAlerts(environment, day, schedules);
+                  });
+            QFuture<void> landed = readyVoid();
+            if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
+            if (readsNow(scope, ReloadRead::rows)) landed = loadRows(environment, landed);
+            if (outflows)
+              landed =
+                  store_internal::landingAfter(*this, std::move(landed), std::move(*outflows))
+                      .then(this, [this](Attempt<store_internal::OutflowsRead> outcome) {
+                        if (!outcome.value) {
+                          logStoreFailure("subscription detection failed");
+                          logStoreFailure("alert detection failed");
+                          return;
+                        }
+                        std::set<Uuid> recurrent = store_internal::recurrentPayeesOf(
+                            schedules(), outcome.value->subscriptions);
+                        commitmentsArea_.setSubscriptions(std::move(outcome.value->subscriptions));
+                        commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+                        if (!outcome.value->alerts) {
+                          logStoreFailure("alert detection failed");
+                          return;
+                        }
+                        budgetArea_.setAlerts(std::move(*outcome.value->alerts));
+                      });
+            else if (subscriptions)
+              landed = commitments_.refreshSubscriptions(environment, landed);
+            else if (alerts)
+              landed = loadAlerts(environment, landed);
+            return landed;
+          })
       .unwrap()
       .then(this,
             [this, environment, sequence, scope] {

@@ -1,4 +1,9 @@
+#include <set>
+#include <unordered_set>
+#include <vector>
+
 #include "app/model/coffer_store_internal.h"
+#include "app/model/outflow_reads.h"
 #include "core/rules/commitment_cost.h"
 #include "core/support/interface_texts.h"
 #include "services/budget/alert_loader.h"
@@ -42,62 +47,47 @@ QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment,
           store_.logStoreFailure("subscription detection failed");
           return;
         }
-        takeSubscriptions(std::move(*outcome.value));
+        std::set<Uuid> recurrent =
+            store_internal::recurrentPayeesOf(store_.schedules(), *outcome.value);
+        store_.commitmentsArea_.setSubscriptions(std::move(*outcome.value));
+        store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
       });
 }
 
-void StoreCommitments::takeSubscriptions(std::vector<SubscriptionCandidate> subscriptions) {
-  std::set<Uuid> recurrent = payeesOfSchedules(store_.schedules());
+namespace store_internal {
+
+std::set<Uuid> recurrentPayeesOf(const std::vector<ScheduledTransaction>& schedules,
+                                 const std::vector<SubscriptionCandidate>& subscriptions) {
+  std::set<Uuid> recurrent = payeesOfSchedules(schedules);
   for (const auto& candidate : subscriptions) recurrent.insert(candidate.payeeID);
-  store_.commitmentsArea_.setSubscriptions(std::move(subscriptions));
-  store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+  return recurrent;
 }
 
-QFuture<Attempt<StoreCommitments::OutflowsRead>> StoreCommitments::readSubscriptionsAndAlerts(
-    AppEnvironment environment) {
+OutflowsRead readSubscriptionsAndAlerts(AppEnvironment& environment, const CalendarDate& today,
+                                        const std::vector<ScheduledTransaction>& schedules) {
   // The alerts see the same two years of outflows as the subscriptions.
   static_assert(AlertLoader::historyDays == 730);
-  return inBackground(
-      store_, [environment, day = store_.today_, schedules = store_.schedules()]() -> OutflowsRead {
-        const std::vector<RecurrenceObservation> observations =
-            environment.reports
-                ->recurrenceObservations(DetectedSubscriptions::firstDay(day), day,
-                                         environment.baseCurrency)
-                .value;
-        OutflowsRead read;
-        read.subscriptions = DetectedSubscriptions::fromOutflows(observations, day, schedules);
-        std::unordered_set<Uuid> scheduledPayees;
-        for (const Uuid& payee : payeesOfSchedules(schedules)) scheduledPayees.insert(payee);
-        const AlertLoader loader{environment.reports,     environment.schedules,
-                                 environment.suggestions, environment.budgets,
-                                 environment.accounts,    environment.categories};
-        try {
-          read.alerts =
-              loader.fromObservations(observations, scheduledPayees, day, environment.baseCurrency);
-        } catch (...) {
-          // No alerts; the subscriptions stand.
-        }
-        return read;
-      });
+  const std::vector<RecurrenceObservation> observations =
+      environment.reports
+          ->recurrenceObservations(DetectedSubscriptions::firstDay(today), today,
+                                   environment.baseCurrency)
+          .value;
+  OutflowsRead read;
+  read.subscriptions = DetectedSubscriptions::fromOutflows(observations, today, schedules);
+  std::unordered_set<Uuid> scheduledPayees;
+  for (const Uuid& payee : payeesOfSchedules(schedules)) scheduledPayees.insert(payee);
+  const AlertLoader loader{environment.reports, environment.schedules, environment.suggestions,
+                           environment.budgets, environment.accounts,  environment.categories};
+  try {
+    read.alerts =
+        loader.fromObservations(observations, scheduledPayees, today, environment.baseCurrency);
+  } catch (...) {
+    // No alerts; the subscriptions stand.
+  }
+  return read;
 }
 
-QFuture<void> StoreCommitments::landSubscriptionsAndAlerts(QFuture<void> after,
-                                                           QFuture<Attempt<OutflowsRead>> read) {
-  return landingAfter(store_, std::move(after), std::move(read))
-      .then(&store_, [this](Attempt<OutflowsRead> outcome) {
-        if (!outcome.value) {
-          store_.logStoreFailure("subscription detection failed");
-          store_.logStoreFailure("alert detection failed");
-          return;
-        }
-        takeSubscriptions(std::move(outcome.value->subscriptions));
-        if (!outcome.value->alerts) {
-          store_.logStoreFailure("alert detection failed");
-          return;
-        }
-        store_.budgetArea_.setAlerts(std::move(*outcome.value->alerts));
-      });
-}
+}  // namespace store_internal
 
 std::vector<SubscriptionCandidate> StoreCommitments::liveSubscriptions() const {
   std::vector<SubscriptionCandidate> live;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/model/app_environment.h"
-#include "core/budget/ledger_alert.h"
 #include "core/money/money.h"
 #include "core/rules/scheduled_transaction.h"
 #include "core/rules/subscription_candidate.h"
@@ -19,10 +18,6 @@
 namespace coffer {
 
 class CofferStore;
-namespace store_internal {
-template <class T>
-struct Attempt;
-}
 
 class StoreCommitments {
  public:
@@ -34,18 +29,6 @@ class StoreCommitments {
   // Takes its answer in once `after` finished, as the store's loaders.
   QFuture<void> refreshSubscriptions(AppEnvironment environment,
                                      QFuture<void> after = QtFuture::makeReadyFuture());
-  // The subscriptions and the ledger's alerts, both from one read of the
-  // outflows of the last two years: the read starts at once, and its answer
-  // is taken in (the subscriptions, then the alerts) once `after` finished.
-  struct OutflowsRead {
-    std::vector<SubscriptionCandidate> subscriptions;
-    // None when their read failed.
-    std::optional<std::vector<LedgerAlert>> alerts;
-  };
-  QFuture<store_internal::Attempt<OutflowsRead>> readSubscriptionsAndAlerts(
-      AppEnvironment environment);
-  QFuture<void> landSubscriptionsAndAlerts(QFuture<void> after,
-                                           QFuture<store_internal::Attempt<OutflowsRead>> read);
   std::vector<SubscriptionCandidate> liveSubscriptions() const;
   std::vector<SubscriptionCandidate> dormantSubscriptions() const;
   std::int64_t subscriptionCount() const;
@@ -86,7 +69,6 @@ class StoreCommitments {
   QFuture<void> setSchedulePaused(Uuid scheduleID, bool paused);
 
  private:
-  void takeSubscriptions(std::vector<SubscriptionCandidate> subscriptions);
   CofferStore& store_;
 };
 
