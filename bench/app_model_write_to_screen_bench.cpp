@@ -37,7 +37,17 @@
 // the recurrence observations; the four start together on the store's two
 // threads and land in that order. Keeping the balances and trend up to date
 // from the commit instead of reading them again would meet the list's
-// targets. The pickers' own part is the recent accounts and payees (the
+// targets.
+//   Since the subscriptions and the alerts share one read of the outflows
+// (started first), the balances are read beside the trend and the roll-up
+// reads each currency's rate once, the reload takes 72 to 90 ms against 96
+// to 101 before, run in turns at load average 12 to 16 (list of 400 rows
+// 86 to 105 against 105 to 110; overview 173 to 183 against 182 to 235).
+// Its reads now: the outflows 12 ms with the alerts' budget 36 (every month
+// since the earliest), the balances 38 (the trash and the uncleared
+// entries), the trend 24, the rows 8; the two threads carry about 120 ms
+// of work, so the budget's months kept or the balances' corrections kept
+// would be the next steps. The pickers' own part is the recent accounts and payees (the
 // recent accounts count the uses of accounts tied on their last day); the
 // overview's, its figures; the 5,000 rows', their read.
 #include <benchmark/benchmark.h>
