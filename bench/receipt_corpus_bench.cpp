@@ -16,9 +16,14 @@
 // For the whole run: peak memory and the processor time of either side,
 // which a busy machine disturbs less. Each receipt's figures go to standard
 // error.
+//
+// Besides, the page bound: a page made to be slow (a corpus till roll laid
+// out many times over one large noisy picture) read on two cores, its
+// seconds beside the bound and whether the reading says it stopped there.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <omp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <tesseract/baseapi.h>
@@ -177,7 +182,7 @@ std::string readingResults() {
         << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
         << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' '
         << (reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total))
-        << '\n';
+        << ' ' << reading.stoppedInTime << '\n';
   }
   return out.str();
 }
@@ -187,7 +192,8 @@ struct Tally {
   double bareMs = 0, ms = 0, logRatios = 0, worstRatio = 0;
   std::int64_t receipts = 0, expected = 0, matched = 0, details = 0, totals = 0, dates = 0;
   std::int64_t shops = 0, uprightTurned = 0, upright = 0, turnedRead = 0, turnedPages = 0;
-  std::int64_t sureRight = 0, sureWrong = 0;
+  std::int64_t sureRight = 0, sureWrong = 0, stopped = 0;
+  double slowestMs = 0;
 
   void report(benchmark::State& state, const std::string& prefix) const {
     const auto share = [](std::int64_t part, std::int64_t whole) {
@@ -211,6 +217,8 @@ struct Tally {
     put("vs_bare_geomean",
         receipts > 0 ? std::exp(logRatios / static_cast<double>(receipts)) : 0.0);
     put("vs_bare_worst", worstRatio);
+    put("slowest_seconds", slowestMs / 1000.0);
+    put("stopped_in_time", static_cast<double>(stopped));
   }
 };
 
@@ -230,9 +238,9 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     for (const Sample& sample : samples) {
       double bareMs = 0, ms = 0;
       std::int64_t e = 0, m = 0, d = 0;
-      int total = 0, date = 0, shop = 0, turned = 0, sure = 0;
+      int total = 0, date = 0, shop = 0, turned = 0, sure = 0, stopped = 0;
       if (!(bareLines >> bareMs) ||
-          !(ourLines >> ms >> e >> m >> d >> total >> date >> shop >> turned >> sure)) {
+          !(ourLines >> ms >> e >> m >> d >> total >> date >> shop >> turned >> sure >> stopped)) {
         state.SkipWithError("a child run failed");
         return;
       }
@@ -248,6 +256,8 @@ void BM_ReceiptCorpus(benchmark::State& state) {
         tally->ms += ms;
         tally->logRatios += std::log(ratio);
         tally->worstRatio = std::max(tally->worstRatio, ratio);
+        tally->slowestMs = std::max(tally->slowestMs, ms);
+        tally->stopped += stopped;
         tally->expected += e;
         tally->matched += m;
         tally->details += d;
@@ -277,5 +287,80 @@ void BM_ReceiptCorpus(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReceiptCorpus)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The process on two of the cores it may use.
+void onTwoCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  sched_setaffinity(0, sizeof two, &two);
+}
+
+// A picture as large as is read, filled with copies of a till roll under
+// noise: far more rows than the engine reads within the bound.
+std::vector<std::uint8_t> slowPage() {
+  const std::filesystem::path roll =
+      std::filesystem::path(COFFER_RECEIPT_CORPUS) / "r28-es-till-roll.png";
+  PIX* read = pixRead(roll.c_str());
+  if (read == nullptr) return {};
+  PIX* gray = pixConvertTo8(read, 0);
+  pixDestroy(&read);
+  const int w = pixGetWidth(gray), h = pixGetHeight(gray);
+  const int across = std::max(1, 6000 / w), down = std::max(1, 8000 / h);
+  PIX* page = pixCreate(w * across, h * down, 8);
+  for (int i = 0; i < across; ++i)
+    for (int j = 0; j < down; ++j) pixRasterop(page, i * w, j * h, w, h, PIX_SRC, gray, 0, 0);
+  PIX* noisy = pixAddGaussianNoise(page, 20);
+  l_uint8* bytes = nullptr;
+  size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (noisy != nullptr && pixWriteMem(&bytes, &size, noisy, IFF_PNG) == 0)
+    png.assign(bytes, bytes + size);
+  lept_free(bytes);
+  pixDestroy(&noisy);
+  pixDestroy(&page);
+  pixDestroy(&gray);
+  return png;
+}
+
+void BM_ReceiptPageTimeBound(benchmark::State& state) {
+  for (auto _ : state) {
+    const ChildRun run = inChild([] {
+      onTwoCores();
+      const std::vector<std::uint8_t> page = slowPage();
+      if (page.empty()) return std::string();
+      VisionTextRecognizer recognizer;
+      const auto start = Clock::now();
+      const ReceiptPages::Reading reading =
+          ReceiptPages::readPicture(recognizer, page, CurrencyCode::eur());
+      std::ostringstream out;
+      out << millisecondsSince(start) << ' ' << reading.stoppedInTime << ' ' << reading.lines.size()
+          << '\n';
+      return out.str();
+    });
+    std::istringstream line(run.output);
+    double ms = 0;
+    int stopped = 0;
+    std::size_t lines = 0;
+    if (!(line >> ms >> stopped >> lines)) {
+      state.SkipWithError("the slow page could not be read");
+      return;
+    }
+    state.counters["seconds"] = ms / 1000.0;
+    state.counters["bound_seconds"] =
+        std::chrono::duration<double>(ReceiptPages::pageTimeBound).count();
+    state.counters["stopped_in_time"] = stopped;
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["cpu_seconds"] = run.cpuSeconds;
+  }
+}
+BENCHMARK(BM_ReceiptPageTimeBound)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

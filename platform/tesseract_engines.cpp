@@ -135,9 +135,13 @@ void recognize(tesseract::TessBaseAPI& engine, ReceiptTextRecognizer::Deadline d
     throw RecognitionError(RecognitionError::Failed{});
 }
 
-// Lines as the engine found them, with their words.
+// Lines as the engine found them, with their words. A run stopped at its
+// deadline has read the page's first words only: past the deadline the
+// first word without text ends the lines, as walking the unread rest of a
+// large page takes seconds.
 template <class Visit>
-void eachLine(tesseract::TessBaseAPI& engine, Visit visit) {
+void eachLine(tesseract::TessBaseAPI& engine, ReceiptTextRecognizer::Deadline deadline,
+              Visit visit) {
   const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
   if (!it) return;
   EngineObservation line;
@@ -164,7 +168,10 @@ void eachLine(tesseract::TessBaseAPI& engine, Visit visit) {
     text.erase(std::remove_if(text.begin(), text.end(),
                               [](char c) { return c == ' ' || c == '\n' || c == '\r'; }),
                text.end());
-    if (text.empty()) continue;
+    if (text.empty()) {
+      if (pastDeadline(&deadline, 0)) break;
+      continue;
+    }
     PixelBox box;
     const bool hasBox =
         it->BoundingBox(tesseract::RIL_WORD, &box.left, &box.top, &box.right, &box.bottom);
@@ -190,10 +197,10 @@ struct LineCollector {
   void operator()(EngineObservation line) const { out->push_back(std::move(line)); }
 };
 
-std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine,
-                                            const Picture& picture) {
+std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine, const Picture& picture,
+                                            ReceiptTextRecognizer::Deadline deadline) {
   std::vector<EngineObservation> lines;
-  eachLine(engine, LineCollector{picture, &lines});
+  eachLine(engine, deadline, LineCollector{picture, &lines});
   return lines;
 }
 
@@ -210,7 +217,7 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
     std::exception_ptr failure;
     try {
       recognize(*engines.plain, deadline);
-      reading.plain = observations(*engines.plain, picture);
+      reading.plain = observations(*engines.plain, picture, deadline);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -227,12 +234,12 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
 
   auto dictionaryReading = std::async(std::launch::async, [&engines, &picture, deadline] {
     recognize(*engines.corrected, deadline);
-    return observations(*engines.corrected, picture);
+    return observations(*engines.corrected, picture, deadline);
   });
   std::exception_ptr failure;
   try {
     recognize(*engines.plain, deadline);
-    reading.plain = observations(*engines.plain, picture);
+    reading.plain = observations(*engines.plain, picture, deadline);
   } catch (...) {
     failure = std::current_exception();
   }

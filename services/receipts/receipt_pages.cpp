@@ -33,11 +33,13 @@ bool tried(const char* what, Step step) {
   return false;
 }
 
-// The recognizer's runs stop at the deadline while it lives.
+// The recognizer's runs stop at the deadline while it lives. The deadline
+// falls a fifth of the bound early: gathering what a stopped run of a large
+// page read takes seconds of its own.
 class DeadlineScope {
  public:
   DeadlineScope(ReceiptTextRecognizer& recognizer, std::chrono::milliseconds bound)
-      : recognizer_(recognizer), deadline_(std::chrono::steady_clock::now() + bound) {
+      : recognizer_(recognizer), deadline_(std::chrono::steady_clock::now() + bound - bound / 5) {
     recognizer_.stopAt(deadline_);
   }
   ~DeadlineScope() { recognizer_.stopAt(std::nullopt); }

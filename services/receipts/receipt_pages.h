@@ -42,8 +42,9 @@ inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
 
 // One page picture. A first reading that fails throws what the recognizer
 // throws; a failing orientation detection, turned reading or reread keeps
-// what was read before and is logged. No step starts after `bound` and a
-// running one is stopped there.
+// what was read before and is logged. No step starts after four fifths of
+// `bound` and a running one is stopped there, which leaves the rest of it
+// for gathering what was read.
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound = pageTimeBound);
 
