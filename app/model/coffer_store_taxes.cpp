@@ -65,11 +65,19 @@ QFuture<bool> StoreTaxes::setTaxPayment(std::int64_t year, std::int64_t period,
                now = timestampNow()]() mutable { settings.setTaxPaid(year, period, amount, now); });
 }
 
-QFuture<std::optional<TaxSummary>> StoreTaxes::taxSummary(std::int64_t year) {
-  if (!store_.environment_) return ready(std::optional<TaxSummary>());
-  return reportedOrNone(store_, [loader = store_.environment_->taxSummaries,
-                                 currency = store_.environment_->baseCurrency,
-                                 year] { return loader.load(year, currency); });
+QFuture<bool> StoreTaxes::setAside(Money amount, Uuid categoryID, YearMonth month) {
+  if (!store_.environment_) return ready(false);
+  return reportedDone(store_, [engine = store_.environment_->budgetEngine, amount, categoryID,
+                               month] { engine.assign(amount, categoryID, month); });
+}
+
+QFuture<ReadResult<std::optional<TaxSummary>>> StoreTaxes::taxSummary(std::int64_t year) {
+  if (!store_.environment_)
+    return ready(ReadResult<std::optional<TaxSummary>>(std::optional<TaxSummary>()));
+  return readOrFailure(store_, [loader = store_.environment_->taxSummaries,
+                                currency = store_.environment_->baseCurrency, year] {
+    return std::optional<TaxSummary>(loader.load(year, currency));
+  });
 }
 
 QFuture<ReadResult<std::optional<TaxOutlook>>> StoreTaxes::taxOutlook() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/model/read_result.h"
+#include "core/dates/calendar_date.h"
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "core/taxes/tax.h"
@@ -34,7 +35,11 @@ class StoreTaxes {
   QFuture<bool> saveTaxRules(TaxRules rules);
   // None forgets the period's payment.
   QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
-  QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
+  // Assigns `amount` to the category's budget of `month`; true once stored.
+  QFuture<bool> setAside(Money amount, Uuid categoryID, YearMonth month);
+  // None without rules' year; a failed read gives its error, logged, and
+  // raises no write-failure alert.
+  QFuture<ReadResult<std::optional<TaxSummary>>> taxSummary(std::int64_t year);
   QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
   // Months `firstMonth` through `lastMonth` of `year`.
   QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,

@@ -8,11 +8,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 
+#include "app/importexport/excel_export_button.h"
 #include "app/kit/card.h"
+#include "app/kit/choice_menu.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -23,13 +26,17 @@
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/session_area.h"
+#include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
 #include "app/taxes/tax_cards.h"
+#include "app/taxes/tax_figure_sheet.h"
+#include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
 #include "app/taxes/tax_texts.h"
+#include "app/taxes/tax_workbook.h"
 #include "core/money/money.h"
 
 namespace coffer {
@@ -58,12 +65,82 @@ kit::PressableArea* profileRow(const QString& name, const QString& text) {
   return row;
 }
 
+// Shown once rules are written but no category counts yet.
+kit::Card* categoriesPrompt(std::function<void()> choose) {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  auto* heading = new KitLabel(kit::interfaceText("Which categories are your business?"),
+                               TaxStep::title3, ColorToken::ink);
+  heading->setHeading(true);
+  heading->setWordWrap(true);
+  column->addWidget(heading);
+  auto* text = new KitLabel(
+      kit::interfaceText("Choose the income you invoice and the expenses of your activity, with "
+                         "their VAT. Each period\u2019s VAT and payment on account are then "
+                         "worked out from your transactions."),
+      TaxStep::body, ColorToken::inkSecondary);
+  text->setWordWrap(true);
+  column->addWidget(text);
+  auto* button =
+      new kit::PillButton(kit::interfaceText("Choose a category"), kit::PillButton::Kind::ink);
+  button->setAccessibleName(button->text());
+  button->setObjectName(QStringLiteral("chooseCategory"));
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [choose = std::move(choose)] { choose(); });
+  column->addWidget(button, 0, Qt::AlignLeft);
+  return new kit::Card(content);
+}
+
+// "Transactions in GBP, USD are left out: only EUR counts here."
+kit::KitLabel* currenciesNote(const CurrencyCodeSet& others, const CofferStore& store) {
+  std::vector<std::string> codes;
+  for (const CurrencyCode& code : others) codes.push_back(code.code());
+  std::sort(codes.begin(), codes.end());
+  std::string joined;
+  for (const std::string& code : codes) joined += (joined.empty() ? "" : ", ") + code;
+  const std::string base = store.environment() ? store.environment()->baseCurrency.code() : "";
+  auto* note = new KitLabel(
+      kit::interfaceText("Transactions in {codes} are left out: only {base} counts here.",
+                         {{"codes", joined}, {"base", base}}),
+      TaxStep::callout, ColorToken::caution);
+  note->setWordWrap(true);
+  return note;
+}
+
 }  // namespace
 }  // namespace taxes_view
 
-TaxesView::TaxesView(CofferStore& store, QWidget* parent)
+std::vector<std::pair<Uuid, Uuid>> TaxesView::inheritedCategories() const {
+  std::vector<std::pair<Uuid, Uuid>> pairs;
+  for (const TaxProfile& profile : effective_) {
+    const bool stored = std::any_of(profiles_.begin(), profiles_.end(), [&](const TaxProfile& own) {
+      return own.categoryID == profile.categoryID;
+    });
+    if (stored || profile.deductiblePercent == 0) continue;
+    const auto& categories = store_.categories();
+    const auto found = std::find_if(categories.begin(), categories.end(),
+                                    [&](const Category& c) { return c.id == profile.categoryID; });
+    if (found != categories.end() && found->parentID) {
+      pairs.emplace_back(profile.categoryID, *found->parentID);
+    }
+  }
+  return pairs;
+}
+
+bool TaxesView::showsOutlook(const TaxOutlook& outlook) {
+  if (std::any_of(outlook.items.begin(), outlook.items.end(),
+                  [](const TaxOutlook::Item& item) { return item.dueDate.has_value(); })) {
+    return true;
+  }
+  return outlook.total().minorUnits > 0;
+}
+
+TaxesView::TaxesView(CofferStore& store, Navigator* navigator, QWidget* parent)
     : QWidget(parent),
       store_(store),
+      navigator_(navigator),
       year_(store.today().year),
       load_(QtFuture::makeReadyFuture()),
       task_([this](const Key&, RunTicket ticket) { read(ticket); }) {
@@ -88,7 +165,21 @@ TaxesView::TaxesView(CofferStore& store, QWidget* parent)
   subtitle->setWordWrap(true);
   header->addWidget(title);
   header->addWidget(subtitle);
-  column_->addLayout(header);
+  auto* headerRow = new QHBoxLayout;
+  headerRow->setContentsMargins(0, 8, 0, 0);
+  headerRow->setSpacing(16);
+  headerRow->addLayout(header, 1);
+  std::vector<std::int64_t> years;
+  for (std::int64_t back = 0; back < 4; ++back) years.push_back(year_ - back);
+  yearMenu_ = kit::choiceMenu<std::int64_t>(
+      QStringLiteral("Year"),
+      {[this] { return year_; }, [this](std::int64_t year) { chooseYear(year); }}, years,
+      [](const std::int64_t& year) { return QString::number(year); }, {}, false);
+  headerRow->addWidget(yearMenu_, 0, Qt::AlignBottom);
+  export_ = new ExcelExportButton(workbookName(), [this] { return workbook(); });
+  export_->setVisible(false);
+  headerRow->addWidget(export_, 0, Qt::AlignBottom);
+  column_->addLayout(headerRow);
   column_->addStretch(1);
   scroll->setWidget(page);
   scroll->viewport()->setAutoFillBackground(false);
@@ -97,10 +188,32 @@ TaxesView::TaxesView(CofferStore& store, QWidget* parent)
   outer->addWidget(scroll);
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
     if (change == SessionChange::revision && isVisible()) {
-      task_.update({store_.revision(), rulesSaves_});
+      task_.update(key());
     }
   });
   rebuild();
+}
+
+TaxesView::Key TaxesView::key() const { return {store_.revision(), rulesSaves_, year_}; }
+
+QString TaxesView::workbookName() const {
+  return QStringLiteral("Tallyfern \u00b7 ") + kit::interfaceText("Taxes") + QLatin1Char(' ') +
+         QString::number(year_);
+}
+
+Spreadsheet TaxesView::workbook() const {
+  if (!summary_ || !summary_->year) return {};
+  return taxWorkbook(*summary_, *summary_->year, profiles_, [this](const Uuid& id) {
+    return store_.categoryName(id).value_or(std::string());
+  });
+}
+
+void TaxesView::chooseYear(std::int64_t year) {
+  if (year == year_) return;
+  year_ = year;
+  yearMenu_->picker()->refresh();
+  export_->setFileName(workbookName());
+  task_.update(key());
 }
 
 TaxesView::~TaxesView() {
@@ -112,7 +225,7 @@ TaxesView::~TaxesView() {
 
 void TaxesView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  task_.update({store_.revision(), rulesSaves_});
+  task_.update(key());
 }
 
 void TaxesView::hideEvent(QHideEvent* event) {
@@ -144,16 +257,38 @@ void TaxesView::read(RunTicket ticket) {
                                 return failed();
                               }
                               effective_ = std::get<std::vector<TaxProfile>>(effective);
-                              load_ = deliverTo(this, store_.taxes().taxSummary(year_), ticket,
-                                                [this, failed](std::optional<TaxSummary> summary) {
-                                                  if (!summary) return failed();
-                                                  summary_ = std::move(summary);
-                                                  state_ = State::full;
-                                                  rebuild();
-                                                });
+                              readYear(ticket);
                             });
                       });
                 });
+}
+
+void TaxesView::readYear(RunTicket ticket) {
+  auto failed = [this] {
+    state_ = State::failed;
+    rebuild();
+  };
+  using Summary = std::optional<TaxSummary>;
+  load_ = deliverTo(this, store_.taxes().taxSummary(year_), ticket,
+                    [this, ticket, failed](ReadResult<Summary> read) {
+                      if (!std::holds_alternative<Summary>(read)) return failed();
+                      summary_ = std::get<Summary>(std::move(read));
+                      if (!summary_) return failed();
+                      outlook_.reset();
+                      if (year_ != store_.today().year) {
+                        state_ = State::full;
+                        return rebuild();
+                      }
+                      using Outlook = std::optional<TaxOutlook>;
+                      load_ = deliverTo(this, store_.taxes().taxOutlook(), ticket,
+                                        [this, failed](ReadResult<Outlook> outlook) {
+                                          if (!std::holds_alternative<Outlook>(outlook))
+                                            return failed();
+                                          outlook_ = std::get<Outlook>(std::move(outlook));
+                                          state_ = State::full;
+                                          rebuild();
+                                        });
+                    });
 }
 
 void TaxesView::rebuild() {
@@ -163,6 +298,7 @@ void TaxesView::rebuild() {
   // Only a read's answer rebuilds, never a press inside the old body.
   delete body_;
   profileRows_.clear();
+  inheritedRows_.clear();
   stateText_ = nullptr;
   add_ = nullptr;
   body_ = new QWidget;
@@ -180,26 +316,36 @@ void TaxesView::rebuild() {
     return;
   }
   const bool hidden = kit::hidesAmounts(this);
-  if (rules_) {
-    blocks->addWidget(new TaxRulesCard(*rules_, hidden, [this] { editRules(); }));
-  } else {
+  export_->setVisible(summary_ && summary_->year);
+  if (!rules_) {
     blocks->addWidget(new TaxRulesPrompt([this] { editRules(); }));
-  }
-  if (summary_ && summary_->year) {
+  } else if (profiles_.empty()) {
+    blocks->addWidget(taxes_view::categoriesPrompt([this] { editProfile({TaxEditing::New{}}); }));
+  } else if (summary_ && summary_->year) {
     const TaxYear& year = *summary_->year;
     auto yearBlock = std::make_unique<QWidget>();
     auto* yearColumn = new QVBoxLayout(yearBlock.get());
     yearColumn->setContentsMargins(0, 0, 0, 0);
     yearColumn->setSpacing(24);
     try {
-      yearColumn->addWidget(new TaxYearCard(*summary_, year));
+      if (outlook_ && year_ == store_.today().year && showsOutlook(*outlook_)) {
+        yearColumn->addWidget(new TaxOutlookCard(store_, *outlook_, hidden));
+      }
+      if (!summary_->otherCurrencies.empty()) {
+        yearColumn->addWidget(taxes_view::currenciesNote(summary_->otherCurrencies, store_));
+      }
       auto* grid = new QGridLayout;
       grid->setSpacing(16);
       for (std::size_t i = 0; i < year.periods.size() && i < year.instalments.size(); ++i) {
-        grid->addWidget(new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden, {}),
+        const std::int64_t number = year.periods[i].number;
+        grid->addWidget(new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden,
+                                          [this, number](TaxFigure figure) {
+                                            explain({figure, number});
+                                          }),
                         static_cast<int>(i / 2), static_cast<int>(i % 2));
       }
       yearColumn->addLayout(grid);
+      yearColumn->addWidget(new TaxYearCard(*summary_, year));
     } catch (const MoneyError&) {
       // A total beyond the range of minor units: no figure of the year is shown.
       state_ = State::failed;
@@ -208,6 +354,7 @@ void TaxesView::rebuild() {
     }
     blocks->addWidget(yearBlock.release());
   }
+  if (rules_) blocks->addWidget(new TaxRulesCard(*rules_, hidden, [this] { editRules(); }));
 
   auto* content = new QWidget;
   auto* card = new QVBoxLayout(content);
@@ -243,6 +390,17 @@ void TaxesView::rebuild() {
     card->addWidget(row);
     profileRows_.emplace_back(row, profile);
   }
+  for (const auto& [sub, parent] : inheritedCategories()) {
+    const QString name = QString::fromStdString(store_.categoryName(sub).value_or(std::string()));
+    const std::string parentName = store_.categoryName(parent).value_or(std::string());
+    kit::PressableArea* row =
+        taxes_view::profileRow(name, kit::interfaceText("As {name}", {{"name", parentName}}));
+    const Uuid id = sub;
+    connect(row, &QAbstractButton::clicked, this,
+            [this, id] { editProfile({TaxEditing::New{id}}); });
+    card->addWidget(row);
+    inheritedRows_.emplace_back(row, sub);
+  }
   blocks->addWidget(new kit::Card(content));
   auto* footnote = new KitLabel(
       kit::interfaceText("A guide worked out from your data and your rules, not a tax return. "
@@ -265,7 +423,7 @@ void TaxesView::editRules() {
   present(new TaxRulesEditor(store_, rules_, [this](const TaxRules& rules) {
     rules_ = rules;
     ++rulesSaves_;
-    task_.update({store_.revision(), rulesSaves_});
+    task_.update(key());
   }));
 }
 
@@ -274,7 +432,21 @@ void TaxesView::editProfile(TaxEditing editing) {
   present(new TaxProfileEditor(store_, profiles_, effective_, std::move(editing)));
 }
 
+void TaxesView::explain(TaxFigureItem item) {
+  if (sheet_ || !summary_ || !summary_->year) return;
+  const TaxYear& year = *summary_->year;
+  if (item.period < 1 || static_cast<std::size_t>(item.period) > year.periods.size() ||
+      static_cast<std::size_t>(item.period) > year.instalments.size()) {
+    return;
+  }
+  present(new TaxFigureSheet(store_, year, item, navigator_.data(), kit::hidesAmounts(this)));
+}
+
 kit::SheetHost* TaxesView::sheet() const { return sheet_.data(); }
+
+TaxFigureSheet* TaxesView::figureSheet() const {
+  return sheet_ ? qobject_cast<TaxFigureSheet*>(sheet_->content()) : nullptr;
+}
 
 TaxRulesEditor* TaxesView::rulesEditor() const {
   return sheet_ ? qobject_cast<TaxRulesEditor*>(sheet_->content()) : nullptr;
@@ -287,7 +459,7 @@ TaxProfileEditor* TaxesView::profileEditor() const {
 void addTaxesPlace(PlacePages& pages) {
   pages.add(Destination::taxes, [](const PageObjects& objects) -> QWidget* {
     if (objects.store == nullptr) return nullptr;
-    return new TaxesView(*objects.store);
+    return new TaxesView(*objects.store, objects.navigator);
   });
 }
 

@@ -1,5 +1,6 @@
 // The Spanish texts of the taxes screens: the year and period cards, the
-// rules card and prompt, the rules editor and the tax profile editor.
+// rules card and prompt, the rules editor, the tax profile editor, the
+// figure sheet, the outlook card and the set-aside sheet.
 #include "core/support/interface_texts_internal.h"
 
 namespace coffer::detail {
@@ -121,6 +122,55 @@ constexpr Translation kSpanishTaxScreenTexts[] = {
      "Una guía calculada con tus datos y tus normas, no una declaración. Cada movimiento cuenta el "
      "día en que se movió el dinero, o en la fecha de su factura cuando la tiene. Revísala con tu "
      "asesor antes de declarar."},
+    // The figure sheet.
+    {"How it is worked out", "Cómo se calcula"},
+    {"Where it comes from", "De dónde sale"},
+    {"Transactions are listed by their own date; one with an invoice date counts in its "
+     "invoice\u2019s period.",
+     "Los movimientos se listan por su propia fecha; uno con fecha de factura cuenta en el periodo "
+     "de su factura."},
+    {"Net income so far", "Rendimiento neto hasta la fecha"},
+    {"{rate} of the rest", "{rate} del resto"},
+    {"Withheld so far", "Retenido hasta la fecha"},
+    {"Paid earlier this year", "Pagado antes este año"},
+    {"To pay", "A pagar"},
+    {"What you paid", "Lo que pagaste"},
+    {"Income of the period", "Ingresos del periodo"},
+    {"{rate} of it", "{rate} de ellos"},
+    {"Withheld in the period", "Retenido en el periodo"},
+    {"Received {amount} \u00b7 VAT {rate}", "Recibido {amount} \u00b7 IVA {rate}"},
+    {"Paid {amount} \u00b7 VAT {rate}", "Pagado {amount} \u00b7 IVA {rate}"},
+    {"Write what you actually paid for this period: it is what the next periods take off.",
+     "Escribe lo que pagaste de verdad en este periodo: es lo que descuentan los periodos "
+     "siguientes."},
+    {"Paid", "Pagado"},
+    {"Save the payment", "Guardar el pago"},
+    {"Forget the payment", "Olvidar el pago"},
+    // The outlook card and the set-aside sheet.
+    {"To set aside", "Para apartar"},
+    {"What your taxes come to so far, by your rules.",
+     "Lo que suman tus impuestos hasta ahora, según tus normas."},
+    {"So far; at this pace, {amount} by its end", "Hasta ahora; a este ritmo, {amount} al final"},
+    {"Set it aside in the budget", "Apartarlo en el presupuesto"},
+    {"Set aside for taxes", "Apartar para impuestos"},
+    {"It is assigned to that category this month, in Budget, where you can change it.",
+     "Se asigna a esa categoría este mes, en Presupuesto, donde puedes cambiarlo."},
+    {"Type the amount to set aside.", "Escribe el importe que quieres apartar."},
+    // The workbook of the year.
+    {"Periods", "Periodos"},
+    {"VAT by rate", "IVA por tipo"},
+    {"Base charged", "Base repercutida"},
+    {"Base deductible", "Base soportada"},
+    // The page of the place, its prompts and notes.
+    {"Which categories are your business?", "¿Qué categorías son de tu actividad?"},
+    {"Choose the income you invoice and the expenses of your activity, with their VAT. Each "
+     "period\u2019s VAT and payment on account are then worked out from your transactions.",
+     "Elige los ingresos que facturas y los gastos de tu actividad, con su IVA. El IVA y el pago "
+     "a cuenta de cada periodo se calculan después con tus movimientos."},
+    {"Choose a category", "Elegir una categoría"},
+    {"Transactions in {codes} are left out: only {base} counts here.",
+     "Los movimientos en {codes} se quedan fuera: aquí solo cuenta {base}."},
+    {"As {name}", "Como {name}"},
 };
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
   EXPECT_EQ(readValue(s.store.taxes().taxRules()), dollarCap);
   EXPECT_TRUE(waitFor(s.store.taxes().setTaxPayment(2026, 1, euros(5000))));
 
-  const std::optional<TaxSummary> summary = waitFor(s.store.taxes().taxSummary(2026));
+  const std::optional<TaxSummary> summary = readValue(s.store.taxes().taxSummary(2026));
   ASSERT_TRUE(summary && summary->year);
   EXPECT_EQ(summary->year->instalments.front().recorded, euros(5000));
   EXPECT_EQ(summary->year->deduction(), euros(0));
@@ -142,6 +142,7 @@ TEST_F(Taxes, AFailedReadGivesItsErrorAndNoEmptyResult) {
   EXPECT_TRUE(testing::readError(s.store.taxes().storedTaxProfiles()));
   EXPECT_TRUE(testing::readError(s.store.taxes().taxProfiles()));
   EXPECT_TRUE(testing::readError(s.store.taxes().taxReview(2024, 1, 12)));
+  EXPECT_TRUE(testing::readError(s.store.taxes().taxSummary(2024)));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
@@ -155,7 +156,7 @@ TEST(TaxesWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   EXPECT_EQ(readValue(store.taxes().taxRules()), std::nullopt);
   EXPECT_FALSE(waitFor(store.taxes().saveTaxRules(TaxRules::defaults(false, CurrencyCode::eur()))));
   EXPECT_FALSE(waitFor(store.taxes().setTaxPayment(2026, 1, euros(100))));
-  EXPECT_EQ(waitFor(store.taxes().taxSummary(2026)), std::nullopt);
+  EXPECT_EQ(readValue(store.taxes().taxSummary(2026)), std::nullopt);
   EXPECT_EQ(readValue(store.taxes().taxOutlook()), std::nullopt);
   EXPECT_TRUE(readValue(store.taxes().taxReview(2026, 1, 3)).empty());
   EXPECT_FALSE(store.writeFailure());

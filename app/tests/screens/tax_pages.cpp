@@ -2,7 +2,8 @@
 // prompt; two period cards, with amounts shown and hidden; the rules editor
 // new, refused and filled; and the tax profile editor for a new expense
 // category, an income category, a child of a counting parent, and a stored
-// profile with its removal confirmation.
+// profile with its removal confirmation; the figure sheet of the VAT of a
+// period and of the payment on account.
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -18,7 +19,10 @@
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/taxes/tax_cards.h"
+#include "app/taxes/tax_figure_sheet.h"
+#include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
@@ -159,6 +163,7 @@ class TaxSheetScene : public QWidget {
   Category office;
   Category software;
   Category fees;
+  Navigator navigator;
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
@@ -189,6 +194,64 @@ std::unique_ptr<QWidget> rulesEditorPage(GalleryLanguage language, RulesState st
     editor->field(TaxRulesForm::Field::instalmentRate)->setText(QStringLiteral("120"));
     (void)editor->save();
   }
+  return scene;
+}
+
+enum class FigureState { vatResult, payment, refused, hidden };
+
+// The figure sheet over the gallery year, its first quarter made of the
+// scene's categories.
+std::unique_ptr<QWidget> figureSheetPage(GalleryLanguage language, FigureState state) {
+  auto scene = std::make_unique<TaxSheetScene>(language);
+  TaxYear year = galleryYear();
+  year.periods[0].contributions = {
+      {scene->fees.id, true, 2100, euros(1063000), euros(1000000), euros(203400), euros(150000)},
+      {scene->office.id, false, 2100, euros(217800), euros(180000), euros(37800), euros(0)}};
+  const bool hidden = state == FigureState::hidden;
+  const TaxFigure figure =
+      state == FigureState::vatResult || hidden ? TaxFigure::vatResult : TaxFigure::instalment;
+  auto* sheet = new TaxFigureSheet(scene->store(), year, {figure, 1}, &scene->navigator, hidden);
+  kit::setHidesAmounts(scene.get(), hidden);
+  scene->setSheet(sheet, sheet->form(), 500);
+  if (state == FigureState::refused) {
+    sheet->paidField()->setText(QStringLiteral("-12"));
+    (void)sheet->savePayment();
+  }
+  return scene;
+}
+
+TaxOutlook galleryOutlook() {
+  return TaxOutlook{
+      {{2026, 4, 10, 12, false, euros(166200), euros(14000), std::nullopt,
+        CalendarDate{2026, 1, 20}},
+       {2026, 1, 1, 3, true, euros(82000), euros(12800), euros(246000), CalendarDate{2026, 4, 20}}},
+      CurrencyCode::eur()};
+}
+
+std::unique_ptr<QWidget> outlookPage(GalleryLanguage language, bool hidden) {
+  auto scene = std::make_unique<TaxSheetScene>(language);
+  auto* row = new QHBoxLayout;
+  auto* column = new QVBoxLayout;
+  column->addWidget(new TaxOutlookCard(scene->store(), galleryOutlook(), hidden));
+  column->addStretch(1);
+  row->addLayout(column, 1);
+  row->addStretch(1);
+  auto window = headedWindow(taxesTitle(language), row);
+  kit::setHidesAmounts(window.get(), hidden);
+  // The scene only lends its app model; it goes with the window.
+  QWidget* lender = scene.release();
+  lender->setParent(window.get());
+  lender->hide();
+  return window;
+}
+
+enum class SetAsideState { fresh, refused };
+
+std::unique_ptr<QWidget> setAsidePage(GalleryLanguage language, SetAsideState state) {
+  auto scene = std::make_unique<TaxSheetScene>(language);
+  auto* sheet = new TaxSetAsideSheet(scene->store(), galleryOutlook().total());
+  scene->setSheet(sheet, sheet->form(), 440);
+  if (state == SetAsideState::refused) (void)sheet->save();
   return scene;
 }
 
@@ -294,6 +357,22 @@ std::vector<GalleryPage> taxPages() {
        [](GalleryLanguage language) { return rulesEditorPage(language, RulesState::refused); }},
       {QStringLiteral("tax-rules-editor-filled"),
        [](GalleryLanguage language) { return rulesEditorPage(language, RulesState::filled); }},
+      {QStringLiteral("tax-figure-sheet-vat"),
+       [](GalleryLanguage language) { return figureSheetPage(language, FigureState::vatResult); }},
+      {QStringLiteral("tax-figure-sheet-payment"),
+       [](GalleryLanguage language) { return figureSheetPage(language, FigureState::payment); }},
+      {QStringLiteral("tax-figure-sheet-refused"),
+       [](GalleryLanguage language) { return figureSheetPage(language, FigureState::refused); }},
+      {QStringLiteral("tax-figure-sheet-hidden"),
+       [](GalleryLanguage language) { return figureSheetPage(language, FigureState::hidden); }},
+      {QStringLiteral("tax-outlook-card"),
+       [](GalleryLanguage language) { return outlookPage(language, false); }},
+      {QStringLiteral("tax-outlook-card-hidden"),
+       [](GalleryLanguage language) { return outlookPage(language, true); }},
+      {QStringLiteral("tax-set-aside-sheet"),
+       [](GalleryLanguage language) { return setAsidePage(language, SetAsideState::fresh); }},
+      {QStringLiteral("tax-set-aside-sheet-refused"),
+       [](GalleryLanguage language) { return setAsidePage(language, SetAsideState::refused); }},
       {QStringLiteral("tax-profile-editor-missing-category"),
        [](GalleryLanguage language) { return profileEditorPage(language, ProfileState::expense); }},
       {QStringLiteral("tax-profile-editor-income"),

@@ -6,12 +6,14 @@
 #include <QTest>
 #include <memory>
 
+#include "app/importexport/excel_export_button.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_host.h"
 #include "app/taxes/tax_cards.h"
+#include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
@@ -91,7 +93,7 @@ TEST_F(TaxesViewTest, LoadsThenFailsWhenTheProfilesCannotBeRead) {
   EXPECT_EQ(view->addButton(), nullptr);
 }
 
-TEST_F(TaxesViewTest, AFreshLedgerAsksForRulesAndShowsTheYearOnceTheyAreSaved) {
+TEST_F(TaxesViewTest, AFreshLedgerAsksForRulesThenForACategoryThatCounts) {
   show();
   settle(1);
   EXPECT_EQ(shown<TaxRulesPrompt>().size(), 1u);
@@ -115,8 +117,10 @@ TEST_F(TaxesViewTest, AFreshLedgerAsksForRulesAndShowsTheYearOnceTheyAreSaved) {
   settle(2);
   ASSERT_TRUE(spinUntil([&] { return !shown<TaxRulesCard>().empty(); }));
   EXPECT_TRUE(shown<TaxRulesPrompt>().empty());
-  EXPECT_EQ(shown<TaxYearCard>().size(), 1u);
-  EXPECT_EQ(shown<TaxPeriodCard>().size(), 4u);
+  // With no category that counts, the page asks for one before any figure.
+  EXPECT_NE(view->findChild<QAbstractButton*>(QStringLiteral("chooseCategory")), nullptr);
+  EXPECT_TRUE(shown<TaxYearCard>().empty());
+  EXPECT_TRUE(shown<TaxPeriodCard>().empty());
 }
 
 TEST_F(TaxesViewTest, FiguresComeFromTheLedgerAndARowOpensItsProfile) {
@@ -139,6 +143,78 @@ TEST_F(TaxesViewTest, FiguresComeFromTheLedgerAndARowOpensItsProfile) {
   QTest::mouseClick(view->profileRows()[0].first, Qt::LeftButton);
   ASSERT_NE(view->profileEditor(), nullptr);
   EXPECT_EQ(view->profileEditor()->editing(), (TaxEditing{TaxProfile{fees.id, 100, 2100, 0}}));
+}
+
+TEST_F(TaxesViewTest, TheHeaderOffersFourYearsAndTheWorkbookOfTheOneShown) {
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  show();
+  settle(1);
+  ASSERT_NE(view->yearMenu(), nullptr);
+  EXPECT_EQ(view->year(), 2026);
+  EXPECT_TRUE(view->exportButton()->isVisibleTo(view.get()));
+  EXPECT_EQ(view->exportButton()->fileName(), QString::fromUtf8("Tallyfern · Taxes 2026"));
+  // The current year reads its outlook; a past one does not.
+  EXPECT_TRUE(view->outlook());
+  view->chooseYear(2025);
+  ASSERT_TRUE(spinUntil(
+      [&] { return view->state() == State::full && view->summary()->year->year == 2025; }));
+  EXPECT_FALSE(view->outlook());
+  EXPECT_EQ(view->exportButton()->fileName(), QString::fromUtf8("Tallyfern · Taxes 2025"));
+  EXPECT_TRUE(shown<TaxOutlookCard>().empty());
+}
+
+TEST_F(TaxesViewTest, TheOutlookShowsForADueDateOrATotalAboveZero) {
+  const auto outlook = [](std::int64_t vat, std::optional<CalendarDate> due) {
+    return TaxOutlook{{{2026, 1, 1, 3, true, euros(vat), euros(0), std::nullopt, due}},
+                      CurrencyCode::eur()};
+  };
+  EXPECT_FALSE(TaxesView::showsOutlook(outlook(0, std::nullopt)));
+  EXPECT_FALSE(TaxesView::showsOutlook(TaxOutlook{{}, CurrencyCode::eur()}));
+  EXPECT_TRUE(TaxesView::showsOutlook(outlook(0, CalendarDate{2026, 4, 20})));
+  EXPECT_TRUE(TaxesView::showsOutlook(outlook(1, std::nullopt)));
+}
+
+TEST_F(TaxesViewTest, RulesWithoutCategoriesAskForOneAndSubcategoriesShowTheirParent) {
+  ASSERT_TRUE(waitFor(
+      s.store.taxes().saveTaxRules(TaxRules(TaxRules::Period::quarterly, TaxRules::Instalment::none,
+                                            0, std::nullopt, std::nullopt, 20, 1))));
+  show();
+  settle(1);
+  auto* choose = view->findChild<QAbstractButton*>(QStringLiteral("chooseCategory"));
+  ASSERT_NE(choose, nullptr);
+  EXPECT_TRUE(shown<TaxPeriodCard>().empty());
+  choose->click();
+  ASSERT_NE(view->profileEditor(), nullptr);
+  EXPECT_EQ(view->profileEditor()->editing(), TaxEditing{TaxEditing::New{}});
+  view->sheet()->reject();
+  ASSERT_TRUE(spinUntil([&] { return view->sheet() == nullptr; }));
+
+  Category advice = testing::makeCategory("Advice", CategoryKind::income);
+  advice.parentID = fees.id;
+  s.space.write([&](Connection& db) { testing::seedCategory(db, advice); });
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  waitFor(s.store.reload());
+  ASSERT_TRUE(spinUntil([&] { return view->inheritedRows().size() == 1; }));
+  EXPECT_EQ(view->findChild<QAbstractButton*>(QStringLiteral("chooseCategory")), nullptr);
+  EXPECT_EQ(view->inheritedRows()[0].second, advice.id);
+  EXPECT_EQ(view->inheritedRows()[0].first->accessibleName(), "Advice, As Fees");
+  QTest::mouseClick(view->inheritedRows()[0].first, Qt::LeftButton);
+  ASSERT_NE(view->profileEditor(), nullptr);
+  EXPECT_EQ(view->profileEditor()->editing(), TaxEditing{TaxEditing::New{advice.id}});
+}
+
+TEST_F(TaxesViewTest, AFailedSummaryIsLoggedAndShownOnThePageNotAsAWriteFailure) {
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  testing::LogRecorder log;
+  show();
+  settle(1);
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE securityPrice RENAME TO priceAside"); });
+  waitFor(s.store.reload());
+  settle(2);
+  EXPECT_EQ(view->state(), State::failed);
+  EXPECT_EQ(view->stateText()->text(), "Your taxes could not be read.");
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_FALSE(log.lines(CofferStore::kLogCategory).empty());
 }
 
 }  // namespace
