@@ -6,8 +6,13 @@
 // figure sheet of the payment on account opened over the settled page; the
 // workbook of the year made.
 //
-// Measured (Release -O1, offscreen, shared machine; means of 3):
-//   see the figures in the closing note of the change that added it.
+// Measured (Release -O1, offscreen, loaded shared machine, one run):
+//   BM_TaxesScreenSettled 10k / 20k / 50k   270 / 670 / 762 ms
+//   BM_TaxSummaryRead     10k / 20k / 50k   102 / 230 / 555 ms
+//   BM_TaxOutlookRead     10k / 20k / 50k    91 / 172 / 510 ms
+//   BM_TaxFigureSheetOpen                   28 ms
+// The summary and the outlook each work the year out again from every
+// entry of its movements; they dominate the settled page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,6 +76,19 @@ void BM_TaxesScreenSettled(benchmark::State& state) {
   state.counters["transactions"] = static_cast<double>(state.range(0)) * 10000;
 }
 BENCHMARK(BM_TaxesScreenSettled)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Where the settled page's time goes: the reads alone, through the app model.
+void BM_TaxSummaryRead(benchmark::State& state) {
+  CofferStore& store = taxStore(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::settled(store.taxes().taxSummary(2024)));
+}
+BENCHMARK(BM_TaxSummaryRead)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_TaxOutlookRead(benchmark::State& state) {
+  CofferStore& store = taxStore(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::settled(store.taxes().taxOutlook()));
+}
+BENCHMARK(BM_TaxOutlookRead)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_TaxFigureSheetOpen(benchmark::State& state) {
   CofferStore& store = taxStore(5);

@@ -113,6 +113,8 @@ TaxOutlookCard::~TaxOutlookCard() {
   if (sheet_) sheet_->reject();
 }
 
+kit::SheetHost* TaxOutlookCard::sheet() const { return sheet_.data(); }
+
 void TaxOutlookCard::setAside() {
   if (sheet_) return;
   sheet_ = new kit::SheetHost(new TaxSetAsideSheet(store_, totalMoney_), window());

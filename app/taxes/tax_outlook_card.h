@@ -66,7 +66,7 @@ class TaxOutlookCard : public kit::Card {
   // Opens the set-aside sheet with the total.
   void setAside();
   bool isSettingAside() const noexcept { return !sheet_.isNull(); }
-  kit::SheetHost* sheet() const noexcept { return sheet_.data(); }
+  kit::SheetHost* sheet() const;
 
  private:
   CofferStore& store_;

@@ -33,6 +33,7 @@
 #include "app/taxes/tax_figure_sheet.h"
 #include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
+#include "app/taxes/tax_review_card.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
 #include "app/taxes/tax_texts.h"
@@ -299,6 +300,7 @@ void TaxesView::rebuild() {
   delete body_;
   profileRows_.clear();
   inheritedRows_.clear();
+  review_ = nullptr;
   stateText_ = nullptr;
   add_ = nullptr;
   body_ = new QWidget;
@@ -345,6 +347,16 @@ void TaxesView::rebuild() {
                         static_cast<int>(i / 2), static_cast<int>(i % 2));
       }
       yearColumn->addLayout(grid);
+      const auto chosen = reviewPeriods_.find(year.year);
+      const std::int64_t period = chosen != reviewPeriods_.end()
+                                      ? chosen->second
+                                      : taxReviewStartPeriod(year, store_.today());
+      const std::int64_t shownYear = year.year;
+      review_ = new TaxReviewCard(
+          store_, year, period, navigator_.data(), hidden,
+          [this](Uuid id) { editProfile({TaxEditing::New{id}}); },
+          [this, shownYear](std::int64_t n) { reviewPeriods_[shownYear] = n; });
+      yearColumn->addWidget(review_);
       yearColumn->addWidget(new TaxYearCard(*summary_, year));
     } catch (const MoneyError&) {
       // A total beyond the range of minor units: no figure of the year is shown.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -32,6 +33,7 @@ class CofferStore;
 class Navigator;
 class PlacePages;
 class TaxFigureSheet;
+class TaxReviewCard;
 class TaxProfileEditor;
 class TaxRulesEditor;
 
@@ -88,6 +90,8 @@ class TaxesView : public QWidget {
   kit::PillButton* addButton() const noexcept { return add_; }
   kit::ChoiceMenu* yearMenu() const noexcept { return yearMenu_; }
   ExcelExportButton* exportButton() const noexcept { return export_; }
+  // Null while no year is shown.
+  TaxReviewCard* reviewCard() const noexcept { return review_; }
   // The rows of the categories that count, in order, with the profile of each.
   const std::vector<std::pair<QWidget*, TaxProfile>>& profileRows() const noexcept {
     return profileRows_;
@@ -135,6 +139,9 @@ class TaxesView : public QWidget {
   kit::KitLabel* stateText_ = nullptr;
   kit::ChoiceMenu* yearMenu_ = nullptr;
   ExcelExportButton* export_ = nullptr;
+  TaxReviewCard* review_ = nullptr;
+  // The period chosen in the review card, by year, kept over rebuilds.
+  std::map<std::int64_t, std::int64_t> reviewPeriods_;
   kit::PillButton* add_ = nullptr;
   std::vector<std::pair<QWidget*, TaxProfile>> profileRows_;
   std::vector<std::pair<QWidget*, Uuid>> inheritedRows_;

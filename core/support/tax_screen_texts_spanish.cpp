@@ -171,6 +171,17 @@ constexpr Translation kSpanishTaxScreenTexts[] = {
     {"Transactions in {codes} are left out: only {base} counts here.",
      "Los movimientos en {codes} se quedan fuera: aquí solo cuenta {base}."},
     {"As {name}", "Como {name}"},
+    // The review card.
+    {"Before you file", "Antes de declarar"},
+    {"Nothing to look at in this period.", "Nada que revisar en este periodo."},
+    {"This period could not be reviewed.", "No se ha podido revisar este periodo."},
+    {"{name} took in {amount} and does not count", "{name} ingresó {amount} y no cuenta"},
+    {"Income with nothing attached: {count}", "Ingresos sin nada adjunto: {count}"},
+    {"Transactions still pending: {count}", "Movimientos aún pendientes: {count}"},
+    {"Money in {code} is left out of the figures.",
+     "El dinero en {code} queda fuera de las cifras."},
+    {"Decide", "Decidir"},
+    {"See them", "Verlos"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // period and of the payment on account.
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "app/taxes/tax_figure_sheet.h"
 #include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
+#include "app/taxes/tax_review_card.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
 #include "app/taxes/taxes_view.h"
@@ -293,8 +295,9 @@ std::unique_ptr<QWidget> profileEditorPage(GalleryLanguage language, ProfileStat
 // rules, two categories that count and a quarter of movements.
 class TaxesPlacePage : public GroundedWindow {
  public:
-  TaxesPlacePage(GalleryLanguage language, bool fresh)
-      : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+  TaxesPlacePage(GalleryLanguage language, bool fresh, bool atReview = false)
+      : atReview_(atReview),
+        environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     store_.setEnvironment(environment_);
     if (!fresh) {
@@ -326,11 +329,21 @@ class TaxesPlacePage : public GroundedWindow {
  protected:
   void showEvent(QShowEvent* event) override {
     GroundedWindow::showEvent(event);
-    settleGalleryWork({[this] { return view_->state() != TaxesView::State::loading; }});
+    settleGalleryWork({[this] {
+      return view_->state() != TaxesView::State::loading &&
+             (!atReview_ || (view_->reviewCard() && view_->reviewCard()->issues()));
+    }});
     QCoreApplication::processEvents();
+    if (atReview_ && view_->reviewCard()) {
+      auto* scroll = view_->findChild<QScrollArea*>();
+      QCoreApplication::sendPostedEvents();
+      scroll->verticalScrollBar()->setValue(
+          view_->reviewCard()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 24);
+    }
   }
 
  private:
+  bool atReview_;
   AppEnvironment environment_;
   CofferStore store_;
   TaxesView* view_ = nullptr;
@@ -344,6 +357,10 @@ std::vector<GalleryPage> taxPages() {
   return {
       {QStringLiteral("taxes-place"),
        [](GalleryLanguage language) { return std::make_unique<TaxesPlacePage>(language, false); }},
+      {QStringLiteral("taxes-place-review"),
+       [](GalleryLanguage language) {
+         return std::make_unique<TaxesPlacePage>(language, false, true);
+       }},
       {QStringLiteral("taxes-place-fresh"),
        [](GalleryLanguage language) { return std::make_unique<TaxesPlacePage>(language, true); }},
       {QStringLiteral("tax-year-and-rules-cards"), yearPage},

@@ -210,8 +210,7 @@ TEST_F(TaxesViewTest, AFailedSummaryIsLoggedAndShownOnThePageNotAsAWriteFailure)
   settle(1);
   s.space.write([](Connection& db) { db.exec("ALTER TABLE securityPrice RENAME TO priceAside"); });
   waitFor(s.store.reload());
-  settle(2);
-  EXPECT_EQ(view->state(), State::failed);
+  ASSERT_TRUE(spinUntil([&] { return view->state() == State::failed; }));
   EXPECT_EQ(view->stateText()->text(), "Your taxes could not be read.");
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_FALSE(log.lines(CofferStore::kLogCategory).empty());
