@@ -20,7 +20,8 @@ QFont deltaFont(Density density) {
 
 }  // namespace
 
-DeltaLook deltaLook(bool isUp, bool isFavorable) noexcept {
+DeltaLook deltaLook(bool isUp, bool isFavorable, bool isNeutral) noexcept {
+  if (isNeutral) return {"minus", ColorToken::inkSecondary};
   return {isUp ? "arrow.up.right" : "arrow.down.right",
           isFavorable ? ColorToken::positive : ColorToken::negative};
 }
@@ -35,6 +36,13 @@ DeltaPill::DeltaPill(const QString& text, bool isUp, bool isFavorable, QWidget* 
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFont(deltaFont(density_));
   setAccessibleName(QString::fromStdString(deltaAccessibleLabel(text.toStdString(), isUp)));
+}
+
+void DeltaPill::setNeutral(bool neutral) {
+  isNeutral_ = neutral;
+  setAccessibleName(
+      neutral ? text_ : QString::fromStdString(deltaAccessibleLabel(text_.toStdString(), isUp_)));
+  update();
 }
 
 void DeltaPill::setDensity(Density density) {
@@ -55,7 +63,7 @@ QSize DeltaPill::minimumSizeHint() const { return sizeHint(); }
 
 void DeltaPill::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const DeltaLook look = deltaLook(isUp_, isFavorable_);
+  const DeltaLook look = deltaLook(isUp_, isFavorable_, isNeutral_);
   const QColor color = tokenColor(look.color, appearanceFor(this));
   const QFontMetricsF metrics(font());
   const double symbol = std::ceil(metrics.height() * 0.8);

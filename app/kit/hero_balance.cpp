@@ -109,6 +109,7 @@ HeroBalance::HeroBalance(const QString& label, const Money& amount, Options opti
       delta_ =
           new DeltaPill(options_.delta->text, options_.delta->isUp, options_.delta->isFavorable);
       delta_->setDensity(density);
+      if (options_.delta->isNeutral) delta_->setNeutral(true);
       change->addWidget(delta_);
     }
     if (options_.caption) {

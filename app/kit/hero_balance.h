@@ -40,6 +40,8 @@ struct HeroDelta {
   QString text;
   bool isUp = false;
   bool isFavorable = false;
+  // No change at all: neither up nor down.
+  bool isNeutral = false;
 };
 
 struct HeroTap {

@@ -1,5 +1,6 @@
 #include "app/shell/window_place_pages.h"
 
+#include "app/analysis/reports_view.h"
 #include "app/banks/banks_view.h"
 #include "app/budget/budget_view.h"
 #include "app/commitments/commitments_page.h"
@@ -44,6 +45,7 @@ void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScr
   addRulesPlace(pages);
   addTaxesPlace(pages);
   addOverviewPlace(pages);
+  addReportsPlace(pages);
   addAccountsPlace(pages);
 }
 

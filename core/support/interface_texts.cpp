@@ -71,6 +71,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {detail::spanishMo
                                                                detail::spanishAssistantTexts,
                                                                detail::spanishSettingsScreenTexts,
                                                                detail::spanishReportSectionTexts,
+                                                               detail::spanishReportsScreenTexts,
                                                                detail::spanishOverviewPageTexts,
                                                                detail::spanishAccountsPageTexts};
 

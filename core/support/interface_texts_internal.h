@@ -97,6 +97,9 @@ std::span<const Translation> spanishReportChartTexts();
 // The report sections', the workbooks' and the Analyze screen's texts
 // (report_section_texts_spanish.cpp).
 std::span<const Translation> spanishReportSectionTexts();
+// The Reports screen's, its forecast's and its period figures' texts
+// (reports_screen_texts_spanish.cpp).
+std::span<const Translation> spanishReportsScreenTexts();
 // The bank application set-up's texts (bank_texts_spanish.cpp).
 std::span<const Translation> spanishBankTexts();
 

@@ -191,6 +191,7 @@ std::vector<GalleryPage> reportChartPages();
 // The report sections: the money-flow diagram, the spending breakdowns, the
 // spending by product, the export button and the Analyze screen.
 std::vector<GalleryPage> reportSectionPages();
+std::vector<GalleryPage> reportsScreenPages();
 // The overview's pieces: the shared chrome; what is left this month and the
 // days until pay day loading, failed and shown; the month's commitments and
 // the largest accounts, empty and full; amounts hidden.

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::reportPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportChartPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reportSectionPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::reportsScreenPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::overviewPiecePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::reconcilePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::bankSetupPages()) pages.push_back(std::move(page));
