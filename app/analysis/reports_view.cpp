@@ -140,6 +140,10 @@ ReportsView::ReportsView(CofferStore& store, Navigator& navigator, kit::Density 
   titles->addWidget(subtitle);
   header->addLayout(titles, 1);
   header->addSpacing(16);
+  // The picker has a line of its own: six periods and the two buttons do
+  // not fit one line of the narrowest window in every language.
+  auto* periodRow = new QHBoxLayout;
+  periodRow->setContentsMargins(0, 0, 0, 0);
   QStringList periods;
   for (DateRangePreset preset : dateRangePresetAllCases)
     periods << QString::fromStdString(coffer::title(preset));
@@ -148,7 +152,8 @@ ReportsView::ReportsView(CofferStore& store, Navigator& navigator, kit::Density 
   connect(picker_, &kit::SegmentedChoice::chosen, this, [this](int index) {
     model_->setPreset(dateRangePresetAllCases[static_cast<std::size_t>(index)]);
   });
-  header->addWidget(picker_, 0, Qt::AlignBottom);
+  periodRow->addWidget(picker_);
+  periodRow->addStretch(1);
   export_ = new ExcelExportButton(exportFileName(model_->preset()),
                                   [this] { return reportsWorkbook(*model_, store_); });
   export_->setKind(kit::PillButton::Kind::glass);
@@ -159,7 +164,11 @@ ReportsView::ReportsView(CofferStore& store, Navigator& navigator, kit::Density 
   analyze_->setAccessibleName(analyze_->text());
   connect(analyze_, &QAbstractButton::clicked, this, &ReportsView::openAnalysis);
   header->addWidget(analyze_, 0, Qt::AlignBottom);
-  column_->addLayout(header);
+  auto* heading = new QVBoxLayout;
+  heading->setSpacing(16);
+  heading->addLayout(header);
+  heading->addLayout(periodRow);
+  column_->addLayout(heading);
 
   notice_ = new kit::UnconvertibleNotice;
   column_->addWidget(notice_);
@@ -189,9 +198,8 @@ ReportsView::ReportsView(CofferStore& store, Navigator& navigator, kit::Density 
   scrollAnimation_->setTargetObject(scroll_->verticalScrollBar());
   scrollAnimation_->setPropertyName("value");
   // A spring's curve may stop a fraction short: land on the target itself.
-  connect(scrollAnimation_, &QAbstractAnimation::finished, this, [this] {
-    scroll_->verticalScrollBar()->setValue(scrollAnimation_->endValue().toInt());
-  });
+  connect(scrollAnimation_, &QAbstractAnimation::finished, this,
+          [this] { scroll_->verticalScrollBar()->setValue(scrollAnimation_->endValue().toInt()); });
 
   connect(model_.get(), &ReportsModel::changed, this,
           [this](ReportsChange) { rebuildCall_.schedule(); });
@@ -255,7 +263,7 @@ void ReportsView::rebuild() {
   if (!m.flow().empty()) {
     auto* chart = new CashFlowChart(m.flow(), QVariant(static_cast<int>(m.preset())), density_);
     cashFlow_ = titledCard(kit::interfaceText("Income against spending"), chart, density_);
-    flowsRow_->addWidget(cashFlow_, 1);
+    flowsRow_->addWidget(cashFlow_, 1, Qt::AlignTop);
   }
   categories_ =
       new CategoryBreakdownSection(m.spending(), m.categoryTotal(), m.range(),
@@ -269,9 +277,9 @@ void ReportsView::rebuild() {
   merchants_ = nullptr;
   if (!m.merchants().empty()) {
     merchants_ = new MerchantBreakdownSection(m.merchants(), m.range(), show, density_);
-    payeesRow_->addWidget(merchants_, 1);
+    payeesRow_->addWidget(merchants_, 1, Qt::AlignTop);
   }
-  payeesRow_->addWidget(products_, 1);
+  payeesRow_->addWidget(products_, 1, Qt::AlignTop);
 
   clearRow(netWorthRow_);
   netWorth_ = nullptr;
@@ -280,11 +288,11 @@ void ReportsView::rebuild() {
     auto* chart = new NetWorthChart(
         m.netWorth(), QVariant(static_cast<qulonglong>(m.netWorth().size())), density_);
     netWorth_ = titledCard(kit::interfaceText("Net worth, last 12 months"), chart, density_);
-    netWorthRow_->addWidget(netWorth_, 1);
+    netWorthRow_->addWidget(netWorth_, 1, Qt::AlignTop);
   }
   if (m.flowDiagram() && m.flowDiagram()->trunk.minorUnits != 0) {
     sankey_ = new SankeySection(*m.flowDiagram(), QVariant(static_cast<int>(m.preset())), density_);
-    netWorthRow_->addWidget(sankey_, 1);
+    netWorthRow_->addWidget(sankey_, 1, Qt::AlignTop);
   }
 }
 

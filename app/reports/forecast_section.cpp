@@ -307,7 +307,7 @@ void ForecastSection::rebuild() {
   if (!forecast || forecast->months.empty()) return;
 
   const icu::Locale locale = interfaceLocale();
-  chart_ = new ForecastChart(forecast->months, density_);
+  chart_ = new ForecastChart(forecast->months, density_, body_);
   bodyLayout_->addWidget(chart_);
 
   if (const std::optional<ForecastMonth> lowest = forecast->lowestMonth()) {

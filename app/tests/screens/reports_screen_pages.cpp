@@ -56,15 +56,14 @@ class ReportsGalleryPage : public GroundedWindow {
         seed.spend(account, salary, -248000, {2026, month, 1}, std::nullopt);
         seed.spend(account, rent, 95000, {2026, month, 2}, std::nullopt);
         for (int day : {3, 7, 11})
-          seed.spend(account, groceries, 4200 + day * 130 + month * 90, {2026, month, day},
-                     market);
+          seed.spend(account, groceries, 4200 + day * 130 + month * 90, {2026, month, day}, market);
         seed.spend(account, eating, 3850 * month, {2026, month, 9}, std::nullopt);
       }
     } else if (ledger == Ledger::overflowing) {
       const Uuid rent = seed.category(spanish ? "Alquiler" : "Rent", "house", 3);
       for (int day : {3, 4})
-        seed.spend(account, rent, std::numeric_limits<std::int64_t>::max() / 2 + 1,
-                   {2026, 3, day}, std::nullopt);
+        seed.spend(account, rent, std::numeric_limits<std::int64_t>::max() / 2 + 1, {2026, 3, day},
+                   std::nullopt);
     }
     settled(store_.reload());
   }
@@ -99,11 +98,12 @@ std::unique_ptr<QWidget> screenPage(GalleryLanguage language, Ledger ledger, Scr
     QCoreApplication::processEvents();
   }
   if (state == ScreenState::ahead) {
+    // As the navigator's request for the months ahead leaves it.
     page->resize(1240, 820);
-    page->layout()->activate();
-    view->scrollArea()->widget()->layout()->activate();
+    page->show();
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    bar->setValue(std::min(bar->maximum(), view->forecastSection()->y()));
   }
   return page;
 }
@@ -112,11 +112,11 @@ std::unique_ptr<QWidget> forecastPage(GalleryLanguage language, Ledger ledger, b
   auto page = std::make_unique<ReportsGalleryPage>(language, ledger);
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(32, 24, 32, 24);
+  kit::setHidesAmounts(page.get(), hidden);
   auto* section = new ForecastSection(page->store(), kit::Density::comfortable);
-  settleForecast(*section);
   column->addWidget(section);
   column->addStretch(1);
-  kit::setHidesAmounts(page.get(), hidden);
+  settleForecast(*section);
   return page;
 }
 
