@@ -149,18 +149,6 @@ QFuture<ReadResult<CategoryPace>> StoreReports::categoryPace(CalendarDate today,
       .then(&store_, [](Attempt<CategoryPace> outcome) { return resultOf(std::move(outcome)); });
 }
 
-QFuture<ReadResult<Forecast>> StoreReports::forecast(CalendarDate today, std::int64_t horizon,
-                                                     ReadCancel cancel) {
-  if (!store_.environment_)
-    return failedRead<Forecast>(std::make_exception_ptr(NoOpenSpaceError()));
-  return inBackground(store_,
-                      [environment = *store_.environment_, today, horizon, cancel] {
-                        throwIfCancelled(cancel);
-                        return environment.forecasts.load(today, horizon, environment.baseCurrency);
-                      })
-      .then(&store_, [](Attempt<Forecast> outcome) { return resultOf(std::move(outcome)); });
-}
-
 QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categorySpending(CalendarDate from,
                                                                                CalendarDate to,
                                                                                ReadCancel cancel) {

@@ -3,14 +3,12 @@
 #pragma once
 
 #include <QFuture>
-#include <cstdint>
 #include <vector>
 
 #include "app/model/read_result.h"
 #include "app/model/report_figures.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
-#include "core/reports/forecast.h"
 #include "core/reports/grouped_query.h"
 #include "core/reports/month_figures.h"
 #include "core/reports/saved_view.h"
@@ -45,10 +43,6 @@ class StoreReports {
                                                                    ReadCancel cancel = nullptr);
   QFuture<ReadResult<std::vector<CategorySpend>>> categoryIncome(CalendarDate from, CalendarDate to,
                                                                  ReadCancel cancel = nullptr);
-  // The forecast of the everyday accounts over `horizon` months from
-  // today's, in the base currency.
-  QFuture<ReadResult<Forecast>> forecast(CalendarDate today, std::int64_t horizon,
-                                         ReadCancel cancel = nullptr);
   // The saved views by name; money bounds stored without a currency take
   // the space's base currency.
   QFuture<ReadResult<std::vector<SavedView>>> savedViews();

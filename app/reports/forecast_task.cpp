@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/model/coffer_store.h"
+#include "app/model/forecast_read.h"
 #include "app/support/error_type_name.h"
 #include "app/support/late_answer.h"
 #include "platform/system_log.h"
@@ -69,7 +70,7 @@ void ForecastTask::run(const Key& key, RunTicket ticket) {
     loading_ = true;
     emit changed();
   }
-  deliverTo(this, store_.reports().forecast(key.today, key.horizon, running_), std::move(ticket),
+  deliverTo(this, readForecast(store_, key.today, key.horizon, running_), std::move(ticket),
             [this](ReadResult<Forecast> result) { finish(std::move(result)); });
 }
 

@@ -1,50 +1,10 @@
 // The parts of the reports place another screen can ask it to open: a
-// section of the overview of reports and one of its pages. Each is known by
-// its raw text, compared exactly.
+// section of the overview of reports and one of its pages.
 #pragma once
-
-#include <array>
-#include <optional>
-#include <string_view>
 
 namespace coffer {
 
 enum class ReportSection { netWorth, forecast };
 enum class ReportsPage { glance, categories, trends, ahead };
-
-constexpr std::string_view rawValue(ReportSection section) noexcept {
-  return section == ReportSection::netWorth ? "netWorth" : "forecast";
-}
-
-constexpr std::optional<ReportSection> reportSectionFromRaw(std::string_view text) noexcept {
-  for (ReportSection section : {ReportSection::netWorth, ReportSection::forecast}) {
-    if (rawValue(section) == text) return section;
-  }
-  return std::nullopt;
-}
-
-inline constexpr std::array<ReportsPage, 4> reportsPageAllCases = {
-    ReportsPage::glance, ReportsPage::categories, ReportsPage::trends, ReportsPage::ahead};
-
-constexpr std::string_view rawValue(ReportsPage page) noexcept {
-  switch (page) {
-    case ReportsPage::glance:
-      return "glance";
-    case ReportsPage::categories:
-      return "categories";
-    case ReportsPage::trends:
-      return "trends";
-    case ReportsPage::ahead:
-      return "ahead";
-  }
-  return "glance";
-}
-
-constexpr std::optional<ReportsPage> reportsPageFromRaw(std::string_view text) noexcept {
-  for (ReportsPage page : reportsPageAllCases) {
-    if (rawValue(page) == text) return page;
-  }
-  return std::nullopt;
-}
 
 }  // namespace coffer

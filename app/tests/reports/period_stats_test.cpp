@@ -7,7 +7,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/card.h"
 #include "app/kit/sheet_frame.h"
-#include "app/reports/report_pages.h"
+#include "app/reports/report_page_names.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace coffer {
