@@ -20,6 +20,7 @@
 
 #include "app/kit/density_motion.h"
 #include "app/kit/hero_balance.h"
+#include "app/kit/sheet_host.h"
 #include "app/reports/report_pages.h"
 #include "app/support/coalesced_call.h"
 #include "core/dates/date_range_preset.h"
@@ -42,7 +43,6 @@ class ReportsProductSection;
 namespace kit {
 class PillButton;
 class SegmentedChoice;
-class SheetHost;
 class UnconvertibleNotice;
 }  // namespace kit
 
