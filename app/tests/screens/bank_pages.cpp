@@ -231,14 +231,13 @@ std::unique_ptr<QWidget> connectPage(GalleryLanguage language, ConnectState stat
     scene->answers_[std::string("/api/application/") + kApplication] =
         R"({"active": true, "whitelisted_accounts": []})";
   }
+  // Held before the sheet asks: a read already under way waits on the
+  // responder, which answers on this thread.
+  if (state == ConnectState::loading) scene->hold();
   auto* sheet = new BankConnectView(scene->store_, renewing);
   scene->setSheet(sheet);
   scene->then([state, sheet](BankScene& s) {
-    if (state == ConnectState::loading) {
-      s.hold();
-      return;
-    }
-    if (state == ConnectState::renewing) return;
+    if (state == ConnectState::loading || state == ConnectState::renewing) return;
     s.settle([sheet] { return sheet->banks().has_value(); });
     if (state == ConnectState::list) {
       sheet->searchField()->setText(QStringLiteral("ban"));
