@@ -48,9 +48,16 @@ QWidget* heroContent() {
 
 }  // namespace
 
+ScaleEffect::ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {
+  // At rest the widget is drawn directly: an effect left on inside a fading
+  // page is no longer drawn once the page's fade ends.
+  setEnabled(false);
+}
+
 void ScaleEffect::setScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
+  setEnabled(scale_ != 1.0);
   update();
 }
 

@@ -54,7 +54,7 @@ class ScaleEffect : public QGraphicsEffect {
   Q_OBJECT
 
  public:
-  explicit ScaleEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
+  explicit ScaleEffect(QObject* parent = nullptr);
   double scale() const noexcept { return scale_; }
   void setScale(double scale);
 

@@ -171,6 +171,21 @@ TEST_F(HeroBalanceTest, WithoutPrivacyTheLongPressOnlyShrinksTheCard) {
   EXPECT_TRUE(sink_.played.empty());
 }
 
+// An effect left on at rest is no longer drawn once a fading page around
+// the card ends its fade, so the card carries it only while scaled.
+TEST_F(HeroBalanceTest, TheScaleEffectIsOnOnlyWhileTheCardIsDrawnScaled) {
+  HeroBalance* hero = place({}, false);
+  ASSERT_NE(hero->graphicsEffect(), nullptr);
+  EXPECT_FALSE(hero->graphicsEffect()->isEnabled());
+  QTest::mousePress(hero, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(
+      coffer::testing::spinUntil([&] { return hero->drawnScale() == HeroBalance::kPressedScale; }));
+  EXPECT_TRUE(hero->graphicsEffect()->isEnabled());
+  QTest::mouseRelease(hero, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return hero->drawnScale() == 1.0; }));
+  EXPECT_FALSE(hero->graphicsEffect()->isEnabled());
+}
+
 TEST_F(HeroBalanceTest, SizeAndTrendFollowTheOptions) {
   EXPECT_EQ(place({.isScreenHero = true})->amountText()->amountSize(), AmountText::Size::hero);
   EXPECT_EQ(place({})->amountText()->amountSize(), AmountText::Size::large);
