@@ -146,28 +146,7 @@ DebtList::DebtList(std::function<void(const Uuid&)> open, QWidget* parent)
       delegate_(new DebtRowDelegate(this)),
       open_(std::move(open)) {
   setObjectName(QStringLiteral("debtList"));
-  setModel(model_);
-  setItemDelegate(delegate_);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setResizeMode(QListView::Adjust);
-  setUniformItemSizes(false);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  QPalette clear = palette();
-  clear.setColor(QPalette::Base, Qt::transparent);
-  setPalette(clear);
-  const auto resized = [this] { updateGeometry(); };
-  connect(model_, &QAbstractItemModel::rowsInserted, this, resized);
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, resized);
-  connect(model_, &QAbstractItemModel::modelReset, this, resized);
+  setRows(model_, delegate_);
 }
 
 void DebtList::setLines(std::vector<DebtLine> lines) {

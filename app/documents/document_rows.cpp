@@ -278,29 +278,8 @@ DocumentList::DocumentList(std::function<void(const Uuid&)> open,
       open_(std::move(open)),
       edit_(std::move(edit)) {
   setObjectName(QStringLiteral("documentList"));
-  setModel(model_);
-  setItemDelegate(delegate_);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setResizeMode(QListView::Adjust);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  QPalette clear = palette();
-  clear.setColor(QPalette::Base, Qt::transparent);
-  setPalette(clear);
+  setRows(model_, delegate_);
   setAccessibleDescription(kit::interfaceText("Opens the file"));
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
 }
 
 void DocumentList::setEntries(std::vector<DocumentEntry> entries, const CalendarDate& today) {

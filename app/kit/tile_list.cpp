@@ -1,11 +1,41 @@
 #include "app/kit/tile_list.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace coffer::kit {
 
 TileList::TileList(QWidget* parent) : QListView(parent) {}
+
+void TileList::setRows(QAbstractItemModel* model, QAbstractItemDelegate* delegate) {
+  setModel(model);
+  setItemDelegate(delegate);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setResizeMode(QListView::Adjust);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setBackgroundRole(QPalette::NoRole);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  QPalette clear = palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  setPalette(clear);
+  const auto resized = [this] { updateGeometry(); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, resized);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, resized);
+  connect(model, &QAbstractItemModel::rowsMoved, this, resized);
+  connect(model, &QAbstractItemModel::modelReset, this, resized);
+  connect(model, &QAbstractItemModel::dataChanged, this, resized);
+}
 
 void TileList::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();

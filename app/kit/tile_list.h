@@ -8,6 +8,8 @@
 #include <QPersistentModelIndex>
 #include <QRect>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -24,6 +26,10 @@ class TileList : public QListView {
 
  protected:
   explicit TileList(QWidget* parent = nullptr);
+  // Shows `model` through `delegate` as rows that grow the list rather than
+  // scroll it: no frame, selection or editing, on the ground behind it, its
+  // height hint following the rows.
+  void setRows(QAbstractItemModel* model, QAbstractItemDelegate* delegate);
 
   // Where the tile of `row` stands in its visual rect.
   virtual QRect tileRect(const QRect& rowRect, int row) const = 0;

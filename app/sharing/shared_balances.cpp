@@ -272,28 +272,7 @@ SharedPeopleList::SharedPeopleList(std::function<void(const Uuid&)> open, QWidge
       delegate_(new PersonRowDelegate(this)),
       open_(std::move(open)) {
   setObjectName(QStringLiteral("sharedPeopleList"));
-  setModel(model_);
-  setItemDelegate(delegate_);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setResizeMode(QListView::Adjust);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
-  QPalette clear = palette();
-  clear.setColor(QPalette::Base, Qt::transparent);
-  setPalette(clear);
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
-  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+  setRows(model_, delegate_);
 }
 
 void SharedPeopleList::setPeople(const std::vector<StoreSharing::SharedPerson>& people) {
