@@ -120,8 +120,12 @@ TEST_F(BankConnectViewTest, ListsTheCountrysBanksAndFiltersThemAsTyped) {
   EXPECT_TRUE(sheet->noBankText()->isVisibleTo(sheet));
 
   const std::size_t asked = server.requests().size();
-  sheet->setCountry("PT");
-  EXPECT_FALSE(sheet->noBankText()->isVisibleTo(sheet));
+  {
+    // Held, so the answer cannot land before the first look.
+    testing::PoolHold hold(s.store.pool());
+    sheet->setCountry("PT");
+    EXPECT_FALSE(sheet->noBankText()->isVisibleTo(sheet));
+  }
   ASSERT_TRUE(spinUntil([&] { return sheet->banks().has_value(); }));
   EXPECT_EQ(server.requests().size(), asked + 1);
   EXPECT_NE(server.requests().back().target.find("country=PT"), std::string::npos);
@@ -194,8 +198,11 @@ TEST_F(BankConnectViewTest, APastedCodeIsSentTrimmedAndKeptWhenRefused) {
   answer("POST /sessions", {400, R"({"error": "WRONG_CODE"})"});
   view->codeField()->setText("  CODE-2\n");
   ASSERT_TRUE(view->continueButton()->isEnabled());
-  view->continueButton()->click();
-  EXPECT_FALSE(view->continueButton()->isEnabled());
+  {
+    testing::PoolHold hold(s.store.pool());
+    view->continueButton()->click();
+    EXPECT_FALSE(view->continueButton()->isEnabled());
+  }
   ASSERT_TRUE(spinUntil([&] { return !view->working(); }));
   EXPECT_EQ(json::parse(server.requests().back().body)["code"], "CODE-2");
   EXPECT_TRUE(s.store.writeFailure());
