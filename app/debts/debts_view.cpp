@@ -1,6 +1,5 @@
 #include "app/debts/debts_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -216,12 +215,7 @@ void DebtsView::recompute() {
 void DebtsView::showStateCard(State state) {
   if (drawnState_ == state) return;
   drawnState_ = state;
-  if (stateCard_ != nullptr) {
-    const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
-    delete stateCard_;
-    if (focused) scroll_->widget()->setFocus();
-  }
-  stateCard_ = nullptr;
+  kit::dropStateCard(stateCard_, scroll_->widget());
   stateTitle_ = nullptr;
   stateText_ = nullptr;
   if (state == State::full) return;
@@ -249,9 +243,7 @@ void DebtsView::showStateCard(State state) {
       break;
   }
   layout->addWidget(stateText_);
-  stateCard_ = new kit::Card(content);
-  stateCard_->setObjectName(QStringLiteral("debtsStateCard"));
-  body_->insertWidget(0, stateCard_);
+  stateCard_ = kit::placeStateCard(body_, content, QStringLiteral("debtsStateCard"));
 }
 
 void DebtsView::showSummaries() {

@@ -1,6 +1,5 @@
 #include "app/documents/documents_view.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -166,12 +165,7 @@ void DocumentsView::refresh() {
 void DocumentsView::showStateCard(State state) {
   if (drawnState_ == state) return;
   drawnState_ = state;
-  if (stateCard_ != nullptr) {
-    const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
-    delete stateCard_;
-    if (focused) scroll_->widget()->setFocus();
-  }
-  stateCard_ = nullptr;
+  kit::dropStateCard(stateCard_, scroll_->widget());
   stateTitle_ = nullptr;
   stateText_ = nullptr;
   if (state == State::full) return;
@@ -200,9 +194,7 @@ void DocumentsView::showStateCard(State state) {
       break;
   }
   layout->addWidget(stateText_);
-  stateCard_ = new kit::Card(content);
-  stateCard_->setObjectName(QStringLiteral("documentsStateCard"));
-  body_->insertWidget(0, stateCard_);
+  stateCard_ = kit::placeStateCard(body_, content, QStringLiteral("documentsStateCard"));
 }
 
 void DocumentsView::showLists() {

@@ -1,6 +1,5 @@
 #include "app/investments/investments_view.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -280,12 +279,7 @@ void InvestmentsView::showStateCard(State state) {
   const bool noteWanted = state == State::full && valuationFailed_;
   if (drawnState_ != state) {
     drawnState_ = state;
-    if (stateCard_ != nullptr) {
-      const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
-      delete stateCard_;
-      if (focused) buy_->setFocus();
-    }
-    stateCard_ = nullptr;
+    kit::dropStateCard(stateCard_, buy_);
     stateText_ = nullptr;
     recordPurchase_ = nullptr;
     if (state != State::full) {
@@ -315,9 +309,7 @@ void InvestmentsView::showStateCard(State state) {
         stateText_ = wrappedText(kit::interfaceText(key), Step::body);
         column->addWidget(stateText_);
       }
-      stateCard_ = new kit::Card(content);
-      stateCard_->setObjectName(QStringLiteral("investmentsStateCard"));
-      body_->insertWidget(0, stateCard_);
+      stateCard_ = kit::placeStateCard(body_, content, QStringLiteral("investmentsStateCard"));
     }
   }
   if (noteWanted == (valuationNote_ != nullptr)) return;

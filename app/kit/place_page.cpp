@@ -1,9 +1,12 @@
 #include "app/kit/place_page.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "app/kit/card.h"
 
 namespace coffer::kit {
 
@@ -24,6 +27,22 @@ PlacePage placePage(QWidget& owner, const QString& pageName) {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
   return {scroll, column};
+}
+
+void dropStateCard(Card*& card, QWidget* home) {
+  if (card == nullptr) return;
+  // Its button may hold the focus it is about to lose.
+  const bool focused = card->isAncestorOf(QApplication::focusWidget());
+  delete card;
+  card = nullptr;
+  if (focused && home != nullptr) home->setFocus();
+}
+
+Card* placeStateCard(QBoxLayout* column, QWidget* content, const QString& name) {
+  auto* card = new Card(content);
+  card->setObjectName(name);
+  column->insertWidget(0, card);
+  return card;
 }
 
 }  // namespace coffer::kit

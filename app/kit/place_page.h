@@ -6,11 +6,14 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 namespace coffer::kit {
+
+class Card;
 
 struct PlacePage {
   QScrollArea* scroll = nullptr;
@@ -18,5 +21,12 @@ struct PlacePage {
 };
 
 PlacePage placePage(QWidget& owner, const QString& pageName);
+
+// A place's state card (empty, loading, failed) goes; the keyboard it held
+// moves to `home`. `card` is left null.
+void dropStateCard(Card*& card, QWidget* home);
+
+// Puts `content` in a card named `name` at the top of `column`.
+Card* placeStateCard(QBoxLayout* column, QWidget* content, const QString& name);
 
 }  // namespace coffer::kit

@@ -1,6 +1,5 @@
 #include "app/sharing/shared_expenses_view.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,13 +274,7 @@ void SharedExpensesView::refresh() {
 void SharedExpensesView::showStateCard(State state) {
   if (drawnState_ == state) return;
   drawnState_ = state;
-  if (stateCard_ != nullptr) {
-    // Its button may hold the focus it is about to lose.
-    const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
-    delete stateCard_;
-    if (focused) scroll_->widget()->setFocus();
-  }
-  stateCard_ = nullptr;
+  kit::dropStateCard(stateCard_, scroll_->widget());
   stateText_ = nullptr;
   emptyAddPerson_ = nullptr;
   if (state == State::full) return;
@@ -305,9 +298,7 @@ void SharedExpensesView::showStateCard(State state) {
         RampStep::body);
     column->addWidget(stateText_);
   }
-  stateCard_ = new kit::Card(content);
-  stateCard_->setObjectName(QStringLiteral("sharedStateCard"));
-  body_->insertWidget(0, stateCard_);
+  stateCard_ = kit::placeStateCard(body_, content, QStringLiteral("sharedStateCard"));
 }
 
 void SharedExpensesView::showTotals() {
