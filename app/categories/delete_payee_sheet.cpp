@@ -1,7 +1,5 @@
 #include "app/categories/delete_payee_sheet.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
@@ -10,20 +8,11 @@
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
-#include "app/kit/progress_bar.h"
-#include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
 
 namespace coffer {
-
-using account_screens::ActionRow;
-using account_screens::captionLabel;
-using account_screens::paddedRow;
-using kit::ColorToken;
-using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
 
 DeletePayeeSheet::DeletePayeeSheet(CofferStore& store, Payee payee, std::function<void()> onDeleted,
                                    QWidget* parent)
@@ -37,56 +26,15 @@ DeletePayeeSheet::DeletePayeeSheet(CofferStore& store, Payee payee, std::functio
 }
 
 void DeletePayeeSheet::build() {
-  form_ = new kit::Form;
-
-  kit::FormSection* counts = form_->addSection();
-  loading_ = new kit::BusyIndicator(kit::interfaceText("Loading"));
-  loadingRow_ = paddedRow(loading_, 12);
-  counts->addRow(loadingRow_);
-  usageText_ = new KitLabel(QString(), Step::body, ColorToken::ink);
-  usageText_->setTextFormat(Qt::PlainText);
-  usageText_->setWordWrap(true);
-  counts->addRow(paddedRow(usageText_, 10));
-  retry_ = new ActionRow(kit::interfaceText("Try again"), "arrow.clockwise", ColorToken::accent);
-  counts->addRow(account_screens::rowFor(retry_));
-  connect(retry_, &QAbstractButton::clicked, this, [this] { readUsage(); });
-
-  move_ = form_->addSection(kit::interfaceText("Move them to"));
-  shop_ = new ActionRow(kit::interfaceText("Shop"), std::string(), ColorToken::ink);
-  auto* shopLine = new QHBoxLayout(shop_);
-  shopLine->setContentsMargins(0, 0, 20, 0);
-  shopLine->addStretch(1);
-  shopName_ = new KitLabel(QString(), Step::body, ColorToken::inkSecondary);
-  shopName_->setTextFormat(Qt::PlainText);
-  shopName_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  shopLine->addWidget(shopName_, 0, Qt::AlignVCenter);
-  move_->addRow(account_screens::rowFor(shop_));
-  connect(shop_, &QAbstractButton::clicked, this, [this] { browse(); });
-  noShop_ = new ActionRow(kit::interfaceText("No shop"), std::string(), ColorToken::accent);
-  move_->addRow(account_screens::rowFor(noShop_));
-  connect(noShop_, &QAbstractButton::clicked, this, [this] { setReplacement(std::nullopt); });
-  moveNote_ = captionLabel(QString());
-  move_->addRow(paddedRow(moveNote_, 10));
-
-  kit::FormSection* removal = form_->addSection();
-  delete_ = new ActionRow(kit::interfaceText("Delete payee"), "trash", ColorToken::negative);
-  removal->addRow(account_screens::rowFor(delete_));
-  connect(delete_, &QAbstractButton::clicked, this, [this] { askToDelete(); });
-  kit::formChrome(form_);
-
-  stack_ = new kit::SheetStack(form_, this);
-  stack_->setTitle(QString::fromStdString(payee_.name));
-  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
-  cancel_->setAccessibleName(cancel_->text());
-  stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
-  connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
-  kit::setSheetSize(this, kit::SheetSize::valueEntry);
-  kit::sheetFrame(this, 420, 360);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(stack_);
-  QWidget* order[] = {retry_, shop_, noShop_, delete_, cancel_};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  ui_ = ReassignForm::build(*this,
+                            {kit::interfaceText("Shop"), kit::interfaceText("No shop"),
+                             kit::interfaceText("Delete payee")},
+                            QString::fromStdString(payee_.name));
+  connect(ui_.retry, &QAbstractButton::clicked, this, [this] { readUsage(); });
+  connect(ui_.replacement, &QAbstractButton::clicked, this, [this] { browse(); });
+  connect(ui_.none, &QAbstractButton::clicked, this, [this] { setReplacement(std::nullopt); });
+  connect(ui_.remove, &QAbstractButton::clicked, this, [this] { askToDelete(); });
+  connect(ui_.cancel, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
 }
 
 void DeletePayeeSheet::showEvent(QShowEvent* event) {
@@ -127,12 +75,12 @@ QString DeletePayeeSheet::replacementName() const {
 
 void DeletePayeeSheet::refresh() {
   const bool read = load_ == Load::read;
-  loadingRow_->setVisible(load_ == Load::reading);
-  usageText_->parentWidget()->setVisible(load_ != Load::reading);
+  ui_.loadingRow->setVisible(load_ == Load::reading);
+  ui_.usageText->parentWidget()->setVisible(load_ != Load::reading);
   if (load_ == Load::failed) {
-    usageText_->setText(kit::interfaceText("The uses of this payee could not be read."));
+    ui_.usageText->setText(kit::interfaceText("The uses of this payee could not be read."));
   } else if (read && isUsed()) {
-    usageText_->setText(kit::interfaceText(
+    ui_.usageText->setText(kit::interfaceText(
         "Used by {transactions, plural, one {# transaction} other {# transactions}}, "
         "{schedules, plural, one {# commitment} other {# commitments}} and "
         "{rules, plural, one {# rule} other {# rules}}.",
@@ -140,24 +88,25 @@ void DeletePayeeSheet::refresh() {
          {"schedules", usage_->schedules},
          {"rules", usage_->rules}}));
   } else if (read) {
-    usageText_->setText(
+    ui_.usageText->setText(
         kit::interfaceText("No transaction uses this payee, so it can be deleted safely."));
   }
-  retry_->parentWidget()->setVisible(load_ == Load::failed);
+  ui_.retry->parentWidget()->setVisible(load_ == Load::failed);
 
-  move_->setVisible(read && isUsed());
-  shopName_->setText(replacementName());
-  shop_->setAccessibleName(kit::interfaceText("Shop") + QStringLiteral(": ") + shopName_->text());
-  noShop_->parentWidget()->setVisible(replacement_.has_value());
-  moveNote_->setText(
+  ui_.move->setVisible(read && isUsed());
+  ui_.replacementName->setText(replacementName());
+  ui_.replacement->setAccessibleName(kit::interfaceText("Shop") + QStringLiteral(": ") +
+                                     ui_.replacementName->text());
+  ui_.none->parentWidget()->setVisible(replacement_.has_value());
+  ui_.moveNote->setText(
       replacement_
           ? kit::interfaceText("Everything moves to that shop, as a merge does, with the spellings "
                                "the app learned.")
           : kit::interfaceText("With no payee, each transaction keeps its amount."));
-  shop_->setEnabled(!deleting_);
-  noShop_->setEnabled(!deleting_);
+  ui_.replacement->setEnabled(!deleting_);
+  ui_.none->setEnabled(!deleting_);
   // Without the counts the user cannot see what goes, nor choose a shop.
-  delete_->setEnabled(read && !deleting_ && !done_);
+  ui_.remove->setEnabled(read && !deleting_ && !done_);
 }
 
 PayeeBrowser* DeletePayeeSheet::browse() {
@@ -168,7 +117,7 @@ PayeeBrowser* DeletePayeeSheet::browse() {
 }
 
 kit::DestructiveConfirmation* DeletePayeeSheet::askToDelete() {
-  if (!delete_->isEnabled()) return nullptr;
+  if (!ui_.remove->isEnabled()) return nullptr;
   if (confirmation_) return confirmation_;
   auto* box = new kit::DestructiveConfirmation(this, kit::interfaceText("Delete this payee?"),
                                                kit::interfaceText("This cannot be undone."),

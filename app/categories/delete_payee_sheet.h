@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/categories/reassign_form.h"
 #include "app/kit/destructive_confirmation.h"
 #include "core/categories/payee.h"
 #include "core/repositories/usage_records.h"
@@ -20,19 +21,6 @@ namespace coffer {
 
 class CofferStore;
 class PayeeBrowser;
-
-namespace kit {
-class BusyIndicator;
-class Form;
-class FormSection;
-class KitLabel;
-class PillButton;
-class SheetStack;
-}  // namespace kit
-
-namespace account_screens {
-class ActionRow;
-}
 
 class DeletePayeeSheet : public QWidget {
   Q_OBJECT
@@ -61,18 +49,18 @@ class DeletePayeeSheet : public QWidget {
   kit::DestructiveConfirmation* askToDelete();
   QFuture<void> confirmDeletion();
 
-  kit::SheetStack* stack() const noexcept { return stack_; }
-  kit::Form* form() const noexcept { return form_; }
-  kit::BusyIndicator* loadingIndicator() const noexcept { return loading_; }
-  kit::KitLabel* usageText() const noexcept { return usageText_; }
-  account_screens::ActionRow* retryButton() const noexcept { return retry_; }
-  kit::FormSection* moveSection() const noexcept { return move_; }
-  account_screens::ActionRow* shopRow() const noexcept { return shop_; }
-  kit::KitLabel* shopName() const noexcept { return shopName_; }
-  account_screens::ActionRow* noShopButton() const noexcept { return noShop_; }
-  kit::KitLabel* moveNote() const noexcept { return moveNote_; }
-  account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
-  kit::PillButton* cancelButton() const noexcept { return cancel_; }
+  kit::SheetStack* stack() const noexcept { return ui_.stack; }
+  kit::Form* form() const noexcept { return ui_.form; }
+  kit::BusyIndicator* loadingIndicator() const noexcept { return ui_.loading; }
+  kit::KitLabel* usageText() const noexcept { return ui_.usageText; }
+  account_screens::ActionRow* retryButton() const noexcept { return ui_.retry; }
+  kit::FormSection* moveSection() const noexcept { return ui_.move; }
+  account_screens::ActionRow* shopRow() const noexcept { return ui_.replacement; }
+  kit::KitLabel* shopName() const noexcept { return ui_.replacementName; }
+  account_screens::ActionRow* noShopButton() const noexcept { return ui_.none; }
+  kit::KitLabel* moveNote() const noexcept { return ui_.moveNote; }
+  account_screens::ActionRow* deleteButton() const noexcept { return ui_.remove; }
+  kit::PillButton* cancelButton() const noexcept { return ui_.cancel; }
   kit::DestructiveConfirmation* confirmation() const noexcept { return confirmation_; }
 
  protected:
@@ -92,19 +80,7 @@ class DeletePayeeSheet : public QWidget {
   bool deleting_ = false;
   bool done_ = false;
 
-  kit::SheetStack* stack_ = nullptr;
-  kit::Form* form_ = nullptr;
-  QWidget* loadingRow_ = nullptr;
-  kit::BusyIndicator* loading_ = nullptr;
-  kit::KitLabel* usageText_ = nullptr;
-  account_screens::ActionRow* retry_ = nullptr;
-  kit::FormSection* move_ = nullptr;
-  account_screens::ActionRow* shop_ = nullptr;
-  kit::KitLabel* shopName_ = nullptr;
-  account_screens::ActionRow* noShop_ = nullptr;
-  kit::KitLabel* moveNote_ = nullptr;
-  account_screens::ActionRow* delete_ = nullptr;
-  kit::PillButton* cancel_ = nullptr;
+  ReassignForm ui_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
 };
 

@@ -1,7 +1,5 @@
 #include "app/receipts/delete_product_sheet.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -10,21 +8,12 @@
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
-#include "app/kit/progress_bar.h"
-#include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/receipts/product_browser.h"
 #include "app/support/late_answer.h"
 
 namespace coffer {
-
-using account_screens::ActionRow;
-using account_screens::captionLabel;
-using account_screens::paddedRow;
-using kit::ColorToken;
-using kit::KitLabel;
-using Step = kit::TypeRamp::Step;
 
 DeleteProductSheet::DeleteProductSheet(CofferStore& store, Product product,
                                        std::vector<Product> catalogue,
@@ -41,57 +30,15 @@ DeleteProductSheet::DeleteProductSheet(CofferStore& store, Product product,
 }
 
 void DeleteProductSheet::build() {
-  form_ = new kit::Form;
-
-  kit::FormSection* counts = form_->addSection();
-  loading_ = new kit::BusyIndicator(kit::interfaceText("Loading"));
-  loadingRow_ = paddedRow(loading_, 12);
-  counts->addRow(loadingRow_);
-  usageText_ = new KitLabel(QString(), Step::body, ColorToken::ink);
-  usageText_->setTextFormat(Qt::PlainText);
-  usageText_->setWordWrap(true);
-  counts->addRow(paddedRow(usageText_, 10));
-  retry_ = new ActionRow(kit::interfaceText("Try again"), "arrow.clockwise", ColorToken::accent);
-  counts->addRow(account_screens::rowFor(retry_));
-  connect(retry_, &QAbstractButton::clicked, this, [this] { readUsage(); });
-
-  move_ = form_->addSection(kit::interfaceText("Move them to"));
-  productRow_ = new ActionRow(kit::interfaceText("Product"), std::string(), ColorToken::ink);
-  auto* productLine = new QHBoxLayout(productRow_);
-  productLine->setContentsMargins(0, 0, 20, 0);
-  productLine->addStretch(1);
-  productName_ = new KitLabel(QString(), Step::body, ColorToken::inkSecondary);
-  productName_->setTextFormat(Qt::PlainText);
-  productName_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  productLine->addWidget(productName_, 0, Qt::AlignVCenter);
-  move_->addRow(account_screens::rowFor(productRow_));
-  connect(productRow_, &QAbstractButton::clicked, this, [this] { browse(); });
-  noProduct_ = new ActionRow(kit::interfaceText("No product"), std::string(), ColorToken::accent);
-  move_->addRow(account_screens::rowFor(noProduct_));
-  connect(noProduct_, &QAbstractButton::clicked, this, [this] { setReplacement(std::nullopt); });
-  moveNote_ = captionLabel(QString());
-  move_->addRow(paddedRow(moveNote_, 10));
-
-  kit::FormSection* removal = form_->addSection();
-  delete_ = new ActionRow(kit::interfaceText("Delete product"), "trash", ColorToken::negative);
-  removal->addRow(account_screens::rowFor(delete_));
-  connect(delete_, &QAbstractButton::clicked, this, [this] { askToDelete(); });
-  kit::formChrome(form_);
-
-  stack_ = new kit::SheetStack(form_, this);
-  // The product's own name, not a text of the catalogue.
-  stack_->setTitle(QString::fromStdString(product_.name));
-  cancel_ = new kit::PillButton(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
-  cancel_->setAccessibleName(cancel_->text());
-  stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
-  connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
-  kit::setSheetSize(this, kit::SheetSize::valueEntry);
-  kit::sheetFrame(this, 420, 360);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(stack_);
-  QWidget* order[] = {retry_, productRow_, noProduct_, delete_, cancel_};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  ui_ = ReassignForm::build(*this,
+                            {kit::interfaceText("Product"), kit::interfaceText("No product"),
+                             kit::interfaceText("Delete product")},
+                            QString::fromStdString(product_.name));
+  connect(ui_.retry, &QAbstractButton::clicked, this, [this] { readUsage(); });
+  connect(ui_.replacement, &QAbstractButton::clicked, this, [this] { browse(); });
+  connect(ui_.none, &QAbstractButton::clicked, this, [this] { setReplacement(std::nullopt); });
+  connect(ui_.remove, &QAbstractButton::clicked, this, [this] { askToDelete(); });
+  connect(ui_.cancel, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
 }
 
 void DeleteProductSheet::showEvent(QShowEvent* event) {
@@ -141,30 +88,30 @@ QString DeleteProductSheet::usageSentence(const ProductUsage& usage) {
 
 void DeleteProductSheet::refresh() {
   const bool read = load_ == Load::read;
-  loadingRow_->setVisible(load_ == Load::reading);
-  usageText_->parentWidget()->setVisible(load_ != Load::reading);
+  ui_.loadingRow->setVisible(load_ == Load::reading);
+  ui_.usageText->parentWidget()->setVisible(load_ != Load::reading);
   if (load_ == Load::failed) {
-    usageText_->setText(kit::interfaceText("The uses of this product could not be read."));
+    ui_.usageText->setText(kit::interfaceText("The uses of this product could not be read."));
   } else if (read) {
-    usageText_->setText(usageSentence(*usage_));
+    ui_.usageText->setText(usageSentence(*usage_));
   }
-  retry_->parentWidget()->setVisible(load_ == Load::failed);
+  ui_.retry->parentWidget()->setVisible(load_ == Load::failed);
 
-  move_->setVisible(read && isUsed());
-  productName_->setText(replacement_ ? QString::fromStdString(replacement_->name)
-                                     : kit::interfaceText("No product"));
-  productRow_->setAccessibleName(kit::interfaceText("Product") + QStringLiteral(": ") +
-                                 productName_->text());
-  noProduct_->parentWidget()->setVisible(replacement_.has_value());
-  moveNote_->setText(
+  ui_.move->setVisible(read && isUsed());
+  ui_.replacementName->setText(replacement_ ? QString::fromStdString(replacement_->name)
+                                            : kit::interfaceText("No product"));
+  ui_.replacement->setAccessibleName(kit::interfaceText("Product") + QStringLiteral(": ") +
+                                     ui_.replacementName->text());
+  ui_.none->parentWidget()->setVisible(replacement_.has_value());
+  ui_.moveNote->setText(
       replacement_
           ? kit::interfaceText(
                 "Its items, and the names receipts print for it, move to that product.")
           : kit::interfaceText(
                 "With no product, each item keeps its price and leaves the price history."));
-  productRow_->setEnabled(!deleting_);
-  noProduct_->setEnabled(!deleting_);
-  delete_->setEnabled(!deleting_ && !done_);
+  ui_.replacement->setEnabled(!deleting_);
+  ui_.none->setEnabled(!deleting_);
+  ui_.remove->setEnabled(!deleting_ && !done_);
 }
 
 ProductBrowser* DeleteProductSheet::browse() {
@@ -192,7 +139,7 @@ QFuture<void> DeleteProductSheet::createReplacement(std::string name) {
 }
 
 kit::DestructiveConfirmation* DeleteProductSheet::askToDelete() {
-  if (!delete_->isEnabled()) return nullptr;
+  if (!ui_.remove->isEnabled()) return nullptr;
   if (confirmation_) return confirmation_;
   auto* box = new kit::DestructiveConfirmation(this, kit::interfaceText("Delete this product?"),
                                                kit::interfaceText("This cannot be undone."),

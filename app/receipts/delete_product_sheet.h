@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/categories/reassign_form.h"
 #include "app/kit/destructive_confirmation.h"
 #include "core/receipts/product.h"
 #include "core/repositories/usage_records.h"
@@ -25,19 +26,6 @@ namespace coffer {
 
 class CofferStore;
 class ProductBrowser;
-
-namespace kit {
-class BusyIndicator;
-class Form;
-class FormSection;
-class KitLabel;
-class PillButton;
-class SheetStack;
-}  // namespace kit
-
-namespace account_screens {
-class ActionRow;
-}
 
 class DeleteProductSheet : public QWidget {
   Q_OBJECT
@@ -75,18 +63,18 @@ class DeleteProductSheet : public QWidget {
   kit::DestructiveConfirmation* askToDelete();
   QFuture<void> confirmDeletion();
 
-  kit::SheetStack* stack() const noexcept { return stack_; }
-  kit::Form* form() const noexcept { return form_; }
-  kit::BusyIndicator* loadingIndicator() const noexcept { return loading_; }
-  kit::KitLabel* usageText() const noexcept { return usageText_; }
-  account_screens::ActionRow* retryButton() const noexcept { return retry_; }
-  kit::FormSection* moveSection() const noexcept { return move_; }
-  account_screens::ActionRow* productRow() const noexcept { return productRow_; }
-  kit::KitLabel* productName() const noexcept { return productName_; }
-  account_screens::ActionRow* noProductButton() const noexcept { return noProduct_; }
-  kit::KitLabel* moveNote() const noexcept { return moveNote_; }
-  account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
-  kit::PillButton* cancelButton() const noexcept { return cancel_; }
+  kit::SheetStack* stack() const noexcept { return ui_.stack; }
+  kit::Form* form() const noexcept { return ui_.form; }
+  kit::BusyIndicator* loadingIndicator() const noexcept { return ui_.loading; }
+  kit::KitLabel* usageText() const noexcept { return ui_.usageText; }
+  account_screens::ActionRow* retryButton() const noexcept { return ui_.retry; }
+  kit::FormSection* moveSection() const noexcept { return ui_.move; }
+  account_screens::ActionRow* productRow() const noexcept { return ui_.replacement; }
+  kit::KitLabel* productName() const noexcept { return ui_.replacementName; }
+  account_screens::ActionRow* noProductButton() const noexcept { return ui_.none; }
+  kit::KitLabel* moveNote() const noexcept { return ui_.moveNote; }
+  account_screens::ActionRow* deleteButton() const noexcept { return ui_.remove; }
+  kit::PillButton* cancelButton() const noexcept { return ui_.cancel; }
   kit::DestructiveConfirmation* confirmation() const noexcept { return confirmation_; }
 
  protected:
@@ -108,19 +96,7 @@ class DeleteProductSheet : public QWidget {
   bool done_ = false;
   int readGeneration_ = 0;
 
-  kit::SheetStack* stack_ = nullptr;
-  kit::Form* form_ = nullptr;
-  QWidget* loadingRow_ = nullptr;
-  kit::BusyIndicator* loading_ = nullptr;
-  kit::KitLabel* usageText_ = nullptr;
-  account_screens::ActionRow* retry_ = nullptr;
-  kit::FormSection* move_ = nullptr;
-  account_screens::ActionRow* productRow_ = nullptr;
-  kit::KitLabel* productName_ = nullptr;
-  account_screens::ActionRow* noProduct_ = nullptr;
-  kit::KitLabel* moveNote_ = nullptr;
-  account_screens::ActionRow* delete_ = nullptr;
-  kit::PillButton* cancel_ = nullptr;
+  ReassignForm ui_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
 };
 
