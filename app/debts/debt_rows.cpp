@@ -155,16 +155,6 @@ void DebtList::setLines(std::vector<DebtLine> lines) {
   viewport()->update();
 }
 
-QSize DebtList::sizeHint() const {
-  const int count = model_->rowCount();
-  const int height =
-      count == 0 ? 0 : count * delegate_->tileHeight() + (count - 1) * DebtRowDelegate::kGap;
-  const QMargins margins = contentsMargins();
-  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
-}
-
-QSize DebtList::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
 bool DebtList::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent() ||
       event->type() == QEvent::LanguageChange) {

@@ -85,9 +85,6 @@ class DebtList : public kit::TileList {
   void setLines(std::vector<DebtLine> lines);
   DebtRowsModel& rows() const noexcept { return *model_; }
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
   QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;

@@ -287,18 +287,6 @@ void DocumentList::setEntries(std::vector<DocumentEntry> entries, const Calendar
   model_->setEntries(std::move(entries), today);
 }
 
-QSize DocumentList::sizeHint() const {
-  int height = 0;
-  const std::size_t count = model_->entries().size();
-  for (std::size_t row = 0; row < count; ++row)
-    height +=
-        delegate_->tileHeight(model_->hasExpiry(row)) + (row > 0 ? DocumentRowDelegate::kGap : 0);
-  const QMargins margins = contentsMargins();
-  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
-}
-
-QSize DocumentList::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
 bool DocumentList::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent()) {
     model_->setHidesAmounts(kit::hidesAmounts(this));

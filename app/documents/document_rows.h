@@ -127,9 +127,6 @@ class DocumentList : public kit::TileList {
   // The context menu's one entry ("Edit") for a row, as its title and action.
   void editAt(const QModelIndex& index);
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
   QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;

@@ -222,16 +222,6 @@ void HoldingList::setHoldings(std::vector<Holding> holdings) {
   model_->setHoldings(std::move(holdings));
 }
 
-QSize HoldingList::sizeHint() const {
-  const int count = model_->rowCount();
-  const int height =
-      count == 0 ? 0 : count * delegate_->tileHeight() + (count - 1) * HoldingRowDelegate::kGap;
-  const QMargins margins = contentsMargins();
-  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
-}
-
-QSize HoldingList::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
 bool HoldingList::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent() ||
       event->type() == QEvent::LanguageChange) {

@@ -106,9 +106,6 @@ class HoldingList : public kit::TileList {
   void setHoldings(std::vector<Holding> holdings);
   HoldingRowsModel& rows() const noexcept { return *model_; }
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
   QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -36,6 +37,16 @@ void TileList::setRows(QAbstractItemModel* model, QAbstractItemDelegate* delegat
   connect(model, &QAbstractItemModel::modelReset, this, resized);
   connect(model, &QAbstractItemModel::dataChanged, this, resized);
 }
+
+QSize TileList::sizeHint() const {
+  int height = 0;
+  const int count = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+  for (int row = 0; row < count; ++row) height += sizeHintForRow(row);
+  const QMargins margins = contentsMargins();
+  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
+}
+
+QSize TileList::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TileList::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();

@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QRect>
+#include <QSize>
 
 class QAbstractItemDelegate;
 class QAbstractItemModel;
@@ -23,6 +24,10 @@ class TileList : public QListView {
   QModelIndex pressedIndex() const { return pressed_; }
   // Opens the row at `index`, as a click does; nothing for an invalid one.
   virtual void openAt(const QModelIndex& index) = 0;
+
+  // As tall as its rows, as the delegate sizes them.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   explicit TileList(QWidget* parent = nullptr);

@@ -280,18 +280,6 @@ void SharedPeopleList::setPeople(const std::vector<StoreSharing::SharedPerson>& 
   model_->setPeople(people);
 }
 
-QSize SharedPeopleList::sizeHint() const {
-  int height = 0;
-  const auto& lines = model_->lines();
-  for (std::size_t row = 0; row < lines.size(); ++row) {
-    height += delegate_->tileHeight(lines[row]) + (row > 0 ? PersonRowDelegate::kGap : 0);
-  }
-  const QMargins margins = contentsMargins();
-  return {QListView::sizeHint().width(), height + margins.top() + margins.bottom()};
-}
-
-QSize SharedPeopleList::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
 bool SharedPeopleList::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent()) {
     model_->setHidesAmounts(kit::hidesAmounts(this));

@@ -121,9 +121,6 @@ class SharedPeopleList : public kit::TileList {
   void setPeople(const std::vector<StoreSharing::SharedPerson>& people);
   SharedPeopleModel& people() const noexcept { return *model_; }
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
   QRect tileRect(const QRect& rowRect, int row) const override;
   bool event(QEvent* event) override;
