@@ -13,6 +13,7 @@
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/text_field_alert.h"
@@ -174,10 +175,7 @@ const char* AnalysisView::filterSymbol() const {
 void AnalysisView::buildGroupingMenus() {
   // The options follow the universe (and the dimension): the menus are made
   // again over what the catalogue offers now.
-  while (QLayoutItem* item = groupingRows_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(groupingRows_);
   AnalysisModel& m = *model_;
   const bool base = !basis(m.universe()).has_value();
   dimensionLabel_ = rowLabel(base ? "Group by" : "Split by");

@@ -11,6 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
@@ -83,10 +84,7 @@ AnalysisPreset ReportsProductSection::analysisPreset() const {
 
 void ReportsProductSection::rebuild() {
   auto* stack = static_cast<QVBoxLayout*>(holder_->layout());
-  while (QLayoutItem* item = stack->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(stack);
   rows_.clear();
   empty_ = nullptr;
   const std::vector<ProductSpend>& products = model_.products();

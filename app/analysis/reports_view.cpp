@@ -18,6 +18,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/segmented_choice.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -65,12 +66,7 @@ QWidget* titledCard(const QString& label, QWidget* content, kit::Density density
   return section;
 }
 
-void clearRow(QHBoxLayout* row) {
-  while (QLayoutItem* item = row->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-}
+void clearRow(QHBoxLayout* row) { kit::clearLayout(row); }
 
 // The scroll's curve and length: the kit's reduced curve under reduced
 // motion, else a critically damped spring of 0.42 s.

@@ -9,6 +9,7 @@
 #include "app/kit/card.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/popup_menu.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
@@ -36,14 +37,6 @@ QWidget* addGoalLabel() {
   row->addWidget(new KitLabel(kit::interfaceText("Add a goal"), kit::TypeRamp::Step::body,
                               ColorToken::accent));
   return label;
-}
-
-void clearGoalLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    if (QLayout* inner = item->layout()) clearGoalLayout(inner);
-    delete item;
-  }
 }
 
 }  // namespace
@@ -125,7 +118,7 @@ void GoalsSection::refresh() {
   const std::vector<BudgetCategoryState> goals =
       budget_ ? withGoals(store_, *budget_) : std::vector<BudgetCategoryState>{};
   addMenu_->setVisible(budget_ && !withoutGoals(store_, *budget_).empty());
-  clearGoalLayout(body_);
+  kit::clearLayout(body_);
   hint_ = nullptr;
   card_ = nullptr;
   rowsLayout_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
@@ -220,10 +221,7 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
 
 void PayeeEditor::rebuildPrintedNames() {
   auto* column = static_cast<QVBoxLayout*>(printedRows_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(column);
   forgetButtons_.clear();
   const QColor problem = kit::tokenColor(ColorToken::negative, kit::appearanceFor(this));
   for (const PayeeAlias& alias : printedNames()) {

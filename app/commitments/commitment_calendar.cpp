@@ -23,6 +23,7 @@
 #include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -306,10 +307,7 @@ CommitmentDayCell* CommitmentCalendar::dayCell(const CalendarDate& date) const {
 
 void CommitmentCalendar::fillGrid() {
   const icu::Locale locale = interfaceLocale();
-  while (QLayoutItem* item = grid_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(grid_);
   days_.clear();
   cells_ = cells(month_, locale);
   previous_->setText(

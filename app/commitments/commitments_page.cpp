@@ -16,6 +16,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/popup_menu.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
@@ -231,10 +232,7 @@ QWidget* CommitmentsSideColumn::dayRow(const CommitmentCalendar::Occurrence& occ
 
 void CommitmentsSideColumn::refresh() {
   // The cards are few and short: drawn afresh each time.
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (item->widget() != nullptr) item->widget()->deleteLater();
-    delete item;
-  }
+  kit::clearLayoutLater(column_);
   waitingShown_.clear();
   waitingSchedules_.clear();
   recordButtons_.clear();

@@ -9,6 +9,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/number_field.h"
 #include "app/kit/segmented_choice.h"
 #include "app/kit/sheet_frame.h"
@@ -103,10 +104,7 @@ void PayoffPlanPanel::show(const PayoffPlan::Group& group, bool several,
   order_->setChosenIndex(strategy == PayoffPlan::Strategy::snowball ? 1 : 0);
 
   // The result is drawn afresh; the heading, the order and the field stay.
-  while (QLayoutItem* item = resultColumn_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(resultColumn_);
   interest_ = nullptr;
   const PayoffPlan& plan = group.plan;
   const PlanTexts texts = PlanTexts::of(plan, names, kit::hidesAmounts(this));

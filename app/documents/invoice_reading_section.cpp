@@ -6,6 +6,7 @@
 
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/switch_style.h"
 #include "app/kit/type_ramp.h"
@@ -113,16 +114,7 @@ void InvoiceReadingSection::rebuild() {
     return;
   }
   drawn_ = lines_;
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    if (QLayout* inner = item->layout()) {
-      while (QLayoutItem* nested = inner->takeAt(0)) {
-        delete nested->widget();
-        delete nested;
-      }
-    }
-    delete item;
-  }
+  kit::clearLayout(column_);
   dateToggle_ = vatToggle_ = nullptr;
   dateInsteadOf_ = vatInsteadOf_ = totalNote_ = message_ = nullptr;
 

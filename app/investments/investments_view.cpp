@@ -16,6 +16,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/place_page.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -98,14 +99,6 @@ KitLabel* wrappedText(const QString& text, Step step) {
   auto* label = new KitLabel(text, step, ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
-}
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    if (QLayout* inner = item->layout()) clearLayout(inner);
-    delete item;
-  }
 }
 
 }  // namespace
@@ -331,7 +324,7 @@ void InvestmentsView::showStateCard(State state) {
 
 void InvestmentsView::showSummaries() {
   if (shownSummaries_ == summaries_) return;
-  clearLayout(summaryColumn_);
+  kit::clearLayout(summaryColumn_);
   cards_.clear();
   for (const PortfolioSummary& summary : summaries_) {
     auto* card = new PortfolioSummaryCard(summary);
@@ -354,7 +347,7 @@ void InvestmentsView::showGroups() {
       return;
     }
   }
-  clearLayout(groupColumn_);
+  kit::clearLayout(groupColumn_);
   groupTitles_.clear();
   groupLists_.clear();
   for (const Group& group : now) {

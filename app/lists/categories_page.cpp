@@ -22,6 +22,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/pressable.h"
 #include "app/kit/segmented_choice.h"
 #include "app/kit/sheet_frame.h"
@@ -442,10 +443,7 @@ void CategoriesPage::redraw() {
 }
 
 void CategoriesPage::redrawCards() {
-  while (QLayoutItem* item = grid_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(grid_);
   cardWidgets_.clear();
   empty_ = nullptr;
   std::vector<FamilyFigure> all = figures();

@@ -8,6 +8,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_frame.h"
 #include "app/lists/payee_card.h"
 #include "app/lists/payee_list_view.h"
@@ -213,10 +214,7 @@ void PayeesPage::showVisits(const GroupedRow& row) {
 void PayeesPage::redraw() {
   subtitle_->setText(subtitleText());
   auto* cards = static_cast<QHBoxLayout*>(cardsRow_->layout());
-  while (QLayoutItem* item = cards->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(cards);
   cards_.clear();
   for (const GroupedRow& row : top_) {
     auto* card = new PayeeCard(row, [this, row] { showVisits(row); });
@@ -224,10 +222,7 @@ void PayeesPage::redraw() {
     cards_.push_back(card);
   }
   cardsRow_->setVisible(!top_.empty());
-  while (QLayoutItem* item = moversRow_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(moversRow_);
   moverCards_.clear();
   for (const GroupedRow& row : movers_) {
     auto* mover = new PriceMover(row);

@@ -12,6 +12,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
@@ -136,10 +137,7 @@ void IndicatorPiece::rebuild() {
   rebuildCall_.done();
   builtHidden_ = kit::hidesAmounts(this);
   QLayout* column = holder_->layout();
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(column);
   eyebrow_ = nullptr;
   value_ = nullptr;
   difference_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/text_field_alert.h"
 #include "app/kit/unconvertible_notice.h"
@@ -378,13 +379,7 @@ void OverviewView::rebuildGrid() {
   builtFor_ = shown;
   builtEditing_ = editing;
   auto* layout = static_cast<PanelGridLayout*>(grid_->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
+  kit::clearLayoutLater(layout);
   pieces_.clear();
   chromes_.clear();
   for (const PanelPiece& piece : shown) {

@@ -12,6 +12,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
@@ -192,10 +193,7 @@ void RecentMovementsTable::refresh() {
   using namespace recent_movements_parts;
   refreshCall_.done();
   QLayout* column = body_->layout();
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(column);
   lines_.clear();
   const std::vector<TransactionRowItem>& recent = store_.recent();
   items_.assign(recent.begin(),

@@ -23,6 +23,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -76,12 +77,7 @@ QWidget* labelledRow(const QString& label, QWidget* value) {
   return row;
 }
 
-void clearRows(QWidget* container) {
-  while (QLayoutItem* item = container->layout()->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
-}
+void clearRows(QWidget* container) { kit::clearLayoutLater(container->layout()); }
 
 QString shopName(const CofferStore& store, const std::optional<Uuid>& payeeID) {
   const std::optional<std::string> name = payeeID ? store.payeeName(payeeID) : std::nullopt;

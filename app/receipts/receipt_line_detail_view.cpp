@@ -16,6 +16,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/number_field.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_host.h"
@@ -65,13 +66,7 @@ QWidget* detailHolder() {
 // Empties a holder; the old content may be in the middle of a signal.
 void detailEmpty(QWidget* holder) {
   QLayout* line = holder->layout();
-  while (QLayoutItem* item = line->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
+  kit::clearLayoutLater(line);
 }
 
 QHBoxLayout* detailHolderLine(QWidget* holder) {

@@ -14,6 +14,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/reports/forecast_task.h"
@@ -284,10 +285,7 @@ QString ForecastSection::lowestText(const ForecastMonth& lowest) {
 }
 
 void ForecastSection::rebuild() {
-  while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(bodyLayout_);
   chart_ = nullptr;
   lowest_ = nullptr;
   lowestAmount_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/place_page.h"
 #include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
@@ -111,15 +112,6 @@ KitLabel* wrappedText(const QString& text, RampStep step) {
   auto* label = new KitLabel(text, step, ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
-}
-
-// Deletes the widgets a layout holds, and the layout's items.
-void clearSharedLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    if (QLayout* inner = item->layout()) clearSharedLayout(inner);
-    delete item;
-  }
 }
 
 }  // namespace
@@ -304,7 +296,7 @@ void SharedExpensesView::showStateCard(State state) {
 void SharedExpensesView::showTotals() {
   std::vector<StoreSharing::SharedTotals> totals = store_.sharing().sharedTotals();
   if (shownTotals_ == totals) return;
-  clearSharedLayout(totalsColumn_);
+  kit::clearLayout(totalsColumn_);
   totalsCards_.clear();
   for (const StoreSharing::SharedTotals& each : totals) {
     auto* card = new SharedTotalsCard(each);
@@ -322,7 +314,7 @@ void SharedExpensesView::showGroups() {
   shown.reserve(groups_.size());
   for (const SharingGroup& group : groups_) shown.emplace_back(group, membersLine(store_, group));
   if (shownGroups_ == shown && shownGroupsFailure_ == groupsFailure_) return;
-  clearSharedLayout(groupsHolder_);
+  kit::clearLayout(groupsHolder_);
   groupButtons_.clear();
   memberLines_.clear();
   groupsExplanation_ = nullptr;
@@ -373,7 +365,7 @@ void SharedExpensesView::showGroups() {
 void SharedExpensesView::showArchived() {
   std::vector<Account> archived = store_.sharing().archivedPeople();
   if (shownArchived_ == archived) return;
-  clearSharedLayout(archivedHolder_);
+  kit::clearLayout(archivedHolder_);
   archivedCard_ = nullptr;
   archivedNames_.clear();
   bringBack_.clear();
