@@ -2,12 +2,10 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/amount_text.h"
-#include "app/kit/density_motion.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -109,29 +107,14 @@ void DebtRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const double amountWidth = std::ceil(f.amountMetrics.horizontalAdvance(amountText));
   const double leadingWidth = std::max(0.0, content.width() - amountWidth - kDebtColumnGap);
 
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  if (view != nullptr && view->pressedIndex() == index)
-    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
-    QPainterPath wash;
-    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
-    painter->fillPath(wash, color(ColorToken::accentWash));
-  }
-  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
-                        const QColor& pen, const QString& shown, Qt::Alignment alignment) {
-    painter->setFont(font);
-    painter->setPen(pen);
-    painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
-                      metrics.elidedText(shown, Qt::ElideRight, box.width()));
-  };
+  kit::beginTilePaint(*painter, view, index, tile, color(ColorToken::accentWash));
   const QRectF name(content.left(), content.top(), leadingWidth, f.nameLine());
-  text(name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(line.name),
-       Qt::AlignLeft);
+  kit::drawTileLine(*painter, name, f.name, f.nameMetrics, color(ColorToken::ink),
+                    QString::fromStdString(line.name), Qt::AlignLeft);
   const QRectF detail(content.left(), name.bottom() + kDebtLineSpacing, leadingWidth,
                       f.captionLine());
-  text(detail, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
-       QString::fromStdString(line.detail), Qt::AlignLeft);
+  kit::drawTileLine(*painter, detail, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
+                    QString::fromStdString(line.detail), Qt::AlignLeft);
   // The amount on the first line's baseline side, neither signed nor a problem.
   const QRectF amount(content.right() - amountWidth, content.top(), amountWidth, f.amountLine());
   painter->setFont(f.amount);

@@ -4,13 +4,11 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
 #include "app/kit/amount_text.h"
-#include "app/kit/density_motion.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/popup_menu.h"
 #include "app/kit/sheet_frame.h"
@@ -218,15 +216,7 @@ void DocumentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
   const QRectF tile = tileRect(option.rect, index.row());
   const QRectF content = tile.adjusted(kInset, kInset, -kInset, -kInset);
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  if (view != nullptr && view->pressedIndex() == index)
-    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
-    QPainterPath wash;
-    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
-    painter->fillPath(wash, color(ColorToken::accentWash));
-  }
+  kit::beginTilePaint(*painter, view, index, tile, color(ColorToken::accentWash));
   // The symbol stands on the title's line.
   const double symbolTop = content.top() + (f.titleHeight - kRowSymbolSide) / 2;
   kit::SymbolCatalog::paint(*painter, line.symbol,

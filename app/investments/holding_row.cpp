@@ -2,13 +2,11 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
 #include "app/investments/gain_text.h"
 #include "app/kit/amount_text.h"
-#include "app/kit/density_motion.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -159,29 +157,15 @@ void HoldingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const double leadingWidth =
       std::max(0.0, content.width() - trailing - (trailing > 0 ? kColumnGap : 0));
 
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  if (view != nullptr && view->pressedIndex() == index)
-    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
-    QPainterPath wash;
-    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
-    painter->fillPath(wash, color(ColorToken::accentWash));
-  }
-  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
-                        const QColor& pen, const QString& shown, Qt::Alignment alignment) {
-    painter->setFont(font);
-    painter->setPen(pen);
-    painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
-                      metrics.elidedText(shown, Qt::ElideRight, box.width()));
-  };
+  kit::beginTilePaint(*painter, view, index, tile, color(ColorToken::accentWash));
   const QRectF name(content.left(), content.top(), leadingWidth, f.nameLine());
-  text(name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(row.name),
-       Qt::AlignLeft);
+  kit::drawTileLine(*painter, name, f.name, f.nameMetrics, color(ColorToken::ink),
+                    QString::fromStdString(row.name), Qt::AlignLeft);
   const QRectF position(content.left(), name.bottom() + kLineSpacing, leadingWidth,
                         f.captionLine());
-  text(position, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
-       QString::fromStdString(row.position), Qt::AlignLeft);
+  kit::drawTileLine(*painter, position, f.caption, f.captionMetrics,
+                    color(ColorToken::inkSecondary), QString::fromStdString(row.position),
+                    Qt::AlignLeft);
 
   double y = content.top();
   if (row.amount) {
@@ -195,8 +179,8 @@ void HoldingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     double right = content.right();
     if (row.percent) {
       const QRectF percent(right - percentWidth, y, percentWidth, f.gainLine());
-      text(percent, f.caption, f.captionMetrics, color(row.percent->color), percentText,
-           Qt::AlignRight);
+      kit::drawTileLine(*painter, percent, f.caption, f.captionMetrics, color(row.percent->color),
+                        percentText, Qt::AlignRight);
       right = percent.left() - kLineSpacing;
     }
     const double width = std::ceil(f.gainMetrics.horizontalAdvance(gainText));

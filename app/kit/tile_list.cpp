@@ -6,7 +6,13 @@
 #include <QKeyEvent>
 #include <QMargins>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRectF>
+#include <QString>
+
+#include "app/kit/density_motion.h"
 
 namespace coffer::kit {
 
@@ -80,6 +86,28 @@ void TileList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QListView::keyPressEvent(event);
+}
+
+void beginTilePaint(QPainter& painter, const TileList* view, const QModelIndex& index,
+                    const QRectF& tile, const QColor& wash) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (view == nullptr) return;
+  if (view->pressedIndex() == index) painter.setOpacity(Motion::kPressableDimmedOpacity);
+  if (view->hasFocus() && view->currentIndex() == index) {
+    QPainterPath path;
+    path.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
+    painter.fillPath(path, wash);
+  }
+}
+
+void drawTileLine(QPainter& painter, const QRectF& box, const QFont& font,
+                  const QFontMetricsF& metrics, const QColor& pen, const QString& shown,
+                  Qt::Alignment alignment) {
+  painter.setFont(font);
+  painter.setPen(pen);
+  painter.drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
+                   metrics.elidedText(shown, Qt::ElideRight, box.width()));
 }
 
 }  // namespace coffer::kit

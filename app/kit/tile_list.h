@@ -11,8 +11,14 @@
 
 class QAbstractItemDelegate;
 class QAbstractItemModel;
+class QColor;
+class QFont;
+class QFontMetricsF;
 class QKeyEvent;
 class QMouseEvent;
+class QPainter;
+class QRectF;
+class QString;
 
 namespace coffer::kit {
 
@@ -47,5 +53,16 @@ class TileList : public QListView {
  private:
   QPersistentModelIndex pressed_;
 };
+
+// Starts painting the tile of `index` in `view`: saves the painter, turns
+// antialiasing on, dims the row while pressed and washes it in `wash` while
+// it is current in the focused list. The caller restores the painter.
+void beginTilePaint(QPainter& painter, const TileList* view, const QModelIndex& index,
+                    const QRectF& tile, const QColor& wash);
+
+// One line of `shown` in `box`, centred up and down, elided at its end.
+void drawTileLine(QPainter& painter, const QRectF& box, const QFont& font,
+                  const QFontMetricsF& metrics, const QColor& pen, const QString& shown,
+                  Qt::Alignment alignment = Qt::AlignLeft);
 
 }  // namespace coffer::kit

@@ -3,13 +3,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/kit/amount_text.h"
-#include "app/kit/density_motion.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
@@ -230,32 +228,19 @@ void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QRectF tile = tileRect(option.rect, index.row());
   const Parts drawn = parts(line, tile, figureTexts);
   auto color = [&look](ColorToken token) { return kit::tokenColor(token, look); };
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  if (view != nullptr && view->pressedIndex() == index)
-    painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-  if (view != nullptr && view->hasFocus() && view->currentIndex() == index) {
-    QPainterPath wash;
-    wash.addRoundedRect(tile.adjusted(1, 1, -1, -1), 10, 10);
-    painter->fillPath(wash, color(ColorToken::accentWash));
-  }
-  auto text = [painter](const QRectF& box, const QFont& font, const QFontMetricsF& metrics,
-                        const QColor& pen, const QString& shown, Qt::Alignment alignment) {
-    painter->setFont(font);
-    painter->setPen(pen);
-    painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
-                      metrics.elidedText(shown, Qt::ElideRight, box.width()));
-  };
-  text(drawn.name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(line.name),
-       Qt::AlignLeft);
+  kit::beginTilePaint(*painter, view, index, tile, color(ColorToken::accentWash));
+  kit::drawTileLine(*painter, drawn.name, f.name, f.nameMetrics, color(ColorToken::ink),
+                    QString::fromStdString(line.name), Qt::AlignLeft);
   if (line.status) {
-    text(drawn.status, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
-         QString::fromStdString(*line.status), Qt::AlignLeft);
+    kit::drawTileLine(*painter, drawn.status, f.caption, f.captionMetrics,
+                      color(ColorToken::inkSecondary), QString::fromStdString(*line.status),
+                      Qt::AlignLeft);
   }
   for (std::size_t i = 0; i < line.figures.size(); ++i) {
     if (!drawn.statuses[i].isEmpty()) {
-      text(drawn.statuses[i], f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
-           QString::fromStdString(line.figures[i].status), Qt::AlignLeft);
+      kit::drawTileLine(*painter, drawn.statuses[i], f.caption, f.captionMetrics,
+                        color(ColorToken::inkSecondary),
+                        QString::fromStdString(line.figures[i].status), Qt::AlignLeft);
     }
     const ColorToken ink = kit::amountFigureColor(line.figures[i].amount, false, false, hidden);
     painter->setFont(f.amount);
