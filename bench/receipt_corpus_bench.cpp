@@ -17,6 +17,13 @@
 // which a busy machine disturbs less. Each receipt's figures go to standard
 // error.
 //
+// Tuning evidence for the drawing of small scans: each upright picture of
+// the development part, softened as a scanner does and wrapped as a 150-dpi
+// scanned PDF, drawn at several scales of its own pixels and at the scale
+// the document reader chooses, and read; per scale, the capitals' measured
+// height over the scale (the same at every scale where the measure holds)
+// and the reading's score.
+//
 // Besides, the page bound: a page made to be slow (a corpus till roll laid
 // out many times over one large noisy picture) read on two cores, its
 // seconds beside the bound and whether the reading says it stopped there.
@@ -43,6 +50,7 @@
 #include "core/receipts/receipt_score.h"
 #include "core/support/json_support.h"
 #include "platform/pdf_page_images.h"
+#include "platform/tests/test_pdf.h"
 #include "platform/vision_text_recognizer.h"
 #include "services/receipts/receipt_pages.h"
 
@@ -287,6 +295,127 @@ void BM_ReceiptCorpus(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReceiptCorpus)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The picture as a 150-dpi scan: gray, softened, in a PDF page of its size.
+std::string scannedPdf(const std::vector<std::uint8_t>& picture) {
+  PIX* read = pixReadMem(picture.data(), picture.size());
+  if (read == nullptr) return {};
+  PIX* gray = pixConvertTo8(read, 0);
+  pixDestroy(&read);
+  L_KERNEL* kernel = makeGaussianKernel(2, 2, 0.6, 1.0);
+  PIX* soft = gray != nullptr && kernel != nullptr ? pixConvolve(gray, kernel, 8, 1) : nullptr;
+  kernelDestroy(&kernel);
+  pixDestroy(&gray);
+  if (soft == nullptr) return {};
+  const int w = pixGetWidth(soft), h = pixGetHeight(soft);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const l_uint32* line = pixGetData(soft) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(soft);
+    for (int x = 0; x < w; ++x)
+      bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+            static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
+  }
+  pixDestroy(&soft);
+  return testing::makeScannedPdf(bytes, w, h, 150);
+}
+
+void BM_ReceiptScanScale(benchmark::State& state) {
+  std::vector<Sample> samples = corpus();
+  std::erase_if(samples, [](const Sample& s) {
+    const std::string kind = s.truth.kind.value_or("");
+    return s.pdf || !s.upright || kind.find("till-roll") == 0 ||
+           receiptCorpusSplit(s.name) != ReceiptCorpusSplit::dev;
+  });
+  if (samples.empty()) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  // Scales of the scan's own pixels; the last is the reader's own choice.
+  const std::vector<double> scales = {1.0, 0.75, 4.0 / 3.0, 5.0 / 3.0, 2.0, 2.5, 0};
+  struct PerScale {
+    std::int64_t expected = 0, matched = 0, totals = 0, measured = 0, consistent = 0;
+    double measureRatio = 0, worstRatio = 1, scaleSum = 0;
+  };
+  std::vector<PerScale> tally(scales.size());
+  VisionTextRecognizer recognizer;
+  for (auto _ : state) {
+    std::fprintf(stderr, "%-22s %6s %7s %7s %7s %5s\n", "receipt", "scale", "caps", "caps/s",
+                 "lines", "total");
+    for (const Sample& sample : samples) {
+      const std::string pdf = scannedPdf(sample.picture);
+      if (pdf.empty()) continue;
+      const CurrencyCode currency = CurrencyCode(sample.truth.currency);
+      std::optional<double> atOne;
+      for (std::size_t i = 0; i < scales.size(); ++i) {
+        ReceiptPages::Reading reading;
+        double scale = scales[i];
+        std::optional<double> caps;
+        if (scale > 0) {
+          const std::vector<std::uint8_t> drawn =
+              pdfPageImageAt(testing::bytesOf(pdf), 0, 150 * scale);
+          caps = pdfPageCapitalPixels(drawn);
+          reading = ReceiptPages::readPicture(recognizer, drawn, currency);
+        } else {
+          const PdfPageImages drawn = pdfPages(testing::bytesOf(pdf), 1);
+          if (drawn.images.empty()) continue;
+          PIX* pix = pixReadMem(drawn.images[0].data(), drawn.images[0].size());
+          PIX* own = pixReadMem(sample.picture.data(), sample.picture.size());
+          if (pix != nullptr && own != nullptr)
+            scale = static_cast<double>(pixGetHeight(pix)) / pixGetHeight(own);
+          pixDestroy(&pix);
+          pixDestroy(&own);
+          caps = pdfPageCapitalPixels(drawn.images[0]);
+          ReceiptPages::DocumentReading document =
+              ReceiptPages::readPdf(recognizer, testing::bytesOf(pdf), currency);
+          if (!document.pages.empty()) reading = std::move(document.pages.front());
+          reading.proposal = std::move(document.proposal);
+        }
+        const ReceiptScore score(reading.proposal, sample.truth);
+        PerScale& t = tally[i];
+        t.expected += score.expected;
+        t.matched += score.matched;
+        t.totals += score.totalRight.value_or(false);
+        t.scaleSum += scale;
+        if (scales[i] == 1.0) atOne = caps;
+        t.measured += caps.has_value();
+        if (caps && atOne && scale > 0) {
+          // The measure at this scale over the one at the scan's own pixels,
+          // both taken to the scan's pixels.
+          const double ratio = *caps / scale / *atOne;
+          ++t.consistent;
+          t.measureRatio += ratio;
+          t.worstRatio =
+              std::abs(std::log(ratio)) > std::abs(std::log(t.worstRatio)) ? ratio : t.worstRatio;
+        }
+        std::fprintf(stderr, "%-22s %6.2f %7.1f %7.1f %3lld/%-3lld %5d\n", sample.name.c_str(),
+                     scale, caps.value_or(0), caps.value_or(0) / scale,
+                     static_cast<long long>(score.matched), static_cast<long long>(score.expected),
+                     static_cast<int>(score.totalRight.value_or(false)));
+      }
+    }
+  }
+  const auto receipts = static_cast<double>(samples.size());
+  for (std::size_t i = 0; i < scales.size(); ++i) {
+    const PerScale& t = tally[i];
+    char prefix[32];
+    if (scales[i] > 0)
+      std::snprintf(prefix, sizeof prefix, "x%.2f_", scales[i]);
+    else
+      std::snprintf(prefix, sizeof prefix, "chosen_");
+    const std::string p = prefix;
+    state.counters[p + "lines_right_pct"] =
+        t.expected > 0 ? 100.0 * static_cast<double>(t.matched) / static_cast<double>(t.expected)
+                       : 0;
+    state.counters[p + "total_right_pct"] = 100.0 * static_cast<double>(t.totals) / receipts;
+    state.counters[p + "caps_vs_own"] =
+        t.consistent > 0 ? t.measureRatio / static_cast<double>(t.consistent) : 0;
+    state.counters[p + "measured"] = static_cast<double>(t.measured);
+    state.counters[p + "caps_vs_own_worst"] = t.worstRatio;
+    if (scales[i] == 0) state.counters[p + "mean_scale"] = t.scaleSum / receipts;
+  }
+  state.counters["receipts"] = receipts;
+}
+BENCHMARK(BM_ReceiptScanScale)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The process on two of the cores it may use.
 void onTwoCores() {

@@ -45,11 +45,17 @@ detail::PixPtr pixOf(const poppler::image& image) {
   return pix;
 }
 
-// The median height of the dark marks the size of a glyph: on a receipt,
-// mostly capitals and digits. Nothing for a page with too few to tell.
-std::optional<double> capitalHeight(PIX* gray8) {
-  const detail::PixPtr binary(pixConvertTo1(gray8, 128));
-  if (!binary) return std::nullopt;
+// The median height of the dark marks, the size of a glyph: on a receipt,
+// mostly capitals and digits. The page is split into ink and paper at its
+// own levels, as faint or thin print falls apart at a fixed one. Nothing for
+// a page with too few marks to tell.
+std::optional<double> markHeight(PIX* gray8, int least) {
+  PIX* split = nullptr;
+  if (pixOtsuAdaptiveThreshold(gray8, pixGetWidth(gray8), pixGetHeight(gray8), 0, 0, 0.1f, nullptr,
+                               &split) != 0 ||
+      split == nullptr)
+    return std::nullopt;
+  const detail::PixPtr binary(split);
   BOXA* found = pixConnCompBB(binary.get(), 8);
   if (found == nullptr) return std::nullopt;
   std::vector<int> heights;
@@ -57,12 +63,47 @@ std::optional<double> capitalHeight(PIX* gray8) {
     l_int32 x = 0, y = 0, w = 0, h = 0;
     if (boxaGetBoxGeometry(found, i, &x, &y, &w, &h) != 0) continue;
     // Not specks, rules or pictures.
-    if (h >= 5 && w >= 2 && w <= 3 * h && h <= pixGetHeight(gray8) / 4) heights.push_back(h);
+    if (h >= least && w >= 2 && w <= 3 * h && h <= pixGetHeight(gray8) / 4) heights.push_back(h);
   }
   boxaDestroy(&found);
   if (heights.size() < 8) return std::nullopt;
   std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
   return heights[heights.size() / 2];
+}
+
+// The glyphs' height where it can be trusted: measured again on the page
+// drawn two thirds as large, it must come out about two thirds as high. On
+// faint, thin or noisy print the marks break up or run together by size,
+// and a redraw following them would go wrong.
+std::optional<double> capitalHeight(PIX* gray8) {
+  constexpr float reduction = 2.0f / 3.0f;
+  const std::optional<double> full = markHeight(gray8, 5);
+  if (!full) return std::nullopt;
+  const detail::PixPtr reduced(pixScale(gray8, reduction, reduction));
+  if (!reduced) return std::nullopt;
+  const std::optional<double> part = markHeight(reduced.get(), 3);
+  if (!part) return std::nullopt;
+  const double ratio = *part / (*full * reduction);
+  if (ratio < 0.8 || ratio > 1.25) return std::nullopt;
+  return full;
+}
+
+std::unique_ptr<poppler::document> opened(std::span<const std::uint8_t> pdf) {
+  quietPoppler();
+  detail::quietLeptonica();
+  if (pdf.empty() || pdf.size() > static_cast<std::size_t>(INT_MAX))
+    throw PdfError(PdfError::Unreadable{});
+  std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
+      reinterpret_cast<const char*>(pdf.data()), static_cast<int>(pdf.size())));
+  if (!document) throw PdfError(PdfError::Unreadable{});
+  if (document->is_locked()) throw PdfError(PdfError::Locked{});
+  return document;
+}
+
+void drawGray(poppler::page_renderer& renderer) {
+  renderer.set_render_hints(poppler::page_renderer::antialiasing |
+                            poppler::page_renderer::text_antialiasing);
+  renderer.set_image_format(poppler::image::format_gray8);
 }
 
 std::int64_t thousandths(double value, double whole) {
@@ -143,23 +184,13 @@ double pdfPageImageDpi(double width, double height) {
 }
 
 PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit) {
-  quietPoppler();
-  detail::quietLeptonica();
-  if (pdf.empty() || pdf.size() > static_cast<std::size_t>(INT_MAX))
-    throw PdfError(PdfError::Unreadable{});
-  const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
-      reinterpret_cast<const char*>(pdf.data()), static_cast<int>(pdf.size())));
-  if (!document) throw PdfError(PdfError::Unreadable{});
-  if (document->is_locked()) throw PdfError(PdfError::Locked{});
-
+  const std::unique_ptr<poppler::document> document = opened(pdf);
   PdfPageImages out;
   out.pageCount = static_cast<std::size_t>(std::max(document->pages(), 0));
   const std::size_t count = std::min({limit, out.pageCount, pdfPageImagesMax});
   std::vector<std::vector<std::uint8_t>>& images = out.images;
   poppler::page_renderer renderer;
-  renderer.set_render_hints(poppler::page_renderer::antialiasing |
-                            poppler::page_renderer::text_antialiasing);
-  renderer.set_image_format(poppler::image::format_gray8);
+  drawGray(renderer);
   for (std::size_t index = 0; index < count; ++index) {
     const std::unique_ptr<poppler::page> page(document->create_page(static_cast<int>(index)));
     if (!page) continue;
@@ -180,6 +211,26 @@ PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit) {
     out.texts.push_back(textLines(*page, width, height));
   }
   return out;
+}
+
+std::optional<double> pdfPageCapitalPixels(std::span<const std::uint8_t> picture) {
+  detail::quietLeptonica();
+  const detail::PixPtr pix = detail::decodePix(picture);
+  if (!pix) return std::nullopt;
+  const detail::PixPtr gray = detail::toGray8(pix.get());
+  return gray ? capitalHeight(gray.get()) : std::nullopt;
+}
+
+std::vector<std::uint8_t> pdfPageImageAt(std::span<const std::uint8_t> pdf, std::size_t index,
+                                         double dpi) {
+  const std::unique_ptr<poppler::document> document = opened(pdf);
+  if (!(dpi > 0) || index >= static_cast<std::size_t>(std::max(document->pages(), 0))) return {};
+  const std::unique_ptr<poppler::page> page(document->create_page(static_cast<int>(index)));
+  if (!page) return {};
+  poppler::page_renderer renderer;
+  drawGray(renderer);
+  const detail::PixPtr drawn = pixOf(renderer.render_page(page.get(), dpi, dpi));
+  return drawn ? detail::encodePng(drawn.get()) : std::vector<std::uint8_t>{};
 }
 
 std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,

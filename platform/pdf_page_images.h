@@ -57,6 +57,18 @@ double pdfPageImageDpi(double width, double height);
 std::optional<double> pdfPageRedrawDpi(double dpi, double capitalPixels, double width,
                                        double height);
 
+// The capitals' height in pixels that the redraw follows, measured on a
+// drawn page (PNG or any picture the readers take); nothing for a page with
+// too few marks to tell. Throws the picture decoder's error on bytes that are
+// not a picture.
+std::optional<double> pdfPageCapitalPixels(std::span<const std::uint8_t> picture);
+
+// Page `index` of the document drawn at `dpi` as a PNG, as pdfPages would
+// draw it at that resolution; empty when the page cannot be drawn. Throws
+// PdfError when the document itself cannot be opened.
+std::vector<std::uint8_t> pdfPageImageAt(std::span<const std::uint8_t> pdf, std::size_t index,
+                                         double dpi);
+
 struct PdfPageImages {
   std::vector<std::vector<std::uint8_t>> images;
   // Per picture, the page's own text layer: its words grouped into lines, in

@@ -87,9 +87,9 @@ TEST(PdfPageImages, DrawsLongTicketsLargeEnoughToRead) {
   EXPECT_DOUBLE_EQ(pdfPageImageDpi(595, 842), 72.0 * 2400 / 842);
 }
 
-// The height of the picture's first row of dark pixels, measured apart
-// from the drawing.
-int firstTextRowHeight(const std::vector<std::uint8_t>& png) {
+// The height of the picture's first row of pixels darker than `dark`,
+// measured apart from the drawing.
+int firstTextRowHeight(const std::vector<std::uint8_t>& png, l_uint32 darker = 128) {
   const detail::PixPtr pix = detail::decodePix(png);
   const detail::PixPtr gray = detail::toGray8(pix.get());
   int first = -1;
@@ -98,7 +98,7 @@ int firstTextRowHeight(const std::vector<std::uint8_t>& png) {
     for (int x = 0; x < pixGetWidth(gray.get()) && !dark; ++x) {
       l_uint32 value = 255;
       pixGetPixel(gray.get(), x, y, &value);
-      dark = value < 128;
+      dark = value < darker;
     }
     if (dark && first < 0) first = y;
     if (!dark && first >= 0) return y - first;
@@ -131,6 +131,41 @@ TEST(PdfPageImages, DrawsTextAtTheHeightItIsReadBest) {
   EXPECT_EQ(pdfPageRedrawDpi(200, 0, 595, 842), std::nullopt);
   EXPECT_DOUBLE_EQ(pdfPageRedrawDpi(375, 75, 595, 842).value(), 150);
   EXPECT_DOUBLE_EQ(pdfPageRedrawDpi(200, 10, 227, 6000).value(), 72.0 * 8192 / 6000);
+}
+
+TEST(PdfPageImages, DrawsAFaintSmallScanAtTheHeightItIsReadBest) {
+  // Capitals 8 points high on a long page scanned at 150 dpi, printed faint
+  // (ink at 150 of 255, lighter than an even split): drawn first at 200 dpi,
+  // about 16 pixels high.
+  std::vector<PdfText> rows;
+  for (int i = 0; i < 30; ++i)
+    rows.push_back({10, 20 + 14.0 * i, 8, "TOTAL 1250 HELADO " + std::to_string(i)});
+  const std::vector<std::uint8_t> crisp =
+      pdfPageImageAt(bytesOf(makePdf({{200, 640, rows}})), 0, 150);
+  const detail::PixPtr pix = detail::decodePix(crisp);
+  ASSERT_TRUE(pix);
+  const detail::PixPtr gray = detail::toGray8(pix.get());
+  const int w = pixGetWidth(gray.get()), h = pixGetHeight(gray.get());
+  std::vector<std::uint8_t> faint;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      l_uint32 value = 255;
+      pixGetPixel(gray.get(), x, y, &value);
+      faint.push_back(static_cast<std::uint8_t>(150 + value * 105 / 255));
+    }
+  const std::string scan = testing::makeScannedPdf(faint, w, h, 150);
+  const auto drawn = pdfPageImages(bytesOf(scan), 1);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_NEAR(firstTextRowHeight(drawn[0], 200), pdfPageImageCapitalHeight, 5);
+  EXPECT_NEAR(pdfPageCapitalPixels(drawn[0]).value_or(0), pdfPageImageCapitalHeight, 5);
+  // Drawn at the scan's own pixels, the measure follows them.
+  EXPECT_NEAR(pdfPageCapitalPixels(pdfPageImageAt(bytesOf(scan), 0, 150)).value_or(0),
+              firstTextRowHeight(pdfPageImageAt(bytesOf(scan), 0, 150), 200), 2);
+  // Nothing to measure on a blank page; what is not a picture is refused.
+  EXPECT_EQ(pdfPageCapitalPixels(pdfPageImageAt(bytesOf(makePdf({{200, 300, {}}})), 0, 150)),
+            std::nullopt);
+  EXPECT_ANY_THROW(pdfPageCapitalPixels(bytesOf("not a picture")));
+  EXPECT_TRUE(pdfPageImageAt(bytesOf(scan), 1, 150).empty());
 }
 
 TEST(PdfPageImages, ReadsEachPagesOwnTextAsLines) {

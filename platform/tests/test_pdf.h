@@ -1,5 +1,6 @@
 // Small PDF documents written for the picture, PDF and recognition tests
-// and the benchmarks: text pages in Helvetica or Courier.
+// and the benchmarks: text pages in Helvetica or Courier, and scanned pages
+// (one gray picture filling the page).
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,44 @@ inline std::string makePdf(const std::vector<PdfTestPage>& pages) {
   objects[1] =
       "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
 
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// A one-page scan: `gray` (width × height bytes, rows top to bottom) filling
+// a page of its size at `dpi`, uncompressed.
+inline std::string makeScannedPdf(std::span<const std::uint8_t> gray, int width, int height,
+                                  double dpi) {
+  const auto number = [](double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return std::string(buffer);
+  };
+  const double w = width * 72.0 / dpi, h = height * 72.0 / dpi;
+  const std::string content = "q " + number(w) + " 0 0 " + number(h) + " 0 0 cm /Im1 Do Q\n";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(w) + " " + number(h) +
+          "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+          std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+          std::to_string(gray.size()) + " >>\nstream\n" +
+          std::string(reinterpret_cast<const char*>(gray.data()), gray.size()) + "\nendstream"};
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
