@@ -417,6 +417,75 @@ void BM_ReceiptScanScale(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiptScanScale)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The picture as a dot-matrix printer strikes it: a dot in each 3-pixel cell
+// the glyphs cover (the upper arm, middle and lower arm of a cross).
+std::vector<std::uint8_t> dotMatrixPng(const std::vector<std::uint8_t>& picture) {
+  PIX* read = pixReadMem(picture.data(), picture.size());
+  if (read == nullptr) return {};
+  PIX* gray = pixConvertTo8(read, 0);
+  pixDestroy(&read);
+  if (gray == nullptr) return {};
+  const int w = pixGetWidth(gray), h = pixGetHeight(gray);
+  PIX* out = pixCreate(w, h, 8);
+  pixSetAll(out);
+  for (int cy = 0; cy + 3 <= h; cy += 3)
+    for (int cx = 0; cx + 3 <= w; cx += 3) {
+      l_uint32 sum = 0;
+      for (int y = cy; y < cy + 3; ++y)
+        for (int x = cx; x < cx + 3; ++x) {
+          l_uint32 v = 0;
+          pixGetPixel(gray, x, y, &v);
+          sum += v;
+        }
+      if (sum / 9 >= 185) continue;
+      for (int y = cy; y < cy + 3; ++y)
+        for (int x = cx; x < cx + 3; ++x)
+          if (x == cx + 1 || y == cy + 1) pixSetPixel(out, x, y, 30);
+    }
+  l_uint8* bytes = nullptr;
+  size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (pixWriteMem(&bytes, &size, out, IFF_PNG) == 0) png.assign(bytes, bytes + size);
+  lept_free(bytes);
+  pixDestroy(&out);
+  pixDestroy(&gray);
+  return png;
+}
+
+// Tuning evidence for dot-matrix print: the development part's clean
+// pictures struck as dots, and its own dot-matrix receipts, read.
+void BM_ReceiptDotMatrix(benchmark::State& state) {
+  std::vector<Sample> samples = corpus();
+  std::erase_if(samples, [](const Sample& s) {
+    const std::string kind = s.truth.kind.value_or("");
+    return receiptCorpusSplit(s.name) != ReceiptCorpusSplit::dev ||
+           (kind.find("clean") != 0 && kind.find("dot-matrix") != 0);
+  });
+  VisionTextRecognizer recognizer;
+  std::int64_t expected = 0, matched = 0, totals = 0;
+  for (auto _ : state)
+    for (const Sample& sample : samples) {
+      const bool dotted = sample.truth.kind.value_or("").find("dot-matrix") == 0;
+      const std::vector<std::uint8_t> picture =
+          dotted ? sample.picture : dotMatrixPng(sample.picture);
+      const ReceiptPages::Reading reading =
+          ReceiptPages::readPicture(recognizer, picture, CurrencyCode(sample.truth.currency));
+      const ReceiptScore score(reading.proposal, sample.truth);
+      expected += score.expected;
+      matched += score.matched;
+      totals += score.totalRight.value_or(false);
+      std::fprintf(stderr, "%-22s %3lld/%-3lld %d\n", sample.name.c_str(),
+                   static_cast<long long>(score.matched), static_cast<long long>(score.expected),
+                   static_cast<int>(score.totalRight.value_or(false)));
+    }
+  state.counters["receipts"] = static_cast<double>(samples.size());
+  state.counters["lines_right_pct"] =
+      expected > 0 ? 100.0 * static_cast<double>(matched) / static_cast<double>(expected) : 0;
+  state.counters["total_right_pct"] = 100.0 * static_cast<double>(totals) /
+                                      std::max<double>(1, static_cast<double>(samples.size()));
+}
+BENCHMARK(BM_ReceiptDotMatrix)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
 // The process on two of the cores it may use.
 void onTwoCores() {
   cpu_set_t allowed;
