@@ -1,20 +1,20 @@
 // The Ask window on the generated ten-year ledger (bench/ledger_fixture.h at
 // full scale, 100,000 transactions).
 //
-// BM_WindowOpen: the window built and drawn once over a conversation of 0 or
-// 20 answered exchanges (their cards worded afresh), as reopening it does.
+// BM_WindowOpen: the window built and drawn once over a conversation of 0,
+// 20 or 200 answered exchanges (their cards worded afresh), as reopening it
+// does.
 // BM_ExchangeInsertion: one more answered exchange taking its place at the
-// end of a conversation of 20 and the list scrolled to it, drawn once.
+// end of a conversation of 200 and the list scrolled to it, drawn once.
+// BM_ConversationScroll: a conversation of 200 scrolled by a screenful and
+// drawn, walking from one end to the other and back.
 // BM_FlowRelayout: 30 chips laid out again at a new width.
-//
-// Measured (shared machine under load, one run, so rough): the window over
-// 20 answered exchanges opens in 87 ms, almost all of it building and
-// drawing the cards; a new exchange with the scroll to it in 69 ms, most of
-// it the answer's own road through the ledger; 30 chips relaid in 11 us.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollBar>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +58,14 @@ std::unique_ptr<AssistantModel> conversation(int count) {
   return model;
 }
 
+// The same conversation for every benchmark of that size.
+AssistantModel& sharedConversation(int count) {
+  static std::map<int, std::unique_ptr<AssistantModel>> made;
+  auto& model = made[count];
+  if (!model) model = conversation(count);
+  return *model;
+}
+
 void draw(QWidget& window) {
   QApplication::processEvents();
   benchmark::DoNotOptimize(window.grab());
@@ -65,9 +73,9 @@ void draw(QWidget& window) {
 
 void BM_WindowOpen(benchmark::State& state) {
   windowStore();
-  const auto model = conversation(static_cast<int>(state.range(0)));
+  AssistantModel& model = sharedConversation(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    AssistantView view(*model, windowStore(), {});
+    AssistantView view(model, windowStore(), {});
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(AssistantView::kMinimumWidth + 80, 760);
     view.show();
@@ -78,19 +86,19 @@ BENCHMARK(BM_WindowOpen)
     ->ArgName("exchanges")
     ->Arg(0)
     ->Arg(20)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void BM_ExchangeInsertion(benchmark::State& state) {
+  // A conversation of its own: each run adds to it.
+  const auto model = conversation(200);
+  AssistantView view(*model, windowStore(), {});
+  view.setAttribute(Qt::WA_DontShowOnScreen);
+  view.resize(AssistantView::kMinimumWidth + 80, 760);
+  view.show();
+  draw(view);
   for (auto _ : state) {
-    state.PauseTiming();
-    const auto model = conversation(20);
-    AssistantView view(*model, windowStore(), {});
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(AssistantView::kMinimumWidth + 80, 760);
-    view.show();
-    draw(view);
-    state.ResumeTiming();
     bench::settled(model->send(questions().front(), windowStore()));
     draw(view);
     // The scroll to the new question starts on the next turn.
@@ -99,6 +107,22 @@ void BM_ExchangeInsertion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExchangeInsertion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConversationScroll(benchmark::State& state) {
+  AssistantView view(sharedConversation(200), windowStore(), {});
+  view.setAttribute(Qt::WA_DontShowOnScreen);
+  view.resize(AssistantView::kMinimumWidth + 80, 760);
+  view.show();
+  draw(view);
+  QScrollBar* bar = view.conversation()->verticalScrollBar();
+  int step = bar->pageStep();
+  for (auto _ : state) {
+    if (bar->value() + step > bar->maximum() || bar->value() + step < 0) step = -step;
+    bar->setValue(bar->value() + step);
+    draw(view);
+  }
+}
+BENCHMARK(BM_ConversationScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FlowRelayout(benchmark::State& state) {
   std::vector<std::string> parts;

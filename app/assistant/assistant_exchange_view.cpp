@@ -1,9 +1,11 @@
 #include "app/assistant/assistant_exchange_view.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -25,18 +27,32 @@ namespace {
 using Step = kit::TypeRamp::Step;
 using kit::ColorToken;
 
-// The user's question on the accent tint, against the trailing edge.
+// The user's question on the accent tint, against the trailing edge: as wide
+// as the question on one line, wrapping only where the row is narrower.
 class QuestionBubble : public QWidget {
  public:
   QuestionBubble(const QString& question, QWidget* parent) : QWidget(parent) {
     auto* inside = new QHBoxLayout(this);
-    inside->setContentsMargins(16, 12, 16, 12);
+    inside->setContentsMargins(kPadding);
     text_ = cardLabel(question, Step::body, ColorToken::ink, this, true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inside->addWidget(text_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   }
   kit::KitLabel* text() const noexcept { return text_; }
+
+  QSize sizeHint() const override {
+    const QFontMetrics metrics(text_->font());
+    int natural = 0;
+    for (const QString& line : text_->text().split(QLatin1Char('\n'))) {
+      natural = std::max(natural, metrics.horizontalAdvance(line));
+    }
+    // A pixel to spare, so that the label's own measure never wraps it.
+    const int width = natural + 1 + kPadding.left() + kPadding.right();
+    return {width, heightForWidth(width)};
+  }
+
+  static constexpr QMargins kPadding{16, 12, 16, 12};
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -101,6 +101,7 @@ class AssistantExchangeView : public QWidget {
 
   const Uuid& exchangeID() const noexcept { return id_; }
   QString question() const;
+  kit::KitLabel* questionLabel() const noexcept { return question_; }
 
   // The parts present for the exchange's state; null otherwise.
   AssistantOrbGlyph* orb() const noexcept { return orb_; }

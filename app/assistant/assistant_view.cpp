@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -136,9 +137,9 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   setObjectName(QStringLiteral("AssistantView"));
 
   auto* content = new QWidget;
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(16, 24, 16, 24);
-  column_->setSpacing(24);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(16, 24, 16, 24);
+  column->setSpacing(24);
 
   welcome_ = new QWidget(content);
   welcome_->setObjectName(QStringLiteral("assistantWelcome"));
@@ -159,15 +160,19 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
       welcomeQuestions(), [this](const std::string& question) { send(question); }, welcome_, 0);
   examples_ = examples->buttons();
   welcomeColumn->addWidget(examples);
-  column_->addWidget(welcome_);
-  column_->addStretch(1);
+  column->addWidget(welcome_);
+  column->addStretch(1);
 
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidget(content);
+  welcomeScroll_ = new QScrollArea;
+  welcomeScroll_->setWidgetResizable(true);
+  welcomeScroll_->setFrameShape(QFrame::NoFrame);
+  welcomeScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  welcomeScroll_->setWidget(content);
   kit::sheetBackground(content);
+
+  list_ = new AssistantExchangeList(model_, this);
+  conversation_ = new AssistantConversation(
+      *list_, [this] { return phrasing(); }, [this](const Uuid& id) { return actionsFor(id); });
 
   // The question bar.
   auto* bar = new kit::FloatingChrome(kit::VerticalEdge::bottom);
@@ -206,7 +211,8 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   auto* bodyColumn = new QVBoxLayout(body);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
   bodyColumn->setSpacing(0);
-  bodyColumn->addWidget(scroll_, 1);
+  bodyColumn->addWidget(welcomeScroll_, 1);
+  bodyColumn->addWidget(conversation_, 1);
   bodyColumn->addWidget(bar);
 
   stack_ = new kit::SheetStack(body, this);
@@ -228,10 +234,6 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
 
-  scrolling_.setEasingCurve(QEasingCurve::OutCubic);
-  connect(&scrolling_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
-
   connect(&model_, &AssistantModel::exchangesChanged, this, &AssistantView::followExchanges);
   connect(&model_, &AssistantModel::draftChanged, this, &AssistantView::followDraft);
   connect(field_, &QPlainTextEdit::textChanged, this, [this] {
@@ -240,6 +242,7 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
     followControls();
   });
   followDraft();
+  hidesAmounts_ = kit::hidesAmounts(this);
   if (!model_.exchanges().empty()) lastID_ = model_.exchanges().back().id;
   followExchanges();
   fitField();
@@ -250,12 +253,7 @@ AssistantPhrasing AssistantView::phrasing() const {
 }
 
 std::vector<AssistantExchangeView*> AssistantView::exchangeViews() const {
-  std::vector<AssistantExchangeView*> views;
-  for (const auto& exchange : model_.exchanges()) {
-    auto found = shown_.find(exchange.id);
-    if (found != shown_.end() && found->second.view) views.push_back(found->second.view);
-  }
-  return views;
+  return conversation_->builtViews();
 }
 
 double AssistantView::sendOpacity() const {
@@ -303,61 +301,28 @@ AssistantExchangeActions AssistantView::actionsFor(const Uuid& id) {
 }
 
 void AssistantView::followExchanges() {
-  const AssistantPhrasing words = phrasing();
-  const bool reduceMotion = kit::currentLook().reduceMotion;
-  std::map<Uuid, Shown> kept;
-  int position = 1;  // after the welcome
-  for (const auto& exchange : model_.exchanges()) {
-    Shown entry;
-    auto found = shown_.find(exchange.id);
-    if (found != shown_.end() && found->second.view &&
-        found->second.stateIndex == exchange.state.index() &&
-        found->second.hidesAmounts == words.hidesAmounts) {
-      // A state is never replaced by another of its kind without passing
-      // through thinking, so the view still shows it.
-      entry = found->second;
-      shown_.erase(found);
-    } else {
-      if (found != shown_.end()) {
-        delete found->second.view.data();
-        shown_.erase(found);
-      }
-      entry.view = new AssistantExchangeView(exchange, words, actionsFor(exchange.id), reduceMotion,
-                                             column_->parentWidget());
-      entry.stateIndex = exchange.state.index();
-      entry.hidesAmounts = words.hidesAmounts;
-    }
-    column_->insertWidget(position++, entry.view);
-    kept.emplace(exchange.id, entry);
+  // A new parent may hide amounts: every row is worded again.
+  const bool hides = kit::hidesAmounts(this);
+  if (hides != hidesAmounts_) {
+    hidesAmounts_ = hides;
+    conversation_->rephrase();
   }
-  for (auto& [id, gone] : shown_) delete gone.view.data();
-  shown_ = std::move(kept);
-
-  welcome_->setVisible(model_.exchanges().empty());
+  const bool empty = model_.exchanges().empty();
+  welcomeScroll_->setVisible(empty);
+  conversation_->setVisible(!empty);
   followControls();
 
   const std::optional<Uuid> last =
-      model_.exchanges().empty() ? std::nullopt : std::optional(model_.exchanges().back().id);
+      empty ? std::nullopt : std::optional(model_.exchanges().back().id);
   if (last != lastID_) {
     lastID_ = last;
     if (last) {
-      QPointer<QWidget> view = shown_[*last].view.data();
-      QTimer::singleShot(0, this, [this, view] {
-        if (view) scrollTo(view);
+      // The list lays the new row out first.
+      QTimer::singleShot(0, this, [this, id = *last] {
+        if (lastID_ == id) conversation_->scrollToRow(list_->rowOf(id));
       });
     }
   }
-}
-
-void AssistantView::scrollTo(QWidget* exchange) {
-  QScrollBar* bar = scroll_->verticalScrollBar();
-  const int target = std::min(exchange->y(), bar->maximum());
-  scrolling_.stop();
-  const bool reduced = kit::currentLook().reduceMotion;
-  scrolling_.setDuration(reduced ? 180 : 420);
-  scrolling_.setStartValue(bar->value());
-  scrolling_.setEndValue(target);
-  scrolling_.start();
 }
 
 void AssistantView::followDraft() {

@@ -1,25 +1,24 @@
 // The Ask window: the window's conversation with the assistant, the welcome
-// with four example questions while it is empty, one exchange view per
-// question, and the question bar pinned under them. It keeps no conversation
+// with four example questions while it is empty, the list of exchanges (one
+// row per question) and the question bar pinned under them. It keeps no conversation
 // of its own: the exchanges, the draft and the thinking live in the model,
 // so they are there again when the window is reopened. Leaving for the
 // ledger or another place goes through the routes it is given.
 #pragma once
 
-#include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
-#include <map>
+#include <optional>
 #include <vector>
 
+#include "app/assistant/assistant_conversation.h"
+#include "app/assistant/assistant_exchange_list.h"
 #include "app/assistant/assistant_exchange_view.h"
 #include "app/assistant/assistant_model.h"
 
 class QAbstractButton;
 class QPlainTextEdit;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace coffer {
 
@@ -54,8 +53,11 @@ class AssistantView : public QWidget {
 
   QWidget* welcome() const noexcept { return welcome_; }
   const std::vector<AssistantButton*>& welcomeButtons() const noexcept { return examples_; }
-  // The exchange views in the order of the conversation.
+  // The exchange views built now (those on screen and near it), in the order
+  // of the conversation.
   std::vector<AssistantExchangeView*> exchangeViews() const;
+  AssistantConversation* conversation() const noexcept { return conversation_; }
+  AssistantExchangeList* exchangeList() const noexcept { return list_; }
   QPlainTextEdit* field() const noexcept { return field_; }
   QAbstractButton* sendButton() const noexcept { return send_; }
   kit::PillButton* newConversation() const noexcept { return clear_; }
@@ -74,30 +76,23 @@ class AssistantView : public QWidget {
   void followDraft();
   void followControls();
   void fitField();
-  void scrollTo(QWidget* exchange);
   AssistantExchangeActions actionsFor(const Uuid& id);
 
   AssistantModel& model_;
   CofferStore& store_;
   AssistantWindowRoutes routes_;
   kit::SheetStack* stack_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
-  QVBoxLayout* column_ = nullptr;
+  QScrollArea* welcomeScroll_ = nullptr;
+  AssistantExchangeList* list_ = nullptr;
+  AssistantConversation* conversation_ = nullptr;
   QWidget* welcome_ = nullptr;
   std::vector<AssistantButton*> examples_;
   QPlainTextEdit* field_ = nullptr;
   QAbstractButton* send_ = nullptr;
   kit::PillButton* clear_ = nullptr;
   kit::PillButton* done_ = nullptr;
-  // Each view with the state it was built for.
-  struct Shown {
-    QPointer<AssistantExchangeView> view;
-    std::size_t stateIndex = 0;
-    bool hidesAmounts = false;
-  };
-  std::map<Uuid, Shown> shown_;
   std::optional<Uuid> lastID_;
-  QVariantAnimation scrolling_;
+  bool hidesAmounts_ = false;
 };
 
 }  // namespace coffer

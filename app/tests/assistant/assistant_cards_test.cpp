@@ -400,6 +400,42 @@ TEST_F(PhrasingTest, ExchangeViewShowsEachStateAndHandsBackWhatIsPicked) {
   EXPECT_EQ(calls.back(), "ask " + AssistantPhrasing::exampleQuestions().at(0));
 }
 
+TEST_F(PhrasingTest, QuestionBubbleTakesItsNaturalWidthAndWrapsOnlyAtTheRowsEdge) {
+  struct Case {
+    const char* name;
+    std::string question;
+    bool wraps;
+  };
+  const std::vector<Case> cases = {
+      {"short", "How much?", false},
+      {"a line", "How much did I spend on groceries this month?", false},
+      {"long",
+       "How much did I spend on groceries, eating out and everything else at the market "
+       "over the whole of this month and the one before it?",
+       true},
+  };
+  for (const Case& c : cases) {
+    AssistantModel::Exchange thinking = exchangeIn(AssistantModel::Thinking{});
+    thinking.question = c.question;
+    AssistantExchangeView view(thinking, phrasing, {}, true);
+    view.resize(480, view.heightForWidth(480));
+    view.show();
+    QApplication::processEvents();
+    const kit::KitLabel* label = view.questionLabel();
+    const int oneLine = label->fontMetrics().height();
+    const int natural = label->fontMetrics().horizontalAdvance(label->text());
+    if (c.wraps) {
+      EXPECT_GT(label->height(), oneLine * 3 / 2) << c.name;
+      EXPECT_LE(label->parentWidget()->width(), 480 - 48) << c.name;
+      EXPECT_GE(label->parentWidget()->width(), 480 - 48 - 8) << c.name << ": as wide as it may";
+    } else {
+      EXPECT_LT(label->height(), oneLine * 3 / 2) << c.name << ": one line";
+      EXPECT_GE(label->width(), natural) << c.name;
+      EXPECT_EQ(label->parentWidget()->geometry().right(), view.rect().right()) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace assistant_cards_test
 }  // namespace coffer

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/kit/glass.h"
@@ -89,6 +91,8 @@ TEST_F(AssistantViewTest, TheFirstQuestionReplacesTheWelcomeAndIsAnswered) {
 
 TEST_F(AssistantViewTest, AWelcomeQuestionIsSentAsShownAndLeavesTheDraft) {
   AssistantView view(model, space.store, routes);
+  view.resize(600, 700);
+  view.show();
   const auto questions = AssistantView::welcomeQuestions();
   ASSERT_EQ(view.welcomeButtons().size(), 4u);
   EXPECT_EQ(view.welcomeButtons()[1]->text().toStdString(), questions[1]);
@@ -129,6 +133,81 @@ TEST_F(AssistantViewTest, HiddenAmountsPhraseEveryExchangeAgainAndReopeningKeeps
   AssistantView again(model, space.store, routes);
   EXPECT_EQ(again.exchangeViews().size(), 1u);
   EXPECT_FALSE(again.welcome()->isVisibleTo(&again));
+}
+
+// The widgets of a row that Tab stops at, in the row's order.
+std::vector<QWidget*> tabStops(QWidget* row) {
+  std::vector<QWidget*> stops;
+  for (QWidget* child : row->findChildren<QWidget*>()) {
+    if (child->focusPolicy() & Qt::TabFocus) stops.push_back(child);
+  }
+  return stops;
+}
+
+bool onScreen(AssistantConversation* list, QWidget* widget) {
+  const QRect shown(widget->mapTo(list->viewport(), QPoint(0, 0)), widget->size());
+  return widget->isVisible() && list->viewport()->rect().intersects(shown);
+}
+
+TEST_F(AssistantViewTest, ALongConversationBuildsOnlyTheRowsNearTheScreenAndScrollsToTheNewest) {
+  constexpr int kExchanges = 24;
+  for (int i = 0; i < kExchanges - 1; ++i) {
+    testing::waitFor(
+        model.send(i % 2 == 0 ? "How much did I spend this month?" : "Where do I spend the most?",
+                   space.store));
+  }
+  AssistantView view(model, space.store, routes);
+  view.resize(600, 700);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  AssistantConversation* list = view.conversation();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(view.exchangeList()->rowCount(), kExchanges - 1);
+
+  // The newest question is scrolled to; its view is built and on screen.
+  type(view, "How much did I save this year?");
+  QTest::keyClick(view.field(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!model.isThinking(), 20000);
+  QTRY_VERIFY(!list->isScrolling());
+  const auto newestBuilt = [&] {
+    const auto views = view.exchangeViews();
+    return !views.empty() && views.back()->exchangeID() == model.exchanges().back().id;
+  };
+  QTRY_VERIFY(newestBuilt());
+  EXPECT_TRUE(onScreen(list, view.exchangeViews().back()));
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);
+  const std::size_t built = view.exchangeViews().size();
+  EXPECT_GE(built, 1u);
+  EXPECT_LT(built, static_cast<std::size_t>(kExchanges)) << "only the rows near the screen";
+
+  // Back at the top: the first rows are built, the newest no longer.
+  list->verticalScrollBar()->setValue(0);
+  const auto views = view.exchangeViews();
+  ASSERT_GE(views.size(), 2u);
+  EXPECT_EQ(views[0]->exchangeID(), model.exchanges()[0].id);
+  EXPECT_EQ(views[1]->exchangeID(), model.exchanges()[1].id);
+  EXPECT_LT(views.size(), static_cast<std::size_t>(kExchanges));
+  EXPECT_FALSE(newestBuilt());
+  // Each row as tall as its view needs.
+  EXPECT_GE(list->visualRect(view.exchangeList()->index(0)).height(),
+            views[0]->sizeHint().height());
+
+  // Tab walks from the first row's last control into the second row's
+  // first, though the rows were built bottom up.
+  const auto first = tabStops(views[0]);
+  const auto second = tabStops(views[1]);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  first.back()->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), first.back());
+  QTest::keyClick(first.back(), Qt::Key_Tab);
+  QTRY_COMPARE(QApplication::focusWidget(), second.front());
+  EXPECT_TRUE(onScreen(list, second.front())) << "the focused control is scrolled to";
+
+  // Its card's link still leaves through the window's route.
+  ASSERT_NE(views[0]->answerCard(), nullptr);
+  views[0]->answerCard()->seeTransactions()->click();
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST(AssistantViewDraft, OnlySpacesAndTabsAreTrimmed) {

@@ -1,8 +1,10 @@
 // The gallery's Ask window: empty with its welcome, answered over a month of
-// spending, refused without an open space, and the exchange view in each of
-// its states with the cards it places (thinking, a ranked answer, a function
-// card, a how-to card, a refusal with candidates and suggestion chips).
+// spending, refused without an open space, a long conversation scrolled to
+// its newest answer, and the exchange view in each of its states with the
+// cards it places (thinking, a ranked answer, a function card, a how-to
+// card, a refusal with candidates and suggestion chips).
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -60,8 +62,10 @@ struct AssistantGalleryModel {
 class AssistantWindowScene : public QWidget {
  public:
   AssistantWindowScene(GalleryLanguage language, bool withLedger,
-                       const std::vector<const char*>& questions)
-      : model_(std::make_unique<AssistantGalleryModel>(language, withLedger)), layers_(this) {
+                       const std::vector<const char*>& questions, bool scrolledToEnd = false)
+      : model_(std::make_unique<AssistantGalleryModel>(language, withLedger)),
+        layers_(this),
+        scrolledToEnd_(scrolledToEnd) {
     for (const char* question : questions) {
       settled(model_->model.send(localizedInAppLanguage(question), model_->store));
     }
@@ -69,6 +73,7 @@ class AssistantWindowScene : public QWidget {
                                               : QStringLiteral("Overview"));
     layers_.addScrim();
     auto* view = new AssistantView(model_->model, model_->store, {});
+    view_ = view;
     layers_.setSheet(view, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::fixed(
                          {AssistantView::kMinimumWidth + 40, AssistantView::kMinimumHeight + 60}),
@@ -76,12 +81,33 @@ class AssistantWindowScene : public QWidget {
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+  void resizeEvent(QResizeEvent*) override {
+    layers_.layOut();
+    if (scrolledToEnd_) view_->conversation()->scrollToBottom();
+  }
+  void showEvent(QShowEvent*) override {
+    if (scrolledToEnd_) view_->conversation()->scrollToBottom();
+  }
 
  private:
   std::unique_ptr<AssistantGalleryModel> model_;
   GallerySheetLayers layers_;
+  AssistantView* view_ = nullptr;
+  bool scrolledToEnd_;
 };
+
+// Many questions, the welcome's four over and over.
+std::vector<const char*> longConversation() {
+  std::vector<const char*> questions;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* question :
+         {"How much did I spend this month?", "Where do I spend the most?",
+          "Did I spend more than last month?", "How much did I save this year?"}) {
+      questions.push_back(question);
+    }
+  }
+  return questions;
+}
 
 AssistantModel::Exchange exchange(const char* question, AssistantModel::State state,
                                   std::vector<AssistantSuggestion> suggestions = {}) {
@@ -246,6 +272,10 @@ std::vector<GalleryPage> assistantPages() {
        [](GalleryLanguage l) {
          return std::make_unique<AssistantWindowScene>(
              l, false, std::vector<const char*>{"How much did I spend this month?"});
+       }},
+      {QStringLiteral("assistant-window-long"),
+       [](GalleryLanguage l) {
+         return std::make_unique<AssistantWindowScene>(l, true, longConversation(), true);
        }},
       {QStringLiteral("assistant-exchange-thinking"), thinkingPage},
       {QStringLiteral("assistant-exchange-ranked"), rankedPage},

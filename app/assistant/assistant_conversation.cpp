@@ -1,0 +1,303 @@
+#include "app/assistant/assistant_conversation.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+
+namespace coffer {
+
+namespace {
+
+using kit::ColorToken;
+
+// The question bubble of the exchange view, drawn for a row not yet built.
+void paintQuestion(QPainter& painter, const QRect& row, const QString& question,
+                   kit::KitAppearance look) {
+  const QRect area = row.marginsRemoved(AssistantConversation::kRowPadding).adjusted(48, 0, 0, 0);
+  const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::body);
+  const QFontMetrics metrics(font);
+  const QRect text = metrics.boundingRect(QRect(0, 0, std::max(1, area.width() - 32), 1 << 20),
+                                          Qt::TextWordWrap, question);
+  const QRect bubble(area.right() - text.width() - 32 + 1, area.top(), text.width() + 32,
+                     text.height() + 24);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(bubble), 20, 20);
+  painter.fillPath(shape, kit::tokenColor(ColorToken::accentWash, look));
+  painter.setFont(font);
+  painter.setPen(kit::tokenColor(ColorToken::ink, look));
+  painter.drawText(bubble.adjusted(16, 12, -16, -12), Qt::TextWordWrap | Qt::AlignLeading,
+                   question);
+}
+
+}  // namespace
+
+AssistantExchangeDelegate::AssistantExchangeDelegate(AssistantConversation& conversation)
+    : QStyledItemDelegate(&conversation), conversation_(conversation) {}
+
+QSize AssistantExchangeDelegate::sizeHint(const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
+  return {conversation_.viewport()->width(), conversation_.rowHeight(index.row())};
+}
+
+void AssistantExchangeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+  if (conversation_.indexWidget(index) != nullptr) return;
+  painter->save();
+  paintQuestion(*painter, option.rect, index.data().toString(), kit::appearanceFor(option.widget));
+  painter->restore();
+}
+
+AssistantConversation::AssistantConversation(AssistantExchangeList& list, Phrasing phrasing,
+                                             Actions actions, QWidget* parent)
+    : QListView(parent),
+      list_(list),
+      phrasing_(std::move(phrasing)),
+      actions_(std::move(actions)),
+      delegate_(*this) {
+  setObjectName(QStringLiteral("assistantConversation"));
+  setModel(&list_);
+  setItemDelegate(&delegate_);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFocusPolicy(Qt::NoFocus);
+  setFrameShape(QFrame::NoFrame);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setUniformItemSizes(false);
+  setLayoutMode(QListView::SinglePass);
+  setResizeMode(QListView::Adjust);
+  setContentsMargins(0, 0, 0, 0);
+  setViewportMargins(0, 12, 0, 12);
+  kit::sheetBackground(this);
+  viewport()->setAutoFillBackground(false);
+  verticalScrollBar()->setSingleStep(24);
+
+  scrolling_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&scrolling_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { keepFocusShown(now); });
+}
+
+int AssistantConversation::rowWidth() const { return std::max(1, viewport()->width()); }
+
+QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
+                                      AssistantExchangeView** view) const {
+  const AssistantModel::Exchange* exchange = list_.exchange(list_.index(row));
+  auto* holder = new QWidget(viewport());
+  holder->setObjectName(QStringLiteral("assistantExchangeRow"));
+  holder->setAttribute(Qt::WA_TranslucentBackground);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(kRowPadding);
+  auto* built = new AssistantExchangeView(*exchange, words, actions_(exchange->id),
+                                          kit::currentLook().reduceMotion, holder);
+  column->addWidget(built);
+  if (view != nullptr) *view = built;
+  return holder;
+}
+
+int AssistantConversation::rowHeight(int row) const {
+  if (row < 0 || row >= list_.rowCount()) return 0;
+  const Uuid& id = list_.exchangeID(row);
+  const AssistantPhrasing words = phrasing_();
+  const MeasureKey key{id, list_.revision(row), words.hidesAmounts, rowWidth()};
+  if (auto found = heights_.find(key); found != heights_.end()) return found->second;
+  int height = 0;
+  auto measure = [&](QWidget* holder) {
+    height = holder->hasHeightForWidth() ? holder->heightForWidth(rowWidth())
+                                         : holder->sizeHint().height();
+  };
+  auto shown = built_.find(id);
+  if (shown != built_.end() && shown->second.holder &&
+      shown->second.revision == list_.revision(row) &&
+      shown->second.hidesAmounts == words.hidesAmounts) {
+    measure(shown->second.holder);
+  } else {
+    QWidget* holder = build(row, words, nullptr);
+    measure(holder);
+    delete holder;
+  }
+  if (heights_.size() > 4096) heights_.clear();
+  heights_.emplace(key, height);
+  return height;
+}
+
+std::vector<AssistantExchangeView*> AssistantConversation::builtViews() {
+  executeDelayedItemsLayout();
+  place();
+  std::vector<AssistantExchangeView*> views;
+  for (int row = 0; row < list_.rowCount(); ++row) {
+    auto found = built_.find(list_.exchangeID(row));
+    if (found != built_.end() && found->second.holder) views.push_back(found->second.view);
+  }
+  return views;
+}
+
+AssistantExchangeView* AssistantConversation::viewOf(int row) {
+  if (row < 0 || row >= list_.rowCount()) return nullptr;
+  executeDelayedItemsLayout();
+  scrollTo(list_.index(row), QAbstractItemView::PositionAtTop);
+  place();
+  auto found = built_.find(list_.exchangeID(row));
+  return found != built_.end() && found->second.holder ? found->second.view : nullptr;
+}
+
+void AssistantConversation::rephrase() {
+  std::vector<Uuid> ids;
+  for (const auto& [id, built] : built_) ids.push_back(id);
+  for (const Uuid& id : ids) drop(id);
+  scheduleDelayedItemsLayout();
+}
+
+void AssistantConversation::scrollToRow(int row) {
+  if (row < 0 || row >= list_.rowCount()) return;
+  executeDelayedItemsLayout();
+  QScrollBar* bar = verticalScrollBar();
+  const int target = std::min(bar->value() + visualRect(list_.index(row)).top(), bar->maximum());
+  scrolling_.stop();
+  scrolling_.setDuration(kit::currentLook().reduceMotion ? 180 : 420);
+  scrolling_.setStartValue(bar->value());
+  scrolling_.setEndValue(target);
+  scrolling_.start();
+}
+
+void AssistantConversation::scrollContentsBy(int dx, int dy) {
+  QListView::scrollContentsBy(dx, dy);
+  place();
+}
+
+void AssistantConversation::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  place();
+}
+
+void AssistantConversation::updateGeometries() {
+  QListView::updateGeometries();
+  verticalScrollBar()->setSingleStep(24);
+  place();
+}
+
+void AssistantConversation::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                        const QList<int>& roles) {
+  QListView::dataChanged(topLeft, bottomRight, roles);
+  for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+    auto found = built_.find(list_.exchangeID(row));
+    if (found == built_.end() || found->second.revision != list_.revision(row)) {
+      emit delegate_.sizeHintChanged(list_.index(row));
+    }
+  }
+}
+
+void AssistantConversation::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  for (int row = start; row <= end; ++row) drop(list_.exchangeID(row));
+  QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void AssistantConversation::drop(const Uuid& id) {
+  auto found = built_.find(id);
+  if (found == built_.end()) return;
+  QPointer<QWidget> holder = found->second.holder;
+  built_.erase(found);
+  if (!holder) return;
+  if (const int row = list_.rowOf(id); row >= 0 && indexWidget(list_.index(row)) == holder) {
+    setIndexWidget(list_.index(row), nullptr);
+  }
+  delete holder.data();
+}
+
+void AssistantConversation::place() {
+  if (placing_ || list_.rowCount() == 0) {
+    if (list_.rowCount() == 0) {
+      std::vector<Uuid> ids;
+      for (const auto& [id, built] : built_) ids.push_back(id);
+      for (const Uuid& id : ids) drop(id);
+    }
+    return;
+  }
+  placing_ = true;
+  const int reach = std::max(viewport()->height() / 2, 1);
+  const QRect area = viewport()->rect().adjusted(0, -reach, 0, reach);
+  const AssistantPhrasing words = phrasing_();
+
+  // The first row reaching into the area; rows run top to bottom.
+  int low = 0;
+  int high = list_.rowCount();
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (visualRect(list_.index(middle)).bottom() < area.top()) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  std::unordered_set<Uuid> wanted;
+  bool builtAny = false;
+  for (int row = low; row < list_.rowCount(); ++row) {
+    const QModelIndex index = list_.index(row);
+    const QRect rect = visualRect(index);
+    if (!rect.isValid() || rect.top() > area.bottom()) break;
+    const Uuid& id = list_.exchangeID(row);
+    wanted.insert(id);
+    auto found = built_.find(id);
+    if (found != built_.end() && found->second.holder &&
+        found->second.revision == list_.revision(row) &&
+        found->second.hidesAmounts == words.hidesAmounts)
+      continue;
+    drop(id);
+    Built entry;
+    entry.holder = build(row, words, &entry.view);
+    entry.revision = list_.revision(row);
+    entry.hidesAmounts = words.hidesAmounts;
+    built_.emplace(id, entry);
+    setIndexWidget(index, entry.holder);
+    builtAny = true;
+  }
+
+  // Rows gone from the area go, but the one holding the focus stays.
+  QWidget* focused = QApplication::focusWidget();
+  std::vector<Uuid> gone;
+  for (const auto& [id, built] : built_) {
+    if (wanted.contains(id)) continue;
+    if (built.holder && focused != nullptr && built.holder->isAncestorOf(focused)) continue;
+    gone.push_back(id);
+  }
+  for (const Uuid& id : gone) drop(id);
+
+  if (builtAny) {
+    // Tab walks the built rows in the conversation's order.
+    QWidget* previous = nullptr;
+    for (int row = 0; row < list_.rowCount(); ++row) {
+      auto found = built_.find(list_.exchangeID(row));
+      if (found == built_.end() || !found->second.holder) continue;
+      for (QWidget* child : found->second.holder->findChildren<QWidget*>()) {
+        if (!(child->focusPolicy() & Qt::TabFocus)) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, child);
+        previous = child;
+      }
+    }
+  }
+  placing_ = false;
+}
+
+void AssistantConversation::keepFocusShown(QWidget* focused) {
+  if (focused == nullptr || !viewport()->isAncestorOf(focused)) return;
+  const QRect shown(focused->mapTo(viewport(), QPoint(0, 0)), focused->size());
+  const QRect view = viewport()->rect();
+  QScrollBar* bar = verticalScrollBar();
+  if (shown.top() < view.top()) {
+    bar->setValue(bar->value() + shown.top() - view.top());
+  } else if (shown.bottom() > view.bottom()) {
+    bar->setValue(bar->value() + std::min(shown.bottom() - view.bottom(), shown.top()));
+  }
+}
+
+}  // namespace coffer

@@ -1,0 +1,99 @@
+// The Ask window's conversation: a list view over the exchange list, one row
+// per exchange. Its delegate measures each row at the view's width (the
+// height kept per exchange, state, hiding of amounts and width) and draws
+// the question of a row not yet built; an exchange view, with its live
+// buttons and chips, is kept only for the rows on screen and half a screen
+// around them, and for the row holding the focus.
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QVariantAnimation>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "app/assistant/assistant_exchange_list.h"
+#include "app/assistant/assistant_exchange_view.h"
+
+namespace coffer {
+
+class AssistantConversation;
+
+class AssistantExchangeDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit AssistantExchangeDelegate(AssistantConversation& conversation);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  AssistantConversation& conversation_;
+};
+
+class AssistantConversation : public QListView {
+  Q_OBJECT
+
+ public:
+  using Phrasing = std::function<AssistantPhrasing()>;
+  using Actions = std::function<AssistantExchangeActions(const Uuid&)>;
+
+  AssistantConversation(AssistantExchangeList& list, Phrasing phrasing, Actions actions,
+                        QWidget* parent = nullptr);
+
+  // Around each exchange view, inside its row.
+  static constexpr QMargins kRowPadding{16, 12, 16, 12};
+
+  // The exchange views built now, in the order of the conversation.
+  std::vector<AssistantExchangeView*> builtViews();
+  // The view of that row, built when it is not.
+  AssistantExchangeView* viewOf(int row);
+  // The row's height at the view's width.
+  int rowHeight(int row) const;
+  // Builds every view again (after a change of phrasing).
+  void rephrase();
+  // Scrolls, animated, to the top of that row (or as far as it goes).
+  void scrollToRow(int row);
+  bool isScrolling() const { return scrolling_.state() == QAbstractAnimation::Running; }
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = {}) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  struct Built {
+    QPointer<QWidget> holder;
+    AssistantExchangeView* view = nullptr;
+    std::size_t revision = 0;
+    bool hidesAmounts = false;
+  };
+  // A row's measure: exchange, revision, hiding of amounts, width.
+  using MeasureKey = std::tuple<Uuid, std::size_t, bool, int>;
+
+  int rowWidth() const;
+  QWidget* build(int row, const AssistantPhrasing& words, AssistantExchangeView** view) const;
+  void place();
+  void drop(const Uuid& id);
+  void keepFocusShown(QWidget* focused);
+
+  AssistantExchangeList& list_;
+  Phrasing phrasing_;
+  Actions actions_;
+  AssistantExchangeDelegate delegate_;
+  std::unordered_map<Uuid, Built> built_;
+  mutable std::map<MeasureKey, int> heights_;
+  bool placing_ = false;
+  QVariantAnimation scrolling_;
+};
+
+}  // namespace coffer
