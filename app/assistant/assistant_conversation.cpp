@@ -88,7 +88,13 @@ AssistantConversation::AssistantConversation(AssistantExchangeList& list, Phrasi
           [this](QWidget*, QWidget* now) { keepFocusShown(now); });
 }
 
-int AssistantConversation::rowWidth() const { return std::max(1, viewport()->width()); }
+int AssistantConversation::rowWidth() const {
+  // Measured as if the scroll bar were shown, so that its coming or going
+  // does not measure every row again.
+  const QScrollBar* bar = verticalScrollBar();
+  const int spare = bar->isVisibleTo(this) ? 0 : bar->sizeHint().width();
+  return std::max(1, viewport()->width() - spare);
+}
 
 QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
                                       AssistantExchangeView** view) const {
