@@ -9,6 +9,12 @@
 // BM_ConversationScroll: a conversation of 200 scrolled by a screenful and
 // drawn, walking from one end to the other and back.
 // BM_FlowRelayout: 30 chips laid out again at a new width.
+//
+// Measured (shared machine under load, one run, so rough): the window opens
+// over 200 exchanges in 17 ms (over 20 in 16 ms), only the rows on and near
+// the screen being built; a new exchange with the scroll to it in 46 ms,
+// most of it the answer's own road through the ledger; a screenful's scroll
+// drawn in 9 ms; 30 chips relaid in 9 us.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

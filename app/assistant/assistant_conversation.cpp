@@ -82,8 +82,14 @@ AssistantConversation::AssistantConversation(AssistantExchangeList& list, Phrasi
   verticalScrollBar()->setSingleStep(24);
 
   scrolling_.setEasingCurve(QEasingCurve::OutCubic);
-  connect(&scrolling_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+  // The target is looked up at each step: rows measured on the way move it.
+  connect(&scrolling_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const int row = scrollTarget_ ? list_.rowOf(*scrollTarget_) : -1;
+    if (row < 0) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int target = std::min(rowTop(row), bar->maximum());
+    bar->setValue(scrollStart_ + static_cast<int>((target - scrollStart_) * value.toDouble()));
+  });
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget* now) { keepFocusShown(now); });
 }
@@ -111,35 +117,59 @@ QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
   return holder;
 }
 
-int AssistantConversation::rowHeight(int row) const {
-  if (row < 0 || row >= list_.rowCount()) return 0;
+std::optional<int> AssistantConversation::measured(int row) const {
   const Uuid& id = list_.exchangeID(row);
-  const AssistantPhrasing words = phrasing_();
-  const MeasureKey key{id, list_.revision(row), words.hidesAmounts, rowWidth()};
+  const bool hides = phrasing_().hidesAmounts;
+  const MeasureKey key{id, list_.revision(row), hides, rowWidth()};
   if (auto found = heights_.find(key); found != heights_.end()) return found->second;
-  int height = 0;
-  auto measure = [&](QWidget* holder) {
-    height = holder->hasHeightForWidth() ? holder->heightForWidth(rowWidth())
-                                         : holder->sizeHint().height();
-  };
   auto shown = built_.find(id);
-  if (shown != built_.end() && shown->second.holder &&
-      shown->second.revision == list_.revision(row) &&
-      shown->second.hidesAmounts == words.hidesAmounts) {
-    measure(shown->second.holder);
-  } else {
-    QWidget* holder = build(row, words, nullptr);
-    measure(holder);
-    delete holder;
+  if (shown == built_.end() || !shown->second.holder ||
+      shown->second.revision != list_.revision(row) || shown->second.hidesAmounts != hides) {
+    return std::nullopt;
   }
+  QWidget* holder = shown->second.holder;
+  const int height = holder->hasHeightForWidth() ? holder->heightForWidth(rowWidth())
+                                                 : holder->sizeHint().height();
   if (heights_.size() > 4096) heights_.clear();
   heights_.emplace(key, height);
+  measuredSum_ += height;
+  ++measuredCount_;
   return height;
 }
 
+int AssistantConversation::rowHeight(int row) const {
+  if (row < 0 || row >= list_.rowCount()) return 0;
+  if (const std::optional<int> height = measured(row)) return *height;
+  // Not built at this width: as tall as the rows measured, on average.
+  constexpr int kGuess = 320;
+  return measuredCount_ == 0 ? kGuess : static_cast<int>(measuredSum_ / measuredCount_);
+}
+
+int AssistantConversation::firstRowReaching(int y) const {
+  // Rows run top to bottom.
+  int low = 0;
+  int high = list_.rowCount();
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (visualRect(list_.index(middle)).bottom() < y) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+int AssistantConversation::rowTop(int row) const {
+  return verticalScrollBar()->value() + visualRect(list_.index(row)).top();
+}
+
 std::vector<AssistantExchangeView*> AssistantConversation::builtViews() {
-  executeDelayedItemsLayout();
-  place();
+  // Rows built may change the layout, which may bring more rows near.
+  for (int round = 0; round < 4; ++round) {
+    executeDelayedItemsLayout();
+    place();
+  }
   std::vector<AssistantExchangeView*> views;
   for (int row = 0; row < list_.rowCount(); ++row) {
     auto found = built_.find(list_.exchangeID(row));
@@ -150,9 +180,11 @@ std::vector<AssistantExchangeView*> AssistantConversation::builtViews() {
 
 AssistantExchangeView* AssistantConversation::viewOf(int row) {
   if (row < 0 || row >= list_.rowCount()) return nullptr;
-  executeDelayedItemsLayout();
-  scrollTo(list_.index(row), QAbstractItemView::PositionAtTop);
-  place();
+  for (int round = 0; round < 4; ++round) {
+    executeDelayedItemsLayout();
+    scrollTo(list_.index(row), QAbstractItemView::PositionAtTop);
+    place();
+  }
   auto found = built_.find(list_.exchangeID(row));
   return found != built_.end() && found->second.holder ? found->second.view : nullptr;
 }
@@ -167,12 +199,13 @@ void AssistantConversation::rephrase() {
 void AssistantConversation::scrollToRow(int row) {
   if (row < 0 || row >= list_.rowCount()) return;
   executeDelayedItemsLayout();
-  QScrollBar* bar = verticalScrollBar();
-  const int target = std::min(bar->value() + visualRect(list_.index(row)).top(), bar->maximum());
   scrolling_.stop();
+  scrollTarget_ = list_.exchangeID(row);
+  scrollStart_ = verticalScrollBar()->value();
+  anchor_.reset();
   scrolling_.setDuration(kit::currentLook().reduceMotion ? 180 : 420);
-  scrolling_.setStartValue(bar->value());
-  scrolling_.setEndValue(target);
+  scrolling_.setStartValue(0.0);
+  scrolling_.setEndValue(1.0);
   scrolling_.start();
 }
 
@@ -189,6 +222,14 @@ void AssistantConversation::resizeEvent(QResizeEvent* event) {
 void AssistantConversation::updateGeometries() {
   QListView::updateGeometries();
   verticalScrollBar()->setSingleStep(24);
+  if (anchor_) {
+    const auto [id, offset] = *anchor_;
+    anchor_.reset();
+    if (const int row = list_.rowOf(id); row >= 0 && !isScrolling()) {
+      QScrollBar* bar = verticalScrollBar();
+      bar->setValue(bar->value() + visualRect(list_.index(row)).top() - offset);
+    }
+  }
   place();
 }
 
@@ -234,17 +275,7 @@ void AssistantConversation::place() {
   const QRect area = viewport()->rect().adjusted(0, -reach, 0, reach);
   const AssistantPhrasing words = phrasing_();
 
-  // The first row reaching into the area; rows run top to bottom.
-  int low = 0;
-  int high = list_.rowCount();
-  while (low < high) {
-    const int middle = (low + high) / 2;
-    if (visualRect(list_.index(middle)).bottom() < area.top()) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
+  const int low = firstRowReaching(area.top());
   std::unordered_set<Uuid> wanted;
   bool builtAny = false;
   for (int row = low; row < list_.rowCount(); ++row) {
@@ -277,6 +308,21 @@ void AssistantConversation::place() {
     gone.push_back(id);
   }
   for (const Uuid& id : gone) drop(id);
+
+  // Rows whose measure differs from the height they were laid out at are
+  // laid out again, the row at the top of the screen kept in its place.
+  for (int row = low; row < list_.rowCount(); ++row) {
+    const QModelIndex index = list_.index(row);
+    const QRect rect = visualRect(index);
+    if (!rect.isValid() || rect.top() > area.bottom()) break;
+    const std::optional<int> height = measured(row);
+    if (!height || *height == rect.height()) continue;
+    if (!anchor_) {
+      const int top = std::min(firstRowReaching(0), list_.rowCount() - 1);
+      anchor_ = std::pair{list_.exchangeID(top), visualRect(list_.index(top)).top()};
+    }
+    emit delegate_.sizeHintChanged(index);
+  }
 
   if (builtAny) {
     // Tab walks the built rows in the conversation's order.

@@ -1,9 +1,11 @@
 // The Ask window's conversation: a list view over the exchange list, one row
-// per exchange. Its delegate measures each row at the view's width (the
-// height kept per exchange, state, hiding of amounts and width) and draws
-// the question of a row not yet built; an exchange view, with its live
-// buttons and chips, is kept only for the rows on screen and half a screen
-// around them, and for the row holding the focus.
+// per exchange. An exchange view, with its live buttons and chips, is kept
+// only for the rows on screen and half a screen around them, and for the row
+// holding the focus. Its delegate gives a built row's measure (kept per
+// exchange, state, hiding of amounts and width) and, for a row never built
+// at this width, the mean of the measured rows; when a row built comes out
+// of another height, the row at the top of the screen stays where it was.
+// The delegate draws the question of a row not yet built.
 #pragma once
 
 #include <QListView>
@@ -12,6 +14,7 @@
 #include <QVariantAnimation>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +61,8 @@ class AssistantConversation : public QListView {
   int rowHeight(int row) const;
   // Builds every view again (after a change of phrasing).
   void rephrase();
-  // Scrolls, animated, to the top of that row (or as far as it goes).
+  // Scrolls, animated, to the top of that exchange's row (or as far as it
+  // goes), following the row should rows above it change height.
   void scrollToRow(int row);
   bool isScrolling() const { return scrolling_.state() == QAbstractAnimation::Running; }
 
@@ -81,7 +85,13 @@ class AssistantConversation : public QListView {
   using MeasureKey = std::tuple<Uuid, std::size_t, bool, int>;
 
   int rowWidth() const;
+  // The row's height once built at this width; none before.
+  std::optional<int> measured(int row) const;
   QWidget* build(int row, const AssistantPhrasing& words, AssistantExchangeView** view) const;
+  // The first row whose bottom reaches that y of the viewport.
+  int firstRowReaching(int y) const;
+  // The content's y of the row's top.
+  int rowTop(int row) const;
   void place();
   void drop(const Uuid& id);
   void keepFocusShown(QWidget* focused);
@@ -92,8 +102,14 @@ class AssistantConversation : public QListView {
   AssistantExchangeDelegate delegate_;
   std::unordered_map<Uuid, Built> built_;
   mutable std::map<MeasureKey, int> heights_;
+  mutable long long measuredSum_ = 0;
+  mutable int measuredCount_ = 0;
   bool placing_ = false;
+  // The row at the top of the screen and its offset, kept across a relayout.
+  std::optional<std::pair<Uuid, int>> anchor_;
   QVariantAnimation scrolling_;
+  std::optional<Uuid> scrollTarget_;
+  int scrollStart_ = 0;
 };
 
 }  // namespace coffer

@@ -83,10 +83,17 @@ class AssistantWindowScene : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override {
     layers_.layOut();
-    if (scrolledToEnd_) view_->conversation()->scrollToBottom();
+    scrollToEnd();
   }
-  void showEvent(QShowEvent*) override {
-    if (scrolledToEnd_) view_->conversation()->scrollToBottom();
+  void showEvent(QShowEvent*) override { scrollToEnd(); }
+
+  // Rows measured at the end may move it: again until it stays.
+  void scrollToEnd() {
+    if (!scrolledToEnd_) return;
+    for (int round = 0; round < 4; ++round) {
+      view_->conversation()->scrollToBottom();
+      view_->exchangeViews();
+    }
   }
 
  private:
