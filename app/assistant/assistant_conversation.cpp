@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -64,6 +65,7 @@ AssistantConversation::AssistantConversation(AssistantExchangeList& list, Phrasi
       actions_(std::move(actions)),
       delegate_(*this) {
   setObjectName(QStringLiteral("assistantConversation"));
+  setAccessibleName(kit::interfaceText("Conversation"));
   setModel(&list_);
   setItemDelegate(&delegate_);
   setSelectionMode(QAbstractItemView::NoSelection);

@@ -380,6 +380,7 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"All together: {amount}, against {comparison}", "En total: {amount}, frente a {comparison}"},
     {"Shows the transactions", "Muestra los movimientos"},
     {"New conversation", "Nueva conversación"},
+    {"Conversation", "Conversación"},
     {"Ask", "Preguntar"},
     {"What would you like to know?", "¿Qué te gustaría saber?"},
     {"Ask in your own words. Your question never leaves this device, and every figure is worked "

@@ -162,6 +162,7 @@ TEST_F(AssistantViewTest, ALongConversationBuildsOnlyTheRowsNearTheScreenAndScro
   QApplication::setActiveWindow(&view);
   AssistantConversation* list = view.conversation();
   ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(list->accessibleName(), "Conversation");
   EXPECT_EQ(view.exchangeList()->rowCount(), kExchanges - 1);
 
   // The newest question is scrolled to; its view is built and on screen.
