@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
+#include "db/kept/bulk_update_triggers_aside.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/sql_suggestion_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
@@ -25,6 +26,8 @@ constexpr const char* kDeleteSavedEntries = "DELETE FROM entry WHERE transaction
 constexpr const char* kEntryIDs = "SELECT id FROM entry WHERE transactionId = ? ORDER BY rowid";
 constexpr const char* kMoveSavedLines =
     "UPDATE receiptLineItem SET categoryId = ? WHERE transactionId = ? AND categoryId = ?";
+// A list of this many rewrites sets the row triggers aside.
+constexpr std::size_t kRewrittenAtOnceLeast = 256;
 constexpr const char* kDeleteLive = "DELETE FROM ledgerTransaction WHERE deletedAt IS NULL AND ";
 
 std::set<Uuid> distinctCategories(const std::vector<Entry>& entries) {
@@ -114,6 +117,14 @@ class KnownStates {
     }
   }
 
+  // The stored id of the transaction when it is read, stored and live.
+  std::optional<std::string> storedLiveId(const Uuid& id) const {
+    if (!read_) return std::nullopt;
+    auto it = states_.find(id.uuidString());
+    if (it == states_.end() || it->second.row.deletedAt) return std::nullopt;
+    return it->second.row.id;
+  }
+
   // Null to read it at the time.
   std::optional<Found> take(const Uuid& id) {
     if (!read_) return std::nullopt;
@@ -131,8 +142,10 @@ class KnownStates {
 };
 
 // Stores the transaction as upsert does, with its stored state when known.
+// With `entryRowid`, a stored transaction's entries are always deleted and
+// written again, at the rowids from it on (which it then passes).
 void storeTransaction(Connection& db, const LedgerTransaction& transaction,
-                      std::optional<Found> known) {
+                      std::optional<Found> known, std::int64_t* entryRowid = nullptr) {
   LedgerWrites::checkAccountCurrencies(db, transaction);
   refuseUnknownRefunded(db, transaction);
 
@@ -165,7 +178,11 @@ void storeTransaction(Connection& db, const LedgerTransaction& transaction,
     // Only what changed is written, so an edit leaves alone the indexes of
     // the columns it keeps; the rows end as a full rewrite would leave them.
     if (!row.updateChanged(db)) row.insert(db);
-    if (!storedEntries.empty() && sameEntryRows(db, row.id, storedEntries.size(), entries)) {
+    if (entryRowid) {
+      db.prepare(kDeleteSavedEntries).bind(1, row.id).run();
+      EntryRecord::insertEachByTransaction(db, entries, *entryRowid);
+      *entryRowid += static_cast<std::int64_t>(entries.size());
+    } else if (!storedEntries.empty() && sameEntryRows(db, row.id, storedEntries.size(), entries)) {
       for (const EntryRecord& entry : entries)
         if (!entry.updateChanged(db)) entry.insert(db);
     } else {
@@ -189,6 +206,27 @@ void LedgerWrites::upsert(Connection& db, const LedgerTransaction& transaction) 
 void LedgerWrites::upsertAll(Connection& db, const std::vector<LedgerTransaction>& transactions,
                              const std::function<void(const LedgerTransaction&)>& beforeEach) {
   KnownStates known(db, transactions);
+  if (transactions.size() >= kRewrittenAtOnceLeast) {
+    // Every one stored and live, each once: the derived tables are brought
+    // up to date once for the list.
+    std::vector<std::string> ids;
+    ids.reserve(transactions.size());
+    for (const LedgerTransaction& transaction : transactions) {
+      const std::optional<std::string> id = known.storedLiveId(transaction.id);
+      if (!id) break;
+      ids.push_back(*id);
+    }
+    BulkUpdateTriggersAside aside(db);
+    if (ids.size() == transactions.size() && aside.setAside(ids)) {
+      std::int64_t entryRowid = aside.nextEntryRowid();
+      for (const LedgerTransaction& transaction : transactions) {
+        beforeEach(transaction);
+        storeTransaction(db, transaction, known.take(transaction.id), &entryRowid);
+      }
+      aside.catchUp();
+      return;
+    }
+  }
   for (const LedgerTransaction& transaction : transactions) {
     beforeEach(transaction);
     storeTransaction(db, transaction, known.take(transaction.id));
