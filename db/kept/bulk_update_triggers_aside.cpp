@@ -1,7 +1,5 @@
 #include "db/kept/bulk_update_triggers_aside.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -18,9 +16,7 @@ namespace {
 constexpr const char* kUpdatedTable = "temp.keptUpdated";
 constexpr const char* kUpdatedListed = "SELECT id FROM temp.keptUpdated";
 
-// The triggers on entry that fire on the write's deletions and inserts,
-// each caught up here; those on its updates do not fire (no entry is
-// updated in place).
+// The triggers on entry, each caught up here.
 constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "payeeOutflow_entry_ad",
                                                         "accountSideTotal_entry_ai",
@@ -38,7 +34,17 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "documentTransaction_entryInsert",
                                                         "documentTransaction_entryDelete",
                                                         "sync_entry_insert",
-                                                        "sync_entry_delete"};
+                                                        "sync_entry_delete",
+                                                        "payeeOutflow_entry_au",
+                                                        "accountSideTotal_entry_au",
+                                                        "budgetCategoryTotal_entryUpdate",
+                                                        "accountDayTotal_entryUpdate",
+                                                        "payeeMovement_entryUpdate",
+                                                        "uncategorizedTransaction_entryUpdate",
+                                                        "categoryUse_entryUpdate",
+                                                        "documentTransaction_entryUpdate",
+                                                        "sync_entry_update",
+                                                        "sync_entry_move"};
 // The triggers on updates of ledgerTransaction, each caught up here.
 constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "payeeOutflow_transaction_au",
@@ -50,7 +56,8 @@ constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "documentTransaction_transactionUpdate",
     "transactionSearch_au",
     "sync_ledgerTransaction_update"};
-constexpr std::string_view kRewrittenSyncTriggers[] = {"sync_entry_insert", "sync_entry_delete",
+constexpr std::string_view kRewrittenSyncTriggers[] = {"sync_entry_insert", "sync_entry_update",
+                                                       "sync_entry_move", "sync_entry_delete",
                                                        "sync_ledgerTransaction_update"};
 
 bool updateGivesRow(Connection& db, const std::string& sql) { return db.prepare(sql).step(); }
@@ -76,12 +83,6 @@ bool knowsEveryRewriteTrigger(Connection& db) {
     const std::string name = rows.text(0);
     if (rows.text(1) == "entry") {
       if (namedIn(name, kRewrittenEntryTriggers)) continue;
-      // Updates of entries do not happen here.
-      const std::string head = upperCased(rows.text(2));
-      const std::string event = head.substr(0, head.find(" ON "));
-      if (event.find("UPDATE") != std::string::npos && event.find("INSERT") == std::string::npos &&
-          event.find("DELETE") == std::string::npos)
-        continue;
       return false;
     }
     if (namedIn(name, kRewrittenTransactionTriggers) || name.starts_with("productLine")) continue;
@@ -101,6 +102,15 @@ std::string plainSyncRewriteTrigger(std::string_view name) {
   if (name == "sync_entry_insert") {
     event = "AFTER INSERT ON \"entry\"";
     key = "NEW.\"transactionId\"";
+  } else if (name == "sync_entry_update") {
+    event = "AFTER UPDATE ON \"entry\"";
+    key = "NEW.\"transactionId\"";
+  } else if (name == "sync_entry_move") {
+    event = "AFTER UPDATE OF \"transactionId\" ON \"entry\"";
+    condition =
+        " AND OLD.\"transactionId\" IS NOT NEW.\"transactionId\" AND EXISTS (SELECT 1 FROM "
+        "\"ledgerTransaction\" WHERE \"id\" = OLD.\"transactionId\")";
+    key = "OLD.\"transactionId\"";
   } else if (name == "sync_entry_delete") {
     event = "AFTER DELETE ON \"entry\"";
     condition =
@@ -117,17 +127,6 @@ std::string plainSyncRewriteTrigger(std::string_view name) {
          ", 0, strftime('%Y-%m-%d %H:%M:%f', 'now'))\n"
          "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = excluded.isDeletion, "
          "changedAt = excluded.changedAt;\nEND";
-}
-
-// The statements of keptTotalsOfNewEntries() that keep the product lines:
-// a rewrite keeps the lines where they were.
-bool keepsProductLines(const std::string& sql) {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> all = kept_sql::productLinesOfNewEntries();
-    all.push_back(kept_sql::productLineDaysOfNewEntries());
-    return all;
-  }();
-  return std::find(lines.begin(), lines.end(), sql) != lines.end();
 }
 
 }  // namespace
@@ -205,18 +204,13 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
 
   aside_.drop(std::move(*found));
   recordsSync_ = records;
-  mark_ = db_.queryInt64("SELECT coalesce(max(rowid), 0) FROM entry").value_or(0);
   return true;
 }
 
 void BulkUpdateTriggersAside::catchUp() {
   if (!isAside()) return;
-  for (const std::string& sql : kept_sql::keptTotalsOfNewEntries()) {
-    if (keepsProductLines(sql)) continue;
-    Statement statement = db_.prepare(sql);
-    if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark_);
-    statement.run();
-  }
+  for (const std::string& sql : kept_sql::keptTotalsOfRewrittenTransactions(kUpdatedListed))
+    db_.exec(sql);
   // The search rows of those whose memo changed, as their trigger writes them.
   db_.exec(
       "UPDATE transactionSearch SET memo = (\n"

@@ -1,11 +1,11 @@
-// A bulk write that rewrites many stored, live transactions in place (their
-// rows updated, their entries deleted and written again) can set aside the
-// triggers such a write fires on the two tables and bring the derived
-// tables up to date at once:
+// A bulk write that rewrites many stored, live transactions (their rows and
+// entries updated in place, entries deleted or added) can set aside the
+// triggers on the two tables and bring the derived tables up to date at
+// once:
 // - the kept totals, payee movements, uncategorised transactions and uses
 //   of categories: before the write, the listed transactions are taken back
-//   from them as their deletion would take them; after it, their entries,
-//   written again past a mark, are added as new entries are;
+//   from them as their deletion would take them; after it, their entries
+//   are added as new entries are;
 // - the documents': only when none of the transactions has a document or a
 //   kept row, when they do nothing;
 // - the search rows': the rows of those whose memo changed are written
@@ -20,7 +20,6 @@
 // write's transaction, so a rollback brings them back with everything else.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,8 @@ class BulkUpdateTriggersAside {
   // tables, sets the triggers aside and returns true. False with nothing
   // changed when that could leave anything but what the triggers would.
   bool setAside(const std::vector<std::string>& ids);
-  // The rowid the entries written again take from, one after the other.
-  std::int64_t nextEntryRowid() const { return mark_ + 1; }
-  // Once the transactions are rewritten, their entries at the rowids from
-  // nextEntryRowid() on: brings the derived tables up to date and makes the
-  // triggers again.
+  // Once the transactions are rewritten: brings the derived tables up to
+  // date and makes the triggers again.
   void catchUp();
   bool isAside() const { return aside_.size() != 0; }
 
@@ -52,7 +48,6 @@ class BulkUpdateTriggersAside {
 
   Connection& db_;
   TriggersAside aside_;
-  std::int64_t mark_ = 0;
   bool recordsSync_ = false;
 };
 

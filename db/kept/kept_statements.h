@@ -18,6 +18,10 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // rowid is above ?1 (in those that have a parameter), when none of those
 // transactions had an entry or an outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
+// The same for every entry of the live transactions of `transactions` (a
+// select of their ids), once keptTotalsOfGoneTransactions() took them back:
+// adds them as new, leaving the product lines alone.
+std::vector<std::string> keptTotalsOfRewrittenTransactions(const std::string& transactions);
 
 // The kept totals' triggers on deletions from entry and ledgerTransaction
 // that the statements below stand for.
@@ -123,6 +127,8 @@ const std::vector<std::string_view>& keptUncategorizedTriggers();
 const std::vector<std::string_view>& keptUncategorizedInsertTriggers();
 const std::vector<std::string_view>& keptUncategorizedDeleteTriggers();
 std::string keptUncategorizedOfNewEntries();
+// The same for the transactions of `transactions` (a select of their ids).
+std::string keptUncategorizedOfEntries(const std::string& transactions);
 
 // The triggers that keep productLineDay (every one); the one on inserts into
 // ledgerTransaction, which is among the kept totals' insert triggers; and

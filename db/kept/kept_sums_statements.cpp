@@ -141,7 +141,13 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
 // new entries of live transactions are read with their transaction once,
 // into a temporary table in rowid order, which the statements after read
 // in place of looking each transaction up again.
-std::vector<std::string> keptTotalsOfNewEntries() {
+namespace {
+
+// The statements below for the entries `entries` selects (a condition on
+// entry `e`), of the transactions `ofTransactions` selects, with the
+// product lines' when `productLines`.
+std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
+                                             const std::string& ofTransactions, bool productLines) {
   std::vector<std::string> all = {
       "CREATE TEMP TABLE IF NOT EXISTS keptNewEntries (\n"
       "  entryRowid INTEGER PRIMARY KEY, day, transactionId, payeeId, accountId, categoryId,\n"
@@ -151,7 +157,8 @@ std::vector<std::string> keptTotalsOfNewEntries() {
       "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.categoryId, e.amountMinor,\n"
       "  e.currency\n"
       "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId\n"
-      "WHERE e.rowid > ?1 AND t.deletedAt IS NULL ORDER BY e.rowid",
+      "WHERE " +
+          entries + " AND t.deletedAt IS NULL ORDER BY e.rowid",
       "INSERT INTO payeeOutflow\n"
       "SELECT e.entryRowid, e.day, e.transactionId, e.payeeId, e.accountId, e.amountMinor,\n"
       "  e.currency,\n"
@@ -165,9 +172,11 @@ std::vector<std::string> keptTotalsOfNewEntries() {
       "  CASE WHEN amountMinor > -9223372036854775807 THEN abs(amountMinor)\n"
       "  ELSE 9223372036854775807.0 END,\n"
       "  typeof(amountMinor) != 'integer'\n"
-      "FROM entry WHERE rowid > ?1 AND categoryId IS NULL ORDER BY rowid\n"
-      "ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
-      "  magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd",
+      "FROM entry AS e WHERE " +
+          entries +
+          " AND categoryId IS NULL ORDER BY rowid\n"
+          "ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
+          "  magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd",
       applyRows("SELECT day, categoryId, currency, amountMinor AS amount\n"
                 "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                 "1"),
@@ -178,13 +187,28 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                         "  amountMinor AS amount\n"
                         "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                         "1"),
-      keptUncategorizedOfNewEntries(),
+      keptUncategorizedOfEntries(ofTransactions),
       categoryUsesOfNewEntries()};
-  const std::vector<std::string> productLines = productLinesOfNewEntries();
-  all.insert(all.end(), productLines.begin(), productLines.end());
-  all.push_back(productLineDaysOfNewEntries());
+  if (productLines) {
+    const std::vector<std::string> lines = productLinesOfNewEntries();
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.push_back(productLineDaysOfNewEntries());
+  }
   all.push_back("DELETE FROM temp.keptNewEntries");
   return all;
+}
+
+}  // namespace
+
+std::vector<std::string> keptTotalsOfNewEntries() {
+  return keptTotalsOfEntries("e.rowid > ?1", "SELECT transactionId FROM entry WHERE rowid > ?1",
+                             true);
+}
+
+std::vector<std::string> keptTotalsOfRewrittenTransactions(const std::string& transactions) {
+  return keptTotalsOfEntries(
+      "e.rowid IN (SELECT rowid FROM entry WHERE transactionId IN (" + transactions + "))",
+      transactions, false);
 }
 
 const std::vector<std::string_view>& keptTotalsDeleteTriggers() {

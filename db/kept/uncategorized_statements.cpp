@@ -35,10 +35,14 @@ const std::vector<std::string_view>& keptUncategorizedInsertTriggers() {
 }
 
 std::string keptUncategorizedOfNewEntries() {
+  return keptUncategorizedOfEntries("SELECT transactionId FROM entry WHERE rowid > ?1");
+}
+
+std::string keptUncategorizedOfEntries(const std::string& transactions) {
   return "INSERT INTO uncategorizedTransaction (transactionId)\n"
          "SELECT t.id FROM ledgerTransaction AS t\n"
-         "WHERE t.id IN (SELECT transactionId FROM entry WHERE rowid > ?1) AND " +
-         uncategorizedCondition("t");
+         "WHERE t.id IN (" +
+         transactions + ") AND " + uncategorizedCondition("t");
 }
 
 std::vector<std::string> uncategorizedTransactionsRebuilt() {

@@ -142,10 +142,8 @@ class KnownStates {
 };
 
 // Stores the transaction as upsert does, with its stored state when known.
-// With `entryRowid`, a stored transaction's entries are always deleted and
-// written again, at the rowids from it on (which it then passes).
 void storeTransaction(Connection& db, const LedgerTransaction& transaction,
-                      std::optional<Found> known, std::int64_t* entryRowid = nullptr) {
+                      std::optional<Found> known) {
   LedgerWrites::checkAccountCurrencies(db, transaction);
   refuseUnknownRefunded(db, transaction);
 
@@ -178,11 +176,7 @@ void storeTransaction(Connection& db, const LedgerTransaction& transaction,
     // Only what changed is written, so an edit leaves alone the indexes of
     // the columns it keeps; the rows end as a full rewrite would leave them.
     if (!row.updateChanged(db)) row.insert(db);
-    if (entryRowid) {
-      db.prepare(kDeleteSavedEntries).bind(1, row.id).run();
-      EntryRecord::insertEachByTransaction(db, entries, *entryRowid);
-      *entryRowid += static_cast<std::int64_t>(entries.size());
-    } else if (!storedEntries.empty() && sameEntryRows(db, row.id, storedEntries.size(), entries)) {
+    if (!storedEntries.empty() && sameEntryRows(db, row.id, storedEntries.size(), entries)) {
       for (const EntryRecord& entry : entries)
         if (!entry.updateChanged(db)) entry.insert(db);
     } else {
@@ -218,10 +212,9 @@ void LedgerWrites::upsertAll(Connection& db, const std::vector<LedgerTransaction
     }
     BulkUpdateTriggersAside aside(db);
     if (ids.size() == transactions.size() && aside.setAside(ids)) {
-      std::int64_t entryRowid = aside.nextEntryRowid();
       for (const LedgerTransaction& transaction : transactions) {
         beforeEach(transaction);
-        storeTransaction(db, transaction, known.take(transaction.id), &entryRowid);
+        storeTransaction(db, transaction, known.take(transaction.id));
       }
       aside.catchUp();
       return;

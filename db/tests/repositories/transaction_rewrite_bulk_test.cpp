@@ -120,12 +120,11 @@ struct Space : testing::TestSpace {
     });
   }
 
-  // Every row and the schema, less the times and the outflows' entry
-  // rowids (the rewritten entries take new ones).
+  // Every row and the schema, less the times and the corrections' ids.
   std::vector<std::string> everything() {
     std::vector<std::string> rows = read([](Connection& db) {
-      return testing::everyRow(db, {"createdAt", "updatedAt", "changedAt",
-                                    "payeeOutflow.entryRowid", "categoryCorrection.id"});
+      return testing::everyRow(db,
+                               {"createdAt", "updatedAt", "changedAt", "categoryCorrection.id"});
     });
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -145,11 +144,6 @@ TEST(TransactionRewriteBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
     Space oneByOne(seed, stored, syncOn);
     ASSERT_EQ(differences(atOnce.everything(), oneByOne.everything()), std::vector<std::string>{});
     const Transactions list = rewritten(seed, stored);
-    const auto lastEntry = [](Connection& db) {
-      return db.queryInt64("SELECT max(rowid) FROM entry").value_or(0);
-    };
-    const std::int64_t last = atOnce.read(lastEntry);
-    ASSERT_EQ(last, oneByOne.read(lastEntry));
 
     atOnce.write([&](Connection& db) {
       LedgerWrites::upsertAll(db, list, [](const LedgerTransaction&) {});
@@ -159,8 +153,6 @@ TEST(TransactionRewriteBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
     });
     EXPECT_EQ(differences(atOnce.everything(), oneByOne.everything()), std::vector<std::string>{});
     atOnce.read([&](Connection& db) {
-      // Every entry was written again at once, past the last one.
-      EXPECT_GT(db.queryInt64("SELECT min(rowid) FROM entry"), last);
       EXPECT_EQ(checkKeptTotals(db), std::nullopt);
       EXPECT_EQ(db.queryInt64("SELECT count(*) FROM syncOutbox"), syncOn ? 600 : 0);
     });
