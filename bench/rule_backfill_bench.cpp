@@ -23,6 +23,22 @@
 // 3 s needs the entries' and transactions' row triggers set aside for a
 // large list and the derived tables brought up to date by set statements
 // over its transactions, as the bulk inserts do.
+// A list of 256 saves or more of stored, live transactions now does that
+// (BulkUpdateTriggersAside): taken back from the kept tables before the
+// write, added again after it. Back to back with main's binary at a load
+// of 16: 6.95 s against 6.23 s (CPU 5.50 against 4.83 s), same counts.
+// Timed by part in one write of about 1,000 changed transactions, the
+// triggers in place against aside: the entries' updates 212 -> 57 ms, the
+// take-back 80 ms and the catch-up 68 ms added, the rest of the body
+// (reads, checks, the corrections, the rows) about 60 ms either way; the
+// commit 60-80 ms and, before the write begins, 95-175 ms waiting for the
+// last write's log to be copied into the file. The ten writes are thus
+// about 0.45 s each of which the triggers were less than a third; the
+// read of the ledger 0.8 s. Under 3 s needs fewer, larger writes (fewer
+// commits and log copies) or the changed transactions' pages written once.
+// Writing the entries again at new rowids instead of in place (a rowid
+// range for the catch-up) halved the catch-up but doubled the commit and
+// the log copy (every entry index rewritten): 8.0 s.
 #include <benchmark/benchmark.h>
 
 #include <map>
