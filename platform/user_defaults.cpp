@@ -113,6 +113,9 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"panelTemplates.money", std::string_view("")},
       {"panelTemplates.budget", std::string_view("")},
       {"panelTemplates.reports", std::string_view("")},
+      // An older list of recent searches, newest first: taken into the
+      // open space once, then removed.
+      {"recentSearches", TextList{}},
   };
   return keys;
 }

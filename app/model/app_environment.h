@@ -43,6 +43,7 @@
 #include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "db/repositories/sql_saved_view_repository.h"
+#include "db/repositories/sql_search_history_repository.h"
 #include "db/repositories/sql_sharing_repository.h"
 #include "db/repositories/sql_statement_import_repository.h"
 #include "db/repositories/sql_tax_repository.h"
@@ -116,6 +117,7 @@ struct AppEnvironment {
   SqlUsageRepository usage;
   SqlStatementImportRepository imports;
   SqlSavedViewRepository savedViews;
+  SqlSearchHistoryRepository searchHistory;
   SqlInvestmentRepository investments;
   SqlDebtRepository debts;
   ForecastLoader forecasts;

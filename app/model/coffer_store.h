@@ -62,6 +62,7 @@
 #include "app/model/store_receipts.h"
 #include "app/model/store_reports.h"
 #include "app/model/store_rules.h"
+#include "app/model/store_search.h"
 #include "app/model/store_sharing.h"
 #include "app/model/store_taxes.h"
 #include "app/model/transaction_row_item.h"
@@ -184,6 +185,8 @@ class CofferStore : public QObject {
   const StoreInvestments& investments() const noexcept { return investments_; }
   StoreAssistant& assistant() noexcept { return assistant_; }
   const StoreAssistant& assistant() const noexcept { return assistant_; }
+  StoreSearch& search() noexcept { return search_; }
+  const StoreSearch& search() const noexcept { return search_; }
 
   // The areas' fields, read here as well.
   using TargetMap = BudgetArea::TargetMap;
@@ -619,6 +622,7 @@ class CofferStore : public QObject {
   friend class StoreAttachments;
   friend class StoreInvestments;
   friend class StoreAssistant;
+  friend class StoreSearch;
 
   SessionArea sessionArea_;
   WritesArea writesArea_;
@@ -706,6 +710,7 @@ class CofferStore : public QObject {
   StoreAttachments attachments_{*this};
   StoreInvestments investments_{*this};
   StoreAssistant assistant_{*this};
+  StoreSearch search_{*this};
 };
 
 #undef COFFER_STORE_READ

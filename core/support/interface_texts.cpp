@@ -73,7 +73,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {detail::spanishMo
                                                                detail::spanishReportSectionTexts,
                                                                detail::spanishReportsScreenTexts,
                                                                detail::spanishOverviewPageTexts,
-                                                               detail::spanishAccountsPageTexts};
+                                                               detail::spanishAccountsPageTexts,
+                                                               detail::spanishSearchTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -89,6 +89,8 @@ std::span<const Translation> spanishProductTexts();
 // The budget page's texts (budget_texts_spanish.cpp).
 std::span<const Translation> spanishBudgetTexts();
 std::span<const Translation> spanishReconcileTexts();
+// The search's texts (search_texts_spanish.cpp).
+std::span<const Translation> spanishSearchTexts();
 // The analysis's and the reports' texts (analysis_texts_spanish.cpp).
 std::span<const Translation> spanishAnalysisTexts();
 // The report charts' and the net-worth piece's texts
