@@ -12,6 +12,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/shell/notification_hand_off.h"
 #include "app/shell/scan_request_server.h"
+#include "app/shell/search_results_host.h"
 #include "app/shell/undo_toast.h"
 
 namespace coffer {
@@ -20,7 +21,8 @@ CofferWindow::CofferWindow(Models models, Services services, QWidget* parent)
     : QMainWindow(parent),
       models_(models),
       services_(std::move(services)),
-      scope_(models.store.clock()) {
+      scope_(models.store.clock()),
+      search_(models.store, services_.content.shell.defaults) {
   setObjectName(QStringLiteral("mainWindow"));
   resize(kDefaultSize);
   root_ = makeRoot();
@@ -44,6 +46,8 @@ RootView* CofferWindow::makeRoot() {
   objects.rateFetch = &models_.rateFetch;
   objects.reminders = &models_.reminders;
   RootView::Window content = services_.content;
+  if (!content.shell.searchResults)
+    content.shell.searchResults = SearchResultsHost::builder(search_, content.shell.defaults);
   content.retryOpening = [this] {
     if (tasks_ != nullptr) {
       tasks_->retryStartup();

@@ -15,6 +15,7 @@
 #include "app/model/budget_scope.h"
 #include "app/model/window_tasks.h"
 #include "app/navigation/navigator.h"
+#include "app/search/search_model.h"
 #include "app/shell/root_view.h"
 
 namespace coffer {
@@ -95,6 +96,8 @@ class CofferWindow : public QMainWindow {
   Services services_;
   Navigator navigator_;
   BudgetScope scope_;
+  // The window's one search, kept for its life.
+  SearchModel search_;
   RootView* root_;
   WindowTasks* tasks_ = nullptr;
   SyncHooks* syncHooks_ = nullptr;

@@ -62,6 +62,7 @@ std::vector<GalleryPage> kitPages();
 std::vector<GalleryPage> shellPages();
 // The search palette: empty, typed, with a results pane of the gallery's own.
 std::vector<GalleryPage> searchPalettePages();
+std::vector<GalleryPage> searchResultsPages();
 // The undo banner for each kind of offer.
 std::vector<GalleryPage> undoToastPages();
 std::vector<GalleryPage> kitControlPages();

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::searchPalettePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::searchResultsPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::undoToastPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::kitControlPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sheetPages()) pages.push_back(std::move(page));
