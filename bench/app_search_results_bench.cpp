@@ -49,7 +49,8 @@ void BM_SearchKeystrokeToRows(benchmark::State& state) {
         const std::string text = query.substr(0, length);
         const auto start = Clock::now();
         view.showResultsFor(text);
-        while (!(model.answer() && model.answer()->reading.text == text &&
+        // The model reads the text trimmed.
+        while (!(model.answer() && model.answer()->reading.text == model.asked() &&
                  model.state() == SearchModel::State::answered) &&
                model.state() != SearchModel::State::failed)
           QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

@@ -17,12 +17,12 @@ using store_internal::ready;
 namespace {
 
 template <class T>
-QFuture<ReadResult<T>> failedRead(std::exception_ptr error) {
+QFuture<ReadResult<T>> failedSearchRead(std::exception_ptr error) {
   return ready(ReadResult<T>(std::move(error)));
 }
 
 template <class T>
-ReadResult<T> resultOf(Attempt<T> outcome) {
+ReadResult<T> searchReadOf(Attempt<T> outcome) {
   if (outcome.error) return outcome.error;
   return std::move(*outcome.value);
 }
@@ -33,7 +33,7 @@ QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchCh
                                                       std::vector<SearchLocalName> names,
                                                       ReadCancel cancel) {
   if (!store_.environment_)
-    return failedRead<SearchFindings>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedSearchRead<SearchFindings>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, text = std::move(text), choice,
                        names = std::move(names), today = store_.today(), cancel] {
@@ -49,52 +49,57 @@ QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchCh
                         if (!ids.empty()) findings.tags = environment.tags->tagsByTransaction(ids);
                         return findings;
                       })
-      .then(&store_, [](Attempt<SearchFindings> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_,
+            [](Attempt<SearchFindings> outcome) { return searchReadOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recentSearches() {
   if (!store_.environment_)
-    return failedRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedSearchRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_]() mutable {
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_,
-            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<std::vector<std::string>> outcome) {
+        return searchReadOf(std::move(outcome));
+      });
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::adoptSearches(std::vector<std::string> texts,
                                                                Timestamp at) {
   if (!store_.environment_)
-    return failedRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedSearchRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, texts = std::move(texts), at]() mutable {
                         environment.searchHistory.importSearches(texts, at);
                       })
-      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_,
+            [](Attempt<std::monostate> outcome) { return searchReadOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recordSearch(std::string text,
                                                                         Timestamp at) {
   if (!store_.environment_)
-    return failedRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedSearchRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, text = std::move(text), at]() mutable {
                         environment.searchHistory.recordSearch(text, at);
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_,
-            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<std::vector<std::string>> outcome) {
+        return searchReadOf(std::move(outcome));
+      });
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::forgetSearches() {
   if (!store_.environment_)
-    return failedRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedSearchRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_]() mutable {
                         environment.searchHistory.clearSearches();
                       })
-      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
+      .then(&store_,
+            [](Attempt<std::monostate> outcome) { return searchReadOf(std::move(outcome)); });
 }
 
 }  // namespace coffer

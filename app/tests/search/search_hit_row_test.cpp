@@ -7,6 +7,7 @@
 
 #include "app/search/search_model.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
 
