@@ -506,14 +506,15 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
   throw answerError(put.status);
 }
 
-void WebDavBackend::appendLog(const std::string& zone, const std::vector<std::string>& names) {
-  if (names.empty()) return;
+std::uint64_t WebDavBackend::appendLog(const std::string& zone,
+                                       const std::vector<std::string>& names) {
+  if (names.empty()) return 0;
   const std::string body = Json{{"names", names}}.dump();
   std::uint64_t n = logHead(zone);
   for (int tries = 0; tries < 10000; ++tries) {
     if (writeLogEntry(zone, n, body)) {
       nextLog_[zone] = n + 1;
-      return;
+      return n;
     }
     // Taken: other devices wrote since this one last looked, maybe many
     // entries, which one listing finds at once.
@@ -548,7 +549,15 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
     std::vector<std::string> names;
     for (std::size_t i : indices) names.push_back(records[i].id.recordName);
     try {
-      appendLog(zone, names);
+      // The generation read before the entry is written: one made again
+      // meanwhile never has this entry taken for one of its own.
+      const auto generation = zoneGeneration(zone);
+      const std::uint64_t n = appendLog(zone, names);
+      if (generation) {
+        auto& own = ownSaves_[zone];
+        if (own.generation != *generation) own = {*generation, {}};
+        if (own.numbers.size() < kMostOwnSaves) own.numbers.insert(n);
+      }
     } catch (const CloudError& error) {
       // Stored but not named in the log: no other device would see them.
       // They stay to be sent, and the next try finds each stored (saveOne)
@@ -648,9 +657,22 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     it = position.holes.erase(it);
   }
 
+  // Entries this device wrote for its own saves since the token need no
+  // reading: a later change of what they name comes in a later entry. Read
+  // from no token, everything comes.
+  std::set<std::uint64_t>* own = nullptr;
+  if (token) {
+    if (auto it = ownSaves_.find(zoneName);
+        it != ownSaves_.end() && it->second.generation == *generation)
+      own = &it->second.numbers;
+  }
   bool more = true;
   for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
        ++entries) {
+    if (own && own->erase(position.read + 1) > 0) {
+      ++position.read;
+      continue;
+    }
     Answer entry = entryAt(position.read + 1);
     if (entry.status == 404) {
       // Missing below a written number: claimed by a device that has not
@@ -705,6 +727,7 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     else if (reads[i].first == Read::gone)
       changes.deleted.push_back({zoneName, names[i]});
   }
+  if (own) own->erase(own->begin(), own->upper_bound(position.read));
   changes.token = position.text(*generation);
   changes.moreComing = more;
   return changes;

@@ -60,6 +60,8 @@ class WebDavBackend final : public CloudBackend {
   static constexpr std::size_t kMostHoles = 64;
   // The most records one save or fetch has under way at once.
   static constexpr std::size_t kRequestsAtOnce = 4;
+  // The most log entries of its own saves a device remembers per zone.
+  static constexpr std::size_t kMostOwnSaves = 100000;
 
   // `baseAddress` is the folder the store lives in (a trailing "/" is
   // added); `authorization`, when given, is sent as the Authorization field.
@@ -122,8 +124,9 @@ class WebDavBackend final : public CloudBackend {
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.
   bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
-  // Appends a log entry naming `names`; throws CloudError when it cannot.
-  void appendLog(const std::string& zone, const std::vector<std::string>& names);
+  // Appends a log entry naming `names` and returns its number (0 for no
+  // names); throws CloudError when it cannot.
+  std::uint64_t appendLog(const std::string& zone, const std::vector<std::string>& names);
   std::uint64_t logHead(const std::string& zone);
 
   std::shared_ptr<HttpClient> http_;
@@ -133,6 +136,13 @@ class WebDavBackend final : public CloudBackend {
   std::optional<std::string> authorization_;
   // The next free log number of each zone, as far as this device knows.
   std::map<std::string, std::uint64_t> nextLog_;
+  // The log entries this device wrote for its saves in each zone, not yet
+  // passed by a fetch, with the zone's generation they were written in.
+  struct OwnSaves {
+    std::string generation;
+    std::set<std::uint64_t> numbers;
+  };
+  std::map<std::string, OwnSaves> ownSaves_;
 };
 
 }  // namespace coffer

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -290,6 +291,58 @@ TEST_F(WebDavBackendTest, ARecordStoredWithoutItsLogEntryIsLoggedByItsNextSave) 
 
 // A record file too large to take is refused on its own: the log goes on
 // and the other records arrive.
+std::vector<std::string> modifiedNames(const ZoneChanges& changes) {
+  std::vector<std::string> names;
+  for (const auto& record : changes.modified) names.push_back(record.id.recordName);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A device reading on from its token passes over the entries of its own
+// saves, never reading those records back, yet sees what another device
+// changed after them; read from no token, everything comes.
+TEST_F(WebDavBackendTest, ReadingOnPassesOverItsOwnSavesButNotLaterChanges) {
+  auto http = std::make_shared<coffer::testing::TestHttp>();
+  std::atomic<int> recordReads{0};
+  http->beforeSend = [&](const HttpRequest& request) -> std::optional<HttpResponse> {
+    if (request.method == "GET" && request.address.find("/records/") != std::string::npos)
+      ++recordReads;
+    return std::nullopt;
+  };
+  auto a = std::make_shared<WebDavBackend>(http, server->address(), testKey());
+  auto b = device();
+  a->saveZones({kZone});
+  const std::string start = a->fetchZoneChanges(kZone, std::nullopt).token;
+  a->saveRecords({tagRecord("tag.T1", "1"), tagRecord("tag.T2", "2")});
+  a->saveRecords({tagRecord("tag.T3", "3")});
+  CloudRecord byB = tagRecord("tag.T2", "b");
+  byB.changeTag = b->fetchRecords({byB.id})[0]->changeTag;
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(b->saveRecords({byB})[0]));
+
+  const int readsBefore = recordReads;
+  const auto onward = a->fetchZoneChanges(kZone, start);
+  EXPECT_EQ(modifiedNames(onward), std::vector<std::string>{"tag.T2"});
+  EXPECT_EQ(onward.modified[0].encryptedValues.at("payload"),
+            CloudFieldValue(std::vector<std::uint8_t>{'b'}));
+  EXPECT_EQ(recordReads - readsBefore, 1);
+  EXPECT_EQ(modifiedNames(a->fetchZoneChanges(kZone, std::nullopt)),
+            (std::vector<std::string>{"tag.T1", "tag.T2", "tag.T3"}));
+}
+
+// A zone made again numbers its log from 1: entries another device writes
+// there are never taken for this device's entries of the zone before.
+TEST_F(WebDavBackendTest, ItsOwnEntriesOfAZoneBeforeItWasMadeAgainAreNotPassedOver) {
+  auto a = device();
+  auto b = device();
+  a->saveZones({kZone});
+  a->saveRecords({tagRecord("tag.T1", "1")});
+  b->deleteZones({kZone});
+  b->saveZones({kZone});
+  const std::string start = a->fetchZoneChanges(kZone, std::nullopt).token;
+  b->saveRecords({tagRecord("tag.T2", "2")});
+  EXPECT_EQ(modifiedNames(a->fetchZoneChanges(kZone, start)), std::vector<std::string>{"tag.T2"});
+}
+
 TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   auto a = device();
   a->saveZones({kZone});
