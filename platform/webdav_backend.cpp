@@ -378,7 +378,13 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       condition.emplace_back("If-None-Match", "*");
     const Answer put = request("PUT", path, condition, body);
     if (put.status == 201 || put.status == 204 || put.status == 200) {
-      // The answer carries no tag: read it back with the body, which tells
+      // A tag in the answer is the tag of the copy just stored.
+      if (put.entityTag) {
+        CloudRecord saved = record;
+        saved.changeTag = strongTag(*put.entityTag);
+        return saved;
+      }
+      // Without one it is read back with the body, which tells
       // whether the copy there is still this one. The copy is stored by
       // now, so a read-back that fails leaves the save to be tried again:
       // that try finds this very copy (below) and counts it as saved.

@@ -343,6 +343,53 @@ TEST_F(WebDavBackendTest, ItsOwnEntriesOfAZoneBeforeItWasMadeAgainAreNotPassedOv
   EXPECT_EQ(modifiedNames(a->fetchZoneChanges(kZone, start)), std::vector<std::string>{"tag.T2"});
 }
 
+// A server that answers a PUT of a record with the stored copy's tag, as
+// many do (Apache does not): the tag is read there in the same request.
+class TaggingHttp final : public HttpClient {
+ public:
+  HttpResponse get(const std::string& address) override { return inner.get(address); }
+  HttpResponse send(const HttpRequest& request) override {
+    const bool record = request.address.find("/records/") != std::string::npos;
+    if (record && request.method == "GET") ++recordReads;
+    HttpResponse response = inner.send(request);
+    if (record && request.method == "PUT" && (response.status == 201 || response.status == 204)) {
+      HttpRequest head;
+      head.method = "HEAD";
+      head.address = request.address;
+      if (auto tag = inner.send(head).header("etag")) response.headers.emplace_back("etag", *tag);
+    }
+    return response;
+  }
+  std::atomic<int> recordReads{0};
+  coffer::testing::TestHttp inner;
+};
+
+TEST_F(WebDavBackendTest, ATagInThePutsAnswerIsTakenWithoutReadingTheRecordBack) {
+  auto http = std::make_shared<TaggingHttp>();
+  auto a = std::make_shared<WebDavBackend>(http, server->address(), testKey());
+  a->saveZones({kZone});
+  auto first = a->saveRecords({tagRecord("tag.T1", "one")});
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(first[0]));
+  const CloudRecord saved = std::get<CloudRecord>(first[0]);
+  EXPECT_EQ(http->recordReads, 0);
+  EXPECT_EQ(saved.changeTag, device()->fetchRecords({saved.id})[0]->changeTag);
+
+  // The tag holds for the next conditional save; a stale one is still
+  // answered with the server's copy.
+  CloudRecord next = tagRecord("tag.T1", "two");
+  next.changeTag = saved.changeTag;
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(a->saveRecords({next})[0]));
+  CloudRecord stale = tagRecord("tag.T1", "three");
+  stale.changeTag = saved.changeTag;
+  const auto answer = a->saveRecords({stale});
+  ASSERT_TRUE(std::holds_alternative<CloudError>(answer[0]));
+  const auto& error = std::get<CloudError>(answer[0]);
+  EXPECT_EQ(error.code(), CloudErrorCode::serverRecordChanged);
+  ASSERT_TRUE(error.serverRecord());
+  EXPECT_EQ(error.serverRecord()->encryptedValues.at("payload"),
+            CloudFieldValue(std::vector<std::uint8_t>{'t', 'w', 'o'}));
+}
+
 TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   auto a = device();
   a->saveZones({kZone});
