@@ -38,7 +38,18 @@
 //                               (COFFER_BENCH_DAV_RECORDS=150000) in 322 s
 //                               (147 s CPU), 466 records/s: a PUT and a GET
 //                               (the new entity tag read back with the body)
-//                               per record, each on a new connection
+//                               per record, each on a new connection.
+//                               Kept-alive connections and four records at
+//                               once: 10,000 in 5.9 s, 1,710 records/s.
+//                               Its own records no longer read back by the
+//                               fetch that follows: 10,000 in 5.0 s
+//                               (1.7 s CPU), 2,020 records/s (~74 s for
+//                               150,000). Of that, the PUT and GET pairs
+//                               take ~70 % (Apache 2.4 sends no entity tag
+//                               on PUT, so the GET stays; more than four at
+//                               once was no faster), the engine's batches
+//                               and their writes ~10 %, the log entries
+//                               (one claim per batch of 200) ~4 %
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
