@@ -50,15 +50,19 @@ std::vector<CatalogueEntry> entriesWhere(const std::vector<CatalogueEntry>& list
   return found;
 }
 
-// Two search texts (single blanks, none at either end) with as many words.
-bool asManyWords(std::string_view a, std::string_view b) {
-  return std::count(a.begin(), a.end(), ' ') == std::count(b.begin(), b.end(), ' ') &&
-         a.empty() == b.empty();
+// The words of a search text (single blanks, none at either end).
+std::size_t wordCount(std::string_view search) {
+  return search.empty()
+             ? 0
+             : static_cast<std::size_t>(std::count(search.begin(), search.end(), ' ')) + 1;
 }
 
-// Both search texts.
-bool namedBy(std::string_view name, std::string_view term) {
-  return name == term || (asManyWords(name, term) && AssistantCues::sameWords(name, term));
+// The folded name is the folded term (of `termWords` words), up to plural
+// endings.
+bool namedBy(const AssistantCatalogue::FoldedName& name, std::string_view term,
+             std::size_t termWords) {
+  return name.search == term ||
+         (name.searchWords == termWords && AssistantCues::sameWords(name.search, term));
 }
 
 CatalogueEntry plainEntry(const Uuid& id, const std::string& name) {
@@ -79,6 +83,7 @@ AssistantCatalogue::FoldedName AssistantCatalogue::FoldedName::of(std::string_vi
   FoldedName folded;
   folded.search = text::normalizedSearchText(name);
   folded.searchCharacters = text::characterCount(folded.search);
+  folded.searchWords = wordCount(folded.search);
   folded.words = AssistantText::foldedFormOfSearchText(folded.search);
   folded.wordsCharacters =
       folded.words == folded.search ? folded.searchCharacters : text::characterCount(folded.words);
@@ -165,13 +170,14 @@ std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
   const std::string folded = text::normalizedSearchText(term);
   if (folded.empty()) return {};
   const bool loose = text::characterCount(folded) >= 3;
+  const std::size_t foldedWords = wordCount(folded);
   // The tiers, best first: equal, the same words, containment, a word
   // prefix. One walk of the list: each entry's best tier, and the entries
   // of the best tier found.
   constexpr int kNoTier = 4;
   const auto tierOf = [&](const FoldedName& name, int better) {
     if (name.search == folded) return 0;
-    if (better > 1 && asManyWords(name.search, folded) &&
+    if (better > 1 && name.searchWords == foldedWords &&
         AssistantCues::sameWords(name.search, folded))
       return 1;
     if (!loose) return kNoTier;
@@ -212,20 +218,61 @@ std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
 std::vector<CatalogueEntry> AssistantCatalogue::entriesNamed(std::string_view term,
                                                              AssistantNameKind kind) const {
   const std::string folded = text::normalizedSearchText(term);
+  const std::size_t words = wordCount(folded);
   return entriesWhere(entries(kind),
-                      [&](const FoldedName& name) { return namedBy(name.search, folded); });
+                      [&](const FoldedName& name) { return namedBy(name, folded, words); });
 }
 
 bool AssistantCatalogue::hasName(std::string_view term, AssistantNameKind kind) const {
   const std::string folded = text::normalizedSearchText(term);
+  const std::size_t words = wordCount(folded);
   FoldedNames scratch;
   for (const CatalogueEntry& entry : entries(kind)) {
     const FoldedNames& names = foldedNamesOf(entry, scratch);
-    if (namedBy(names.name.search, folded)) return true;
+    if (namedBy(names.name, folded, words)) return true;
     for (const FoldedName& alias : names.aliases)
-      if (namedBy(alias.search, folded)) return true;
+      if (namedBy(alias, folded, words)) return true;
   }
   return false;
+}
+
+std::vector<AssistantCatalogue::KindSet> AssistantCatalogue::kindsNamed(
+    std::span<const std::string> terms) const {
+  struct Term {
+    std::string folded;
+    std::size_t words;
+    std::size_t pair;
+  };
+  std::vector<Term> folded;
+  folded.reserve(terms.size());
+  // Most names share their first two bytes with no term: one bit each.
+  std::vector<bool> pairs(1 << 16);
+  for (const std::string& term : terms) {
+    std::string search = text::normalizedSearchText(term);
+    const std::size_t pair = AssistantCues::leadingPair(search);
+    pairs[pair] = true;
+    folded.push_back({std::move(search), 0, pair});
+    folded.back().words = wordCount(folded.back().folded);
+  }
+  std::vector<KindSet> kinds(terms.size(), KindSet{});
+  if (terms.empty()) return kinds;
+  FoldedNames scratch;
+  for (std::size_t k = 0; k < assistantNameKindAllCases.size(); ++k) {
+    const auto test = [&](const FoldedName& name) {
+      const std::size_t pair = AssistantCues::leadingPair(name.search);
+      if (!pairs[pair]) return;
+      for (std::size_t t = 0; t < folded.size(); ++t)
+        if (!kinds[t][k] && folded[t].pair == pair &&
+            namedBy(name, folded[t].folded, folded[t].words))
+          kinds[t][k] = true;
+    };
+    for (const CatalogueEntry& entry : entries(assistantNameKindAllCases[k])) {
+      const FoldedNames& names = foldedNamesOf(entry, scratch);
+      test(names.name);
+      for (const FoldedName& alias : names.aliases) test(alias);
+    }
+  }
+  return kinds;
 }
 
 AssistantCandidate AssistantCatalogue::candidate(const CatalogueEntry& entry,
@@ -257,6 +304,13 @@ bool sameWords(std::string_view a, std::string_view b) {
     if (left.empty() || right.empty()) return left.empty() && right.empty();
     if (!sameWordForm(left, right)) return false;
   }
+}
+
+std::size_t leadingPair(std::string_view text) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<std::size_t>(static_cast<unsigned char>(text[i])) : 0;
+  };
+  return byte(0) << 8 | byte(1);
 }
 
 }  // namespace AssistantCues

@@ -9,6 +9,7 @@
 // fold only entries that have none (an entry built by hand).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ struct AssistantCatalogue {
     // text::normalizedSearchText of the name, and its character count.
     std::string search;
     std::size_t searchCharacters = 0;
+    // The words of `search` (0 when it is empty).
+    std::size_t searchWords = 0;
     // AssistantText::foldedForm of the name, and its character count.
     std::string words;
     std::size_t wordsCharacters = 0;
@@ -111,6 +114,11 @@ struct AssistantCatalogue {
   std::vector<Entry> entriesNamed(std::string_view term, AssistantNameKind kind) const;
   bool hasName(std::string_view term, AssistantNameKind kind) const;
 
+  // For each term, the kinds (by assistantNameKindAllCases position) for
+  // which hasName holds, found in one walk of every list.
+  using KindSet = std::array<bool, assistantNameKindAllCases.size()>;
+  std::vector<KindSet> kindsNamed(std::span<const std::string> terms) const;
+
   // The entry as offered to the user; a category carries its parent's name
   // when the parent is in the catalogue.
   AssistantCandidate candidate(const Entry& entry, AssistantNameKind kind) const;
@@ -132,6 +140,11 @@ namespace AssistantCues {
 // Plural-tolerant equality of two folded texts: as many words, and at every
 // position word forms in common. Two texts without words are the same.
 bool sameWords(std::string_view a, std::string_view b);
+
+// The first two bytes of a text as one number below 65,536 (0 past the
+// end). Search texts that sameWords matches share it: a plural form keeps
+// at least three characters of its word.
+std::size_t leadingPair(std::string_view text);
 
 }  // namespace AssistantCues
 

@@ -1,5 +1,6 @@
 #include "core/assistant/names_written.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -51,6 +52,11 @@ std::uint64_t nameScans() { return nameScanCount.load(std::memory_order_relaxed)
 
 std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue) {
   nameScanCount.fetch_add(1, std::memory_order_relaxed);
+  // A name written starts after a blank: the first two bytes there, one bit
+  // each, turn most names away before any search of the text.
+  std::vector<bool> starts(1 << 16);
+  for (std::size_t i = 1; i + 1 < text.size(); ++i)
+    if (text[i - 1] == ' ') starts[leadingPair(text.substr(i))] = true;
   std::vector<Recorded> recorded;
   for (AssistantNameKind kind : assistantNameKindAllCases) {
     const std::span<const std::string_view> prepositions =
@@ -59,7 +65,7 @@ std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalo
     AssistantCatalogue::FoldedNames scratch;
     for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
       const AssistantCatalogue::FoldedName& folded = foldedNamesOf(entry, scratch).name;
-      if (folded.searchCharacters < 3) continue;
+      if (folded.searchCharacters < 3 || !starts[leadingPair(folded.search)]) continue;
       // A generic name records nothing; it is tested only once written.
       if (!written(text, folded.search, prepositions) || isGenericPhrase(folded.search)) continue;
       recorded.push_back({kind, &entry.name, folded.search});
@@ -80,31 +86,43 @@ std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalo
 
 std::vector<FoundName> conceptNames(std::span<const std::string> words,
                                     const AssistantCatalogue& catalogue) {
-  std::vector<FoundName> found;
-  const auto alreadyFound = [&](const std::string& phrase) {
-    for (const FoundName& name : found)
-      if (name.text == phrase) return true;
-    return false;
+  // The phrases with their expansions first, then one walk of the catalogue
+  // for all expansions.
+  struct Phrase {
+    std::string text;
+    std::size_t expansions = 0;
   };
+  std::vector<Phrase> phrases;
+  std::vector<std::string> expansions;
   for (std::size_t start = 0; start < words.size(); ++start) {
     std::string phrase;
     for (std::size_t length = 1; length <= 3 && start + length <= words.size(); ++length) {
       if (length > 1) phrase += ' ';
       phrase += words[start + length - 1];
       if (text::characterCount(phrase) < 3 || isGenericPhrase(phrase)) continue;
-      for (const std::string& expansion : synonymsOf(phrase)) {
-        std::optional<AssistantNameKind> only;
-        std::size_t kinds = 0;
-        for (AssistantNameKind kind : assistantNameKindAllCases)
-          if (catalogue.hasName(expansion, kind)) {
-            ++kinds;
-            only = kind;
-          }
-        if (kinds == 1 && !alreadyFound(phrase)) {
-          found.push_back({*only, phrase});
-          break;
-        }
-      }
+      std::vector<std::string> synonyms = synonymsOf(phrase);
+      phrases.push_back({phrase, synonyms.size()});
+      for (std::string& synonym : synonyms) expansions.push_back(std::move(synonym));
+    }
+  }
+  const std::vector<AssistantCatalogue::KindSet> kinds = catalogue.kindsNamed(expansions);
+  std::vector<FoundName> found;
+  const auto alreadyFound = [&](const std::string& phrase) {
+    for (const FoundName& name : found)
+      if (name.text == phrase) return true;
+    return false;
+  };
+  std::size_t next = 0;
+  for (const Phrase& phrase : phrases) {
+    const std::size_t first = next;
+    next += phrase.expansions;
+    for (std::size_t e = first; e < next; ++e) {
+      const auto named = std::count(kinds[e].begin(), kinds[e].end(), true);
+      if (named != 1 || alreadyFound(phrase.text)) continue;
+      const auto kind = static_cast<std::size_t>(std::find(kinds[e].begin(), kinds[e].end(), true) -
+                                                 kinds[e].begin());
+      found.push_back({assistantNameKindAllCases[kind], phrase.text});
+      break;
     }
   }
   return found;

@@ -89,6 +89,14 @@ TEST(AssistantCatalogue, EntriesNamedAndHasName) {
   // An empty term names only names that fold to nothing.
   EXPECT_EQ(names(catalogue.entriesNamed("", K::payee)), (Names{"***"}));
   EXPECT_FALSE(catalogue.hasName("mercadona", K::product));
+
+  catalogue.products = {entry("Bar"), entry("Mercadona")};
+  const Names terms = {"MERCADONAS", "bares", "online", "", "ba", "b"};
+  using Kinds = AssistantCatalogue::KindSet;
+  const Kinds payee{false, true, false, false, false};  // assistantNameKindAllCases order
+  const Kinds product{false, false, false, false, true};
+  const Kinds both{false, true, false, false, true};
+  EXPECT_EQ(catalogue.kindsNamed(terms), (std::vector<Kinds>{both, product, {}, payee, {}, {}}));
 }
 
 TEST(AssistantCatalogue, MakeAndCandidates) {
@@ -193,6 +201,15 @@ TEST(AssistantCatalogue, FoldedNamesFindTheSame) {
                 AssistantSuggestions::nearNames(one, kind, 8, byHand))
           << term;
     }
+  // The one walk for many terms answers as hasName term by term.
+  for (const AssistantCatalogue* catalogue : {&folded, &byHand}) {
+    const std::vector<AssistantCatalogue::KindSet> kinds = catalogue->kindsNamed(terms);
+    ASSERT_EQ(kinds.size(), terms.size());
+    for (std::size_t t = 0; t < terms.size(); ++t)
+      for (std::size_t k = 0; k < assistantNameKindAllCases.size(); ++k)
+        EXPECT_EQ(kinds[t][k], catalogue->hasName(terms[t], assistantNameKindAllCases[k]))
+            << terms[t];
+  }
   const std::vector<std::string> questions = {"cuanto gaste en café central y en straße 5",
                                               "compras de leche mercadona en ahorro",
                                               "istanbul kebabs el mes pasado",
