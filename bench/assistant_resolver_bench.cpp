@@ -9,6 +9,15 @@
 // question).
 // The entries' folded names are kept (arg 1), as the catalogue is made, or
 // dropped (arg 0), so that every look-up folds every name again.
+//
+// Measured with the names kept (load average under 1), before / after the
+// folded names kept their word count, the concept words' kinds were found
+// in one walk for all their expansions and the names written were first
+// sifted by their first two bytes:
+//   BM_ResolveToPlan     p50 3.0 / 0.66 ms, p95 7.2 / 1.2 ms
+//   BM_ResolveQuestion   p50 4.2 / 1.0 ms,  p95 16-17 / 2.0-2.5 ms
+// (the slowest questions were a concept word beside a shop name, 15.6 /
+// 1.8 ms, and a shop name the catalogue lacks, 15.3 / 2.0 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
