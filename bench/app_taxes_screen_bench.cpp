@@ -1,26 +1,53 @@
-// The Taxes screen over a generated ledger of one year (bench/ledger_fixture.h,
-// 10,000, 20,000 and 50,000 transactions in 2024) with tax rules and 20
-// categories that count: the time from making the page to the page settled
-// (the rules, both lists of profiles, the year's summary and the outlook
-// read through the app model, every card built, laid out and drawn); the
-// figure sheet of the payment on account opened over the settled page; the
-// workbook of the year made.
+// The Taxes screen over a generated ledger (bench/ledger_fixture.h) whose
+// year 2024 holds 5,000, 20,000 or 50,000 transactions (the argument, in
+// thousands; the smallest ledger spreads 10,000 over 2023 and 2024), with
+// tax rules and 20 categories that count:
+//   BM_TaxesScreenSettled  from making the page to the page settled (the
+//                          rules, both lists of profiles, the year's summary
+//                          and the outlook read through the app model, the
+//                          review card's first read, every card built,
+//                          laid out and drawn); target 100 ms
+//   BM_TaxFiguresRead      the summary and the outlook the page reads, alone
+//   BM_TaxSummaryRead, BM_TaxOutlookRead  each read on its own
+//   BM_TaxReviewCardCycle  the review card of each quarter made, read and
+//                          drawn in turn over the settled page's year
+//   BM_TaxesPageCommit     an unrelated commit (a payee added) while the
+//                          settled page is open, until it is settled again:
+//                          the CPU time is the UI thread's, which blocks
+//                          it; Time is the whole road
+//   BM_TaxFigureSheetOpen  the figure sheet of the last payment on account
+//                          opened over the settled page
 //
-// Measured (Release -O1, offscreen, loaded shared machine, one run):
-//   BM_TaxesScreenSettled 10k / 20k / 50k   270 / 670 / 762 ms
-//   BM_TaxSummaryRead     10k / 20k / 50k   102 / 230 / 555 ms
-//   BM_TaxOutlookRead     10k / 20k / 50k    91 / 172 / 510 ms
-//   BM_TaxFigureSheetOpen                   28 ms
-// The summary and the outlook each work the year out again from every
-// entry of its movements; they dominate the settled page.
+// Measured (Release -O1, offscreen, loaded shared machine, one run), in ms
+// at 5k / 20k / 50k:
+//   before the kept monthly sums and the shared year (the summary and the
+//   outlook each summed every entry of 2024 again):
+//   BM_TaxesScreenSettled   131 (10k) / 227 / 907
+//   BM_TaxSummaryRead        55 (10k) / 121 / 352
+//   BM_TaxOutlookRead        52 (10k) / 123 / 377
+//   (the page then did not wait for the review card's read)
+//   after (load average about 5):
+//   BM_TaxesScreenSettled    48 / 47 / 123
+//   BM_TaxFiguresRead       5.6 / 5.6 / 5.5
+//   BM_TaxSummaryRead       2.4 / 3.6 / 5.0
+//   BM_TaxOutlookRead       5.0 / 4.5 / 4.5
+//   BM_TaxReviewCardCycle    32 / 135 / 331 (UI thread 9 / 15 / 17)
+//   BM_TaxesPageCommit      108 / 244 / 644 (UI thread 81 / 62 / 58)
+// The year is twelve months of kept sums now; what is left of the settled
+// page at 50k is mostly the review card's read of its quarter's entries
+// (about 80 ms), which the kept sums do not serve. After a commit the page
+// reads everything again and rebuilds every card (the UI thread's part),
+// with the store's own reload beside it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/model/coffer_store.h"
 #include "app/taxes/tax_figure_sheet.h"
+#include "app/taxes/tax_review_card.h"
 #include "app/taxes/taxes_view.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
@@ -35,12 +62,14 @@ struct TaxLedger {
   CofferStore* store = nullptr;
 };
 
-// One ledger per scale, with rules and 20 profiles, built on first use.
-CofferStore& taxStore(int tenths) {
-  static std::map<int, TaxLedger> built;
-  TaxLedger& entry = built[tenths];
+// One ledger per size (thousands of transactions in 2024), with rules and 20
+// profiles, built on first use.
+CofferStore& taxStore(std::int64_t thousands) {
+  static std::map<std::int64_t, TaxLedger> built;
+  TaxLedger& entry = built[thousands];
   if (entry.store == nullptr) {
-    entry.ledger = bench::buildLedger(tenths, 1);
+    entry.ledger = thousands < 10 ? bench::buildLedger(1, 2)
+                                  : bench::buildLedger(static_cast<int>(thousands / 10), 1);
     entry.store = bench::openedStore(*entry.ledger);
     CofferStore& store = *entry.store;
     bench::settled(store.taxes().saveTaxRules(TaxRules(TaxRules::Period::quarterly,
@@ -59,43 +88,103 @@ CofferStore& taxStore(int tenths) {
   return *entry.store;
 }
 
+// Runs the event loop, sleeping while nothing is to be done, until `done`.
+template <class Done>
+void spinUntil(Done done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool settledPage(const TaxesView& view) {
-  return view.state() == TaxesView::State::full && view.summary() && view.outlook();
+  if (view.state() != TaxesView::State::full || !view.summary() || !view.outlook()) return false;
+  const TaxReviewCard* review = view.reviewCard();
+  return review == nullptr || review->issues() || review->failed();
+}
+
+void settle(TaxesView& view) {
+  spinUntil([&] { return settledPage(view); });
+  bench::settled(view.load());
+  view.repaint();
 }
 
 void BM_TaxesScreenSettled(benchmark::State& state) {
-  CofferStore& store = taxStore(static_cast<int>(state.range(0)));
+  CofferStore& store = taxStore(state.range(0));
   for (auto _ : state) {
     TaxesView view(store);
     view.resize(1100, 820);
     view.show();
-    while (!settledPage(view)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    bench::settled(view.load());
-    view.repaint();
+    settle(view);
   }
-  state.counters["transactions"] = static_cast<double>(state.range(0)) * 10000;
+  state.counters["transactions"] = static_cast<double>(state.range(0)) * 1000;
 }
-BENCHMARK(BM_TaxesScreenSettled)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaxesScreenSettled)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Where the settled page's time goes: the reads alone, through the app model.
+void BM_TaxFiguresRead(benchmark::State& state) {
+  CofferStore& store = taxStore(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::settled(store.taxes().taxFigures(2024)));
+}
+BENCHMARK(BM_TaxFiguresRead)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
 void BM_TaxSummaryRead(benchmark::State& state) {
-  CofferStore& store = taxStore(static_cast<int>(state.range(0)));
+  CofferStore& store = taxStore(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(bench::settled(store.taxes().taxSummary(2024)));
 }
-BENCHMARK(BM_TaxSummaryRead)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaxSummaryRead)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_TaxOutlookRead(benchmark::State& state) {
-  CofferStore& store = taxStore(static_cast<int>(state.range(0)));
+  CofferStore& store = taxStore(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(bench::settled(store.taxes().taxOutlook()));
 }
-BENCHMARK(BM_TaxOutlookRead)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaxOutlookRead)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
-void BM_TaxFigureSheetOpen(benchmark::State& state) {
-  CofferStore& store = taxStore(5);
+void BM_TaxReviewCardCycle(benchmark::State& state) {
+  CofferStore& store = taxStore(state.range(0));
   TaxesView view(store);
   view.resize(1100, 820);
   view.show();
-  while (!settledPage(view)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  settle(view);
+  const TaxYear& year = *view.summary()->year;
+  for (auto _ : state) {
+    for (std::int64_t period = 1; period <= static_cast<std::int64_t>(year.periods.size());
+         ++period) {
+      TaxReviewCard card(store, year, period, nullptr, false, {}, {});
+      card.resize(1000, 400);
+      card.show();
+      spinUntil([&] { return card.issues() || card.failed(); });
+      card.repaint();
+    }
+  }
+}
+BENCHMARK(BM_TaxReviewCardCycle)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_TaxesPageCommit(benchmark::State& state) {
+  CofferStore& store = taxStore(state.range(0));
+  TaxesView view(store);
+  view.resize(1100, 820);
+  view.show();
+  settle(view);
+  // The program observes its ledger: a commit reloads what it touched and
+  // advances the revision the page reads again on.
+  store.startObserving(*store.environment());
+  int commit = 0;
+  for (auto _ : state) {
+    const QWidget* before = view.body();
+    bench::settled(
+        store.savePayee(Payee{.id = Uuid::random(), .name = "Shop " + std::to_string(++commit)}));
+    spinUntil([&] { return view.body() != before && settledPage(view); });
+    bench::settled(view.load());
+    view.repaint();
+  }
+  store.stopObserving();
+}
+BENCHMARK(BM_TaxesPageCommit)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_TaxFigureSheetOpen(benchmark::State& state) {
+  CofferStore& store = taxStore(50);
+  TaxesView view(store);
+  view.resize(1100, 820);
+  view.show();
+  settle(view);
   const TaxYear& year = *view.summary()->year;
   for (auto _ : state) {
     TaxFigureSheet sheet(store, year, {TaxFigure::instalment, 4}, nullptr, false);

@@ -88,6 +88,15 @@ QFuture<ReadResult<std::optional<TaxOutlook>>> StoreTaxes::taxOutlook() {
                                 day = store_.today_] { return loader.outlook(day, currency); });
 }
 
+QFuture<ReadResult<std::optional<TaxFigures>>> StoreTaxes::taxFigures(std::int64_t year) {
+  if (!store_.environment_)
+    return ready(ReadResult<std::optional<TaxFigures>>(std::optional<TaxFigures>()));
+  return readOrFailure(
+      store_, [loader = store_.environment_->taxSummaries,
+               currency = store_.environment_->baseCurrency, day = store_.today_,
+               year] { return std::optional<TaxFigures>(loader.figures(year, day, currency)); });
+}
+
 QFuture<ReadResult<std::vector<TaxReviewIssue>>> StoreTaxes::taxReview(std::int64_t year,
                                                                        std::int64_t firstMonth,
                                                                        std::int64_t lastMonth) {

@@ -15,6 +15,7 @@
 #include "core/taxes/tax_outlook.h"
 #include "core/taxes/tax_rule.h"
 #include "core/taxes/tax_summary.h"
+#include "services/reports/tax_summary_loader.h"
 
 namespace coffer {
 
@@ -41,6 +42,9 @@ class StoreTaxes {
   // raises no write-failure alert.
   QFuture<ReadResult<std::optional<TaxSummary>>> taxSummary(std::int64_t year);
   QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
+  // The year's summary and, when it is today's year, the outlook, from one
+  // read that works the year out once; none without a space.
+  QFuture<ReadResult<std::optional<TaxFigures>>> taxFigures(std::int64_t year);
   // Months `firstMonth` through `lastMonth` of `year`.
   QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
                                                              std::int64_t firstMonth,

@@ -269,26 +269,16 @@ void TaxesView::readYear(RunTicket ticket) {
     state_ = State::failed;
     rebuild();
   };
-  using Summary = std::optional<TaxSummary>;
-  load_ = deliverTo(this, store_.taxes().taxSummary(year_), ticket,
-                    [this, ticket, failed](ReadResult<Summary> read) {
-                      if (!std::holds_alternative<Summary>(read)) return failed();
-                      summary_ = std::get<Summary>(std::move(read));
-                      if (!summary_) return failed();
-                      outlook_.reset();
-                      if (year_ != store_.today().year) {
-                        state_ = State::full;
-                        return rebuild();
-                      }
-                      using Outlook = std::optional<TaxOutlook>;
-                      load_ = deliverTo(this, store_.taxes().taxOutlook(), ticket,
-                                        [this, failed](ReadResult<Outlook> outlook) {
-                                          if (!std::holds_alternative<Outlook>(outlook))
-                                            return failed();
-                                          outlook_ = std::get<Outlook>(std::move(outlook));
-                                          state_ = State::full;
-                                          rebuild();
-                                        });
+  using Figures = std::optional<TaxFigures>;
+  load_ = deliverTo(this, store_.taxes().taxFigures(year_), ticket,
+                    [this, failed](ReadResult<Figures> read) {
+                      if (!std::holds_alternative<Figures>(read)) return failed();
+                      Figures figures = std::get<Figures>(std::move(read));
+                      if (!figures) return failed();
+                      summary_ = std::move(figures->summary);
+                      outlook_ = std::move(figures->outlook);
+                      state_ = State::full;
+                      rebuild();
                     });
 }
 

@@ -259,6 +259,7 @@ const Migrator& AppDatabase::migrator() {
       {"v063_taxAmountCurrencies", v063_taxAmountCurrencies},
       {"v064_categoryUses", v064_categoryUses},
       {"v065_payeeMovementTotals", v065_payeeMovementTotals},
+      {"v066_taxMonthTotals", v066_taxMonthTotals},
   });
   return m;
 }

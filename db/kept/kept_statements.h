@@ -163,4 +163,9 @@ std::string categoryUsesOfGoneTransactionsCleared();
 std::vector<std::string> categoryUseDaysRebuilt();
 std::vector<std::string> categoryUsesRebuilt();
 
+// The triggers that keep taxMonthTotal (every one, for a read to trust it)
+// and the statements that write it again from the ledger.
+const std::vector<std::string_view>& taxMonthTotalTriggers();
+std::vector<std::string> taxMonthTotalsRebuilt();
+
 }  // namespace coffer::kept_sql

@@ -109,6 +109,12 @@ const std::vector<KeptTable>& keptTableList() {
        {}},
       {"categoryUseDay", {"categoryId", "day"}, false, "", kept_sql::categoryUseDaysRebuilt, {}},
       {"categoryUse", {"categoryId"}, false, "", kept_sql::categoryUsesRebuilt, {}},
+      {"taxMonthTotal",
+       {"kind", "month", "categoryId", "currency", "vat"},
+       true,
+       "",
+       kept_sql::taxMonthTotalsRebuilt,
+       {}},
   };
   return tables;
 }
@@ -272,7 +278,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v056_uncategorizedTransactions",
                                                             "v058_productLineTotals",
                                                             "v060_productLineDays",
-                                                            "v064_categoryUses"};
+                                                            "v064_categoryUses",
+                                                            "v066_taxMonthTotals"};
   return identifiers;
 }
 

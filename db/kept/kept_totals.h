@@ -50,6 +50,11 @@
 //                           day; the pickers' most used and recent
 //                           categories (transaction_reads_bench
 //                           BM_FrequentCategories500 94 us / 767 ms)
+// taxMonthTotal (v066)      categorised entries of live transactions per
+//                           month of their tax date, category, currency and
+//                           VAT rate; the tax year's totals (the Taxes
+//                           screen; app_taxes_screen_bench BM_TaxSummaryRead,
+//                           50,000 transactions in the year, 5.0 ms / 352 ms)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and

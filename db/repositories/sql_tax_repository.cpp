@@ -11,6 +11,8 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
+#include "db/kept/kept_statements.h"
+#include "db/kept/triggers_aside.h"
 #include "db/repositories/sql_tax_repository_internal.h"
 
 namespace coffer {
@@ -107,12 +109,33 @@ void SqlTaxRepository::deleteProfile(const Uuid& categoryID) {
       [&](Connection& db) { db.prepare(kDeleteProfile).bind(1, categoryID.uuidString()).run(); });
 }
 
+namespace {
+
+// The kept monthly sums of the year's months when they can be trusted,
+// else the entries of the year's days.
+Statement taxableTotalsOf(Connection& db, const std::string& yearText) {
+  if (triggersStored(db, kept_sql::taxMonthTotalTriggers())) {
+    const std::string first = yearText + "-01", last = yearText + "-12";
+    Statement doubt = db.prepare(detail::kKeptTaxableInDoubt);
+    doubt.bindAll(first, last);
+    if (!doubt.step()) {
+      Statement kept = db.prepare(detail::kKeptTaxableTotals);
+      kept.bindAll(first, last);
+      return kept;
+    }
+  }
+  Statement rows = db.prepare(detail::kTaxableTotals);
+  rows.bindAll(yearText + "-01-01", yearText + "-12-31");
+  return rows;
+}
+
+}  // namespace
+
 std::vector<TaxableTotal> SqlTaxRepository::taxableTotals(std::int64_t year) {
   const std::string yearText = std::to_string(year);
   return database.writer().read([&](Connection& db) {
     std::vector<TaxableTotal> totals;
-    Statement rows = db.prepare(detail::kTaxableTotals);
-    rows.bindAll(yearText + "-01-01", yearText + "-12-31");
+    Statement rows = taxableTotalsOf(db, yearText);
     while (rows.step()) {
       const std::optional<Uuid> category = Uuid::parse(rows.text(0));
       if (!category) continue;

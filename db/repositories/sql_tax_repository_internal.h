@@ -19,7 +19,28 @@ inline constexpr const char* kTaxableTotals =
     "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL\n"
     "  AND c.kind IN ('expense', 'income')\n"
     "  AND COALESCE(t.invoiceDate, t.date) >= ?1 AND COALESCE(t.invoiceDate, t.date) <= ?2\n"
-    "GROUP BY e.categoryId, c.kind, curr, month, vat";
+    "GROUP BY e.categoryId, c.kind, curr, month, vat\n"
+    "ORDER BY e.categoryId, c.kind, curr, month, vat";
+
+// The same totals from the kept monthly sums (taxMonthTotal), in the same
+// order: ?1 and ?2 are the first and the last month as "%04d-%02d". Trusted
+// only while every trigger that keeps them is stored, no entry is in the
+// doubt group and every sum of the range is exact (kKeptTaxableInDoubt).
+inline constexpr const char* kKeptTaxableTotals =
+    "SELECT k.categoryId AS category, c.kind AS kind, k.currency AS curr,\n"
+    "  CASE WHEN k.vat < 0 THEN NULL ELSE k.vat END AS vat,\n"
+    "  CAST(SUBSTR(k.month, 6, 2) AS INTEGER) AS month, k.total AS total\n"
+    "FROM taxMonthTotal k\n"
+    "JOIN category c ON c.id = k.categoryId\n"
+    "WHERE k.kind = 0 AND k.month >= ?1 AND k.month <= ?2\n"
+    "  AND c.kind IN ('expense', 'income')\n"
+    "ORDER BY k.categoryId, c.kind, curr, month, vat";
+inline constexpr const char* kKeptTaxableInDoubt =
+    "SELECT 1 FROM taxMonthTotal WHERE kind = 2\n"
+    "UNION ALL\n"
+    "SELECT 1 FROM taxMonthTotal WHERE kind = 0 AND month >= ?1 AND month <= ?2\n"
+    "  AND typeof(magnitude) <> 'integer'\n"
+    "LIMIT 1";
 
 inline constexpr const char* kTaxableEntries =
     "SELECT t.id AS tx, t.date AS date, t.invoiceDate AS invoiceDate, p.name AS payee,\n"

@@ -74,5 +74,6 @@ void v062_outboxOrder(Connection& db);
 void v063_taxAmountCurrencies(Connection& db);
 void v064_categoryUses(Connection& db);
 void v065_payeeMovementTotals(Connection& db);
+void v066_taxMonthTotals(Connection& db);
 
 }  // namespace coffer::schema

@@ -44,24 +44,32 @@ std::int64_t difference(std::int64_t yearEnd, std::int64_t previous) {
   return *d;
 }
 
-// The tax year under `rules`, from the stored movements, profiles and
-// payments.
-TaxYear taxYear(const AppDatabase& database, std::int64_t year, const CurrencyCode& baseCurrency,
-                const TaxRules& rules) {
-  SqlTaxRepository taxes(database);
-  std::vector<TaxableTotal> totals = taxes.taxableTotals(year);
-  std::vector<TaxProfile> profiles = taxes.taxProfiles();
-  std::map<std::int64_t, Money> paid = SqlLedgerSettings(database).taxPaid(year);
-  return TaxYear::make(year, totals, profiles, baseCurrency, rules, paid);
+// What every tax year of one reading shares: the rules and the profiles.
+struct TaxInputs {
+  const AppDatabase& database;
+  const CurrencyCode& baseCurrency;
+  TaxRules rules;
+  std::vector<TaxProfile> profiles;
+
+  // The tax year of `year`, from its stored movements and payments.
+  TaxYear year(std::int64_t year) const {
+    std::vector<TaxableTotal> totals = SqlTaxRepository(database).taxableTotals(year);
+    std::map<std::int64_t, Money> paid = SqlLedgerSettings(database).taxPaid(year);
+    return TaxYear::make(year, totals, profiles, baseCurrency, rules, paid);
+  }
+};
+
+// None without tax rules; the profiles are then not read.
+std::optional<TaxInputs> taxInputs(const AppDatabase& database, const CurrencyCode& baseCurrency) {
+  std::optional<TaxRules> rules = SqlLedgerSettings(database).taxSetup(baseCurrency);
+  if (!rules) return std::nullopt;
+  return TaxInputs{database, baseCurrency, *rules, SqlTaxRepository(database).taxProfiles()};
 }
 
-}  // namespace
-
-TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCurrency) const {
-  std::optional<TaxRules> rules = SqlLedgerSettings(database).taxSetup(baseCurrency);
-  TaxSummary summary{std::nullopt, Money::zero(baseCurrency), Money::zero(baseCurrency), {}};
-  if (rules) summary.year = taxYear(database, year, baseCurrency, *rules);
-
+// The summary around an already worked out tax year (or none).
+TaxSummary summaryOf(const AppDatabase& database, std::int64_t year,
+                     const CurrencyCode& baseCurrency, std::optional<TaxYear> taxYear) {
+  TaxSummary summary{std::move(taxYear), Money::zero(baseCurrency), Money::zero(baseCurrency), {}};
   InvestmentData investments = SqlInvestmentRepository(database).load();
   auto yearEnd = resultsByCurrency(investments, {year, 12, 31});
   auto previousEnd = resultsByCurrency(investments, {year - 1, 12, 31});
@@ -81,14 +89,32 @@ TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCur
   return summary;
 }
 
+}  // namespace
+
+TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCurrency) const {
+  std::optional<TaxInputs> inputs = taxInputs(database, baseCurrency);
+  std::optional<TaxYear> taxYear;
+  if (inputs) taxYear = inputs->year(year);
+  return summaryOf(database, year, baseCurrency, std::move(taxYear));
+}
+
 std::optional<TaxOutlook> TaxSummaryLoader::outlook(const CalendarDate& today,
                                                     const CurrencyCode& baseCurrency) const {
-  std::optional<TaxRules> rules = SqlLedgerSettings(database).taxSetup(baseCurrency);
-  if (!rules) return std::nullopt;
-  std::vector<TaxYear> years;
-  for (std::int64_t year : {today.year - 1, today.year})
-    years.push_back(taxYear(database, year, baseCurrency, *rules));
-  return TaxOutlook::make(years, today, baseCurrency);
+  std::optional<TaxInputs> inputs = taxInputs(database, baseCurrency);
+  if (!inputs) return std::nullopt;
+  return TaxOutlook::make({inputs->year(today.year - 1), inputs->year(today.year)}, today,
+                          baseCurrency);
+}
+
+TaxFigures TaxSummaryLoader::figures(std::int64_t year, const CalendarDate& today,
+                                     const CurrencyCode& baseCurrency) const {
+  std::optional<TaxInputs> inputs = taxInputs(database, baseCurrency);
+  std::optional<TaxYear> taxYear;
+  if (inputs) taxYear = inputs->year(year);
+  std::optional<TaxOutlook> outlook;
+  if (inputs && year == today.year)
+    outlook = TaxOutlook::make({inputs->year(year - 1), *taxYear}, today, baseCurrency);
+  return {summaryOf(database, year, baseCurrency, std::move(taxYear)), std::move(outlook)};
 }
 
 std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> TaxSummaryLoader::periodReview(

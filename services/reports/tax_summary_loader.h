@@ -19,6 +19,17 @@
 
 namespace coffer {
 
+// A year's summary and, for the current year, what is due next, worked out
+// from one reading of the rules, profiles and payments, with the year's tax
+// year computed once for both.
+struct TaxFigures {
+  TaxSummary summary;
+  // Only when the year is today's, and then none without tax rules.
+  std::optional<TaxOutlook> outlook;
+
+  friend bool operator==(const TaxFigures&, const TaxFigures&) = default;
+};
+
 struct TaxSummaryLoader {
   AppDatabase database;
 
@@ -34,6 +45,11 @@ struct TaxSummaryLoader {
   // part, are not read.
   std::optional<TaxOutlook> outlook(const CalendarDate& today,
                                     const CurrencyCode& baseCurrency) const;
+
+  // load(year) and, when `year` is today's, outlook(today) together, equal
+  // to what each gives alone. Throws what they throw.
+  TaxFigures figures(std::int64_t year, const CalendarDate& today,
+                     const CurrencyCode& baseCurrency) const;
 
   // The taxable entries of months `firstMonth` through `lastMonth` of `year`
   // (a month beyond 12 carries into the next year) and the issues found in

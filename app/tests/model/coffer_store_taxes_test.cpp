@@ -118,6 +118,12 @@ TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
   const std::optional<TaxOutlook> outlook = readValue(s.store.taxes().taxOutlook());
   ASSERT_TRUE(outlook);
   EXPECT_EQ(outlook->currency, CurrencyCode::eur());
+  // The page's one read of both: the outlook for today's year only.
+  EXPECT_EQ(readValue(s.store.taxes().taxFigures(2026)), (TaxFigures{*summary, outlook}));
+  const std::optional<TaxFigures> lastYear = readValue(s.store.taxes().taxFigures(2025));
+  ASSERT_TRUE(lastYear);
+  EXPECT_EQ(lastYear->outlook, std::nullopt);
+  EXPECT_EQ(lastYear->summary, readValue(s.store.taxes().taxSummary(2025)));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
@@ -143,6 +149,7 @@ TEST_F(Taxes, AFailedReadGivesItsErrorAndNoEmptyResult) {
   EXPECT_TRUE(testing::readError(s.store.taxes().taxProfiles()));
   EXPECT_TRUE(testing::readError(s.store.taxes().taxReview(2024, 1, 12)));
   EXPECT_TRUE(testing::readError(s.store.taxes().taxSummary(2024)));
+  EXPECT_TRUE(testing::readError(s.store.taxes().taxFigures(2024)));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
@@ -158,6 +165,7 @@ TEST(TaxesWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   EXPECT_FALSE(waitFor(store.taxes().setTaxPayment(2026, 1, euros(100))));
   EXPECT_EQ(readValue(store.taxes().taxSummary(2026)), std::nullopt);
   EXPECT_EQ(readValue(store.taxes().taxOutlook()), std::nullopt);
+  EXPECT_EQ(readValue(store.taxes().taxFigures(2026)), std::nullopt);
   EXPECT_TRUE(readValue(store.taxes().taxReview(2026, 1, 3)).empty());
   EXPECT_FALSE(store.writeFailure());
 }

@@ -123,6 +123,7 @@ TEST(KeptTotalsCheck, EachDamageIsNamedLeftInPlaceByTheCheckAndRepaired) {
       {"UPDATE productLineDay SET lineTotalMinor = 1", "productLineDay", true, true},
       {"DELETE FROM categoryUseDay", "categoryUseDay", false, true},
       {"UPDATE categoryUse SET lastUsed = '2000-01-01'", "categoryUse", true, true},
+      {"UPDATE taxMonthTotal SET total = total + 1", "taxMonthTotal", true, true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.sql);

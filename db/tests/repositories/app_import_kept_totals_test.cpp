@@ -48,7 +48,9 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "SELECT day, transactionId, productId, sortOrder, currency, lineTotalMinor, "
         "quantityMilli, quantityUnit FROM productLineDay ORDER BY 1, 2, 6",
         "SELECT categoryId, day, typeof(uses) || ':' || uses FROM categoryUseDay ORDER BY 1, 2",
-        "SELECT categoryId, typeof(uses) || ':' || uses, lastUsed FROM categoryUse ORDER BY 1"}) {
+        "SELECT categoryId, typeof(uses) || ':' || uses, lastUsed FROM categoryUse ORDER BY 1",
+        "SELECT kind, month, categoryId, currency, vat, total, magnitude, entries "
+        "FROM taxMonthTotal ORDER BY 1, 2, 3, 4, 5"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());

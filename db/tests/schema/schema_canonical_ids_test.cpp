@@ -25,7 +25,8 @@ void lowerEveryId(Connection& db) {
   const std::vector<std::string> derived = {
       "accountDayTotal",     "accountSideTotal",    "categoryUse",   "categoryUseDay",
       "budgetCategoryTotal", "documentTransaction", "payeeMovement", "payeeOutflow",
-      "productLineDay",      "productLineTotal",    "migration",     "uncategorizedTransaction"};
+      "productLineDay",      "productLineTotal",    "migration",     "uncategorizedTransaction",
+      "taxMonthTotal"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "

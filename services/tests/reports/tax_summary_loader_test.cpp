@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_tax_repository.h"
 #include "db/tests/support/investment_space.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace tax_summary_loader_test {
@@ -90,6 +92,58 @@ TEST(TaxSummaryLoaderTest, TaxYearNeedsRulesOrAProfile) {
   ASSERT_TRUE(outlook.has_value());
   ASSERT_FALSE(outlook->items.empty());
   EXPECT_EQ(outlook->items.front().year, 2025);
+}
+
+// The summary and the outlook read together, from the kept monthly sums,
+// equal each read alone and what summing every entry gives (the kept sums
+// set aside by a trigger gone), for today's year, another and none.
+TEST(TaxSummaryLoaderTest, FiguresTogetherEqualEachReadAloneAndTheEntriesSummed) {
+  TaxSpace s;
+  Category fees = testing::makeCategory("Fees", CategoryKind::income);
+  Category office = testing::makeCategory("Office");
+  Category food = testing::makeCategory("Food");
+  s.write([&](Connection& db) {
+    for (const Category& c : {fees, office, food}) testing::seedCategory(db, c);
+    int n = 0;
+    for (CalendarDate day = {2024, 1, 3}; day < CalendarDate{2025, 7, 1}; day = day.addingDays(9)) {
+      LedgerTransaction income = testing::makeCategorised(s.checking.id, fees.id, 90000 + n, day);
+      if (n % 5 == 0) income.invoiceDate = day.addingDays(-40);
+      LedgerTransaction expense =
+          testing::makeCategorised(s.checking.id, n % 3 ? office.id : food.id, -4000 - n, day);
+      if (n % 4 == 0) expense.vatRate = 1000;
+      testing::seedTransaction(db, income);
+      testing::seedTransaction(db, expense);
+      ++n;
+    }
+  });
+  SqlTaxRepository taxes(s.database);
+  const CalendarDate today{2025, 5, 10};
+  const auto alone = [&](std::int64_t year) {
+    return TaxFigures{s.loader.load(year, kEUR),
+                      year == today.year ? s.loader.outlook(today, kEUR) : std::nullopt};
+  };
+
+  EXPECT_EQ(s.loader.figures(2025, today, kEUR), alone(2025));
+  taxes.saveProfile({fees.id, 100, 2100, 1500});
+  taxes.saveProfile({office.id, 50, 2100, 0});
+  SqlLedgerSettings(s.database)
+      .setTaxPaid(2025, 1, Money(12000, kEUR), testing::at("2025-04-20 10:00:00.000"));
+
+  std::vector<TaxFigures> kept;
+  for (std::int64_t year : {2025, 2024}) {
+    SCOPED_TRACE(year);
+    kept.push_back(s.loader.figures(year, today, kEUR));
+    ASSERT_TRUE(kept.back().summary.year.has_value());
+    EXPECT_EQ(kept.back().outlook.has_value(), year == 2025);
+    EXPECT_EQ(kept.back(), alone(year));
+  }
+  EXPECT_GT(kept.front().summary.year->incomeBase().minorUnits, 0);
+  EXPECT_FALSE(kept.front().outlook->items.empty());
+
+  s.checksKeptTotals = false;
+  s.write([](Connection& db) { db.exec("DROP TRIGGER taxMonthTotal_emptied"); });
+  EXPECT_EQ(kept[0], alone(2025));
+  EXPECT_EQ(kept[1], alone(2024));
 }
 
 TEST(TaxSummaryLoaderTest, PeriodReviewWindowCarriesPastDecember) {
