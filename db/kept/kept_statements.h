@@ -163,9 +163,15 @@ std::string categoryUsesOfGoneTransactionsCleared();
 std::vector<std::string> categoryUseDaysRebuilt();
 std::vector<std::string> categoryUsesRebuilt();
 
-// The triggers that keep taxMonthTotal (every one, for a read to trust it)
-// and the statements that write it again from the ledger.
+// The triggers that keep taxMonthTotal (every one, for a read to trust it;
+// those on inserts, which are among the kept totals' insert triggers), the
+// statement among keptTotalsOfNewEntries() that stands for those on
+// inserts, and the statements that write it again from the ledger.
 const std::vector<std::string_view>& taxMonthTotalTriggers();
+const std::vector<std::string_view>& taxMonthTotalInsertTriggers();
+std::string taxMonthTotalsOfNewEntries();
+// The same for the entries `entries` (a condition on e).
+std::string taxMonthTotalsOfEntries(const std::string& entries);
 std::vector<std::string> taxMonthTotalsRebuilt();
 
 }  // namespace coffer::kept_sql

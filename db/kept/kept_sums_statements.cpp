@@ -129,6 +129,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.push_back(productLineDayTransactionInsertTrigger());
     const std::vector<std::string_view>& uses = categoryUseInsertTriggers();
     all.insert(all.end(), uses.begin(), uses.end());
+    const std::vector<std::string_view>& taxes = taxMonthTotalInsertTriggers();
+    all.insert(all.end(), taxes.begin(), taxes.end());
     return all;
   }();
   return names;
@@ -188,7 +190,8 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
                         "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                         "1"),
       keptUncategorizedOfEntries(ofTransactions),
-      categoryUsesOfNewEntries()};
+      categoryUsesOfNewEntries(),
+      taxMonthTotalsOfEntries(entries)};
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();
     all.insert(all.end(), lines.begin(), lines.end());

@@ -587,6 +587,11 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   BatchShares shares;
   shares.gather(transactions, entries, mark.entryRowid + 1, finder, *pending_);
   shares.apply(db_);
+  // The taxable months take the batch's categorised entries by one
+  // statement.
+  Statement taxMonths = db_.prepare(kept_sql::taxMonthTotalsOfNewEntries());
+  taxMonths.bind(1, mark.entryRowid);
+  taxMonths.run();
   if (pending_->full()) pending_->apply(db_);
   return true;
 }
