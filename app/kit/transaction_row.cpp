@@ -305,24 +305,35 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
     }
     placeTags(at, lineY);
   } else {
-    const double payeeWidth = std::min(kPayeeColumn, out.textBlock.width());
+    const QString date = showsDate_ ? rowText(item.dateLabel) : QString();
+    const double dateWidth = showsDate_ ? std::ceil(f.calloutShapes.width(date)) : 0;
+    // Where the block is too narrow for both columns and the date, the
+    // columns give up room in proportion, so the date is never cut.
+    const double wanted = kPayeeColumn + kCompactColumnGap + kCategoryColumn +
+                          (showsDate_ ? kCompactColumnGap + dateWidth : 0);
+    const double kept =
+        std::clamp((out.textBlock.width() - (wanted - kPayeeColumn - kCategoryColumn)) /
+                       (kPayeeColumn + kCategoryColumn),
+                   0.0, 1.0);
+    const double payeeColumn = std::floor(kPayeeColumn * kept);
+    const double categoryColumn = std::floor(kCategoryColumn * kept);
+    const double payeeWidth = std::min(payeeColumn, out.textBlock.width());
     const QString payee = rowText(item.payee);
     out.payee = {centred(x, payeeWidth, f.bodyMetrics.height()),
                  f.bodyShapes.cut(payee, payeeWidth)};
-    double at = x + kPayeeColumn + kCompactColumnGap;
+    double at = x + payeeColumn + kCompactColumnGap;
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
-    const double labelRoom = std::max(0.0, kCategoryColumn - reserved);
+    const double labelRoom = std::max(0.0, categoryColumn - reserved);
     const QString category = rowText(item.category);
     const double labelWidth = std::min(labelRoom, std::ceil(f.calloutShapes.width(category)));
     out.category = TransactionRowLayout::Text{centred(at, labelWidth, f.calloutMetrics.height()),
                                               f.calloutShapes.cut(category, labelRoom)};
     if (badge) out.badge = centred(at + labelWidth + kSecondLineGap, badgeWidth, capsuleHeight);
-    at += kCategoryColumn + kCompactColumnGap;
+    at += categoryColumn + kCompactColumnGap;
     if (showsDate_) {
-      const QString date = rowText(item.dateLabel);
-      const double width = std::ceil(f.calloutShapes.width(date));
-      out.date = TransactionRowLayout::Text{centred(at, width, f.calloutMetrics.height()), date};
-      at += width + kCompactColumnGap;
+      out.date =
+          TransactionRowLayout::Text{centred(at, dateWidth, f.calloutMetrics.height()), date};
+      at += dateWidth + kCompactColumnGap;
     }
     placeTags(at, midY);
   }

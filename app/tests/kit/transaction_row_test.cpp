@@ -155,6 +155,21 @@ TEST_F(TransactionRowTest, CompactColumnsLineUpWhateverThePayeeAndCategoryLength
   EXPECT_DOUBLE_EQ(a.chips.front().rect.left(), b.chips.front().rect.left());
 }
 
+TEST_F(TransactionRowTest, ANarrowCompactRowNarrowsItsColumnsSoTheDateIsNeverCut) {
+  const TransactionRowDelegate delegate(Density::compact, true);
+  const auto item = rowItemOf(-100);
+  const auto wide = delegate.layout(item, std::nullopt, kRowRect, false);
+  EXPECT_EQ(wide.payee.rect.width(), 200);
+  for (const double width : {560.0, 470.0, 300.0}) {
+    const auto narrow = delegate.layout(item, std::nullopt, QRectF(0, 0, width, 44), false);
+    ASSERT_TRUE(narrow.date) << width;
+    EXPECT_EQ(narrow.date->text, "14 Mar") << width;
+    EXPECT_LE(narrow.date->rect.right(), narrow.textBlock.right() + 0.5) << width;
+    EXPECT_LE(narrow.payee.rect.right(), narrow.category->rect.left()) << width;
+    EXPECT_LE(narrow.category->rect.right(), narrow.date->rect.left()) << width;
+  }
+}
+
 TEST_F(TransactionRowTest, StatusesHaveTheirOwnSymbolColourAndLabel) {
   EXPECT_EQ(StatusDot::of(TransactionStatus::pending).symbol, "clock");
   EXPECT_EQ(StatusDot::of(TransactionStatus::pending).color, ColorToken::caution);
