@@ -1,5 +1,8 @@
 #include "app/model/app_environment.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -269,6 +272,17 @@ void AppEnvironment::removeStaleTemporaryFiles(const AppPlaces& places) {
   // Never a folder and never through a link: a link is removed itself.
   for (const auto& path : stale) private_files::removeQuietly(path);
   for (const auto& path : exports) private_files::removeTreeQuietly(path);
+}
+
+std::optional<fs::path> AppEnvironment::makeExportFolder(const fs::path& temporary,
+                                                         std::error_code& error) {
+  std::string pattern = (temporary / kExportFolderPrefix).string() + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
+  }
+  error.clear();
+  return fs::path(pattern);
 }
 
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
@@ -187,6 +188,12 @@ struct AppEnvironment {
   // temporary folder (names holding ".tallyfern") and its export folders
   // with what is in them; never fails.
   static void removeStaleTemporaryFiles(const AppPlaces& places);
+
+  // A new private folder for one export in `temporary`: kExportFolderPrefix
+  // and six random characters, made exclusively with mode 0700. None on
+  // failure, with `error` saying why.
+  static std::optional<std::filesystem::path> makeExportFolder(
+      const std::filesystem::path& temporary, std::error_code& error);
 };
 
 }  // namespace coffer

@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <QFile>
 #include <cerrno>
 
@@ -42,12 +40,13 @@ std::string portableFileName(std::string_view stem) {
 fs::path makeExportFolder(const std::optional<fs::path>& temporary) {
   using Failure = PortableBackup::Failure;
   if (!temporary) throw Failure(Failure::CouldNotWrite{});
-  std::string pattern = (*temporary / AppEnvironment::kExportFolderPrefix).string() + "XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    if (errno == ENOSPC || errno == EDQUOT) throw Failure(Failure::DiskFull{});
+  std::error_code error;
+  std::optional<fs::path> folder = AppEnvironment::makeExportFolder(*temporary, error);
+  if (!folder) {
+    if (error.value() == ENOSPC || error.value() == EDQUOT) throw Failure(Failure::DiskFull{});
     throw Failure(Failure::CouldNotWrite{});
   }
-  return fs::path(pattern);
+  return *folder;
 }
 
 // Whether `path` is a copy inspectPortableCopy staged: "incoming-<UUID>"

@@ -4,10 +4,13 @@
 
 #include <QFuture>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/model/read_result.h"
+#include "app/model/tax_summary_files.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
 #include "core/support/uuid.h"
@@ -49,6 +52,18 @@ class StoreTaxes {
   QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
                                                              std::int64_t firstMonth,
                                                              std::int64_t lastMonth);
+
+  static constexpr const char* kLogCategory = "taxes";
+  // Writes the PDF of the request's lines and the CSV of its months'
+  // transactions, each a private file written whole, into a new export
+  // folder. Null without an open space; a failure leaves no file behind,
+  // is logged by its type and given as the error.
+  QFuture<ReadResult<std::shared_ptr<const TaxSummaryFiles>>> writeTaxSummary(
+      TaxSummaryRequest request);
+  // Copies both files into `folder`, each replacing a file of its name
+  // whole; true once both are there, false logged.
+  QFuture<bool> saveTaxSummary(std::shared_ptr<const TaxSummaryFiles> files,
+                               std::filesystem::path folder);
 
  private:
   CofferStore& store_;

@@ -1,9 +1,16 @@
 #include "app/taxes/tax_review_card.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDrag>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QList>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <variant>
 
@@ -16,6 +23,7 @@
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/support/late_answer.h"
+#include "app/taxes/tax_summary_lines.h"
 #include "core/support/interface_texts.h"
 #include "core/taxes/tax_texts.h"
 
@@ -123,7 +131,223 @@ TaxReviewCard::TaxReviewCard(CofferStore& store, TaxYear year, std::int64_t peri
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(8);
   column->addWidget(rowsHost_);
+  buildFilesRow(column);
   if (!year_.periods.empty()) read();
+}
+
+TaxSummaryDragSource::TaxSummaryDragSource(QWidget* parent) : QWidget(parent) {
+  using kit::ColorToken;
+  setObjectName(QStringLiteral("taxSummaryDragSource"));
+  setCursor(Qt::OpenHandCursor);
+  setToolTip(kit::interfaceText("Drag both files into another program"));
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(6);
+  line->addWidget(new kit::SymbolMark("square.and.arrow.up", 14, ColorToken::accent), 0,
+                  Qt::AlignVCenter);
+  auto* label = new kit::KitLabel(kit::interfaceText("Summary for your adviser"),
+                                  kit::TypeRamp::Step::bodyStrong, ColorToken::ink);
+  line->addWidget(label, 0, Qt::AlignVCenter);
+  setAccessibleName(label->text());
+  setAccessibleDescription(toolTip());
+}
+
+void TaxSummaryDragSource::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  start_ = event->position().toPoint();
+  dragging_ = false;
+  emit pressed();
+}
+
+void TaxSummaryDragSource::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - start_).manhattanLength() <
+      QApplication::startDragDistance()) {
+    return;
+  }
+  dragging_ = true;
+  emit dragged();
+}
+
+void TaxReviewCard::buildFilesRow(QVBoxLayout* column) {
+  using kit::ColorToken;
+  using Step = kit::TypeRamp::Step;
+  filesRow_ = new QWidget;
+  filesRow_->setObjectName(QStringLiteral("taxSummaryFiles"));
+  auto* files = new QVBoxLayout(filesRow_);
+  files->setContentsMargins(0, 4, 0, 0);
+  files->setSpacing(8);
+  dragSource_ = new TaxSummaryDragSource;
+  files->addWidget(dragSource_, 0, Qt::AlignLeft);
+  connect(dragSource_, &TaxSummaryDragSource::pressed, this, &TaxReviewCard::prepareFiles);
+  connect(dragSource_, &TaxSummaryDragSource::dragged, this, [this] { withFiles(After::drag); });
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(8);
+  saveButton_ = new kit::PillButton(kit::interfaceText("Save both files\u2026"),
+                                    kit::PillButton::Kind::glass);
+  saveButton_->setObjectName(QStringLiteral("saveTaxSummary"));
+  saveButton_->setAccessibleName(saveButton_->text());
+  connect(saveButton_, &QAbstractButton::clicked, this, &TaxReviewCard::saveFiles);
+  showButton_ =
+      new kit::PillButton(kit::interfaceText("Show in file manager"), kit::PillButton::Kind::glass);
+  showButton_->setObjectName(QStringLiteral("showTaxSummary"));
+  showButton_->setAccessibleName(showButton_->text());
+  connect(showButton_, &QAbstractButton::clicked, this, &TaxReviewCard::showFiles);
+  buttons->addWidget(saveButton_);
+  buttons->addWidget(showButton_);
+  buttons->addStretch(1);
+  files->addLayout(buttons);
+  auto* caption = new kit::KitLabel(
+      kit::interfaceText("A PDF with each figure and how it was worked out, and a CSV with the "
+                         "transactions behind them."),
+      Step::caption, ColorToken::inkSecondary);
+  caption->setWordWrap(true);
+  files->addWidget(caption);
+  filesNote_ = new kit::KitLabel(QString(), Step::caption, ColorToken::inkSecondary);
+  filesNote_->setObjectName(QStringLiteral("taxSummaryNote"));
+  filesNote_->setWordWrap(true);
+  filesNote_->setVisible(false);
+  files->addWidget(filesNote_);
+  filesRow_->setVisible(false);
+  column->addWidget(filesRow_);
+}
+
+void TaxReviewCard::prepareFiles() { withFiles(After::nothing); }
+
+void TaxReviewCard::saveFiles() {
+  if (panel_) panel_->reject();
+  auto* panel = new QFileDialog(window(), kit::interfaceText("Choose a folder for both files"));
+  panel->setAcceptMode(QFileDialog::AcceptOpen);
+  panel->setFileMode(QFileDialog::Directory);
+  panel->setOption(QFileDialog::ShowDirsOnly, true);
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  connect(panel, &QFileDialog::fileSelected, this, [this](const QString& folder) {
+    panel_ = nullptr;
+    saveInto(folder);
+  });
+  connect(panel, &QDialog::rejected, this, [this] { panel_ = nullptr; });
+  panel_ = panel;
+  panel->open();
+}
+
+void TaxReviewCard::saveInto(const QString& folder) {
+  if (!files_) {
+    pendingFolder_ = folder;
+    withFiles(After::save);
+    return;
+  }
+  const int asked = writes_;
+  deliverTo(
+      this, store_.taxes().saveTaxSummary(files_, std::filesystem::path(folder.toStdString())),
+      [this, asked, folder](bool saved) {
+        if (asked != writes_) return;
+        sayAboutFiles(saved ? kit::interfaceText("Both files are saved in {folder}.",
+                                                 {{"folder", folder.toStdString()}})
+                            : kit::interfaceText("The files could not be saved in that folder."));
+      });
+}
+
+void TaxReviewCard::showFiles() { withFiles(After::show); }
+
+void TaxReviewCard::withFiles(After after) {
+  if (files_) {
+    filesReady(after);
+    return;
+  }
+  if (after != After::nothing) after_ = after;
+  if (writing_) return;
+  if (year_.periods.empty()) return;
+  const TaxYear::Period& p = chosen();
+  TaxSummaryRequest request;
+  try {
+    request = TaxSummaryRequest{
+        year_.year,
+        p.firstMonth,
+        p.lastMonth,
+        taxSummaryName(year_, p),
+        taxSummaryLines(
+            year_, p, store_.today(),
+            [this](const Uuid& id) { return store_.categoryName(id).value_or(std::string()); }),
+        taxSummaryHeadings()};
+  } catch (const std::exception&) {
+    // A figure beyond the range of minor units.
+    after_ = After::nothing;
+    sayAboutFiles(kit::interfaceText("The summary files could not be written."));
+    return;
+  }
+  writing_ = true;
+  sayAboutFiles(QString());
+  const int asked = ++writes_;
+  using Files = std::shared_ptr<const TaxSummaryFiles>;
+  deliverTo(this, store_.taxes().writeTaxSummary(std::move(request)),
+            [this, asked](ReadResult<Files> written) {
+              if (asked != writes_) return;
+              writing_ = false;
+              const After then = std::exchange(after_, After::nothing);
+              Files* files = std::get_if<Files>(&written);
+              if (files == nullptr || !*files) {
+                pendingFolder_.clear();
+                sayAboutFiles(kit::interfaceText("The summary files could not be written."));
+                return;
+              }
+              files_ = std::move(*files);
+              filesReady(then);
+            });
+}
+
+void TaxReviewCard::filesReady(After after) {
+  switch (after) {
+    case After::nothing:
+      return;
+    case After::save:
+      if (!pendingFolder_.isEmpty()) saveInto(std::exchange(pendingFolder_, QString()));
+      return;
+    case After::show: {
+      const int asked = writes_;
+      showInFileManager(
+          this, files_->files(), files_->folder(), fileManager_, [this, asked](bool shown) {
+            if (asked != writes_ || shown) return;
+            sayAboutFiles(kit::interfaceText("No file manager could show the files."));
+          });
+      return;
+    }
+    case After::drag:
+      // Only while the button that began the drag is still held.
+      if (QGuiApplication::mouseButtons() & Qt::LeftButton) startDrag();
+      return;
+  }
+}
+
+std::unique_ptr<QMimeData> TaxReviewCard::filesMimeData() const {
+  auto data = std::make_unique<QMimeData>();
+  if (!files_) return data;
+  QList<QUrl> urls;
+  for (const auto& file : files_->files()) {
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  }
+  data->setUrls(urls);
+  return data;
+}
+
+void TaxReviewCard::startDrag() {
+  auto* drag = new QDrag(dragSource_);
+  drag->setMimeData(filesMimeData().release());
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+void TaxReviewCard::dropFiles() {
+  ++writes_;
+  writing_ = false;
+  after_ = After::nothing;
+  pendingFolder_.clear();
+  files_.reset();
+  sayAboutFiles(QString());
+}
+
+void TaxReviewCard::sayAboutFiles(const QString& sentence) {
+  filesNote_->setText(sentence);
+  filesNote_->setVisible(!sentence.isEmpty());
 }
 
 const TaxYear::Period& TaxReviewCard::chosen() const {
@@ -137,6 +361,7 @@ void TaxReviewCard::choosePeriod(std::int64_t period) {
   period_ = period;
   menu_->picker()->refresh();
   if (chose_) chose_(period_);
+  dropFiles();
   read();
 }
 
@@ -155,6 +380,7 @@ void TaxReviewCard::read() {
                 issues_ = std::get<Issues>(std::move(read));
               }
               rebuildRows();
+              filesRow_->setVisible(true);
             });
 }
 

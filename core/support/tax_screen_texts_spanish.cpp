@@ -182,6 +182,31 @@ constexpr Translation kSpanishTaxScreenTexts[] = {
      "El dinero en {code} queda fuera de las cifras."},
     {"Decide", "Decidir"},
     {"See them", "Verlos"},
+    // The summary for the adviser.
+    {"Summary for your adviser", "Resumen para tu asesor"},
+    {"Drag both files into another program", "Arrastra los dos archivos a otro programa"},
+    {"Save both files\u2026", "Guardar los dos archivos\u2026"},
+    {"Show in file manager", "Mostrar en el gestor de archivos"},
+    {"A PDF with each figure and how it was worked out, and a CSV with the transactions behind "
+     "them.",
+     "Un PDF con cada cifra y cómo se ha calculado, y un CSV con los movimientos que hay "
+     "detrás."},
+    {"Choose a folder for both files", "Elige una carpeta para los dos archivos"},
+    {"Both files are saved in {folder}.", "Los dos archivos están guardados en {folder}."},
+    {"The files could not be saved in that folder.",
+     "No se han podido guardar los archivos en esa carpeta."},
+    {"The summary files could not be written.",
+     "No se han podido escribir los archivos del resumen."},
+    {"No file manager could show the files.",
+     "Ningún gestor de archivos ha podido mostrar los archivos."},
+    {"Worked out by Tallyfern on {date}. A guide from your data and your rules, not a tax return.",
+     "Calculado por Tallyfern el {date}. Una guía a partir de tus datos y tus normas, no una "
+     "declaración."},
+    {"Income tax", "Impuesto sobre la renta"},
+    {"The transactions are in the CSV file that comes with this summary.",
+     "Los movimientos están en el archivo CSV que acompaña a este resumen."},
+    {"Memo", "Concepto"},
+    {"Base", "Base"},
 };
 
 }  // namespace
