@@ -298,6 +298,8 @@ void TaxesView::rebuild() {
   blocks->setContentsMargins(0, 0, 0, 0);
   blocks->setSpacing(24);
   column_->insertWidget(1, body_);
+  // Never a workbook of a year the screen no longer shows.
+  export_->setVisible(state_ == State::full && summary_ && summary_->year);
   if (state_ != State::full) {
     stateText_ =
         new KitLabel(state_ == State::loading ? kit::interfaceText("Reading your taxes\u2026")
@@ -308,7 +310,6 @@ void TaxesView::rebuild() {
     return;
   }
   const bool hidden = kit::hidesAmounts(this);
-  export_->setVisible(summary_ && summary_->year);
   if (!rules_) {
     blocks->addWidget(new TaxRulesPrompt([this] { editRules(); }));
   } else if (profiles_.empty()) {

@@ -292,11 +292,14 @@ std::unique_ptr<QWidget> profileEditorPage(GalleryLanguage language, ProfileStat
 }
 
 // The taxes place over a ledger of its own: fresh (the prompt), or with
-// rules, two categories that count and a quarter of movements.
+// rules, two categories that count and a quarter of movements. At the
+// review card, its summary files may be asked for: with no private
+// temporary folder here, their write fails.
 class TaxesPlacePage : public GroundedWindow {
  public:
-  TaxesPlacePage(GalleryLanguage language, bool fresh, bool atReview = false)
+  TaxesPlacePage(GalleryLanguage language, bool fresh, bool atReview = false, bool askFiles = false)
       : atReview_(atReview),
+        askFiles_(askFiles),
         environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     store_.setEnvironment(environment_);
@@ -334,6 +337,11 @@ class TaxesPlacePage : public GroundedWindow {
              (!atReview_ || (view_->reviewCard() && view_->reviewCard()->issues()));
     }});
     QCoreApplication::processEvents();
+    if (askFiles_ && view_->reviewCard()) {
+      view_->reviewCard()->prepareFiles();
+      settleGalleryWork({[this] { return !view_->reviewCard()->writing(); }});
+      QCoreApplication::processEvents();
+    }
     if (atReview_ && view_->reviewCard()) {
       auto* scroll = view_->findChild<QScrollArea*>();
       QCoreApplication::sendPostedEvents();
@@ -344,6 +352,7 @@ class TaxesPlacePage : public GroundedWindow {
 
  private:
   bool atReview_;
+  bool askFiles_;
   AppEnvironment environment_;
   CofferStore store_;
   TaxesView* view_ = nullptr;
@@ -360,6 +369,10 @@ std::vector<GalleryPage> taxPages() {
       {QStringLiteral("taxes-place-review"),
        [](GalleryLanguage language) {
          return std::make_unique<TaxesPlacePage>(language, false, true);
+       }},
+      {QStringLiteral("taxes-place-review-unwritten"),
+       [](GalleryLanguage language) {
+         return std::make_unique<TaxesPlacePage>(language, false, true, true);
        }},
       {QStringLiteral("taxes-place-fresh"),
        [](GalleryLanguage language) { return std::make_unique<TaxesPlacePage>(language, true); }},

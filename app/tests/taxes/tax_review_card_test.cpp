@@ -4,11 +4,18 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
+#include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
@@ -105,6 +112,9 @@ class TaxReviewCardTest : public ::testing::Test {
     });
     ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
     waitFor(s.store.reload());
+    AppPlaces places;
+    places.temporaryFolder = temporary.path();
+    s.store.setPlaces(places);
   }
   std::unique_ptr<TaxReviewCard> card(std::int64_t period, Navigator* navigator) {
     auto made = std::make_unique<TaxReviewCard>(
@@ -119,6 +129,7 @@ class TaxReviewCardTest : public ::testing::Test {
   Account business = testing::makeAccount("Business");
   Category fees = testing::makeCategory("Fees", CategoryKind::income);
   Category rent = testing::makeCategory("Rent", CategoryKind::income);
+  testing::TempFolder temporary;
   std::vector<Uuid> counted;
   std::int64_t chosen = 0;
 };
@@ -166,6 +177,101 @@ TEST_F(TaxReviewCardTest, AFailedReadSaysSoOnTheCard) {
   ASSERT_TRUE(spinUntil([&] { return review.failed(); }));
   EXPECT_EQ(review.note()->text(), "This period could not be reviewed.");
   EXPECT_FALSE(s.store.writeFailure());
+}
+
+int exportFolders(const std::filesystem::path& temporary) {
+  return testing::entriesNamed(temporary, AppEnvironment::kExportFolderPrefix);
+}
+
+TEST_F(TaxReviewCardTest, TheFilesAreWrittenWhenAskedForAndGoWithThePeriodAndTheCard) {
+  auto review = card(1, nullptr);
+  EXPECT_TRUE(review->filesRow()->isVisibleTo(review.get()));
+  EXPECT_EQ(review->saveButton()->accessibleName(), QString::fromUtf8("Save both files…"));
+  // Nothing is written before it is asked for.
+  EXPECT_FALSE(review->files());
+  EXPECT_EQ(exportFolders(temporary.path()), 0);
+
+  review->prepareFiles();
+  ASSERT_TRUE(spinUntil([&] { return review->files() != nullptr; }));
+  const std::filesystem::path folder = review->files()->folder();
+  const auto paths = review->files()->files();
+  EXPECT_EQ(paths[0].filename(), "Tallyfern · Taxes · January – March 2026.pdf");
+  EXPECT_TRUE(std::filesystem::exists(paths[1]));
+  const std::unique_ptr<QMimeData> dragged = review->filesMimeData();
+  EXPECT_TRUE(dragged->hasFormat("text/uri-list"));
+  EXPECT_EQ(dragged->urls(),
+            (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(paths[0].string())),
+                         QUrl::fromLocalFile(QString::fromStdString(paths[1].string()))}));
+
+  // Another period's files are its own, written again when asked.
+  review->choosePeriod(2);
+  EXPECT_FALSE(review->files());
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  review->prepareFiles();
+  ASSERT_TRUE(spinUntil([&] { return review->files() != nullptr; }));
+  EXPECT_EQ(review->files()->files()[0].filename(), "Tallyfern · Taxes · April – June 2026.pdf");
+  review.reset();
+  EXPECT_EQ(exportFolders(temporary.path()), 0);
+}
+
+TEST_F(TaxReviewCardTest, SaveBothFilesWritesThemIntoTheChosenFolder) {
+  auto review = card(1, nullptr);
+  review->saveButton()->click();
+  QFileDialog* panel = review->folderPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+  testing::TempFolder chosen;
+  emit panel->fileSelected(QString::fromStdString(chosen.path().string()));
+  ASSERT_TRUE(spinUntil([&] { return review->filesNote()->isVisibleTo(review.get()); }));
+  EXPECT_EQ(review->filesNote()->text().toStdString(),
+            "Both files are saved in " + chosen.path().string() + ".");
+  EXPECT_EQ(testing::entriesNamed(chosen.path(), "Tallyfern · Taxes · January – March 2026."), 2);
+
+  // A folder that is not there: said so, nothing claimed.
+  review->saveButton()->click();
+  emit review->folderPanel()->fileSelected(
+      QString::fromStdString((chosen.path() / "gone").string()));
+  ASSERT_TRUE(spinUntil([&] {
+    return review->filesNote()->text() == "The files could not be saved in that folder.";
+  }));
+}
+
+TEST_F(TaxReviewCardTest, AFailedWriteKeepsTheCardAndSaysSo) {
+  AppPlaces places;
+  places.temporaryFolder = temporary.path() / "taken";
+  std::ofstream(*places.temporaryFolder) << "x";
+  s.store.setPlaces(places);
+  testing::LogRecorder log;
+  auto review = card(1, nullptr);
+  bool opened = false;
+  review->setFileManager({QDBusConnection(QStringLiteral("no-bus")), {}, [&](const QUrl&) {
+                            opened = true;
+                            return true;
+                          }});
+  review->showButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !review->writing(); }));
+  EXPECT_FALSE(review->files());
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(review->filesNote()->isVisibleTo(review.get()));
+  EXPECT_EQ(review->filesNote()->text(), "The summary files could not be written.");
+  EXPECT_EQ(log.messages("taxes"),
+            std::vector<std::string>{"tax summary not written: filesystem_error"});
+  EXPECT_EQ(review->rows().size(), 3u);
+}
+
+TEST_F(TaxReviewCardTest, ShowInFileManagerOpensTheFolderWhereNoFileManagerAnswers) {
+  auto review = card(1, nullptr);
+  std::vector<QUrl> opened;
+  review->setFileManager({QDBusConnection(QStringLiteral("no-bus")), {}, [&](const QUrl& url) {
+                            opened.push_back(url);
+                            return true;
+                          }});
+  review->showButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !opened.empty(); }));
+  ASSERT_TRUE(review->files());
+  EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(
+                        QString::fromStdString(review->files()->folder().string()))});
+  EXPECT_FALSE(review->filesNote()->isVisibleTo(review.get()));
 }
 
 }  // namespace

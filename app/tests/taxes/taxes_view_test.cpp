@@ -17,11 +17,13 @@
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
+#include "app/taxes/tax_workbook.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 #include "db/tests/support/ledger_seed.h"
+#include "services/importexport/spreadsheet_writer.h"
 
 namespace coffer {
 namespace taxes_view_test {
@@ -161,6 +163,28 @@ TEST_F(TaxesViewTest, TheHeaderOffersFourYearsAndTheWorkbookOfTheOneShown) {
   EXPECT_FALSE(view->outlook());
   EXPECT_EQ(view->exportButton()->fileName(), QString::fromUtf8("Tallyfern · Taxes 2025"));
   EXPECT_TRUE(shown<TaxOutlookCard>().empty());
+}
+
+TEST_F(TaxesViewTest, TheWorkbookButtonOffersTheYearShownAndGoesWhenTheYearCannotBeRead) {
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  show();
+  settle(1);
+  ASSERT_TRUE(view->summary() && view->summary()->year);
+  view->exportButton()->click();
+  ASSERT_TRUE(view->exportButton()->file());
+  const std::string expected = SpreadsheetWriter::data(
+      taxWorkbook(*view->summary(), *view->summary()->year, view->profiles(),
+                  [&](const Uuid& id) { return s.store.categoryName(id).value_or(""); }));
+  EXPECT_EQ(view->exportButton()->file()->data.toStdString(), expected);
+  ASSERT_NE(view->exportButton()->savePanel(), nullptr);
+  EXPECT_EQ(view->exportButton()->savePanel()->defaultSuffix(), "xlsx");
+  view->exportButton()->savePanel()->reject();
+
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE taxProfile RENAME TO profileAside"); });
+  waitFor(s.store.reload());
+  settle(2);
+  EXPECT_EQ(view->state(), State::failed);
+  EXPECT_FALSE(view->exportButton()->isVisibleTo(view.get()));
 }
 
 TEST_F(TaxesViewTest, TheOutlookShowsForADueDateOrATotalAboveZero) {
