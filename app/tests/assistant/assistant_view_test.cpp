@@ -174,8 +174,8 @@ TEST_F(AssistantViewTest, ALongConversationBuildsOnlyTheRowsNearTheScreenAndScro
     const auto views = view.exchangeViews();
     return !views.empty() && views.back()->exchangeID() == model.exchanges().back().id;
   };
-  QTRY_VERIFY(newestBuilt());
-  EXPECT_TRUE(onScreen(list, view.exchangeViews().back()));
+  // Rows measured late may move it; it ends on screen.
+  QTRY_VERIFY(newestBuilt() && onScreen(list, view.exchangeViews().back()));
   EXPECT_GT(list->verticalScrollBar()->value(), 0);
   const std::size_t built = view.exchangeViews().size();
   EXPECT_GE(built, 1u);
