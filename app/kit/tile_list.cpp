@@ -2,7 +2,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QMargins>
 #include <QMouseEvent>
@@ -13,6 +12,7 @@
 #include <QString>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/tiled_rows.h"
 
 namespace coffer::kit {
 
@@ -21,18 +21,9 @@ TileList::TileList(QWidget* parent) : QListView(parent) {}
 void TileList::setRows(QAbstractItemModel* model, QAbstractItemDelegate* delegate) {
   setModel(model);
   setItemDelegate(delegate);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setUpTiledRows(*this, {.height = TiledRows::Height::growsWithRows});
   setResizeMode(QListView::Adjust);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setBackgroundRole(QPalette::NoRole);
-  viewport()->setCursor(Qt::PointingHandCursor);
   QPalette clear = palette();
   clear.setColor(QPalette::Base, Qt::transparent);
   setPalette(clear);
