@@ -12,6 +12,7 @@
 #include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/feedback.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -302,10 +303,7 @@ CofferWindow* CofferApp::openMainWindow() {
 
 void CofferApp::fillHowItWorks() {
   QLayout* column = howItWorks_->layout();
-  while (QLayoutItem* item = column->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  kit::clearLayout(column);
   auto* stack = new kit::SheetStack(new HowItWorksView);
   stack->setTitle(HowItWorksView::title());
   column->addWidget(stack);

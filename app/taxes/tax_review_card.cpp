@@ -18,6 +18,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/layout_items.h"
 #include "app/kit/row_button.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
@@ -388,16 +389,7 @@ void TaxReviewCard::rebuildRows() {
   using kit::ColorToken;
   using Step = kit::TypeRamp::Step;
   auto* layout = static_cast<QVBoxLayout*>(rowsHost_->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    if (QLayout* inner = item->layout()) {
-      while (QLayoutItem* part = inner->takeAt(0)) {
-        delete part->widget();
-        delete part;
-      }
-    }
-    delete item;
-  }
+  kit::clearLayout(layout);
   rows_.clear();
   note_ = nullptr;
   if (failed_ || (issues_ && issues_->empty())) {
