@@ -93,6 +93,19 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
+// A read that failed before it started, as its caller receives it.
+template <class T>
+QFuture<ReadResult<T>> failedRead(std::exception_ptr error) {
+  return ready(ReadResult<T>(std::move(error)));
+}
+
+// A read's value or its error, as the store's thread receives it.
+template <class T>
+ReadResult<T> resultOf(Attempt<T> outcome) {
+  if (outcome.error) return outcome.error;
+  return std::move(*outcome.value);
+}
+
 // Runs a read on the store's pool; on the store's thread a failure is
 // logged and given as the read's error, never as an empty value.
 template <class Work>

@@ -10,23 +10,13 @@
 namespace coffer {
 
 using store_internal::Attempt;
+using store_internal::failedRead;
 using store_internal::inBackground;
 using store_internal::isCancelled;
 using store_internal::ready;
+using store_internal::resultOf;
 
 namespace {
-
-template <class T>
-QFuture<ReadResult<T>> failedRead(std::exception_ptr error) {
-  return ready(ReadResult<T>(std::move(error)));
-}
-
-// A read's value or its error, as the store's thread receives it.
-template <class T>
-ReadResult<T> resultOf(Attempt<T> outcome) {
-  if (outcome.error) return outcome.error;
-  return std::move(*outcome.value);
-}
 
 void throwIfCancelled(const ReadCancel& cancel) {
   if (isCancelled(cancel)) throw ReadCancelledError();

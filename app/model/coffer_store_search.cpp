@@ -10,30 +10,16 @@
 namespace coffer {
 
 using store_internal::Attempt;
+using store_internal::failedRead;
 using store_internal::inBackground;
 using store_internal::isCancelled;
-using store_internal::ready;
-
-namespace {
-
-template <class T>
-QFuture<ReadResult<T>> failedSearchRead(std::exception_ptr error) {
-  return ready(ReadResult<T>(std::move(error)));
-}
-
-template <class T>
-ReadResult<T> searchReadOf(Attempt<T> outcome) {
-  if (outcome.error) return outcome.error;
-  return std::move(*outcome.value);
-}
-
-}  // namespace
+using store_internal::resultOf;
 
 QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchChoice choice,
                                                       std::vector<SearchLocalName> names,
                                                       ReadCancel cancel) {
   if (!store_.environment_)
-    return failedSearchRead<SearchFindings>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedRead<SearchFindings>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, text = std::move(text), choice,
                        names = std::move(names), today = store_.today(), cancel] {
@@ -49,57 +35,52 @@ QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchCh
                         if (!ids.empty()) findings.tags = environment.tags->tagsByTransaction(ids);
                         return findings;
                       })
-      .then(&store_,
-            [](Attempt<SearchFindings> outcome) { return searchReadOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<SearchFindings> outcome) { return resultOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recentSearches() {
   if (!store_.environment_)
-    return failedSearchRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_]() mutable {
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_, [](Attempt<std::vector<std::string>> outcome) {
-        return searchReadOf(std::move(outcome));
-      });
+      .then(&store_,
+            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::adoptSearches(std::vector<std::string> texts,
                                                                Timestamp at) {
   if (!store_.environment_)
-    return failedSearchRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, texts = std::move(texts), at]() mutable {
                         environment.searchHistory.importSearches(texts, at);
                       })
-      .then(&store_,
-            [](Attempt<std::monostate> outcome) { return searchReadOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recordSearch(std::string text,
                                                                         Timestamp at) {
   if (!store_.environment_)
-    return failedSearchRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedRead<std::vector<std::string>>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_, text = std::move(text), at]() mutable {
                         environment.searchHistory.recordSearch(text, at);
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_, [](Attempt<std::vector<std::string>> outcome) {
-        return searchReadOf(std::move(outcome));
-      });
+      .then(&store_,
+            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::forgetSearches() {
   if (!store_.environment_)
-    return failedSearchRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
+    return failedRead<std::monostate>(std::make_exception_ptr(NoOpenSpaceError()));
   return inBackground(store_,
                       [environment = *store_.environment_]() mutable {
                         environment.searchHistory.clearSearches();
                       })
-      .then(&store_,
-            [](Attempt<std::monostate> outcome) { return searchReadOf(std::move(outcome)); });
+      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
 }
 
 }  // namespace coffer
