@@ -442,8 +442,12 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
   return CloudError(CloudErrorCode::serverRecordChanged);
 }
 
-std::uint64_t WebDavBackend::logHead(const std::string& zone) {
-  if (auto it = nextLog_.find(zone); it != nextLog_.end()) return it->second;
+std::uint64_t WebDavBackend::logHead(const std::string& zone,
+                                     const std::optional<std::string>& generation) {
+  if (auto it = nextLog_.find(zone); it != nextLog_.end()) {
+    if (generation && it->second.generation == *generation) return it->second.number;
+    nextLog_.erase(it);
+  }
   const std::string folder = zonePath(zone) + "log/";
   const Answer listing = request("PROPFIND", folder, {{"Depth", "1"}},
                                  R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
@@ -513,19 +517,23 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
 }
 
 std::uint64_t WebDavBackend::appendLog(const std::string& zone,
+                                       const std::optional<std::string>& generation,
                                        const std::vector<std::string>& names) {
   if (names.empty()) return 0;
   const std::string body = Json{{"names", names}}.dump();
-  std::uint64_t n = logHead(zone);
+  std::uint64_t n = logHead(zone, generation);
   for (int tries = 0; tries < 10000; ++tries) {
     if (writeLogEntry(zone, n, body)) {
-      nextLog_[zone] = n + 1;
+      if (generation)
+        nextLog_[zone] = {*generation, n + 1};
+      else
+        nextLog_.erase(zone);
       return n;
     }
     // Taken: other devices wrote since this one last looked, maybe many
     // entries, which one listing finds at once.
     if (tries == 0 && nextLog_.erase(zone) > 0)
-      n = std::max(n + 1, logHead(zone));
+      n = std::max(n + 1, logHead(zone, generation));
     else
       ++n;
   }
@@ -558,7 +566,7 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
       // The generation read before the entry is written: one made again
       // meanwhile never has this entry taken for one of its own.
       const auto generation = zoneGeneration(zone);
-      const std::uint64_t n = appendLog(zone, names);
+      const std::uint64_t n = appendLog(zone, generation, names);
       if (generation) {
         auto& own = ownSaves_[zone];
         if (own.generation != *generation) own = {*generation, {}};
@@ -600,7 +608,7 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
   std::set<std::string> unlogged;
   for (const auto& [zone, names] : byZone) {
     try {
-      appendLog(zone, names);
+      appendLog(zone, zoneGeneration(zone), names);
     } catch (const CloudError& error) {
       if (error.code() != CloudErrorCode::zoneNotFound) unlogged.insert(zone);
     }

@@ -124,18 +124,26 @@ class WebDavBackend final : public CloudBackend {
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.
   bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
-  // Appends a log entry naming `names` and returns its number (0 for no
-  // names); throws CloudError when it cannot.
-  std::uint64_t appendLog(const std::string& zone, const std::vector<std::string>& names);
-  std::uint64_t logHead(const std::string& zone);
+  // Appends a log entry naming `names` to the zone of `generation` (none
+  // for a zone not there) and returns its number (0 for no names); throws
+  // CloudError when it cannot.
+  std::uint64_t appendLog(const std::string& zone, const std::optional<std::string>& generation,
+                          const std::vector<std::string>& names);
+  std::uint64_t logHead(const std::string& zone, const std::optional<std::string>& generation);
 
   std::shared_ptr<HttpClient> http_;
   std::string base_;
   std::string basePath_;
   std::shared_ptr<const SyncKey> key_;
   std::optional<std::string> authorization_;
-  // The next free log number of each zone, as far as this device knows.
-  std::map<std::string, std::uint64_t> nextLog_;
+  // The next free log number of each zone, as far as this device knows,
+  // with the zone's generation it was found in: a zone made again numbers
+  // from its own log.
+  struct NextLog {
+    std::string generation;
+    std::uint64_t number = 0;
+  };
+  std::map<std::string, NextLog> nextLog_;
   // The log entries this device wrote for its saves in each zone, not yet
   // passed by a fetch, with the zone's generation they were written in.
   struct OwnSaves {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -223,7 +224,7 @@ TEST_F(WebDavBackendTest, AStrayLogNumberFarAheadIsIgnored) {
   auto a = device();
   a->saveZones({kZone});
   a->saveRecords({tagRecord("tag.T1", "one")});
-  const auto path = server->files() / "zones" / kZone / "log" / "1000000000000000.json";
+  const auto path = server->files() / "dav" / "zones" / kZone / "log" / "1000000000000000.json";
   { std::ofstream(path) << R"({"names":["tag.T1"]})"; }
   auto writer = device();  // lists the log afresh
   ASSERT_TRUE(
@@ -343,6 +344,29 @@ TEST_F(WebDavBackendTest, ItsOwnEntriesOfAZoneBeforeItWasMadeAgainAreNotPassedOv
   EXPECT_EQ(modifiedNames(a->fetchZoneChanges(kZone, start)), std::vector<std::string>{"tag.T2"});
 }
 
+// A device that numbered entries of a zone before another device made it
+// again numbers on from the new zone's own log: a reader of the new zone
+// gets every record, and no number is left claimed and unwritten.
+TEST_F(WebDavBackendTest, AZoneMadeAgainIsLoggedOnFromItsOwnNumbers) {
+  auto a = device();
+  auto b = device();
+  a->saveZones({kZone});
+  for (int n = 0; n < 10; ++n) a->saveRecords({tagRecord("tag.Old" + std::to_string(n), "old")});
+  b->deleteZones({kZone});
+  b->saveZones({kZone});
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(b->saveRecords({tagRecord("tag.B", "b")})[0]));
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(a->saveRecords({tagRecord("tag.A", "a")})[0]));
+
+  const auto read = device()->fetchZoneChanges(kZone, std::nullopt);
+  EXPECT_EQ(modifiedNames(read), (std::vector<std::string>{"tag.A", "tag.B"}));
+  EXPECT_EQ(read.token.find(':', read.token.find(':') + 1), std::string::npos) << read.token;
+  std::set<std::string> entries;
+  for (const auto& file :
+       std::filesystem::directory_iterator(server->files() / "dav" / "zones" / kZone / "log"))
+    if (file.path().extension() == ".json") entries.insert(file.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"000000000001.json", "000000000002.json"}));
+}
+
 // A server that answers a PUT of a record with the stored copy's tag, as
 // many do (Apache does not): the tag is read there in the same request.
 class TaggingHttp final : public HttpClient {
@@ -394,7 +418,7 @@ TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   auto a = device();
   a->saveZones({kZone});
   a->saveRecords({tagRecord("tag.T1", "one")});
-  const auto zone = server->files() / "zones" / kZone;
+  const auto zone = server->files() / "dav" / "zones" / kZone;
   {
     std::ofstream big(zone / "records" / "tag.Big.json", std::ios::binary);
     big << std::string(CloudRecordCodec::kMaxStoredBytes + 1024, 'x');
