@@ -31,6 +31,8 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "uncategorizedTransaction_entryDelete",
                                                         "categoryUse_entryInsert",
                                                         "categoryUse_entryDelete",
+                                                        "taxMonthTotal_entryInsert",
+                                                        "taxMonthTotal_entryDelete",
                                                         "documentTransaction_entryInsert",
                                                         "documentTransaction_entryDelete",
                                                         "sync_entry_insert",
@@ -42,6 +44,7 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "payeeMovement_entryUpdate",
                                                         "uncategorizedTransaction_entryUpdate",
                                                         "categoryUse_entryUpdate",
+                                                        "taxMonthTotal_entryUpdate",
                                                         "documentTransaction_entryUpdate",
                                                         "sync_entry_update",
                                                         "sync_entry_move"};
@@ -53,6 +56,7 @@ constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "payeeMovement_transactionUpdate",
     "uncategorizedTransaction_transactionUpdate",
     "categoryUse_transactionUpdate",
+    "taxMonthTotal_transactionUpdate",
     "documentTransaction_transactionUpdate",
     "transactionSearch_au",
     "sync_ledgerTransaction_update"};
@@ -135,6 +139,7 @@ void BulkUpdateTriggersAside::forget() {
   db_.exec(kept_sql::keptTotalsOfGoneTransactionsCleared());
   db_.exec("DELETE FROM temp.keptMovementsGone");
   db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
+  db_.exec(kept_sql::taxMonthTotalsOfGoneTransactionsCleared());
 }
 
 bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
@@ -189,9 +194,12 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
     db_.exec(sql);
   for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(kUpdatedListed))
     db_.exec(sql);
+  for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactionsFirst(kUpdatedListed))
+    db_.exec(sql);
   if (updateGivesRow(db_, kept_sql::keptTotalsOfGoneTransactionsInDoubt()) ||
       updateGivesRow(db_, kept_sql::keptMovementsOfGoneTransactionsInDoubt()) ||
-      updateGivesRow(db_, kept_sql::categoryUsesOfGoneTransactionsInDoubt())) {
+      updateGivesRow(db_, kept_sql::categoryUsesOfGoneTransactionsInDoubt()) ||
+      updateGivesRow(db_, kept_sql::taxMonthTotalsOfGoneTransactionsInDoubt())) {
     forget();
     return giveUp();
   }
@@ -201,6 +209,7 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
   for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactions()) db_.exec(sql);
   db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
   for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactions()) db_.exec(sql);
+  for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);
 
   aside_.drop(std::move(*found));
   recordsSync_ = records;

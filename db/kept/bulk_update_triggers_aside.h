@@ -2,10 +2,10 @@
 // entries updated in place, entries deleted or added) can set aside the
 // triggers on the two tables and bring the derived tables up to date at
 // once:
-// - the kept totals, payee movements, uncategorised transactions and uses
-//   of categories: before the write, the listed transactions are taken back
-//   from them as their deletion would take them; after it, their entries
-//   are added as new entries are;
+// - the kept totals, payee movements, uncategorised transactions, uses of
+//   categories and taxable totals by month: before the write, the listed transactions are taken
+//   back from them as their deletion would take them; after it, their entries are added as new
+//   entries are;
 // - the documents': only when none of the transactions has a document or a
 //   kept row, when they do nothing;
 // - the search rows': the rows of those whose memo changed are written

@@ -173,5 +173,15 @@ std::string taxMonthTotalsOfNewEntries();
 // The same for the entries `entries` (a condition on e).
 std::string taxMonthTotalsOfEntries(const std::string& entries);
 std::vector<std::string> taxMonthTotalsRebuilt();
+// For rewriting the transactions of `transactions` (a select of their ids)
+// with the triggers aside: statements that read the groups their entries
+// count in, before anything changes; then a select that gives a row when
+// taking those back at once may leave anything but what the triggers would;
+// then statements that take them back; or one that forgets what the first
+// read.
+std::vector<std::string> taxMonthTotalsOfGoneTransactionsFirst(const std::string& transactions);
+std::string taxMonthTotalsOfGoneTransactionsInDoubt();
+std::vector<std::string> taxMonthTotalsOfGoneTransactions();
+std::string taxMonthTotalsOfGoneTransactionsCleared();
 
 }  // namespace coffer::kept_sql

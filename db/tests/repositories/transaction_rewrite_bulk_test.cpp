@@ -47,13 +47,15 @@ Transactions movements(const Seed& seed, int count) {
                    testing::makeEntry(seed.savings.id, minor, "EUR")};
     if (i % 2 == 0) t.payeeID = seed.shop.id;
     if (i % 3 == 0) t.memo = "card " + std::to_string(i % 13);
+    if (i % 4 == 1) t.vatRate = i % 8 == 1 ? 2'100 : 700;
+    if (i % 9 == 4) t.invoiceDate = day.addingDays(-40);
     made.push_back(std::move(t));
   }
   return made;
 }
 
 // Each changed as a rule or an edit changes it: its category, its memo, its
-// payee, its amounts and entries, or its day.
+// payee and VAT rate, its amounts and entries, or its day and invoice day.
 Transactions rewritten(const Seed& seed, Transactions list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     LedgerTransaction& t = list[i];
@@ -68,6 +70,7 @@ Transactions rewritten(const Seed& seed, Transactions list) {
         break;
       case 2:
         t.payeeID = t.payeeID ? seed.market.id : seed.shop.id;
+        t.vatRate = t.vatRate ? std::nullopt : std::optional<std::int64_t>(1'000);
         break;
       case 3:
         t.entries = {testing::makeEntry(seed.checking.id, -300, "EUR"),
@@ -76,6 +79,7 @@ Transactions rewritten(const Seed& seed, Transactions list) {
         break;
       default:
         t.date = t.date.addingDays(40);
+        if (i % 10 == 4) t.invoiceDate = t.date.addingDays(-75);
     }
   }
   return list;
@@ -131,10 +135,18 @@ struct Space : testing::TestSpace {
   }
 };
 
+// Whether the ledger holds its trigger `name` now.
+bool triggerStored(Connection& db, const char* name) {
+  return db.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name = ?1")
+      .bind(1, std::string(name))
+      .step();
+}
+
 // A long list of rewrites sets the row triggers aside and brings the kept
-// tables, the search rows and the sync log up to date at once: every row
-// comes out as the same saves one by one leave it, the triggers are all
-// back, and the checker finds the kept tables equal to the ledger.
+// tables (the taxable totals by month among them), the search rows and the
+// sync log up to date at once: every row comes out as the same saves one by
+// one leave it, the triggers are all back, and the checker finds the kept
+// tables equal to the ledger.
 TEST(TransactionRewriteBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
   for (const bool syncOn : {false, true}) {
     SCOPED_TRACE(syncOn ? "sync on" : "sync off");
@@ -145,8 +157,21 @@ TEST(TransactionRewriteBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
     ASSERT_EQ(differences(atOnce.everything(), oneByOne.everything()), std::vector<std::string>{});
     const Transactions list = rewritten(seed, stored);
 
+    std::size_t saves = 0;
+    std::size_t asideSaves = 0;
     atOnce.write([&](Connection& db) {
-      LedgerWrites::upsertAll(db, list, [](const LedgerTransaction&) {});
+      LedgerWrites::upsertAll(db, list, [&](const LedgerTransaction&) {
+        ++saves;
+        if (!triggerStored(db, "taxMonthTotal_entryUpdate") &&
+            !triggerStored(db, "budgetCategoryTotal_entryUpdate"))
+          ++asideSaves;
+      });
+    });
+    EXPECT_EQ(asideSaves, list.size());
+    EXPECT_EQ(saves, list.size());
+    atOnce.read([](Connection& db) {
+      EXPECT_TRUE(triggerStored(db, "taxMonthTotal_entryUpdate"));
+      EXPECT_NE(db.queryInt64("SELECT count(*) FROM taxMonthTotal WHERE vat = 1000"), 0);
     });
     oneByOne.write([&](Connection& db) {
       for (const LedgerTransaction& t : list) LedgerWrites::upsert(db, t);
@@ -165,6 +190,38 @@ TEST(TransactionRewriteBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
     for (Space* space : {&atOnce, &oneByOne}) SqlTransactionRepository(space->database).save(after);
     EXPECT_EQ(differences(atOnce.everything(), oneByOne.everything()), std::vector<std::string>{});
   }
+}
+
+// A taxable total by month that counts fewer entries than go from it would
+// empty on the way row by row: the list is then stored one by one, and
+// both spaces end alike.
+TEST(TransactionRewriteBulk, ATaxMonthTotalInDoubtKeepsTheRowTriggers) {
+  const Seed seed;
+  const Transactions stored = movements(seed, 300);
+  Space atOnce(seed, stored, false);
+  Space oneByOne(seed, stored, false);
+  for (Space* space : {&atOnce, &oneByOne}) {
+    space->checksKeptTotals = false;  // the damage stays
+    space->write([](Connection& db) {
+      db.exec(
+          "UPDATE taxMonthTotal SET entries = 1 WHERE kind = 0 AND "
+          "(month, categoryId, currency, vat) = (SELECT month, categoryId, currency, vat FROM "
+          "taxMonthTotal WHERE kind = 0 AND entries > 2 ORDER BY month LIMIT 1)");
+      ASSERT_EQ(db.changes(), 1);
+    });
+  }
+  const Transactions list = rewritten(seed, stored);
+  std::size_t asideSaves = 0;
+  atOnce.write([&](Connection& db) {
+    LedgerWrites::upsertAll(db, list, [&](const LedgerTransaction&) {
+      if (!triggerStored(db, "taxMonthTotal_entryUpdate")) ++asideSaves;
+    });
+  });
+  oneByOne.write([&](Connection& db) {
+    for (const LedgerTransaction& t : list) LedgerWrites::upsert(db, t);
+  });
+  EXPECT_EQ(asideSaves, 0u);
+  EXPECT_EQ(differences(atOnce.everything(), oneByOne.everything()), std::vector<std::string>{});
 }
 
 // A list the ledger refuses part-way keeps nothing of the rewrite, its
