@@ -201,8 +201,10 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
   const std::int64_t records = wanted ? std::atoll(wanted) : 10000;
   for (auto _ : state) {
     state.PauseTiming();
-    bench::PrivateFolder folder;
-    AppDatabase database = AppDatabase::open(folder.file("coffer.sqlite"), bench::ledgerKey());
+    // Made and taken down outside the timing: removing the server's tree of
+    // 150,000 files takes seconds of its own.
+    auto folder = std::make_unique<bench::PrivateFolder>();
+    AppDatabase database = AppDatabase::open(folder->file("coffer.sqlite"), bench::ledgerKey());
     database.writer().write([&](Connection& db) {
       Statement insert =
           db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
@@ -215,19 +217,24 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
       }
     });
     SqlSyncStore(database).enable(true);
-    coffer::testing::DavServer server;
+    auto server = std::make_unique<coffer::testing::DavServer>();
     HttpClientOptions options;
     options.httpsOnly = false;
     options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
     auto backend =
-        std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options), server.address(),
-                                        coffer::testing::testSyncKey());
-    Device device(backend, database);
+        std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
+                                        server->address(), coffer::testing::testSyncKey());
+    auto device = std::make_unique<Device>(backend, database);
     state.ResumeTiming();
-    device.start();
+    device->start();
     state.PauseTiming();
-    if (!device.upToDate() || outboxCount(database) != 0)
+    if (!device->upToDate() || outboxCount(database) != 0)
       state.SkipWithError("the upload did not finish");
+    device.reset();
+    backend.reset();
+    server.reset();
+    database.close();
+    folder.reset();
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(records);

@@ -1,6 +1,8 @@
 #include "app/sync/sync_engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 
 namespace coffer {
 
@@ -114,16 +116,21 @@ void SyncEngine::sendDatabaseChanges() {
   deliver(std::move(sent));
 }
 
-bool SyncEngine::sendOneBatch(const SendContext& context) {
+std::optional<RecordZoneChangeBatch> SyncEngine::nextBatch(const SendContext& context) {
+  if (cancelled_) return std::nullopt;
   auto batch = configuration_.delegate->nextRecordZoneChangeBatch(context, *this);
-  if (!batch || cancelled_) return false;
+  if (cancelled_) return std::nullopt;
+  return batch;
+}
+
+std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> SyncEngine::finishBatch(
+    const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results) {
   SyncEngineEvent::SentRecordZoneChanges sent;
   bool cutOff = false;
-  if (!batch->recordsToSave.empty()) {
-    auto results = backend().saveRecords(batch->recordsToSave);
+  if (!batch.recordsToSave.empty()) {
     std::vector<PendingRecordZoneChange> done;
-    for (std::size_t i = 0; i < batch->recordsToSave.size(); ++i) {
-      const CloudRecord& asked = batch->recordsToSave[i];
+    for (std::size_t i = 0; i < batch.recordsToSave.size(); ++i) {
+      const CloudRecord& asked = batch.recordsToSave[i];
       if (i >= results.size()) {
         cutOff = true;
         continue;
@@ -145,9 +152,9 @@ bool SyncEngine::sendOneBatch(const SendContext& context) {
     }
     state_.remove(done);
   }
-  if (!batch->recordIDsToDelete.empty()) {
-    auto deleted = backend().deleteRecords(batch->recordIDsToDelete);
-    if (deleted.size() < batch->recordIDsToDelete.size()) cutOff = true;
+  if (!batch.recordIDsToDelete.empty()) {
+    auto deleted = backend().deleteRecords(batch.recordIDsToDelete);
+    if (deleted.size() < batch.recordIDsToDelete.size()) cutOff = true;
     std::vector<PendingRecordZoneChange> done;
     for (const auto& id : deleted) {
       done.push_back(PendingRecordZoneChange::remove(id));
@@ -157,11 +164,7 @@ bool SyncEngine::sendOneBatch(const SendContext& context) {
     state_.remove(done);
     sent.deletedRecordIDs = std::move(deleted);
   }
-  if (!sent.savedRecords.empty() || !sent.deletedRecordIDs.empty() ||
-      !sent.failedRecordSaves.empty())
-    deliver(std::move(sent));
-  if (cutOff) throw CloudError(CloudErrorCode::networkFailure);
-  return true;
+  return {std::move(sent), cutOff};
 }
 
 void SyncEngine::sendChanges(const SendContext& context) {
@@ -184,7 +187,45 @@ void SyncEngine::sendChanges(const SendContext& context) {
     }
   } finish{*this};
   sendDatabaseChanges();
-  while (!cancelled_ && sendOneBatch(scoped)) {
+  // The engine's own work overlaps the records under way: while one
+  // batch's records are sent, the next batch is made (its records read and
+  // sealed), and the one before is reported. The backend takes one call at
+  // a time, and the delegate is called from this thread only.
+  using Saving = std::future<std::vector<RecordSaveResult>>;
+  using Batch = std::shared_ptr<const RecordZoneChangeBatch>;
+  const auto made = [&]() -> Batch {
+    auto batch = nextBatch(scoped);
+    if (!batch) return nullptr;
+    return std::make_shared<const RecordZoneChangeBatch>(std::move(*batch));
+  };
+  // The records under way belong to the sending thread too, so a send
+  // outlives a failure here.
+  const auto send = [this](const Batch& batch) {
+    if (batch->recordsToSave.empty()) return Saving{};
+    return std::async(std::launch::async,
+                      [this, batch] { return backend().saveRecords(batch->recordsToSave); });
+  };
+  Batch batch = made();
+  Saving saving;
+  if (batch) saving = send(batch);
+  while (batch) {
+    Batch following;
+    std::exception_ptr notMade;
+    try {
+      following = made();
+    } catch (...) {
+      notMade = std::current_exception();
+    }
+    auto [sent, cutOff] =
+        finishBatch(*batch, saving.valid() ? saving.get() : std::vector<RecordSaveResult>{});
+    // After a cut-off send nothing more leaves.
+    if (!cutOff && !notMade && following) saving = send(following);
+    if (!sent.savedRecords.empty() || !sent.deletedRecordIDs.empty() ||
+        !sent.failedRecordSaves.empty())
+      deliver(std::move(sent));
+    if (cutOff) throw CloudError(CloudErrorCode::networkFailure);
+    if (notMade) std::rethrow_exception(notMade);
+    batch = std::move(following);
   }
 }
 

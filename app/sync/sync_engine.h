@@ -210,8 +210,13 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   void scheduleSend(std::chrono::milliseconds delay);
   void scheduleFetch(std::chrono::milliseconds delay);
   void sendDatabaseChanges();
-  // False when nothing was left to send.
-  bool sendOneBatch(const SendContext& context);
+  // The next batch of the send, none when nothing is left to send.
+  std::optional<RecordZoneChangeBatch> nextBatch(const SendContext& context);
+  // Takes the answers to the batch's saves (one per record, fewer when cut
+  // off) and deletes its deletions: what to report, and whether the send
+  // was cut off.
+  std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> finishBatch(
+      const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results);
   void fetchZone(const std::string& zone);
 
   SyncEngineConfiguration configuration_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app/tests/support/memory_cloud.h"
@@ -111,6 +113,117 @@ TEST(SyncEngine, DebouncesAutomaticSends) {
   engine->state().add(std::vector{save("d")});
   executor.advance(std::chrono::minutes(10));
   EXPECT_EQ(cloud->saveCalls, calls);
+}
+
+// A backend whose saves each wait (a few seconds at most) until the engine
+// has made the batch after theirs, answering a transient failure to the
+// call `failCall`; it notes whether two calls were ever under way at once.
+struct OverlapBackend final : CloudBackend {
+  std::optional<std::string> accountID() override { return "account"; }
+  void saveZones(const std::vector<std::string>&) override {}
+  void deleteZones(const std::vector<std::string>&) override {}
+  DatabaseChanges fetchDatabaseChanges(const std::optional<std::string>&) override { return {}; }
+  std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>& records) override {
+    std::unique_lock lock(mutex);
+    const int call = ++saveCalls;
+    if (++underWay > 1) twoAtOnce = true;
+    if (!changed.wait_for(lock, std::chrono::seconds(3), [&] { return batchesMade > call; }))
+      waitedAlone = true;
+    --underWay;
+    std::vector<RecordSaveResult> results;
+    for (CloudRecord record : records) {
+      if (call == failCall) {
+        results.emplace_back(CloudError(CloudErrorCode::networkFailure));
+        continue;
+      }
+      record.changeTag = "tag";
+      results.emplace_back(std::move(record));
+    }
+    return results;
+  }
+  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) override {
+    return ids;
+  }
+  ZoneChanges fetchZoneChanges(const std::string&, const std::optional<std::string>&) override {
+    return {};
+  }
+  std::vector<std::optional<CloudRecord>> fetchRecords(
+      const std::vector<CloudRecordID>& ids) override {
+    return std::vector<std::optional<CloudRecord>>(ids.size());
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  int batchesMade = 0;
+  int saveCalls = 0;
+  int underWay = 0;
+  int failCall = 0;
+  bool twoAtOnce = false;
+  bool waitedAlone = false;
+};
+
+struct OverlapDelegate final : SyncEngineDelegate {
+  explicit OverlapDelegate(OverlapBackend& backend) : backend(backend) {}
+  void handleEvent(const SyncEngineEvent& event, SyncEngine&) override {
+    if (std::this_thread::get_id() != engineThread) otherThread = true;
+    if (const auto* sent = std::get_if<SyncEngineEvent::SentRecordZoneChanges>(&event.value))
+      saved += sent->savedRecords.size();
+  }
+  std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
+                                                                 SyncEngine& engine) override {
+    if (std::this_thread::get_id() != engineThread) otherThread = true;
+    auto batch = inner.nextRecordZoneChangeBatch(context, engine);
+    {
+      const std::lock_guard lock(backend.mutex);
+      ++backend.batchesMade;
+    }
+    backend.changed.notify_all();
+    return batch;
+  }
+  OverlapBackend& backend;
+  CountingDelegate inner;
+  std::thread::id engineThread = std::this_thread::get_id();
+  bool otherThread = false;
+  std::size_t saved = 0;
+};
+
+// While one batch's records are under way the engine makes the next batch;
+// the backend still takes one call at a time and the delegate is called on
+// the engine's thread only. After a batch cut off by a transient failure no
+// further batch leaves, and what was not saved stays pending.
+TEST(SyncEngine, MakesTheNextBatchWhileOneIsUnderWayAndStopsAfterACutOff) {
+  struct Case {
+    int failCall;
+    int saveCalls;
+    std::size_t saved;
+  };
+  for (const Case& c : {Case{0, 3, 450}, Case{2, 2, 200}, Case{1, 1, 0}}) {
+    SCOPED_TRACE(c.failCall);
+    auto backend = std::make_shared<OverlapBackend>();
+    backend->failCall = c.failCall;
+    OverlapDelegate delegate(*backend);
+    ManualExecutor executor;
+    SyncEngineConfiguration configuration;
+    configuration.backend = backend;
+    configuration.delegate = &delegate;
+    configuration.executor = &executor;
+    configuration.automaticallySync = false;
+    auto engine = SyncEngine::make(configuration);
+    std::vector<PendingRecordZoneChange> changes;
+    for (int n = 0; n < 450; ++n) changes.push_back(save("r" + std::to_string(n)));
+    engine->state().add(changes);
+
+    if (c.failCall == 0)
+      engine->sendChanges();
+    else
+      EXPECT_THROW(engine->sendChanges(), CloudError);
+    EXPECT_EQ(backend->saveCalls, c.saveCalls);
+    EXPECT_EQ(delegate.saved, c.saved);
+    EXPECT_EQ(engine->state().pendingRecordZoneChangeCount(), 450 - c.saved);
+    EXPECT_FALSE(backend->waitedAlone);
+    EXPECT_FALSE(backend->twoAtOnce);
+    EXPECT_FALSE(delegate.otherThread);
+  }
 }
 
 // Tasks run one at a time in the order they fall due, whoever posts them.
