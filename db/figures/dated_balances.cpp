@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/money/money.h"
 #include "db/figures/dated_balances_internal.h"
 #include "db/kept/kept_sums_internal.h"
 
@@ -37,6 +38,19 @@ constexpr const char* kAfterDayAndTrash =
 constexpr const char* kKeptDaysThrough =
     "SELECT currency, day, total, magnitude FROM accountDayTotal "
     "WHERE kind = 0 AND accountId = ?1 AND day <= ?2";
+// The same of the days from ?2 up to ?3 (?2 may be empty).
+constexpr const char* kKeptDaysBetween =
+    "SELECT currency, day, total, magnitude FROM accountDayTotal "
+    "WHERE kind = 0 AND accountId = ?1 AND day >= ?2 AND day <= ?3";
+// Those of the days before ?2 added up per currency as stored, in the key's
+// order (no sort). A sum is an integer only when no term is a real, the
+// greatest value only when none is a text or a blob (which order after
+// numbers): with the least magnitude they tell whether every row is one
+// that eachKeptAccountDay accepts. The day and currency columns turn
+// numbers into text.
+constexpr const char* kKeptSumsBefore =
+    "SELECT currency, SUM(total), SUM(magnitude), MIN(magnitude), MAX(total), MAX(magnitude) "
+    "FROM accountDayTotal WHERE kind = 0 AND accountId = ?1 AND day < ?2 GROUP BY currency";
 
 std::optional<CalendarDate> storedDate(Connection& db, const char* sql) {
   std::optional<std::string> text = db.queryText(sql);
@@ -75,6 +89,40 @@ bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts
         return false;
       each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
     }
+  }
+  return true;
+}
+
+bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& accounts,
+                            std::string_view fromDay, std::string_view dayText,
+                            const KeptAccountDayVisit& each) {
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
+  Statement before = db.prepare(kKeptSumsBefore);
+  Statement rows = db.prepare(kKeptDaysBetween);
+  auto type = [](Statement& statement, int column) {
+    return sqlite3_column_type(statement.handle(), column);
+  };
+  try {
+    for (std::size_t account = 0; account < accounts.size(); ++account) {
+      before.reset();
+      before.bind(1, accounts[account]).bind(2, fromDay);
+      while (before.step()) {
+        for (int column = 1; column <= 5; ++column)
+          if (type(before, column) != SQLITE_INTEGER) return false;
+        if (type(before, 0) != SQLITE_TEXT || before.int64(3) < 0) return false;
+        each(account, before.textView(0), std::string_view(), before.int64(1), before.int64(2));
+      }
+      rows.reset();
+      rows.bind(1, accounts[account]).bind(2, fromDay).bind(3, dayText);
+      while (rows.step()) {
+        if (type(rows, 0) != SQLITE_TEXT || type(rows, 1) != SQLITE_TEXT ||
+            type(rows, 2) != SQLITE_INTEGER || type(rows, 3) != SQLITE_INTEGER || rows.int64(3) < 0)
+          return false;
+        each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
+      }
+    }
+  } catch (const MoneyError&) {
+    return false;  // a sum of the days before left the 64-bit range
   }
   return true;
 }

@@ -44,5 +44,11 @@ using KeptAccountDayVisit =
 // what it was given and reads the entries.
 bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
                         std::string_view dayText, const KeptAccountDayVisit& each);
+// The same visits, but those of each account's days before `fromDay` (stored
+// text order) come first, added up into one visit per currency as stored,
+// with an empty day.
+bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& accounts,
+                            std::string_view fromDay, std::string_view dayText,
+                            const KeptAccountDayVisit& each);
 
 }  // namespace coffer::detail

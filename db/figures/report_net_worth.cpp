@@ -577,12 +577,15 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
 }
 
 // What eachMonthlyMovement gives for the days up to `lastDay`, in its order,
-// from the sums the schema's triggers keep per account and day; false, with
+// from the sums the schema's triggers keep per account and day, those of the
+// months before `first` added up by the engine into one sum per currency
+// given with an empty month (any month before `first` adds the same); false, with
 // nothing given, when they cannot be trusted or when the listed accounts'
 // sums could leave the 64-bit range in some order of adding, where the
 // reads of the entries decide where the range is left.
 template <class Each>
-bool keptMonthlyMovements(Connection& db, const std::string& lastDay, Each each) {
+bool keptMonthlyMovements(Connection& db, const std::string& first, const std::string& lastDay,
+                          Each each) {
   std::vector<std::string> listed;
   Statement accounts = db.prepare(kListedAccounts);
   while (accounts.step()) listed.emplace_back(accounts.textView(0));
@@ -592,8 +595,8 @@ bool keptMonthlyMovements(Connection& db, const std::string& lastDay, Each each)
   std::string lastMonth, lastCurrency;
   __int128 magnitude = 0;
   bool fits = true;
-  const bool kept = detail::eachKeptAccountDay(
-      db, listed, lastDay,
+  const bool kept = detail::eachKeptAccountDayFrom(
+      db, listed, first, lastDay,
       [&](std::size_t, std::string_view currency, std::string_view day, std::int64_t total,
           std::int64_t size) {
         magnitude += size;
@@ -658,7 +661,7 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       else
         reportNetWorthAddChecked(movements[month][currency], total);
     };
-    if (keptMonthlyMovements(db, lastDay, eachMonth)) {
+    if (keptMonthlyMovements(db, first, lastDay, eachMonth)) {
       // The kept day sums gave them.
     } else if (detail::inLaterHalf(db, months.front().firstDay())) {
       takeBackMovements(db, first, lastDay, codeOf, running, movements);

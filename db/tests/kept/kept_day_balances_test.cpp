@@ -19,6 +19,7 @@
 #include "db/figures/dated_balances_internal.h"
 #include "db/figures/sql_assistant_queries.h"
 #include "db/figures/sql_report_repository.h"
+#include "db/kept/kept_statements.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"
@@ -389,6 +390,56 @@ TEST(KeptDayBalances, RowsNotInStoredFormLeaveTheReadsToTheEntries) {
     }
     ledger.sql(bound(c.mend));
     expectKeptServe(ledger);
+  }
+}
+
+// The months before a net worth's first are added up by the engine: a kept
+// row among them that a save would not write, or sums of one account that
+// leave the 64-bit range there, leaves the history to the entries.
+TEST(KeptDayBalances, DamagedSumsBeforeTheFirstMonthLeaveTheNetWorthToTheEntries) {
+  const std::string before =
+      " WHERE kind = 0 AND accountId = ?1 AND day = (SELECT MIN(day) FROM accountDayTotal "
+      "WHERE kind = 0 AND accountId = ?1)";
+  const std::string lastTwo =
+      " WHERE kind = 0 AND accountId = ?1 AND day IN (SELECT day FROM accountDayTotal WHERE "
+      "kind = 0 AND accountId = ?1 AND day < '2022-01' ORDER BY day DESC LIMIT 2)";
+  const std::pair<const char*, std::string> damages[] = {
+      {"a sum stored as a real", "UPDATE accountDayTotal SET total = total + 1000.5" + before},
+      {"a sum stored as text",
+       "UPDATE accountDayTotal SET total = CAST(total + 1000 AS TEXT)" + before},
+      {"a negative magnitude",
+       "UPDATE accountDayTotal SET total = total + 1000, magnitude = -1" + before},
+      {"a magnitude stored as text",
+       "UPDATE accountDayTotal SET total = total + 1000, magnitude = 'x'" + before},
+      {"a currency stored as a blob",
+       "UPDATE accountDayTotal SET total = total + 1000, currency = CAST(currency AS BLOB)" +
+           before},
+      {"two sums of one account beyond the range together",
+       "UPDATE accountDayTotal SET total = 4611686018427387904, magnitude = 4611686018427387904" +
+           lastTwo},
+  };
+  for (const auto& [label, damage] : damages) {
+    SCOPED_TRACE(label);
+    Ledger ledger;
+    ledger.space.checksKeptTotals = false;
+    std::string sql = damage;
+    const std::string id = "'" + ledger.accounts[0].id.uuidString() + "'";
+    for (std::size_t at; (at = sql.find("?1")) != std::string::npos;) sql.replace(at, 2, id);
+    ledger.sql(sql);
+    for (const auto& months : kMonthRanges) {
+      SCOPED_TRACE(months.front().isoString());
+      const auto kept = ledger.reports.netWorthHistory(months, EUR);
+      const auto entries =
+          ledger.fromEntries([&] { return ledger.reports.netWorthHistory(months, EUR); });
+      EXPECT_EQ(kept.value, entries.value);
+      ledger.space.checksKeptTotals = false;
+    }
+    // Mended, the checker finds the kept table right again.
+    ledger.sql("DELETE FROM accountDayTotal");
+    ledger.space.write([](Connection& db) {
+      for (const std::string& statement : kept_sql::accountDayTotalsRebuilt()) db.exec(statement);
+    });
+    ledger.space.checksKeptTotals = true;
   }
 }
 
