@@ -39,6 +39,19 @@
 // Writing the entries again at new rowids instead of in place (a rowid
 // range for the catch-up) halved the catch-up but doubled the commit and
 // the log copy (every entry index rewritten): 8.0 s.
+// The kept taxable totals by month now take the same path (before, their
+// triggers sent every list row by row). Back to back at a load of 12, the
+// list path against row by row: 5.17 and 6.30 s against 5.04 and 5.21 s,
+// the same within the noise. A run: the read of the ledger 0.7 s, then ten
+// rounds of about 400 ms each: 90-115 ms waiting for the last commit's log
+// (6,300-6,800 pages) to be copied, the take-back 60-105 ms, the saves
+// 80-120 ms, the catch-up 55-80 ms, the commit 75-100 ms, the reads and
+// checks 10-20 ms. The take-back and catch-up statements each look up the
+// same 1,000 transactions and 2,000 entries again (5-12 ms each); the
+// commit and the log copy grow with the 6 pages written per changed
+// transaction (its row, its entries and their indexes, its kept rows).
+// Rounds twice as large (5,000 transactions looked at) kept the total
+// (5.26 s), with the log 11,500 pages a round and the writer held 0.85 s.
 #include <benchmark/benchmark.h>
 
 #include <map>
