@@ -50,6 +50,16 @@
 // would be the next steps. The pickers' own part is the recent accounts and payees (the
 // recent accounts count the uses of accounts tied on their last day); the
 // overview's, its figures; the 5,000 rows', their read.
+//   Each read alone on a quieter machine (load average 1 to 8, medians of
+// 7): balances 5 to 8 ms, the trend 19 to 20 before its kept day sums
+// before the first month were added up by the engine and 12 after, the
+// outflows 11 to 19, the alerts' budget 18 to 33 (about 40,000 kept rows:
+// 7,000 months in the base currency, 33,000 days of the other currencies,
+// each converted at its day's rate). The road did not move with the trend
+// (400 rows 68 to 80 ms alone, before and after, run in turns at load
+// average 7 to 13): the outflows with the budget, on one of the two
+// threads, are the longest chain. Reading the budget beside the outflows,
+// or keeping the carried envelopes, would be the next step.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
