@@ -102,11 +102,10 @@ QFuture<ReadResult<std::vector<TaxReviewIssue>>> StoreTaxes::taxReview(std::int6
                                                                        std::int64_t lastMonth) {
   if (!store_.environment_)
     return ready(ReadResult<std::vector<TaxReviewIssue>>(std::vector<TaxReviewIssue>()));
-  return readOrFailure(store_,
-                       [loader = store_.environment_->taxSummaries,
-                        currency = store_.environment_->baseCurrency, year, firstMonth, lastMonth] {
-                         return loader.periodReview(year, firstMonth, lastMonth, currency).second;
-                       });
+  return readOrFailure(
+      store_, [loader = store_.environment_->taxSummaries,
+               currency = store_.environment_->baseCurrency, year, firstMonth,
+               lastMonth] { return loader.review(year, firstMonth, lastMonth, currency); });
 }
 
 }  // namespace coffer

@@ -74,23 +74,25 @@ namespace TaxReview {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
-                                  const std::vector<TaxProfile>& profiles,
-                                  const CurrencyCode& currency) {
-  std::unordered_map<Uuid, const TaxProfile*> byCategory;
-  for (const auto& profile : profiles) byCategory.try_emplace(profile.categoryID, &profile);
+std::vector<Uuid> countedCategories(const std::vector<TaxProfile>& profiles) {
+  std::unordered_set<Uuid> seen;
+  std::vector<Uuid> counted;
+  for (const auto& profile : profiles) {
+    if (seen.insert(profile.categoryID).second && !profile.isLeftOut())
+      counted.push_back(profile.categoryID);
+  }
+  return counted;
+}
 
+namespace {
+
+// The issues of a period from its uncounted income (by category, in the
+// review currency) and the marks of its counted entries.
+std::vector<TaxReviewIssue> issuesOf(const std::map<Uuid, __int128>& uncounted,
+                                     TaxReviewMarks marks, const CurrencyCode& currency) {
   std::vector<TaxReviewIssue> issues;
-
-  // Income in categories without a profile, in the review currency only.
   // The totals are kept in 128 bits; an issue's amount saturates at the
   // int64 bounds, which no real ledger reaches.
-  std::map<Uuid, __int128> uncounted;
-  for (const auto& entry : entries) {
-    if (!entry.isIncome || byCategory.contains(entry.categoryID)) continue;
-    if (entry.amount.currency != currency) continue;
-    uncounted[entry.categoryID] += entry.amount.minorUnits;
-  }
   std::vector<std::pair<Uuid, __int128>> positive;
   for (const auto& [category, total] : uncounted) {
     if (total > 0) positive.emplace_back(category, total);
@@ -105,43 +107,68 @@ std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
     issues.push_back(
         {TaxReviewIssue::IncomeNotCounted{category, Money(saturatedInt64(total), currency)}});
   }
+  if (marks.undocumented > 0) {
+    issues.push_back({TaxReviewIssue::IncomeWithoutDocument{
+        marks.undocumented, std::move(marks.undocumentedCategories)}});
+  }
+  if (marks.pending > 0) {
+    issues.push_back({TaxReviewIssue::Pending{marks.pending, std::move(marks.pendingCategories)}});
+  }
+  for (const auto& other : marks.otherCurrencies)
+    issues.push_back({TaxReviewIssue::OtherCurrency{other}});
+  return issues;
+}
 
-  std::vector<const TaxableEntry*> counted;
+}  // namespace
+
+std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
+                                  const std::vector<TaxProfile>& profiles,
+                                  const CurrencyCode& currency) {
+  std::unordered_map<Uuid, const TaxProfile*> byCategory;
+  for (const auto& profile : profiles) byCategory.try_emplace(profile.categoryID, &profile);
+
+  // Income in categories without a profile, in the review currency only.
+  std::map<Uuid, __int128> uncounted;
   for (const auto& entry : entries) {
-    auto found = byCategory.find(entry.categoryID);
-    if (found != byCategory.end() && !found->second->isLeftOut()) counted.push_back(&entry);
+    if (!entry.isIncome || byCategory.contains(entry.categoryID)) continue;
+    if (entry.amount.currency != currency) continue;
+    uncounted[entry.categoryID] += entry.amount.minorUnits;
   }
 
   std::unordered_set<Uuid> undocumentedTransactions;
-  std::set<Uuid> undocumentedCategories;
   std::unordered_set<Uuid> pendingTransactions;
-  std::set<Uuid> pendingCategories;
-  CurrencyCodeSet otherCurrencies;
-  for (const auto* entry : counted) {
-    if (entry->isIncome && !entry->hasAttachment && entry->amount.minorUnits > 0) {
-      undocumentedTransactions.insert(entry->transactionID);
-      undocumentedCategories.insert(entry->categoryID);
+  TaxReviewMarks marks;
+  for (const auto& entry : entries) {
+    auto found = byCategory.find(entry.categoryID);
+    if (found == byCategory.end() || found->second->isLeftOut()) continue;
+    if (entry.isIncome && !entry.hasAttachment && entry.amount.minorUnits > 0) {
+      undocumentedTransactions.insert(entry.transactionID);
+      marks.undocumentedCategories.insert(entry.categoryID);
     }
-    if (entry->status == TransactionStatus::pending) {
-      pendingTransactions.insert(entry->transactionID);
-      pendingCategories.insert(entry->categoryID);
+    if (entry.status == TransactionStatus::pending) {
+      pendingTransactions.insert(entry.transactionID);
+      marks.pendingCategories.insert(entry.categoryID);
     }
-    if (entry->amount.minorUnits != 0 && entry->amount.currency != currency)
-      otherCurrencies.insert(entry->amount.currency);
+    if (entry.amount.minorUnits != 0 && entry.amount.currency != currency)
+      marks.otherCurrencies.insert(entry.amount.currency);
   }
+  marks.undocumented = static_cast<std::int64_t>(undocumentedTransactions.size());
+  marks.pending = static_cast<std::int64_t>(pendingTransactions.size());
+  return issuesOf(uncounted, std::move(marks), currency);
+}
 
-  if (!undocumentedTransactions.empty()) {
-    issues.push_back({TaxReviewIssue::IncomeWithoutDocument{
-        static_cast<std::int64_t>(undocumentedTransactions.size()),
-        std::move(undocumentedCategories)}});
+std::vector<TaxReviewIssue> fromSums(const std::vector<TaxableTotal>& totals, TaxReviewMarks marks,
+                                     const std::vector<TaxProfile>& profiles,
+                                     const CurrencyCode& currency) {
+  std::unordered_set<Uuid> profiled;
+  for (const auto& profile : profiles) profiled.insert(profile.categoryID);
+  std::map<Uuid, __int128> uncounted;
+  for (const auto& total : totals) {
+    if (!total.isIncome || profiled.contains(total.categoryID)) continue;
+    if (total.amount.currency != currency) continue;
+    uncounted[total.categoryID] += total.amount.minorUnits;
   }
-  if (!pendingTransactions.empty()) {
-    issues.push_back({TaxReviewIssue::Pending{static_cast<std::int64_t>(pendingTransactions.size()),
-                                              std::move(pendingCategories)}});
-  }
-  for (const auto& other : otherCurrencies)
-    issues.push_back({TaxReviewIssue::OtherCurrency{other}});
-  return issues;
+  return issuesOf(uncounted, std::move(marks), currency);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

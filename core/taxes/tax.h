@@ -131,7 +131,24 @@ struct TaxReviewIssue {
   friend bool operator==(const TaxReviewIssue&, const TaxReviewIssue&) = default;
 };
 
+// What the review needs of a period's counted entries beyond their sums: the
+// transactions with counted income above zero and no attached document, the
+// pending ones, the categories of each, and the currencies other than the
+// review's with a counted entry that is not zero.
+struct TaxReviewMarks {
+  std::int64_t undocumented = 0;
+  std::set<Uuid> undocumentedCategories;
+  std::int64_t pending = 0;
+  std::set<Uuid> pendingCategories;
+  CurrencyCodeSet otherCurrencies;
+
+  friend bool operator==(const TaxReviewMarks&, const TaxReviewMarks&) = default;
+};
+
 namespace TaxReview {
+// The categories whose entries count: those of profiles not left out, the
+// first profile of a category deciding, in the profiles' order.
+std::vector<Uuid> countedCategories(const std::vector<TaxProfile>& profiles);
 // What the figures of a period may be missing: income not counted (largest
 // first), income without a document, pending entries, then other currencies
 // by code. Counted entries are those whose category has a profile that is not
@@ -139,6 +156,11 @@ namespace TaxReview {
 std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
                                   const std::vector<TaxProfile>& profiles,
                                   const CurrencyCode& currency);
+// The same issues from the period's sums (as a tax year reads them) and the
+// marks of its counted entries.
+std::vector<TaxReviewIssue> fromSums(const std::vector<TaxableTotal>& totals, TaxReviewMarks marks,
+                                     const std::vector<TaxProfile>& profiles,
+                                     const CurrencyCode& currency);
 }  // namespace TaxReview
 
 }  // namespace coffer

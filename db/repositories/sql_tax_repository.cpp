@@ -1,7 +1,10 @@
 #include "db/repositories/sql_tax_repository.h"
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/categories/category.h"
 #include "core/ledger/entry.h"
@@ -179,6 +182,75 @@ std::vector<TaxableEntry> SqlTaxRepository::taxableEntries(const CalendarDate& f
     }
     return entries;
   });
+}
+
+namespace {
+
+// The ids of a list joined by commas that parse, into `ids`.
+void addIDs(std::set<Uuid>& ids, const std::optional<std::string>& joined) {
+  if (!joined) return;
+  std::size_t start = 0;
+  while (start <= joined->size()) {
+    std::size_t end = joined->find(',', start);
+    if (end == std::string::npos) end = joined->size();
+    if (std::optional<Uuid> id = Uuid::parse(std::string_view(*joined).substr(start, end - start)))
+      ids.insert(*id);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<std::pair<std::vector<TaxableTotal>, TaxReviewMarks>> SqlTaxRepository::reviewSums(
+    const YearMonth& first, const YearMonth& last, const std::vector<Uuid>& counted,
+    const CurrencyCode& currency) {
+  const std::string firstMonth = first.isoString(), lastMonth = last.isoString();
+  std::string countedIDs = "[";
+  for (const Uuid& id : counted)
+    countedIDs += (countedIDs.size() > 1 ? ",\"" : "\"") + id.uuidString() + "\"";
+  countedIDs += "]";
+  const std::unordered_set<Uuid> countedSet(counted.begin(), counted.end());
+  return database.writer().read(
+      [&](Connection& db) -> std::optional<std::pair<std::vector<TaxableTotal>, TaxReviewMarks>> {
+        if (!triggersStored(db, kept_sql::taxMonthTotalTriggers())) return std::nullopt;
+        Statement doubt = db.prepare(detail::kKeptTaxableInDoubt);
+        doubt.bindAll(firstMonth, lastMonth);
+        if (doubt.step()) return std::nullopt;
+
+        std::vector<TaxableTotal> income;
+        Statement sums = db.prepare(detail::kKeptReviewIncome);
+        sums.bindAll(firstMonth, lastMonth, std::string(currency.code()));
+        while (sums.step()) {
+          const std::optional<Uuid> category = Uuid::parse(sums.text(0));
+          if (!category) continue;
+          income.push_back(
+              TaxableTotal{.categoryID = *category,
+                           .month = sums.int64(1),
+                           .amount = taxableAmount(sums.int64(2), true, currency.code()),
+                           .isIncome = true,
+                           .vatRate = sums.optionalInt64(3)});
+        }
+
+        TaxReviewMarks marks;
+        Statement currencies = db.prepare(detail::kKeptReviewCurrencies);
+        currencies.bindAll(firstMonth, lastMonth, std::string(currency.code()));
+        while (currencies.step()) {
+          const std::optional<Uuid> category = Uuid::parse(currencies.text(0));
+          if (category && countedSet.contains(*category))
+            marks.otherCurrencies.insert(CurrencyCode(currencies.text(1)));
+        }
+        if (!counted.empty()) {
+          Statement rows = db.prepare(detail::kReviewMarks);
+          rows.bindAll(first.firstDay().isoString(), last.lastDay().isoString(), countedIDs);
+          if (rows.step()) {
+            marks.undocumented = rows.int64(0);
+            addIDs(marks.undocumentedCategories, rows.optionalText(1));
+            marks.pending = rows.int64(2);
+            addIDs(marks.pendingCategories, rows.optionalText(3));
+          }
+        }
+        return std::pair{std::move(income), std::move(marks)};
+      });
 }
 
 void SqlTaxRepository::setInvoiceDetails(const Uuid& transactionID,

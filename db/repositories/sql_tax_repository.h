@@ -49,6 +49,15 @@ class SqlTaxRepository {
   // out; an invoice date that does not read is absent.
   std::vector<TaxableEntry> taxableEntries(const CalendarDate& from, const CalendarDate& through);
 
+  // What TaxReview::fromSums needs of months `first` through `last`: the
+  // months' income sums in `currency` (as taxableTotals gives them, with
+  // the month of its year) and the marks of the entries of the `counted`
+  // categories. None when the kept monthly sums cannot be trusted: the
+  // review then reads the entries.
+  std::optional<std::pair<std::vector<TaxableTotal>, TaxReviewMarks>> reviewSums(
+      const YearMonth& first, const YearMonth& last, const std::vector<Uuid>& counted,
+      const CurrencyCode& currency);
+
   // TaxError RateOutOfRange for a rate outside 0...9999 before the write;
   // CofferDBError UnknownTransaction when the transaction is missing, trashed
   // or merged away. Sets (or clears) both fields and updatedAt, nothing

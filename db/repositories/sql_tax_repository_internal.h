@@ -42,6 +42,46 @@ inline constexpr const char* kKeptTaxableInDoubt =
     "  AND typeof(magnitude) <> 'integer'\n"
     "LIMIT 1";
 
+// The review's reads of the kept monthly sums, ?1 and ?2 the first and the
+// last month: the income sums in the currency ?3, and each other currency
+// with an entry that is not zero, with its category.
+inline constexpr const char* kKeptReviewIncome =
+    "SELECT k.categoryId AS category, CAST(SUBSTR(k.month, 6, 2) AS INTEGER) AS month,\n"
+    "  k.total AS total, CASE WHEN k.vat < 0 THEN NULL ELSE k.vat END AS vat\n"
+    "FROM taxMonthTotal k\n"
+    "JOIN category c ON c.id = k.categoryId\n"
+    "WHERE k.kind = 0 AND k.month >= ?1 AND k.month <= ?2 AND k.currency = ?3\n"
+    "  AND c.kind = 'income'";
+inline constexpr const char* kKeptReviewCurrencies =
+    "SELECT DISTINCT k.categoryId AS category, k.currency AS curr\n"
+    "FROM taxMonthTotal k\n"
+    "JOIN category c ON c.id = k.categoryId\n"
+    "WHERE k.kind = 0 AND k.month >= ?1 AND k.month <= ?2 AND k.currency <> ?3\n"
+    "  AND k.magnitude <> 0 AND c.kind IN ('expense', 'income')";
+
+// The marks of the entries whose tax date lies from ?1 through ?2 in the
+// categories of the JSON array ?3 (ids compared without case, as they
+// parse): the transactions with income above zero and no attachment and
+// their categories joined by commas, then the pending ones and theirs. Transactions of an
+// unknown status are left out, as kTaxableEntries' reader leaves them.
+inline constexpr const char* kReviewMarks =
+    "SELECT count(DISTINCT CASE WHEN c.kind = 'income' AND e.amountMinor < 0\n"
+    "    AND NOT EXISTS (SELECT 1 FROM transactionAttachment a WHERE a.transactionId = t.id)\n"
+    "    THEN t.id END) AS undocumented,\n"
+    "  group_concat(DISTINCT CASE WHEN c.kind = 'income' AND e.amountMinor < 0\n"
+    "    AND NOT EXISTS (SELECT 1 FROM transactionAttachment a WHERE a.transactionId = t.id)\n"
+    "    THEN e.categoryId END) AS undocumentedCategories,\n"
+    "  count(DISTINCT CASE WHEN t.status = 'pending' THEN t.id END) AS pending,\n"
+    "  group_concat(DISTINCT CASE WHEN t.status = 'pending' THEN e.categoryId END)\n"
+    "    AS pendingCategories\n"
+    "FROM ledgerTransaction t\n"
+    "JOIN entry e ON e.transactionId = t.id\n"
+    "JOIN category c ON c.id = e.categoryId\n"
+    "WHERE t.deletedAt IS NULL AND c.kind IN ('expense', 'income')\n"
+    "  AND t.status IN ('pending', 'cleared', 'reconciled')\n"
+    "  AND upper(e.categoryId) IN (SELECT upper(value) FROM json_each(?3))\n"
+    "  AND COALESCE(t.invoiceDate, t.date) >= ?1 AND COALESCE(t.invoiceDate, t.date) <= ?2";
+
 inline constexpr const char* kTaxableEntries =
     "SELECT t.id AS tx, t.date AS date, t.invoiceDate AS invoiceDate, p.name AS payee,\n"
     "  t.memo AS memo, t.status AS status, t.vatRate AS vat, e.categoryId AS category,\n"

@@ -129,6 +129,17 @@ std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> TaxSummaryLoad
   return {std::move(entries), std::move(issues)};
 }
 
+std::vector<TaxReviewIssue> TaxSummaryLoader::review(std::int64_t year, std::int64_t firstMonth,
+                                                     std::int64_t lastMonth,
+                                                     const CurrencyCode& baseCurrency) const {
+  SqlTaxRepository taxes(database);
+  std::vector<TaxProfile> profiles = taxes.taxProfiles();
+  auto sums = taxes.reviewSums(YearMonth::make(year, firstMonth), YearMonth::make(year, lastMonth),
+                               TaxReview::countedCategories(profiles), baseCurrency);
+  if (!sums) return periodReview(year, firstMonth, lastMonth, baseCurrency).second;
+  return TaxReview::fromSums(sums->first, std::move(sums->second), profiles, baseCurrency);
+}
+
 std::string TaxSummaryLoader::reportCSV(std::int64_t year, std::int64_t firstMonth,
                                         std::int64_t lastMonth,
                                         const TaxReport::Headings& headings) const {

@@ -58,6 +58,13 @@ struct TaxSummaryLoader {
       std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,
       const CurrencyCode& baseCurrency) const;
 
+  // The issues of periodReview, from the kept monthly sums and only the
+  // counted entries' marks while the sums can be trusted, else from the
+  // entries.
+  std::vector<TaxReviewIssue> review(std::int64_t year, std::int64_t firstMonth,
+                                     std::int64_t lastMonth,
+                                     const CurrencyCode& baseCurrency) const;
+
   // The tax report file of months `firstMonth` through `lastMonth` of
   // `year`, with the screen's headings (TaxReport::load on this space).
   std::string reportCSV(std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,

@@ -244,7 +244,8 @@ TEST(SqlTaxRepositoryTest, InvoiceDetailsSetAndClearOnlyTheirColumns) {
 
 TEST(SqlTaxRepositoryTest, TaxableReadsFindTheirRangeThroughTheTaxDateIndex) {
   Space space;
-  for (const char* query : {detail::kTaxableTotals, detail::kTaxableEntries}) {
+  for (const char* query :
+       {detail::kTaxableTotals, detail::kTaxableEntries, detail::kReviewMarks}) {
     SCOPED_TRACE(query);
     const std::string plan = space.read([&](Connection& db) {
       Statement rows = db.prepare(std::string("EXPLAIN QUERY PLAN ") + query);

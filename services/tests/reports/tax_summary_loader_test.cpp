@@ -161,6 +161,99 @@ TEST(TaxSummaryLoaderTest, PeriodReviewWindowCarriesPastDecember) {
   EXPECT_EQ(entries[1].date, (CalendarDate{2025, 1, 31}));
 }
 
+// The review from the kept monthly sums and the counted entries' marks gives
+// what the review of every entry gives: with several VAT rates and
+// currencies, an invoice date that moves income into the period, a trashed
+// transaction, a document, income without a profile, a left-out profile, a
+// subcategory counting through its parent and a foreign sum of zero; and
+// again with the kept sums set aside.
+TEST(TaxSummaryLoaderTest, ReviewFromKeptSumsEqualsTheEntriesReviewed) {
+  TaxSpace s;
+  Category fees = testing::makeCategory("Fees", CategoryKind::income);
+  Category talks = testing::makeCategory("Talks", CategoryKind::income, fees.id);
+  Category gifts = testing::makeCategory("Gifts", CategoryKind::income);
+  Category prizes = testing::makeCategory("Prizes", CategoryKind::income);
+  Category office = testing::makeCategory("Office");
+  Category food = testing::makeCategory("Food");
+  Category travel = testing::makeCategory("Travel");
+  using Status = TransactionStatus;
+  std::vector<LedgerTransaction> trashed;
+  s.write([&](Connection& db) {
+    for (const Category& c : {fees, talks, gifts, prizes, office, food, travel})
+      testing::seedCategory(db, c);
+    const auto seed = [&](const Category& c, std::int64_t minor, CalendarDate day,
+                          const char* currency = "EUR", Status status = Status::cleared,
+                          std::optional<std::int64_t> vat = std::nullopt,
+                          std::optional<CalendarDate> invoice = std::nullopt) {
+      LedgerTransaction t =
+          testing::makeCategorised(s.checking.id, c.id, minor, day, currency, status);
+      t.vatRate = vat;
+      t.invoiceDate = invoice;
+      testing::seedTransaction(db, t);
+      return t;
+    };
+    seed(fees, 120000, {2024, 4, 3}, "EUR", Status::cleared, 2100);
+    seed(fees, 50000, {2024, 5, 9}, "EUR", Status::pending, 1000);
+    const LedgerTransaction documented = seed(fees, 70000, {2024, 6, 1}, "EUR", Status::cleared);
+    db.prepare(
+          "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+          "updatedAt) VALUES ('A1', ?, 'a.pdf', 'document', 'x', 'x')")
+        .bind(1, documented.id.uuidString())
+        .run();
+    seed(fees, 30000, {2024, 3, 30}, "EUR", Status::cleared, 2100, CalendarDate{2024, 4, 2});
+    seed(fees, 99000, {2024, 4, 30}, "EUR", Status::cleared, 2100, CalendarDate{2024, 3, 28});
+    seed(talks, 40000, {2024, 5, 20}, "USD", Status::cleared, 2100);
+    seed(gifts, 25000, {2024, 4, 11});
+    seed(gifts, 5000, {2024, 6, 11}, "USD");
+    seed(prizes, 12000, {2024, 5, 2});
+    seed(office, -8000, {2024, 4, 12}, "EUR", Status::pending, 2100);
+    seed(office, -3000, {2024, 5, 12}, "EUR", Status::cleared, 1000);
+    seed(office, 1500, {2024, 5, 13}, "EUR", Status::cleared, 1000);
+    seed(food, -900, {2024, 4, 14}, "EUR", Status::pending);
+    seed(travel, -2000, {2024, 6, 15}, "GBP");
+    seed(travel, 2000, {2024, 6, 16}, "GBP");
+    seed(fees, 8000, {2024, 7, 1}, "EUR", Status::pending);
+    LedgerTransaction gone = testing::makeCategorised(s.checking.id, fees.id, 44000, {2024, 5, 5},
+                                                      "EUR", Status::pending);
+    testing::seedTransaction(db, gone, {.trashed = true});
+    LedgerTransaction foreign = testing::makeCategorised(s.checking.id, office.id, -700,
+                                                         {2024, 6, 5}, "CHF", Status::pending);
+    testing::seedTransaction(db, foreign, {.trashed = true});
+  });
+  SqlTaxRepository taxes(s.database);
+  taxes.saveProfile({fees.id, 100, 2100, 1500});
+  taxes.saveProfile({office.id, 50, 2100, 0});
+  taxes.saveProfile({travel.id, 100, 0, 0});
+  taxes.saveProfile(TaxProfile::leftOut(prizes.id));
+  const auto entriesReviewed = [&](std::int64_t first, std::int64_t last) {
+    return TaxReview::build(s.loader.periodReview(2024, first, last, kEUR).first,
+                            taxes.taxProfiles(), kEUR);
+  };
+
+  const std::vector<TaxReviewIssue> second = s.loader.review(2024, 4, 6, kEUR);
+  EXPECT_EQ(second, entriesReviewed(4, 6));
+  // Gifts not counted (in EUR only); the fees without a document (the talks
+  // through their parent, the invoiced ones in April); the pending fees and
+  // office; USD (GBP sums to zero but its entries do not).
+  using Issue = TaxReviewIssue;
+  const std::vector<Issue> expected = {
+      {Issue::IncomeNotCounted{gifts.id, Money(25000, kEUR)}},
+      {Issue::IncomeWithoutDocument{4, {fees.id, talks.id}}},
+      {Issue::Pending{2, {fees.id, office.id}}},
+      {Issue::OtherCurrency{CurrencyCode("GBP")}},
+      {Issue::OtherCurrency{kUSD}},
+  };
+  EXPECT_EQ(second, expected);
+  for (auto [first, last] : {std::pair{1, 3}, {7, 9}, {10, 12}, {1, 12}}) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(s.loader.review(2024, first, last, kEUR), entriesReviewed(first, last));
+  }
+
+  s.checksKeptTotals = false;
+  s.write([](Connection& db) { db.exec("DROP TRIGGER taxMonthTotal_emptied"); });
+  EXPECT_EQ(s.loader.review(2024, 4, 6, kEUR), expected);
+}
+
 }  // namespace
 }  // namespace tax_summary_loader_test
 }  // namespace coffer
