@@ -164,20 +164,61 @@ void BM_TaxesPageCommit(benchmark::State& state) {
   view.show();
   settle(view);
   // The program observes its ledger: a commit reloads what it touched and
-  // advances the revision the page reads again on.
+  // advances the revision with the tables it changed.
   store.startObserving(*store.environment());
   int commit = 0;
+  const int reads = view.reads();
   for (auto _ : state) {
-    const QWidget* before = view.body();
+    const std::int64_t revision = store.revision();
     bench::settled(
         store.savePayee(Payee{.id = Uuid::random(), .name = "Shop " + std::to_string(++commit)}));
-    spinUntil([&] { return view.body() != before && settledPage(view); });
+    spinUntil([&] { return store.revision() > revision && !store.isReloading(); });
+    view.repaint();
+  }
+  store.stopObserving();
+  if (view.reads() != reads) state.SkipWithError("the page read again after a new payee");
+}
+BENCHMARK(BM_TaxesPageCommit)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_TaxesPageTaxableCommit(benchmark::State& state) {
+  CofferStore& store = taxStore(state.range(0));
+  TaxesView view(store);
+  view.resize(1100, 820);
+  view.show();
+  settle(view);
+  store.startObserving(*store.environment());
+  // An income of a category that counts, in the review card's period.
+  const TaxReviewCard* review = view.reviewCard();
+  const TaxYear& year = *view.summary()->year;
+  const TaxYear::Period& period = year.periods.at(static_cast<std::size_t>(review->period() - 1));
+  const TaxProfile& profile = view.profiles().front();
+  const Account& account = store.accounts().front();
+  for (auto _ : state) {
+    const int reads = view.reads();
+    const int reviewReads = view.reviewCard()->reads();
+    LedgerTransaction income;
+    income.id = Uuid::random();
+    income.date = {year.year, period.firstMonth, 3};
+    income.status = TransactionStatus::cleared;
+    const Money amount(12100, account.currency);
+    income.entries = {
+        Entry{.id = Uuid::random(), .accountID = account.id, .amount = amount},
+        Entry{.id = Uuid::random(),
+              .accountID = account.id,
+              .categoryID = profile.categoryID,
+              .amount = Money(-amount.minorUnits, amount.currency)}};
+    bench::settled(store.saveTransaction(income, std::nullopt, {}, {}, {}, std::nullopt));
+    spinUntil([&] {
+      return view.reads() > reads && settledPage(view) &&
+             view.reviewCard()->reads() > reviewReads &&
+             (view.reviewCard()->issues() || view.reviewCard()->failed());
+    });
     bench::settled(view.load());
     view.repaint();
   }
   store.stopObserving();
 }
-BENCHMARK(BM_TaxesPageCommit)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaxesPageTaxableCommit)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_TaxFigureSheetOpen(benchmark::State& state) {
   CofferStore& store = taxStore(50);

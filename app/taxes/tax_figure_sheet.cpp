@@ -366,7 +366,9 @@ QFuture<void> TaxFigureSheet::record(std::optional<Money> amount) {
   const std::int64_t month = tax_figure_sheet::periodOf(year_, item_).firstMonth;
   return deliverTo(this, store_.taxes().setTaxPayment(year_.year, month, amount),
                    [this](bool done) {
-                     if (done) kit::dismissSheet(this);
+                     if (!done) return;
+                     emit recorded();
+                     kit::dismissSheet(this);
                    });
 }
 

@@ -105,6 +105,10 @@ class TaxFigureSheet : public QWidget {
   QFuture<void> savePayment();
   QFuture<void> forgetPayment();
 
+ signals:
+  // A payment recorded or forgotten, just before the sheet goes.
+  void recorded();
+
  private:
   void addPaymentSection(const TaxYear::Instalment& instalment);
   QFuture<void> record(std::optional<Money> amount);

@@ -366,6 +366,12 @@ void TaxReviewCard::choosePeriod(std::int64_t period) {
   read();
 }
 
+void TaxReviewCard::refresh(TaxYear year) {
+  year_ = std::move(year);
+  dropFiles();
+  if (!year_.periods.empty()) read();
+}
+
 void TaxReviewCard::read() {
   const int asked = ++reads_;
   using Issues = std::vector<TaxReviewIssue>;
@@ -374,15 +380,27 @@ void TaxReviewCard::read() {
             [this, asked](ReadResult<Issues> read) {
               // A later choice's answer wins.
               if (asked != reads_) return;
-              failed_ = !std::holds_alternative<Issues>(read);
-              if (failed_) {
-                issues_.reset();
-              } else {
-                issues_ = std::get<Issues>(std::move(read));
-              }
-              rebuildRows();
+              const bool failed = !std::holds_alternative<Issues>(read);
+              std::optional<Issues> issues;
+              if (!failed) issues = std::get<Issues>(std::move(read));
+              // The same rows again keep their place and focus.
+              const bool same = failed == failed_ && issues == issues_ &&
+                                (!issues || namesOf(*issues) == rowNames_);
+              failed_ = failed;
+              issues_ = std::move(issues);
+              if (!same) rebuildRows();
               filesRow_->setVisible(true);
             });
+}
+
+std::vector<std::string> TaxReviewCard::namesOf(const std::vector<TaxReviewIssue>& issues) const {
+  std::vector<std::string> names;
+  for (const TaxReviewIssue& issue : issues) {
+    const auto* notCounted = std::get_if<TaxReviewIssue::IncomeNotCounted>(&issue.value);
+    names.push_back(notCounted ? store_.categoryName(notCounted->categoryID).value_or(std::string())
+                               : std::string());
+  }
+  return names;
 }
 
 void TaxReviewCard::rebuildRows() {
@@ -392,6 +410,7 @@ void TaxReviewCard::rebuildRows() {
   kit::clearLayout(layout);
   rows_.clear();
   note_ = nullptr;
+  rowNames_ = issues_ ? namesOf(*issues_) : std::vector<std::string>();
   if (failed_ || (issues_ && issues_->empty())) {
     note_ = new kit::KitLabel(failed_ ? kit::interfaceText("This period could not be reviewed.")
                                       : kit::interfaceText("Nothing to look at in this period."),

@@ -87,6 +87,15 @@ class TaxReviewCard : public kit::Card {
   // The chosen period's number, held to the year's periods.
   std::int64_t period() const noexcept { return period_; }
   void choosePeriod(std::int64_t period);
+  // The same year worked out again (its periods unchanged): the chosen
+  // period is read again and the written files are forgotten. The rows stay
+  // until the answer and are made again only when it says something else.
+  void refresh(TaxYear year);
+  // Forgets the written files, which name what may have changed since.
+  void forgetFiles() { dropFiles(); }
+  // How many reads the card has asked for.
+  int reads() const noexcept { return reads_; }
+
   // None until the first read has answered.
   const std::optional<std::vector<TaxReviewIssue>>& issues() const noexcept { return issues_; }
   bool failed() const noexcept { return failed_; }
@@ -136,6 +145,8 @@ class TaxReviewCard : public kit::Card {
 
   void read();
   void rebuildRows();
+  // The category name each issue's sentence names (empty for none).
+  std::vector<std::string> namesOf(const std::vector<TaxReviewIssue>& issues) const;
   void seeThem(const TaxReviewIssue& issue);
   const TaxYear::Period& chosen() const;
 
@@ -149,6 +160,8 @@ class TaxReviewCard : public kit::Card {
   std::optional<std::vector<TaxReviewIssue>> issues_;
   bool failed_ = false;
   int reads_ = 0;
+  // The names the rows were made with.
+  std::vector<std::string> rowNames_;
 
   kit::ChoiceMenu* menu_ = nullptr;
   QWidget* rowsHost_ = nullptr;

@@ -8,9 +8,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/importexport/excel_export_button.h"
@@ -48,6 +50,18 @@ namespace {
 using kit::ColorToken;
 using kit::KitLabel;
 using TaxStep = kit::TypeRamp::Step;
+
+using namespace std::string_view_literals;
+
+// The observed tables the page's figures are read from: the movements and
+// their documents, the categories and their profiles, the investments'
+// results. The rules and the payments are ledger settings, read again when
+// saved here.
+constexpr std::array kFigureTables{"ledgerTransaction"sv,     "entry"sv,    "category"sv,
+                                   "taxProfile"sv,            "security"sv, "securityPrice"sv,
+                                   "trade"sv,                 "transactionAttachment"sv};
+// What only the review card's written files name besides.
+constexpr std::array kFileTables{"payee"sv};
 
 // One category that counts: its name and how it counts, pressed to edit.
 kit::PressableArea* profileRow(const QString& name, const QString& text) {
@@ -181,6 +195,11 @@ TaxesView::TaxesView(CofferStore& store, Navigator* navigator, QWidget* parent)
   export_->setVisible(false);
   headerRow->addWidget(export_, 0, Qt::AlignBottom);
   column_->addLayout(headerRow);
+  body_ = new QWidget;
+  blocks_ = new QVBoxLayout(body_);
+  blocks_->setContentsMargins(0, 0, 0, 0);
+  blocks_->setSpacing(24);
+  column_->addWidget(body_);
   column_->addStretch(1);
   scroll->setWidget(page);
   scroll->viewport()->setAutoFillBackground(false);
@@ -188,14 +207,23 @@ TaxesView::TaxesView(CofferStore& store, Navigator* navigator, QWidget* parent)
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
-    if (change == SessionChange::revision && isVisible()) {
-      task_.update(key());
+    if (change != SessionChange::revision) return;
+    const ReloadScope& scope = store_.revisionScope();
+    if (readsAgainAfter(scope)) {
+      ++changes_;
+      if (isVisible()) task_.update(key());
+    } else if (review_ && scope.touchesAny(taxes_view::kFileTables)) {
+      review_->forgetFiles();
     }
   });
   rebuild();
 }
 
-TaxesView::Key TaxesView::key() const { return {store_.revision(), rulesSaves_, year_}; }
+TaxesView::Key TaxesView::key() const { return {changes_, settingsSaves_, year_}; }
+
+bool TaxesView::readsAgainAfter(const ReloadScope& scope) {
+  return scope.touchesAny(taxes_view::kFigureTables);
+}
 
 QString TaxesView::workbookName() const {
   return QStringLiteral("Tallyfern \u00b7 ") + kit::interfaceText("Taxes") + QLatin1Char(' ') +
@@ -286,93 +314,49 @@ void TaxesView::rebuild() {
   using kit::ColorToken;
   using kit::KitLabel;
   using taxes_view::TaxStep;
-  // Only a read's answer rebuilds, never a press inside the old body.
-  delete body_;
-  profileRows_.clear();
-  inheritedRows_.clear();
-  review_ = nullptr;
-  stateText_ = nullptr;
-  add_ = nullptr;
-  body_ = new QWidget;
-  auto* blocks = new QVBoxLayout(body_);
-  blocks->setContentsMargins(0, 0, 0, 0);
-  blocks->setSpacing(24);
-  column_->insertWidget(1, body_);
   // Never a workbook of a year the screen no longer shows.
   export_->setVisible(state_ == State::full && summary_ && summary_->year);
+  std::vector<Block> blocks;
   if (state_ != State::full) {
-    stateText_ =
-        new KitLabel(state_ == State::loading ? kit::interfaceText("Reading your taxes\u2026")
-                                              : kit::interfaceText("Your taxes could not be read."),
-                     TaxStep::body, ColorToken::inkSecondary);
-    stateText_->setWordWrap(true);
-    blocks->addWidget(stateText_);
+    blocks.push_back({"state", Shown::of(state_), [this] {
+                        stateText_ = new KitLabel(
+                            state_ == State::loading
+                                ? kit::interfaceText("Reading your taxes\u2026")
+                                : kit::interfaceText("Your taxes could not be read."),
+                            TaxStep::body, ColorToken::inkSecondary);
+                        stateText_->setWordWrap(true);
+                        return stateText_;
+                      }});
+    place(std::move(blocks));
     return;
   }
   const bool hidden = kit::hidesAmounts(this);
   if (!rules_) {
-    blocks->addWidget(new TaxRulesPrompt([this] { editRules(); }));
+    blocks.push_back({"rulesPrompt", Shown::of(0), [this]() -> QWidget* {
+                        return new TaxRulesPrompt([this] { editRules(); });
+                      }});
   } else if (profiles_.empty()) {
-    blocks->addWidget(taxes_view::categoriesPrompt([this] { editProfile({TaxEditing::New{}}); }));
+    blocks.push_back({"categoriesPrompt", Shown::of(0), [this]() -> QWidget* {
+                        return taxes_view::categoriesPrompt(
+                            [this] { editProfile({TaxEditing::New{}}); });
+                      }});
   } else if (summary_ && summary_->year) {
-    const TaxYear& year = *summary_->year;
-    auto yearBlock = std::make_unique<QWidget>();
-    auto* yearColumn = new QVBoxLayout(yearBlock.get());
-    yearColumn->setContentsMargins(0, 0, 0, 0);
-    yearColumn->setSpacing(24);
-    try {
-      if (outlook_ && year_ == store_.today().year && showsOutlook(*outlook_)) {
-        yearColumn->addWidget(new TaxOutlookCard(store_, *outlook_, hidden));
-      }
-      if (!summary_->otherCurrencies.empty()) {
-        yearColumn->addWidget(taxes_view::currenciesNote(summary_->otherCurrencies, store_));
-      }
-      auto* grid = new QGridLayout;
-      grid->setSpacing(16);
-      for (std::size_t i = 0; i < year.periods.size() && i < year.instalments.size(); ++i) {
-        const std::int64_t number = year.periods[i].number;
-        grid->addWidget(new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden,
-                                          [this, number](TaxFigure figure) {
-                                            explain({figure, number});
-                                          }),
-                        static_cast<int>(i / 2), static_cast<int>(i % 2));
-      }
-      yearColumn->addLayout(grid);
-      const auto chosen = reviewPeriods_.find(year.year);
-      const std::int64_t period = chosen != reviewPeriods_.end()
-                                      ? chosen->second
-                                      : taxReviewStartPeriod(year, store_.today());
-      const std::int64_t shownYear = year.year;
-      review_ = new TaxReviewCard(
-          store_, year, period, navigator_.data(), hidden,
-          [this](Uuid id) { editProfile({TaxEditing::New{id}}); },
-          [this, shownYear](std::int64_t n) { reviewPeriods_[shownYear] = n; });
-      yearColumn->addWidget(review_);
-      yearColumn->addWidget(new TaxYearCard(*summary_, year));
-    } catch (const MoneyError&) {
-      // A total beyond the range of minor units: no figure of the year is shown.
-      state_ = State::failed;
-      rebuild();
-      return;
-    }
-    blocks->addWidget(yearBlock.release());
+    for (Block& block : yearBlocks(*summary_->year, hidden)) blocks.push_back(std::move(block));
   }
-  if (rules_) blocks->addWidget(new TaxRulesCard(*rules_, hidden, [this] { editRules(); }));
+  if (rules_) {
+    blocks.push_back({"rules", Shown::of(std::pair(*rules_, hidden)),
+                      [this, hidden]() -> QWidget* {
+                        return new TaxRulesCard(*rules_, hidden, [this] { editRules(); });
+                      }});
+  }
 
-  auto* content = new QWidget;
-  auto* card = new QVBoxLayout(content);
-  card->setContentsMargins(0, 0, 0, 0);
-  card->setSpacing(12);
-  auto* titleRow = new QHBoxLayout;
-  auto* heading =
-      new KitLabel(kit::interfaceText("Categories that count"), TaxStep::title3, ColorToken::ink);
-  heading->setHeading(true);
-  titleRow->addWidget(heading, 1, Qt::AlignVCenter);
-  add_ = new kit::PillButton(kit::interfaceText("Add"), kit::PillButton::Kind::glass);
-  add_->setAccessibleName(add_->text());
-  titleRow->addWidget(add_, 0, Qt::AlignVCenter);
-  connect(add_, &QAbstractButton::clicked, this, [this] { editProfile({TaxEditing::New{}}); });
-  card->addLayout(titleRow);
+  // The rows of the categories that count, as they read.
+  struct Row {
+    QString name;
+    QString text;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
   for (const TaxProfile& profile : profiles_) {
     bool income = false;
     for (const auto* list : {&store_.categories(), &store_.archivedCategories()}) {
@@ -384,35 +368,246 @@ void TaxesView::rebuild() {
         break;
       }
     }
-    const QString name =
-        QString::fromStdString(store_.categoryName(profile.categoryID).value_or(std::string()));
-    kit::PressableArea* row =
-        taxes_view::profileRow(name, QString::fromStdString(profileText(profile, income)));
-    connect(row, &QAbstractButton::clicked, this,
-            [this, profile] { editProfile({TaxEditing{profile}}); });
-    card->addWidget(row);
-    profileRows_.emplace_back(row, profile);
+    rows.push_back(
+        {QString::fromStdString(store_.categoryName(profile.categoryID).value_or(std::string())),
+         QString::fromStdString(profileText(profile, income))});
   }
-  for (const auto& [sub, parent] : inheritedCategories()) {
-    const QString name = QString::fromStdString(store_.categoryName(sub).value_or(std::string()));
+  const std::vector<std::pair<Uuid, Uuid>> inherited = inheritedCategories();
+  for (const auto& [sub, parent] : inherited) {
     const std::string parentName = store_.categoryName(parent).value_or(std::string());
-    kit::PressableArea* row =
-        taxes_view::profileRow(name, kit::interfaceText("As {name}", {{"name", parentName}}));
-    const Uuid id = sub;
-    connect(row, &QAbstractButton::clicked, this,
-            [this, id] { editProfile({TaxEditing::New{id}}); });
-    card->addWidget(row);
-    inheritedRows_.emplace_back(row, sub);
+    rows.push_back({QString::fromStdString(store_.categoryName(sub).value_or(std::string())),
+                    kit::interfaceText("As {name}", {{"name", parentName}})});
   }
-  blocks->addWidget(new kit::Card(content));
-  auto* footnote = new KitLabel(
-      kit::interfaceText("A guide worked out from your data and your rules, not a tax return. "
-                         "Each transaction counts on the day the money moved, or on its "
-                         "invoice\u2019s date when it has one. Check it with your adviser "
-                         "before you file."),
-      TaxStep::caption, ColorToken::inkSecondary);
-  footnote->setWordWrap(true);
-  blocks->addWidget(footnote);
+  blocks.push_back(
+      {"categories", Shown::of(std::tuple(profiles_, inherited, rows)), [this, rows, inherited] {
+         profileRows_.clear();
+         inheritedRows_.clear();
+         auto* content = new QWidget;
+         auto* card = new QVBoxLayout(content);
+         card->setContentsMargins(0, 0, 0, 0);
+         card->setSpacing(12);
+         auto* titleRow = new QHBoxLayout;
+         auto* heading = new KitLabel(kit::interfaceText("Categories that count"),
+                                      TaxStep::title3, ColorToken::ink);
+         heading->setHeading(true);
+         titleRow->addWidget(heading, 1, Qt::AlignVCenter);
+         add_ = new kit::PillButton(kit::interfaceText("Add"), kit::PillButton::Kind::glass);
+         add_->setAccessibleName(add_->text());
+         titleRow->addWidget(add_, 0, Qt::AlignVCenter);
+         connect(add_, &QAbstractButton::clicked, this,
+                 [this] { editProfile({TaxEditing::New{}}); });
+         card->addLayout(titleRow);
+         for (std::size_t i = 0; i < rows.size(); ++i) {
+           kit::PressableArea* row = taxes_view::profileRow(rows[i].name, rows[i].text);
+           if (i < profiles_.size()) {
+             const TaxProfile profile = profiles_[i];
+             connect(row, &QAbstractButton::clicked, this,
+                     [this, profile] { editProfile({TaxEditing{profile}}); });
+             profileRows_.emplace_back(row, profile);
+           } else {
+             const Uuid id = inherited[i - profiles_.size()].first;
+             connect(row, &QAbstractButton::clicked, this,
+                     [this, id] { editProfile({TaxEditing::New{id}}); });
+             inheritedRows_.emplace_back(row, id);
+           }
+           card->addWidget(row);
+         }
+         return new kit::Card(content);
+       }});
+  blocks.push_back({"footnote", Shown::of(0), []() -> QWidget* {
+                      auto* footnote = new KitLabel(
+                          kit::interfaceText(
+                              "A guide worked out from your data and your rules, not a tax "
+                              "return. Each transaction counts on the day the money moved, or on "
+                              "its invoice\u2019s date when it has one. Check it with your "
+                              "adviser before you file."),
+                          TaxStep::caption, ColorToken::inkSecondary);
+                      footnote->setWordWrap(true);
+                      return footnote;
+                    }});
+  try {
+    place(std::move(blocks));
+  } catch (const MoneyError&) {
+    // A total beyond the range of minor units: no figure of the year is shown.
+    state_ = State::failed;
+    rebuild();
+  }
+}
+
+std::vector<TaxesView::Block> TaxesView::yearBlocks(const TaxYear& year, bool hidden) {
+  std::vector<Block> blocks;
+  if (outlook_ && year_ == store_.today().year && showsOutlook(*outlook_)) {
+    blocks.push_back({"outlook", Shown::of(std::pair(*outlook_, hidden)),
+                      [this, hidden]() -> QWidget* {
+                        return new TaxOutlookCard(store_, *outlook_, hidden);
+                      }});
+  }
+  if (!summary_->otherCurrencies.empty()) {
+    blocks.push_back({"currencies", Shown::of(summary_->otherCurrencies), [this]() -> QWidget* {
+                        return taxes_view::currenciesNote(summary_->otherCurrencies, store_);
+                      }});
+  }
+  // The grid stays while the year has as many periods; each card in it is
+  // made again only when its own figures change.
+  blocks.push_back({"periods", Shown::of(std::pair(year.year, year.periods.size())), [this] {
+                      periodSlots_.clear();
+                      auto* periods = new QWidget;
+                      auto* layout = new QGridLayout(periods);
+                      layout->setContentsMargins(0, 0, 0, 0);
+                      layout->setSpacing(16);
+                      return periods;
+                    }});
+  // The review card follows the year's periods; read again, it reads its
+  // period again.
+  std::vector<std::pair<std::int64_t, std::int64_t>> months;
+  for (const TaxYear::Period& p : year.periods) months.emplace_back(p.firstMonth, p.lastMonth);
+  const auto chosen = reviewPeriods_.find(year.year);
+  const std::int64_t period =
+      chosen != reviewPeriods_.end() ? chosen->second : taxReviewStartPeriod(year, store_.today());
+  blocks.push_back({"review", Shown::of(std::tuple(year.year, months, hidden)),
+                    [this, year, period, hidden]() -> QWidget* {
+                      const std::int64_t shownYear = year.year;
+                      review_ = new TaxReviewCard(
+                          store_, year, period, navigator_.data(), hidden,
+                          [this](Uuid id) { editProfile({TaxEditing::New{id}}); },
+                          [this, shownYear](std::int64_t n) { reviewPeriods_[shownYear] = n; });
+                      return review_;
+                    }});
+  blocks.push_back({"year", Shown::of(*summary_), [this]() -> QWidget* {
+                      return new TaxYearCard(*summary_, *summary_->year);
+                    }});
+  return blocks;
+}
+
+namespace taxes_view {
+namespace {
+
+// The widgets of `root` that take focus by the keyboard, in order.
+std::vector<QWidget*> focusables(QWidget* root) {
+  std::vector<QWidget*> found;
+  if (root->focusPolicy() & Qt::TabFocus) found.push_back(root);
+  for (QWidget* child : root->findChildren<QWidget*>()) {
+    if (child->focusPolicy() & Qt::TabFocus) found.push_back(child);
+  }
+  return found;
+}
+
+}  // namespace
+}  // namespace taxes_view
+
+void TaxesView::place(std::vector<Block> blocks) {
+  // Where the focus is, to give it back inside a card made again.
+  QWidget* focused = window()->focusWidget();
+  const char* focusedSlot = nullptr;
+  std::ptrdiff_t focusedIndex = -1;
+  for (const Slot& slot : slots_) {
+    if (focused == nullptr || (focused != slot.widget && !slot.widget->isAncestorOf(focused)))
+      continue;
+    focusedSlot = slot.name;
+    const std::vector<QWidget*> all = taxes_view::focusables(slot.widget);
+    focusedIndex = std::find(all.begin(), all.end(), focused) - all.begin();
+  }
+
+  std::vector<Slot> placed;
+  std::vector<QWidget*> made;
+  try {
+    for (Block& block : blocks) {
+      const auto kept = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+        return slot.widget != nullptr && std::string_view(slot.name) == block.name &&
+               slot.shows == block.shows;
+      });
+      if (kept != slots_.end()) {
+        placed.push_back(*kept);
+        kept->widget = nullptr;
+        continue;
+      }
+      QWidget* widget = block.make();
+      made.push_back(widget);
+      placed.push_back({block.name, std::move(block.shows), widget});
+    }
+    // The cards inside the grid and the review card kept over the new year.
+    if (state_ == State::full && summary_ && summary_->year) {
+      const TaxYear& year = *summary_->year;
+      const bool hidden = kit::hidesAmounts(this);
+      for (const Slot& slot : placed) {
+        if (std::string_view(slot.name) == "periods") placePeriods(slot.widget, year, hidden);
+      }
+      if (review_ && std::find(made.begin(), made.end(), review_) == made.end() &&
+          std::any_of(placed.begin(), placed.end(),
+                      [&](const Slot& slot) { return slot.widget == review_; })) {
+        review_->refresh(year);
+      }
+    }
+  } catch (...) {
+    for (QWidget* widget : made) delete widget;
+    for (Slot& slot : placed) {
+      if (std::find(made.begin(), made.end(), slot.widget) == made.end()) delete slot.widget;
+    }
+    for (Slot& slot : slots_) delete slot.widget;
+    slots_.clear();
+    periodSlots_.clear();
+    review_ = nullptr;
+    stateText_ = nullptr;
+    add_ = nullptr;
+    profileRows_.clear();
+    inheritedRows_.clear();
+    throw;
+  }
+
+  // Only a read's answer places cards, never a press inside a card it drops.
+  for (Slot& slot : slots_) delete slot.widget;
+  while (QLayoutItem* item = blocks_->takeAt(0)) delete item;
+  for (const Slot& slot : placed) blocks_->addWidget(slot.widget);
+  slots_ = std::move(placed);
+  const auto has = [&](std::string_view name) {
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [&](const Slot& slot) { return std::string_view(slot.name) == name; });
+  };
+  if (!has("review")) review_ = nullptr;
+  if (!has("state")) stateText_ = nullptr;
+  if (!has("periods")) periodSlots_.clear();
+  if (!has("categories")) {
+    add_ = nullptr;
+    profileRows_.clear();
+    inheritedRows_.clear();
+  }
+
+  if (focusedSlot != nullptr && focusedIndex >= 0) {
+    const auto again = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) {
+      return std::string_view(slot.name) == focusedSlot;
+    });
+    if (again != slots_.end() && window()->focusWidget() != focused) {
+      const std::vector<QWidget*> all = taxes_view::focusables(again->widget);
+      if (!all.empty())
+        all[std::min<std::size_t>(static_cast<std::size_t>(focusedIndex), all.size() - 1)]
+            ->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+void TaxesView::placePeriods(QWidget* grid, const TaxYear& year, bool hidden) {
+  auto* layout = static_cast<QGridLayout*>(grid->layout());
+  std::vector<Slot> placed;
+  for (std::size_t i = 0; i < year.periods.size() && i < year.instalments.size(); ++i) {
+    Shown shows = Shown::of(std::tuple(year.periods[i], year.instalments[i], year.rules, hidden));
+    if (i < periodSlots_.size() && periodSlots_[i].shows == shows) {
+      placed.push_back(periodSlots_[i]);
+      continue;
+    }
+    const std::int64_t number = year.periods[i].number;
+    auto* card = new TaxPeriodCard(
+        year.periods[i], year.instalments[i], year, hidden,
+        [this, number](TaxFigure figure) { explain({figure, number}); });
+    if (i < periodSlots_.size()) {
+      delete layout->replaceWidget(periodSlots_[i].widget, card);
+      delete periodSlots_[i].widget;
+    } else {
+      layout->addWidget(card, static_cast<int>(i / 2), static_cast<int>(i % 2));
+    }
+    placed.push_back({"period", std::move(shows), card});
+  }
+  for (std::size_t i = placed.size(); i < periodSlots_.size(); ++i) delete periodSlots_[i].widget;
+  periodSlots_ = std::move(placed);
 }
 
 void TaxesView::present(QWidget* content) {
@@ -425,7 +620,7 @@ void TaxesView::editRules() {
   if (sheet_) return;
   present(new TaxRulesEditor(store_, rules_, [this](const TaxRules& rules) {
     rules_ = rules;
-    ++rulesSaves_;
+    ++settingsSaves_;
     task_.update(key());
   }));
 }
@@ -442,7 +637,13 @@ void TaxesView::explain(TaxFigureItem item) {
       static_cast<std::size_t>(item.period) > year.instalments.size()) {
     return;
   }
-  present(new TaxFigureSheet(store_, year, item, navigator_.data(), kit::hidesAmounts(this)));
+  auto* sheet = new TaxFigureSheet(store_, year, item, navigator_.data(), kit::hidesAmounts(this));
+  // A payment is a ledger setting the app model does not observe.
+  connect(sheet, &TaxFigureSheet::recorded, this, [this] {
+    ++settingsSaves_;
+    task_.update(key());
+  });
+  present(sheet);
 }
 
 kit::SheetHost* TaxesView::sheet() const { return sheet_.data(); }

@@ -1,22 +1,27 @@
 // The page of the place "Taxes": the rules in force (or the prompt to write
 // them), the cards of the current year and its periods, and the categories
 // that count. It reads the rules, the stored profiles, the profiles in force
-// and the year's summary for every revision of the app model, and again at
-// once after the rules editor stored new rules (the rules are a ledger
-// setting the app model does not observe). The rules editor and the tax
-// profile editor open as its sheets.
+// and the year's summary when shown, for every revision of the app model
+// whose changed tables can move them, and again at once after the rules
+// editor stored new rules or the figure sheet a payment (ledger settings
+// the app model does not observe). A read makes again only the cards that
+// show something else; the others keep their place, focus and scroll. The
+// rules editor and the tax profile editor open as its sheets.
 #pragma once
 
 #include <QFuture>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "app/model/reload_scope.h"
 #include "app/support/keyed_task.h"
 #include "app/taxes/tax_cards.h"
 #include "app/taxes/tax_profile_form.h"
@@ -64,6 +69,9 @@ class TaxesView : public QWidget {
   const std::optional<TaxSummary>& summary() const noexcept { return summary_; }
   // The current year's only.
   const std::optional<TaxOutlook>& outlook() const noexcept { return outlook_; }
+  // Whether a revision that answered `scope` can change the page's figures.
+  static bool readsAgainAfter(const ReloadScope& scope);
+
   // The read in progress, or the last.
   QFuture<void> load() const { return load_; }
   int reads() const noexcept { return reads_; }
@@ -110,20 +118,66 @@ class TaxesView : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // The revision, the rules saved here, the year.
+  // What a card shows, compared to keep the card when it shows the same.
+  class Shown {
+   public:
+    template <class T>
+    static Shown of(T value) {
+      Shown shown;
+      shown.value_ = std::make_shared<const Held<T>>(std::move(value));
+      return shown;
+    }
+    bool operator==(const Shown& other) const {
+      return value_ && other.value_ && value_->equals(*other.value_);
+    }
+
+   private:
+    struct Value {
+      virtual ~Value() = default;
+      virtual bool equals(const Value& other) const = 0;
+    };
+    template <class T>
+    struct Held : Value {
+      explicit Held(T v) : value(std::move(v)) {}
+      bool equals(const Value& other) const override {
+        const auto* held = dynamic_cast<const Held*>(&other);
+        return held != nullptr && held->value == value;
+      }
+      T value;
+    };
+    std::shared_ptr<const Value> value_;
+  };
+  // A card of the page, in order: `make` makes it when none shows the same.
+  struct Block {
+    const char* name;
+    Shown shows;
+    std::function<QWidget*()> make;
+  };
+  struct Slot {
+    const char* name;
+    Shown shows;
+    QWidget* widget;
+  };
+
+  // The commits that can change the figures, the settings saved here, the year.
   using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
   Key key() const;
   Spreadsheet workbook() const;
   void read(RunTicket ticket);
   void readYear(RunTicket ticket);
   void rebuild();
+  std::vector<Block> yearBlocks(const TaxYear& year, bool hidden);
+  // Puts `blocks` in order, keeping the cards that show the same.
+  void place(std::vector<Block> blocks);
+  void placePeriods(QWidget* grid, const TaxYear& year, bool hidden);
   void present(QWidget* content);
 
   CofferStore& store_;
   QPointer<Navigator> navigator_;
   State state_ = State::loading;
   std::int64_t year_;
-  std::int64_t rulesSaves_ = 0;
+  std::int64_t changes_ = 0;
+  std::int64_t settingsSaves_ = 0;
   std::optional<TaxRules> rules_;
   std::vector<TaxProfile> profiles_;
   std::vector<TaxProfile> effective_;
@@ -136,6 +190,10 @@ class TaxesView : public QWidget {
 
   QVBoxLayout* column_ = nullptr;
   QWidget* body_ = nullptr;
+  QVBoxLayout* blocks_ = nullptr;
+  std::vector<Slot> slots_;
+  // The cards of the periods in the grid, in order.
+  std::vector<Slot> periodSlots_;
   kit::KitLabel* stateText_ = nullptr;
   kit::ChoiceMenu* yearMenu_ = nullptr;
   ExcelExportButton* export_ = nullptr;

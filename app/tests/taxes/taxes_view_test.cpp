@@ -14,7 +14,9 @@
 #include "app/kit/sheet_host.h"
 #include "app/taxes/tax_cards.h"
 #include "app/taxes/tax_outlook_card.h"
+#include "app/taxes/tax_figure_sheet.h"
 #include "app/taxes/tax_profile_editor.h"
+#include "app/taxes/tax_review_card.h"
 #include "app/taxes/tax_rules_card.h"
 #include "app/taxes/tax_rules_editor.h"
 #include "app/taxes/tax_workbook.h"
@@ -185,6 +187,83 @@ TEST_F(TaxesViewTest, TheWorkbookButtonOffersTheYearShownAndGoesWhenTheYearCanno
   settle(2);
   EXPECT_EQ(view->state(), State::failed);
   EXPECT_FALSE(view->exportButton()->isVisibleTo(view.get()));
+}
+
+// Over the observed ledger: a budget change and a new payee read nothing
+// again; a taxable save reads the page and the review card again and makes
+// again only the cards whose figures moved, the focus staying in its card.
+TEST_F(TaxesViewTest, OnlyCommitsThatCanMoveTheFiguresReadAgainAndOnlyMovedCardsAreMadeAgain) {
+  Category office = testing::makeCategory("Office");
+  s.space.write([&](Connection& db) {
+    testing::seedCategory(db, office);
+    testing::seedTransaction(db,
+                             testing::makeCategorised(business.id, fees.id, 121000, {2026, 2, 10}));
+  });
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  show();
+  settle(1);
+  ASSERT_NE(view->reviewCard(), nullptr);
+  ASSERT_TRUE(spinUntil([&] { return view->reviewCard()->issues().has_value(); }));
+  const TaxReviewCard* review = view->reviewCard();
+  const int reviewReads = review->reads();
+  const std::vector<TaxPeriodCard*> periods = shown<TaxPeriodCard>();
+  ASSERT_EQ(periods.size(), 4u);
+  const kit::PillButton* add = view->addButton();
+  s.store.startObserving(*s.store.environment());
+  const auto committed = [&](auto write) {
+    const std::int64_t revision = s.store.revision();
+    ASSERT_TRUE(waitFor(write()));
+    ASSERT_TRUE(spinUntil([&] { return s.store.revision() > revision; }));
+    QCoreApplication::processEvents();
+  };
+
+  committed([&] {
+    return s.store.taxes().setAside(euros(5000), office.id, YearMonth{2026, 3});
+  });
+  committed([&] { return s.store.savePayee(Payee{.id = Uuid::random(), .name = "Shop"}); });
+  EXPECT_EQ(view->reads(), 1);
+  EXPECT_EQ(review->reads(), reviewReads);
+
+  // The focus on the last period's first figure, inside a card made again
+  // (each period's payment on account counts the periods before it).
+  std::vector<QWidget*> focusable;
+  for (QWidget* child : periods[3]->findChildren<QWidget*>()) {
+    if (child->focusPolicy() & Qt::TabFocus) focusable.push_back(child);
+  }
+  ASSERT_FALSE(focusable.empty());
+  focusable.front()->setFocus();
+  ASSERT_EQ(view->focusWidget(), focusable.front());
+  committed([&] {
+    return s.store.saveTransaction(
+        testing::makeCategorised(business.id, fees.id, 60500, {2026, 10, 2}), std::nullopt, {}, {},
+        {}, std::nullopt);
+  });
+  settle(2);
+  ASSERT_TRUE(spinUntil([&] { return review->reads() > reviewReads; }));
+  EXPECT_EQ(view->reads(), 2);
+  EXPECT_EQ(view->reviewCard(), review);
+  EXPECT_EQ(view->addButton(), add);
+  const std::vector<TaxPeriodCard*> again = shown<TaxPeriodCard>();
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_NE(again[3], periods[3]);
+  EXPECT_EQ(again[3]->line("Income before VAT")->amount()->money(), euros(50000));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(again[i], periods[i]) << i;
+  ASSERT_NE(view->focusWidget(), nullptr);
+  EXPECT_TRUE(again[3]->isAncestorOf(view->focusWidget()));
+  s.store.stopObserving();
+}
+
+// A payment is a ledger setting no commit reports: the page reads again once
+// the figure sheet recorded it.
+TEST_F(TaxesViewTest, APaymentRecordedInTheFigureSheetReadsThePageAgain) {
+  ASSERT_TRUE(waitFor(s.store.taxes().saveTaxProfile({fees.id, 100, 2100, 0})));
+  show();
+  settle(1);
+  view->explain({TaxFigure::instalment, 1});
+  ASSERT_NE(view->figureSheet(), nullptr);
+  waitFor(view->figureSheet()->forgetPayment());
+  settle(2);
+  EXPECT_EQ(view->reads(), 2);
 }
 
 TEST_F(TaxesViewTest, TheOutlookShowsForADueDateOrATotalAboveZero) {
