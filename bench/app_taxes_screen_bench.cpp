@@ -201,12 +201,11 @@ void BM_TaxesPageTaxableCommit(benchmark::State& state) {
     income.date = {year.year, period.firstMonth, 3};
     income.status = TransactionStatus::cleared;
     const Money amount(12100, account.currency);
-    income.entries = {
-        Entry{.id = Uuid::random(), .accountID = account.id, .amount = amount},
-        Entry{.id = Uuid::random(),
-              .accountID = account.id,
-              .categoryID = profile.categoryID,
-              .amount = Money(-amount.minorUnits, amount.currency)}};
+    income.entries = {Entry{.id = Uuid::random(), .accountID = account.id, .amount = amount},
+                      Entry{.id = Uuid::random(),
+                            .accountID = account.id,
+                            .categoryID = profile.categoryID,
+                            .amount = Money(-amount.minorUnits, amount.currency)}};
     bench::settled(store.saveTransaction(income, std::nullopt, {}, {}, {}, std::nullopt));
     spinUntil([&] {
       return view.reads() > reads && settledPage(view) &&

@@ -57,9 +57,9 @@ using namespace std::string_view_literals;
 // their documents, the categories and their profiles, the investments'
 // results. The rules and the payments are ledger settings, read again when
 // saved here.
-constexpr std::array kFigureTables{"ledgerTransaction"sv,     "entry"sv,    "category"sv,
-                                   "taxProfile"sv,            "security"sv, "securityPrice"sv,
-                                   "trade"sv,                 "transactionAttachment"sv};
+constexpr std::array kFigureTables{
+    "ledgerTransaction"sv, "entry"sv,         "category"sv, "taxProfile"sv,
+    "security"sv,          "securityPrice"sv, "trade"sv,    "transactionAttachment"sv};
 // What only the review card's written files name besides.
 constexpr std::array kFileTables{"payee"sv};
 
@@ -319,11 +319,11 @@ void TaxesView::rebuild() {
   std::vector<Block> blocks;
   if (state_ != State::full) {
     blocks.push_back({"state", Shown::of(state_), [this] {
-                        stateText_ = new KitLabel(
-                            state_ == State::loading
-                                ? kit::interfaceText("Reading your taxes\u2026")
-                                : kit::interfaceText("Your taxes could not be read."),
-                            TaxStep::body, ColorToken::inkSecondary);
+                        stateText_ =
+                            new KitLabel(state_ == State::loading
+                                             ? kit::interfaceText("Reading your taxes\u2026")
+                                             : kit::interfaceText("Your taxes could not be read."),
+                                         TaxStep::body, ColorToken::inkSecondary);
                         stateText_->setWordWrap(true);
                         return stateText_;
                       }});
@@ -344,8 +344,7 @@ void TaxesView::rebuild() {
     for (Block& block : yearBlocks(*summary_->year, hidden)) blocks.push_back(std::move(block));
   }
   if (rules_) {
-    blocks.push_back({"rules", Shown::of(std::pair(*rules_, hidden)),
-                      [this, hidden]() -> QWidget* {
+    blocks.push_back({"rules", Shown::of(std::pair(*rules_, hidden)), [this, hidden]() -> QWidget* {
                         return new TaxRulesCard(*rules_, hidden, [this] { editRules(); });
                       }});
   }
@@ -387,8 +386,8 @@ void TaxesView::rebuild() {
          card->setContentsMargins(0, 0, 0, 0);
          card->setSpacing(12);
          auto* titleRow = new QHBoxLayout;
-         auto* heading = new KitLabel(kit::interfaceText("Categories that count"),
-                                      TaxStep::title3, ColorToken::ink);
+         auto* heading = new KitLabel(kit::interfaceText("Categories that count"), TaxStep::title3,
+                                      ColorToken::ink);
          heading->setHeading(true);
          titleRow->addWidget(heading, 1, Qt::AlignVCenter);
          add_ = new kit::PillButton(kit::interfaceText("Add"), kit::PillButton::Kind::glass);
@@ -414,17 +413,17 @@ void TaxesView::rebuild() {
          }
          return new kit::Card(content);
        }});
-  blocks.push_back({"footnote", Shown::of(0), []() -> QWidget* {
-                      auto* footnote = new KitLabel(
-                          kit::interfaceText(
-                              "A guide worked out from your data and your rules, not a tax "
-                              "return. Each transaction counts on the day the money moved, or on "
-                              "its invoice\u2019s date when it has one. Check it with your "
-                              "adviser before you file."),
-                          TaxStep::caption, ColorToken::inkSecondary);
-                      footnote->setWordWrap(true);
-                      return footnote;
-                    }});
+  blocks.push_back(
+      {"footnote", Shown::of(0), []() -> QWidget* {
+         auto* footnote = new KitLabel(
+             kit::interfaceText("A guide worked out from your data and your rules, not a tax "
+                                "return. Each transaction counts on the day the money moved, or on "
+                                "its invoice\u2019s date when it has one. Check it with your "
+                                "adviser before you file."),
+             TaxStep::caption, ColorToken::inkSecondary);
+         footnote->setWordWrap(true);
+         return footnote;
+       }});
   try {
     place(std::move(blocks));
   } catch (const MoneyError&) {
@@ -437,10 +436,9 @@ void TaxesView::rebuild() {
 std::vector<TaxesView::Block> TaxesView::yearBlocks(const TaxYear& year, bool hidden) {
   std::vector<Block> blocks;
   if (outlook_ && year_ == store_.today().year && showsOutlook(*outlook_)) {
-    blocks.push_back({"outlook", Shown::of(std::pair(*outlook_, hidden)),
-                      [this, hidden]() -> QWidget* {
-                        return new TaxOutlookCard(store_, *outlook_, hidden);
-                      }});
+    blocks.push_back(
+        {"outlook", Shown::of(std::pair(*outlook_, hidden)),
+         [this, hidden]() -> QWidget* { return new TaxOutlookCard(store_, *outlook_, hidden); }});
   }
   if (!summary_->otherCurrencies.empty()) {
     blocks.push_back({"currencies", Shown::of(summary_->otherCurrencies), [this]() -> QWidget* {
@@ -473,9 +471,8 @@ std::vector<TaxesView::Block> TaxesView::yearBlocks(const TaxYear& year, bool hi
                           [this, shownYear](std::int64_t n) { reviewPeriods_[shownYear] = n; });
                       return review_;
                     }});
-  blocks.push_back({"year", Shown::of(*summary_), [this]() -> QWidget* {
-                      return new TaxYearCard(*summary_, *summary_->year);
-                    }});
+  blocks.push_back({"year", Shown::of(*summary_),
+                    [this]() -> QWidget* { return new TaxYearCard(*summary_, *summary_->year); }});
   return blocks;
 }
 
@@ -595,9 +592,10 @@ void TaxesView::placePeriods(QWidget* grid, const TaxYear& year, bool hidden) {
       continue;
     }
     const std::int64_t number = year.periods[i].number;
-    auto* card = new TaxPeriodCard(
-        year.periods[i], year.instalments[i], year, hidden,
-        [this, number](TaxFigure figure) { explain({figure, number}); });
+    auto* card = new TaxPeriodCard(year.periods[i], year.instalments[i], year, hidden,
+                                   [this, number](TaxFigure figure) {
+                                     explain({figure, number});
+                                   });
     if (i < periodSlots_.size()) {
       delete layout->replaceWidget(periodSlots_[i].widget, card);
       delete periodSlots_[i].widget;

@@ -13,8 +13,8 @@
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_host.h"
 #include "app/taxes/tax_cards.h"
-#include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_figure_sheet.h"
+#include "app/taxes/tax_outlook_card.h"
 #include "app/taxes/tax_profile_editor.h"
 #include "app/taxes/tax_review_card.h"
 #include "app/taxes/tax_rules_card.h"
@@ -217,9 +217,7 @@ TEST_F(TaxesViewTest, OnlyCommitsThatCanMoveTheFiguresReadAgainAndOnlyMovedCards
     QCoreApplication::processEvents();
   };
 
-  committed([&] {
-    return s.store.taxes().setAside(euros(5000), office.id, YearMonth{2026, 3});
-  });
+  committed([&] { return s.store.taxes().setAside(euros(5000), office.id, YearMonth{2026, 3}); });
   committed([&] { return s.store.savePayee(Payee{.id = Uuid::random(), .name = "Shop"}); });
   EXPECT_EQ(view->reads(), 1);
   EXPECT_EQ(review->reads(), reviewReads);
