@@ -166,7 +166,7 @@ void BM_TaxesPageCommit(benchmark::State& state) {
   // The program observes its ledger: a commit reloads what it touched and
   // advances the revision with the tables it changed.
   store.startObserving(*store.environment());
-  int commit = 0;
+  static int commit = 0;
   const int reads = view.reads();
   for (auto _ : state) {
     const std::int64_t revision = store.revision();
@@ -188,28 +188,33 @@ void BM_TaxesPageTaxableCommit(benchmark::State& state) {
   settle(view);
   store.startObserving(*store.environment());
   // An income of a category that counts, in the review card's period.
-  const TaxReviewCard* review = view.reviewCard();
+  // (Copies: the page and the store replace what they hold as they read.)
   const TaxYear& year = *view.summary()->year;
-  const TaxYear::Period& period = year.periods.at(static_cast<std::size_t>(review->period() - 1));
-  const TaxProfile& profile = view.profiles().front();
-  const Account& account = store.accounts().front();
+  const CalendarDate day{
+      year.year,
+      year.periods.at(static_cast<std::size_t>(view.reviewCard()->period() - 1)).firstMonth, 3};
+  const Uuid category = view.profiles().front().categoryID;
+  const Uuid account = store.accounts().front().id;
+  const Money amount(12100, store.accounts().front().currency);
   for (auto _ : state) {
     const int reads = view.reads();
-    const int reviewReads = view.reviewCard()->reads();
+    const TaxReviewCard* review = view.reviewCard();
+    const int reviewReads = review->reads();
     LedgerTransaction income;
     income.id = Uuid::random();
-    income.date = {year.year, period.firstMonth, 3};
-    income.status = TransactionStatus::cleared;
-    const Money amount(12100, account.currency);
-    income.entries = {Entry{.id = Uuid::random(), .accountID = account.id, .amount = amount},
+    income.date = day;
+    income.entries = {Entry{.id = Uuid::random(), .accountID = account, .amount = amount},
                       Entry{.id = Uuid::random(),
-                            .accountID = account.id,
-                            .categoryID = profile.categoryID,
+                            .accountID = account,
+                            .categoryID = category,
                             .amount = Money(-amount.minorUnits, amount.currency)}};
-    bench::settled(store.saveTransaction(income, std::nullopt, {}, {}, {}, std::nullopt));
+    if (!bench::settled(store.saveTransaction(income, std::nullopt, {}, {}, {}, std::nullopt))) {
+      state.SkipWithError("save failed");
+      break;
+    }
     spinUntil([&] {
       return view.reads() > reads && settledPage(view) &&
-             view.reviewCard()->reads() > reviewReads &&
+             (view.reviewCard() != review || view.reviewCard()->reads() > reviewReads) &&
              (view.reviewCard()->issues() || view.reviewCard()->failed());
     });
     bench::settled(view.load());
