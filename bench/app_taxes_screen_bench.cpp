@@ -12,9 +12,13 @@
 //   BM_TaxReviewCardCycle  the review card of each quarter made, read and
 //                          drawn in turn over the settled page's year
 //   BM_TaxesPageCommit     an unrelated commit (a payee added) while the
-//                          settled page is open, until it is settled again:
-//                          the CPU time is the UI thread's, which blocks
-//                          it; Time is the whole road
+//                          settled page is open, until the store's reload
+//                          has ended; the page reads nothing again (the run
+//                          fails if it does). The CPU time is the UI
+//                          thread's, which blocks it; Time is the whole road
+//   BM_TaxesPageTaxableCommit  an income of a category that counts saved in
+//                          the review card's period, until the page and the
+//                          review card have read again and settled
 //   BM_TaxFigureSheetOpen  the figure sheet of the last payment on account
 //                          opened over the settled page
 //
@@ -38,6 +42,20 @@
 // (about 80 ms), which the kept sums do not serve. After a commit the page
 // reads everything again and rebuilds every card (the UI thread's part),
 // with the store's own reload beside it.
+//   then the review card's income from the kept sums and only counts of the
+//   counted entries, and the page read again only after commits whose
+//   tables can move its figures, making again only the cards that moved
+//   (load average about 12):
+//   BM_TaxesScreenSettled       33 / 34 / 45 (UI thread 27 / 28 / 26)
+//   BM_TaxReviewCardCycle       26 / 71 / 157 (UI thread 11 / 15 / 15)
+//   BM_TaxesPageCommit          17 / 110 / 324 (UI thread 5.7 / 5.9 / 8.3)
+//   BM_TaxesPageTaxableCommit   43 / 130 / 273 (UI thread 34 / 42 / 36)
+// A new payee reads nothing on the page: its road is the store's own
+// reload of what the payee table feeds (the rows, the subscriptions, the
+// alerts), which grows with the ledger. A taxable save waits for that
+// reload too, then the page's figures (about 5 ms) and the review card's
+// counts of its quarter's entries (about 40 ms at 50k, through the tax-date
+// index), with one period card, the outlook and the year card made again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
