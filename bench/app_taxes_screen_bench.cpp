@@ -233,7 +233,7 @@ void BM_TaxesPageTaxableCommit(benchmark::State& state) {
     spinUntil([&] {
       return view.reads() > reads && settledPage(view) &&
              (view.reviewCard() != review || view.reviewCard()->reads() > reviewReads) &&
-             (view.reviewCard()->issues() || view.reviewCard()->failed());
+             view.reviewCard()->answered();
     });
     bench::settled(view.load());
     view.repaint();

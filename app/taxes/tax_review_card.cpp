@@ -380,6 +380,7 @@ void TaxReviewCard::read() {
             [this, asked](ReadResult<Issues> read) {
               // A later choice's answer wins.
               if (asked != reads_) return;
+              answered_ = asked;
               const bool failed = !std::holds_alternative<Issues>(read);
               std::optional<Issues> issues;
               if (!failed) issues = std::get<Issues>(std::move(read));

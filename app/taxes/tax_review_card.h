@@ -93,8 +93,9 @@ class TaxReviewCard : public kit::Card {
   void refresh(TaxYear year);
   // Forgets the written files, which name what may have changed since.
   void forgetFiles() { dropFiles(); }
-  // How many reads the card has asked for.
+  // How many reads the card has asked for, and whether the last has answered.
   int reads() const noexcept { return reads_; }
+  bool answered() const noexcept { return answered_ == reads_; }
 
   // None until the first read has answered.
   const std::optional<std::vector<TaxReviewIssue>>& issues() const noexcept { return issues_; }
@@ -160,6 +161,7 @@ class TaxReviewCard : public kit::Card {
   std::optional<std::vector<TaxReviewIssue>> issues_;
   bool failed_ = false;
   int reads_ = 0;
+  int answered_ = 0;
   // The names the rows were made with.
   std::vector<std::string> rowNames_;
 

@@ -159,6 +159,32 @@ TEST_F(TaxReviewCardTest, ListsThePeriodsIssuesWithTheirActions) {
   EXPECT_EQ(review->note()->text(), "Nothing to look at in this period.");
 }
 
+// Refreshed, the card forgets its files and reads its period again; the
+// same answer keeps its rows, another makes them again.
+TEST_F(TaxReviewCardTest, ARefreshReadsAgainAndKeepsRowsThatSayTheSame) {
+  auto review = card(1, nullptr);
+  review->prepareFiles();
+  ASSERT_TRUE(spinUntil([&] { return review->files() != nullptr; }));
+  const kit::KitLabel* first = review->rows().at(0).sentence;
+  const int reads = review->reads();
+  review->refresh(yearOf(TaxRules::Period::quarterly, 2026));
+  EXPECT_FALSE(review->files());
+  EXPECT_GT(review->reads(), reads);
+  ASSERT_TRUE(spinUntil([&] { return review->answered(); }));
+  ASSERT_EQ(review->rows().size(), 3u);
+  EXPECT_EQ(review->rows()[0].sentence, first);
+
+  s.space.write([&](Connection& db) {
+    testing::seedTransaction(db,
+                             testing::makeCategorised(business.id, rent.id, 25000, {2026, 3, 2}));
+  });
+  review->refresh(yearOf(TaxRules::Period::quarterly, 2026));
+  ASSERT_TRUE(spinUntil([&] {
+    return !review->rows().empty() &&
+           review->rows()[0].sentence->text() == "Rent took in €750.00 and does not count";
+  }));
+}
+
 TEST_F(TaxReviewCardTest, WithoutANavigatorOnlyDecideStays) {
   auto review = card(1, nullptr);
   ASSERT_EQ(review->rows().size(), 3u);

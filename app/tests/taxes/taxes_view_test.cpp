@@ -237,7 +237,7 @@ TEST_F(TaxesViewTest, OnlyCommitsThatCanMoveTheFiguresReadAgainAndOnlyMovedCards
         {}, std::nullopt);
   });
   settle(2);
-  ASSERT_TRUE(spinUntil([&] { return review->reads() > reviewReads; }));
+  ASSERT_TRUE(spinUntil([&] { return review->reads() > reviewReads && review->answered(); }));
   EXPECT_EQ(view->reads(), 2);
   EXPECT_EQ(view->reviewCard(), review);
   EXPECT_EQ(view->addButton(), add);
