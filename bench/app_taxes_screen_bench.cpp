@@ -49,7 +49,7 @@
 //   BM_TaxesScreenSettled       33 / 34 / 45 (UI thread 27 / 28 / 26)
 //   BM_TaxReviewCardCycle       26 / 71 / 157 (UI thread 11 / 15 / 15)
 //   BM_TaxesPageCommit          17 / 110 / 324 (UI thread 5.7 / 5.9 / 8.3)
-//   BM_TaxesPageTaxableCommit   43 / 130 / 273 (UI thread 34 / 42 / 36)
+//   BM_TaxesPageTaxableCommit   63 / 232 / 345 (UI thread 43 / 45 / 37)
 // A new payee reads nothing on the page: its road is the store's own
 // reload of what the payee table feeds (the rows, the subscriptions, the
 // alerts), which grows with the ledger. A taxable save waits for that
