@@ -95,4 +95,17 @@ void LineDaysLinkAside::linked(const std::string& links) {
   stored_.clear();
 }
 
+void LineDaysLinkAside::linkedAt(const std::string& keyed, const std::string& links) {
+  if (stored_.empty()) return;
+  Statement copies = db_.prepare(
+      "UPDATE productLineDay SET productId = json_extract(j.value, '$[3]')\n"
+      "FROM json_each(?1) AS j\n"
+      "WHERE productLineDay.day = json_extract(j.value, '$[0]')\n"
+      "AND productLineDay.transactionId = json_extract(j.value, '$[1]')\n"
+      "AND productLineDay.id = json_extract(j.value, '$[2]')");
+  copies.bind(1, keyed);
+  copies.run();
+  linked(links);
+}
+
 }  // namespace coffer::detail

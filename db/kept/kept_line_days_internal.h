@@ -126,6 +126,12 @@ class LineDaysLinkAside {
   // their products: writes what the trigger would have, then makes it
   // again.
   void linked(const std::string& links);
+  // The same where the link's lines are known to have been, as read, lines
+  // without a product of live transactions, and each now has its product:
+  // `keyed` a JSON array of [day, transaction, line, product] for the lines
+  // whose days are stored text, in that order (each copy found by its key,
+  // one statement walking the table forward), `links` as above for the rest.
+  void linkedAt(const std::string& keyed, const std::string& links);
 
  private:
   Connection& db_;

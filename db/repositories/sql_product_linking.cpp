@@ -13,6 +13,7 @@
 #include "db/access/stored_time.h"
 #include "db/kept/kept_line_days_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/line_link_aside.h"
 #include "db/records/product_records.h"
 #include "db/records/receipt_records.h"
 #include "db/repositories/product_names.h"
@@ -189,6 +190,50 @@ std::string linkArray(std::vector<Link>& links, bool withLine) {
   return array;
 }
 
+// The links of lines read by `read` as the kept copies by day take them:
+// [day, transaction, line, product] items in key order for the lines whose
+// days are stored text, and the array of linkArray for the rest.
+std::pair<std::string, std::string> keyedLinks(const std::vector<Link>& links,
+                                               const detail::ReadProductLines& read) {
+  struct Keyed {
+    const std::string* day;
+    const std::string* transaction;
+    const Link* link;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(links.size());
+  std::vector<Link> rest;
+  for (const Link& link : links) {
+    const auto& t = read.transactions[read.lines[*link.read].transaction];
+    if (t.dayStored)
+      keyed.push_back({&t.day, &t.id, &link});
+    else
+      rest.push_back(link);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (const int c = a.day->compare(*b.day); c != 0) return c < 0;
+    if (const int c = a.transaction->compare(*b.transaction); c != 0) return c < 0;
+    return a.link->line < b.link->line;
+  });
+  // Days in stored form and ids in written form need no escaping.
+  std::string array = "[";
+  array.reserve(keyed.size() * 100 + 2);
+  for (const Keyed& each : keyed) {
+    if (array.size() > 1) array += ',';
+    array += "[\"";
+    array += *each.day;
+    array += "\",\"";
+    array += *each.transaction;
+    array += "\",\"";
+    array += each.link->line;
+    array += "\",\"";
+    array += each.link->product;
+    array += "\"]";
+  }
+  array += ']';
+  return {std::move(array), linkArray(rest, true)};
+}
+
 // Runs a link statement; gives the kept line groups each line it linked
 // and returns how many there were.
 std::int64_t runLinks(Statement link, detail::KeptProductLinesAside& kept) {
@@ -294,15 +339,23 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
     if (!atRows.empty() && fromRead) {
       const std::string array = linkArray(atRows, true);
       detail::LineDaysLinkAside days(db, atRows.size());
-      db.prepare(kLinkReadRows).bindAll(array, updatedAt).run();
-      linked = db.changes();
-      days.linked(array);
-      // Each row still holds its line without a product, as read; were one
-      // not linked, the groups are written again from the lines.
+      {
+        detail::LineLinkAside aside(db, atRows.size());
+        db.prepare(kLinkReadRows).bindAll(array, updatedAt).run();
+        linked = db.changes();
+        aside.linked(array);
+      }
+      // Each row still holds its line without a product, as read, so the
+      // kept copies and groups take the lines from the read; were one not
+      // linked, the copies follow the rows and the groups are written again
+      // from the lines.
       if (linked == static_cast<std::int64_t>(atRows.size())) {
+        auto [keyed, rest] = keyedLinks(atRows, *read);
+        days.linkedAt(keyed, rest);
         for (const Link& link : atRows)
           kept.linkedReadLine(*read, *link.read, link.product, link.line);
       } else {
+        days.linked(array);
         rebuild = true;
         byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
                     std::make_move_iterator(atRows.end()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -14,6 +15,8 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
+#include "db/kept/line_link_aside.h"
+#include "db/repositories/unlinked_line_texts.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/receipt_space.h"
 
@@ -381,6 +384,141 @@ TEST(SqlProductLinking, LinksAtReadRowsReachTheirOwnLinesOnly) {
   EXPECT_EQ(
       space.text("SELECT COUNT(*) FROM receiptLineItem WHERE id = '" + lines[1].uuidString() + "'"),
       "0");
+}
+
+// A fixed id, the same in every space: `kind` tells what it names.
+Uuid fixedId(int kind, int n) {
+  char text[37];
+  std::snprintf(text, sizeof text, "%08X-0000-4000-8000-%012X", kind, n);
+  return *Uuid::parse(text);
+}
+
+// A ledger of many unlinked lines over many days, with fixed ids, linked as
+// the backfill links them (at the rows read, from the compact read): with
+// `rowByRow` beside a trigger on line updates that does nothing, which keeps
+// every update's triggers in place. What the link leaves, as text: the
+// lines' products, their kept copies by day, the sync log (in its order,
+// without times) and the line table's schema.
+struct LinkedLedger {
+  std::int64_t linked = 0;
+  std::string lines, days, outbox, schema;
+  bool setAside = false;
+};
+LinkedLedger linkedLedger(bool rowByRow, bool syncRecords) {
+  LinkingSpace space;
+  constexpr int kTransactions = 90, kLinesEach = 4;
+  std::vector<Uuid> products;
+  space.write([&](Connection& db) {
+    for (int p = 0; p < 3; ++p) {
+      products.push_back(fixedId(1, p));
+      testing::seedProduct(db, products.back(), "P" + std::to_string(p));
+    }
+    for (int i = 0; i < kTransactions; ++i) {
+      LedgerTransaction t = testing::makeCategorised(space.account.id, space.a.id, -900,
+                                                     {2025, 1 + i % 12, 1 + (i * 7) % 28});
+      t.id = fixedId(2, i);
+      t.payeeID = space.shop.id;
+      testing::seedTransaction(db, t, {.trashed = i == 7});
+      for (int k = 0; k < kLinesEach; ++k) {
+        const int n = i * kLinesEach + k;
+        Statement line = db.prepare(
+            "INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
+            "quantityMilli, lineTotalMinor, currency, kind, sortOrder, createdAt, updatedAt) "
+            "VALUES (?1, ?2, ?3, ?4, 'Line', ?5, ?6, 'EUR', ?7, ?8, '2025-01-01 00:00:00.000', "
+            "'2025-01-01 00:00:00.000')");
+        line.bind(1, fixedId(3, n).uuidString());
+        line.bind(2, t.id.uuidString());
+        // Every tenth line already has a product; every fifteenth is a discount.
+        if (n % 10 == 0)
+          line.bind(3, products[0].uuidString());
+        else
+          line.bindNull(3);
+        line.bind(4, space.a.id.uuidString());
+        line.bind(5, std::int64_t{1000} * (1 + n % 3));
+        line.bind(6, std::int64_t{100 + n});
+        line.bind(7, std::string(n % 15 == 0 ? "adjustment" : "product"));
+        line.bind(8, std::int64_t{k});
+        line.run();
+      }
+    }
+    // A change already waiting for one of them keeps its place in the log.
+    db.exec(
+        "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt) VALUES "
+        "('ledgerTransaction', '" +
+        fixedId(2, 40).uuidString() + "', 0, '2024-01-01 00:00:00.000')");
+    if (rowByRow)
+      db.exec(
+          "CREATE TRIGGER lineWatch AFTER UPDATE OF productId ON receiptLineItem WHEN 0 "
+          "BEGIN SELECT 1; END");
+    if (syncRecords) db.exec("UPDATE syncControl SET enabled = 1 WHERE id = 1");
+  });
+  LinkedLedger result;
+  space.write([&](Connection& db) { result.setAside = detail::LineLinkAside(db, 300).isAside(); });
+  const UnlinkedLineTexts read = unlinkedLineTexts(space.database);
+  EXPECT_TRUE(read.kept.has_value());
+  std::vector<LineLink> links;
+  for (std::size_t k = 0; k < read.ids.size(); ++k)
+    links.push_back({read.ids[k], read.rows[k], products[k % products.size()], k});
+  result.linked = space.linking.applyLineLinks({}, links, read.kept ? &*read.kept : nullptr);
+  space.expectKeptTotals();
+  result.lines = space.text(
+      "SELECT group_concat(id || ' ' || ifnull(productId, '-'), char(10)) FROM (SELECT * FROM "
+      "receiptLineItem ORDER BY id)");
+  result.days = space.text(
+      "SELECT group_concat(day || ' ' || transactionId || ' ' || id || ' ' || ifnull(productId, "
+      "'-'), char(10)) FROM (SELECT * FROM productLineDay ORDER BY day, transactionId, id)");
+  result.outbox = space.text(
+      "SELECT group_concat(recordType || ' ' || recordID || ' ' || isDeletion, char(10)) FROM "
+      "(SELECT * FROM syncOutbox ORDER BY rowid)");
+  result.schema = space.text(
+      "SELECT group_concat(name || ' ' || sql, char(10)) FROM (SELECT * FROM sqlite_schema WHERE "
+      "tbl_name = 'receiptLineItem' AND name != 'lineWatch' ORDER BY name)");
+  return result;
+}
+
+// Linked with the sync's trigger and the product index set aside, the lines,
+// their kept rows and the sync log end as linked row by row, with sync
+// recording and not, and the triggers and index are as they were.
+TEST(SqlProductLinking, ManyLinksAtReadRowsLeaveWhatLinkingRowByRowLeaves) {
+  for (const bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "sync records" : "sync records nothing");
+    const LinkedLedger aside = linkedLedger(false, sync);
+    const LinkedLedger rows = linkedLedger(true, sync);
+    EXPECT_TRUE(aside.setAside);
+    EXPECT_FALSE(rows.setAside);
+    EXPECT_GT(aside.linked, 250);
+    EXPECT_EQ(aside.linked, rows.linked);
+    EXPECT_EQ(aside.lines, rows.lines);
+    EXPECT_EQ(aside.days, rows.days);
+    EXPECT_EQ(aside.outbox, rows.outbox);
+    EXPECT_EQ(aside.schema, rows.schema);
+    // One change for each of the 89 live transactions, whose lines were all
+    // linked, the waiting one kept first.
+    const auto changes = std::count(rows.outbox.begin(), rows.outbox.end(), '\n') + 1;
+    EXPECT_EQ(changes, sync ? 89 : 1);
+    EXPECT_EQ(rows.outbox.substr(0, rows.outbox.find('\n')),
+              "ledgerTransaction " + fixedId(2, 40).uuidString() + " 0");
+  }
+}
+
+// The sync's trigger is set aside only in the form it is caught up for.
+TEST(SqlProductLinking, ALinkKeepsAnAlteredSyncTriggerInPlace) {
+  LinkingSpace space;
+  space.write([&](Connection& db) {
+    db.exec("UPDATE syncControl SET enabled = 1 WHERE id = 1");
+    db.exec("DROP TRIGGER sync_receiptLineItem_update");
+    db.exec(
+        "CREATE TRIGGER sync_receiptLineItem_update AFTER UPDATE ON receiptLineItem BEGIN "
+        "INSERT OR REPLACE INTO syncOutbox (recordType, recordID, isDeletion, changedAt) "
+        "VALUES ('receiptLineItem', NEW.id, 0, 'x'); END");
+  });
+  space.write([&](Connection& db) {
+    detail::LineLinkAside aside(db, 1);
+    EXPECT_FALSE(aside.isAside());
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
+                            "'sync_receiptLineItem_update'"),
+              1);
+  });
 }
 
 // Damaged lines fail the read with the first of them in line order, whether
