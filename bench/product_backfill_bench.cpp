@@ -74,6 +74,23 @@
 // the read 0.18-0.29 s, merged 0.05-0.07 s, the package units 0.09-0.12 s.
 // Again at a load of 16 to 20: mean of three 5.50 s wall (CPU 4.46 s), same
 // counts; the target is < 3 s.
+// Profiled (perf, three runs): the link statement 0.94 s a run, of it 0.4 s
+// keeping the product index line by line (the sync trigger's guard, with
+// sync off, next to nothing; with sync on the trigger adds 0.5 s); the kept
+// copies by day 0.84 s (a look-up of each line's row and transaction, then
+// an update per line); the commit 0.5 s; the read 0.8 s, matching 0.3 s.
+// Then the sync trigger set aside for the link and caught up once (with
+// sync on: one insert of the changed lines' transactions), the product
+// index made again after a link of at least half the lines (0.27 s against
+// 0.4 s), and the copies by day updated by key from the read's days in one
+// statement walking the table forward. Two pairs back to back, medians of
+// three: at a load of 11 to 13, before 4.58 s wall (CPU 3.90 s), after
+// 3.81 s (CPU 3.40 s); at a load of 7 to 9, before 4.25 s (CPU 3.77 s),
+// after 3.37 s (CPU 2.86 s; single runs 2.87 to 3.86 s wall); same counts. Where it goes now, a
+// run: the link statement 0.51 s and the index 0.27 s, the copies by day 0.72 s (seeks on their
+// three-text key and rows grown by the product, pages read again from the
+// file once the cache is full), the commit 0.2 s, the read 0.6 s, matching
+// 0.2 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"
