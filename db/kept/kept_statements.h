@@ -30,6 +30,9 @@ const std::vector<std::string_view>& keptTotalsDeleteTriggers();
 // with all their entries, the entries first: statements that read what goes
 // and the groups of the kept sums it counts in, before anything goes.
 std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions);
+// The same in two steps: the gone entries read, then their groups.
+std::vector<std::string> keptTotalsOfGoneTransactionsRead(const std::string& transactions);
+std::vector<std::string> keptTotalsOfGoneTransactionsGrouped();
 // Then a select that gives a row when the statements below may leave
 // anything but what those triggers would: a gone amount that is not an
 // integer, amounts too large together to sum exactly, a kept sum that is not

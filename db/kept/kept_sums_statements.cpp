@@ -278,7 +278,7 @@ std::string takeGroupsBack(const char* table, const char* key, const char* group
 
 }  // namespace
 
-std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+std::vector<std::string> keptTotalsOfGoneTransactionsRead(const std::string& transactions) {
   const std::string gone(kGone);
   return {
       "CREATE TEMP TABLE IF NOT EXISTS keptTotalsGone (entryRowid, live, day, accountId, "
@@ -292,31 +292,40 @@ std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& tr
           " SELECT e.rowid, t.id IS NOT NULL AND t.deletedAt IS NULL, t.date, e.accountId, "
           "e.categoryId, e.currency, e.amountMinor FROM entry AS e LEFT JOIN "
           "ledgerTransaction AS t ON t.id = e.transactionId WHERE e.transactionId IN (" +
-          transactions + ")",
-      // Grouped as applyRows() and applyAccountRows() key them, each row's
-      // form judged once.
-      "WITH r AS MATERIALIZED (SELECT day, categoryId, currency, amount, coalesce((" +
-          storedForm("categoryId") + "), 0) AS sure FROM (" + goneRows(true) +
-          ") AS r)\nINSERT INTO " + kGoneCategories +
-          "\nSELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END,\n"
-          "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END,\n"
-          "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,\n"
-          "  total(CASE k.kind WHEN 2 THEN 0 ELSE r.amount END),\n"
-          "  total(CASE WHEN k.kind = 2 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
-          "ELSE r.amount END), COUNT(*)\n"
-          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
-          "  ON (k.kind = 2) = NOT r.sure\nGROUP BY 1, 2, 3, 4",
-      "WITH r AS MATERIALIZED (SELECT day, accountId, currency, amount, coalesce((" +
-          storedForm("accountId") + "), 0) AS sure FROM (" + goneRows(false) +
-          ") AS r)\nINSERT INTO " + kGoneDays +
-          "\nSELECT k.kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END,\n"
-          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
-          "  CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
-          "  total(CASE k.kind WHEN 0 THEN r.amount ELSE 0 END),\n"
-          "  total(CASE WHEN k.kind = 1 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
-          "ELSE r.amount END), COUNT(*)\n"
-          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
-          "  ON (k.kind = 1) = NOT r.sure\nGROUP BY 1, 2, 3, 4"};
+          transactions + ")"};
+}
+
+std::vector<std::string> keptTotalsOfGoneTransactionsGrouped() {
+  return {// Grouped as applyRows() and applyAccountRows() key them, each row's
+          // form judged once.
+          "WITH r AS MATERIALIZED (SELECT day, categoryId, currency, amount, coalesce((" +
+              storedForm("categoryId") + "), 0) AS sure FROM (" + goneRows(true) +
+              ") AS r)\nINSERT INTO " + kGoneCategories +
+              "\nSELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END,\n"
+              "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END,\n"
+              "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,\n"
+              "  total(CASE k.kind WHEN 2 THEN 0 ELSE r.amount END),\n"
+              "  total(CASE WHEN k.kind = 2 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
+              "ELSE r.amount END), COUNT(*)\n"
+              "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+              "  ON (k.kind = 2) = NOT r.sure\nGROUP BY 1, 2, 3, 4",
+          "WITH r AS MATERIALIZED (SELECT day, accountId, currency, amount, coalesce((" +
+              storedForm("accountId") + "), 0) AS sure FROM (" + goneRows(false) +
+              ") AS r)\nINSERT INTO " + kGoneDays +
+              "\nSELECT k.kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END,\n"
+              "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+              "  CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+              "  total(CASE k.kind WHEN 0 THEN r.amount ELSE 0 END),\n"
+              "  total(CASE WHEN k.kind = 1 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
+              "ELSE r.amount END), COUNT(*)\n"
+              "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+              "  ON (k.kind = 1) = NOT r.sure\nGROUP BY 1, 2, 3, 4"};
+}
+
+std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+  std::vector<std::string> all = keptTotalsOfGoneTransactionsRead(transactions);
+  for (std::string& sql : keptTotalsOfGoneTransactionsGrouped()) all.push_back(std::move(sql));
+  return all;
 }
 
 std::string keptTotalsOfGoneTransactionsInDoubt() {

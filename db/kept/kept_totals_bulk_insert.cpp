@@ -19,6 +19,7 @@
 
 #include "db/figures/text_numbers_internal.h"
 #include "db/kept/kept_statements.h"
+#include "db/kept/kept_totals_gone_groups.h"
 #include "db/kept/stored_day.h"
 
 namespace coffer {
@@ -520,8 +521,12 @@ bool KeptTotalsBulkDelete::takeBack(const std::string& transactions) {
   if (aside_.size() != 0) return false;
   std::optional<TriggersAside::Found> found = aside_.find(kept_sql::keptTotalsDeleteTriggers());
   if (!found) return false;
-  for (const std::string& sql : kept_sql::keptTotalsOfGoneTransactionsFirst(transactions))
+  for (const std::string& sql : kept_sql::keptTotalsOfGoneTransactionsRead(transactions))
     db_.exec(sql);
+  // The groups in memory, one pass over what goes; by the statements where
+  // an amount is one only they judge.
+  if (!detail::groupGoneEntriesInMemory(db_))
+    for (const std::string& sql : kept_sql::keptTotalsOfGoneTransactionsGrouped()) db_.exec(sql);
   if (db_.prepare(kept_sql::keptTotalsOfGoneTransactionsInDoubt()).step()) {
     db_.exec(kept_sql::keptTotalsOfGoneTransactionsCleared());
     return false;

@@ -332,6 +332,33 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
   undone.expectKeptTotals();
   EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
 
+  // Rows out of stored form, imported and kept: a day that is no date and
+  // currencies that are no texts (counted in the groups of doubt), and then
+  // an amount that is not an integer (the sums then go as the triggers'
+  // do).
+  const std::vector<std::vector<std::string>> damages = {
+      {"UPDATE ledgerTransaction SET date = '2024-02-30' WHERE rowid IN (SELECT MAX(rowid) - 3 "
+       "FROM ledgerTransaction UNION SELECT MIN(rowid) FROM ledgerTransaction)",
+       "UPDATE entry SET currency = 7 WHERE rowid IN (SELECT MAX(rowid) - 5 FROM entry UNION "
+       "SELECT MAX(rowid) - 20 FROM entry WHERE categoryId IS NULL)"},
+      {"UPDATE entry SET amountMinor = 100.5 WHERE rowid = (SELECT MAX(rowid) - 4 FROM entry)"}};
+  for (std::size_t round = 0; round < damages.size(); ++round) {
+    const AppImportWrite damaged = importOf(300, 40 + static_cast<int>(round));
+    for (Space* space : {&undone, &oneByOne}) {
+      space->checksKeptTotals = false;
+      const Uuid id = space->import(damaged);
+      space->write([&](Connection& db) {
+        for (const std::string& sql : damages[round]) db.exec(sql);
+      });
+      if (space == &undone)
+        EXPECT_EQ(undone.repository.undo(id), 300);
+      else
+        deleteOneByOne(oneByOne, id);
+    }
+    EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne)) << "round " << round;
+    EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
+  }
+
   // Sums the order of the deletions decides, in kept rows damaged on purpose.
   const AppImportWrite doubtful = importOf(300, 30);
   for (Space* space : {&undone, &oneByOne}) {
