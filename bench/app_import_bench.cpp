@@ -225,6 +225,25 @@
 // import's write with them off (body 3.0 to 3.3 s either way), and the
 // product lines' two delete triggers on transactions set aside (the rows
 // 0.04 s less, the setting aside 0.07 s more).
+// Timed by part (Release, load average 3 to 8 on 15 cores), an undo of 4.4
+// to 5.1 s: a wait of 0.75 to 0.83 s before the body (the checkpoint thread
+// copying the write's log, then the log cut back), the body 3.0 to 3.5 s
+// CPU and the commit 0.43 to 0.58 s. In the body: the search rows 0.19 to
+// 0.30, the kept totals' take-back 0.85 to 1.13 (the gone entries read 0.10
+// to 0.15, the two grouping statements 0.37 to 0.55, almost all of it their
+// sorts into about 60,000 groups, the doubt 0.07 to 0.11, the outflows'
+// deletion 0.19 to 0.22), the other triggers' work 0.64 to 0.71 (payee
+// movements 0.41 to 0.48, category uses 0.21), the entries 0.82 to 0.87
+// (the taxable months' delete trigger still firing on each), the rows 0.39,
+// the tags and the check 0.05. The take-back now groups the gone entries in
+// memory in one pass (0.14 to 0.17 s for both tables), and the taxable
+// months' two delete triggers go aside with their groups taken back at once.
+// Release, one run of main's binary and one of this, load average 7 to 9:
+//   main:   undo_s 3.74   write_s 3.68
+//   branch: undo_s 3.20   write_s 3.41
+// Still missed (< 2 s): the wait for the write's log and the commit are
+// about 1.2 s of it, and the engine's index deletes for 100,000 entries and
+// 50,000 rows, their outflows and movements about 1.6 s more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

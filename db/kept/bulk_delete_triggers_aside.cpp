@@ -77,6 +77,16 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   else
     db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
 
+  // The taxable months' groups are taken back at once; the transactions'
+  // own trigger then finds no entry left.
+  for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactionsFirst(transactions))
+    db_.exec(sql);
+  if (!anyOf(db_, kept_sql::taxMonthTotalsOfGoneTransactionsInDoubt()) &&
+      aside_.setAside({"taxMonthTotal_entryDelete", "taxMonthTotal_transactionDelete"}))
+    for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);
+  else
+    db_.exec(kept_sql::taxMonthTotalsOfGoneTransactionsCleared());
+
   // The sync's two record nothing while sync records nothing. While it
   // records, all they leave is each transaction's deletion, recorded here at
   // once, when they are as the schema makes them.

@@ -11,6 +11,9 @@
 //   are deleted at once, which is what their triggers leave;
 // - the kept uses of categories': when each day the transactions use a
 //   category on holds at least their uses, those are taken off at once;
+// - the taxable months': when each group the entries count in is a kept row
+//   of integer sums that holds at least those entries, they are taken back
+//   at once;
 // - the sync's: while sync records nothing, when they do nothing; while it
 //   records, when they are as the schema makes them, each transaction's
 //   deletion is recorded at once, which is all they leave;
