@@ -86,7 +86,10 @@
 // statement walking the table forward. Two pairs back to back, medians of
 // three: at a load of 11 to 13, before 4.58 s wall (CPU 3.90 s), after
 // 3.81 s (CPU 3.40 s); at a load of 7 to 9, before 4.25 s (CPU 3.77 s),
-// after 3.37 s (CPU 2.86 s; single runs 2.87 to 3.86 s wall); same counts. Where it goes now, a
+// after 3.37 s (CPU 2.86 s; single runs 2.87 to 3.86 s wall); same counts.
+// With sync recording (/1), back to back at a load of 4 to 6, medians of
+// three: before 4.25 s wall (CPU 4.21 s), after 3.57 s (CPU 3.53 s); the
+// same 35,767 changes logged. Where it goes now, a
 // run: the link statement 0.51 s and the index 0.27 s, the copies by day 0.72 s (seeks on their
 // three-text key and rows grown by the product, pages read again from the
 // file once the cache is full), the commit 0.2 s, the read 0.6 s, matching
@@ -99,13 +102,22 @@
 namespace coffer::bench {
 namespace {
 
+// With argument 1, sync records changes during the run: one change for
+// each transaction whose lines were linked (counter "changes").
 void BM_ProductBackfill(benchmark::State& state) {
   Ledger& ledger = backfillLedger();
+  const bool sync = state.range(0) != 0;
   std::int64_t linked = 0;
   std::int64_t created = 0;
+  std::int64_t changes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     resetBackfill(ledger);
+    if (sync)
+      ledger.database->writer().write([](Connection& db) {
+        db.exec("DELETE FROM syncOutbox");
+        db.exec("UPDATE syncControl SET enabled = 1 WHERE id = 1");
+      });
     state.ResumeTiming();
     linked = ProductBackfill::run(ledger.db());
     state.PauseTiming();
@@ -113,12 +125,27 @@ void BM_ProductBackfill(benchmark::State& state) {
       Statement count = db.prepare("SELECT COUNT(*) FROM product");
       return (count.step() ? count.int64(0) : 0) - BackfillShape::products;
     });
+    if (sync)
+      changes = ledger.database->writer().write([](Connection& db) {
+        const std::int64_t logged =
+            db.queryInt64("SELECT COUNT(*) FROM syncOutbox WHERE recordType = 'ledgerTransaction'")
+                .value_or(0);
+        db.exec("UPDATE syncControl SET enabled = 0 WHERE id = 1");
+        db.exec("DELETE FROM syncOutbox");
+        return logged;
+      });
     state.ResumeTiming();
   }
   state.counters["linked"] = static_cast<double>(linked);
   state.counters["created"] = static_cast<double>(created);
+  if (sync) state.counters["changes"] = static_cast<double>(changes);
 }
-BENCHMARK(BM_ProductBackfill)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ProductBackfill)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Arg(0)
+    ->Arg(1);
 
 }  // namespace
 }  // namespace coffer::bench
