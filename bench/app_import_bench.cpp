@@ -238,9 +238,10 @@
 // the tags and the check 0.05. The take-back now groups the gone entries in
 // memory in one pass (0.14 to 0.17 s for both tables), and the taxable
 // months' two delete triggers go aside with their groups taken back at once.
-// Release, one run of main's binary and one of this, load average 7 to 9:
-//   main:   undo_s 3.74   write_s 3.68
-//   branch: undo_s 3.20   write_s 3.41
+// Release, main's binary and this one back to back, two pairs, load average
+// 3.5 to 5:
+//   before: undo_s 3.40 / 3.64   write_s 3.55 / 3.90
+//   after:  undo_s 3.02 / 3.09   write_s 3.52 / 3.54
 // Still missed (< 2 s): the wait for the write's log and the commit are
 // about 1.2 s of it, and the engine's index deletes for 100,000 entries and
 // 50,000 rows, their outflows and movements about 1.6 s more.
