@@ -57,6 +57,7 @@
 #include "services/reports/forecast_loader.h"
 #include "services/reports/grouped_statistics.h"
 #include "services/reports/tax_summary_loader.h"
+#include "services/search/search_catalogue_cache.h"
 
 namespace coffer {
 
@@ -133,6 +134,8 @@ struct AppEnvironment {
   TaxSummaryLoader taxSummaries;
   std::optional<AttachmentStore> receipts;
   std::shared_ptr<SqlLedgerObserver> observer;
+  // Shared by every copy over the one database.
+  std::shared_ptr<SearchCatalogueCache> searchCatalogue;
   CurrencyCode baseCurrency;
   AppDatabase database;
   AssistantAnswerer assistant;

@@ -357,8 +357,8 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
 QFuture<TextMatchResult> CofferStore::textMatch(std::string text, SearchChoice choice) {
   if (!environment_) return ready<TextMatchResult>(std::optional<TransactionTextMatch>());
   return inBackground(*this,
-                      [database = environment_->database, text, choice, day = today_]() {
-                        return LedgerSearch::filterText(database, text, choice, day);
+                      [catalogue = environment_->searchCatalogue, text, choice, day = today_]() {
+                        return LedgerSearch::filterText(*catalogue->catalogue(), text, choice, day);
                       })
       .then(this,
             [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)

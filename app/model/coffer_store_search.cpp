@@ -25,9 +25,9 @@ QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchCh
                        names = std::move(names), today = store_.today(), cancel] {
                         if (isCancelled(cancel)) throw ReadCancelledError();
                         SearchFindings findings;
-                        findings.answer =
-                            LedgerSearch::search(environment.database, text, choice, today, names,
-                                                 kAnswerLimit, kAnswerLimit);
+                        findings.answer = LedgerSearch::search(
+                            environment.database, *environment.searchCatalogue->catalogue(), text,
+                            choice, today, names, kAnswerLimit, kAnswerLimit);
                         if (isCancelled(cancel)) throw ReadCancelledError();
                         std::unordered_set<Uuid> ids;
                         for (const LedgerTransaction& t : findings.answer.transactions)

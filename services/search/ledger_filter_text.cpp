@@ -9,7 +9,12 @@ namespace coffer::LedgerSearch {
 std::optional<TransactionTextMatch> filterText(const AppDatabase& database, std::string_view query,
                                                const SearchChoice& choice,
                                                const CalendarDate& today) {
-  const SearchCatalogue catalogue = SearchCatalogueLoader::load(database);
+  return filterText(SearchCatalogueLoader::load(database), query, choice, today);
+}
+
+std::optional<TransactionTextMatch> filterText(const SearchCatalogue& catalogue,
+                                               std::string_view query, const SearchChoice& choice,
+                                               const CalendarDate& today) {
   const SearchReading reading =
       SearchReading::read(query, catalogue.currencies, catalogue.foldedNames(), today);
   if (!reading.hasContent()) return std::nullopt;

@@ -73,7 +73,14 @@ const std::vector<SearchKind>& searchGroupOrder() {
 SearchAnswer search(const AppDatabase& database, std::string_view query, const SearchChoice& choice,
                     const CalendarDate& today, const std::vector<SearchLocalName>& localNames,
                     std::int64_t hitsPerGroup, std::int64_t transactionLimit) {
-  const SearchCatalogue catalogue = SearchCatalogueLoader::load(database);
+  return search(database, SearchCatalogueLoader::load(database), query, choice, today, localNames,
+                hitsPerGroup, transactionLimit);
+}
+
+SearchAnswer search(const AppDatabase& database, const SearchCatalogue& catalogue,
+                    std::string_view query, const SearchChoice& choice, const CalendarDate& today,
+                    const std::vector<SearchLocalName>& localNames, std::int64_t hitsPerGroup,
+                    std::int64_t transactionLimit) {
   SearchAnswer answer;
   answer.reading = SearchReading::read(query, catalogue.currencies, catalogue.foldedNames(), today);
   if (!answer.reading.hasContent()) {

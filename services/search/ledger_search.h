@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
+#include "core/search/search_catalogue.h"
 #include "core/search/search_results.h"
 #include "db/access/app_database.h"
 
@@ -23,5 +24,10 @@ const std::vector<SearchKind>& searchGroupOrder();
 SearchAnswer search(const AppDatabase& database, std::string_view query, const SearchChoice& choice,
                     const CalendarDate& today, const std::vector<SearchLocalName>& localNames,
                     std::int64_t hitsPerGroup, std::int64_t transactionLimit);
+// The same over a catalogue already read (SearchCatalogueCache).
+SearchAnswer search(const AppDatabase& database, const SearchCatalogue& catalogue,
+                    std::string_view query, const SearchChoice& choice, const CalendarDate& today,
+                    const std::vector<SearchLocalName>& localNames, std::int64_t hitsPerGroup,
+                    std::int64_t transactionLimit);
 
 }  // namespace coffer::LedgerSearch

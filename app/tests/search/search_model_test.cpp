@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/store_search.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -122,6 +123,28 @@ TEST_F(SearchModelTest, AFailedRefinementKeepsTheEarlierAnswerAndRows) {
   EXPECT_EQ(model.answer()->reading.text, "coffee");
   EXPECT_EQ(model.rows().size(), 1u);
   EXPECT_EQ(log.messages(SearchModel::kLogCategory), std::vector<std::string>{"search failed"});
+}
+
+TEST_F(SearchModelTest, ARenamedPayeeIsFoundUnderItsNewNameByTheNextSearch) {
+  const auto payeeHits = [&](const std::string& text) {
+    const SearchFindings found =
+        testing::readValue(s.store.search().find(text, SearchChoice{true, true, true}, {}));
+    std::vector<std::string> ids;
+    for (const SearchGroup& group : found.answer.groups)
+      if (group.kind == SearchKind::payee)
+        for (const SearchHit& hit : group.hits) ids.push_back(hit.id);
+    return ids;
+  };
+  Payee shop{.id = Uuid::random(), .name = "Corner Bakery"};
+  ASSERT_TRUE(waitFor(s.store.savePayee(shop)));
+  const std::vector<std::string> theShop{shop.id.uuidString()};
+  EXPECT_EQ(payeeHits("bakery"), theShop);
+  EXPECT_EQ(payeeHits("bakery"), theShop);
+
+  shop.name = "Village Oven";
+  ASSERT_TRUE(waitFor(s.store.savePayee(shop)));
+  EXPECT_EQ(payeeHits("oven"), theShop);
+  EXPECT_TRUE(payeeHits("bakery").empty());
 }
 
 TEST_F(SearchModelTest, WithoutASpaceASearchEndsAfterItsPauseWithNoChange) {
