@@ -130,6 +130,7 @@ AnalysisView::AnalysisView(std::unique_ptr<AnalysisModel> model, CofferStore& st
   export_ =
       new ExcelExportButton(exportName(m.universe()), [this] { return analysisWorkbook(*model_); });
   stack_->addToolbarItem(export_, kit::ToolbarPlacement::primary);
+  column->insertWidget(1, new ExcelExportNote(*export_, kit::ColorToken::caution));
   filter_ = new kit::PillButton(kit::interfaceText("Filter"), kit::PillButton::Kind::glass);
   filter_->setObjectName("AnalysisFilter");
   connect(filter_, &QAbstractButton::clicked, this, &AnalysisView::openFilter);

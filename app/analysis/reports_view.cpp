@@ -165,6 +165,7 @@ ReportsView::ReportsView(CofferStore& store, Navigator& navigator, kit::Density 
   heading->addLayout(header);
   heading->addLayout(periodRow);
   column_->addLayout(heading);
+  column_->addWidget(new ExcelExportNote(*export_, kit::ColorToken::caution));
 
   notice_ = new kit::UnconvertibleNotice;
   column_->addWidget(notice_);

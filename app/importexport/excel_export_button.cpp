@@ -24,6 +24,7 @@ ExcelExportButton::ExcelExportButton(QString fileName, std::function<Spreadsheet
 
 void ExcelExportButton::exportWorkbook() {
   if (panel_) panel_->reject();
+  emit exportStarted();
   try {
     const std::string bytes = SpreadsheetWriter::data(make_());
     file_ = ExportedFile{QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))};
@@ -51,8 +52,26 @@ void ExcelExportButton::panelEnded(const std::optional<QString>& path) {
   std::optional<ExportedFile> file = std::move(file_);
   file_.reset();
   panel_ = nullptr;
-  // The outcome is the panel's; nothing is said of it.
-  if (path && file) file->write(*path);
+  if (!path || !file || file->write(*path)) return;
+  SystemLog::write(SystemLog::Level::error, kLogCategory, "workbook not saved");
+  emit saveFailed();
+}
+
+ExcelExportNote::ExcelExportNote(const ExcelExportButton& button, kit::ColorToken color,
+                                 QWidget* parent)
+    : kit::KitLabel(QString(), kit::TypeRamp::Step::caption, color, parent) {
+  setObjectName(QStringLiteral("ExcelExportNote"));
+  setWordWrap(true);
+  setVisible(false);
+  connect(&button, &ExcelExportButton::saveFailed, this, [this] {
+    setText(kit::interfaceText("The workbook could not be saved there. Choose another folder."));
+    setAccessibleName(text());
+    setVisible(true);
+  });
+  connect(&button, &ExcelExportButton::exportStarted, this, [this] {
+    setVisible(false);
+    setText(QString());
+  });
 }
 
 }  // namespace coffer

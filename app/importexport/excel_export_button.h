@@ -1,8 +1,9 @@
-// The "Export to Excel" button of the Reports and Analyze screens: each
-// press builds the workbook afresh (`make`), encodes it as XLSX and offers
-// the bytes in a save panel under the default name; any end of the panel
-// returns the button to idle. A workbook that cannot be encoded is logged by
-// its error's type and offers nothing.
+// The "Export to Excel" button of the Reports, Analyze and Taxes screens:
+// each press builds the workbook afresh (`make`), encodes it as XLSX and
+// offers the bytes in a save panel under the default name; any end of the
+// panel returns the button to idle. A workbook that cannot be encoded is
+// logged by its error's type and offers nothing; one that cannot be written
+// where the panel said is told by `ExcelExportNote`, on the screen.
 #pragma once
 
 #include <QFileDialog>
@@ -12,7 +13,9 @@
 #include <optional>
 
 #include "app/importexport/exported_file.h"
+#include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
 #include "services/importexport/spreadsheet.h"
 
 namespace coffer {
@@ -36,6 +39,12 @@ class ExcelExportButton : public kit::PillButton {
   // The button's action.
   void exportWorkbook();
 
+ signals:
+  // The chosen file could not be written.
+  void saveFailed();
+  // A press began another export.
+  void exportStarted();
+
  private:
   void panelEnded(const std::optional<QString>& path);
 
@@ -43,6 +52,17 @@ class ExcelExportButton : public kit::PillButton {
   std::function<Spreadsheet()> make_;
   std::optional<ExportedFile> file_;
   QPointer<QFileDialog> panel_;
+};
+
+// The screen's line for its export button: hidden until a workbook could
+// not be saved, then saying so until the next press. `color` is the
+// screen's own colour for notices.
+class ExcelExportNote : public kit::KitLabel {
+  Q_OBJECT
+
+ public:
+  ExcelExportNote(const ExcelExportButton& button, kit::ColorToken color,
+                  QWidget* parent = nullptr);
 };
 
 }  // namespace coffer

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -222,6 +223,7 @@ void TaxReviewCard::saveFiles() {
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   panel->setFileMode(QFileDialog::Directory);
   panel->setOption(QFileDialog::ShowDirsOnly, true);
+  panel->setDirectory(QDir::homePath());
   panel->setAttribute(Qt::WA_DeleteOnClose);
   connect(panel, &QFileDialog::fileSelected, this, [this](const QString& folder) {
     panel_ = nullptr;

@@ -194,6 +194,7 @@ TaxesView::TaxesView(CofferStore& store, Navigator* navigator, QWidget* parent)
   export_ = new ExcelExportButton(workbookName(), [this] { return workbook(); });
   export_->setVisible(false);
   headerRow->addWidget(export_, 0, Qt::AlignBottom);
+  header->addWidget(new ExcelExportNote(*export_, kit::ColorToken::inkSecondary));
   column_->addLayout(headerRow);
   body_ = new QWidget;
   blocks_ = new QVBoxLayout(body_);

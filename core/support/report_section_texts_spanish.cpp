@@ -25,6 +25,8 @@ constexpr Translation kSpanishReportSectionTexts[] = {
     {"Product list", "Lista de productos"},
     {"Export to Excel", "Exportar a Excel"},
     {"Excel workbook (*.xlsx)", "Libro de Excel (*.xlsx)"},
+    {"The workbook could not be saved there. Choose another folder.",
+     "No se ha podido guardar el libro ahí. Elige otra carpeta."},
     {"Summary", "Resumen"},
     {"Figure", "Cifra"},
     {"Saved", "Ahorrado"},

@@ -102,6 +102,16 @@ TEST_F(AnalysisViewTest, OpensOnTheDefaultQuestionAndShowsItsAnswerOnceRun) {
   EXPECT_TRUE(view->results()->isVisibleTo(view.get()));
   EXPECT_FALSE(view->emptyCard()->isVisibleTo(view.get()));
   EXPECT_TRUE(view->exportButton()->isEnabled());
+
+  // A file that cannot be written is said on the screen.
+  testing::TempFolder folder;
+  view->exportButton()->click();
+  emit view->exportButton()->savePanel()->fileSelected(
+      QString::fromStdString((folder.path() / "gone" / "analysis.xlsx").string()));
+  auto* note = view->findChild<ExcelExportNote*>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisibleTo(view.get()));
+  EXPECT_EQ(note->text(), "The workbook could not be saved there. Choose another folder.");
 }
 
 TEST_F(AnalysisViewTest, AQuestionThatMatchesNothingShowsNothingToShowAndOffersNoExport) {

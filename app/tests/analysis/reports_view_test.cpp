@@ -120,6 +120,16 @@ TEST_F(ReportsViewTest, BeforeTheFirstLoadOnlyTheAlwaysPresentSectionsStand) {
   EXPECT_EQ(view.anchor(ReportSection::netWorth), nullptr);
   EXPECT_TRUE(view.analyzeButton()->isEnabled());
   EXPECT_EQ(view.exportButton()->fileName(), QString::fromUtf8("Tallyfern · This month"));
+
+  // A file that cannot be written is said on the screen.
+  testing::TempFolder folder;
+  view.exportButton()->click();
+  emit view.exportButton()->savePanel()->fileSelected(
+      QString::fromStdString((folder.path() / "gone" / "report.xlsx").string()));
+  auto* note = view.findChild<ExcelExportNote*>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisibleTo(&view));
+  EXPECT_EQ(note->text(), "The workbook could not be saved there. Choose another folder.");
 }
 
 TEST_F(ReportsViewTest, ShownItLoadsThePeriodAndFillsEverySection) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -65,6 +66,34 @@ TEST_F(ExcelExportButtonTest, APressOffersAFreshWorkbookUnderItsNameAndAnyEndOfT
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), offered);
+}
+
+TEST_F(ExcelExportButtonTest, AFileThatCannotBeWrittenIsSaidUntilTheNextPressOrSave) {
+  auto* note = new ExcelExportNote(*button, kit::ColorToken::caution, &window);
+  EXPECT_FALSE(note->isVisibleTo(&window));
+  QTemporaryDir folder;
+  button->click();
+  emit button->savePanel()->fileSelected(folder.filePath("gone/report.xlsx"));
+  EXPECT_TRUE(note->isVisibleTo(&window));
+  EXPECT_EQ(note->text(), "The workbook could not be saved there. Choose another folder.");
+  EXPECT_EQ(note->token(), kit::ColorToken::caution);
+  EXPECT_FALSE(QFile::exists(folder.filePath("gone/report.xlsx")));
+
+  // A folder taking the file's name fails alike.
+  button->click();
+  EXPECT_FALSE(note->isVisibleTo(&window));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("taken.xlsx"));
+  emit button->savePanel()->fileSelected(folder.filePath("taken.xlsx"));
+  EXPECT_TRUE(note->isVisibleTo(&window));
+
+  // A press clears it, even one cancelled; a save leaves it clear.
+  button->click();
+  button->savePanel()->reject();
+  EXPECT_FALSE(note->isVisibleTo(&window));
+  button->click();
+  emit button->savePanel()->fileSelected(folder.filePath("report.xlsx"));
+  EXPECT_FALSE(note->isVisibleTo(&window));
+  EXPECT_TRUE(QFile::exists(folder.filePath("report.xlsx")));
 }
 
 TEST(ExcelExportButton, AWorkbookThatCannotBeBuiltOffersNothing) {

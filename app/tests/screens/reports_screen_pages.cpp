@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/analysis/reports_view.h"
+#include "app/importexport/excel_export_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
@@ -84,7 +85,7 @@ void settleForecast(ForecastSection& section) {
   while (section.task().isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-enum class ScreenState { loading, shown, ahead };
+enum class ScreenState { loading, shown, ahead, exportFailed };
 
 std::unique_ptr<QWidget> screenPage(GalleryLanguage language, Ledger ledger, ScreenState state) {
   auto page = std::make_unique<ReportsGalleryPage>(language, ledger);
@@ -105,6 +106,8 @@ std::unique_ptr<QWidget> screenPage(GalleryLanguage language, Ledger ledger, Scr
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     bar->setValue(std::min(bar->maximum(), view->forecastSection()->y()));
   }
+  // As a workbook that could not be written leaves the screen.
+  if (state == ScreenState::exportFailed) emit view->exportButton()->saveFailed();
   return page;
 }
 
@@ -145,6 +148,10 @@ std::vector<GalleryPage> reportsScreenPages() {
        [](GalleryLanguage l) { return screenPage(l, Ledger::twoMonths, ScreenState::shown); }},
       {QStringLiteral("reports-screen-ahead"),
        [](GalleryLanguage l) { return screenPage(l, Ledger::twoMonths, ScreenState::ahead); }},
+      {QStringLiteral("reports-screen-export-failed"),
+       [](GalleryLanguage l) {
+         return screenPage(l, Ledger::twoMonths, ScreenState::exportFailed);
+       }},
       {QStringLiteral("reports-screen-empty"),
        [](GalleryLanguage l) { return screenPage(l, Ledger::empty, ScreenState::shown); }},
       {QStringLiteral("reports-forecast"),

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QUrl>
@@ -246,6 +247,8 @@ TEST_F(TaxReviewCardTest, SaveBothFilesWritesThemIntoTheChosenFolder) {
   QFileDialog* panel = review->folderPanel();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+  // It starts at home, never in the program's working folder.
+  EXPECT_EQ(panel->directory(), QDir::home());
   testing::TempFolder chosen;
   emit panel->fileSelected(QString::fromStdString(chosen.path().string()));
   ASSERT_TRUE(spinUntil([&] { return review->filesNote()->isVisibleTo(review.get()); }));

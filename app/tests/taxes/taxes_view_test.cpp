@@ -181,6 +181,15 @@ TEST_F(TaxesViewTest, TheWorkbookButtonOffersTheYearShownAndGoesWhenTheYearCanno
   ASSERT_NE(view->exportButton()->savePanel(), nullptr);
   EXPECT_EQ(view->exportButton()->savePanel()->defaultSuffix(), "xlsx");
   view->exportButton()->savePanel()->reject();
+  // A file that cannot be written is said on the screen.
+  testing::TempFolder folder;
+  view->exportButton()->click();
+  emit view->exportButton()->savePanel()->fileSelected(
+      QString::fromStdString((folder.path() / "gone" / "taxes.xlsx").string()));
+  auto* note = view->findChild<ExcelExportNote*>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisibleTo(view.get()));
+  EXPECT_EQ(note->text(), "The workbook could not be saved there. Choose another folder.");
 
   s.space.write([](Connection& db) { db.exec("ALTER TABLE taxProfile RENAME TO profileAside"); });
   waitFor(s.store.reload());
