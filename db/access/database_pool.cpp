@@ -56,6 +56,8 @@ struct DatabasePool::HookState {
   // The savepoints open in the writer's transaction, innermost last, each
   // with the tables touched before it: ROLLBACK TO takes `pending` back.
   std::vector<std::pair<std::string, std::set<std::string>>> savepoints;
+  // The table a DROP TABLE being prepared names, until the next question.
+  std::string dropping;
 
   // From the writer's authorizer, as the savepoint statement is prepared
   // (each runs right after: sqlite3_exec prepares one statement at a time).
@@ -305,11 +307,21 @@ void DatabasePool::installHooks() {
 int DatabasePool::authorizeWriter(void* pool, int action, const char* table, const char* name,
                                   const char*, const char*) {
   auto* self = static_cast<DatabasePool*>(pool);
+  // A table dropped is changed for its observers. The engine asks for a
+  // delete of the table right after the drop; ignoring that one would make
+  // the drop do nothing.
+  const std::string dropped = std::exchange(self->hooks_->dropping, {});
   if (action == SQLITE_SAVEPOINT && table != nullptr && name != nullptr) {
     self->hooks_->onSavepoint(table, name);
     return SQLITE_OK;
   }
+  if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table != nullptr) {
+    self->hooks_->pending.insert(table);
+    self->hooks_->dropping = table;
+    return SQLITE_OK;
+  }
   if (action != SQLITE_DELETE || table == nullptr) return SQLITE_OK;
+  if (dropped == table) return SQLITE_OK;
   std::lock_guard guard(self->observersLock_);
   for (const auto& entry : self->observers_)
     if (entry.second.tables.contains(table)) return SQLITE_IGNORE;

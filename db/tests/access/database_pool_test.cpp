@@ -123,6 +123,29 @@ TEST(DatabasePool, ObserversHearNoChangeThatASavepointUndid) {
   EXPECT_EQ(heard, 3);
 }
 
+TEST(DatabasePool, AnObservedTableIsDroppedAndItsObserversHearIt) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v); CREATE TABLE u (v);"); });
+  int heard = 0;
+  auto subscription = pool->observe({"t"}, [&] { ++heard; });
+  const auto tables = [&] {
+    return *pool->read([](Connection& db) {
+      return db.queryInt64("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('t', 'u')");
+    });
+  };
+  pool->write([](Connection& db) { db.exec("DROP TABLE t"); });
+  EXPECT_EQ(tables(), 1);
+  EXPECT_EQ(heard, 1);
+  pool->write([](Connection& db) { db.exec("DROP TABLE u"); });
+  EXPECT_EQ(tables(), 0);
+  EXPECT_EQ(heard, 1);
+  // A whole-table delete of an observed table still reports its rows.
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v); INSERT INTO t VALUES (1);"); });
+  EXPECT_EQ(heard, 2);
+  pool->write([](Connection& db) { db.exec("DELETE FROM t"); });
+  EXPECT_EQ(heard, 3);
+}
+
 TEST(DatabasePool, ObserversHearAWholeTableDeleted) {
   // Left to itself the engine truncates a table without keys or triggers
   // and reports no row to the update hook.
