@@ -399,7 +399,9 @@ TEST_F(EditorItemsSheetTest, OfTwoOverlappingGapReadsTheOneStartedLastDecides) {
             food.id.uuidString() + "'");
   });
   waitFor(view->loadItemizationShortfall());
-  EXPECT_FALSE(view->itemizationShortfall());
+  // The editor's reads on opening may start a gap read later still,
+  // whose answer comes after this one's.
+  ASSERT_TRUE(testing::spinUntil([&] { return !view->itemizationShortfall(); }));
   lines->gate.release();
   waitFor(first);
   EXPECT_FALSE(view->itemizationShortfall()) << "the older read's answer is dropped";
