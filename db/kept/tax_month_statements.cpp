@@ -109,23 +109,7 @@ std::string taxMonthTotalsOfGoneTransactionsCleared() {
 // Every categorised entry of a live transaction added in rowid order, as its
 // insert trigger adds it.
 std::vector<std::string> taxMonthTotalsRebuilt() {
-  return {
-      "DELETE FROM taxMonthTotal",
-      R"sql(INSERT INTO taxMonthTotal (kind, month, categoryId, currency, vat, total, magnitude, entries)
-SELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE substr(r.day, 1, 7) END,
-  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,
-  CASE k.kind WHEN 2 THEN '' ELSE r.currency END,
-  CASE k.kind WHEN 2 THEN 0 ELSE coalesce(r.vat, -1) END,
-  CASE k.kind WHEN 2 THEN 0 ELSE 1 * r.amount END,
-  CASE k.kind WHEN 2 THEN 0 ELSE 1 * abs(r.amount) END,
-  1
-FROM (SELECT coalesce(t.invoiceDate, t.date) AS day, e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount, t.vatRate AS vat FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL ORDER BY e.rowid) AS r
-JOIN (SELECT 0 AS kind UNION ALL SELECT 2) AS k
-  ON (k.kind = 2) = NOT coalesce((typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.categoryId) = 'text' AND typeof(r.currency) = 'text' AND typeof(r.amount) = 'integer' AND r.amount >= -9223372036854775807 AND (r.vat IS NULL OR (typeof(r.vat) = 'integer' AND r.vat >= 0))), 0)
-WHERE 1
-ON CONFLICT (kind, month, categoryId, currency, vat) DO UPDATE SET
-  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,
-  entries = entries + excluded.entries)sql"};
+  return {"DELETE FROM taxMonthTotal", taxMonthTotalsOfEntries("1")};
 }
 
 }  // namespace coffer::kept_sql
