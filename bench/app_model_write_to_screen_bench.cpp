@@ -68,13 +68,16 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/categories/category_menu.h"
 #include "app/kit/popup_menu.h"
 #include "app/ledger/transactions_view.h"
+#include "app/model/session_area.h"
 #include "app/navigation/navigator.h"
 #include "app/overview/overview_figures_task.h"
 #include "app/sharing/shared_expenses_view.h"
@@ -160,6 +163,9 @@ TransactionFilter filterListing(std::int64_t count) {
 // `redrawn(before)` waits for its reads after the revision and draws it.
 struct Screen {
   virtual ~Screen() = default;
+  // Its reads start only at the revision; else as soon as the commit's
+  // reload has read what the screen needs.
+  virtual bool waitsForRevision() const { return true; }
   virtual void redrawn() = 0;
   // Until its reads under way have ended.
   virtual void idle() {}
@@ -179,6 +185,7 @@ struct TransactionsScreen final : Screen {
     view.show();
     settle();
   }
+  bool waitsForRevision() const override { return false; }
   void settle() {
     spinUntil([&] { return !view.loader().isLoading(); });
     view.refresh();
@@ -272,7 +279,16 @@ void BM_WriteToScreen(benchmark::State& state) {
   std::unique_ptr<Screen> screen = makeScreen(state.range(0));
   store.startObserving(*store.environment());
   const auto transactions = store.environment()->transactions;
+  // When each revision came, by its number.
+  std::map<std::int64_t, Clock::time_point> revised;
+  QObject watching;
+  QObject::connect(&store.sessionArea(), &SessionArea::changed, &watching,
+                   [&](SessionChange change) {
+                     if (change == SessionChange::revision)
+                       revised.emplace(store.revision(), Clock::now());
+                   });
   std::vector<double> total, commit, reload, drawn;
+  std::vector<std::pair<std::int64_t, Clock::time_point>> starts;
   static std::int64_t serial = 0;
   for (auto _ : state) {
     const LedgerTransaction made = newExpense(++serial);
@@ -280,11 +296,14 @@ void BM_WriteToScreen(benchmark::State& state) {
     const auto start = Clock::now();
     transactions->save(made);
     commit.push_back(millisecondsSince(start));
-    spinUntil([&] { return store.revision() > before; });
-    reload.push_back(millisecondsSince(start));
+    starts.emplace_back(before, start);
+    if (screen->waitsForRevision()) {
+      spinUntil([&] { return store.revision() > before; });
+      drawn.push_back(-millisecondsSince(start));
+    }
     screen->redrawn();
     total.push_back(millisecondsSince(start));
-    drawn.push_back(total.back() - reload.back());
+    if (screen->waitsForRevision()) drawn.back() += total.back();
     if (!backToBack) {
       state.PauseTiming();
       settleReloads(store);
@@ -295,6 +314,12 @@ void BM_WriteToScreen(benchmark::State& state) {
   }
   store.stopObserving();
   settleReloads(store);
+  // From each commit to the next revision.
+  for (const auto& [before, start] : starts) {
+    const auto next = revised.upper_bound(before);
+    if (next != revised.end())
+      reload.push_back(std::chrono::duration<double, std::milli>(next->second - start).count());
+  }
   reportPercentiles(state, total);
   reportPercentiles(state, commit, "commit_");
   reportPercentiles(state, reload, "reload_");

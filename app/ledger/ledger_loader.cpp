@@ -73,6 +73,22 @@ void LedgerLoader::load() {
   }
 }
 
+void LedgerLoader::take(const TransactionFilter& readFor,
+                        const std::vector<TransactionRowItem>& rows) {
+  const Inputs inputs = inputs_();
+  const std::string_view trimmed = text::trimmed(inputs.query);
+  if (!trimmed.empty() || inputs.filter.plainAccountID() ||
+      pagedFilter(inputs.filter, trimmed) != readFor) {
+    load();
+    return;
+  }
+  cancel();
+  auto run = std::make_shared<Run>();
+  run->number = ++generation_;
+  running_ = run;
+  write(*run, rows, std::nullopt);
+}
+
 bool LedgerLoader::isCurrent(const Run& run) const noexcept {
   return running_ != nullptr && running_->number == run.number && !run.cancel->load();
 }

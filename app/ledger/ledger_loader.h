@@ -8,7 +8,8 @@
 // rows of the last one that finished.
 //
 // The screen owns one loader, hands it a reader of its current state and
-// calls load() on every change that needs new rows.
+// calls load() on every change that needs new rows, or take() with rows the
+// app model has read already.
 #pragma once
 
 #include <QFuture>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ledger/ledger_screen_values.h"
@@ -62,9 +64,17 @@ class LedgerLoader : public QObject {
   void load();
   // Supersedes the load in progress without starting another.
   void cancel();
+  // Writes `rows`, read for `readFor`, as a load would, when a load would
+  // now read exactly that filter with no search text and no balance
+  // history; else loads. Either way the load in progress is superseded.
+  void take(const TransactionFilter& readFor, const std::vector<TransactionRowItem>& rows);
 
   // None until a load has finished.
   const std::optional<std::vector<TransactionRowItem>>& rows() const noexcept { return rows_; }
+  // The rows written last, moved out: rows() is none until the next write.
+  std::optional<std::vector<TransactionRowItem>> takeRows() noexcept {
+    return std::exchange(rows_, std::nullopt);
+  }
   const std::optional<AccountBalanceHistory>& history() const noexcept { return history_; }
   // A load is in progress.
   bool isLoading() const noexcept { return running_ != nullptr; }

@@ -21,6 +21,7 @@
 #include "app/ledger/merge_partner_picker.h"
 #include "app/ledger/merge_transactions_view.h"
 #include "app/model/coffer_store.h"
+#include "app/model/newest_rows.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/support/late_answer.h"
@@ -175,13 +176,15 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
                   });
       });
 
-  // The newest rows tell the unfiltered list when it changed; a filtered or
-  // searched one may list older rows, so it reads again after each read.
+  // The unfiltered list is the newest rows: it takes them as they change,
+  // without a read of its own. A filtered or searched one may list older
+  // rows, so it reads again after each read of them.
   auto isPaged = [this] {
     return LedgerLoader::pagedFilter(state_.filter, text::trimmed(state_.query)).limit.has_value();
   };
   connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this, isPaged](LedgerChange change) {
-    if (change == LedgerChange::allRows && isPaged()) load();
+    if (change == LedgerChange::allRows && isPaged())
+      loader_->take(newestRowsFilter(), store_.allRows());
   });
   connect(&store_.ledgerArea(), &LedgerArea::rowsRead, this, [this, isPaged] {
     if (!isPaged()) load();
@@ -399,7 +402,7 @@ void TransactionsView::takeLoad() {
   // any change starts another that supersedes it.
   const bool reread = rowsReadFor_ == readFor;
   rowsReadFor_ = std::move(readFor);
-  state_.rows = loader_->rows();
+  state_.rows = loader_->takeRows();
   state_.history = loader_->history();
   ++rowsVersion_;
   if (reread && before) dropVanished(*before);

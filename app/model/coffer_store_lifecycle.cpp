@@ -1,3 +1,4 @@
+#include <array>
 #include <mutex>
 #include <set>
 #include <string>
@@ -248,10 +249,12 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
           [this, environment, sequence, scope]() {
             if (isSuperseded(environment, sequence)) return readyVoid();
             // The ledger's reads start together, so the pool runs them side
-            // by side, and land in this order (the rows name accounts).
-            // The subscriptions and the alerts read the same outflows, once
-            // when both are read; that read is the longest, so it starts
-            // first.
+            // by side, and land in this order. The subscriptions and the
+            // alerts read the same outflows, once when both are read; that
+            // read is the longest, so it starts first. The rows, which the
+            // transactions list shows, start next and land as soon as they
+            // are read, unless the accounts they name may have changed:
+            // then they land after those.
             const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
             const bool alerts = readsNow(scope, ReloadRead::alerts);
             std::optional<QFuture<Attempt<store_internal::OutflowsRead>>> outflows;
@@ -260,9 +263,14 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
                   *this, [environment, day = today_, schedules = this->schedules()]() mutable {
                     return store_internal::readSubscriptionsAndAlerts(environment, day, schedules);
                   });
+            static constexpr std::array<std::string_view, 1> kNamedInRows{"account"};
+            const bool rows = readsNow(scope, ReloadRead::rows);
+            const bool rowsFirst = rows && !scope.touchesAny(kNamedInRows);
+            QFuture<void> rowsLanded = rowsFirst ? loadRows(environment, readyVoid()) : readyVoid();
             QFuture<void> landed = readyVoid();
             if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
-            if (readsNow(scope, ReloadRead::rows)) landed = loadRows(environment, landed);
+            if (rows && !rowsFirst) landed = loadRows(environment, landed);
+            landed = store_internal::landingAfter(*this, std::move(rowsLanded), std::move(landed));
             if (outflows)
               landed =
                   store_internal::landingAfter(*this, std::move(landed), std::move(*outflows))

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/model/newest_rows.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 #include "services/budget/alert_loader.h"
@@ -14,6 +15,17 @@ using store_internal::ready;
 using store_internal::readyVoid;
 
 namespace {
+
+// On the store's pool like inBackground, for a read a screen waits on: it
+// runs before the queued reads of a reload (balances, trend, outflows).
+template <class Work>
+auto inBackgroundFirst(CofferStore& store, Work work) {
+  return QtConcurrent::task(
+             [work = std::move(work)]() mutable { return store_internal::attempt(work); })
+      .onThreadPool(store.pool())
+      .withPriority(1)
+      .spawn();
+}
 
 // By name as plain text in its canonical form; equal names keep their order.
 template <class T>
@@ -285,14 +297,12 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> af
     TagMap tags;
   };
   auto read = inBackground(*this, [environment]() {
-    TransactionFilter filter = allTimeFilter();
-    filter.limit = 400;
     RowsRead rows;
-    rows.transactions = environment.transactions->filteredTransactions(filter);
+    rows.transactions = environment.transactions->filteredTransactions(newestRowsFilter());
     rows.tags = environment.tags->tagsByTransaction(loadedTransactionIDs(rows.transactions));
     return rows;
   });
-  // The rows name accounts and categories: they land after those.
+  // The rows name accounts and categories: they land after `after`.
   return store_internal::landingAfter(*this, std::move(after), std::move(read))
       .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
         if (!outcome.value) {
@@ -326,7 +336,7 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
     std::vector<LedgerTransaction> transactions;
     TagMap tags;
   };
-  return inBackground(
+  return inBackgroundFirst(
              *this,
              [environment = *environment_, filter, day = today_]() {
                Read read;
@@ -468,8 +478,8 @@ QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid a
                                                                           ReadCancel cancel) {
   using Result = std::optional<AccountBalanceHistory>;
   if (!environment_) return ready<Result>(std::nullopt);
-  return inBackground(*this, [accounts = environment_->accounts,
-                              accountID]() { return accounts->balanceHistory(accountID); })
+  return inBackgroundFirst(*this, [accounts = environment_->accounts,
+                                   accountID]() { return accounts->balanceHistory(accountID); })
       .then(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
         if (isCancelled(cancel)) return std::nullopt;
         if (!outcome.value) {

@@ -10,6 +10,9 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <variant>
 
 #include "core/support/app_language.h"
@@ -36,21 +39,27 @@ std::string fullLabel(const CalendarDate& date) {
   return dateLabel(date, "EEEEdMMMMy", interfaceLocale());
 }
 
+// The last date's label is kept, so dates in order (rows by day) are
+// formatted once per day.
 struct ShortDateLabeler::Formats {
   std::unique_ptr<icu::SimpleDateFormat> thisYear;
   std::unique_ptr<icu::SimpleDateFormat> otherYear;
+  std::optional<std::pair<CalendarDate, std::string>> last;
 };
 
 ShortDateLabeler::ShortDateLabeler(const icu::Locale& locale, std::int64_t currentYear)
-    : formats_(std::make_unique<Formats>(
-          Formats{bestDateFormat("ddMMM", locale), bestDateFormat("ddMMMyyyy", locale)})),
+    : formats_(std::make_unique<Formats>(Formats{
+          bestDateFormat("ddMMM", locale), bestDateFormat("ddMMMyyyy", locale), std::nullopt})),
       currentYear_(currentYear) {}
 
 ShortDateLabeler::~ShortDateLabeler() = default;
 
 std::string ShortDateLabeler::label(const CalendarDate& date) const {
+  std::optional<std::pair<CalendarDate, std::string>>& last = formats_->last;
+  if (last && last->first == date) return last->second;
   const auto& format = date.year == currentYear_ ? formats_->thisYear : formats_->otherYear;
-  return dateText(format.get(), date);
+  last.emplace(date, dateText(format.get(), date));
+  return last->second;
 }
 
 std::string monthTitle(const YearMonth& month, const icu::Locale& locale) {

@@ -4,9 +4,11 @@
 
 #include <QTest>
 
+#include "app/model/newest_rows.h"
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/pool_hold.h"
 #include "app/tests/support/waiting.h"
 
 namespace coffer {
@@ -93,6 +95,44 @@ TEST_F(LedgerLoading, WithNothingNarrowingItTheReadIsLimitedToTheMostRecentPage)
   }
   // Spaces never reach the search reader.
   EXPECT_TRUE(counting.texts.empty());
+}
+
+// Rows read elsewhere for the filter a load would read are written without
+// a read, over the load in progress; for any other inputs a load reads.
+TEST_F(LedgerLoading, TakenRowsAreWrittenOnlyForTheFilterTheyWereReadFor) {
+  const TransactionFilter newest = newestRowsFilter();
+  const std::vector<TransactionRowItem> taken = s.store.allRows();
+  ASSERT_EQ(taken.size(), 3u);
+  {
+    testing::PoolHold hold(s.store.pool());
+    loader->load();
+    loader->take(newest, {taken.front()});
+    EXPECT_FALSE(loader->isLoading());
+    EXPECT_EQ(shownCount(), 1u);
+  }
+  // The superseded load writes nothing when its answer comes.
+  testing::waitFor(s.store.reload());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shownCount(), 1u);
+  EXPECT_EQ(counting.filters.size(), 1u);
+
+  struct Case {
+    const char* what;
+    LedgerLoader::Inputs inputs;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"a search", {{}, "coffee", std::nullopt}, 1},
+      {"one account", {onAccounts({card.id}), "", std::nullopt}, 2},
+  };
+  for (const Case& c : cases) {
+    counting.filters.clear();
+    inputs = c.inputs;
+    loader->take(newest, taken);
+    settle();
+    EXPECT_EQ(counting.filters.size(), 1u) << c.what;
+    EXPECT_EQ(shownCount(), c.rows) << c.what;
+  }
 }
 
 TEST_F(LedgerLoading, TheHandedOverChoiceHoldsWhileTheTextIsTheHandedOverOne) {

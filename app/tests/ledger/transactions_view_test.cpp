@@ -263,6 +263,8 @@ TEST_F(TransactionsScreen, TypingASearchRunsOneTextMatchAndOneRead) {
   EXPECT_EQ(screen.headerFigures().total->minorUnits, -1250);
 }
 
+// The unfiltered list is the app model's newest rows: after a commit it
+// takes those the reload read, without a read of its own.
 TEST_F(TransactionsScreen, ACommittedWriteReloadsTheList) {
   show();
   settle();
@@ -272,16 +274,82 @@ TEST_F(TransactionsScreen, ACommittedWriteReloadsTheList) {
   const LedgerTransaction later = expense(savings, food, 4200, {2026, 3, 10});
   reload();
   settle();
-  EXPECT_EQ(counting.filters.size(), reads + 1);
-  EXPECT_EQ(listedIDs().front(), later.id);
+  EXPECT_EQ(counting.filters.size(), reads);
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{later.id, books, moved, lunch, rent}));
+  EXPECT_EQ(view->rows(), s.store.allRows());
   // The new row is inserted into the list shown, which keeps its place.
   EXPECT_TRUE(watch.toldTruly());
   EXPECT_EQ(watch.resets, 0);
   EXPECT_GE(watch.insertions, 1);
   // A reload that changed no row reads nothing again.
+  const std::uint64_t loads = view->loader().generation();
   reload();
   settle();
-  EXPECT_EQ(counting.filters.size(), reads + 1);
+  EXPECT_EQ(counting.filters.size(), reads);
+  EXPECT_EQ(view->loader().generation(), loads);
+}
+
+// One account's list reads its own rows and day balances after a save; the
+// save shows with the balances it moved.
+TEST_F(TransactionsScreen, ASaveShowsInOneAccountsListWithItsRunningBalances) {
+  TransactionsView& screen = show();
+  screen.setFilter(onAccounts({savings.id}));
+  settle();
+  testing::ModelWatch watch(const_cast<LedgerDayRows&>(screen.dayList()->content()));
+  const LedgerTransaction saved = testing::makeCategorised(savings.id, food.id, -300, {2026, 3, 4});
+  ASSERT_TRUE(
+      testing::waitFor(s.store.saveTransaction(saved, std::nullopt, {}, {}, {}, std::nullopt)));
+  testing::waitFor(s.store.reload(ReloadScope::forTables({"ledgerTransaction", "entry"})));
+  ASSERT_TRUE(testing::spinUntil([&] {
+    return screen.dayList()->content().rows().size() == 3 && screen.history() &&
+           !screen.loader().isLoading();
+  }));
+  QCoreApplication::processEvents();
+  const LedgerDayRows& content = screen.dayList()->content();
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.resets, 0);
+  EXPECT_EQ(content.rows()[0].date, (CalendarDate{2026, 3, 4}));
+  ASSERT_TRUE(content.hasDayBalance());
+  // The newest day's balance takes the new expense; the transfer's day not.
+  EXPECT_EQ(content.dayBalance(0)->minorUnits, 20000 - 900 - 300);
+  EXPECT_EQ(content.dayBalance(1)->minorUnits, 20000);
+  EXPECT_EQ(screen.headerFigures().total->minorUnits, 20000 - 900 - 300);
+}
+
+// A filter changed while a reload's reads are under way: each load written
+// after the change holds only rows of the new filter, whichever lands first,
+// and a change back to the whole ledger shows the newest rows again.
+TEST_F(TransactionsScreen, AFilterChangedDuringAReloadNeverShowsTheOldFiltersRows) {
+  TransactionsView& screen = show();
+  settle();
+  std::vector<std::vector<TransactionRowItem>> written;
+  QObject::connect(&screen.loader(), &LedgerLoader::loaded, &screen,
+                   [&] { written.push_back(*screen.rows()); });
+  const LedgerTransaction later = expense(savings, food, 4200, {2026, 3, 10});
+  {
+    testing::PoolHold hold(s.store.pool());
+    s.store.reload(ReloadScope::forTables({"ledgerTransaction", "entry"}));
+    screen.setFilter(onAccounts({card.id}));
+  }
+  testing::waitFor(s.store.reload());
+  settle();
+  ASSERT_FALSE(written.empty());
+  for (const auto& rows : written) {
+    for (const TransactionRowItem& row : rows) EXPECT_TRUE(row.accountIDs.contains(card.id));
+  }
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{moved, lunch, rent}));
+
+  // Back to every account while the next reload's rows are read: the newest.
+  const LedgerTransaction latest = expense(card, food, 100, {2026, 3, 11});
+  {
+    testing::PoolHold hold(s.store.pool());
+    s.store.reload(ReloadScope::forTables({"ledgerTransaction", "entry"}));
+    screen.setFilter({});
+  }
+  testing::waitFor(s.store.reload());
+  settle();
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{latest.id, later.id, books, moved, lunch, rent}));
+  EXPECT_EQ(screen.rows(), s.store.allRows());
 }
 
 // An edit of a row older than the newest 400 leaves those alone; a search
