@@ -1,10 +1,9 @@
 // The application object on the generated ten-year ledger
 // (bench/ledger_fixture.h): a cold start, from making the application
 // object to its first main window showing the shell over the open ledger
-// (the bootstrap and its first reload included; the key is a raw key in a
-// key store of the benchmark's own, so no key derivation is in it), and the
-// settings window opened and closed, its tabs switched and its content built
-// again on a change of language.
+// (the bootstrap and its first reload included, and the key derivation of
+// the open), and the settings window opened and closed, its tabs switched and
+// its content built again on a change of language.
 //
 // Measured (Release, shared machine under load; rough), 100,000 transactions:
 //   BM_ColdStartToFirstWindow       2,551 ms   (the bootstrap's first reload is
@@ -33,56 +32,23 @@
 #include "app/shell/coffer_window.h"
 #include "app/shell/root_view.h"
 #include "app/shell/settings_window.h"
-#include "bench/ledger_fixture.h"
+#include "bench/app_start_fixture.h"
 #include "bench/private_folder.h"
 #include "bench/screen_bench_main.h"
-#include "db/keys/database_key_store.h"
-#include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
 #include "services/settings/interface_settings.h"
-#include "services/spaces/space_book.h"
 
 namespace {
 
 using namespace coffer;
 namespace fs = std::filesystem;
 
-// The ledger as the current space's file under a data folder of its own,
-// its key in the benchmark's key store.
-struct StartFolders {
-  StartFolders() {
-    auto ledger = bench::buildLedger(bench::ledgerScaleTenths());
-    const fs::path source = ledger->path();
-    ledger->database.reset();
-    const fs::path appFolder = fs::path(data.file("data")) / SpaceBook::kAppFolderName;
-    fs::create_directories(appFolder);
-    fs::copy_file(source, appFolder / AppEnvironment::kLedgerName);
-    places.dataHome = data.file("data");
-    places.secrets = &secrets;
-    places.temporaryFolder = data.file("tallyfern");
-    fs::create_directories(*places.temporaryFolder);
-    DatabaseKeyStore::loadOrCreate(secrets, places.keyLocation, [](std::span<std::uint8_t> bytes) {
-      const DatabaseKey key = bench::ledgerKey();
-      std::copy(key.bytes.begin(), key.bytes.end(), bytes.begin());
-      return 0;
-    });
-  }
-  bench::PrivateFolder data;
-  MemorySecretStore secrets;
-  AppPlaces places;
-};
+using bench::StartFolders;
 
-StartFolders& folders() {
-  static StartFolders made;
-  return made;
-}
+StartFolders& folders() { return bench::startFolders(); }
 
 CofferAppSetup setupOver(StartFolders& start, const fs::path& defaults) {
-  CofferAppSetup setup;
-  setup.defaultsFile = defaults;
-  setup.places = start.places;
-  setup.followsDesktop = false;
-  return setup;
+  return bench::startSetup(start, defaults);
 }
 
 void BM_ColdStartToFirstWindow(benchmark::State& state) {
