@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ledger/ledger_sort.h"
+#include "app/model/ledger_area.h"
 #include "app/model/transaction_row_item.h"
 #include "core/accounts/account.h"
 #include "core/money/currency_code.h"
@@ -59,7 +60,7 @@ struct LedgerListFigures {
 namespace ledger_screen {
 
 // With no filter and no search the list holds the most recent this many.
-inline constexpr std::int64_t kPageLimit = 400;
+inline constexpr std::int64_t kPageLimit = LedgerArea::kNewestRowCount;
 
 // Amount, words and window all read from the search text.
 inline constexpr SearchChoice kFullSearchChoice{.amount = true, .words = true, .window = true};

@@ -56,6 +56,7 @@ CofferStore::~CofferStore() {
 void CofferStore::setEnvironment(std::optional<AppEnvironment> environment) {
   const bool differs = environment_.has_value() || environment.has_value();
   environment_ = std::move(environment);
+  rowsKept_ = false;
   if (differs) sessionArea_.tellEnvironmentAssigned();
 }
 

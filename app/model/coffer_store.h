@@ -279,8 +279,11 @@ class CofferStore : public QObject {
                                   ReloadScope scope = ReloadScope::everything());
   // These three start reading at once and take their answer in only once
   // `after` finished, so a reload's reads run side by side and land in order.
+  // The accounts' are the balances and the net-worth trend with today's
+  // summary, each when `scope` has it.
   QFuture<void> loadAccounts(AppEnvironment environment,
-                             QFuture<void> after = QtFuture::makeReadyFuture());
+                             QFuture<void> after = QtFuture::makeReadyFuture(),
+                             ReloadScope scope = ReloadScope::everything());
   QFuture<void> loadRows(AppEnvironment environment,
                          QFuture<void> after = QtFuture::makeReadyFuture());
   QFuture<void> loadAlerts(AppEnvironment environment,
@@ -291,7 +294,8 @@ class CofferStore : public QObject {
   QFuture<void> loadMostUsedCategories(AppEnvironment environment);
 
   // Reads that screens start. None without an environment, on failure and
-  // when cancelled.
+  // when cancelled. The newest page of an empty filter is the rows the
+  // reloads keep while no reload of them is under way, not read again.
   QFuture<std::optional<std::vector<TransactionRowItem>>> filteredRows(TransactionFilter filter,
                                                                        ReadCancel cancel = nullptr);
   QFuture<TextMatchResult> textMatch(std::string text, SearchChoice choice);
@@ -662,6 +666,11 @@ class CofferStore : public QObject {
   std::uint64_t observationCount_ = 0;
   std::uint64_t reloadSequence_ = 0;
   bool reloadRunning_ = false;
+  // The kept rows are those of the installed environment's last read, and
+  // no reload that reads them again is under way or queued.
+  bool rowsKept_ = false;
+  bool rowsAwaited_ = false;
+  bool keepsCurrentPage() const noexcept { return rowsKept_ && !rowsAwaited_; }
   std::shared_ptr<QPromise<void>> queuedReload_;
   ReloadScope queuedScope_;
   ReloadScope revisionScope_ = ReloadScope::everything();

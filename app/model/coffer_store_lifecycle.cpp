@@ -93,23 +93,30 @@ QFuture<void> CofferStore::bootstrap() {
                               if (purged.error) {
                                 logStoreFailure("finishing abandoned deletes failed");
                               }
-                              return sweepAttachmentFiles();
+                              // What the first screens show, read once.
+                              return reload(ReloadScope::firstScreen());
                             })
-                      .unwrap()
-                      .then(this, [this] { return reload(); })
                       .unwrap()
                       .then(this, [this] { return recordDueOccurrences(); })
                       .unwrap()
                       .then(this,
                             [this](std::int64_t recorded) {
                               // No observation covers what was just recorded.
-                              return recorded > 0 ? reload() : readyVoid();
+                              return recorded > 0 ? reload(ReloadScope::firstScreen())
+                                                  : readyVoid();
                             })
                       .unwrap()
-                      .then(this, [this, environment] {
-                        startObserving(environment);
-                        sessionArea_.setIsLoading(false);
-                      });
+                      .then(this,
+                            [this, environment] {
+                              startObserving(environment);
+                              // The screens are made and start their reads
+                              // before the rest of the start's.
+                              sessionArea_.setIsLoading(false);
+                              return reload(ReloadScope::afterFirstScreen());
+                            })
+                      .unwrap()
+                      .then(this, [this] { return sweepAttachmentFiles(); })
+                      .unwrap();
                 })
           .unwrap();
   bootstrapRun_ = run;
@@ -169,6 +176,7 @@ QFuture<void> CofferStore::reload() { return reload(ReloadScope::everything()); 
 
 QFuture<void> CofferStore::reload(ReloadScope scope) {
   if (!environment_) return readyVoid();
+  if (scope.includes(ReloadRead::rows)) rowsAwaited_ = true;
   if (!reloadRunning_) return runReload(std::make_shared<QPromise<void>>(), scope);
   if (!queuedReload_) {
     queuedReload_ = std::make_shared<QPromise<void>>();
@@ -268,7 +276,9 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
             const bool rowsFirst = rows && !scope.touchesAny(kNamedInRows);
             QFuture<void> rowsLanded = rowsFirst ? loadRows(environment, readyVoid()) : readyVoid();
             QFuture<void> landed = readyVoid();
-            if (readsNow(scope, ReloadRead::accounts)) landed = loadAccounts(environment, landed);
+            const bool balances = readsNow(scope, ReloadRead::accounts);
+            const bool trend = readsNow(scope, ReloadRead::netWorthTrend);
+            if (balances || trend) landed = loadAccounts(environment, landed, scope);
             if (rows && !rowsFirst) landed = loadRows(environment, landed);
             landed = store_internal::landingAfter(*this, std::move(rowsLanded), std::move(landed));
             if (outflows)
@@ -299,7 +309,7 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .unwrap()
       .then(this,
             [this, environment, sequence, scope] {
-              if (isSuperseded(environment, sequence)) return;
+              if (isSuperseded(environment, sequence) || !scope.movesRevision()) return;
               revisionScope_ = scope;
               sessionArea_.advanceRevision();
             })

@@ -232,14 +232,21 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadS
       .unwrap();
 }
 
-QFuture<void> CofferStore::loadAccounts(AppEnvironment environment, QFuture<void> after) {
+QFuture<void> CofferStore::loadAccounts(AppEnvironment environment, QFuture<void> after,
+                                        ReloadScope scope) {
   const CalendarDate day = today_;
+  using Read = store_internal::Attempt<AccountReads>;
+  const auto none = [] { return ready(Read{AccountReads{}, nullptr}); };
   // Two reads, so the store's threads share them; they land together.
   auto balances =
-      inBackground(*this, [environment, day]() mutable { return readBalances(environment, day); });
-  auto trend =
-      inBackground(*this, [environment, day]() mutable { return readTrend(environment, day); });
-  using Read = store_internal::Attempt<AccountReads>;
+      scope.includes(ReloadRead::accounts)
+          ? inBackground(*this,
+                         [environment, day]() mutable { return readBalances(environment, day); })
+          : none();
+  auto trend = scope.includes(ReloadRead::netWorthTrend)
+                   ? inBackground(*this, [environment,
+                                          day]() mutable { return readTrend(environment, day); })
+                   : none();
   auto both = balances
                   .then(this,
                         [trend](Read first) mutable {
@@ -296,16 +303,18 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> af
     std::vector<LedgerTransaction> transactions;
     TagMap tags;
   };
-  auto read = inBackground(*this, [environment]() {
+  auto read = inBackground(*this, [environment, day = today_]() {
     RowsRead rows;
-    rows.transactions = environment.transactions->filteredTransactions(newestRowsFilter());
+    rows.transactions = environment.transactions->filteredTransactionsAsOf(newestRowsFilter(), day);
     rows.tags = environment.tags->tagsByTransaction(loadedTransactionIDs(rows.transactions));
     return rows;
   });
   // The rows name accounts and categories: they land after `after`.
   return store_internal::landingAfter(*this, std::move(after), std::move(read))
       .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
+        rowsAwaited_ = queuedReload_ && queuedScope_.includes(ReloadRead::rows);
         if (!outcome.value) {
+          rowsKept_ = false;
           logStoreFailure("transaction load failed");
           return;
         }
@@ -319,6 +328,7 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> af
           rows.push_back(rowItem(
               transaction, found == tagsByTransaction().end() ? kNoTags : found->second, labels));
         }
+        rowsKept_ = true;
         ledgerArea_.setAllRows(std::move(rows));
         const std::size_t recentCount = std::min<std::size_t>(allRows().size(), 8);
         ledgerArea_.setRecent(
@@ -331,6 +341,8 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
     TransactionFilter filter, ReadCancel cancel) {
   using Result = std::optional<std::vector<TransactionRowItem>>;
   if (!environment_) return ready<Result>(std::nullopt);
+  if (filter.isEmpty() && filter.limit == newestRowsFilter().limit && keepsCurrentPage())
+    return ready<Result>(allRows());
   filter.recurrentPayeeIDs = recurrentPayees();
   struct Read {
     std::vector<LedgerTransaction> transactions;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -22,8 +23,10 @@ class LedgerArea final : public QObject {
   using Change = LedgerChange;
   using TagMap = std::unordered_map<Uuid, std::vector<Tag>>;
 
+  static constexpr std::int64_t kNewestRowCount = 400;
+
   COFFER_AREA_FIELD(std::vector<TransactionRowItem>, recent, setRecent)
-  // The 400 newest transactions' rows, newest first.
+  // The kNewestRowCount newest transactions' rows, newest first.
   COFFER_AREA_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
   COFFER_AREA_FIELD(TagMap, tagsByTransaction, setTagsByTransaction)
 

@@ -1,15 +1,16 @@
 // The filter the app model reads its newest rows (`allRows`) with: the
-// newest 400 transactions of the whole ledger. A list of that filter takes
-// those rows rather than reading them again.
+// newest LedgerArea::kNewestRowCount transactions of the whole ledger. A
+// list of that filter takes those rows rather than reading them again.
 #pragma once
 
+#include "app/model/ledger_area.h"
 #include "core/search/transaction_filter.h"
 
 namespace coffer {
 
 inline TransactionFilter newestRowsFilter() {
   TransactionFilter filter;
-  filter.limit = 400;
+  filter.limit = LedgerArea::kNewestRowCount;
   return filter;
 }
 

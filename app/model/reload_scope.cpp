@@ -25,7 +25,7 @@ constexpr std::array kAccountTypes{"accountType"sv};
 constexpr std::array kCustomCurrencies{"customCurrency"sv};
 constexpr std::array kRuleSuggestions{"categoryCorrection"sv, "declinedSuggestion"sv, "rule"sv,
                                       "payee"sv};
-// Balances, their roll-up, the net-worth trend and today's summary.
+// Balances and their roll-up; the net-worth trend and today's summary.
 constexpr std::array kAccounts{"account"sv,  "accountType"sv,  "ledgerTransaction"sv, "entry"sv,
                                "category"sv, "exchangeRate"sv, "customCurrency"sv};
 constexpr std::array kRows{"ledgerTransaction"sv, "entry"sv, "transactionTag"sv, "tag"sv,
@@ -55,10 +55,15 @@ constexpr std::array kAlerts{"scheduledTransaction"sv,
 constexpr std::array kMostUsed{"ledgerTransaction"sv, "entry"sv, "category"sv};
 
 constexpr std::array<std::span<const std::string_view>, kReloadReadCount> kTables{
-    kFresh,           kCategories, kPayees, kPayeeAliases,  kDeclined,     kTags,
-    kRules,           kSchedules,  kRates,  kTargets,       kAccountTypes, kCustomCurrencies,
-    kRuleSuggestions, kAccounts,   kRows,   kSubscriptions, kAlerts,       kMostUsed,
+    kFresh,           kCategories, kPayees,   kPayeeAliases, kDeclined,      kTags,
+    kRules,           kSchedules,  kRates,    kTargets,      kAccountTypes,  kCustomCurrencies,
+    kRuleSuggestions, kAccounts,   kAccounts, kRows,         kSubscriptions, kAlerts,
+    kMostUsed,
 };
+
+constexpr std::array kAfterFirstScreen{ReloadRead::rates,         ReloadRead::ruleSuggestions,
+                                       ReloadRead::netWorthTrend, ReloadRead::subscriptions,
+                                       ReloadRead::alerts,        ReloadRead::mostUsedCategories};
 
 }  // namespace
 
@@ -83,7 +88,24 @@ ReloadScope ReloadScope::forTables(const std::set<std::string>& tables) {
   return scope;
 }
 
+ReloadScope ReloadScope::firstScreen() {
+  ReloadScope scope = everything();
+  for (ReloadRead read : kAfterFirstScreen) scope.reads_.reset(static_cast<std::size_t>(read));
+  return scope;
+}
+
+ReloadScope ReloadScope::afterFirstScreen() {
+  ReloadScope scope;
+  for (ReloadRead read : kAfterFirstScreen) scope.reads_.set(static_cast<std::size_t>(read));
+  scope.quiet_ = true;
+  return scope;
+}
+
 void ReloadScope::add(const ReloadScope& other) {
+  // Nothing added yet takes the other's quiet; once either moves the
+  // revision, the sum does.
+  const bool blank = reads_.none() && tables_.empty() && !allTables_ && !quiet_;
+  quiet_ = blank ? other.quiet_ : quiet_ && other.quiet_;
   reads_ |= other.reads_;
   allTables_ = allTables_ || other.allTables_;
   tables_.insert(other.tables_.begin(), other.tables_.end());

@@ -1,7 +1,8 @@
 // What a reload of the app model reads again. After a commit it reads only
 // what the observed tables that the commit changed can affect; a change
 // that names no table (a rebuild, an operation's own reload, an observer
-// that cannot say) reads everything.
+// that cannot say) reads everything. The start reads in two: what the first
+// screens show, and the rest once they are drawn.
 #pragma once
 
 #include <bitset>
@@ -30,6 +31,7 @@ enum class ReloadRead : std::size_t {
   customCurrencies,
   ruleSuggestions,
   accounts,
+  netWorthTrend,
   rows,
   subscriptions,
   alerts,
@@ -45,6 +47,15 @@ class ReloadScope {
   static ReloadScope everything();
   // The reads that depend on one of `tables`.
   static ReloadScope forTables(const std::set<std::string>& tables);
+  // The start's first reads: everything the first screens show (the
+  // reference data but the rates and the rule suggestions, the balances and
+  // the newest rows), as after a change of every table.
+  static ReloadScope firstScreen();
+  // The rest of the start, read after the first frame: the rates, the rule
+  // suggestions, the net-worth trend and today's summary, the subscriptions,
+  // the alerts and the most used categories. It answers no change, so it
+  // lands without moving the revision.
+  static ReloadScope afterFirstScreen();
 
   // The observed tables whose rows `read` depends on.
   static std::span<const std::string_view> tablesOf(ReloadRead read);
@@ -52,6 +63,9 @@ class ReloadScope {
   bool includes(ReloadRead read) const { return reads_.test(static_cast<std::size_t>(read)); }
   bool isEverything() const { return reads_.all(); }
   bool isEmpty() const { return reads_.none(); }
+  // Whether the reload moves the revision when its reads landed: all but
+  // the rest of the start do.
+  bool movesRevision() const { return !quiet_; }
   void add(const ReloadScope& other);
 
   // Whether the change this scope answers may have touched one of
@@ -67,6 +81,7 @@ class ReloadScope {
   // The tables of forTables, joined by add; every table for everything.
   std::set<std::string, std::less<>> tables_;
   bool allTables_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace coffer

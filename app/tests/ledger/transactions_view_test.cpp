@@ -100,12 +100,15 @@ class TransactionsScreen : public testing::LedgerScreenTest {
 TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
   reload();
   std::optional<testing::PoolHold> hold(std::in_place, s.store.pool());
+  // With a reload of the rows under way the screen reads its own; nothing
+  // has been read yet: loading, not an empty ledger.
+  QFuture<void> reading = s.store.reload();
   TransactionsView& screen = show(false);
-  // Nothing has been read yet: loading, not an empty ledger.
   EXPECT_EQ(screen.state(), State::loading);
   EXPECT_EQ(screen.stateText()->text(), "Loading…");
   EXPECT_FALSE(screen.retryButton()->isVisibleTo(&screen));
   hold.reset();
+  testing::waitFor(reading);
   settle();
   EXPECT_EQ(screen.state(), State::full);
   EXPECT_TRUE(screen.dayList()->isVisible());
@@ -123,6 +126,17 @@ TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
   EXPECT_TRUE(screen.emptyList()->isVisible());
   EXPECT_FALSE(screen.dayList()->isVisible());
   EXPECT_EQ(screen.emptyList()->emptyState()->titleLabel()->text(), "No results");
+}
+
+// The newest rows the app model keeps are the unfiltered screen's first:
+// listed with no read of its own, even while the pool is busy.
+TEST_F(TransactionsScreen, OpensOnTheKeptNewestRowsWithoutAReadOfItsOwn) {
+  reload();
+  testing::PoolHold hold(s.store.pool());
+  TransactionsView& screen = show(false);
+  settle();
+  EXPECT_EQ(screen.state(), State::full);
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{books, moved, lunch, rent}));
 }
 
 TEST_F(TransactionsScreen, AmountsInSeveralCurrenciesSayWhyThereIsNoTotal) {
@@ -446,12 +460,16 @@ TEST_F(TransactionsScreen, ADeletedRowLeavesTheSelectionAndTheBannerClearsTheBar
 
 TEST_F(TransactionsScreen, BeforeTheFirstLoadAChangeEmptiesTheSelection) {
   reload();
-  // The screen's first read waits, so nothing has been listed yet.
-  testing::PoolHold hold(s.store.pool());
+  // The screen's first read waits behind a reload of the rows, so nothing
+  // has been listed yet.
+  std::optional<testing::PoolHold> hold(std::in_place, s.store.pool());
+  QFuture<void> reading = s.store.reload();
   TransactionsView& screen = show(false);
   navigator.setSelection({lunch});
   screen.setQuery("x");
   EXPECT_TRUE(navigator.selection().empty());
+  hold.reset();
+  testing::waitFor(reading);
 }
 
 TEST_F(TransactionsScreen, OneAccountShowsItsMovementsAndDayBalances) {

@@ -115,6 +115,83 @@ TEST_F(Lifecycle, BootstrapPurgesOldDeletionsLoadsObservesAndRunsOnce) {
   EXPECT_EQ(store.revision(), 1);
 }
 
+// The shell shows once the first screens' reads landed; the rest of the
+// start lands after it without moving the revision, each read once, and
+// leaves the areas as a full reload does.
+TEST_F(Lifecycle, TheRestOfTheStartLandsAfterTheFirstScreenAndIsRight) {
+  seedLedger();
+  for (int day = 1; day <= 5; ++day) add({2026, 3, day});
+  environment.fx->save(
+      FXRate(Uuid::random(), CurrencyCode::eur(), CurrencyCode("USD"), 108, 2, {2026, 3, 1}));
+  struct Shown {
+    std::size_t rows = 0;
+    std::size_t balances = 0;
+    std::int64_t revision = 0;
+    bool mostUsed = false, trend = false, rates = false;
+  };
+  std::optional<Shown> shown;
+  QObject::connect(&store.sessionArea(), &SessionArea::changed, [&](SessionChange change) {
+    if (change != SessionChange::isLoading || store.isLoading()) return;
+    shown = Shown{store.allRows().size(),
+                  store.balances().size(),
+                  store.revision(),
+                  !store.mostUsedCategoryIDs().empty(),
+                  !store.netWorthTrend().empty(),
+                  !store.rates().empty()};
+  });
+  waitFor(store.bootstrap());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->rows, 5u);
+  EXPECT_EQ(shown->balances, 1u);
+  EXPECT_EQ(shown->revision, 1);
+  EXPECT_FALSE(shown->mostUsed);
+  EXPECT_FALSE(shown->trend);
+  EXPECT_FALSE(shown->rates);
+
+  EXPECT_EQ(store.revision(), 1);
+  EXPECT_EQ(store.mostUsedCategoryIDs(), std::vector<Uuid>{rent.id});
+  EXPECT_EQ(store.netWorthTrend().size(), 12u);
+  EXPECT_EQ(store.rates().size(), 1u);
+  for (std::size_t i = 0; i < kReloadReadCount; ++i)
+    EXPECT_EQ(store.reloadReads(static_cast<ReloadRead>(i)), 1u) << "read " << i;
+
+  int changes = 0;
+  auto count = [&changes](auto) { ++changes; };
+  QObject::connect(&store.ledgerArea(), &LedgerArea::changed, count);
+  QObject::connect(&store.accountsArea(), &AccountsArea::changed, count);
+  QObject::connect(&store.categoriesArea(), &CategoriesArea::changed, count);
+  QObject::connect(&store.budgetArea(), &BudgetArea::changed, count);
+  QObject::connect(&store.commitmentsArea(), &CommitmentsArea::changed, count);
+  QObject::connect(&store.currenciesArea(), &CurrenciesArea::changed, count);
+  waitFor(store.reload());
+  EXPECT_EQ(changes, 0);
+}
+
+// The newest page of the unfiltered ledger is the kept rows while no reload
+// reads them again; once one is asked for, the page is read from the ledger.
+TEST_F(Lifecycle, TheNewestPageIsTheKeptRowsUntilAReloadOfThemIsUnderWay) {
+  seedLedger();
+  add({2026, 3, 1});
+  waitFor(store.bootstrap());
+  store.stopObserving();
+  const auto unseen = add({2026, 3, 2});
+  TransactionFilter page;
+  page.limit = LedgerArea::kNewestRowCount;
+  const auto kept = waitFor(store.filteredRows(page));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, store.allRows());
+  EXPECT_EQ(kept->size(), 1u);
+
+  QFuture<void> reloading = store.reload(ReloadScope::forTables({"ledgerTransaction"}));
+  const auto read = waitFor(store.filteredRows(page));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ(read->front().id, unseen.id);
+  waitFor(reloading);
+  EXPECT_EQ(*waitFor(store.filteredRows(page)), store.allRows());
+  EXPECT_EQ(store.allRows().size(), 2u);
+}
+
 TEST_F(Lifecycle, AnEmptyLedgerIsFresh) {
   waitFor(store.bootstrap());
   EXPECT_TRUE(store.isFresh());

@@ -162,14 +162,15 @@ TEST_F(ReloadScopes, ACommitReadsAgainOnlyWhatItsTablesAffect) {
                                   {2026, 3, 1},
                                   FXRate::Source::typed});
        },
-       {R::rates, R::accounts, R::subscriptions, R::alerts}},
+       {R::rates, R::accounts, R::netWorthTrend, R::subscriptions, R::alerts}},
       {"a transaction",
        [&] {
          return done(s.store.saveTransaction(
              testing::makeCategorised(account.id, food.id, -1200, {2026, 3, 14}), std::nullopt, {},
              {}, {}, std::nullopt));
        },
-       {R::fresh, R::accounts, R::rows, R::subscriptions, R::alerts, R::mostUsedCategories}},
+       {R::fresh, R::accounts, R::netWorthTrend, R::rows, R::subscriptions, R::alerts,
+        R::mostUsedCategories}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -202,7 +203,7 @@ TEST_F(ReloadScopes, AReloadThatNamesNoTableReadsEverythingAndAskedScopesJoin) {
   EXPECT_TRUE(running.isFinished() && tags.isFinished());
   const Reads expected{ReloadRead::rules,         ReloadRead::ruleSuggestions, ReloadRead::tags,
                        ReloadRead::rows,          ReloadRead::rates,           ReloadRead::accounts,
-                       ReloadRead::subscriptions, ReloadRead::alerts};
+                       ReloadRead::netWorthTrend, ReloadRead::subscriptions,   ReloadRead::alerts};
   EXPECT_EQ(readsSince(s.store, before), expected);
 }
 
