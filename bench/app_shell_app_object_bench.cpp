@@ -6,10 +6,11 @@
 // its content built again on a change of language.
 //
 // Measured (Release, shared machine under load; rough), 100,000 transactions:
-//   BM_ColdStartToFirstWindow       2,551 ms   (the bootstrap's first reload is
-//                                               most of it, as app_model_bench's
-//                                               BM_SessionStart; target 100 ms:
-//                                               missed)
+//   BM_ColdStartToFirstWindow         170 ms   (250 ms before the start read
+//                                               the first screens' data apart
+//                                               from the rest; about 100 ms of
+//                                               it is the key derivation: see
+//                                               app_shell_start_bench)
 //   BM_SettingsWindowOpenAndClose      20.7 ms (no ledger open yet; target 100 ms)
 //   BM_SettingsWindowOpenWithSections  33.1 ms (every section over the open
 //                                               ledger; target 100 ms)
