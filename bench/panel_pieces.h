@@ -11,12 +11,11 @@
 
 namespace coffer::bench {
 
-inline std::vector<PanelPiece> twelvePanelPieces(const Ledger& ledger) {
+// `parent` a parent category, `leaf` one of its children.
+inline std::vector<PanelPiece> twelvePanelPieces(Uuid parent, Uuid leaf) {
   using Figure = PanelIndicator::Figure;
   using Period = PanelIndicator::Period;
   using Comparison = PanelIndicator::Comparison;
-  const Uuid parent = ledger.categories.at(0).id;
-  const Uuid leaf = ledger.categories.at(1).id;
   std::vector<PanelPiece> pieces;
   int n = 0;
   for (PanelPieceKind kind :
@@ -34,6 +33,10 @@ inline std::vector<PanelPiece> twelvePanelPieces(const Ledger& ledger) {
        })
     pieces.emplace_back(PanelLayout::fixedID(++n), PanelPieceKind::indicator, 1, 1, indicator);
   return pieces;
+}
+
+inline std::vector<PanelPiece> twelvePanelPieces(const Ledger& ledger) {
+  return twelvePanelPieces(ledger.categories.at(0).id, ledger.categories.at(1).id);
 }
 
 }  // namespace coffer::bench

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "db/access/database_files.h"
 #include "db/access/ledger_templates_internal.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -30,10 +32,11 @@ namespace coffer {
 
 namespace {
 
-DatabaseConfiguration configuration() {
+DatabaseConfiguration configuration(std::int64_t fileBytes = 0) {
   DatabaseConfiguration c;
   c.foreignKeys = true;
   c.prepare = AppDatabase::prepareConnection;
+  c.decodedPageCacheBytes = AppDatabase::decodedPageCacheBytes(fileBytes);
   return c;
 }
 
@@ -47,7 +50,11 @@ AppDatabase openMigrated(const std::string& path, const DatabaseKey& key) {
   CipherKey cipherKey = CipherKey::passphrase(key.hex);
   // Copies a restore or an import killed midway left beside the file.
   database_files::removeStagedLeftovers(path);
-  return AppDatabase::fromWriter(DatabasePool::open(path, configuration(), &cipherKey));
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  const std::int64_t fileBytes =
+      error ? 0 : static_cast<std::int64_t>(std::min<std::uintmax_t>(bytes, INT64_MAX));
+  return AppDatabase::fromWriter(DatabasePool::open(path, configuration(fileBytes), &cipherKey));
 }
 
 // The migrated ledgers new ones are copied from, one per key (tests only).
@@ -129,19 +136,25 @@ void AppDatabase::prepareConnection(Connection& connection) {
 }
 
 void AppDatabase::fitPageCache(Connection& connection) {
-  const std::int64_t wanted = pageCacheKiB(fileBytes(connection));
-  if (wanted > pageCacheKiBNow(connection))
-    connection.exec("PRAGMA cache_size = -" + std::to_string(wanted));
+  DecodedPageCache& decoded = DecodedPageCache::shared();
+  const std::size_t wanted = decodedPageCacheBytes(fileBytes(connection));
+  if (wanted > decoded.capacity()) decoded.setCapacity(wanted);
 }
 
-std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {
-  // The cache holds pages decrypted, so a warm read that finds its pages
-  // there decrypts nothing: room for the whole file, at least 32 MB and at
-  // most 128 MB a connection. One ledger's writer and its readers
-  // (DatabaseConfiguration::maximumReaders, 4) so hold at most 5 × 128 MB,
-  // and only as pages are read.
-  constexpr std::int64_t kLeastKiB = 32 * 1024, kMostKiB = 128 * 1024;
-  return std::clamp(fileBytes / 1024, kLeastKiB, kMostKiB);
+std::int64_t AppDatabase::pageCacheKiB(std::int64_t) {
+  // Small whatever the file: a page read again after this cache let it go
+  // (or after another connection's write, which empties it) is found in
+  // the process's decoded cache for a comparison, so the pages are held
+  // once for every connection of the process rather than once in each.
+  return 2 * 1024;
+}
+
+std::size_t AppDatabase::decodedPageCacheBytes(std::int64_t fileBytes) {
+  // What the first screens of a large ledger read is about a seventh of
+  // its file (45 MB of 320 MB at 100,000 transactions); a quarter leaves
+  // room for the next ones.
+  constexpr std::int64_t kLeast = std::int64_t{32} << 20, kMost = std::int64_t{96} << 20;
+  return static_cast<std::size_t>(std::clamp(fileBytes / 4, kLeast, kMost));
 }
 
 AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {

@@ -6,6 +6,7 @@
 // may use it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,14 +34,18 @@ class AppDatabase {
   // Every migration of the schema, in order.
   static const Migrator& migrator();
   // Puts a new connection in write-ahead-log mode (a wrong key fails here)
-  // and sizes its page cache for the file.
+  // and sizes its page cache.
   static void prepareConnection(Connection& connection);
-  // A connection's page cache in KiB for a file of `fileBytes`: the file's
-  // size, held within 32 MB ... 128 MB.
+  // A connection's page cache in KiB for a file of `fileBytes`: 2 MB
+  // whatever its size. The pages read are held once for the process, in
+  // the decoded cache (DecodedPageCache), whose bound opening the file sets
+  // to decodedPageCacheBytes.
   static std::int64_t pageCacheKiB(std::int64_t fileBytes);
-  // Widens the connection's page cache to what prepareConnection would give
-  // it for the file as it is now (a file grown by a download); never
-  // narrows it.
+  // The bound of the process's decoded cache for a file of `fileBytes`: a
+  // quarter of it, held within 32 MB ... 96 MB.
+  static std::size_t decodedPageCacheBytes(std::int64_t fileBytes);
+  // Widens the decoded cache's bound to what opening the file as it is now
+  // would give it (a file grown by a download); never narrows it.
   static void fitPageCache(Connection& connection);
 
   // Waits for the work under way on this handle and closes the file; every

@@ -25,6 +25,37 @@ struct PlaceHash {
   }
 };
 
+// A digest of the stored bytes before the reserve, in four lanes of 64-bit
+// words. Each step of a lane is one-to-one in its state, so a change within
+// one lane (any one word, any one byte) always changes the digest; the
+// reserve (the page's random IV and its MAC) is compared whole beside it.
+std::uint64_t storedDigest(const std::uint8_t* stored) noexcept {
+  constexpr std::size_t kWords = kCipherPageUsable / 8;
+  static_assert(kCipherPageUsable % 8 == 0);
+  std::uint64_t lanes[4] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL, 0x165667b19e3779f9ULL,
+                            0x27d4eb2f165667c5ULL};
+  const auto step = [&](std::size_t lane, std::size_t word) {
+    std::uint64_t value;
+    std::memcpy(&value, stored + 8 * word, 8);
+    const std::uint64_t mixed = (lanes[lane] ^ value) * 0xff51afd7ed558ccdULL;
+    lanes[lane] = (mixed << 31) | (mixed >> 33);
+  };
+  std::size_t word = 0;
+  for (; word + 4 <= kWords; word += 4)
+    for (std::size_t lane = 0; lane < 4; ++lane) step(lane, word + lane);
+  for (std::size_t lane = 0; word < kWords; ++word, ++lane) step(lane, word);
+  const auto rotate = [](std::uint64_t value, int by) {
+    return (value << by) | (value >> (64 - by));
+  };
+  return lanes[0] ^ rotate(lanes[1], 16) ^ rotate(lanes[2], 32) ^ rotate(lanes[3], 48);
+}
+
+bool sameStored(std::uint64_t digest, const std::array<std::uint8_t, kCipherPageReserve>& reserve,
+                const std::uint8_t* stored) noexcept {
+  return std::memcmp(reserve.data(), stored + kCipherPageUsable, kCipherPageReserve) == 0 &&
+         storedDigest(stored) == digest;
+}
+
 }  // namespace
 
 struct DecodedPageCache::Entry {
@@ -34,7 +65,9 @@ struct DecodedPageCache::Entry {
   // The list from most to least recently used.
   Entry* newer = nullptr;
   Entry* older = nullptr;
-  std::array<std::uint8_t, kCipherPageSize> stored;
+  // What the page was decoded from: its digest and its reserve.
+  std::uint64_t digest = 0;
+  std::array<std::uint8_t, kCipherPageReserve> reserve;
   std::array<std::uint8_t, kCipherPageSize> plain;
 
   ~Entry() { OPENSSL_cleanse(plain.data(), plain.size()); }
@@ -139,7 +172,7 @@ bool DecodedPageCache::find(std::uint64_t file, sqlite3_int64 offset, std::uint6
   }
   Entry& entry = *found->second;
   if (entry.keys != keys || entry.pageNumber != pageNumber ||
-      std::memcmp(entry.stored.data(), stored, kCipherPageSize) != 0) {
+      !sameStored(entry.digest, entry.reserve, stored)) {
     ++shard.misses;
     return false;
   }
@@ -157,6 +190,7 @@ void DecodedPageCache::insert(std::uint64_t file, sqlite3_int64 offset, std::uin
   if (most == 0 || heldOff_.load(std::memory_order_relaxed) > 0) return;
   Shard& shard = shardOf(file, offset);
   const Place place{file, offset};
+  const std::uint64_t digest = storedDigest(stored);
   std::lock_guard lock(shard.mutex);
   if (heldOff_.load(std::memory_order_relaxed) > 0) return;
   auto found = shard.entries.find(place);
@@ -184,7 +218,8 @@ void DecodedPageCache::insert(std::uint64_t file, sqlite3_int64 offset, std::uin
   Entry& entry = *found->second;
   entry.keys = keys;
   entry.pageNumber = pageNumber;
-  std::memcpy(entry.stored.data(), stored, kCipherPageSize);
+  entry.digest = digest;
+  std::memcpy(entry.reserve.data(), stored + kCipherPageUsable, kCipherPageReserve);
   std::memcpy(entry.plain.data(), plain, kCipherPageSize);
   shard.pushNewest(entry);
 }
@@ -234,6 +269,7 @@ DecodedPageCache::Counts DecodedPageCache::counts() const {
     counts.misses += shard->misses;
     counts.entries += shard->entries.size();
   }
+  counts.bytes = counts.entries * sizeof(Entry);
   return counts;
 }
 

@@ -3,13 +3,16 @@
 // SQLite drops its own cache) costs a comparison instead of a MAC and a
 // decryption.
 //
-// An entry holds the stored bytes a page was decoded from and the plain
-// page decoding gave, under one set of page keys (known here by a number,
-// never by the keys themselves) and one page number. It serves a read only
-// when the bytes just read from the file are those stored bytes to the
-// byte, with the same keys and page number: the plain page is then exactly
-// what decoding them would give, whoever wrote the file. A damaged page, a
-// page rewritten behind the cache or another key never matches one.
+// An entry holds the plain page decoding gave, under one set of page keys
+// (known here by a number, never by the keys themselves) and one page
+// number, with what it was decoded from: the stored page's reserve (its
+// random IV and its MAC) and a 64-bit digest of the rest. It serves a read
+// only when the bytes just read from the file have that reserve to the byte
+// and that digest, with the same keys and page number. A page rewritten
+// behind the cache has another IV and MAC, another key never matches, and a
+// damaged page differs in its digest (always, when the damage is one byte
+// or one 64-bit word). Bytes made to match the digest give nothing but the
+// plain page those authentic bytes decoded to.
 //
 // Entries are kept per file and offset, at most a set number of bytes in
 // all, the least recently used going first; writes to a database file and
@@ -78,6 +81,8 @@ class DecodedPageCache {
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::size_t entries = 0;
+    // What the entries take.
+    std::size_t bytes = 0;
   };
   Counts counts() const;
 

@@ -1,6 +1,7 @@
 #include "db/access/app_database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <fstream>
@@ -121,38 +122,34 @@ TEST(AppDatabase, TheRegistryHoldsExactlyTheOpenSpacesCurrencies) {
   }
 }
 
-TEST(AppDatabase, ThePageCacheHoldsTheFileWithinItsBounds) {
+// The engine's cache of each connection stays small; the process's decoded
+// cache is bounded by a quarter of the file the last opening found, within
+// 32 MB ... 96 MB.
+TEST(AppDatabase, TheDecodedCacheIsSizedForTheFileAndEachConnectionsCacheStaysSmall) {
   constexpr std::int64_t kMB = 1024 * 1024;
   struct Row {
     std::int64_t fileBytes;
-    std::int64_t kib;
+    std::int64_t mb;
   };
-  for (Row r : {Row{0, 32 * 1024}, Row{-1, 32 * 1024}, Row{10 * kMB, 32 * 1024},
-                Row{50 * kMB, 50 * 1024}, Row{128 * kMB, 128 * 1024}, Row{600 * kMB, 128 * 1024},
-                Row{std::numeric_limits<std::int64_t>::max(), 128 * 1024}})
-    EXPECT_EQ(AppDatabase::pageCacheKiB(r.fileBytes), r.kib) << r.fileBytes;
-
-  // A ledger grown past 32 MB gets a larger cache on its next opening.
-  TempFolder folder;
-  const std::string path = folder.file("ledger.db");
-  auto cacheKiB = [](const AppDatabase& db) {
-    return db.writer().read(
-        [](Connection& c) { return -c.queryInt64("PRAGMA cache_size").value_or(0); });
-  };
-  {
-    AppDatabase db = AppDatabase::open(path, key(8));
-    EXPECT_EQ(cacheKiB(db), 32 * 1024);
-    db.writer().write([](Connection& c) {
-      c.exec("CREATE TABLE filler (b BLOB)");
-      for (int i = 0; i < 48; ++i) c.exec("INSERT INTO filler VALUES (randomblob(1048576))");
-    });
+  for (Row r : {Row{0, 32}, Row{-1, 32}, Row{100 * kMB, 32}, Row{320 * kMB, 80}, Row{384 * kMB, 96},
+                Row{2000 * kMB, 96}, Row{std::numeric_limits<std::int64_t>::max(), 96}}) {
+    EXPECT_EQ(AppDatabase::decodedPageCacheBytes(r.fileBytes), std::size_t(r.mb * kMB))
+        << r.fileBytes;
+    EXPECT_EQ(AppDatabase::pageCacheKiB(r.fileBytes), 2 * 1024) << r.fileBytes;
   }
-  AppDatabase db = AppDatabase::open(path, key(8));
-  const std::int64_t fileKiB = db.writer().read([](Connection& c) {
-    return *c.queryInt64("PRAGMA page_count") * *c.queryInt64("PRAGMA page_size") / 1024;
-  });
-  EXPECT_GT(fileKiB, 48 * 1024);
-  EXPECT_EQ(cacheKiB(db), fileKiB);
+
+  // An opening sets the bound for its file.
+  TempFolder folder;
+  DecodedPageCache& decoded = DecodedPageCache::shared();
+  const std::size_t saved = decoded.capacity();
+  decoded.setCapacity(std::size_t{1} << 20);
+  AppDatabase db = AppDatabase::open(folder.file("ledger.db"), key(8));
+  EXPECT_EQ(decoded.capacity(), std::size_t(32 * kMB));
+  EXPECT_EQ(db.writer().read(
+                [](Connection& c) { return -c.queryInt64("PRAGMA cache_size").value_or(0); }),
+            2 * 1024);
+  db.close();
+  decoded.setCapacity(saved);
 }
 
 // While a bulk write's cache is widened, the process's decrypted pages are
@@ -186,33 +183,45 @@ TEST(AppDatabase, ABulkWritesWidenedCacheHoldsTheDecodedPagesOff) {
   decoded.closeFile(file);
 }
 
-// A file grown while open (a first download) can have the cache an opening
-// would give it now; a wider cache is left as it is.
-TEST(AppDatabase, FittingThePageCacheFollowsTheGrownFileAndNeverNarrows) {
+// A bulk write's widened cache holds what it writes until its commit; after
+// it the writer's cache is small again, and so is what it holds.
+TEST(AppDatabase, ABulkWriteGivesItsWidenedCacheBackByItsCommit) {
   TempFolder folder;
   AppDatabase db = AppDatabase::open(folder.file("ledger.db"), key(8));
-  auto writerKiB = [&] {
-    return db.writer().write(
-        [](Connection& c) { return -c.queryInt64("PRAGMA cache_size").value_or(0); });
+  const auto cacheUsed = [](Connection& c) {
+    int used = 0, highest = 0;
+    sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
   };
-  const auto fit = [&] { db.writer().write([](Connection& c) { AppDatabase::fitPageCache(c); }); };
-  fit();
-  EXPECT_EQ(writerKiB(), 32 * 1024);
-  db.writer().write([](Connection& c) {
+  db.writer().write([&](Connection& c) {
+    const BulkPageCache widened(c, std::int64_t{24} << 20);
+    EXPECT_GE(pageCacheKiBNow(c), 24 * 1024);
     c.exec("CREATE TABLE filler (b BLOB)");
-    for (int i = 0; i < 40; ++i) c.exec("INSERT INTO filler VALUES (randomblob(1048576))");
+    for (int i = 0; i < 16; ++i) c.exec("INSERT INTO filler VALUES (randomblob(1048576))");
+    EXPECT_GT(cacheUsed(c), 16 << 20) << "nothing spilled before the commit";
   });
-  EXPECT_EQ(writerKiB(), 32 * 1024);
-  fit();
-  const std::int64_t fileKiB = db.writer().write([](Connection& c) {
-    return *c.queryInt64("PRAGMA page_count") * *c.queryInt64("PRAGMA page_size") / 1024;
+  db.writer().write([&](Connection& c) {
+    EXPECT_EQ(pageCacheKiBNow(c), AppDatabase::pageCacheKiB(0));
+    EXPECT_LT(cacheUsed(c), 3 << 20);
   });
-  EXPECT_GT(fileKiB, 40 * 1024);
-  EXPECT_EQ(writerKiB(), fileKiB);
+}
 
-  db.writer().write([](Connection& c) { c.exec("PRAGMA cache_size = -200000"); });
+// A file grown while open (a first download) gets the decoded cache's bound
+// an opening would give it now; a wider bound is left as it is.
+TEST(AppDatabase, FittingThePageCacheFollowsTheFileAndNeverNarrows) {
+  TempFolder folder;
+  DecodedPageCache& decoded = DecodedPageCache::shared();
+  const std::size_t saved = decoded.capacity();
+  AppDatabase db = AppDatabase::open(folder.file("ledger.db"), key(8));
+  const auto fit = [&] { db.writer().write([](Connection& c) { AppDatabase::fitPageCache(c); }); };
+  decoded.setCapacity(std::size_t{1} << 20);
   fit();
-  EXPECT_EQ(writerKiB(), 200000);
+  EXPECT_EQ(decoded.capacity(), std::size_t{32} << 20);
+  decoded.setCapacity(std::size_t{200} << 20);
+  fit();
+  EXPECT_EQ(decoded.capacity(), std::size_t{200} << 20);
+  db.close();
+  decoded.setCapacity(saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ TEST(DecodedPageCacheTest, ServesOnlyTheSameStoredBytesUnderTheSameKeysAndPageNu
   lastByte.back() ^= 0x01;
   auto firstByte = stored;
   firstByte.front() ^= 0x80;
+  auto middleByte = stored;
+  middleByte[2001] ^= 0x10;
+  auto ivByte = stored;
+  ivByte[kCipherPageUsable] ^= 0x01;
+  // Two words of one lane swapped: the digest is not a plain sum of them.
+  auto swappedWords = stored;
+  std::swap_ranges(swappedWords.begin() + 64, swappedWords.begin() + 72, swappedWords.begin() + 96);
   struct Case {
     const char* name;
     sqlite3_int64 offset;
@@ -53,6 +61,9 @@ TEST(DecodedPageCacheTest, ServesOnlyTheSameStoredBytesUnderTheSameKeysAndPageNu
       {"the same", 4096, 11, 2, stored, true},
       {"last byte changed", 4096, 11, 2, lastByte, false},
       {"first byte changed", 4096, 11, 2, firstByte, false},
+      {"a middle byte changed", 4096, 11, 2, middleByte, false},
+      {"a byte of the IV changed", 4096, 11, 2, ivByte, false},
+      {"two words swapped", 4096, 11, 2, swappedWords, false},
       {"other keys", 4096, 12, 2, stored, false},
       {"other page number", 4096, 11, 3, stored, false},
       {"other offset", 8192, 11, 2, stored, false},
@@ -96,7 +107,9 @@ TEST(DecodedPageCacheTest, KeepsItsBoundAndDropsAFileAtItsLastClose) {
   }
   const std::size_t kept = cache.counts().entries;
   EXPECT_GT(kept, 0u);
-  EXPECT_LE(kept * 2 * kCipherPageSize, std::size_t{1} << 20);
+  EXPECT_LE(cache.counts().bytes, std::size_t{1} << 20);
+  // An entry takes little more than its plain page.
+  EXPECT_GE(kept * kCipherPageSize, std::size_t{900} << 10);
   // The least recently used went first: the last pages written are there.
   std::array<std::uint8_t, kCipherPageSize> out{};
   EXPECT_TRUE(cache.find(one, 999 * 4096, 1, 2, stored.data(), out.data()));
@@ -262,7 +275,7 @@ TEST(DecodedPageCacheTest, ReadsStayRightUnderASmallBound) {
       exec(writer.get(),
            "UPDATE note SET body = body || 'x' WHERE id % 3 = " + std::to_string(round));
       EXPECT_EQ(rows(reader.get(), kAllNotes), rows(writer.get(), kAllNotes));
-      EXPECT_LE(DecodedPageCache::shared().counts().entries * 2 * kCipherPageSize, 512u * 1024);
+      EXPECT_LE(DecodedPageCache::shared().counts().bytes, 512u * 1024);
     }
   }
   EXPECT_LE(DecodedPageCache::shared().counts().entries, before);
