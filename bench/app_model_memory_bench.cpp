@@ -1,13 +1,28 @@
 // The whole process's memory on the generated ten-year ledger
 // (bench/ledger_fixture.h): a fresh process (this program started again)
 // opens the ledger's file as the program does, loads the app model (its
-// reload: accounts with their balances, categories, payees, alerts, the
-// most used categories), then reads the ledger list's first page (as the
-// ledger screen asks for it) and the
-// overview panel's figures. Counters, in MiB: the process's peak and settled
-// resident memory, the decrypted pages the process keeps (DecodedPageCache) and the engine's page
-// caches of all the connections (settled and at their peak), with the engine's whole heap beside
-// them; and the time from the open to the figures.
+// reload: accounts with their balances, categories, payees, alerts, the most
+// used categories), then reads the ledger list's first page (as the ledger
+// screen asks for it) and the overview panel's figures. Counters, in MiB: the
+// process's peak and settled resident memory and its resident memory at the
+// start, after the open, the reload and the list; the decrypted pages the
+// process keeps (DecodedPageCache, with its hits and misses) and the engine's
+// page caches of all the connections, with the engine's whole heap and the
+// process's heap in use beside them; and the time from the open to the figures.
+//
+// Measured (Release, shared machine; 100,000 transactions, a 320 MiB file;
+// the reads touch 11,200 distinct pages, 44 MiB):
+//                          peak   settled  decoded  engine caches  heap
+//   each connection's cache the file's size (32 to 128 MiB), the decoded
+//   cache 32 MiB keeping the stored page beside the plain one:
+//                          159    154-157   31.8     54-56          96-98
+//   each connection's cache 2 MiB, the decoded cache a quarter of the file
+//   (80 MiB) keeping the plain page, its reserve and a digest:
+//                          120    119       45.2      4.2           59
+// The rest: 37 MiB at the start (the libraries, Qt, ICU's data), 8 MiB more
+// once the file is open and migrated (the engine's schema and statements, the
+// pool's threads), the app model's own state a few MiB. With the whole
+// ledger listed (no limit) the process reaches 430 MiB: the rows themselves.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <spawn.h>

@@ -22,6 +22,16 @@
 // categories (categoryUse) in place of grouping all 300,000 entries; the
 // recent payees and accounts walk the transactions by date and stop at the
 // limit's day.
+// Back to back on a quieter machine, before and after each connection's
+// page cache went from the file's size (128 MiB here) to 2 MiB, the pages
+// read again coming from the process's decoded cache (a read and a
+// comparison a page instead of a hit in the connection's own cache):
+//   FilteredAllTimeLimit400 1.66 -> 2.25 ms   FilteredOneAccount 198 -> 368 ms
+//   Search/OneWord 2.79 -> 4.33 ms            Search/ThreeWords 2.30 -> 4.40 ms
+//   RecentlyUsed3 63 -> 115 ms                RecentPayees3 4.0 -> 19.9 ms
+//   RecentAccounts3 61 -> 88 ms               (RareMemo, FrequentCategories500 alike)
+// These repeat one read with no write between; after a write the
+// connection's cache is emptied in both.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
