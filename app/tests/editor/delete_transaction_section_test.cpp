@@ -108,7 +108,8 @@ TEST_F(DeleteTransactionSectionTest, ConfirmingTrashesOffersTheUndoAndCloses) {
     EXPECT_EQ(alert(), nullptr);
     EXPECT_EQ(spy->count(), 0) << "closes only once the transaction is in the trash";
   }
-  ASSERT_TRUE(testing::spinUntil([&] { return !section->isRunning(); }));
+  // The close is queued as the offer comes, so it may follow the write's end.
+  ASSERT_TRUE(testing::spinUntil([&] { return !section->isRunning() && spy->count() > 0; }));
   EXPECT_EQ(spy->count(), 1);
   EXPECT_FALSE(isLive(saved.id));
   ASSERT_TRUE(s.store.undoOffer());
@@ -133,6 +134,7 @@ TEST_F(DeleteTransactionSectionTest, AnEarlierDeletionIsSettledAndOnlyThisOneOff
   open(saved);
   EXPECT_EQ(spy->count(), 0) << "an offer of another transaction is not this one's";
   confirm();
+  ASSERT_TRUE(testing::spinUntil([&] { return spy->count() > 0; }));
   EXPECT_EQ(spy->count(), 1);
   const auto& offered = std::get<UndoOffer::Deleted>(s.store.undoOffer()->kind);
   ASSERT_EQ(offered.size(), 1U);

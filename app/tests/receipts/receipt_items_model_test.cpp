@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/tests/support/store_fixture.h"
+#include "core/dates/timestamp.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
 #include "platform/receipt_text_recognizer.h"
@@ -110,7 +112,12 @@ class ItemsModel : public ::testing::Test {
     if (!bytes.empty())
       std::ofstream(s.environment.receipts->folder() / attachment.fileName, std::ios::binary)
           << bytes;
+    // Attachments are read oldest first, to the millisecond: let the clock
+    // move on so the next one is later.
     s.environment.attachments->add(attachment);
+    const auto added = std::chrono::floor<std::chrono::milliseconds>(timestampNow());
+    while (std::chrono::floor<std::chrono::milliseconds>(timestampNow()) <= added) {
+    }
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> found;
