@@ -1,16 +1,23 @@
 #include <array>
+#include <exception>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
 #include "app/model/outflow_reads.h"
+#include "core/ledger/ledger_space.h"
+#include "db/access/database_files.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
+#include "services/spaces/space_book.h"
 
 namespace coffer {
 
@@ -34,6 +41,30 @@ struct ChangedTables {
   std::mutex lock;
   std::set<std::string> names;
 };
+
+// Whether the current space has no ledger yet, nor any file of one, so the
+// live environment would make a new one; makes nothing. False when it
+// cannot be told.
+bool hasNoLedger(const AppPlaces& places) {
+  namespace fs = std::filesystem;
+  try {
+    const SpaceList list = SpaceBook::loadSpaces(places.dataHome);
+    fs::path folder = places.dataHome / SpaceBook::kAppFolderName;
+    const std::string relative = LedgerSpace::relativeFolder(list.current());
+    if (!relative.empty()) folder /= relative;
+    const std::string ledger = (folder / AppEnvironment::kLedgerName).string();
+    std::vector<std::string> names{ledger};
+    for (std::string_view suffix : database_files::kCompanionSuffixes)
+      names.push_back(ledger + std::string(suffix));
+    for (const std::string& name : names) {
+      std::error_code error;
+      if (fs::symlink_status(name, error).type() != fs::file_type::not_found) return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -63,7 +94,13 @@ QFuture<void> CofferStore::bootstrap() {
   if (bootstrapRun_) return *bootstrapRun_;
   if (places_) AppEnvironment::removeStaleTemporaryFiles(*places_);
   EnvironmentMaker maker = maker_;
+  bool makesLedger = false;
   if (!maker && places_) {
+    // On an empty home the ledger is fresh before it is made: the welcome
+    // shows while the new ledger is made and migrated.
+    makesLedger =
+        (defaults_ == nullptr || !defaults_->flag("exampleLedger")) && hasNoLedger(*places_);
+    if (makesLedger) sessionArea_.setIsFresh(true);
     maker = [places = *places_, defaults = defaults_, day = today_] {
       return makeEnvironment(places, defaults, day);
     };
@@ -72,11 +109,14 @@ QFuture<void> CofferStore::bootstrap() {
   QFuture<void> run =
       inBackground(*this, std::move(maker))
           .then(this,
-                [this](Attempt<AppEnvironment> made) {
+                [this, makesLedger](Attempt<AppEnvironment> made) {
                   if (!made.value) {
                     SystemLog::write(SystemLog::Level::error, kLogCategory,
                                      "bootstrap failed: " + errorTypeName(made.error));
-                    sessionArea_.setLoadFailure(loadFailureOf(made.error));
+                    LoadFailure failure = loadFailureOf(made.error);
+                    if (makesLedger && failure == LoadFailure::other)
+                      failure = LoadFailure::couldNotMake;
+                    sessionArea_.setLoadFailure(failure);
                     sessionArea_.setDidFailToLoad(true);
                     sessionArea_.setIsLoading(false);
                     return readyVoid();
@@ -127,6 +167,7 @@ QFuture<void> CofferStore::retryBootstrap() {
   if (!didFailToLoad() || environment_) return bootstrap();
   bootstrapRun_.reset();
   sessionArea_.setIsLoading(true);
+  sessionArea_.setIsFresh(false);
   sessionArea_.setDidFailToLoad(false);
   sessionArea_.setLoadFailure(LoadFailure::none);
   return bootstrap();

@@ -37,9 +37,14 @@ LoadFailure loadFailureOf(const std::exception_ptr& error) {
 }
 
 LoadFailureText loadFailureText(LoadFailure failure) {
+  const char* title = "Tallyfern could not open your data";
   const char* message = "Close the app completely and open it again. Nothing was changed.";
   bool retries = true;
   switch (failure) {
+    case LoadFailure::couldNotMake:
+      title = "Tallyfern could not set up your data";
+      message = "Check that your home folder can be written and has free space, then try again.";
+      break;
     case LoadFailure::noKeyring:
       message =
           "No keyring is running, so Tallyfern cannot unlock your data. Start GNOME Keyring or "
@@ -60,8 +65,7 @@ LoadFailureText loadFailureText(LoadFailure failure) {
       retries = false;
       break;
   }
-  return {localizedInAppLanguage("Tallyfern could not open your data"),
-          localizedInAppLanguage(message), retries};
+  return {localizedInAppLanguage(title), localizedInAppLanguage(message), retries};
 }
 
 }  // namespace coffer

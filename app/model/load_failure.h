@@ -3,7 +3,8 @@
 // keyring that is not running, one that stayed locked and one that failed
 // each get their own sentence and an offer to try again. Anything else (a
 // damaged file, a file another key sealed, a folder that cannot be read)
-// keeps the general sentence: it is never reported as a keyring's fault.
+// keeps the general sentence: it is never reported as a keyring's fault. A
+// new ledger that could not be made on an empty home has its own sentence.
 #pragma once
 
 #include <exception>
@@ -11,7 +12,7 @@
 
 namespace coffer {
 
-enum class LoadFailure { none, noKeyring, keyringLocked, keyringFailed, other };
+enum class LoadFailure { none, noKeyring, keyringLocked, keyringFailed, couldNotMake, other };
 
 // The kind of a failure met while opening the space.
 LoadFailure loadFailureOf(const std::exception_ptr& error);

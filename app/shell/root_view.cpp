@@ -39,8 +39,8 @@ QWidget* groundPage() {
 
 RootView::Face RootView::faceFor(bool didFailToLoad, bool isLoading, bool isFresh) noexcept {
   if (didFailToLoad) return Face::failure;
-  if (isLoading) return Face::blank;
   if (isFresh) return Face::welcome;
+  if (isLoading) return Face::blank;
   return Face::shell;
 }
 

@@ -1,8 +1,9 @@
 // The content of a main window. It shows one of four faces, chosen from the
 // app model's flags in this order: the failure screen when the data failed
 // to open (saying why where the user can mend it, with "Try again" then),
-// a blank page while loading, the welcome screen while the ledger
-// is fresh, otherwise the shell with the undo banner over it. When a flag
+// the welcome screen while the ledger is fresh (on an empty home already
+// while the new ledger is made), a blank page while loading, otherwise the
+// shell with the undo banner over it. When a flag
 // changes only the face is replaced; what lies around it stays for every
 // face: the hidden-amounts flag of the face, the navigator's sheets, the
 // window's write-failure alert with its error feedback once per failure,
@@ -35,8 +36,8 @@ class RootView : public QWidget {
 
  public:
   enum class Face { failure, blank, welcome, shell };
-  // The face the flags choose: the first that holds of failed, loading,
-  // fresh; the shell when none does.
+  // The face the flags choose: the first that holds of failed, fresh,
+  // loading; the shell when none does.
   static Face faceFor(bool didFailToLoad, bool isLoading, bool isFresh) noexcept;
 
   // What the window hands on to the welcome screen and the shell.

@@ -9,6 +9,7 @@
 
 #include "app/ledger/ledger_account_choice.h"
 #include "app/model/coffer_store.h"
+#include "app/model/session_area.h"
 #include "app/model/sync_controller.h"
 #include "app/support/late_answer.h"
 #include "core/money/amount_text.h"
@@ -68,7 +69,12 @@ WelcomeFlow::WelcomeFlow(CofferStore& store, SyncController* sync, std::weak_ptr
       kept_(allStarterCategories().begin(), allStarterCategories().end()),
       accountName_(localizedInAppLanguage("Checking")) {
   if (sync_ != nullptr) connect(sync_, &SyncController::changed, this, &WelcomeFlow::changed);
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::isLoading) emit changed();
+  });
 }
+
+bool WelcomeFlow::isLedgerReady() const { return !store_.isLoading(); }
 
 void WelcomeFlow::setCurrency(std::string code) { assign(currency_, std::move(code)); }
 
@@ -155,7 +161,7 @@ bool WelcomeFlow::offersStartHere() const {
 }
 
 bool WelcomeFlow::canFinishWithAccount() const {
-  return !isWorking_ && !text::trimmed(accountName_).empty();
+  return !isWorking_ && isLedgerReady() && !text::trimmed(accountName_).empty();
 }
 
 std::string WelcomeFlow::accountFooter() const {
@@ -172,7 +178,7 @@ void WelcomeFlow::start() { push(Step::currency); }
 
 void WelcomeFlow::bringFromSync() {
   // Never a choice that fails once made.
-  if (!canBringFromSync()) return;
+  if (!canBringFromSync() || !isLedgerReady()) return;
   startedHere_ = false;
   isBringing_ = true;
   isTurningOn_ = true;
@@ -184,7 +190,7 @@ void WelcomeFlow::bringFromSync() {
 }
 
 void WelcomeFlow::seeExample() {
-  if (defaults_ == nullptr) return;
+  if (defaults_ == nullptr || !isLedgerReady()) return;
   try {
     // The first look at the example takes in every account.
     LedgerAccountChoice::all().store(*defaults_);
@@ -231,7 +237,7 @@ void WelcomeFlow::back() {
 }
 
 QFuture<bool> WelcomeFlow::finish(bool withAccount) {
-  if (isWorking_) return QtFuture::makeReadyFuture(false);
+  if (isWorking_ || !isLedgerReady()) return QtFuture::makeReadyFuture(false);
   isWorking_ = true;
   emit changed();
   const CurrencyCode code(currency_);

@@ -65,6 +65,11 @@ class WelcomeFlow : public QObject {
   bool isTurningOn() const noexcept { return isTurningOn_; }
   bool startedHere() const noexcept { return startedHere_; }
 
+  // The ledger is open: on an empty home it is made while the welcome is
+  // shown, and until then the choices that need it (the example, bringing,
+  // restoring, the steps' finish) cannot be made.
+  bool isLedgerReady() const;
+
   // What the screen shows.
   RootPage rootPage() const;
   // Sync is on or being turned on.
@@ -82,7 +87,8 @@ class WelcomeFlow : public QObject {
   std::string bringUnavailableNote() const;
   bool offersStartHere() const;
   bool offersTryAgain() const { return !isSyncOn(); }
-  // "Start" of the account step: not while working, not for a blank name.
+  // "Start" of the account step: not while working or before the ledger is
+  // ready, not for a blank name.
   bool canFinishWithAccount() const;
   // The footer of the account step, with the currency as held.
   std::string accountFooter() const;

@@ -174,11 +174,8 @@ QWidget* WelcomeView::makeFirstPage() {
                          : kit::interfaceText("Restoring a copy made on another computer is "
                                               "not possible in this version yet. Start with "
                                               "your own accounts instead."));
-  bring_->setEnabled(flow_->canBringFromSync());
-  restore_->setEnabled(static_cast<bool>(restoreSheet_));
-  for (auto [button, why] : {std::pair{bring_, bringNote_}, std::pair{restore_, restoreNote_}}) {
-    if (!button->isEnabled()) button->setAccessibleDescription(why->text());
-  }
+  if (!flow_->canBringFromSync()) bring_->setAccessibleDescription(bringNote_->text());
+  if (!restoreSheet_) restore_->setAccessibleDescription(restoreNote_->text());
   for (QWidget* item : {static_cast<QWidget*>(start_), static_cast<QWidget*>(bring_),
                         static_cast<QWidget*>(bringNote_), static_cast<QWidget*>(restore_),
                         static_cast<QWidget*>(restoreNote_), static_cast<QWidget*>(example_)})
@@ -373,8 +370,13 @@ void WelcomeView::follow() {
   tryAgain_->setVisible(!on);
   footer_->setText(QString::fromStdString(flow.accountFooter()));
   footer_->setVisible(true);
+  // Until the ledger is ready only the steps can be gone through.
+  const bool ready = flow.isLedgerReady();
+  bring_->setEnabled(ready && flow.canBringFromSync());
+  restore_->setEnabled(ready && static_cast<bool>(restoreSheet_));
+  example_->setEnabled(ready);
   confirms_.at(WelcomeStep::account)->setEnabled(flow.canFinishWithAccount());
-  skip_->setEnabled(!flow.isWorking());
+  skip_->setEnabled(!flow.isWorking() && ready);
   currencyRow_->refresh();
 }
 

@@ -2,7 +2,9 @@
 // data through sync, restore a copy, see the example) or the bringing page
 // while data is on its way, with the three steps of a new ledger pushed
 // over it (currency, categories, first account). Its state and actions are
-// a WelcomeFlow; the screen lays them out and follows them.
+// a WelcomeFlow; the screen lays them out and follows them. While a first
+// start makes the new ledger the steps can be gone through, but the example,
+// bringing, restoring and the steps' finish are disabled until it is ready.
 #pragma once
 
 #include <QWidget>

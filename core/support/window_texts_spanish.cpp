@@ -7,6 +7,10 @@ namespace {
 
 constexpr Translation kSpanishWindowTexts[] = {
     {"Tallyfern could not open your data", "Tallyfern no ha podido abrir tus datos"},
+    {"Tallyfern could not set up your data", "Tallyfern no ha podido preparar tus datos"},
+    {"Check that your home folder can be written and has free space, then try again.",
+     "Comprueba que se puede escribir en tu carpeta personal y que le queda espacio libre, y "
+     "vuelve a intentarlo."},
     {"Close the app completely and open it again. Nothing was changed.",
      "Cierra la aplicación del todo y vuelve a abrirla. No se ha cambiado nada."},
     {"No keyring is running, so Tallyfern cannot unlock your data. Start GNOME Keyring or "

@@ -1,5 +1,6 @@
 // The gallery's main window content in each of its faces: the failure
-// screen (in general and with no keyring running, offering Try again), the
+// screen (in general, with no keyring running and with a new ledger that
+// could not be made, the last two offering Try again), the
 // blank page while loading, the welcome screen of a fresh
 // ledger and the shell (on the Library).
 #include <QMainWindow>
@@ -96,6 +97,7 @@ std::vector<GalleryPage> rootViewPages() {
   return {
       facePage("root-failure", Face::failure),
       facePage("root-failure-no-keyring", Face::failure, LoadFailure::noKeyring),
+      facePage("root-failure-not-made", Face::failure, LoadFailure::couldNotMake),
       facePage("root-blank", Face::blank),
       facePage("root-welcome", Face::welcome),
       facePage("root-shell", Face::shell),

@@ -1,5 +1,6 @@
 // The gallery's welcome screen: the first page as the program shows it (no
-// sync server can be set up and no copy restored yet, each saying so), the
+// sync server can be set up and no copy restored yet, each saying so) and
+// while a new ledger is made (with a sync server set up), the
 // bringing page after sync could not start, the three steps with values typed, and
 // the account step after a refused finish, every value kept.
 #include <QCoreApplication>
@@ -24,12 +25,14 @@ namespace coffer::gallery {
 
 namespace {
 
-// The app model over an empty ledger of its own.
+// The app model over an empty ledger of its own; not `ready`: still
+// loading, as while a new ledger is made.
 struct WelcomeGalleryModel {
-  WelcomeGalleryModel()
+  explicit WelcomeGalleryModel(bool ready)
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     store.setEnvironment(environment);
+    store.sessionArea().setIsLoading(!ready);
   }
   AppEnvironment environment;
   CofferStore store;
@@ -38,8 +41,8 @@ struct WelcomeGalleryModel {
 class WelcomePage : public QWidget {
  public:
   // `withSyncServer`: a sync server is set up (one that cannot start here).
-  explicit WelcomePage(GalleryLanguage language, bool withSyncServer = false)
-      : model_(std::make_unique<WelcomeGalleryModel>()) {
+  explicit WelcomePage(GalleryLanguage language, bool withSyncServer = false, bool ready = true)
+      : model_(std::make_unique<WelcomeGalleryModel>(ready)) {
     publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                          : AppLanguage::english);
     kit::sheetBackground(this);
@@ -88,6 +91,12 @@ void typeAccount(WelcomeView& view, GalleryLanguage language) {
 
 std::unique_ptr<QWidget> firstPage(GalleryLanguage language) {
   return std::make_unique<WelcomePage>(language);
+}
+
+// On an empty home, while the new ledger is made: only "Start" can be
+// pressed.
+std::unique_ptr<QWidget> firstPageMaking(GalleryLanguage language) {
+  return std::make_unique<WelcomePage>(language, true, false);
 }
 
 std::unique_ptr<QWidget> bringingFailed(GalleryLanguage language) {
@@ -173,6 +182,7 @@ std::unique_ptr<QWidget> accountFailed(GalleryLanguage language) {
 std::vector<GalleryPage> welcomePages() {
   return {
       {QStringLiteral("welcome-first"), firstPage},
+      {QStringLiteral("welcome-first-making"), firstPageMaking},
       {QStringLiteral("welcome-bringing-failed"), bringingFailed},
       {QStringLiteral("welcome-currency"), currencyStep},
       {QStringLiteral("welcome-categories"), categoriesStep},

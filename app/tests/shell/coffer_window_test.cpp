@@ -96,9 +96,10 @@ TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   EXPECT_EQ(window.tasks(), nullptr);
   window.show();
   ASSERT_NE(window.tasks(), nullptr);
-  EXPECT_EQ(window.rootView().face(), Face::blank);
+  // An empty home: the welcome screen at once, while the new ledger is
+  // made, then the shell once it holds data.
+  EXPECT_EQ(window.rootView().face(), Face::welcome);
   waitFor(*window.tasks()->startup());
-  // A new ledger: the welcome screen, then the shell once it holds data.
   EXPECT_EQ(window.rootView().face(), Face::welcome);
   seedLedger();
   ASSERT_TRUE(spinUntil([&] { return window.rootView().face() == Face::shell; }));

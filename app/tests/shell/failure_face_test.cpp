@@ -244,8 +244,9 @@ class FailureFace : public ::testing::Test {
 TEST_F(FailureFace, EveryFailureIsShownWholeWithTryAgainWhereItHelps) {
   for (const AppLanguage language : {AppLanguage::english, AppLanguage::spanish}) {
     publishLanguage(language);
-    for (const LoadFailure kind : {LoadFailure::noKeyring, LoadFailure::keyringLocked,
-                                   LoadFailure::keyringFailed, LoadFailure::other}) {
+    for (const LoadFailure kind :
+         {LoadFailure::noKeyring, LoadFailure::keyringLocked, LoadFailure::keyringFailed,
+          LoadFailure::couldNotMake, LoadFailure::other}) {
       SCOPED_TRACE(static_cast<int>(kind));
       store.sessionArea().setDidFailToLoad(false);
       store.sessionArea().setLoadFailure(kind);

@@ -89,7 +89,7 @@ TEST_F(RootViewTest, TheFlagsChooseOneFaceWhileTheSheetsAndTheAlertStay) {
   };
   const Case cases[] = {
       {false, true, false, Face::blank},   {true, true, true, Face::failure},
-      {true, false, false, Face::failure}, {false, true, true, Face::blank},
+      {true, false, false, Face::failure}, {false, true, true, Face::welcome},
       {false, false, true, Face::welcome}, {false, false, false, Face::shell},
       {true, true, false, Face::failure},
   };
