@@ -24,6 +24,7 @@
 #include "db/access/ledger_templates_internal.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/decoded_page_cache.h"
+#include "db/figures/budget_month_memo.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -184,6 +185,7 @@ AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
   for (const auto& c : currencies) scales.emplace_back(c.code, c.minorUnitScale);
   // Exactly this space's currencies: another space's must not lend their decimals.
   CustomCurrencyScales::replaceAll(scales);
+  writer->dateChanges(detail::budgetFigureSources());
   return AppDatabase(std::move(writer));
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -54,10 +55,17 @@ struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
   // The savepoints open in the writer's transaction, innermost last, each
-  // with the tables touched before it: ROLLBACK TO takes `pending` back.
-  std::vector<std::pair<std::string, std::set<std::string>>> savepoints;
+  // with the tables touched before it and the date of the changes before
+  // it: ROLLBACK TO takes `pending` and that date back.
+  struct Savepoint {
+    std::string name;
+    std::set<std::string> tables;
+    std::optional<std::string> dated;
+  };
+  std::vector<Savepoint> savepoints;
   // The table a DROP TABLE being prepared names, until the next question.
   std::string dropping;
+  ChangeDates dates;
 
   // From the writer's authorizer, as the savepoint statement is prepared
   // (each runs right after: sqlite3_exec prepares one statement at a time).
@@ -112,6 +120,11 @@ void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
 }
 
+void onPreUpdate(void* dates, sqlite3* db, int operation, const char* schema, const char* table,
+                 sqlite3_int64, sqlite3_int64) {
+  static_cast<ChangeDates*>(dates)->onRow(db, operation, schema, table);
+}
+
 // Savepoint names compare as the engine compares them: ASCII letters
 // without case.
 bool sameSavepoint(std::string_view a, std::string_view b) {
@@ -125,16 +138,17 @@ bool sameSavepoint(std::string_view a, std::string_view b) {
 
 void DatabasePool::HookState::onSavepoint(std::string_view operation, std::string_view name) {
   if (operation == "BEGIN") {
-    savepoints.emplace_back(std::string(name), pending);
+    savepoints.push_back({std::string(name), pending, dates.pending()});
     return;
   }
   const auto open = std::find_if(savepoints.rbegin(), savepoints.rend(),
-                                 [&](const auto& s) { return sameSavepoint(s.first, name); });
+                                 [&](const auto& s) { return sameSavepoint(s.name, name); });
   if (open == savepoints.rend()) return;
   // The savepoint itself stays open after ROLLBACK TO; RELEASE ends it.
   auto kept = open.base();
   if (operation == "ROLLBACK") {
-    pending = open->second;
+    pending = open->tables;
+    dates.restore(open->dated);
   } else {
     --kept;
   }
@@ -283,10 +297,12 @@ Connection DatabasePool::openConnection() {
 void DatabasePool::installHooks() {
   sqlite3* db = writer_->handle();
   sqlite3_update_hook(db, onUpdate, &hooks_->pending);
+  sqlite3_preupdate_hook(db, onPreUpdate, &hooks_->dates);
   sqlite3_commit_hook(
       db,
       [](void* state) -> int {
         auto* hooks = static_cast<HookState*>(state);
+        hooks->dates.onCommit();
         if (!hooks->pending.empty()) hooks->committed.push_back(std::move(hooks->pending));
         hooks->pending.clear();
         hooks->savepoints.clear();
@@ -297,6 +313,7 @@ void DatabasePool::installHooks() {
       db,
       [](void* state) {
         auto* hooks = static_cast<HookState*>(state);
+        hooks->dates.onRollback();
         hooks->pending.clear();
         hooks->savepoints.clear();
       },
@@ -316,12 +333,15 @@ int DatabasePool::authorizeWriter(void* pool, int action, const char* table, con
     return SQLITE_OK;
   }
   if ((action == SQLITE_DROP_TABLE || action == SQLITE_DROP_TEMP_TABLE) && table != nullptr) {
+    if (self->hooks_->dates.dates(table)) self->hooks_->dates.onDrop();
     self->hooks_->pending.insert(table);
     self->hooks_->dropping = table;
     return SQLITE_OK;
   }
   if (action != SQLITE_DELETE || table == nullptr) return SQLITE_OK;
   if (dropped == table) return SQLITE_OK;
+  // Each row of a dated table is dated as it goes.
+  if (self->hooks_->dates.dates(table)) return SQLITE_IGNORE;
   std::lock_guard guard(self->observersLock_);
   for (const auto& entry : self->observers_)
     if (entry.second.tables.contains(table)) return SQLITE_IGNORE;
@@ -396,6 +416,7 @@ void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
     if (!writer_) throwClosed();
     hooks_->awaitLogCopied(configuration_.logGrowthPages);
     truncateLongLog();
+    ScopeGuard settle([&] { hooks_->dates.settle(); });
     withTransaction(*writer_, body);
   }
   notifyCommits();
@@ -414,6 +435,7 @@ void DatabasePool::barrierImpl(const std::function<void(Connection&)>& body) {
       barrier_ = false;
       readersChanged_.notify_all();
     });
+    ScopeGuard settle([&] { hooks_->dates.settle(); });
     body(*writer_);
   }
   notifyCommits();
@@ -499,6 +521,20 @@ void DatabasePool::notifyCommits() {
   for (const auto& call : calls) call();
 }
 
+void DatabasePool::dateChanges(const std::vector<std::pair<std::string, std::string>>& tables) {
+  std::lock_guard guard(writerLock_);
+  if (!writer_) throwClosed();
+  for (const auto& [table, column] : tables) {
+    ChangeDates::Table dated{table, std::nullopt};
+    Statement columns = writer_->prepare("SELECT cid FROM pragma_table_info(?1) WHERE name = ?2");
+    columns.bindAll(table, column);
+    if (!column.empty() && columns.step()) dated.column = static_cast<int>(columns.int64(0));
+    hooks_->dates.add(dated);
+  }
+}
+
+const ChangeDates& DatabasePool::changeDates() const { return hooks_->dates; }
+
 LedgerObserver::Subscription DatabasePool::observe(std::set<std::string> tables,
                                                    std::function<void()> onCommit) {
   std::uint64_t id;
@@ -514,6 +550,86 @@ LedgerObserver::Subscription DatabasePool::observe(std::set<std::string> tables,
       std::erase_if(pool->observers_, [id](const auto& entry) { return entry.first == id; });
     }
   });
+}
+
+}  // namespace coffer
+
+namespace coffer {
+
+std::uint64_t ChangeDates::settled() const {
+  std::lock_guard guard(lock_);
+  return settled_;
+}
+
+std::optional<std::string> ChangeDates::earliestSince(std::uint64_t since) const {
+  std::lock_guard guard(lock_);
+  if (since < forgotten_) return std::string();
+  std::optional<std::string> earliest;
+  for (auto at = commits_.rbegin(); at != commits_.rend() && at->first > since; ++at)
+    if (!earliest || at->second < *earliest) earliest = at->second;
+  return earliest;
+}
+
+bool ChangeDates::dates(const char* table) const {
+  return std::any_of(tables_.begin(), tables_.end(),
+                     [&](const Table& dated) { return dated.name == table; });
+}
+
+void ChangeDates::add(const Table& table) {
+  auto known = std::find_if(tables_.begin(), tables_.end(),
+                            [&](const Table& dated) { return dated.name == table.name; });
+  if (known == tables_.end())
+    tables_.push_back(table);
+  else if (known->column != table.column)
+    known->column.reset();
+}
+
+void ChangeDates::onRow(sqlite3* db, int operation, const char* schema, const char* table) {
+  if (tables_.empty() || (pending_ && pending_->empty()) || std::strcmp(schema, "main") != 0)
+    return;
+  auto dated =
+      std::find_if(tables_.begin(), tables_.end(), [&](const Table& t) { return t.name == table; });
+  if (dated == tables_.end()) return;
+  if (!dated->column) {
+    pending_.emplace();
+    return;
+  }
+  auto take = [&](sqlite3_value* value) {
+    if (value == nullptr || sqlite3_value_type(value) != SQLITE_TEXT) {
+      pending_.emplace();
+      return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    if (!pending_ || text < *pending_) pending_.emplace(text);
+  };
+  sqlite3_value* value = nullptr;
+  if (operation != SQLITE_INSERT)
+    take(sqlite3_preupdate_old(db, *dated->column, &value) == SQLITE_OK ? value : nullptr);
+  if (operation != SQLITE_DELETE)
+    take(sqlite3_preupdate_new(db, *dated->column, &value) == SQLITE_OK ? value : nullptr);
+}
+
+void ChangeDates::onDrop() { pending_.emplace(); }
+
+void ChangeDates::restore(std::optional<std::string> pending) { pending_ = std::move(pending); }
+
+void ChangeDates::onCommit() {
+  if (!pending_) return;
+  std::lock_guard guard(lock_);
+  commits_.emplace_back(++recorded_, std::move(*pending_));
+  pending_.reset();
+  if (commits_.size() > kRemembered) {
+    forgotten_ = commits_.front().first;
+    commits_.pop_front();
+  }
+}
+
+void ChangeDates::onRollback() { pending_.reset(); }
+
+void ChangeDates::settle() {
+  std::lock_guard guard(lock_);
+  settled_ = recorded_;
 }
 
 }  // namespace coffer

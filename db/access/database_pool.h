@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/ledger/ledger_observer.h"
+#include "db/access/change_dates.h"
 #include "db/access/connection.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/decoded_page_cache.h"
@@ -96,6 +97,13 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   // thread that wrote, until the subscription ends.
   [[nodiscard]] LedgerObserver::Subscription observe(std::set<std::string> tables,
                                                      std::function<void()> onCommit);
+
+  // Dates the writer's changes to each named table by the text of its named
+  // column from now on, or from the start with no column or one the table
+  // lacks (change_dates.h); a table dated already stays so. Waits for the
+  // write under way: never call it from inside a read or write of this pool.
+  void dateChanges(const std::vector<std::pair<std::string, std::string>>& tables);
+  const ChangeDates& changeDates() const;
 
   bool isInMemory() const noexcept { return inMemory_; }
   const std::string& path() const noexcept { return path_; }

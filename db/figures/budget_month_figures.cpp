@@ -1,5 +1,5 @@
 // SqlBudgetRepository::monthFigures: the assignments and activity of many
-// months in one read.
+// months in one read, and the months kept between such reads.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,6 +15,7 @@
 
 #include "core/support/error.h"
 #include "db/access/coffer_db_error.h"
+#include "db/figures/budget_month_memo.h"
 #include "db/figures/currency_rollup.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/row_values_internal.h"
@@ -665,24 +666,133 @@ std::optional<BudgetFigureTable> SqlBudgetRepository::monthFigures(const YearMon
                                                                    const CurrencyCode& base) {
   const std::int64_t count = first.months(last) + 1;
   if (count < kMonthsReadTogether) return std::nullopt;
-  return database_.writer().read([&](Connection& db) {
-    return detail::monthFigureTable(db, first, last, base, detail::ActivityFrom::storedTotals);
-  });
-}
-
-std::optional<BudgetFiguresAndTotal> SqlBudgetRepository::monthFiguresAndBudgetable(
-    const YearMonth& first, const YearMonth& last, const CurrencyCode& base,
-    const CalendarDate& asOf, AccountRepository& accounts) {
-  // Only where the account repository reads this same database.
-  const auto* sqlAccounts = dynamic_cast<const SqlAccountRepository*>(&accounts);
-  if (sqlAccounts == nullptr || &sqlAccounts->appDatabase().writer() != &database_.writer())
-    return std::nullopt;
-  if (first.months(last) + 1 < kMonthsReadTogether) return std::nullopt;
-  detail::FiguresAndBudgetable read = database_.writer().read([&](Connection& db) {
-    return detail::monthFiguresAndBudgetable(db, first, last, base, asOf);
-  });
-  return BudgetFiguresAndTotal{std::move(read.months), std::move(read.budgetable),
-                               read.budgetableError};
+  return memo_->read(database_.writer(), first, last, base);
 }
 
 }  // namespace coffer
+
+namespace coffer::detail {
+
+const std::vector<std::pair<std::string, std::string>>& budgetFigureSources() {
+  // The kept category sums by month or day, the assignments by month, and
+  // the rates and currencies every conversion depends on.
+  static const std::vector<std::pair<std::string, std::string>> sources{
+      {"budgetCategoryTotal", "bucket"},
+      {"budgetAssignment", "month"},
+      {"exchangeRate", ""},
+      {"customCurrency", ""}};
+  return sources;
+}
+
+YearMonth firstMonthTouched(std::string_view date, const YearMonth& first) {
+  auto digits = [&](std::size_t from, std::size_t to) {
+    return std::all_of(date.begin() + static_cast<std::ptrdiff_t>(from),
+                       date.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (date.size() < 7 || date[4] != '-' || !digits(0, 4) || !digits(5, 7)) return first;
+  const std::optional<YearMonth> named = YearMonth::fromISOString(date.substr(0, 7));
+  if (!named || named->isoString() != date.substr(0, 7)) return first;
+  return std::max(first, named->previous());
+}
+
+BudgetFigureTable joinedFigures(const BudgetFigureTable& kept, std::size_t count,
+                                const BudgetFigureTable& read) {
+  using Cell = BudgetFigureTable::Cell;
+  BudgetFigureTable joined;
+  joined.monthCount = count + read.monthCount;
+  joined.categories = kept.categories;
+  joined.currencies = kept.currencies;
+  std::unordered_map<Uuid, std::uint32_t> columns;
+  for (std::size_t at = 0; at < joined.categories.size(); ++at)
+    columns.emplace(joined.categories[at], static_cast<std::uint32_t>(at));
+  std::vector<std::uint32_t> readColumns, readCurrencies;
+  for (const Uuid& id : read.categories) {
+    auto [found, added] = columns.emplace(id, static_cast<std::uint32_t>(joined.categories.size()));
+    if (added) joined.categories.push_back(id);
+    readColumns.push_back(found->second);
+  }
+  for (const CurrencyCode& code : read.currencies) {
+    auto found = std::find(joined.currencies.begin(), joined.currencies.end(), code);
+    if (found == joined.currencies.end())
+      found = joined.currencies.insert(joined.currencies.end(), code);
+    readCurrencies.push_back(static_cast<std::uint32_t>(found - joined.currencies.begin()));
+  }
+
+  const std::size_t width = joined.categories.size();
+  auto fill = [&](const std::vector<Cell>& keptCells, const std::vector<Cell>& readCells,
+                  std::vector<Cell>& into) {
+    into.assign(joined.monthCount * width, Cell{});
+    const std::size_t keptWidth = kept.categories.size();
+    for (std::size_t month = 0; month < count; ++month)
+      std::copy_n(keptCells.begin() + static_cast<std::ptrdiff_t>(month * keptWidth), keptWidth,
+                  into.begin() + static_cast<std::ptrdiff_t>(month * width));
+    for (std::size_t month = 0; month < read.monthCount; ++month)
+      for (std::size_t column = 0; column < read.categories.size(); ++column) {
+        Cell cell = readCells[month * read.categories.size() + column];
+        if (cell.currency != Cell::kNone) cell.currency = readCurrencies[cell.currency];
+        into[(count + month) * width + readColumns[column]] = cell;
+      }
+  };
+  fill(kept.assigned, read.assigned, joined.assigned);
+  fill(kept.spent, read.spent, joined.spent);
+  joined.unconvertible.assign(kept.unconvertible.begin(),
+                              kept.unconvertible.begin() + static_cast<std::ptrdiff_t>(count));
+  joined.unconvertible.insert(joined.unconvertible.end(), read.unconvertible.begin(),
+                              read.unconvertible.end());
+  return joined;
+}
+
+std::optional<BudgetFigureTable> BudgetMonthMemo::read(DatabasePool& pool, const YearMonth& first,
+                                                       const YearMonth& last,
+                                                       const CurrencyCode& base) {
+  const ChangeDates& dates = pool.changeDates();
+  // Every commit counted here shows to the read below.
+  const std::uint64_t settled = dates.settled();
+  std::shared_ptr<const Kept> kept;
+  {
+    std::lock_guard guard(lock_);
+    kept = kept_;
+  }
+  auto keep = [&](std::shared_ptr<const Kept> made) {
+    std::lock_guard guard(lock_);
+    kept_ = std::move(made);
+  };
+  const auto count = static_cast<std::size_t>(first.months(last) + 1);
+  bool doubt = false;
+  std::optional<BudgetFigureTable> table = pool.read([&](Connection& db) {
+    // Where the kept sums are in doubt the months are read from the entries
+    // and none is kept.
+    doubt = db.prepare(kKeptCategoryDoubt).step();
+    if (doubt) return monthFigureTable(db, first, last, base, ActivityFrom::storedTotals);
+    // The months before `from` are taken as kept; the snapshot holds every
+    // commit the dates are asked of here.
+    YearMonth from = first;
+    if (kept && kept->base == base && kept->first == first) {
+      from = first.addingMonths(static_cast<std::int64_t>(kept->table.monthCount));
+      if (auto since = dates.earliestSince(kept->settled))
+        from = std::min(from, firstMonthTouched(*since, first));
+    } else {
+      kept.reset();
+    }
+    const auto taken = std::min(static_cast<std::size_t>(first.months(from)), count);
+    if (taken == 0) return monthFigureTable(db, first, last, base, ActivityFrom::storedTotals);
+    if (taken == count) {
+      BudgetFigureTable none;
+      none.monthCount = 0;
+      return std::optional(joinedFigures(kept->table, taken, none));
+    }
+    std::optional<BudgetFigureTable> read =
+        monthFigureTable(db, from, last, base, ActivityFrom::storedTotals);
+    if (!read) return read;
+    return std::optional(joinedFigures(kept->table, taken, *read));
+  });
+  if (doubt || !table || table->monthCount != count) {
+    keep(nullptr);
+    return table;
+  }
+  keep(std::make_shared<const Kept>(Kept{settled, base, first, *table}));
+  return table;
+}
+
+}  // namespace coffer::detail

@@ -4,18 +4,21 @@
 // anything.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "core/repositories/budget_repository.h"
 #include "db/access/app_database.h"
+#include "db/figures/budget_month_memo.h"
 
 namespace coffer {
 
 class SqlBudgetRepository final : public BudgetRepository {
  public:
-  explicit SqlBudgetRepository(AppDatabase database) : database_(std::move(database)) {}
+  explicit SqlBudgetRepository(AppDatabase database)
+      : database_(std::move(database)), memo_(std::make_shared<detail::BudgetMonthMemo>()) {}
 
   // Categories without an assignment are absent. Throws CofferDBError
   // CorruptRow("budgetAssignment", stored text, "categoryId").
@@ -38,17 +41,14 @@ class SqlBudgetRepository final : public BudgetRepository {
   // every live transaction and categorised entry side by side, in place of
   // two reads a month; none for a short range or when a row the monthly
   // reads would refuse, or a sum that may leave the 64-bit range, is met.
+  // The months no commit has changed since the last such read are not read
+  // again (budget_month_memo.h).
   std::optional<BudgetFigureTable> monthFigures(const YearMonth& first, const YearMonth& last,
                                                 const CurrencyCode& base) override;
-  // Those figures and the budgetable total in one read, with one load of
-  // the rates; only with an SqlAccountRepository of this database, and for
-  // the ranges monthFigures() reads together.
-  std::optional<BudgetFiguresAndTotal> monthFiguresAndBudgetable(
-      const YearMonth& first, const YearMonth& last, const CurrencyCode& base,
-      const CalendarDate& asOf, AccountRepository& accounts) override;
 
  private:
   AppDatabase database_;
+  std::shared_ptr<detail::BudgetMonthMemo> memo_;
 };
 
 }  // namespace coffer

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/tests/file_modes.h"
@@ -161,6 +164,87 @@ TEST(DatabasePool, ObserversHearAWholeTableDeleted) {
   pool->write([](Connection& db) { db.exec("DELETE FROM u"); });
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM t"); }), 0);
+}
+
+TEST(DatabasePool, DatesEachCommitByTheLeastDateItsRowsHadOrGot) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) {
+    db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, day TEXT, v);");
+    db.exec("CREATE TABLE k (c TEXT, v, day TEXT, PRIMARY KEY (c, day)) WITHOUT ROWID;");
+    db.exec("CREATE TABLE r (v); CREATE TABLE u (v);");
+    db.exec("INSERT INTO t VALUES (1, '2021-05-03', 1), (2, '2022-01-09', 2)");
+  });
+  pool->dateChanges({{"t", "day"}, {"k", "day"}, {"r", ""}, {"u", "missing"}});
+  const ChangeDates& dates = pool->changeDates();
+  EXPECT_EQ(dates.settled(), 0u);
+  EXPECT_EQ(dates.earliestSince(0), std::nullopt);
+
+  struct Case {
+    const char* sql;
+    std::optional<std::string> date;  // none: the commit is not dated
+  };
+  const std::vector<Case> cases{
+      {"INSERT INTO t VALUES (3, '2023-02-01', 0), (4, '2022-11-30', 0)", "2022-11-30"},
+      // An update is dated by the row's old day and its new one.
+      {"UPDATE t SET day = '2024-01-01' WHERE id = 1", "2021-05-03"},
+      {"UPDATE t SET v = 5 WHERE id = 2", "2022-01-09"},
+      {"DELETE FROM t WHERE id = 4", "2022-11-30"},
+      // A whole-table delete still goes row by row.
+      {"INSERT INTO k VALUES ('b', 1, '2020-03'); INSERT INTO k VALUES ('a', 1, '2020-01')",
+       "2020-01"},
+      {"DELETE FROM k", "2020-01"},
+      // What a savepoint undid is not dated.
+      {"SAVEPOINT a; INSERT INTO t VALUES (8, '1980-01-01', 0); ROLLBACK TO a; RELEASE a;"
+       "UPDATE t SET v = 1 WHERE id = 2",
+       "2022-01-09"},
+      {"SAVEPOINT a; INSERT INTO k VALUES ('a', 1, '1970-01'); ROLLBACK TO a; RELEASE a",
+       std::nullopt},
+      // A day that is no text, a table dated without a column or by one it
+      // lacks, a dropped table: from the start.
+      {"INSERT INTO t VALUES (5, NULL, 0)", ""},
+      {"INSERT INTO r VALUES (1)", ""},
+      {"INSERT INTO u VALUES (1)", ""},
+      {"CREATE TABLE gone (v); DROP TABLE gone", std::nullopt},
+      {"DROP TABLE r", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::uint64_t before = dates.settled();
+    pool->write([&](Connection& db) { db.exec(c.sql); });
+    EXPECT_EQ(dates.settled(), before + (c.date ? 1 : 0));
+    EXPECT_EQ(dates.earliestSince(before), c.date);
+  }
+
+  // A rolled-back write is not dated; the least date of several commits is
+  // asked from any point; a temporary table is not the dated one.
+  const std::uint64_t before = dates.settled();
+  EXPECT_THROW(pool->write([](Connection& db) {
+    db.exec("INSERT INTO t VALUES (6, '1999-01-01', 0)");
+    throw std::runtime_error("abandon");
+  }),
+               std::runtime_error);
+  pool->barrierWrite([](Connection& db) {
+    db.exec("UPDATE t SET v = 7 WHERE id = 3");
+    db.exec("CREATE TEMP TABLE t (day); INSERT INTO temp.t VALUES ('1990-01-01')");
+    db.exec("INSERT INTO main.t VALUES (7, '2025-06-06', 0)");
+  });
+  EXPECT_EQ(dates.settled(), before + 2);
+  EXPECT_EQ(dates.earliestSince(before), "2023-02-01");
+  EXPECT_EQ(dates.earliestSince(before + 1), "2025-06-06");
+  EXPECT_EQ(dates.earliestSince(before + 2), std::nullopt);
+  EXPECT_EQ(dates.earliestSince(0), "");
+}
+
+TEST(DatabasePool, DatesFromTheStartWhatItNoLongerRemembers) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (day TEXT)"); });
+  pool->dateChanges({{"t", "day"}});
+  for (int i = 0; i < 5000; ++i)
+    pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES ('2030-01-01')"); });
+  const ChangeDates& dates = pool->changeDates();
+  EXPECT_EQ(dates.settled(), 5000u);
+  EXPECT_EQ(dates.earliestSince(4000), "2030-01-01");
+  EXPECT_EQ(dates.earliestSince(10), "");
 }
 
 TEST(DatabasePool, BarrierWritesWaitForRunningReads) {

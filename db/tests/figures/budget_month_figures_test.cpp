@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "db/access/app_database.h"
+#include "db/figures/budget_month_memo.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_budget_repository.h"
@@ -102,9 +104,10 @@ struct Ledger {
     }
   }
 
-  std::vector<BudgetMonthFigures> monthByMonth(const CurrencyCode& base) {
+  std::vector<BudgetMonthFigures> monthByMonth(const CurrencyCode& base,
+                                               const YearMonth& last = kLast) {
     std::vector<BudgetMonthFigures> months;
-    for (YearMonth month = kFirst; month <= kLast; month = month.next())
+    for (YearMonth month = kFirst; month <= last; month = month.next())
       months.push_back({repository.assignments(month), repository.activity(month, base)});
     return months;
   }
@@ -118,6 +121,16 @@ std::optional<std::vector<BudgetMonthFigures>> readTogether(Ledger& ledger, cons
   auto table = ledger.repository.monthFigures(first, last, base);
   if (!table) return std::nullopt;
   return detail::monthsOf(*table);
+}
+
+// The repository's reads of many months, which take the months no commit
+// touched since its last read as they were, each as the monthly reads give
+// them: over the range, one shorter and one longer.
+void expectKeptMonthsExact(Ledger& ledger) {
+  for (const YearMonth& last : {kLast, kLast.addingMonths(-5), kLast.addingMonths(2), kLast}) {
+    SCOPED_TRACE(last.isoString());
+    EXPECT_EQ(readTogether(ledger, kFirst, last, EUR), ledger.monthByMonth(EUR, last));
+  }
 }
 
 void expectMonthByMonth(Ledger& ledger, const CurrencyCode& base) {
@@ -155,6 +168,74 @@ TEST(BudgetMonthFigures, ShortRangesAreLeftToTheMonthlyReads) {
   Ledger ledger;
   EXPECT_FALSE(readTogether(ledger, kFirst, kFirst.addingMonths(3), EUR));
   EXPECT_TRUE(readTogether(ledger, kFirst, kFirst.addingMonths(30), EUR));
+}
+
+// The months before the first one a dated commit touched are taken as the
+// last read left them: a change the writer does not date (here the
+// assignments) shows only once a dated one reaches back to its month.
+TEST(BudgetMonthFigures, ReadsAgainOnlyTheMonthsFromTheFirstOneACommitTouched) {
+  auto pool = DatabasePool::inMemory({});
+  pool->barrierWrite([](Connection& db) { AppDatabase::migrator().apply(db); });
+  pool->dateChanges({{"budgetCategoryTotal", "bucket"}});
+  const Account account = testing::makeAccount("Checking", "EUR");
+  const Category food = testing::makeCategory("Food");
+  auto assign = [&](const YearMonth& month, std::int64_t minor) {
+    pool->write([&](Connection& db) {
+      db.prepare(
+            "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, "
+            "createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, 'EUR', '2025-01-01', '2025-01-01') "
+            "ON CONFLICT (month, categoryId) DO UPDATE SET assignedMinor = excluded.assignedMinor")
+          .bindAll(Uuid::random().uuidString(), month.isoString(), food.id.uuidString(), minor)
+          .run();
+    });
+  };
+  auto spend = [&](const CalendarDate& day, std::int64_t minor) {
+    pool->write([&](Connection& db) {
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, minor, day, "EUR"));
+    });
+  };
+  pool->write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedCategory(db, food);
+  });
+  for (YearMonth month = kFirst; month <= kLast; month = month.next()) {
+    assign(month, 1000);
+    spend(month.firstDay().addingDays(3), 400);
+  }
+  detail::BudgetMonthMemo memo;
+  auto assignedIn = [&](const BudgetFigureTable& table, const YearMonth& month) {
+    return table.figures(static_cast<std::size_t>(kFirst.months(month)))
+        .assigned.at(food.id)
+        .minorUnits;
+  };
+  auto readThroughMemo = [&] {
+    auto table = memo.read(*pool, kFirst, kLast, EUR);
+    EXPECT_TRUE(table);
+    return table.value_or(BudgetFigureTable{});
+  };
+  const YearMonth early = kFirst.addingMonths(3), middle = kFirst.addingMonths(20);
+  readThroughMemo();
+  assign(early, 7);
+  assign(middle, 8);
+  EXPECT_EQ(assignedIn(readThroughMemo(), early), 1000);
+  // A save two months after `middle` reads again from the month before it.
+  spend(middle.addingMonths(2).firstDay(), 5);
+  BudgetFigureTable read = readThroughMemo();
+  EXPECT_EQ(assignedIn(read, early), 1000);
+  EXPECT_EQ(assignedIn(read, middle), 1000);
+  EXPECT_EQ(assignedIn(read, middle.next()), 1000);
+  assign(middle.next(), 9);
+  spend(middle.addingMonths(2).lastDay(), 5);
+  EXPECT_EQ(assignedIn(readThroughMemo(), middle.next()), 9);
+  // A save before every kept month reads them all again.
+  spend(kFirst.firstDay(), 5);
+  read = readThroughMemo();
+  EXPECT_EQ(assignedIn(read, early), 7);
+  EXPECT_EQ(assignedIn(read, middle), 8);
+  EXPECT_EQ(detail::monthsOf(read), pool->read([&](Connection& db) {
+    return detail::monthFigures(db, kFirst, kLast, EUR, detail::ActivityFrom::storedTotalsOnly);
+  }));
 }
 
 // Rows the monthly reads refuse or might (damaged, or adding up past 64
@@ -483,6 +564,7 @@ TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
     SCOPED_TRACE(label);
     ASSERT_NO_THROW(change());
     expectStoredTotalsExact(ledger);
+    expectKeptMonthsExact(ledger);
   }
 }
 
@@ -536,6 +618,7 @@ TEST(BudgetCategoryTotals, RowsNotInStoredFormLeaveTheReadToTheEntries) {
         db.exec(sql);
       });
     };
+    expectKeptMonthsExact(ledger);
     run(c.damage);
     // In whichever currency the damaged rows are, every base reads them.
     for (const char* base : {"EUR", "USD", "GBP", "JPY"})
@@ -547,6 +630,7 @@ TEST(BudgetCategoryTotals, RowsNotInStoredFormLeaveTheReadToTheEntries) {
     run(c.mend);
     if (c.servesMended) {
       expectStoredTotalsExact(ledger);
+      expectKeptMonthsExact(ledger);
     } else {
       // Here a pound group that went past 64 bits; the others still serve.
       EXPECT_FALSE(storedFigures(ledger, CurrencyCode("GBP")));

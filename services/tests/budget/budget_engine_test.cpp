@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -181,6 +183,79 @@ TEST(BudgetEngine, OneReadOfEveryMonthGivesTheMonthByMonthStates) {
       EXPECT_EQ(fast, monthly);
     }
   }
+}
+
+// The SQL repository keeps the months a commit did not touch between its
+// reads; after each kind of change the states equal those worked out again
+// month by month from the first month.
+TEST(BudgetEngine, StatesAfterEachChangeEqualTheMonthByMonthStates) {
+  Ledger ledger;
+  Category rolling = ledger.category("Groceries", true);
+  Category plain = ledger.category("Fuel");
+  SqlTransactionRepository transactions(ledger.space.database);
+  const YearMonth start{2024, 1}, now{2026, 6};
+  for (int i = 0; i < 30; ++i) {
+    const YearMonth month = start.addingMonths(i);
+    ledger.engine.assign(eur(4000), rolling.id, month);
+    ledger.engine.assign(eur(3000), plain.id, month);
+    // Every fifth month the rolling envelope is overspent.
+    ledger.spend(rolling, i % 5 == 0 ? 6000 : 3500 + 37 * i, month.firstDay().addingDays(i % 27));
+    ledger.spend(plain, 2900, month.lastDay());
+  }
+  const BudgetEngine kept(std::make_shared<SqlBudgetRepository>(ledger.space.database),
+                          ledger.engine.accounts, ledger.engine.categories, EUR);
+  LedgerTransaction moved =
+      testing::makeCategorised(ledger.checking.id, rolling.id, -700, {2025, 11, 2});
+  std::optional<Category> added;
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"as written", [] {}},
+      {"an envelope added mid-way",
+       [&] {
+         added = ledger.category("Books", true);
+         for (YearMonth month{2025, 3}; month <= now; month = month.next()) {
+           ledger.engine.assign(eur(1500), added->id, month);
+           ledger.spend(*added, 1100, month.firstDay().addingDays(9));
+         }
+       }},
+      {"a back-dated save", [&] { transactions.save(moved); }},
+      {"the save moved to an earlier month",
+       [&] {
+         moved.date = {2024, 4, 30};
+         transactions.save(moved);
+       }},
+      {"an early month's assignment changed",
+       [&] {
+         ledger.engine.assign(eur(9000), rolling.id, {2024, 2});
+       }},
+      {"a past month overspent",
+       [&] {
+         ledger.spend(*added, 40000, {2025, 7, 7});
+       }},
+      {"a save in the month shown", [&] { ledger.spend(rolling, 123, now.firstDay()); }},
+      {"the save trashed", [&] { transactions.trashTransaction(moved.id); }},
+      {"an envelope no longer rolling",
+       [&] {
+         ledger.space.write([&](Connection& db) {
+           db.prepare("UPDATE category SET rollsOver = 0 WHERE id = ?1")
+               .bind(1, rolling.id.uuidString())
+               .run();
+         });
+       }},
+  };
+  for (const auto& [label, change] : steps) {
+    SCOPED_TRACE(label);
+    ASSERT_NO_THROW(change());
+    for (const auto total : {BudgetEngine::Total::skipped, BudgetEngine::Total::read}) {
+      const BudgetMonthSummary expected = ledger.engine.categoryStates(now, total);
+      EXPECT_EQ(kept.categoryStates(now, total), expected);
+      EXPECT_EQ(kept.categoryStates(now.previous(), total),
+                ledger.engine.categoryStates(now.previous(), total));
+    }
+  }
+  // The figures hold what the test is about: a carry of each sign.
+  EXPECT_GT(ledger.state(kept.categoryStates({2025, 6}), *added).carriedOver.minorUnits, 0);
+  EXPECT_LT(ledger.state(kept.categoryStates(now), *added).carriedOver.minorUnits, 0);
+  EXPECT_EQ(ledger.state(kept.categoryStates(now), rolling).carriedOver, eur(0));
 }
 
 // Without the total, the envelopes are those the full states give, read
