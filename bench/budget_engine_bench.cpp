@@ -311,10 +311,52 @@ void BM_MonthParts(benchmark::State& state) {
       benchmark::DoNotOptimize(budgets.activity(month, ledger.base).byCategory.size());
     else if (state.range(0) == 1)
       benchmark::DoNotOptimize(accounts.convertedBudgetableBalance(ledger.base, month.lastDay()));
-    else
-      benchmark::DoNotOptimize(budgets.monthFigures(ledger.firstMonth, month, ledger.base));
+    else  // a repository of its own keeps no month
+      benchmark::DoNotOptimize(
+          SqlBudgetRepository(ledger.db()).monthFigures(ledger.firstMonth, month, ledger.base));
   }
 }
 BENCHMARK(BM_MonthParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The envelopes of the ledger's last month without the total (what the
+// alerts' limits read) after each save of a categorised amount in that
+// month (the save itself is not timed): /0 read from the first month by a
+// repository of its own each time, /1 by one repository that keeps the
+// months no commit touched. The edits go up and down by one.
+void BM_EnvelopesAfterSave(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlTransactionRepository transactions(ledger.db());
+  const YearMonth month = YearMonth::of(ledger.lastDay);
+  std::optional<LedgerTransaction> edited;
+  for (const LedgerTransaction& t :
+       transactions.filteredTransactionsAsOf(TransactionFilter{}, ledger.lastDay))
+    if (t.entries.size() == 2 && t.entries[1].categoryID &&
+        t.entries[1].amount.currency == ledger.base && YearMonth::of(t.date) == month) {
+      edited = t;
+      break;
+    }
+  if (!edited) return state.SkipWithError("no categorised transaction to edit");
+  const auto kept = std::make_shared<SqlBudgetRepository>(ledger.db());
+  auto engine = [&] {
+    return BudgetEngine(
+        state.range(0) == 1 ? kept : std::make_shared<SqlBudgetRepository>(ledger.db()),
+        std::make_shared<SqlAccountRepository>(ledger.db()),
+        std::make_shared<SqlCategoryRepository>(ledger.db()), ledger.base);
+  };
+  benchmark::DoNotOptimize(engine().categoryStates(month, BudgetEngine::Total::skipped));
+  std::int64_t step = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    edited->entries[0].amount.minorUnits -= step;
+    edited->entries[1].amount.minorUnits += step;
+    transactions.save(*edited);
+    step = -step;
+    const BudgetEngine reader = engine();
+    state.ResumeTiming();
+    BudgetMonthSummary summary = reader.categoryStates(month, BudgetEngine::Total::skipped);
+    benchmark::DoNotOptimize(summary.categories.data());
+  }
+}
+BENCHMARK(BM_EnvelopesAfterSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
