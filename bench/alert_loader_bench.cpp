@@ -17,6 +17,13 @@
 //   BM_AlertLoaderLoad                  1,265 -> 517 ms
 //   BM_AlertLoaderParts  observations     204 -> 214 ms
 //                        budget month     857 -> 253 ms
+//
+// With the budget's months kept by the repository between reads
+// (Release, CPU time, load average 12; one run, rough): BM_AlertLoaderLoad
+// 16 ms, of which the outflows 11.4, the detector 1.5 and the alerts 2.3;
+// the budget month read again without a change costs next to nothing, and
+// after a save in today's month about 1 ms (budget_engine_bench
+// BM_EnvelopesAfterSave) against 20 read from the first month.
 #include <benchmark/benchmark.h>
 
 #include <memory>

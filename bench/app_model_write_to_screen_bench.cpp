@@ -60,6 +60,18 @@
 // average 7 to 13): the outflows with the budget, on one of the two
 // threads, are the longest chain. Reading the budget beside the outflows,
 // or keeping the carried envelopes, would be the next step.
+//   With the budget's months kept between reads (a save reads its own
+// month and the one before again), each read of the reload after a save,
+// timed inside this road (load average 12, 40 reloads): the alerts' budget
+// 23 -> 1.9 ms, the outflows 17 -> 18, the balances 26 -> 30, the trend 19
+// -> 20, the rows 5.6 -> 7.0 (the last four unchanged but for the load).
+// The road, before at load average 5 and after at 12: list
+// of 400 rows 64 / 64 ms (reload 54 / 53), overview 143 / 124 ms (reload 66
+// / 51). The two threads now carry the balances (30) and the outflows with
+// the alerts (20), then the trend (20) and the rows: the balances and the
+// trend, read again whole after every save, are the longest chain;
+// reading the alerts' budget beside the outflows would save its 2 ms at
+// most, on threads that are both busy.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

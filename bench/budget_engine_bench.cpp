@@ -112,6 +112,21 @@
 // About a sixth of the old call was the maps: filling them, finding each
 // envelope in each month's, freeing them, and the allocator gathering the
 // freed nodes when the next read's statement was prepared.
+//
+// With the months no commit touched kept by the repository between its
+// reads (the writer dates each commit by the least month or day of the
+// kept category sums and assignments it changed, any change of the rates
+// as from the start; a read takes the months before the month ahead of
+// that one as they were and reads the rest), and the budgetable total read
+// by the account repository on its own (Release, CPU time, load average 10
+// to 12 while other helpers built and benchmarked; medians of 5, rough):
+//   BM_EnvelopesAfterSave/0       19.8 ms (from the first month, as before)
+//   BM_EnvelopesAfterSave/1        1.2 ms (the save's month and the one
+//                                 before it read, the rest kept)
+//   BM_CategoryStates/10          21 -> 8.6 ms (now the budgetable total)
+//   BM_CategoryStatesAfterEdit    29 -> 16 ms (an edit in the ledger's first
+//                                 years reads those years again)
+//   BM_MonthParts/2               16 ms: ten years read at once, as before
 #include <benchmark/benchmark.h>
 
 #include <map>
