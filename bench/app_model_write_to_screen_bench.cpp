@@ -16,8 +16,11 @@
 //   ../1 back to back: the next commit as soon as the screen is drawn
 //
 // Counters: p50/p95 of the whole road (ms), of the commit alone (commit_),
-// from the commit to the revision (reload_) and from the revision to the
-// frame (screen_).
+// from the commit to the next revision (reload_) and, for the screens that
+// read at the revision, from the revision to the frame (screen_). The
+// transactions list does not wait for the revision: the whole list takes
+// the reload's newest rows as they land, a longer one reads its own as they
+// land, so its road may end before the revision.
 //
 // Targets: 400 rows < 50 ms, 5,000 rows < 100 ms, overview < 200 ms.
 //
@@ -72,6 +75,25 @@
 // trend, read again whole after every save, are the longest chain;
 // reading the alerts' budget beside the outflows would save its 2 ms at
 // most, on threads that are both busy.
+//   Since the list takes the reload's rows (landed before the balances,
+// trend and outflows) or reads its own first on the store's threads, and
+// a run of rows of one day has its date label made once (load average 12
+// to 23, 20 commits each), p50 / p95 in ms:
+//                      alone          back to back   reload
+//   list, 400 rows      17 /  19       54 /  57       54
+//   list, 5,000 rows    93 / 114       96 / 118       93
+//   overview figures   127 / 131      130 / 137       59
+//   shared expenses     61 /  72       60 /  61       58
+//   editor's pickers   167 / 188      174 / 187       57
+// against 92 / 102 and 98 / 116 (400 rows), 211 / 239 and 228 / 252 (5,000)
+// before, run just before at load average 5 to 12. The 400 rows' road is
+// now the commit, the rows read (8) and the frame; back to back the next
+// commit's reload waits for the last one's reads to end. The 5,000 rows'
+// own read takes about 43 ms on a pool thread (the entries' pages read
+// again after the commit, a third of it decrypting pages that the reload's
+// other reads pushed out of the decoded-page cache), their row items about
+// 11 ms and the list's update about 10 on the window's thread; the reload
+// ends later by the length of that read when such a list is open.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

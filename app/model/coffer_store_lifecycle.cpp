@@ -303,7 +303,9 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
             // read is the longest, so it starts first. The rows, which the
             // transactions list shows, start next and land as soon as they
             // are read, unless the accounts they name may have changed:
-            // then they land after those.
+            // then they land after those. Landing first, they start the
+            // balances only then, so that a list of older rows, which reads
+            // its own when they land, is not queued behind the balances.
             const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
             const bool alerts = readsNow(scope, ReloadRead::alerts);
             std::optional<QFuture<Attempt<store_internal::OutflowsRead>>> outflows;
@@ -315,13 +317,22 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
             static constexpr std::array<std::string_view, 1> kNamedInRows{"account"};
             const bool rows = readsNow(scope, ReloadRead::rows);
             const bool rowsFirst = rows && !scope.touchesAny(kNamedInRows);
-            QFuture<void> rowsLanded = rowsFirst ? loadRows(environment, readyVoid()) : readyVoid();
-            QFuture<void> landed = readyVoid();
             const bool balances = readsNow(scope, ReloadRead::accounts);
             const bool trend = readsNow(scope, ReloadRead::netWorthTrend);
-            if (balances || trend) landed = loadAccounts(environment, landed, scope);
-            if (rows && !rowsFirst) landed = loadRows(environment, landed);
-            landed = store_internal::landingAfter(*this, std::move(rowsLanded), std::move(landed));
+            QFuture<void> landed = readyVoid();
+            if (rowsFirst) {
+              landed = loadRows(environment, readyVoid());
+              if (balances || trend)
+                landed = landed
+                             .then(this,
+                                   [this, environment, scope] {
+                                     return loadAccounts(environment, readyVoid(), scope);
+                                   })
+                             .unwrap();
+            } else {
+              if (balances || trend) landed = loadAccounts(environment, landed, scope);
+              if (rows) landed = loadRows(environment, landed);
+            }
             if (outflows)
               landed =
                   store_internal::landingAfter(*this, std::move(landed), std::move(*outflows))

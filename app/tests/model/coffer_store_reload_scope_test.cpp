@@ -269,6 +269,33 @@ TEST_F(ReloadScopes, EveryAreaIsAsTheLedgerIsAfterEachKindOfWrite) {
   }
 }
 
+// The rows land as soon as they are read, before the balances, unless the
+// accounts they name may have changed: a market change row, which shows its
+// account's name, shows the new name after a rename.
+TEST_F(ReloadScopes, RowsNamingAnAccountLandAfterItsRename) {
+  const Category market = testing::makeCategory("Market change", CategoryKind::valuation);
+  const LedgerTransaction change =
+      testing::makeCategorised(account.id, market.id, 400, {2026, 3, 14});
+  committed([&] {
+    s.space.write([&](Connection& db) {
+      testing::seedCategory(db, market);
+      testing::seedTransaction(db, change);
+    });
+    return QtFuture::makeReadyFuture();
+  });
+  auto payeeShown = [&]() -> std::string {
+    for (const TransactionRowItem& row : s.store.allRows())
+      if (row.id == change.id) return row.payee;
+    return "(not listed)";
+  };
+  EXPECT_EQ(payeeShown(), "Everyday");
+
+  Account renamed = account;
+  renamed.name = "Daily";
+  committed([&] { return s.store.saveAccount(renamed).then([](auto) {}); });
+  EXPECT_EQ(payeeShown(), "Daily");
+}
+
 // After each ledger write the held balances, net worth, trend, today's
 // summary, rows, subscriptions and alerts are what fresh reads give: a full
 // reload changes nothing, and the subscriptions and alerts (read together
