@@ -1,7 +1,9 @@
 #include "db/figures/sql_search_queries.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <string_view>
 
 #include "core/money/currency_code.h"
 #include "core/support/unicode_text.h"
@@ -37,6 +39,14 @@ constexpr const char* kDeletedSearchRows =
     "SELECT k.searchRowid FROM ledgerTransaction t\n"
     "JOIN transactionSearchKey k ON k.transactionId = t.id\n"
     "WHERE t.deletedAt IS NOT NULL";
+// The largest row number of a transaction: about how many there are, read
+// from the end of the table.
+constexpr const char* kLastTransactionRow =
+    "SELECT rowid FROM ledgerTransaction ORDER BY rowid DESC LIMIT 1";
+// The payees of the transactions in the trash, one row each.
+constexpr const char* kTrashedPayees =
+    "SELECT payeeId FROM ledgerTransaction INDEXED BY idx_transaction_trashed\n"
+    "WHERE deletedAt IS NOT NULL AND payeeId IS NOT NULL";
 constexpr const char* kMatchingSearchRows =
     "SELECT rowid FROM transactionSearch WHERE transactionSearch MATCH ?";
 
@@ -117,6 +127,46 @@ std::int64_t countMemoMatches(Connection& db, const std::vector<std::string>& qu
   return static_cast<std::int64_t>(matching.size() - both.size());
 }
 
+// The conditions of `filter` over the candidates of its text match, each
+// looked up by id; the arguments are the candidates' and then the
+// conditions'.
+struct CandidateRead {
+  std::string candidates;
+  std::string where;
+  std::vector<SqlArgument> arguments;
+
+  std::string sql(std::string_view columns) const {
+    return "WITH candidate(id) AS (\n" + candidates + ")\nSELECT " + std::string(columns) +
+           " FROM (SELECT DISTINCT id FROM candidate) c\n"
+           "CROSS JOIN ledgerTransaction t ON t.id = c.id\nWHERE " +
+           where;
+  }
+};
+
+// A candidate looked up by id costs a few times a transaction met on a walk
+// of the whole table.
+constexpr std::int64_t kCandidateCost = 4;
+
+// The read through the candidates, when the filter's text match bounds them
+// and they are few enough beside the transactions to be cheaper to look up
+// than to walk past.
+std::optional<CandidateRead> candidateRead(Connection& db, const TransactionFilter& filter,
+                                           const CalendarDate& today) {
+  if (!filter.text) return std::nullopt;
+  std::optional<TextCandidates> candidates = textCandidates(*filter.text);
+  if (!candidates) return std::nullopt;
+  Statement count = db.prepare(candidates->count);
+  bindArguments(count, candidates->arguments);
+  const std::int64_t found = count.step() ? count.optionalInt64(0).value_or(0) : 0;
+  Statement rows = db.prepare(kLastTransactionRow);
+  const std::int64_t stored = rows.step() ? rows.optionalInt64(0).value_or(0) : 0;
+  if (static_cast<__int128>(found) * kCandidateCost > stored) return std::nullopt;
+  SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
+  CandidateRead read{std::move(candidates->ids), where.joined(), std::move(candidates->arguments)};
+  read.arguments.insert(read.arguments.end(), where.arguments.begin(), where.arguments.end());
+  return read;
+}
+
 }  // namespace
 
 std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
@@ -133,10 +183,33 @@ std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
     });
   const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
   return database.writer().read([&](Connection& db) {
+    // Through few candidates the count reads only the transactions the text
+    // can select, rather than testing every transaction against it.
+    if (const auto read = candidateRead(db, filter, today)) {
+      Statement count = db.prepare(read->sql("COUNT(*)"));
+      bindArguments(count, read->arguments);
+      return count.step() ? count.optionalInt64(0).value_or(0) : 0;
+    }
     Statement count =
         db.prepare("SELECT COUNT(*) FROM ledgerTransaction t WHERE " + where.joined());
     bindArguments(count, where.arguments);
     return count.step() ? count.optionalInt64(0).value_or(0) : 0;
+  });
+}
+
+std::optional<std::vector<Uuid>> SqlSearchQueries::newestMatchingIDs(
+    const TransactionFilter& filter, const CalendarDate& today, std::int64_t limit) {
+  return database.writer().read([&](Connection& db) -> std::optional<std::vector<Uuid>> {
+    const auto read = candidateRead(db, filter, today);
+    if (!read) return std::nullopt;
+    Statement rows =
+        db.prepare(read->sql("t.id") + "\nORDER BY t.date DESC, t.createdAt DESC LIMIT ?");
+    const int next = bindArguments(rows, read->arguments);
+    rows.bind(next, limit);
+    std::vector<Uuid> ids;
+    while (rows.step())
+      if (auto id = Uuid::parse(rows.textView(0))) ids.push_back(*id);
+    return ids;
   });
 }
 
@@ -180,18 +253,25 @@ std::map<Uuid, std::int64_t> SqlSearchQueries::payeeUseCounts(const std::set<Uui
   if (payeeIDs.empty()) return counts;
   std::vector<std::string> texts = uuidTexts(payeeIDs);
   std::sort(texts.begin(), texts.end());
+  // Every transaction of the payees from the payee index alone, less those in
+  // the trash (few, from their own index): no transaction row is read.
   const std::string sql =
-      "SELECT payeeId, COUNT(*) AS n FROM ledgerTransaction\n"
-      "WHERE deletedAt IS NULL AND " +
+      "SELECT payeeId, COUNT(*) FROM ledgerTransaction INDEXED BY idx_transaction_payee\n"
+      "WHERE " +
       sqlInList("payeeId", texts.size()) + "\nGROUP BY payeeId";
   return database.writer().read([&](Connection& db) {
     Statement rows = db.prepare(sql);
     int index = 0;
     for (const std::string& text : texts) rows.bind(++index, text);
-    while (rows.step()) {
-      if (rows.isNull(0)) continue;
-      if (auto id = Uuid::parse(rows.text(0))) counts[*id] += rows.int64(1);
-    }
+    std::map<std::string, std::int64_t, std::less<>> byText;
+    while (rows.step())
+      if (!rows.isNull(0)) byText[rows.text(0)] += rows.int64(1);
+    Statement trashed = db.prepare(kTrashedPayees);
+    while (trashed.step())
+      if (auto found = byText.find(trashed.textView(0)); found != byText.end()) --found->second;
+    for (const auto& [text, count] : byText)
+      if (count > 0)
+        if (auto id = Uuid::parse(text)) counts[*id] += count;
     return counts;
   });
 }

@@ -36,6 +36,12 @@ class SqlSearchQueries {
   // The transactions not in the trash that `filter` selects; `today`
   // resolves its date windows.
   std::int64_t countMatching(const TransactionFilter& filter, const CalendarDate& today);
+  // The ids of the newest `limit` of them (by date, then by creation, newest
+  // first), found from the candidates of the filter's text match alone; none
+  // when the filter has no text match, the match bounds nothing or its
+  // candidates are too many to be read one by one.
+  std::optional<std::vector<Uuid>> newestMatchingIDs(const TransactionFilter& filter,
+                                                     const CalendarDate& today, std::int64_t limit);
   // The lines, of transactions not in the trash and within `window`, that
   // hold every word of `terms`, each word as a prefix; at most `limit` hits.
   // Terms with no word give nothing, without reading. Lines whose ids do not

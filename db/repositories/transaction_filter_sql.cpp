@@ -91,22 +91,39 @@ struct Piece {
   std::vector<SqlArgument> arguments;
 };
 
+// The transactions with an account-side entry in one of `count` accounts.
+std::string accountSource(std::size_t count) {
+  return "SELECT transactionId FROM entry WHERE categoryId IS NULL AND " +
+         sqlInList("accountId", count);
+}
+
+std::string categorySource(std::size_t count) {
+  return "SELECT transactionId FROM entry WHERE " + sqlInList("categoryId", count);
+}
+
+std::string tagSource(std::size_t count) {
+  return "SELECT transactionId FROM transactionTag WHERE " + sqlInList("tagId", count);
+}
+
+std::string productSource(std::size_t count) {
+  return "SELECT transactionId FROM receiptLineItem WHERE " + sqlInList("productId", count);
+}
+
+constexpr const char* kMemoSource =
+    "SELECT transactionId FROM transactionSearch WHERE transactionSearch MATCH ?";
+constexpr const char* kLineSource =
+    "SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?";
+
 Piece accountPiece(const Builder& b, const std::set<Uuid>& ids) {
-  return {b.column("id") + " IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND " +
-              sqlInList("accountId", ids.size()) + ")",
-          idArguments(ids)};
+  return {b.column("id") + " IN (" + accountSource(ids.size()) + ")", idArguments(ids)};
 }
 
 Piece categoryPiece(const Builder& b, const std::set<Uuid>& ids) {
-  return {b.column("id") + " IN (SELECT transactionId FROM entry WHERE " +
-              sqlInList("categoryId", ids.size()) + ")",
-          idArguments(ids)};
+  return {b.column("id") + " IN (" + categorySource(ids.size()) + ")", idArguments(ids)};
 }
 
 Piece tagPiece(const Builder& b, const std::set<Uuid>& ids) {
-  return {b.column("id") + " IN (SELECT transactionId FROM transactionTag WHERE " +
-              sqlInList("tagId", ids.size()) + ")",
-          idArguments(ids)};
+  return {b.column("id") + " IN (" + tagSource(ids.size()) + ")", idArguments(ids)};
 }
 
 Piece payeePiece(const Builder& b, const std::set<Uuid>& ids) {
@@ -128,29 +145,31 @@ Piece amountPiece(const Builder& b, const Money& amount, std::string_view op) {
           {amount.currency.code(), magnitude(amount.minorUnits)}};
 }
 
-// `amountPiece(b, amount, "=")`, led by the transactions that can match: one
-// with an account-side entry of the amount itself, or with two or more
-// same-signed ones each smaller than it. Both come from the account-amount
-// index, so the grouped check runs on a handful of transactions rather than on
-// every one.
-Piece equalAmountPiece(const Builder& b, const Money& amount) {
+// The transactions that can have `amount` as their size: one with an
+// account-side entry of the amount itself, or with two or more same-signed
+// ones each smaller than it. Both come from the account-amount index.
+Piece amountCandidates(const Money& amount) {
   const std::int64_t size = magnitude(amount.minorUnits);
   const std::string currency = amount.currency.code();
+  return {
+      "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+      "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+      "AND e.amountMinor IN (?, ?) AND e.currency = ?\n"
+      "UNION ALL\n"
+      "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+      "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+      "AND e.amountMinor > ? AND e.amountMinor < ? AND e.amountMinor <> 0\n"
+      "AND e.currency = ?\n"
+      "GROUP BY e.transactionId, e.amountMinor > 0 HAVING COUNT(*) > 1",
+      {size, -size, currency, -size, size, currency}};
+}
+
+// `amountPiece(b, amount, "=")`, led by amountCandidates, so the grouped
+// check runs on a handful of transactions rather than on every one.
+Piece equalAmountPiece(const Builder& b, const Money& amount) {
   Piece exact = amountPiece(b, amount, "=");
-  Piece piece{b.column("id") +
-                  " IN (\n"
-                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
-                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
-                  "AND e.amountMinor IN (?, ?) AND e.currency = ?\n"
-                  "UNION ALL\n"
-                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
-                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
-                  "AND e.amountMinor > ? AND e.amountMinor < ? AND e.amountMinor <> 0\n"
-                  "AND e.currency = ?\n"
-                  "GROUP BY e.transactionId, e.amountMinor > 0 HAVING COUNT(*) > 1)\n"
-                  "AND " +
-                  exact.text,
-              {size, -size, currency, -size, size, currency}};
+  Piece piece = amountCandidates(amount);
+  piece.text = b.column("id") + " IN (\n" + piece.text + ")\nAND " + exact.text;
   Builder::append(piece.arguments, exact.arguments);
   return piece;
 }
@@ -292,21 +311,16 @@ Piece wordsPart(const Builder& b, const TransactionTextMatch::Words& words) {
                "transactionSearch MATCH ?)",
            {*query}});
     else
-      pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM transactionSearch WHERE "
-                                         "transactionSearch MATCH ?)",
-                        {*query}});
+      pieces.push_back({b.column("id") + " IN (" + kMemoSource + ")", {*query}});
     if (words.searchesLines)
-      pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM receiptLineSearch WHERE "
-                                         "receiptLineSearch MATCH ?)",
-                        {*query}});
+      pieces.push_back({b.column("id") + " IN (" + kLineSource + ")", {*query}});
   }
   if (!words.payeeIDs.empty()) pieces.push_back(payeePiece(b, words.payeeIDs));
   if (!words.categoryIDs.empty()) pieces.push_back(categoryPiece(b, words.categoryIDs));
   if (!words.tagIDs.empty()) pieces.push_back(tagPiece(b, words.tagIDs));
   if (!words.accountIDs.empty()) pieces.push_back(accountPiece(b, words.accountIDs));
   if (!words.productIDs.empty())
-    pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM receiptLineItem WHERE " +
-                          sqlInList("productId", words.productIDs.size()) + ")",
+    pieces.push_back({b.column("id") + " IN (" + productSource(words.productIDs.size()) + ")",
                       idArguments(words.productIDs)});
   if (pieces.empty()) return {"0", {}};
   Piece part;
@@ -440,6 +454,50 @@ std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms) 
   for (const std::string& piece : words.termPieces()) phrases.push_back(quotedPhrase(piece) + "*");
   if (phrases.empty()) return std::nullopt;
   return joinedWith(phrases, " ");
+}
+
+std::optional<TextCandidates> textCandidates(const TransactionTextMatch& text) {
+  TextCandidates candidates;
+  std::vector<std::string> arms;
+  const auto add = [&](std::string arm, const std::vector<SqlArgument>& arguments) {
+    arms.push_back(std::move(arm));
+    Builder::append(candidates.arguments, arguments);
+  };
+  bool bounded = false;
+  for (const TransactionTextMatch::Alternative& alternative : text.alternatives) {
+    if (alternative.isEmpty()) continue;
+    bounded = true;
+    // Amounts narrow the words, so their candidates are enough.
+    if (!alternative.amounts.empty()) {
+      for (const Money& amount : alternative.amounts) {
+        Piece piece = amountCandidates(amount);
+        add(std::move(piece.text), piece.arguments);
+      }
+      continue;
+    }
+    const TransactionTextMatch::Words& words = *alternative.words;
+    if (std::optional<std::string> query = fullTextQuery(words.terms)) {
+      add(kMemoSource, {*query});
+      if (words.searchesLines) add(kLineSource, {*query});
+    }
+    if (!words.payeeIDs.empty())
+      add("SELECT id FROM ledgerTransaction WHERE " + sqlInList("payeeId", words.payeeIDs.size()),
+          idArguments(words.payeeIDs));
+    if (!words.categoryIDs.empty())
+      add(categorySource(words.categoryIDs.size()), idArguments(words.categoryIDs));
+    if (!words.tagIDs.empty()) add(tagSource(words.tagIDs.size()), idArguments(words.tagIDs));
+    if (!words.accountIDs.empty())
+      add(accountSource(words.accountIDs.size()), idArguments(words.accountIDs));
+    if (!words.productIDs.empty())
+      add(productSource(words.productIDs.size()), idArguments(words.productIDs));
+  }
+  if (!bounded && text.window) return std::nullopt;
+  if (arms.empty()) arms.emplace_back("SELECT NULL WHERE 0");
+  candidates.ids = joinedWith(arms, "\nUNION ALL\n");
+  std::vector<std::string> counts;
+  for (const std::string& arm : arms) counts.push_back("(SELECT count(*) FROM (" + arm + "))");
+  candidates.count = "SELECT " + joinedWith(counts, " + ");
+  return candidates;
 }
 
 SqlCondition categorisedEntryCondition(const TransactionFilter& filter,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
+#include "core/search/text_match.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 #include "db/access/connection.h"
@@ -103,6 +104,21 @@ SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate&
 // blanks, split at white space) is a quoted prefix phrase, all required; none
 // when the terms hold no piece.
 std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms);
+
+// The transactions a text match can select: every transaction that
+// sqlConditions' text condition selects is among them.
+struct TextCandidates {
+  // One compound SELECT of their ids (an id may repeat), each arm read
+  // through an index or a full-text table.
+  std::string ids;
+  // One row of one column: the number of rows `ids` gives, counted from the
+  // same indexes without reading the transactions.
+  std::string count;
+  // Bound alike in either.
+  std::vector<SqlArgument> arguments;
+};
+// None when the match bounds nothing (its window alone decides).
+std::optional<TextCandidates> textCandidates(const TransactionTextMatch& text);
 
 // Sums of categorised entries count a split purchase by its parts: with
 // categories named, only the entries of those categories, and never those

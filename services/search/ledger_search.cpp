@@ -19,6 +19,11 @@ namespace coffer::LedgerSearch {
 
 namespace {
 
+// Up to this many matches the page is read from the text's candidates: each
+// candidate is looked up, then sorted. Above it the ledger's own walk by date
+// meets the limit soon.
+constexpr std::int64_t kMostMatchesByCandidates = 2000;
+
 using Groups = std::map<SearchKind, std::pair<std::vector<SearchHit>, std::int64_t>>;
 
 // Best score first, equal scores by id; at most `limit` kept, all counted.
@@ -68,6 +73,25 @@ const std::vector<SearchKind>& searchGroupOrder() {
       SearchKind::commitment, SearchKind::rule,  SearchKind::currency,    SearchKind::help,
       SearchKind::setting};
   return order;
+}
+
+MatchingTransactions matchingTransactions(const AppDatabase& database, TransactionFilter filter,
+                                          const CalendarDate& today, std::int64_t limit) {
+  MatchingTransactions matching;
+  filter.limit.reset();
+  matching.total = SqlSearchQueries(database).countMatching(filter, today);
+  if (matching.total <= 0 || limit <= 0) return matching;
+  SqlTransactionRepository transactions(database);
+  if (matching.total <= kMostMatchesByCandidates)
+    if (auto ids = SqlSearchQueries(database).newestMatchingIDs(filter, today, limit)) {
+      for (const Uuid& id : *ids)
+        if (auto transaction = transactions.transaction(id))
+          matching.newest.push_back(std::move(*transaction));
+      return matching;
+    }
+  filter.limit = limit;
+  matching.newest = transactions.filteredTransactionsAsOf(filter, today);
+  return matching;
 }
 
 SearchAnswer search(const AppDatabase& database, std::string_view query, const SearchChoice& choice,
@@ -123,9 +147,9 @@ SearchAnswer search(const AppDatabase& database, const SearchCatalogue& catalogu
   if (match && !match->isEmpty()) {
     TransactionFilter filter;
     filter.text = *match;
-    const std::int64_t total = queries.countMatching(filter, today);
-    filter.limit = transactionLimit;
-    answer.transactions = transactions.filteredTransactionsAsOf(filter, today);
+    MatchingTransactions matching = matchingTransactions(database, filter, today, transactionLimit);
+    const std::int64_t total = matching.total;
+    answer.transactions = std::move(matching.newest);
     std::vector<SearchHit> hits;
     for (const auto& transaction : answer.transactions) {
       SearchHit hit;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,7 @@ TEST(SqlSearchQueries, PayeeUseCountsLeaveOutPayeesWithoutLiveTransactions) {
   space.spend({2025, 6, 2}, space.bakery);
   space.spend({2025, 6, 3}, space.grocer);
   space.spend({2025, 6, 4}, space.gone, {}, /*trashed=*/true);
+  space.spend({2025, 6, 5}, space.bakery, {}, /*trashed=*/true);
   const auto counts =
       space.queries.payeeUseCounts({space.bakery.id, space.grocer.id, space.gone.id});
   EXPECT_EQ(counts, (std::map<Uuid, std::int64_t>{{space.bakery.id, 2}, {space.grocer.id, 1}}));
@@ -227,6 +230,114 @@ TEST(SqlSearchQueries, MemoWordCountsAgreeWithTheListedTransactions) {
     EXPECT_EQ(count, static_cast<std::int64_t>(
                          transactions.filteredTransactionsAsOf(filter, kToday).size()));
   }
+}
+
+// Counts and pages read through the candidates of a text match agree with
+// the filter read over every transaction, and a match that bounds nothing
+// is not read that way.
+TEST(SqlSearchQueries, CandidateReadsAgreeWithThePlainFilter) {
+  Space space;
+  SqlTransactionRepository transactions(space.database);
+  const Category treats = makeCategory("Treats");
+  const Account savings = makeAccount("Savings");
+  const Account dollars = makeAccount("Dollars", "USD");
+  space.write([&](Connection& db) {
+    seedCategory(db, treats);
+    seedAccount(db, savings);
+    seedAccount(db, dollars);
+  });
+  auto store = [&](LedgerTransaction t, std::optional<Uuid> payee, const char* memo,
+                   bool trashed = false) {
+    t.payeeID = payee;
+    if (memo) t.memo = memo;
+    space.write(
+        [&](Connection& db) { seedTransaction(db, t, TransactionSeed{.trashed = trashed}); });
+    return t.id;
+  };
+  // Many transactions that no bounded case selects.
+  for (int i = 0; i < 120; ++i)
+    store(makeCategorised(space.account.id, space.food.id, -333, {2025, 1 + i % 6, 1 + i % 28}),
+          std::nullopt, "filler");
+  const Account& checking = space.account;
+  store(makeCategorised(checking.id, space.food.id, -1200, {2025, 6, 1}), space.bakery.id, "Loaf");
+  store(makeCategorised(checking.id, space.food.id, -500, {2025, 5, 10}), space.bakery.id, nullptr);
+  store(makeCategorised(checking.id, space.food.id, -1200, {2025, 6, 2}), space.bakery.id, "Loaf",
+        /*trashed=*/true);
+  LedgerTransaction split;
+  split.id = Uuid::random();
+  split.date = {2025, 6, 3};
+  split.entries = {makeEntry(checking.id, -500, "EUR"), makeEntry(checking.id, -700, "EUR"),
+                   makeEntry(checking.id, 1200, "EUR", space.food.id)};
+  store(split, space.grocer.id, "split");
+  store(makeTransfer(checking.id, savings.id, 1200, {2025, 6, 4}), std::nullopt, "move");
+  store(makeCategorised(dollars.id, space.food.id, -1200, {2025, 6, 5}, "USD"), space.grocer.id,
+        nullptr);
+  const Uuid milk = store(makeCategorised(checking.id, space.food.id, -250, {2025, 6, 6}),
+                          std::nullopt, "receipt 12 eggs");
+  const Uuid bread =
+      store(makeCategorised(checking.id, space.food.id, -260, {2025, 6, 7}), std::nullopt, nullptr);
+  store(makeCategorised(checking.id, treats.id, -270, {2025, 6, 8}), std::nullopt, nullptr);
+  space.write([&](Connection& db) {
+    seedReceiptLine(db, milk, space.food.id, {{}, "Milk 12", 250, {}, 100});
+    seedReceiptLine(db, bread, space.food.id, {{}, "bakery bread", 260, {}, 100});
+  });
+
+  using Words = TransactionTextMatch::Words;
+  using Alternative = TransactionTextMatch::Alternative;
+  const Money twelve(1200, CurrencyCode::eur());
+  const Alternative payeesAndAmount{
+      Words{.terms = {"bakery"}, .payeeIDs = {space.bakery.id, space.grocer.id}}, {twelve}};
+  const Alternative literal{Words{.terms = {"milk", "12"}, .searchesLines = true}, {}};
+  struct Case {
+    const char* name;
+    TransactionTextMatch text;
+    std::int64_t expected;
+    std::set<Uuid> payees = {};
+  };
+  const std::vector<Case> cases = {
+      {"payees and an amount", {.alternatives = {payeesAndAmount}}, 2},
+      {"an amount alone", {.alternatives = {{std::nullopt, {twelve}}}}, 3},
+      {"a line's words", {.alternatives = {literal}}, 1},
+      {"line words only",
+       {.alternatives = {{Words{.terms = {"bakery"}, .searchesLines = true}, {}}}},
+       1},
+      {"either", {.alternatives = {payeesAndAmount, literal}}, 3},
+      {"a category", {.alternatives = {{Words{.categoryIDs = {treats.id}}, {}}}}, 1},
+      {"no word found", {.alternatives = {{Words{.terms = {"nothing"}}, {}}}}, 0},
+      {"an amount last month",
+       {.alternatives = {{std::nullopt, {Money(500, CurrencyCode::eur())}}},
+        .window = DateWindow::lastMonth()},
+       1},
+      {"with a payee filter", {.alternatives = {payeesAndAmount}}, 1, {space.grocer.id}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransactionFilter filter;
+    filter.text = c.text;
+    filter.payeeIDs = c.payees;
+    const std::vector<LedgerTransaction> all =
+        transactions.filteredTransactionsAsOf(filter, kToday);
+    EXPECT_EQ(space.queries.countMatching(filter, kToday), c.expected);
+    EXPECT_EQ(static_cast<std::int64_t>(all.size()), c.expected);
+    filter.limit = 2;
+    std::vector<Uuid> newest;
+    for (const LedgerTransaction& t : transactions.filteredTransactionsAsOf(filter, kToday))
+      newest.push_back(t.id);
+    EXPECT_EQ(space.queries.newestMatchingIDs(filter, kToday, 2), newest);
+  }
+
+  // A window alone bounds nothing: the plain count, and no candidate page.
+  TransactionFilter lastMonth;
+  lastMonth.text = TransactionTextMatch{.window = DateWindow::lastMonth()};
+  EXPECT_EQ(
+      space.queries.countMatching(lastMonth, kToday),
+      static_cast<std::int64_t>(transactions.filteredTransactionsAsOf(lastMonth, kToday).size()));
+  EXPECT_EQ(space.queries.newestMatchingIDs(lastMonth, kToday, 2), std::nullopt);
+  // Candidates that are most of the ledger are walked past instead.
+  TransactionFilter fillers;
+  fillers.text = TransactionTextMatch{.alternatives = {{Words{.terms = {"filler"}}, {}}}};
+  EXPECT_EQ(space.queries.countMatching(fillers, kToday), 120);
+  EXPECT_EQ(space.queries.newestMatchingIDs(fillers, kToday, 2), std::nullopt);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -114,6 +116,43 @@ TEST(LedgerSearchTest, AmountOnlyWithWordsCleared) {
   ASSERT_EQ(transactions.hits.size(), 1u);
   EXPECT_EQ(transactions.hits[0].id, space.bread.id.uuidString());
   EXPECT_EQ(transactions.hits[0].snippet, (SearchSnippet{SearchField::amount, "12,50", {}}));
+}
+
+// A few matches among many transactions (read by their candidates) and
+// matches that are most of the ledger (read by the walk) both give the count
+// and the newest page that the filter itself gives.
+TEST(LedgerSearchTest, MatchingTransactionsAgreeWithTheFilter) {
+  SearchSpace space;
+  SqlTransactionRepository transactions(space.database);
+  space.write([&](Connection& db) {
+    for (int i = 0; i < 60; ++i) {
+      LedgerTransaction filler = testing::makeCategorised(space.account.id, space.food.id, -700,
+                                                          {2026, 1 + i % 3, 1 + i % 27});
+      filler.memo = "otro gasto";
+      testing::seedTransaction(db, filler, {});
+    }
+  });
+  using Words = TransactionTextMatch::Words;
+  const TransactionTextMatch few{
+      .alternatives = {{Words{.terms = {"sol"}, .payeeIDs = {space.bakery.id}},
+                        {Money(1250, CurrencyCode("EUR"))}},
+                       {Words{.terms = {"tarta"}}, {}}}};
+  const TransactionTextMatch many{.alternatives = {{Words{.terms = {"otro"}}, {}}}};
+  for (const auto& [text, total] : {std::pair{few, 2}, std::pair{many, 60}}) {
+    TransactionFilter filter;
+    filter.text = text;
+    const auto matching = LedgerSearch::matchingTransactions(space.database, filter, kToday, 3);
+    EXPECT_EQ(matching.total, total);
+    filter.limit = 3;
+    std::vector<Uuid> expected, read;
+    for (const auto& t : transactions.filteredTransactionsAsOf(filter, kToday))
+      expected.push_back(t.id);
+    for (const auto& t : matching.newest) read.push_back(t.id);
+    EXPECT_EQ(read, expected);
+    ASSERT_FALSE(matching.newest.empty());
+    EXPECT_FALSE(matching.newest.front().entries.empty());
+  }
+  EXPECT_TRUE(LedgerSearch::matchingTransactions(space.database, {}, kToday, 0).newest.empty());
 }
 
 TEST(LedgerSearchTest, GroupsAreCutButCounted) {
