@@ -120,7 +120,7 @@ AppEnvironment::AppEnvironment(AppDatabase database, CurrencyCode baseCurrency, 
       searchCatalogue(std::make_shared<SearchCatalogueCache>(database)),
       baseCurrency(baseCurrency),
       database(database),
-      assistant(database, groupedOver(database)),
+      assistant(database, groupedOver(database), searchCatalogue),
       isOnDisk(isOnDisk) {
   if (attachmentsFolder) receipts.emplace(*attachmentsFolder);
 }

@@ -177,8 +177,11 @@ struct Dispatch {
 AssistantAnswerer::AssistantAnswerer(AppDatabase database)
     : database(database), statistics(std::move(database)) {}
 
-AssistantAnswerer::AssistantAnswerer(AppDatabase database, GroupedStatistics statistics)
-    : database(std::move(database)), statistics(std::move(statistics)) {}
+AssistantAnswerer::AssistantAnswerer(AppDatabase database, GroupedStatistics statistics,
+                                     std::shared_ptr<SearchCatalogueCache> searchCatalogue)
+    : database(std::move(database)),
+      statistics(std::move(statistics)),
+      searchCatalogue(std::move(searchCatalogue)) {}
 
 AssistantAnswer AssistantAnswerer::answer(const AssistantPlan& plan) const {
   return std::visit(Dispatch{*this, plan}, plan.request.requestCase());

@@ -4,10 +4,12 @@
 // its own facts loader (a free function taking the answerer, the plan and the
 // request's values).
 //
-// The answerer only reads: nothing is written, nothing is kept between calls.
+// The answerer only reads: nothing is written, and nothing is kept between
+// calls but the search catalogue of the cache it may be given.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/assistant/assistant_plan.h"
@@ -15,6 +17,7 @@
 #include "db/access/app_database.h"
 #include "services/assistant/assistant_answer.h"
 #include "services/reports/grouped_statistics.h"
+#include "services/search/search_catalogue_cache.h"
 
 namespace coffer {
 
@@ -22,8 +25,11 @@ class AssistantAnswerer {
  public:
   // The grouped statistics over the same database.
   explicit AssistantAnswerer(AppDatabase database);
-  // Grouped statistics of the caller's own making, over that database.
-  AssistantAnswerer(AppDatabase database, GroupedStatistics statistics);
+  // Grouped statistics of the caller's own making, over that database; the
+  // search questions read their catalogue from `searchCatalogue` when given
+  // (kept between questions), else afresh each time.
+  AssistantAnswerer(AppDatabase database, GroupedStatistics statistics,
+                    std::shared_ptr<SearchCatalogueCache> searchCatalogue = nullptr);
 
   // The answer of the plan's request. Throws the first error met (grouped
   // statistics, the recurrent payees, the projection, a loader) and returns
@@ -39,6 +45,7 @@ class AssistantAnswerer {
 
   AppDatabase database;
   GroupedStatistics statistics;
+  std::shared_ptr<SearchCatalogueCache> searchCatalogue;
 };
 
 }  // namespace coffer

@@ -1,15 +1,15 @@
 #include "services/assistant/search_facts.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/search/ledger_text_match.h"
 #include "core/search/search_reading.h"
 #include "core/search/search_results.h"
-#include "db/figures/sql_search_queries.h"
-#include "db/repositories/sql_payee_repository.h"
-#include "db/repositories/sql_transaction_repository.h"
 #include "services/assistant/facts_internal.h"
+#include "services/search/ledger_search.h"
 #include "services/search/search_catalogue_loader.h"
 
 namespace coffer {
@@ -50,8 +50,11 @@ AssistantMovement movementFromTransaction(const LedgerTransaction& transaction,
 AssistantAnswer searchFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
                             const std::string& text) {
   const CalendarDate& today = plan.query.today;
-  const SearchCatalogue catalogue = SearchCatalogueLoader::load(answerer.database);
-  const auto match = searchTextMatch(catalogue, text, today);
+  const std::shared_ptr<const SearchCatalogue> catalogue =
+      answerer.searchCatalogue
+          ? answerer.searchCatalogue->catalogue()
+          : std::make_shared<const SearchCatalogue>(SearchCatalogueLoader::load(answerer.database));
+  const auto match = searchTextMatch(*catalogue, text, today);
 
   const std::int64_t top = std::max<std::int64_t>(plan.top, 0);
   AssistantMovements facts{.text = text};
@@ -59,14 +62,14 @@ AssistantAnswer searchFacts(const AssistantAnswerer& answerer, const AssistantPl
   if (match) {
     TransactionFilter filter = plan.query.filter;
     filter.text = match;
-    facts.n = SqlSearchQueries(answerer.database).countMatching(filter, today);
-    filter.limit = top;
-    transactions =
-        SqlTransactionRepository(answerer.database).filteredTransactionsAsOf(filter, today);
+    LedgerSearch::MatchingTransactions matching =
+        LedgerSearch::matchingTransactions(answerer.database, std::move(filter), today, top);
+    facts.n = matching.total;
+    transactions = std::move(matching.newest);
   }
+  // The catalogue's payees are the live ones, by their names.
   std::unordered_map<Uuid, std::string> names;
-  for (const Payee& payee : SqlPayeeRepository(answerer.database).payees())
-    names.emplace(payee.id, payee.name);
+  for (const SearchCatalogue::Named& payee : catalogue->payees) names.emplace(payee.id, payee.name);
 
   for (const LedgerTransaction& transaction : transactions)
     facts.movements.push_back(movementFromTransaction(transaction, names, plan.query.currency));

@@ -37,8 +37,9 @@ AssistantMovement movementFromTransaction(const LedgerTransaction& transaction,
                                           const std::unordered_map<Uuid, std::string>& names,
                                           const CurrencyCode& fallback);
 
-// Loads the search catalogue, reads the text, counts and reads the newest
-// `top` matching transactions, reads the payees. Rethrows every read's error.
+// Takes the search catalogue (the answerer's kept one, else a fresh load),
+// reads the text, counts and reads the newest `top` matching transactions.
+// Rethrows every read's error.
 AssistantAnswer searchFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
                             const std::string& text);
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/assistant/movement_facts.h"
+#include "db/repositories/sql_payee_repository.h"
 #include "db/repositories/transaction_filter_sql.h"
+#include "services/search/search_catalogue_cache.h"
 #include "services/search/search_catalogue_loader.h"
 #include "services/tests/assistant/facts_test_support.h"
 
@@ -107,6 +110,35 @@ TEST(SearchFacts, SameDayMatchesByIdentifierText) {
     EXPECT_EQ(m.payeeName, "Shop");
   }
   EXPECT_EQ(seen, ids);
+}
+
+// With the answerer's kept catalogue, a question reads no catalogue again
+// until a write changes one of its tables, and the next question after a
+// payee is renamed finds it by its new name and names its movements so.
+TEST(SearchFacts, KeptCatalogueSeesARenamedPayeeOnTheNextQuestion) {
+  SearchSpace s;
+  Payee shop = s.payee("Bakery Ortiz");
+  s.spend(s.current, s.other, 300, {2026, 3, 1}, shop.id);
+  s.spend(s.current, s.other, 400, {2026, 3, 2}, shop.id);
+  const auto cache = std::make_shared<SearchCatalogueCache>(s.space.database);
+  const AssistantAnswerer kept(s.space.database, GroupedStatistics(s.space.database), cache);
+  auto ask = [&](const std::string& text) {
+    return movementsOf(searchFacts(kept, factsPlan(kToday, "", 10), text));
+  };
+
+  EXPECT_EQ(ask("ortiz").n, 2);
+  s.bought(500, {2026, 3, 3}, "ortiz cake");
+  EXPECT_EQ(ask("ortiz").n, 3);
+  EXPECT_EQ(cache->loads(), 1u);
+
+  shop.name = "Patisserie Lune";
+  SqlPayeeRepository(s.space.database).savePayee(shop);
+  const auto renamed = ask("lune");
+  EXPECT_EQ(renamed.n, 2);
+  ASSERT_EQ(renamed.movements.size(), 2u);
+  EXPECT_EQ(renamed.movements.front().payeeName, "Patisserie Lune");
+  EXPECT_EQ(ask("ortiz").n, 1);
+  EXPECT_EQ(cache->loads(), 2u);
 }
 
 // Full-text operators, quotes and SQL punctuation in a question are words to
