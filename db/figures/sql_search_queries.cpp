@@ -95,6 +95,31 @@ std::optional<WordQueries> wordOnlyQueries(const TransactionFilter& filter) {
   return queries;
 }
 
+// A filter that asks only for words that may name payees (and nothing
+// else), at least one payee among them: the words of each alternative.
+std::optional<std::vector<const TransactionTextMatch::Words*>> payeeWordsOnly(
+    const TransactionFilter& filter) {
+  if (!filter.text || filter.text->window) return std::nullopt;
+  TransactionFilter rest = filter;
+  rest.text.reset();
+  rest.limit.reset();
+  if (rest != TransactionFilter{}) return std::nullopt;
+  std::vector<const TransactionTextMatch::Words*> all;
+  bool namesPayees = false;
+  for (const TransactionTextMatch::Alternative& alternative : filter.text->alternatives) {
+    if (alternative.isEmpty()) continue;
+    if (!alternative.amounts.empty() || !alternative.words) return std::nullopt;
+    const TransactionTextMatch::Words& words = *alternative.words;
+    if (!words.categoryIDs.empty() || !words.tagIDs.empty() || !words.accountIDs.empty() ||
+        !words.productIDs.empty())
+      return std::nullopt;
+    namesPayees = namesPayees || !words.payeeIDs.empty();
+    all.push_back(&words);
+  }
+  if (!namesPayees) return std::nullopt;
+  return all;
+}
+
 // Appends the first column of every row.
 void appendRows(Statement& rows, std::vector<std::int64_t>& into) {
   while (rows.step()) into.push_back(rows.int64(0));
@@ -123,6 +148,60 @@ std::int64_t countMemoMatches(Connection& db, const std::vector<std::string>& qu
   sortDistinct(deleted);
   std::vector<std::int64_t> both;
   std::set_intersection(matching.begin(), matching.end(), deleted.begin(), deleted.end(),
+                        std::back_inserter(both));
+  return static_cast<std::int64_t>(matching.size() - both.size());
+}
+
+// The row numbers of the transactions whose memo, or one of whose receipt
+// lines, holds the words; of the transactions of some payees; of those in
+// the trash. Each read from an index alone.
+constexpr const char* kMemoTransactionRows =
+    "SELECT t.rowid FROM ledgerTransaction t WHERE t.id IN (\n"
+    "    SELECT transactionId FROM transactionSearch WHERE transactionSearch MATCH ?)";
+constexpr const char* kLineTransactionRows =
+    "SELECT t.rowid FROM ledgerTransaction t WHERE t.id IN (\n"
+    "    SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?)";
+constexpr const char* kPayeeRowsHead =
+    "SELECT rowid FROM ledgerTransaction INDEXED BY idx_transaction_payee WHERE ";
+constexpr const char* kTrashedRows =
+    "SELECT rowid FROM ledgerTransaction INDEXED BY idx_transaction_trashed\n"
+    "WHERE deletedAt IS NOT NULL";
+
+// The transactions any of whose words' pieces hold, less those in the
+// trash, gathered by row number: a payee's transactions come from the payee
+// index, and no transaction row is read.
+std::int64_t countPayeeWordMatches(Connection& db,
+                                   const std::vector<const TransactionTextMatch::Words*>& all) {
+  std::vector<std::int64_t> matching;
+  Statement memo = db.prepare(kMemoTransactionRows);
+  std::optional<Statement> lines;
+  for (const TransactionTextMatch::Words* words : all) {
+    if (std::optional<std::string> query = fullTextQuery(words->terms)) {
+      memo.bind(1, *query);
+      appendRows(memo, matching);
+      memo.reset();
+      if (words->searchesLines) {
+        if (!lines) lines.emplace(db.prepare(kLineTransactionRows));
+        lines->bind(1, *query);
+        appendRows(*lines, matching);
+        lines->reset();
+      }
+    }
+    forEachInListBatch(uuidTexts(words->payeeIDs), [&](auto batch) {
+      Statement payees = db.prepare(kPayeeRowsHead + sqlInList("payeeId", batch.size()));
+      int index = 0;
+      for (const std::string& id : batch) payees.bind(++index, id);
+      appendRows(payees, matching);
+    });
+  }
+  if (matching.empty()) return 0;
+  sortDistinct(matching);
+  std::vector<std::int64_t> trashed;
+  Statement trashedRows = db.prepare(kTrashedRows);
+  appendRows(trashedRows, trashed);
+  sortDistinct(trashed);
+  std::vector<std::int64_t> both;
+  std::set_intersection(matching.begin(), matching.end(), trashed.begin(), trashed.end(),
                         std::back_inserter(both));
   return static_cast<std::int64_t>(matching.size() - both.size());
 }
@@ -181,6 +260,9 @@ std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
       }
       return count;
     });
+  if (const auto words = payeeWordsOnly(filter))
+    return database.writer().read(
+        [&](Connection& db) { return countPayeeWordMatches(db, *words); });
   const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
   return database.writer().read([&](Connection& db) {
     // Through few candidates the count reads only the transactions the text

@@ -221,6 +221,9 @@ TEST(SqlSearchQueries, MemoWordCountsAgreeWithTheListedTransactions) {
       {{words({"roll"}, {}, true)}, 1},
       {{words({"paper"}, {}, true)}, 1},
       {{words({"receipt"}, {space.bakery.id})}, 6},
+      // Payees' transactions from the payee index, the trash left out.
+      {{words({"pad"}, {space.grocer.id}, true)}, 0},
+      {{words({"invoice"}, {space.bakery.id}), words({"roll"}, {space.gone.id}, true)}, 4},
   };
   for (const Case& c : cases) {
     TransactionFilter filter;
