@@ -7,6 +7,16 @@
 //                             the display rows and the list.
 //
 // Target: rows within 100 ms of the pause (an opening).
+//
+// Measured (Release, load average 6 to 8, rough): p50 13-16 ms, p95
+// 97-190 ms when the count and the page of a text naming many payees and an
+// amount ("payee 12") tested every transaction and the payees' use counts
+// read each transaction's row; p50 6-7 ms, p95 22-24 ms with few matches
+// read through the candidates of their text, words naming payees counted by
+// row numbers from the indexes and the use counts from the payee index. The
+// slowest left are "12" (about 40 ms: its amount and the eleven payees it
+// names give some 3,000 candidates, each looked up) and the first keystroke
+// (about 30 ms, the catalogue's load).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -25,6 +25,11 @@
 // BM_WhenFacts 6.6 ms (last) and 6.4 ms (first), BM_UsualFacts about 150 ms
 // (the outflow read).
 //
+// BM_SearchFacts, load average about 7: 1.25 -> 0.69 ms (a payee's name)
+// and 1.00 -> 0.64 ms (a hostile text) with the count through the indexes
+// and the payees' names from the catalogue; 0.32 ms with the catalogue kept
+// (payee_kept).
+//
 // With the budget month's history read in one pass (Release, CPU time, load
 // average 10 to 13; median of 3, rough): BM_BudgetFacts 903 -> 256 ms,
 // BM_AlertsFacts 1,426 -> 487 ms.
@@ -62,6 +67,8 @@
 // outflow read (about 27 %, a third of it SQLite stepping).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/alert_ledger.h"
 #include "bench/assistant_facts_ledger.h"
 #include "core/assistant/assistant_plan.h"
@@ -76,6 +83,8 @@
 #include "services/assistant/subscriptions_facts.h"
 #include "services/assistant/usual_facts.h"
 #include "services/assistant/when_facts.h"
+#include "services/reports/grouped_statistics.h"
+#include "services/search/search_catalogue_cache.h"
 
 namespace {
 
@@ -158,14 +167,20 @@ void BM_BudgetFacts(benchmark::State& state) {
 }
 BENCHMARK(BM_BudgetFacts)->Unit(benchmark::kMillisecond);
 
-void BM_SearchFacts(benchmark::State& state, const char* text) {
+// `kept`: the search catalogue kept between questions, as the program keeps
+// it; else read for each question.
+void BM_SearchFacts(benchmark::State& state, const char* text, bool kept) {
   auto& ledger = bench::alertLedger();
-  const AssistantAnswerer answerer(ledger.db());
+  const AssistantAnswerer answerer(
+      ledger.db(), GroupedStatistics(ledger.db()),
+      kept ? std::make_shared<SearchCatalogueCache>(ledger.db()) : nullptr);
   const AssistantPlan plan = planOn(ledger);
   for (auto _ : state) benchmark::DoNotOptimize(searchFacts(answerer, plan, text));
 }
-BENCHMARK_CAPTURE(BM_SearchFacts, payee, "Regular payee 7")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchFacts, hostile, "busca \"a* OR b* NEAR(x y)*")
+BENCHMARK_CAPTURE(BM_SearchFacts, payee, "Regular payee 7", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFacts, payee_kept, "Regular payee 7", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFacts, hostile, "busca \"a* OR b* NEAR(x y)*", false)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WhenFacts(benchmark::State& state) {

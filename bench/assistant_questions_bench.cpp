@@ -51,6 +51,9 @@
 // (at 300,000 the medians of three runs; another run gave 572, 154, 2,269,
 // 3,813, 1,205 and 30 ms, and the balances took 16 to 30 ms over four runs:
 // the shared machine's load moves these by up to half)
+// The search questions, with the search catalogue kept as the program keeps
+// it and the count through the indexes (load average about 7): "find
+// Receipt 1234" 7.4 -> 1.2 ms, "busca Receipt 4321" 4.4 -> 2.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,7 @@
 #include "services/assistant/assistant_answerer.h"
 #include "services/assistant/assistant_catalogue_cache.h"
 #include "services/reports/grouped_statistics.h"
+#include "services/search/search_catalogue_cache.h"
 
 namespace coffer::bench {
 namespace {
@@ -296,7 +301,10 @@ void BM_Questions(benchmark::State& state) {
   Ledger& ledger = tenYearReceiptLedger();
   AssistantCatalogueCache cache(ledger.db());
   cache.catalogue();
-  const AssistantAnswerer answerer(ledger.db());
+  // The search catalogue kept as the program keeps it.
+  const auto searchCatalogue = std::make_shared<SearchCatalogueCache>(ledger.db());
+  searchCatalogue->catalogue();
+  const AssistantAnswerer answerer(ledger.db(), GroupedStatistics(ledger.db()), searchCatalogue);
   const char* only = std::getenv("COFFER_BENCH_QUESTIONS");
   const std::string chosen = only == nullptr ? "" : only;
   const bool printAll = chosen == "all";
