@@ -45,7 +45,9 @@ namespace coffer {
 // first waits (as above) for the thread, then holds new reads back and
 // waits, for at most kLogDrainWait, for the reads under way to end; with
 // none running it copies the log whole and cuts its file to nothing from
-// the writer itself, then lets the reads held back go on. A read started
+// the writer itself, then lets the reads held back go on. A write through
+// writeBesideLogCopy() that finds the thread still copying goes on without
+// that wait and leaves the cut to the next write that finds it done. A read started
 // by a thread already inside a read of this pool is never held back (its
 // outer read is one the writer waits for), and a write from inside a read
 // does not try (its own snapshot keeps the log). Reads that outlast the
@@ -348,11 +350,15 @@ int DatabasePool::authorizeWriter(void* pool, int action, const char* table, con
   return SQLITE_OK;
 }
 
-void DatabasePool::truncateLongLog() {
+void DatabasePool::truncateLongLog(bool besideLogCopy) {
   HookState& hooks = *hooks_;
   if (!hooks.checkpointer.joinable() || hooks.logPages < configuration_.logTruncatePages ||
       hooks.logPages < hooks.nextTruncatePages || readingHere(this))
     return;
+  if (besideLogCopy) {
+    std::lock_guard guard(hooks.checkpointLock);
+    if (hooks.checkpointWanted || hooks.checkpointRunning) return;
+  }
   hooks.awaitLogCopied(0);
   {
     std::unique_lock readers(readersLock_);
@@ -410,12 +416,12 @@ bool DatabasePool::isClosed() const {
   return closed_;
 }
 
-void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
+void DatabasePool::writeImpl(const std::function<void(Connection&)>& body, bool besideLogCopy) {
   {
     std::lock_guard guard(writerLock_);
     if (!writer_) throwClosed();
     hooks_->awaitLogCopied(configuration_.logGrowthPages);
-    truncateLongLog();
+    truncateLongLog(besideLogCopy);
     ScopeGuard settle([&] { hooks_->dates.settle(); });
     withTransaction(*writer_, body);
   }

@@ -76,6 +76,16 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
     return withResult<std::invoke_result_t<Body&, Connection&>>(
         [&](const std::function<void(Connection&)>& run) { writeImpl(run); }, body);
   }
+  // As write(), for one of a bulk job's writes that follow each other: where
+  // the last commit left a long log that the checkpoint thread is still
+  // copying, the write runs beside the copy rather than after it, and the
+  // next write that finds the copy done cuts the log back. The growth bound
+  // still holds.
+  template <class Body>
+  auto writeBesideLogCopy(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
+    return withResult<std::invoke_result_t<Body&, Connection&>>(
+        [&](const std::function<void(Connection&)>& run) { writeImpl(run, true); }, body);
+  }
   template <class Body>
   auto read(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
     return withResult<std::invoke_result_t<Body&, Connection&>>(
@@ -128,7 +138,7 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
     }
   }
 
-  void writeImpl(const std::function<void(Connection&)>& body);
+  void writeImpl(const std::function<void(Connection&)>& body, bool besideLogCopy = false);
   void readImpl(const std::function<void(Connection&)>& body);
   void barrierImpl(const std::function<void(Connection&)>& body);
   Connection openConnection();
@@ -139,8 +149,9 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   static int authorizeWriter(void* pool, int action, const char* table, const char* name,
                              const char*, const char*);
   void notifyCommits();
-  // Before a write (writer lock held): the truncating checkpoint of a long log.
-  void truncateLongLog();
+  // Before a write (writer lock held): the truncating checkpoint of a long
+  // log; put off while the thread copies it when `besideLogCopy`.
+  void truncateLongLog(bool besideLogCopy);
 
   std::string path_;
   DatabaseConfiguration configuration_;

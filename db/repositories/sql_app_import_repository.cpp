@@ -561,7 +561,9 @@ std::optional<AppImport> SqlAppImportRepository::latest() {
 
 std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
   const std::string canonical = importID.uuidString();
-  return database.writer().write([&](Connection& db) {
+  // Often right after its import, whose long log the checkpoint thread is
+  // still copying.
+  return database.writer().writeBesideLogCopy([&](Connection& db) {
     Statement stored = db.prepare(kStoredImport);
     stored.bind(1, canonical);
     if (!stored.step()) throw StatementImportError(StatementImportError::Unknown{importID});
