@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/kept/bulk_delete_gone_groups.h"
 #include "db/kept/kept_statements.h"
 
 namespace coffer {
@@ -49,8 +50,12 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   const std::size_t before = aside_.size();
   const std::string listed = "(" + transactions + ")";
 
-  for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactionsFirst(transactions))
-    db_.exec(sql);
+  // What the movements, uses and taxable months lose, in one pass where it
+  // can be; else by each table's own statements.
+  const bool grouped = detail::groupGoneUsesInMemory(db_, transactions);
+  if (!grouped)
+    for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactionsFirst(transactions))
+      db_.exec(sql);
   if (!anyOf(db_, kept_sql::keptMovementsOfGoneTransactionsInDoubt()) &&
       aside_.setAside({"payeeMovement_entryDelete", "payeeMovement_transactionDelete"}))
     for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactions()) db_.exec(sql);
@@ -69,8 +74,9 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   if (aside_.setAside(uncategorized))
     db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
 
-  for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(transactions))
-    db_.exec(sql);
+  if (!grouped)
+    for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(transactions))
+      db_.exec(sql);
   if (!anyOf(db_, kept_sql::categoryUsesOfGoneTransactionsInDoubt()) &&
       aside_.setAside(kept_sql::categoryUseDeleteTriggers()))
     for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactions()) db_.exec(sql);
@@ -79,8 +85,9 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
 
   // The taxable months' groups are taken back at once; the transactions'
   // own trigger then finds no entry left.
-  for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactionsFirst(transactions))
-    db_.exec(sql);
+  if (!grouped)
+    for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactionsFirst(transactions))
+      db_.exec(sql);
   if (!anyOf(db_, kept_sql::taxMonthTotalsOfGoneTransactionsInDoubt()) &&
       aside_.setAside({"taxMonthTotal_entryDelete", "taxMonthTotal_transactionDelete"}))
     for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);

@@ -71,17 +71,22 @@ std::string categoryUsesOfNewEntries() {
          "ON CONFLICT (categoryId, day) DO UPDATE SET uses = uses + excluded.uses";
 }
 
-std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& transactions) {
+std::vector<std::string> categoryUsesOfGoneTransactionsMade() {
   return {std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kGone +
               " (categoryId, day, uses, PRIMARY KEY (categoryId, day))",
-          std::string("DELETE FROM ") + kGone,
-          std::string("INSERT INTO ") + kGone +
-              "\nSELECT e.categoryId, t.date, COUNT(DISTINCT t.id)\n"
-              "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id\n"
-              "WHERE t.id IN (" +
-              transactions +
-              ") AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL\n"
-              "GROUP BY e.categoryId, t.date"};
+          std::string("DELETE FROM ") + kGone};
+}
+
+std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& transactions) {
+  std::vector<std::string> all = categoryUsesOfGoneTransactionsMade();
+  all.push_back(std::string("INSERT INTO ") + kGone +
+                "\nSELECT e.categoryId, t.date, COUNT(DISTINCT t.id)\n"
+                "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id\n"
+                "WHERE t.id IN (" +
+                transactions +
+                ") AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL\n"
+                "GROUP BY e.categoryId, t.date");
+  return all;
 }
 
 // The triggers count a kept day down one use at a time and drop it at none:

@@ -114,6 +114,8 @@ std::vector<std::string> productLinesOfNewEntries();
 // statements that, run with those triggers aside, delete those rows as the
 // triggers would.
 std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions);
+// The first statements' table, made and empty, for groups read otherwise.
+std::vector<std::string> keptMovementsOfGoneTransactionsMade();
 std::string keptMovementsOfGoneTransactionsInDoubt();
 std::vector<std::string> keptMovementsOfGoneTransactions();
 
@@ -158,6 +160,7 @@ std::string categoryUseDayAdded();
 // them away as the triggers would; or, in place of those, one that forgets
 // what the first read.
 std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& transactions);
+std::vector<std::string> categoryUsesOfGoneTransactionsMade();
 std::string categoryUsesOfGoneTransactionsInDoubt();
 std::vector<std::string> categoryUsesOfGoneTransactions();
 std::string categoryUsesOfGoneTransactionsCleared();
@@ -183,6 +186,7 @@ std::vector<std::string> taxMonthTotalsRebuilt();
 // then statements that take them back; or one that forgets what the first
 // read.
 std::vector<std::string> taxMonthTotalsOfGoneTransactionsFirst(const std::string& transactions);
+std::vector<std::string> taxMonthTotalsOfGoneTransactionsMade();
 std::string taxMonthTotalsOfGoneTransactionsInDoubt();
 std::vector<std::string> taxMonthTotalsOfGoneTransactions();
 std::string taxMonthTotalsOfGoneTransactionsCleared();

@@ -366,22 +366,28 @@ std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transac
       keptTotalsOfGoneTransactionsCleared()};
 }
 
-std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions) {
+std::vector<std::string> keptMovementsOfGoneTransactionsMade() {
   return {
       "CREATE TEMP TABLE IF NOT EXISTS keptMovementsGone (day, transactionId, currency, n, "
       "sure)",
-      "DELETE FROM temp.keptMovementsGone",
+      "DELETE FROM temp.keptMovementsGone"};
+}
+
+std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions) {
+  std::vector<std::string> all = keptMovementsOfGoneTransactionsMade();
+  all.push_back(
       "INSERT INTO temp.keptMovementsGone\n"
       "SELECT day, transactionId, currency, COUNT(*), min(coalesce((" +
-          movementForm() +
-          "), 0))\n"
-          "FROM (SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
-          "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
-          "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
-          "WHERE e.transactionId IN (" +
-          transactions +
-          ") AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL) AS r\n"
-          "GROUP BY 1, 2, 3"};
+      movementForm() +
+      "), 0))\n"
+      "FROM (SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+      "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+      "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
+      "WHERE e.transactionId IN (" +
+      transactions +
+      ") AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL) AS r\n"
+      "GROUP BY 1, 2, 3");
+  return all;
 }
 
 std::string keptMovementsOfGoneTransactionsInDoubt() {

@@ -55,11 +55,15 @@ constexpr const char* kTaxMonthKey = "kind, month, categoryId, currency, vat";
 // The groups the categorised entries of the live transactions count in, as
 // the insert triggers key them, each with its sums (reals: read only once
 // none can be inexact) and how many entries go from it.
-std::vector<std::string> taxMonthTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+std::vector<std::string> taxMonthTotalsOfGoneTransactionsMade() {
   return {std::string("CREATE TEMP TABLE IF NOT EXISTS keptTaxMonthsGone (") + kTaxMonthKey +
               ", total, magnitude, n)",
-          taxMonthTotalsOfGoneTransactionsCleared(),
-          std::string("INSERT INTO ") + kTaxMonthsGone + R"sql(
+          taxMonthTotalsOfGoneTransactionsCleared()};
+}
+
+std::vector<std::string> taxMonthTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+  std::vector<std::string> all = taxMonthTotalsOfGoneTransactionsMade();
+  all.push_back(std::string("INSERT INTO ") + kTaxMonthsGone + R"sql(
 SELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE substr(r.day, 1, 7) END,
   CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,
   CASE k.kind WHEN 2 THEN '' ELSE r.currency END,
@@ -68,11 +72,12 @@ SELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE substr(r.day, 1, 7) END,
   total(CASE WHEN k.kind = 2 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount ELSE r.amount END),
   COUNT(*)
 FROM (SELECT coalesce(t.invoiceDate, t.date) AS day, e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount, t.vatRate AS vat FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId WHERE e.transactionId IN ()sql" +
-              transactions +
-              R"sql() AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL) AS r
+                transactions +
+                R"sql() AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL) AS r
 JOIN (SELECT 0 AS kind UNION ALL SELECT 2) AS k
   ON (k.kind = 2) = NOT coalesce((typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.categoryId) = 'text' AND typeof(r.currency) = 'text' AND typeof(r.amount) = 'integer' AND r.amount >= -9223372036854775807 AND (r.vat IS NULL OR (typeof(r.vat) = 'integer' AND r.vat >= 0))), 0)
-GROUP BY 1, 2, 3, 4, 5)sql"};
+GROUP BY 1, 2, 3, 4, 5)sql");
+  return all;
 }
 
 // The triggers take a group's entries back one at a time and drop it at

@@ -259,9 +259,10 @@ void deleteOneByOne(Space& space, const Uuid& importID) {
 // come out as the triggers leave them in a second space whose rows go one
 // by one, over groups that empty and groups that keep earlier rows, a
 // trashed transaction, outflows with and without a payee, split
-// transactions and two currencies. Where a kept sum is a real (whose
-// rounding depends on the order) or a group holds fewer entries than go,
-// the triggers do the work; and they are back for every later save.
+// transactions, two currencies, taxable rates and invoice months. Where a
+// kept sum is a real (whose rounding depends on the order) or a group holds
+// fewer entries than go, the triggers do the work; and they are back for
+// every later save.
 TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
   Space undone;
   Space oneByOne;
@@ -303,6 +304,10 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
         t.entries = {testing::makeEntry(undone.checking.id, -minor, "EUR"),
                      testing::makeEntry(undone.checking.id, minor, "EUR")};
       if (i % 2 == 0) t.payeeID = shop.id;
+      // Taxable months by rate and invoice month.
+      if (i % 6 == 1) t.vatRate = 2100;
+      if (i % 6 == 2) t.vatRate = 0;
+      if (i % 4 == 1) t.invoiceDate = day.addingDays(-40);
       w.transactions.push_back(t);
     }
     return w;
@@ -341,7 +346,10 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
        "FROM ledgerTransaction UNION SELECT MIN(rowid) FROM ledgerTransaction)",
        "UPDATE entry SET currency = 7 WHERE rowid IN (SELECT MAX(rowid) - 5 FROM entry UNION "
        "SELECT MAX(rowid) - 20 FROM entry WHERE categoryId IS NULL)"},
-      {"UPDATE entry SET amountMinor = 100.5 WHERE rowid = (SELECT MAX(rowid) - 4 FROM entry)"}};
+      {"UPDATE entry SET amountMinor = 100.5 WHERE rowid = (SELECT MAX(rowid) - 4 FROM entry)"},
+      // A categorised entry's currency no text: its groups only the statements key.
+      {"UPDATE entry SET currency = X'455552' WHERE rowid = (SELECT rowid FROM entry "
+       "WHERE categoryId IS NOT NULL ORDER BY rowid DESC LIMIT 1 OFFSET 6)"}};
   for (std::size_t round = 0; round < damages.size(); ++round) {
     const AppImportWrite damaged = importOf(300, 40 + static_cast<int>(round));
     for (Space* space : {&undone, &oneByOne}) {
