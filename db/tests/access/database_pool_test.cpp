@@ -473,6 +473,28 @@ TEST(DatabasePool, ALongLogIsCutBackOnceNoReadHoldsIt) {
   EXPECT_EQ(countRows(*pool), 49 * kRows);
 }
 
+// Writes beside the copy of the last long log (a bulk job's), each past the
+// truncating length, lose nothing, and the next plain write, however small,
+// copies the log whole and cuts it back.
+TEST(DatabasePool, WritesBesideTheLogCopyLeaveTheCutToTheNextWrite) {
+  TempFolder folder;
+  CipherKey key = rawKey(7);
+  const std::string path = folder.file("b.sqlite");
+  const DatabaseConfiguration configuration = walConfiguration();
+  const int rows = configuration.logTruncatePages + 400;  // a page each
+  auto pool = DatabasePool::open(path, configuration, &key);
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
+  for (int i = 0; i < 3; ++i)
+    pool->writeBesideLogCopy([&](Connection& db) {
+      db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              std::to_string(rows) + ")\nINSERT INTO t SELECT randomblob(3000) FROM n");
+    });
+  EXPECT_GT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * rows);
+  pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (x'00')"); });
+  EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * 20);
+  EXPECT_EQ(countRows(*pool), 3 * rows + 1);
+}
+
 // Readers that follow each other without a pause (one reading again inside
 // its own read) beside saves, some of which read inside their write: each
 // time the log passes its truncating length, the next write holds new reads
