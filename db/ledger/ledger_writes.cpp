@@ -27,7 +27,6 @@ constexpr const char* kEntryIDs = "SELECT id FROM entry WHERE transactionId = ? 
 constexpr const char* kMoveSavedLines =
     "UPDATE receiptLineItem SET categoryId = ? WHERE transactionId = ? AND categoryId = ?";
 // A list of this many rewrites sets the row triggers aside.
-constexpr std::size_t kRewrittenAtOnceLeast = 256;
 constexpr const char* kDeleteLive = "DELETE FROM ledgerTransaction WHERE deletedAt IS NULL AND ";
 
 std::set<Uuid> distinctCategories(const std::vector<Entry>& entries) {
@@ -200,7 +199,7 @@ void LedgerWrites::upsert(Connection& db, const LedgerTransaction& transaction) 
 void LedgerWrites::upsertAll(Connection& db, const std::vector<LedgerTransaction>& transactions,
                              const std::function<void(const LedgerTransaction&)>& beforeEach) {
   KnownStates known(db, transactions);
-  if (transactions.size() >= kRewrittenAtOnceLeast) {
+  if (transactions.size() >= LedgerWrites::kRewrittenAtOnceLeast) {
     // Every one stored and live, each once: the derived tables are brought
     // up to date once for the list.
     std::vector<std::string> ids;

@@ -4,6 +4,7 @@
 // the caller's write (the account check inside any access).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ class LedgerWrites {
   // follow it and, for a payee's transaction that is no transfer, the
   // correction is remembered.
   static void upsert(Connection& db, const LedgerTransaction& transaction);
+  // A list this long brings the derived tables up to date once for all.
+  static constexpr std::size_t kRewrittenAtOnceLeast = 256;
   // Stores what upsert of each in list order would, reading the stored rows
   // and entries of the list in one pass; `beforeEach` runs just before each
   // transaction is stored. When the pass fails inside the write, each reads

@@ -79,11 +79,17 @@ void SqlTransactionRepository::store(Connection& db, const LedgerTransaction& tr
 
 void SqlTransactionRepository::saveAll(const std::vector<LedgerTransaction>& transactions) {
   for (const LedgerTransaction& transaction : transactions) transaction.validate();
-  database.writer().write([&](Connection& db) {
+  const auto body = [&](Connection& db) {
     LedgerWrites::upsertAll(db, transactions, [&](const LedgerTransaction& transaction) {
       SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
     });
-  });
+  };
+  // A long list, often one of a backfill's rounds, writes a long log of its
+  // own: it need not wait for the last one to be copied and cut back.
+  if (transactions.size() >= LedgerWrites::kRewrittenAtOnceLeast)
+    database.writer().writeBesideLogCopy(body);
+  else
+    database.writer().write(body);
 }
 
 void SqlTransactionRepository::save(const LedgerTransaction& transaction,
