@@ -245,6 +245,22 @@
 // Still missed (< 2 s): the wait for the write's log and the commit are
 // about 1.2 s of it, and the engine's index deletes for 100,000 entries and
 // 50,000 rows, their outflows and movements about 1.6 s more.
+// Timed by part (Release, load average 6 to 8), an undo of 3.2 s: the wait
+// for the write's log 0.55 to 0.72 s, the list 0.07, the search rows 0.15,
+// the kept totals 0.45 to 0.53, the other triggers' work 0.73 to 0.79
+// (payee movements 0.30, category uses 0.16, taxable months 0.24), the
+// entries 0.35, the rows 0.24, the commit 0.33 to 0.39. The undo now runs
+// beside the checkpoint thread's copy of the write's log (the cut left to
+// a later write), and the movements, uses and taxable months lose their
+// groups from one pass over the entries that go, worked out in memory
+// (the other triggers' work 0.50 to 0.53 s, of it the pass and its groups
+// 0.26 to 0.30). Release, load average 6 to 8:
+//   before: undo_s 4.01 / 3.22   write_s 4.20 / 3.94
+//   after:  undo_s 2.16 / 2.18 / 2.30   write_s 3.43 / 3.41 / 3.40
+// Still missed (< 2 s) by about 0.2 s: the kept totals' take-back 0.47,
+// the entries 0.35, the commit 0.31, the rows 0.23 and the movements'
+// deletion 0.16 are what is left; the pass would be about 0.1 s less with
+// the entries read once for the kept totals and these groups together.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

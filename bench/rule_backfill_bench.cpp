@@ -52,6 +52,18 @@
 // transaction (its row, its entries and their indexes, its kept rows).
 // Rounds twice as large (5,000 transactions looked at) kept the total
 // (5.26 s), with the log 11,500 pages a round and the writer held 0.85 s.
+// A list of 256 saves or more now runs beside the checkpoint thread's copy
+// of the last round's log instead of waiting for it (the log is cut back
+// by the next plain write; over a run it grows to about 60,000 pages, half
+// the pool's growth bound). Each round then holds the writer 0.26 to
+// 0.31 s. Back to back with main's binary at a load of 11 to 15:
+//   main:   5.45 / 4.54 s wall (CPU 3.98 / 3.62 s)
+//   branch: 3.91 / 3.98 s wall (CPU 3.63 / 3.51 s)
+// Still missed (< 3 s): the read of the ledger 0.7 to 0.8 s and ten rounds
+// of about 0.27 s, in which the take-back, the saves, the catch-up and the
+// commit each still write the changed transactions' pages (about 6 a
+// transaction, the kept rows' among them rewritten even where they end as
+// they were).
 #include <benchmark/benchmark.h>
 
 #include <map>
