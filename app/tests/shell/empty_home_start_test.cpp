@@ -127,8 +127,11 @@ TEST_F(EmptyHomeStart, TheWelcomeIsDrawnBeforeTheLedgerExistsAndItsChoicesWaitFo
   EXPECT_TRUE(view->exampleButton()->isEnabled());
   EXPECT_TRUE(view->skipButton()->isEnabled());
   ASSERT_TRUE(view->confirmButton(Step::account)->isEnabled());
+  // Starting the ledger opens it again: its account is read once it has.
+  const auto generation = program.store().generation();
   view->confirmButton(Step::account)->click();
-  ASSERT_TRUE(spinUntil([&] { return root().face() == Face::shell; }));
+  ASSERT_TRUE(spinUntil(
+      [&] { return root().face() == Face::shell && program.store().generation() != generation; }));
   EXPECT_EQ(accounts(), 1);
 }
 
