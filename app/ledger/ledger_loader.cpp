@@ -57,15 +57,20 @@ void LedgerLoader::cancel() {
   running_.reset();
 }
 
-void LedgerLoader::load() {
+std::shared_ptr<LedgerLoader::Run> LedgerLoader::startRun() {
   cancel();
-  const Inputs inputs = inputs_();
   auto run = std::make_shared<Run>();
   run->number = ++generation_;
+  running_ = run;
+  return run;
+}
+
+void LedgerLoader::load() {
+  const Inputs inputs = inputs_();
+  std::shared_ptr<Run> run = startRun();
   run->trimmed = std::string(text::trimmed(inputs.query));
   run->filter = pagedFilter(inputs.filter, run->trimmed);
   run->balanceAccount = inputs.filter.plainAccountID();
-  running_ = run;
   if (run->trimmed.empty()) {
     readRows(std::move(run));
   } else {
@@ -82,11 +87,7 @@ void LedgerLoader::take(const TransactionFilter& readFor,
     load();
     return;
   }
-  cancel();
-  auto run = std::make_shared<Run>();
-  run->number = ++generation_;
-  running_ = run;
-  write(*run, rows, std::nullopt);
+  write(*startRun(), rows, std::nullopt);
 }
 
 bool LedgerLoader::isCurrent(const Run& run) const noexcept {

@@ -107,6 +107,8 @@ class LedgerLoader : public QObject {
   void write(const Run& run, std::vector<TransactionRowItem> rows,
              std::optional<AccountBalanceHistory> history);
   void stop(const Run& run, bool failed);
+  // Cancels the run under way and makes the current one.
+  std::shared_ptr<Run> startRun();
   bool isCurrent(const Run& run) const noexcept;
 
   Source source_;
