@@ -114,8 +114,8 @@ BankSetupByHand::BankSetupByHand(CofferStore& store, std::optional<std::string> 
       kit::ColorToken::inkSecondary));
 
   // A copy row: caption, then the shown text or a spinner, and its button.
-  auto copyRow = [this, column](const QString& caption, kit::KitLabel*& text,
-                                kit::BusyIndicator*& spinner, kit::PillButton*& copyButton) {
+  auto copyRow = [column](const QString& caption, kit::KitLabel*& text,
+                          kit::BusyIndicator*& spinner, kit::PillButton*& copyButton) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -39,7 +39,9 @@ RatePairDisclosures::RatePairDisclosures(CofferStore& store, RateFetchSetting* f
                                          RateNavigation navigation, QWidget* parent)
     : RateRowsList(parent), store_(store), fetching_(fetching), navigation_(std::move(navigation)) {
   setObjectName(QStringLiteral("ratePairs"));
-  onActivate = [this](const RateRow& row) {
+  onActivate = [this](const RateRow& activated) {
+    // The row may be one of the list's own, which opening a pair rebuilds.
+    const RateRow row = activated;
     if (row.kind == RateRow::Kind::pair) setOpen(row.pairID, !isOpen(row.pairID));
     if (row.kind == RateRow::Kind::link) openPage(row.pairID);
   };

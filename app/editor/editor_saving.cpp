@@ -6,6 +6,7 @@
 
 #include "app/editor/editor_sheet_rules.h"
 #include "app/model/coffer_store.h"
+#include "app/support/while_alive.h"
 #include "core/support/error.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
@@ -80,13 +81,13 @@ QFuture<bool> EditorSaving::save() {
   }
   if (!draft.needsDefaultIncomeCategory()) return withCategory();
   return store_.defaultIncomeCategory()
-      .then(&store_,
-            [self = shared_from_this()](std::optional<Category> category) {
-              // A failure was reported by the app model.
-              if (!category) return self->stop();
-              self->draft_->setCategoryID(category->id);
-              return self->withCategory();
-            })
+      .then(uiThread(), whileAlive(&store_,
+                                   [self = shared_from_this()](std::optional<Category> category) {
+                                     // A failure was reported by the app model.
+                                     if (!category) return self->stop();
+                                     self->draft_->setCategoryID(category->id);
+                                     return self->withCategory();
+                                   }))
       .unwrap();
 }
 
@@ -134,18 +135,18 @@ QFuture<bool> EditorSaving::withCategory() {
   }
   request.tags = draft.tagNames();
   return store_.saveEditedTransaction(std::move(request))
-      .then(&store_, [self = shared_from_this()](bool saved) {
-        // A refusal was reported by the app model; the draft stays.
-        if (!saved) {
-          self->setSaving(false);
-          return false;
-        }
-        ++self->committed_;
-        emit self->committedChanged(self->committed_);
-        emit self->stored();
-        self->setSaving(false);
-        return true;
-      });
+      .then(uiThread(), whileAlive(&store_, [self = shared_from_this()](bool saved) {
+              // A refusal was reported by the app model; the draft stays.
+              if (!saved) {
+                self->setSaving(false);
+                return false;
+              }
+              ++self->committed_;
+              emit self->committedChanged(self->committed_);
+              emit self->stored();
+              self->setSaving(false);
+              return true;
+            }));
 }
 
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/sheet_host.h"
 #include "app/ledger/ledger_screens_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -85,12 +86,13 @@ QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, U
                                 std::function<void()> onDone) {
   const QPointer<CofferStore> model(&store);
   return store.setCategory(std::move(targets), categoryID)
-      .then(&store, [model, onDone = std::move(onDone)](CofferStore::CategoryChange change) {
-        // A failure's sentence is already stored; the count would hide it.
-        if (model && change.unchanged > 0 && !change.failed)
-          model->writesArea().setWriteFailure(bulkCategoryNotice(change.unchanged));
-        if (onDone) onDone();
-      });
+      .then(uiThread(), whileAlive(&store, [model, onDone = std::move(onDone)](
+                                               CofferStore::CategoryChange change) {
+              // A failure's sentence is already stored; the count would hide it.
+              if (model && change.unchanged > 0 && !change.failed)
+                model->writesArea().setWriteFailure(bulkCategoryNotice(change.unchanged));
+              if (onDone) onDone();
+            }));
 }
 
 kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,

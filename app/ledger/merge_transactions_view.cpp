@@ -22,6 +22,7 @@
 #include "app/model/display_labels.h"
 #include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -184,24 +185,26 @@ QFuture<void> MergeTransactionsView::join() {
   // On the app model: a join that ends after the sheet closed still offers
   // its undo and hands the joined transaction on.
   return store_.joinTransactions(idsOf(ordered()), *header_)
-      .then(&store,
-            [&store, handOff, self](ScreenResult<Uuid> result) {
-              auto* joined = std::get_if<std::optional<Uuid>>(&result);
-              if (!joined || !*joined) {
-                if (!self) return done();
-                self->working_ = false;
-                self->setRefusal(joinRefusalMessage(errorOf(result)));
-                self->rebuild();
-                return done();
-              }
-              return (handOff ? handOff(**joined) : done()).then(&store, [self] {
-                if (!self) return;
-                // Closing may delete the sheet: its state is settled first.
-                self->working_ = false;
-                self->updateJoinButton();
-                kit::dismissSheet(self);
-              });
-            })
+      .then(uiThread(), whileAlive(&store,
+                                   [&store, handOff, self](ScreenResult<Uuid> result) {
+                                     auto* joined = std::get_if<std::optional<Uuid>>(&result);
+                                     if (!joined || !*joined) {
+                                       if (!self) return done();
+                                       self->working_ = false;
+                                       self->setRefusal(joinRefusalMessage(errorOf(result)));
+                                       self->rebuild();
+                                       return done();
+                                     }
+                                     return (handOff ? handOff(**joined) : done())
+                                         .then(uiThread(), whileAlive(&store, [self] {
+                                                 if (!self) return;
+                                                 // Closing may delete the sheet: its state is
+                                                 // settled first.
+                                                 self->working_ = false;
+                                                 self->updateJoinButton();
+                                                 kit::dismissSheet(self);
+                                               }));
+                                   }))
       .unwrap();
 }
 

@@ -126,6 +126,11 @@ CategoryListView::CategoryListView(CofferStore& store, QWidget* parent)
 
 CategoryListView::~CategoryListView() {
   if (sheet_) sheet_->reject();
+  // Never shown: no toolbar took the actions.
+  if (!actions_->isPlaced()) {
+    delete done_;
+    delete new_;
+  }
 }
 
 void CategoryListView::showEvent(QShowEvent* event) {

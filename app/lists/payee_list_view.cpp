@@ -18,6 +18,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/receipt_intake_reads.h"
 #include "app/support/late_answer.h"
+#include "app/support/while_alive.h"
 
 namespace coffer {
 
@@ -44,8 +45,10 @@ QFuture<void> declineEach(CofferStore& store, std::vector<SuggestionKey> keys, s
   if (from >= keys.size()) return QtFuture::makeReadyFuture();
   SuggestionKey key = keys[from];
   return declineSuggestion(store, std::move(key))
-      .then(&store, [&store, keys = std::move(keys),
-                     from]() mutable { return declineEach(store, std::move(keys), from + 1); })
+      .then(uiThread(), whileAlive(&store,
+                                   [&store, keys = std::move(keys), from]() mutable {
+                                     return declineEach(store, std::move(keys), from + 1);
+                                   }))
       .unwrap();
 }
 
@@ -138,6 +141,12 @@ PayeeListView::PayeeListView(CofferStore& store, QWidget* parent) : QWidget(pare
 PayeeListView::~PayeeListView() {
   confirmation_.reset();
   if (sheet_) sheet_->reject();
+  // Never shown: no toolbar took the actions.
+  if (!actions_->isPlaced()) {
+    delete done_;
+    delete merge_;
+    delete new_;
+  }
 }
 
 void PayeeListView::showEvent(QShowEvent* event) {

@@ -90,6 +90,11 @@ ProductListView::ProductListView(CofferStore& store, Navigator* navigator, QWidg
 
 ProductListView::~ProductListView() {
   if (sheet_) sheet_->reject();
+  // Never shown: no toolbar took the actions.
+  if (!actions_->isPlaced()) {
+    delete done_;
+    delete new_;
+  }
 }
 
 void ProductListView::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
@@ -72,23 +73,24 @@ QFuture<void> BackupSchedule::backUp(AppEnvironment environment, Timestamp now) 
   };
   return QtConcurrent::run(
              &pool_, [work = std::move(work)]() mutable { return store_internal::attempt(work); })
-      .then(this, [this, now](store_internal::Attempt<BackupRotation::Backup> outcome) {
-        if (outcome.error) {
-          setLastFailure(
-              localizedInAppLanguage("The last backup did not finish. Try Back up now."));
-          SystemLog::write(SystemLog::Level::error, kLogCategory, "rolling backup failed");
-        } else {
-          setLastRun(now);
-          try {
-            defaults_.setText(kBackupsLastRunKey, utcSecondsText(now));
-          } catch (const UserDefaultsError&) {
-            // Kept in memory: the next launch may back up once more.
-          }
-          setLastFailure(std::nullopt);
-          SystemLog::write(SystemLog::Level::info, kLogCategory, "rolling backup taken");
-        }
-        refreshList();
-      });
+      .then(uiThread(),
+            whileAlive(this, [this, now](store_internal::Attempt<BackupRotation::Backup> outcome) {
+              if (outcome.error) {
+                setLastFailure(
+                    localizedInAppLanguage("The last backup did not finish. Try Back up now."));
+                SystemLog::write(SystemLog::Level::error, kLogCategory, "rolling backup failed");
+              } else {
+                setLastRun(now);
+                try {
+                  defaults_.setText(kBackupsLastRunKey, utcSecondsText(now));
+                } catch (const UserDefaultsError&) {
+                  // Kept in memory: the next launch may back up once more.
+                }
+                setLastFailure(std::nullopt);
+                SystemLog::write(SystemLog::Level::info, kLogCategory, "rolling backup taken");
+              }
+              refreshList();
+            }));
 }
 
 void BackupSchedule::refreshList() {

@@ -1,5 +1,6 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 
 namespace coffer {
 
@@ -94,12 +95,12 @@ QFuture<ScreenFailure> CofferStore::deleteAccount(Uuid accountID) {
                         }
                         return nullptr;
                       })
-      .then(this, [this](Attempt<ScreenFailure> outcome) -> ScreenFailure {
-        if (outcome.error) return outcome.error;
-        if (outcome.value && *outcome.value)
-          logStoreFailure("receipt sweep after account deletion failed");
-        return nullptr;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<ScreenFailure> outcome) -> ScreenFailure {
+              if (outcome.error) return outcome.error;
+              if (outcome.value && *outcome.value)
+                logStoreFailure("receipt sweep after account deletion failed");
+              return nullptr;
+            }));
 }
 
 }  // namespace coffer

@@ -1,6 +1,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/store_accounts.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 
 namespace coffer {
 
@@ -24,11 +25,13 @@ QFuture<ReadResult<std::vector<AccountBalance>>> StoreAccounts::archivedBalances
                }
                return archived;
              })
-      .then(&store_, [store = &store_](Attempt<Balances> outcome) -> ReadResult<Balances> {
-        if (!outcome.error) return std::move(*outcome.value);
-        store->logStoreFailure("archived account load failed");
-        return outcome.error;
-      });
+      .then(
+          uiThread(),
+          whileAlive(&store_, [store = &store_](Attempt<Balances> outcome) -> ReadResult<Balances> {
+            if (!outcome.error) return std::move(*outcome.value);
+            store->logStoreFailure("archived account load failed");
+            return outcome.error;
+          }));
 }
 
 QFuture<ReadResult<std::unordered_map<Uuid, CalendarDate>>> StoreAccounts::latestStatementDates() {

@@ -4,6 +4,7 @@
 #include "app/model/app_file_reading_internal.h"
 #include "app/model/coffer_store_internal.h"
 #include "app/model/failure_messages.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "platform/system_log.h"
@@ -71,28 +72,31 @@ QFuture<AppExportRead> StoreImports::readAppExport(std::filesystem::path file,
                             file,
                             [](const std::string& text) { return AppExportReader::read(text); });
                       })
-      .then(&store_,
-            [this, database, currency](
-                Attempt<app_file_reading::FileReading<AppExport>> read) -> QFuture<AppExportRead> {
-              app_file_reading::FileReading<AppExport> reading = settled(std::move(read));
-              if (const auto* failure = std::get_if<std::string>(&reading))
-                return ready(AppExportRead(*failure));
-              if (const auto* error = std::get_if<ImportError>(&reading))
-                return ready(AppExportRead(importErrorText(*error)));
-              auto exported = std::make_shared<AppExport>(std::get<AppExport>(std::move(reading)));
-              return reportedOrNone(store_,
-                                    [database, exported, currency] {
-                                      const AppImportLedger ledger =
-                                          AppImporter::loadLedger(database);
-                                      return AppImporter::survey(exported->source, exported->rows,
-                                                                 exported->skipped, ledger,
-                                                                 CurrencyCode(currency));
-                                    })
-                  .then([exported](std::optional<AppImportSurvey> survey) -> AppExportRead {
-                    if (!survey) return localizedInAppLanguage(kNotOpened);
-                    return AppExportReading{std::move(*exported), std::move(*survey)};
-                  });
-            })
+      .then(uiThread(),
+            whileAlive(
+                &store_,
+                [this, database, currency](Attempt<app_file_reading::FileReading<AppExport>> read)
+                    -> QFuture<AppExportRead> {
+                  app_file_reading::FileReading<AppExport> reading = settled(std::move(read));
+                  if (const auto* failure = std::get_if<std::string>(&reading))
+                    return ready(AppExportRead(*failure));
+                  if (const auto* error = std::get_if<ImportError>(&reading))
+                    return ready(AppExportRead(importErrorText(*error)));
+                  auto exported =
+                      std::make_shared<AppExport>(std::get<AppExport>(std::move(reading)));
+                  return reportedOrNone(store_,
+                                        [database, exported, currency] {
+                                          const AppImportLedger ledger =
+                                              AppImporter::loadLedger(database);
+                                          return AppImporter::survey(
+                                              exported->source, exported->rows, exported->skipped,
+                                              ledger, CurrencyCode(currency));
+                                        })
+                      .then([exported](std::optional<AppImportSurvey> survey) -> AppExportRead {
+                        if (!survey) return localizedInAppLanguage(kNotOpened);
+                        return AppExportReading{std::move(*exported), std::move(*survey)};
+                      });
+                }))
       .unwrap();
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/store_assistant.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 
 namespace coffer {
@@ -35,15 +36,18 @@ QFuture<ReadResult<std::shared_ptr<const AssistantCatalogue>>> StoreAssistant::c
                         return std::make_shared<const AssistantCatalogue>(
                             AssistantCatalogueLoader::load(database));
                       })
-      .then(&store_, [](Attempt<Catalogue> outcome) { return assistantRead(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<Catalogue> outcome) {
+              return assistantRead(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<AssistantAnswer>> StoreAssistant::answer(AssistantPlan plan) {
   if (!store_.environment_) return noSpaceForAssistant<AssistantAnswer>();
   return inBackground(store_, [answerer = store_.environment_->assistant,
                                plan = std::move(plan)] { return answerer.answer(plan); })
-      .then(&store_,
-            [](Attempt<AssistantAnswer> outcome) { return assistantRead(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<AssistantAnswer> outcome) {
+              return assistantRead(std::move(outcome));
+            }));
 }
 
 }  // namespace coffer

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "app/model/coffer_store_bank_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 #include "db/keys/bank_key.h"
@@ -60,13 +61,14 @@ QFuture<std::optional<T>> withStoredSignIn(CofferStore& store, AppDatabase datab
                           throw;
                         }
                       })
-      .then(&store, [&store](Attempt<std::optional<T>> outcome) -> std::optional<T> {
-        if (outcome.error) {
-          store.reportWriteFailure(outcome.error);
-          return std::nullopt;
-        }
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(&store, [&store](Attempt<std::optional<T>> outcome) -> std::optional<T> {
+              if (outcome.error) {
+                store.reportWriteFailure(outcome.error);
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            }));
 }
 
 }  // namespace
@@ -182,11 +184,11 @@ QFuture<void> StoreBanks::forgetBankApplication() {
                           banks.removeAllConnections();
                         }
                       })
-      .then(&store_,
-            [this](Attempt<std::monostate> outcome) {
-              if (outcome.error) store_.reportWriteFailure(outcome.error);
-              return forgetBankSignIn();
-            })
+      .then(uiThread(), whileAlive(&store_,
+                                   [this](Attempt<std::monostate> outcome) {
+                                     if (outcome.error) store_.reportWriteFailure(outcome.error);
+                                     return forgetBankSignIn();
+                                   }))
       .unwrap();
 }
 

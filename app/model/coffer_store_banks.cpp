@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "app/model/coffer_store_bank_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/name_order.h"
 #include "db/repositories/sql_bank_repository.h"
 #include "services/banks/bank_sign_up.h"
@@ -151,16 +152,18 @@ QFuture<std::optional<BankReader::Summary>> StoreBanks::importBankReads(
   const BankWork work{store_.environment_->database, store_.bankToken(*store_.environment_),
                       store_.bankService_};
   return store_.defaultIncomeCategory()
-      .then(&store_,
-            [this, work, reads = std::move(reads), connection](std::optional<Category> income) {
-              // The category's own failure is reported already.
-              if (!income) return ready(Result());
-              return reportedOrNone(store_, [work, reads, connection, income = income->id] {
-                EnableBankingClient client = work.client();
-                return BankReader(work.database, client)
-                    .commit(reads, connection, income, timestampNow());
-              });
-            })
+      .then(uiThread(),
+            whileAlive(
+                &store_,
+                [this, work, reads = std::move(reads), connection](std::optional<Category> income) {
+                  // The category's own failure is reported already.
+                  if (!income) return ready(Result());
+                  return reportedOrNone(store_, [work, reads, connection, income = income->id] {
+                    EnableBankingClient client = work.client();
+                    return BankReader(work.database, client)
+                        .commit(reads, connection, income, timestampNow());
+                  });
+                }))
       .unwrap();
 }
 

@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 
 namespace coffer {
 
@@ -58,12 +59,12 @@ QFuture<CofferStore::CategoryChange> CofferStore::setCategory(std::vector<Uuid> 
                                    return changed;
                                  });
              })
-      .then(this, [this](Attempt<BulkRun> outcome) {
-        BulkRun run = outcome.value ? std::move(*outcome.value) : BulkRun{};
-        if (outcome.error) run.failure = outcome.error;
-        if (run.failure) reportWriteFailure(run.failure);
-        return CategoryChange{run.unchanged, run.failure != nullptr};
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<BulkRun> outcome) {
+              BulkRun run = outcome.value ? std::move(*outcome.value) : BulkRun{};
+              if (outcome.error) run.failure = outcome.error;
+              if (run.failure) reportWriteFailure(run.failure);
+              return CategoryChange{run.unchanged, run.failure != nullptr};
+            }));
 }
 
 QFuture<void> CofferStore::markStatus(TransactionStatus status, std::vector<Uuid> ids) {
@@ -80,11 +81,12 @@ QFuture<void> CofferStore::markStatus(TransactionStatus status, std::vector<Uuid
                               return true;
                             });
                       })
-      .then(this, [this](Attempt<BulkRun> outcome) {
-        const std::exception_ptr failure =
-            outcome.error ? outcome.error : (outcome.value ? outcome.value->failure : nullptr);
-        if (failure) reportWriteFailure(failure);
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<BulkRun> outcome) {
+              const std::exception_ptr failure =
+                  outcome.error ? outcome.error
+                                : (outcome.value ? outcome.value->failure : nullptr);
+              if (failure) reportWriteFailure(failure);
+            }));
 }
 
 }  // namespace coffer

@@ -1,6 +1,7 @@
 #include <system_error>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "services/receipts/picked_file.h"
 
 namespace coffer {
@@ -73,9 +74,9 @@ QFuture<void> StoreAttachments::removeAttachment(TransactionAttachment attachmen
                  // The row is gone; the sweep takes the file.
                }
              })
-      .then(&store_, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) store_.reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(&store_, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) store_.reportWriteFailure(outcome.error);
+            }));
 }
 
 QFuture<std::optional<std::vector<DocumentEntry>>> StoreAttachments::documents() {

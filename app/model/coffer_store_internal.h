@@ -13,6 +13,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
+#include "app/support/while_alive.h"
 #include "platform/system_log.h"
 
 namespace coffer::store_internal {
@@ -53,7 +54,7 @@ auto inBackground(CofferStore& store, Work work) {
 // read started beside others whose answers land before it.
 template <class T>
 QFuture<T> landingAfter(CofferStore& store, QFuture<void> first, QFuture<T> read) {
-  return first.then(&store, [read]() mutable { return read; }).unwrap();
+  return first.then(uiThread(), whileAlive(&store, [read]() mutable { return read; })).unwrap();
 }
 
 // A future that is already finished with `value`.
@@ -77,20 +78,21 @@ template <class Work>
 auto reportedOrNone(CofferStore& store, Work work) {
   using Value = std::invoke_result_t<Work&>;
   return inBackground(store, std::move(work))
-      .then(&store, [&store](Attempt<Value> outcome) -> std::optional<Value> {
-        if (outcome.error) store.reportWriteFailure(outcome.error);
-        return std::move(outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(&store, [&store](Attempt<Value> outcome) -> std::optional<Value> {
+              if (outcome.error) store.reportWriteFailure(outcome.error);
+              return std::move(outcome.value);
+            }));
 }
 
 // The same for work that gives nothing: true when it was done.
 template <class Work>
 QFuture<bool> reportedDone(CofferStore& store, Work work) {
   return inBackground(store, std::move(work))
-      .then(&store, [&store](Attempt<std::monostate> outcome) {
-        if (outcome.error) store.reportWriteFailure(outcome.error);
-        return !outcome.error;
-      });
+      .then(uiThread(), whileAlive(&store, [&store](Attempt<std::monostate> outcome) {
+              if (outcome.error) store.reportWriteFailure(outcome.error);
+              return !outcome.error;
+            }));
 }
 
 // A read that failed before it started, as its caller receives it.
@@ -112,11 +114,11 @@ template <class Work>
 auto readOrFailure(CofferStore& store, Work work) {
   using Value = std::invoke_result_t<Work&>;
   return inBackground(store, std::move(work))
-      .then(&store, [](Attempt<Value> outcome) -> ReadResult<Value> {
-        if (!outcome.error) return std::move(*outcome.value);
-        logReadFailure(outcome.error);
-        return outcome.error;
-      });
+      .then(uiThread(), whileAlive(&store, [](Attempt<Value> outcome) -> ReadResult<Value> {
+              if (!outcome.error) return std::move(*outcome.value);
+              logReadFailure(outcome.error);
+              return outcome.error;
+            }));
 }
 
 // The same when the caller wants no answer.
@@ -126,8 +128,8 @@ QFuture<void> reported(CofferStore& store, Work work) {
 }
 
 // The error `future` ended with; null when it finished.
-inline QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
-  return future.then(context, [](QFuture<void> done) -> std::exception_ptr {
+inline QFuture<std::exception_ptr> errorOf(QFuture<void> future) {
+  return future.then(uiThread(), [](QFuture<void> done) -> std::exception_ptr {
     try {
       done.waitForFinished();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "services/importexport/statement_text.h"
@@ -104,22 +105,27 @@ QFuture<std::optional<PriceSheetPlan>> StoreInvestments::priceSheetPlan(
                        today = store_.today_, separator = interfaceDecimalSeparator()] {
                         return PriceSheetPlan::make(text, securities, today, separator);
                       })
-      .then(&store_, [](Attempt<PriceSheetPlan> outcome) -> std::optional<PriceSheetPlan> {
-        if (outcome.error) store_internal::logReadFailure(outcome.error);
-        return std::move(outcome.value);
-      });
+      .then(
+          uiThread(),
+          whileAlive(&store_, [](Attempt<PriceSheetPlan> outcome) -> std::optional<PriceSheetPlan> {
+            if (outcome.error) store_internal::logReadFailure(outcome.error);
+            return std::move(outcome.value);
+          }));
 }
 
 QFuture<std::optional<std::string>> StoreInvestments::readPriceSheetFile(
     std::filesystem::path file) {
   return inBackground(store_, [file = std::move(file)] { return priceSheetFileText(file); })
-      .then(&store_, [](Attempt<std::optional<std::string>> outcome) -> std::optional<std::string> {
-        if (outcome.error) {
-          store_internal::logReadFailure(outcome.error);
-          return std::nullopt;
-        }
-        return std::move(*outcome.value);
-      });
+      .then(
+          uiThread(),
+          whileAlive(&store_,
+                     [](Attempt<std::optional<std::string>> outcome) -> std::optional<std::string> {
+                       if (outcome.error) {
+                         store_internal::logReadFailure(outcome.error);
+                         return std::nullopt;
+                       }
+                       return std::move(*outcome.value);
+                     }));
 }
 
 }  // namespace coffer

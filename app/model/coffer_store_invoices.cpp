@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "services/receipts/invoice_file.h"
 
 namespace coffer {
@@ -27,9 +28,9 @@ QFuture<void> StoreAttachments::applyInvoice(LedgerTransaction transaction,
   return inBackground(store_,
                       [taxes = store_.environment_->taxes, id = transaction.id, invoiceDate,
                        vatRate]() mutable { taxes.setInvoiceDetails(id, invoiceDate, vatRate); })
-      .then(&store_, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) store_.reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(&store_, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) store_.reportWriteFailure(outcome.error);
+            }));
 }
 
 }  // namespace coffer

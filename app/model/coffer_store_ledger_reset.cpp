@@ -1,5 +1,6 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/failure_messages.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/repositories/sql_ledger_settings.h"
 
@@ -37,29 +38,33 @@ QFuture<std::exception_ptr> CofferStore::closeOpenDatabase() {
   closingDatabase_ = environment_->database.writerHandle();
   QFuture<void> settled = reloadRunning_ ? reload() : readyVoid();
   return settled
-      .then(this,
-            [this, database = environment_->database] {
-              return inBackground(*this, [database] { database.close(); });
-            })
+      .then(uiThread(), whileAlive(this,
+                                   [this, database = environment_->database] {
+                                     return inBackground(*this, [database] { database.close(); });
+                                   }))
       .unwrap()
-      .then(this, [](Attempt<std::monostate> closed) { return closed.error; });
+      .then(uiThread(),
+            whileAlive(this, [](Attempt<std::monostate> closed) { return closed.error; }));
 }
 
 QFuture<std::optional<std::string>> CofferStore::eraseEverything() {
   if (!environment_) return ready(Sentence(localizedInAppLanguage(kStillStarting)));
   // One more rebuild, whatever it throws, and then the sentence.
   auto rebuildThen = [this](Sentence sentence) {
-    return errorOf(this, rebuildEnvironment())
-        .then(this, [sentence = std::move(sentence)](std::exception_ptr) { return sentence; });
+    return errorOf(rebuildEnvironment())
+        .then(uiThread(), whileAlive(this, [sentence = std::move(sentence)](std::exception_ptr) {
+                return sentence;
+              }));
   };
   auto afterErase = [this, rebuildThen](Attempt<std::monostate> erased) -> QFuture<Sentence> {
     if (erased.error) return rebuildThen(localizedInAppLanguage(kPartlyErased));
-    return errorOf(this, rebuildEnvironment())
-        .then(this,
-              [rebuildThen](std::exception_ptr rebuildError) -> QFuture<Sentence> {
-                if (!rebuildError) return ready(Sentence());
-                return rebuildThen(localizedInAppLanguage(kErasedButNotReopened));
-              })
+    return errorOf(rebuildEnvironment())
+        .then(uiThread(),
+              whileAlive(this,
+                         [rebuildThen](std::exception_ptr rebuildError) -> QFuture<Sentence> {
+                           if (!rebuildError) return ready(Sentence());
+                           return rebuildThen(localizedInAppLanguage(kErasedButNotReopened));
+                         }))
         .unwrap();
   };
   auto afterClose = [this, rebuildThen,
@@ -69,28 +74,34 @@ QFuture<std::optional<std::string>> CofferStore::eraseEverything() {
       if (!places) throw std::logic_error("no places");
       AppEnvironment::eraseEverything(*places);
     };
-    return inBackground(*this, std::move(erase)).then(this, afterErase).unwrap();
+    return inBackground(*this, std::move(erase))
+        .then(uiThread(), whileAlive(this, afterErase))
+        .unwrap();
   };
   // Sync goes off while the ledgers are still there, so nothing erased here
   // is sent as a deletion or fetched back into the new ledger.
   QFuture<void> syncOff = syncTurnOff_ ? syncTurnOff_() : readyVoid();
-  return errorOf(this, syncOff)
-      .then(this,
-            [this, afterClose](std::exception_ptr) -> QFuture<Sentence> {
-              if (!environment_) return ready(Sentence(localizedInAppLanguage(kStillStarting)));
-              return closeOpenDatabase().then(this, afterClose).unwrap();
-            })
+  return errorOf(syncOff)
+      .then(
+          uiThread(),
+          whileAlive(
+              this,
+              [this, afterClose](std::exception_ptr) -> QFuture<Sentence> {
+                if (!environment_) return ready(Sentence(localizedInAppLanguage(kStillStarting)));
+                return closeOpenDatabase().then(uiThread(), whileAlive(this, afterClose)).unwrap();
+              }))
       .unwrap();
 }
 
 QFuture<void> CofferStore::reopenAfterExampleChange() {
   // A failed close is no reason to stay on the ledger the user left.
   return closeOpenDatabase()
-      .then(this, [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
+      .then(uiThread(),
+            whileAlive(this, [this](std::exception_ptr) { return errorOf(rebuildEnvironment()); }))
       .unwrap()
-      .then(this, [this](std::exception_ptr rebuildError) {
-        if (rebuildError) reportWriteFailure(rebuildError);
-      });
+      .then(uiThread(), whileAlive(this, [this](std::exception_ptr rebuildError) {
+              if (rebuildError) reportWriteFailure(rebuildError);
+            }));
 }
 
 QFuture<bool> CofferStore::startLedger(CurrencyCode baseCurrency,
@@ -101,22 +112,26 @@ QFuture<bool> CofferStore::startLedger(CurrencyCode baseCurrency,
     LedgerStart(database).begin(baseCurrency, choices, firstAccount, timestampNow());
   };
   return inBackground(*this, std::move(begin))
-      .then(this,
-            [this](Attempt<std::monostate> begun) -> QFuture<bool> {
-              if (begun.error) {
-                reportWriteFailure(begun.error);
-                return ready(false);
-              }
-              // The old handle closes before the new one opens the same file.
-              return closeOpenDatabase()
-                  .then(this,
-                        [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
-                  .unwrap()
-                  .then(this, [this](std::exception_ptr rebuildError) {
-                    if (rebuildError) reportWriteFailure(rebuildError);
-                    return !rebuildError;
-                  });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this](Attempt<std::monostate> begun) -> QFuture<bool> {
+                         if (begun.error) {
+                           reportWriteFailure(begun.error);
+                           return ready(false);
+                         }
+                         // The old handle closes before the new one opens the same file.
+                         return closeOpenDatabase()
+                             .then(uiThread(), whileAlive(this,
+                                                          [this](std::exception_ptr) {
+                                                            return errorOf(rebuildEnvironment());
+                                                          }))
+                             .unwrap()
+                             .then(uiThread(),
+                                   whileAlive(this, [this](std::exception_ptr rebuildError) {
+                                     if (rebuildError) reportWriteFailure(rebuildError);
+                                     return !rebuildError;
+                                   }));
+                       }))
       .unwrap();
 }
 
@@ -126,20 +141,24 @@ QFuture<void> CofferStore::setBaseCurrency(CurrencyCode currency) {
     settings.setBaseCurrency(currency, timestampNow());
   };
   return inBackground(*this, std::move(store))
-      .then(this,
-            [this](Attempt<std::monostate> stored) -> QFuture<void> {
-              if (stored.error) {
-                reportWriteFailure(stored.error);
-                return readyVoid();
-              }
-              return closeOpenDatabase()
-                  .then(this,
-                        [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
-                  .unwrap()
-                  .then(this, [this](std::exception_ptr rebuildError) {
-                    if (rebuildError) reportWriteFailure(rebuildError);
-                  });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this](Attempt<std::monostate> stored) -> QFuture<void> {
+                         if (stored.error) {
+                           reportWriteFailure(stored.error);
+                           return readyVoid();
+                         }
+                         return closeOpenDatabase()
+                             .then(uiThread(), whileAlive(this,
+                                                          [this](std::exception_ptr) {
+                                                            return errorOf(rebuildEnvironment());
+                                                          }))
+                             .unwrap()
+                             .then(uiThread(),
+                                   whileAlive(this, [this](std::exception_ptr rebuildError) {
+                                     if (rebuildError) reportWriteFailure(rebuildError);
+                                   }));
+                       }))
       .unwrap();
 }
 

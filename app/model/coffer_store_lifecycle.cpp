@@ -12,6 +12,7 @@
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
 #include "app/model/outflow_reads.h"
+#include "app/support/while_alive.h"
 #include "core/ledger/ledger_space.h"
 #include "db/access/database_files.h"
 #include "db/repositories/sql_ledger_settings.h"
@@ -108,56 +109,64 @@ QFuture<void> CofferStore::bootstrap() {
   if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
   QFuture<void> run =
       inBackground(*this, std::move(maker))
-          .then(this,
-                [this, makesLedger](Attempt<AppEnvironment> made) {
-                  if (!made.value) {
-                    SystemLog::write(SystemLog::Level::error, kLogCategory,
-                                     "bootstrap failed: " + errorTypeName(made.error));
-                    LoadFailure failure = loadFailureOf(made.error);
-                    if (makesLedger && failure == LoadFailure::other)
-                      failure = LoadFailure::couldNotMake;
-                    sessionArea_.setLoadFailure(failure);
-                    sessionArea_.setDidFailToLoad(true);
-                    sessionArea_.setIsLoading(false);
-                    return readyVoid();
-                  }
-                  const AppEnvironment environment = *made.value;
-                  setEnvironment(environment);
-                  const Timestamp cutoff = timestampNow() - kAbandonedDeletionAge;
-                  return inBackground(*this,
-                                      [transactions = environment.transactions, cutoff] {
-                                        transactions->finishAbandonedDeletions(cutoff);
-                                      })
-                      .then(this,
-                            [this](Attempt<std::monostate> purged) {
-                              if (purged.error) {
-                                logStoreFailure("finishing abandoned deletes failed");
-                              }
-                              // What the first screens show, read once.
-                              return reload(ReloadScope::firstScreen());
-                            })
-                      .unwrap()
-                      .then(this, [this] { return recordDueOccurrences(); })
-                      .unwrap()
-                      .then(this,
-                            [this](std::int64_t recorded) {
-                              // No observation covers what was just recorded.
-                              return recorded > 0 ? reload(ReloadScope::firstScreen())
-                                                  : readyVoid();
-                            })
-                      .unwrap()
-                      .then(this,
-                            [this, environment] {
-                              startObserving(environment);
-                              // The screens are made and start their reads
-                              // before the rest of the start's.
-                              sessionArea_.setIsLoading(false);
-                              return reload(ReloadScope::afterFirstScreen());
-                            })
-                      .unwrap()
-                      .then(this, [this] { return sweepAttachmentFiles(); })
-                      .unwrap();
-                })
+          .then(uiThread(),
+                whileAlive(this,
+                           [this, makesLedger](Attempt<AppEnvironment> made) {
+                             if (!made.value) {
+                               SystemLog::write(SystemLog::Level::error, kLogCategory,
+                                                "bootstrap failed: " + errorTypeName(made.error));
+                               LoadFailure failure = loadFailureOf(made.error);
+                               if (makesLedger && failure == LoadFailure::other)
+                                 failure = LoadFailure::couldNotMake;
+                               sessionArea_.setLoadFailure(failure);
+                               sessionArea_.setDidFailToLoad(true);
+                               sessionArea_.setIsLoading(false);
+                               return readyVoid();
+                             }
+                             const AppEnvironment environment = *made.value;
+                             setEnvironment(environment);
+                             const Timestamp cutoff = timestampNow() - kAbandonedDeletionAge;
+                             return inBackground(*this,
+                                                 [transactions = environment.transactions, cutoff] {
+                                                   transactions->finishAbandonedDeletions(cutoff);
+                                                 })
+                                 .then(uiThread(),
+                                       whileAlive(this,
+                                                  [this](Attempt<std::monostate> purged) {
+                                                    if (purged.error) {
+                                                      logStoreFailure(
+                                                          "finishing abandoned deletes failed");
+                                                    }
+                                                    // What the first screens show, read once.
+                                                    return reload(ReloadScope::firstScreen());
+                                                  }))
+                                 .unwrap()
+                                 .then(uiThread(),
+                                       whileAlive(this, [this] { return recordDueOccurrences(); }))
+                                 .unwrap()
+                                 .then(uiThread(),
+                                       whileAlive(this,
+                                                  [this](std::int64_t recorded) {
+                                                    // No observation covers what was just recorded.
+                                                    return recorded > 0
+                                                               ? reload(ReloadScope::firstScreen())
+                                                               : readyVoid();
+                                                  }))
+                                 .unwrap()
+                                 .then(uiThread(),
+                                       whileAlive(this,
+                                                  [this, environment] {
+                                                    startObserving(environment);
+                                                    // The screens are made and start their reads
+                                                    // before the rest of the start's.
+                                                    sessionArea_.setIsLoading(false);
+                                                    return reload(ReloadScope::afterFirstScreen());
+                                                  }))
+                                 .unwrap()
+                                 .then(uiThread(),
+                                       whileAlive(this, [this] { return sweepAttachmentFiles(); }))
+                                 .unwrap();
+                           }))
           .unwrap();
   bootstrapRun_ = run;
   return run;
@@ -203,14 +212,14 @@ QFuture<std::int64_t> CofferStore::recordDueOccurrences() {
                         }
                         return recorded;
                       })
-      .then(this, [this](Attempt<Recorded> outcome) -> std::int64_t {
-        if (!outcome.value) {
-          reportWriteFailure(outcome.error);
-          return 0;
-        }
-        for (const auto& failure : outcome.value->failures) reportWriteFailure(failure);
-        return outcome.value->count;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<Recorded> outcome) -> std::int64_t {
+              if (!outcome.value) {
+                reportWriteFailure(outcome.error);
+                return 0;
+              }
+              for (const auto& failure : outcome.value->failures) reportWriteFailure(failure);
+              return outcome.value->count;
+            }));
 }
 
 QFuture<void> CofferStore::reload() { return reload(ReloadScope::everything()); }
@@ -236,12 +245,13 @@ QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise, Re
   }
   reloadRunning_ = true;
   const std::uint64_t sequence = ++reloadSequence_;
-  reloadSteps(*environment_, sequence, scope).then(this, [this, promise] {
-    reloadRunning_ = false;
-    promise->finish();
-    if (auto next = std::exchange(queuedReload_, nullptr))
-      runReload(std::move(next), std::exchange(queuedScope_, ReloadScope()));
-  });
+  reloadSteps(*environment_, sequence, scope)
+      .then(uiThread(), whileAlive(this, [this, promise] {
+              reloadRunning_ = false;
+              promise->finish();
+              if (auto next = std::exchange(queuedReload_, nullptr))
+                runReload(std::move(next), std::exchange(queuedScope_, ReloadScope()));
+            }));
   return finished;
 }
 
@@ -282,91 +292,104 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
                         if (!fresh) return std::nullopt;
                         return environment.isOnDisk && environment.settings.isLedgerEmpty();
                       })
-      .then(this,
-            [this, environment, sequence, fresh](Attempt<std::optional<bool>> answer) {
-              if (isSuperseded(environment, sequence) || !fresh) return;
-              sessionArea_.setIsFresh(answer.value ? answer.value->value_or(false) : false);
-            })
-      .then(this,
-            [this, environment, sequence, scope, anyReference]() {
-              if (isSuperseded(environment, sequence) || !anyReference) return readyVoid();
-              return loadReferenceData(environment, scope);
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, environment, sequence, fresh](Attempt<std::optional<bool>> answer) {
+                         if (isSuperseded(environment, sequence) || !fresh) return;
+                         sessionArea_.setIsFresh(answer.value ? answer.value->value_or(false)
+                                                              : false);
+                       }))
+      .then(uiThread(), whileAlive(this,
+                                   [this, environment, sequence, scope, anyReference]() {
+                                     if (isSuperseded(environment, sequence) || !anyReference)
+                                       return readyVoid();
+                                     return loadReferenceData(environment, scope);
+                                   }))
       .unwrap()
       .then(
-          this,
-          [this, environment, sequence, scope]() {
-            if (isSuperseded(environment, sequence)) return readyVoid();
-            // The ledger's reads start together, so the pool runs them side
-            // by side, and land in this order. The subscriptions and the
-            // alerts read the same outflows, once when both are read; that
-            // read is the longest, so it starts first. The rows, which the
-            // transactions list shows, start next and land as soon as they
-            // are read, unless the accounts they name may have changed:
-            // then they land after those. Landing first, they start the
-            // balances only then, so that a list of older rows, which reads
-            // its own when they land, is not queued behind the balances.
-            const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
-            const bool alerts = readsNow(scope, ReloadRead::alerts);
-            std::optional<QFuture<Attempt<store_internal::OutflowsRead>>> outflows;
-            if (subscriptions && alerts)
-              outflows = inBackground(
-                  *this, [environment, day = today_, schedules = this->schedules()]() mutable {
+          uiThread(),
+          whileAlive(
+              this,
+              [this, environment, sequence, scope]() {
+                if (isSuperseded(environment, sequence)) return readyVoid();
+                // The ledger's reads start together, so the pool runs them side
+                // by side, and land in this order. The subscriptions and the
+                // alerts read the same outflows, once when both are read; that
+                // read is the longest, so it starts first. The rows, which the
+                // transactions list shows, start next and land as soon as they
+                // are read, unless the accounts they name may have changed:
+                // then they land after those. Landing first, they start the
+                // balances only then, so that a list of older rows, which reads
+                // its own when they land, is not queued behind the balances.
+                const bool subscriptions = readsNow(scope, ReloadRead::subscriptions);
+                const bool alerts = readsNow(scope, ReloadRead::alerts);
+                std::optional<QFuture<Attempt<store_internal::OutflowsRead>>> outflows;
+                if (subscriptions && alerts)
+                  outflows = inBackground(*this, [environment, day = today_,
+                                                  schedules = this->schedules()]() mutable {
                     return store_internal::readSubscriptionsAndAlerts(environment, day, schedules);
                   });
-            static constexpr std::array<std::string_view, 1> kNamedInRows{"account"};
-            const bool rows = readsNow(scope, ReloadRead::rows);
-            const bool rowsFirst = rows && !scope.touchesAny(kNamedInRows);
-            const bool balances = readsNow(scope, ReloadRead::accounts);
-            const bool trend = readsNow(scope, ReloadRead::netWorthTrend);
-            QFuture<void> landed = readyVoid();
-            if (rowsFirst) {
-              landed = loadRows(environment, readyVoid());
-              if (balances || trend)
-                landed = landed
-                             .then(this,
-                                   [this, environment, scope] {
-                                     return loadAccounts(environment, readyVoid(), scope);
-                                   })
-                             .unwrap();
-            } else {
-              if (balances || trend) landed = loadAccounts(environment, landed, scope);
-              if (rows) landed = loadRows(environment, landed);
-            }
-            if (outflows)
-              landed =
-                  store_internal::landingAfter(*this, std::move(landed), std::move(*outflows))
-                      .then(this, [this](Attempt<store_internal::OutflowsRead> outcome) {
-                        if (!outcome.value) {
-                          logStoreFailure("subscription detection failed");
-                          logStoreFailure("alert detection failed");
-                          return;
-                        }
-                        std::set<Uuid> recurrent = store_internal::recurrentPayeesOf(
-                            schedules(), outcome.value->subscriptions);
-                        commitmentsArea_.setSubscriptions(std::move(outcome.value->subscriptions));
-                        commitmentsArea_.setRecurrentPayees(std::move(recurrent));
-                        if (!outcome.value->alerts) {
-                          logStoreFailure("alert detection failed");
-                          return;
-                        }
-                        budgetArea_.setAlerts(std::move(*outcome.value->alerts));
-                      });
-            else if (subscriptions)
-              landed = commitments_.refreshSubscriptions(environment, landed);
-            else if (alerts)
-              landed = loadAlerts(environment, landed);
-            return landed;
-          })
+                static constexpr std::array<std::string_view, 1> kNamedInRows{"account"};
+                const bool rows = readsNow(scope, ReloadRead::rows);
+                const bool rowsFirst = rows && !scope.touchesAny(kNamedInRows);
+                const bool balances = readsNow(scope, ReloadRead::accounts);
+                const bool trend = readsNow(scope, ReloadRead::netWorthTrend);
+                QFuture<void> landed = readyVoid();
+                if (rowsFirst) {
+                  landed = loadRows(environment, readyVoid());
+                  if (balances || trend)
+                    landed =
+                        landed
+                            .then(uiThread(), whileAlive(this,
+                                                         [this, environment, scope] {
+                                                           return loadAccounts(environment,
+                                                                               readyVoid(), scope);
+                                                         }))
+                            .unwrap();
+                } else {
+                  if (balances || trend) landed = loadAccounts(environment, landed, scope);
+                  if (rows) landed = loadRows(environment, landed);
+                }
+                if (outflows)
+                  landed =
+                      store_internal::landingAfter(*this, std::move(landed), std::move(*outflows))
+                          .then(uiThread(),
+                                whileAlive(
+                                    this, [this](Attempt<store_internal::OutflowsRead> outcome) {
+                                      if (!outcome.value) {
+                                        logStoreFailure("subscription detection failed");
+                                        logStoreFailure("alert detection failed");
+                                        return;
+                                      }
+                                      std::set<Uuid> recurrent = store_internal::recurrentPayeesOf(
+                                          schedules(), outcome.value->subscriptions);
+                                      commitmentsArea_.setSubscriptions(
+                                          std::move(outcome.value->subscriptions));
+                                      commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+                                      if (!outcome.value->alerts) {
+                                        logStoreFailure("alert detection failed");
+                                        return;
+                                      }
+                                      budgetArea_.setAlerts(std::move(*outcome.value->alerts));
+                                    }));
+                else if (subscriptions)
+                  landed = commitments_.refreshSubscriptions(environment, landed);
+                else if (alerts)
+                  landed = loadAlerts(environment, landed);
+                return landed;
+              }))
       .unwrap()
-      .then(this,
-            [this, environment, sequence, scope] {
-              if (isSuperseded(environment, sequence) || !scope.movesRevision()) return;
-              revisionScope_ = scope;
-              sessionArea_.advanceRevision();
-            })
-      .then(this, step(ReloadRead::mostUsedCategories,
-                       [this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, environment, sequence, scope] {
+                         if (isSuperseded(environment, sequence) || !scope.movesRevision()) return;
+                         revisionScope_ = scope;
+                         sessionArea_.advanceRevision();
+                       }))
+      .then(uiThread(), whileAlive(this, step(ReloadRead::mostUsedCategories,
+                                              [this](const AppEnvironment& e) {
+                                                return loadMostUsedCategories(e);
+                                              })))
       .unwrap();
 }
 
@@ -434,14 +457,17 @@ QFuture<void> CofferStore::rebuildEnvironment() {
   }
   if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
   return inBackground(*this, std::move(maker))
-      .then(this,
-            [this](Attempt<AppEnvironment> made) {
-              if (!made.value) std::rethrow_exception(made.error);
-              const AppEnvironment environment = *made.value;
-              setEnvironment(environment);
-              sessionArea_.advanceGeneration();
-              return reload().then(this, [this, environment] { startObserving(environment); });
-            })
+      .then(uiThread(), whileAlive(this,
+                                   [this](Attempt<AppEnvironment> made) {
+                                     if (!made.value) std::rethrow_exception(made.error);
+                                     const AppEnvironment environment = *made.value;
+                                     setEnvironment(environment);
+                                     sessionArea_.advanceGeneration();
+                                     return reload().then(uiThread(),
+                                                          whileAlive(this, [this, environment] {
+                                                            startObserving(environment);
+                                                          }));
+                                   }))
       .unwrap();
 }
 

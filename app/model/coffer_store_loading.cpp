@@ -2,6 +2,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/newest_rows.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 #include "services/budget/alert_loader.h"
@@ -189,13 +190,14 @@ QFuture<void> CofferStore::loadMostUsedCategories(AppEnvironment environment) {
                       [environment]() mutable {
                         return environment.usage.frequentCategories(std::nullopt, 500);
                       })
-      .then(this, [this](store_internal::Attempt<std::vector<Uuid>> outcome) {
-        if (!outcome.value) {
-          logStoreFailure("most used categories read failed");
-          return;
-        }
-        categoriesArea_.setMostUsedCategoryIDs(std::move(*outcome.value));
-      });
+      .then(uiThread(),
+            whileAlive(this, [this](store_internal::Attempt<std::vector<Uuid>> outcome) {
+              if (!outcome.value) {
+                logStoreFailure("most used categories read failed");
+                return;
+              }
+              categoriesArea_.setMostUsedCategoryIDs(std::move(*outcome.value));
+            }));
 }
 
 QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadScope scope) {
@@ -206,29 +208,32 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment, ReloadS
     readsNow(scope, read);
   return inBackground(*this,
                       [environment, scope]() mutable { return readReference(environment, scope); })
-      .then(this,
-            [this, environment, scope](store_internal::Attempt<ReferenceReads> outcome) {
-              ReferenceReads r = std::move(*outcome.value);
-              if (r.aliases) categoriesArea_.setPayeeAliases(std::move(*r.aliases));
-              if (r.declined) categoriesArea_.setDeclinedSuggestions(std::move(*r.declined));
-              if (r.tags) categoriesArea_.setTags(std::move(*r.tags));
-              if (r.rules) commitmentsArea_.setRules(std::move(*r.rules));
-              if (r.schedules) commitmentsArea_.setSchedules(std::move(*r.schedules));
-              if (r.rates) currenciesArea_.setRates(std::move(*r.rates));
-              if (r.targets) budgetArea_.setCategoryTargets(std::move(*r.targets));
-              if (r.accountTypes) accountsArea_.setAccountTypes(std::move(*r.accountTypes));
-              if (r.catalog) accountsArea_.setAccountTypeCatalog(std::move(*r.catalog));
-              if (r.failed) {
-                logStoreFailure("reference load failed");
-                return readyVoid();
-              }
-              if (r.customCurrencies)
-                currenciesArea_.setCustomCurrencies(std::move(*r.customCurrencies));
-              if (r.categories) applyCategories(categoriesArea_, *r.categories);
-              if (r.payees) applyPayees(categoriesArea_, std::move(*r.payees));
-              if (!readsNow(scope, ReloadRead::ruleSuggestions)) return readyVoid();
-              return ruleWrites_.loadRuleSuggestions(environment, this->payeeNames());
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, environment, scope](store_internal::Attempt<ReferenceReads> outcome) {
+                         ReferenceReads r = std::move(*outcome.value);
+                         if (r.aliases) categoriesArea_.setPayeeAliases(std::move(*r.aliases));
+                         if (r.declined)
+                           categoriesArea_.setDeclinedSuggestions(std::move(*r.declined));
+                         if (r.tags) categoriesArea_.setTags(std::move(*r.tags));
+                         if (r.rules) commitmentsArea_.setRules(std::move(*r.rules));
+                         if (r.schedules) commitmentsArea_.setSchedules(std::move(*r.schedules));
+                         if (r.rates) currenciesArea_.setRates(std::move(*r.rates));
+                         if (r.targets) budgetArea_.setCategoryTargets(std::move(*r.targets));
+                         if (r.accountTypes)
+                           accountsArea_.setAccountTypes(std::move(*r.accountTypes));
+                         if (r.catalog) accountsArea_.setAccountTypeCatalog(std::move(*r.catalog));
+                         if (r.failed) {
+                           logStoreFailure("reference load failed");
+                           return readyVoid();
+                         }
+                         if (r.customCurrencies)
+                           currenciesArea_.setCustomCurrencies(std::move(*r.customCurrencies));
+                         if (r.categories) applyCategories(categoriesArea_, *r.categories);
+                         if (r.payees) applyPayees(categoriesArea_, std::move(*r.payees));
+                         if (!readsNow(scope, ReloadRead::ruleSuggestions)) return readyVoid();
+                         return ruleWrites_.loadRuleSuggestions(environment, this->payeeNames());
+                       }))
       .unwrap();
 }
 
@@ -247,55 +252,59 @@ QFuture<void> CofferStore::loadAccounts(AppEnvironment environment, QFuture<void
                    ? inBackground(*this, [environment,
                                           day]() mutable { return readTrend(environment, day); })
                    : none();
-  auto both = balances
-                  .then(this,
-                        [trend](Read first) mutable {
-                          return trend.then([first = std::move(first)](Read second) mutable {
-                            if (!first.value || !second.value) return AccountReads{.failed = true};
-                            AccountReads r = std::move(*first.value);
-                            r.trend = std::move(second.value->trend);
-                            r.today = std::move(second.value->today);
-                            r.failed = r.failed || second.value->failed;
-                            return r;
-                          });
-                        })
-                  .unwrap();
+  auto both =
+      balances
+          .then(uiThread(),
+                whileAlive(this,
+                           [trend](Read first) mutable {
+                             return trend.then([first = std::move(first)](Read second) mutable {
+                               if (!first.value || !second.value)
+                                 return AccountReads{.failed = true};
+                               AccountReads r = std::move(*first.value);
+                               r.trend = std::move(second.value->trend);
+                               r.today = std::move(second.value->today);
+                               r.failed = r.failed || second.value->failed;
+                               return r;
+                             });
+                           }))
+          .unwrap();
   return store_internal::landingAfter(*this, std::move(after), std::move(both))
-      .then(this, [this](AccountReads r) {
-        if (r.balances) {
-          std::vector<AccountBalance> ordinary;
-          std::vector<AccountBalance> persons;
-          std::vector<Account> accounts;
-          for (const auto& balance : *r.balances) {
-            const bool isPerson = balance.account.type.rawValue() == AccountType::person.rawValue();
-            (isPerson ? persons : ordinary).push_back(balance);
-            accounts.push_back(balance.account);
-          }
-          accountsArea_.setBalances(std::move(ordinary));
-          accountsArea_.setPeople(std::move(persons));
-          accountsArea_.setAccounts(std::move(accounts));
-        }
-        if (r.allAccounts) {
-          std::vector<Account> archived;
-          for (const auto& account : *r.allAccounts) {
-            if (account.isArchived) archived.push_back(account);
-          }
-          accountsArea_.setArchivedAccounts(std::move(archived));
-        }
-        if (r.rollup) {
-          accountsArea_.setNetWorth(r.rollup->total);
-          accountsArea_.setUnconvertibleCurrencies(r.rollup->unconvertible);
-        }
-        if (r.trend) {
-          accountsArea_.setNetWorthTrend(r.trend->value);
-          accountsArea_.setUnconvertibleInTrend(r.trend->unconvertible);
-        }
-        if (r.today) {
-          budgetArea_.setTodaySummary(r.today->value);
-          budgetArea_.setUnconvertibleToday(r.today->unconvertible);
-        }
-        if (r.failed) logStoreFailure("account load failed");
-      });
+      .then(uiThread(), whileAlive(this, [this](AccountReads r) {
+              if (r.balances) {
+                std::vector<AccountBalance> ordinary;
+                std::vector<AccountBalance> persons;
+                std::vector<Account> accounts;
+                for (const auto& balance : *r.balances) {
+                  const bool isPerson =
+                      balance.account.type.rawValue() == AccountType::person.rawValue();
+                  (isPerson ? persons : ordinary).push_back(balance);
+                  accounts.push_back(balance.account);
+                }
+                accountsArea_.setBalances(std::move(ordinary));
+                accountsArea_.setPeople(std::move(persons));
+                accountsArea_.setAccounts(std::move(accounts));
+              }
+              if (r.allAccounts) {
+                std::vector<Account> archived;
+                for (const auto& account : *r.allAccounts) {
+                  if (account.isArchived) archived.push_back(account);
+                }
+                accountsArea_.setArchivedAccounts(std::move(archived));
+              }
+              if (r.rollup) {
+                accountsArea_.setNetWorth(r.rollup->total);
+                accountsArea_.setUnconvertibleCurrencies(r.rollup->unconvertible);
+              }
+              if (r.trend) {
+                accountsArea_.setNetWorthTrend(r.trend->value);
+                accountsArea_.setUnconvertibleInTrend(r.trend->unconvertible);
+              }
+              if (r.today) {
+                budgetArea_.setTodaySummary(r.today->value);
+                budgetArea_.setUnconvertibleToday(r.today->unconvertible);
+              }
+              if (r.failed) logStoreFailure("account load failed");
+            }));
 }
 
 QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> after) {
@@ -311,30 +320,31 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment, QFuture<void> af
   });
   // The rows name accounts and categories: they land after `after`.
   return store_internal::landingAfter(*this, std::move(after), std::move(read))
-      .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
-        rowsAwaited_ = queuedReload_ && queuedScope_.includes(ReloadRead::rows);
-        if (!outcome.value) {
-          rowsKept_ = false;
-          logStoreFailure("transaction load failed");
-          return;
-        }
-        ledgerArea_.setTagsByTransaction(std::move(outcome.value->tags));
-        std::vector<TransactionRowItem> rows;
-        rows.reserve(outcome.value->transactions.size());
-        static const std::vector<Tag> kNoTags;
-        const ShortDateLabeler labels(interfaceLocale(), today_.year);
-        for (const auto& transaction : outcome.value->transactions) {
-          auto found = tagsByTransaction().find(transaction.id);
-          rows.push_back(rowItem(
-              transaction, found == tagsByTransaction().end() ? kNoTags : found->second, labels));
-        }
-        rowsKept_ = true;
-        ledgerArea_.setAllRows(std::move(rows));
-        const std::size_t recentCount = std::min<std::size_t>(allRows().size(), 8);
-        ledgerArea_.setRecent(
-            std::vector<TransactionRowItem>(allRows().begin(), allRows().begin() + recentCount));
-        ledgerArea_.tellRowsRead();
-      });
+      .then(uiThread(), whileAlive(this, [this](store_internal::Attempt<RowsRead> outcome) {
+              rowsAwaited_ = queuedReload_ && queuedScope_.includes(ReloadRead::rows);
+              if (!outcome.value) {
+                rowsKept_ = false;
+                logStoreFailure("transaction load failed");
+                return;
+              }
+              ledgerArea_.setTagsByTransaction(std::move(outcome.value->tags));
+              std::vector<TransactionRowItem> rows;
+              rows.reserve(outcome.value->transactions.size());
+              static const std::vector<Tag> kNoTags;
+              const ShortDateLabeler labels(interfaceLocale(), today_.year);
+              for (const auto& transaction : outcome.value->transactions) {
+                auto found = tagsByTransaction().find(transaction.id);
+                rows.push_back(rowItem(transaction,
+                                       found == tagsByTransaction().end() ? kNoTags : found->second,
+                                       labels));
+              }
+              rowsKept_ = true;
+              ledgerArea_.setAllRows(std::move(rows));
+              const std::size_t recentCount = std::min<std::size_t>(allRows().size(), 8);
+              ledgerArea_.setRecent(std::vector<TransactionRowItem>(
+                  allRows().begin(), allRows().begin() + recentCount));
+              ledgerArea_.tellRowsRead();
+            }));
 }
 
 QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRows(
@@ -357,23 +367,25 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
                    environment.tags->tagsByTransaction(loadedTransactionIDs(read.transactions));
                return read;
              })
-      .then(this, [this, cancel](store_internal::Attempt<Read> outcome) -> Result {
-        if (isCancelled(cancel)) return std::nullopt;
-        if (!outcome.value) {
-          logStoreFailure("filtered ledger load failed");
-          return std::nullopt;
-        }
-        static const std::vector<Tag> kNoTags;
-        std::vector<TransactionRowItem> rows;
-        rows.reserve(outcome.value->transactions.size());
-        const ShortDateLabeler labels(interfaceLocale(), today_.year);
-        for (const auto& transaction : outcome.value->transactions) {
-          auto found = outcome.value->tags.find(transaction.id);
-          rows.push_back(rowItem(
-              transaction, found == outcome.value->tags.end() ? kNoTags : found->second, labels));
-        }
-        return rows;
-      });
+      .then(uiThread(),
+            whileAlive(this, [this, cancel](store_internal::Attempt<Read> outcome) -> Result {
+              if (isCancelled(cancel)) return std::nullopt;
+              if (!outcome.value) {
+                logStoreFailure("filtered ledger load failed");
+                return std::nullopt;
+              }
+              static const std::vector<Tag> kNoTags;
+              std::vector<TransactionRowItem> rows;
+              rows.reserve(outcome.value->transactions.size());
+              const ShortDateLabeler labels(interfaceLocale(), today_.year);
+              for (const auto& transaction : outcome.value->transactions) {
+                auto found = outcome.value->tags.find(transaction.id);
+                rows.push_back(rowItem(transaction,
+                                       found == outcome.value->tags.end() ? kNoTags : found->second,
+                                       labels));
+              }
+              return rows;
+            }));
 }
 
 QFuture<TextMatchResult> CofferStore::textMatch(std::string text, SearchChoice choice) {
@@ -382,13 +394,14 @@ QFuture<TextMatchResult> CofferStore::textMatch(std::string text, SearchChoice c
                       [catalogue = environment_->searchCatalogue, text, choice, day = today_]() {
                         return LedgerSearch::filterText(*catalogue->catalogue(), text, choice, day);
                       })
-      .then(this,
-            [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)
-                -> TextMatchResult {
-              if (outcome.value) return *outcome.value;
-              logStoreFailure("search read failed");
-              return outcome.error;
-            });
+      .then(uiThread(),
+            whileAlive(this,
+                       [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)
+                           -> TextMatchResult {
+                         if (outcome.value) return *outcome.value;
+                         logStoreFailure("search read failed");
+                         return outcome.error;
+                       }));
 }
 
 QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(Uuid accountID) {
@@ -400,16 +413,18 @@ QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(
                         filter.accountIDs = {accountID};
                         return environment.transactions->filteredTransactions(filter);
                       })
-      .then(this,
-            [this](store_internal::Attempt<std::vector<LedgerTransaction>> outcome) -> Result {
-              if (!outcome.value) {
-                // A failure, never an empty ledger: the import would find no
-                // duplicates in it.
-                logStoreFailure("whole ledger load failed");
-                return std::nullopt;
-              }
-              return std::move(*outcome.value);
-            });
+      .then(uiThread(),
+            whileAlive(
+                this,
+                [this](store_internal::Attempt<std::vector<LedgerTransaction>> outcome) -> Result {
+                  if (!outcome.value) {
+                    // A failure, never an empty ledger: the import would find no
+                    // duplicates in it.
+                    logStoreFailure("whole ledger load failed");
+                    return std::nullopt;
+                  }
+                  return std::move(*outcome.value);
+                }));
 }
 
 QFuture<ReadResult<std::vector<Product>>> StoreReceipts::productList() {
@@ -427,10 +442,10 @@ QFuture<RecentPicks> CofferStore::recentPicks() {
                         return RecentPicks{usage.recentAccounts(RecentPicks::kLimit),
                                            usage.recentPayees(RecentPicks::kLimit)};
                       })
-      .then(this, [this](store_internal::Attempt<RecentPicks> outcome) {
-        if (!outcome.value) logStoreFailure("recent picks read failed");
-        return outcome.value ? std::move(*outcome.value) : RecentPicks{};
-      });
+      .then(uiThread(), whileAlive(this, [this](store_internal::Attempt<RecentPicks> outcome) {
+              if (!outcome.value) logStoreFailure("recent picks read failed");
+              return outcome.value ? std::move(*outcome.value) : RecentPicks{};
+            }));
 }
 
 QFuture<std::optional<LedgerTransaction>> CofferStore::transactionToEdit(Uuid transactionID) {
@@ -438,14 +453,14 @@ QFuture<std::optional<LedgerTransaction>> CofferStore::transactionToEdit(Uuid tr
   if (!environment_) return ready<Result>(std::nullopt);
   return inBackground(*this, [transactions = environment_->transactions,
                               transactionID] { return transactions->transaction(transactionID); })
-      .then(this, [this](store_internal::Attempt<Result> outcome) -> Result {
-        if (outcome.error) {
-          logStoreFailure("transaction read failed");
-          reportWriteFailure(outcome.error);
-          return std::nullopt;
-        }
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(), whileAlive(this, [this](store_internal::Attempt<Result> outcome) -> Result {
+              if (outcome.error) {
+                logStoreFailure("transaction read failed");
+                reportWriteFailure(outcome.error);
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            }));
 }
 
 QFuture<std::optional<std::set<Uuid>>> CofferStore::accountsWithTransactions() {
@@ -454,10 +469,11 @@ QFuture<std::optional<std::set<Uuid>>> CofferStore::accountsWithTransactions() {
   return inBackground(
              *this,
              [accounts = environment_->accounts] { return accounts->accountIDsWithTransactions(); })
-      .then(this, [this](store_internal::Attempt<std::set<Uuid>> outcome) -> Result {
-        if (!outcome.value) logStoreFailure("account history read failed");
-        return std::move(outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(this, [this](store_internal::Attempt<std::set<Uuid>> outcome) -> Result {
+              if (!outcome.value) logStoreFailure("account history read failed");
+              return std::move(outcome.value);
+            }));
 }
 
 QFuture<void> CofferStore::loadAlerts(AppEnvironment environment, QFuture<void> after) {
@@ -468,22 +484,23 @@ QFuture<void> CofferStore::loadAlerts(AppEnvironment environment, QFuture<void> 
     return loader.load(day, environment.baseCurrency);
   });
   return store_internal::landingAfter(*this, std::move(after), std::move(read))
-      .then(this, [this](store_internal::Attempt<std::vector<LedgerAlert>> outcome) {
-        if (!outcome.value) {
-          logStoreFailure("alert detection failed");
-          return;
-        }
-        budgetArea_.setAlerts(std::move(*outcome.value));
-      });
+      .then(uiThread(),
+            whileAlive(this, [this](store_internal::Attempt<std::vector<LedgerAlert>> outcome) {
+              if (!outcome.value) {
+                logStoreFailure("alert detection failed");
+                return;
+              }
+              budgetArea_.setAlerts(std::move(*outcome.value));
+            }));
 }
 
 QFuture<void> CofferStore::dismissAlert(LedgerAlert alert) {
   if (!environment_) return readyVoid();
   return inBackground(*this, [suggestions = environment_->suggestions,
                               key = alert.key]() { suggestions->decline(key); })
-      .then(this, [this](store_internal::Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(this, [this](store_internal::Attempt<std::monostate> outcome) {
+              if (outcome.error) reportWriteFailure(outcome.error);
+            }));
 }
 
 QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid accountID,
@@ -492,14 +509,15 @@ QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid a
   if (!environment_) return ready<Result>(std::nullopt);
   return inBackgroundFirst(*this, [accounts = environment_->accounts,
                                    accountID]() { return accounts->balanceHistory(accountID); })
-      .then(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
-        if (isCancelled(cancel)) return std::nullopt;
-        if (!outcome.value) {
-          logStoreFailure("balance history load failed");
-          return std::nullopt;
-        }
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
+              if (isCancelled(cancel)) return std::nullopt;
+              if (!outcome.value) {
+                logStoreFailure("balance history load failed");
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            }));
 }
 
 // The full reload; kept for the callers that name it so.

@@ -6,6 +6,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/error_type_name.h"
+#include "app/support/while_alive.h"
 #include "core/dates/timestamp.h"
 #include "platform/system_log.h"
 #include "services/reports/panel_figures_loader.h"
@@ -47,37 +48,39 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
       QtConcurrent::run(&pool_, [loader, parts] { parts->months = loader.months(); }),
       QtConcurrent::run(&pool_, [loader, parts] { parts->days = loader.days(); })};
   return QtFuture::whenAll(reads.begin(), reads.end())
-      .then(this,
-            [this, loader, parts, pieces = std::move(pieces),
-             cancel = std::move(cancel)](const QList<QFuture<void>>& done) {
-              // A part that threw stays missing; the first error is kept.
-              for (QFuture<void> part : done) {
-                std::exception_ptr failure;
-                try {
-                  part.waitForFinished();
-                } catch (const QUnhandledException& thrown) {
-                  // The pool's wrapping of what the part threw.
-                  failure = thrown.exception();
-                } catch (...) {
-                  failure = std::current_exception();
-                }
-                if (!parts->failure) parts->failure = failure;
-              }
-              parts->isLoaded = true;
-              return QtConcurrent::run(
-                         &pool_,
-                         [reader = loader.reader(categories(), *parts), pieces, cancel] {
-                           return reader.readings(pieces,
-                                                  [&cancel] { return isCancelled(cancel); });
-                         })
-                  .then(this, [parts](IndicatorReadings read) {
-                    OverviewPanelFigures figures = std::move(*parts);
-                    figures.indicators = std::move(read.readings);
-                    if (!figures.failure) figures.failure = read.failure;
-                    if (figures.failure) store_internal::logReadFailure(figures.failure);
-                    return figures;
-                  });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, loader, parts, pieces = std::move(pieces),
+                        cancel = std::move(cancel)](const QList<QFuture<void>>& done) {
+                         // A part that threw stays missing; the first error is kept.
+                         for (QFuture<void> part : done) {
+                           std::exception_ptr failure;
+                           try {
+                             part.waitForFinished();
+                           } catch (const QUnhandledException& thrown) {
+                             // The pool's wrapping of what the part threw.
+                             failure = thrown.exception();
+                           } catch (...) {
+                             failure = std::current_exception();
+                           }
+                           if (!parts->failure) parts->failure = failure;
+                         }
+                         parts->isLoaded = true;
+                         return QtConcurrent::run(
+                                    &pool_,
+                                    [reader = loader.reader(categories(), *parts), pieces, cancel] {
+                                      return reader.readings(
+                                          pieces, [&cancel] { return isCancelled(cancel); });
+                                    })
+                             .then(uiThread(), whileAlive(this, [parts](IndicatorReadings read) {
+                                     OverviewPanelFigures figures = std::move(*parts);
+                                     figures.indicators = std::move(read.readings);
+                                     if (!figures.failure) figures.failure = read.failure;
+                                     if (figures.failure)
+                                       store_internal::logReadFailure(figures.failure);
+                                     return figures;
+                                   }));
+                       }))
       .unwrap();
 }
 

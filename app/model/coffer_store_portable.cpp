@@ -3,6 +3,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/access/app_database.h"
 #include "platform/private_files.h"
@@ -85,16 +86,16 @@ QFuture<std::optional<fs::path>> CofferStore::exportPortableCopy(std::string pas
                         }
                         return folder / name;
                       })
-      .then(this, [this](Attempt<fs::path> written) -> Result {
-        if (!written.value) {
-          reportRestoreFailure(written.error);
-          return std::nullopt;
-        }
-        // The copy of the export before goes: one at a time is left behind.
-        if (exportFolder_) private_files::removeTreeQuietly(*exportFolder_);
-        exportFolder_ = written.value->parent_path();
-        return written.value;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<fs::path> written) -> Result {
+              if (!written.value) {
+                reportRestoreFailure(written.error);
+                return std::nullopt;
+              }
+              // The copy of the export before goes: one at a time is left behind.
+              if (exportFolder_) private_files::removeTreeQuietly(*exportFolder_);
+              exportFolder_ = written.value->parent_path();
+              return written.value;
+            }));
 }
 
 QFuture<std::optional<CofferStore::StagedCopy>> CofferStore::inspectPortableCopy(
@@ -118,18 +119,18 @@ QFuture<std::optional<CofferStore::StagedCopy>> CofferStore::inspectPortableCopy
                  throw;
                }
              })
-      .then(this, [this](Attempt<StagedCopy> checked) -> Result {
-        if (checked.value) return checked.value;
-        try {
-          std::rethrow_exception(checked.error);
-        } catch (const PickedCopyFailed&) {
-          writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
-          return std::nullopt;
-        } catch (...) {
-        }
-        reportRestoreFailure(checked.error);
-        return std::nullopt;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<StagedCopy> checked) -> Result {
+              if (checked.value) return checked.value;
+              try {
+                std::rethrow_exception(checked.error);
+              } catch (const PickedCopyFailed&) {
+                writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
+                return std::nullopt;
+              } catch (...) {
+              }
+              reportRestoreFailure(checked.error);
+              return std::nullopt;
+            }));
 }
 
 QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string passphrase) {
@@ -162,52 +163,67 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
   };
   auto recover = [this, finish](std::exception_ptr error) {
     reportRestoreFailure(error);
-    return recoverEnvironment().then(this, [finish] { return finish(false); });
+    return recoverEnvironment().then(uiThread(),
+                                     whileAlive(this, [finish] { return finish(false); }));
   };
   return inBackground(*this, [places = *places_] { return store_internal::restoreTarget(places); })
-      .then(this,
-            [this, staged, passphrase = std::move(passphrase), finish,
-             recover](Attempt<store_internal::RestoreTarget> target) -> QFuture<bool> {
-              if (store_internal::isSpaceFolderMissing(target.error)) {
-                // Nothing was closed, so nothing is rebuilt.
-                writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
-                return ready(finish(false));
-              }
-              if (!target.value) return recover(target.error);
-              return closeForRestore()
-                  .then(this,
-                        [this, staged, passphrase, target = *target.value, finish,
-                         recover](std::exception_ptr closeError) -> QFuture<bool> {
-                          if (closeError) return recover(closeError);
-                          return inBackground(
-                                     *this,
-                                     [staged, passphrase, target] {
-                                       PortableBackup::Restored restored = PortableBackup::restore(
-                                           staged.string(), passphrase, target.live.string(),
-                                           target.key, target.attachments);
-                                       if (restored.summary.displacedPath)
-                                         store_internal::removeEarlierSetAsides(
-                                             target.live, *restored.summary.displacedPath);
-                                       return restored;
-                                     })
-                              .then(
-                                  this,
-                                  [this, finish, recover](
-                                      Attempt<PortableBackup::Restored> restored) -> QFuture<bool> {
-                                    if (!restored.value) return recover(restored.error);
-                                    return errorOf(this, rebuildEnvironment())
-                                        .then(this,
-                                              [finish, recover](std::exception_ptr rebuildError)
-                                                  -> QFuture<bool> {
-                                                if (rebuildError) return recover(rebuildError);
-                                                return ready(finish(true));
-                                              })
-                                        .unwrap();
-                                  })
-                              .unwrap();
-                        })
-                  .unwrap();
-            })
+      .then(uiThread(),
+            whileAlive(
+                this,
+                [this, staged, passphrase = std::move(passphrase), finish,
+                 recover](Attempt<store_internal::RestoreTarget> target) -> QFuture<bool> {
+                  if (store_internal::isSpaceFolderMissing(target.error)) {
+                    // Nothing was closed, so nothing is rebuilt.
+                    writesArea_.setWriteFailure(
+                        localizedInAppLanguage(store_internal::kDataNotFound));
+                    return ready(finish(false));
+                  }
+                  if (!target.value) return recover(target.error);
+                  return closeForRestore()
+                      .then(uiThread(),
+                            whileAlive(
+                                this,
+                                [this, staged, passphrase, target = *target.value, finish,
+                                 recover](std::exception_ptr closeError) -> QFuture<bool> {
+                                  if (closeError) return recover(closeError);
+                                  return inBackground(*this,
+                                                      [staged, passphrase, target] {
+                                                        PortableBackup::Restored restored =
+                                                            PortableBackup::restore(
+                                                                staged.string(), passphrase,
+                                                                target.live.string(), target.key,
+                                                                target.attachments);
+                                                        if (restored.summary.displacedPath)
+                                                          store_internal::removeEarlierSetAsides(
+                                                              target.live,
+                                                              *restored.summary.displacedPath);
+                                                        return restored;
+                                                      })
+                                      .then(uiThread(),
+                                            whileAlive(
+                                                this,
+                                                [this, finish, recover](
+                                                    Attempt<PortableBackup::Restored> restored)
+                                                    -> QFuture<bool> {
+                                                  if (!restored.value)
+                                                    return recover(restored.error);
+                                                  return errorOf(rebuildEnvironment())
+                                                      .then(uiThread(),
+                                                            whileAlive(
+                                                                this,
+                                                                [finish, recover](
+                                                                    std::exception_ptr rebuildError)
+                                                                    -> QFuture<bool> {
+                                                                  if (rebuildError)
+                                                                    return recover(rebuildError);
+                                                                  return ready(finish(true));
+                                                                }))
+                                                      .unwrap();
+                                                }))
+                                      .unwrap();
+                                }))
+                      .unwrap();
+                }))
       .unwrap();
 }
 
@@ -234,14 +250,14 @@ QFuture<std::optional<QByteArray>> CofferStore::backupCopy() {
                           throw;
                         }
                       })
-      .then(this, [this](Attempt<QByteArray> copied) -> Result {
-        if (!copied.value) {
-          SystemLog::write(SystemLog::Level::error, kLogCategory,
-                           "backup copy failed: " + errorTypeName(copied.error));
-          return std::nullopt;
-        }
-        return std::move(copied.value);
-      });
+      .then(uiThread(), whileAlive(this, [](Attempt<QByteArray> copied) -> Result {
+              if (!copied.value) {
+                SystemLog::write(SystemLog::Level::error, kLogCategory,
+                                 "backup copy failed: " + errorTypeName(copied.error));
+                return std::nullopt;
+              }
+              return std::move(copied.value);
+            }));
 }
 
 bool CofferStore::encryptsOnThisDevice() { return AppDatabase::isCipherAvailable(); }

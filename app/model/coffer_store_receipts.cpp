@@ -5,6 +5,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/product_screen_reads.h"
 #include "app/model/receipt_intake_reads.h"
+#include "app/support/while_alive.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "platform/pdf_page_images.h"
 #include "services/receipts/product_backfill.h"
@@ -35,11 +36,12 @@ QFuture<void> StoreReceipts::attachReceiptPapers(std::vector<PaperClaim> claims)
                }
                return failures;
              })
-      .then(&store_, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
-        if (outcome.error) store_.reportWriteFailure(outcome.error);
-        if (!outcome.value) return;
-        for (const auto& failure : *outcome.value) store_.reportWriteFailure(failure);
-      });
+      .then(uiThread(),
+            whileAlive(&store_, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
+              if (outcome.error) store_.reportWriteFailure(outcome.error);
+              if (!outcome.value) return;
+              for (const auto& failure : *outcome.value) store_.reportWriteFailure(failure);
+            }));
 }
 
 QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> StoreReceipts::receiptCatalogue() {
@@ -57,10 +59,11 @@ QFuture<ReadResult<std::shared_ptr<ReceiptCatalogue>>> StoreReceipts::receiptCat
                                                             catalogue->declined);
                         return catalogue;
                       })
-      .then(&store_, [](Attempt<Catalogue> outcome) -> ReadResult<Catalogue> {
-        if (outcome.error) return outcome.error;
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(&store_, [](Attempt<Catalogue> outcome) -> ReadResult<Catalogue> {
+              if (outcome.error) return outcome.error;
+              return std::move(*outcome.value);
+            }));
 }
 
 QFuture<std::int64_t> StoreReceipts::backfillProductLinks() {
@@ -154,10 +157,10 @@ QFuture<ReadResult<std::map<std::string, ReceiptLineKind>>> rememberedReceiptKin
   if (!store.environment()) return ready<ReadResult<Kinds>>(Kinds{});
   return inBackground(store, [kinds = store.environment()->receiptKinds,
                               payeeID] { return kinds->kindAliases(payeeID); })
-      .then(&store, [](Attempt<Kinds> outcome) -> ReadResult<Kinds> {
-        if (outcome.error) return outcome.error;
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(), whileAlive(&store, [](Attempt<Kinds> outcome) -> ReadResult<Kinds> {
+              if (outcome.error) return outcome.error;
+              return std::move(*outcome.value);
+            }));
 }
 
 QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key) {
@@ -175,11 +178,13 @@ QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
                        currency = std::move(currency)] {
                         return ReceiptPages::readPicture(*recognizer, page, currency);
                       })
-      .then(&store,
-            [](Attempt<ReceiptPages::Reading> outcome) -> ReadResult<ReceiptPages::Reading> {
-              if (outcome.error) return outcome.error;
-              return std::move(*outcome.value);
-            });
+      .then(uiThread(),
+            whileAlive(
+                &store,
+                [](Attempt<ReceiptPages::Reading> outcome) -> ReadResult<ReceiptPages::Reading> {
+                  if (outcome.error) return outcome.error;
+                  return std::move(*outcome.value);
+                }));
 }
 
 namespace {
@@ -211,10 +216,11 @@ std::vector<std::vector<std::uint8_t>> receiptFilePagesNow(const std::filesystem
 QFuture<std::vector<std::vector<std::uint8_t>>> receiptFilePages(CofferStore& store,
                                                                  std::filesystem::path file) {
   return inBackground(store, [file = std::move(file)] { return receiptFilePagesNow(file); })
-      .then(&store, [](Attempt<std::vector<std::vector<std::uint8_t>>> outcome) {
-        if (outcome.error) return std::vector<std::vector<std::uint8_t>>{};
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(),
+            whileAlive(&store, [](Attempt<std::vector<std::vector<std::uint8_t>>> outcome) {
+              if (outcome.error) return std::vector<std::vector<std::uint8_t>>{};
+              return std::move(*outcome.value);
+            }));
 }
 
 }  // namespace coffer

@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "services/rules/day_notice_loader.h"
 #include "services/rules/reminder_requests.h"
 
@@ -72,20 +73,21 @@ QFuture<void> CofferStore::rescheduleReminders(const ReminderSetting& setting, b
                         return planReminderRun(environment, choices, amountsHidden, today,
                                                schedules);
                       })
-      .then(this, [this, run, scheduler](Attempt<ReminderRunPlan> outcome) {
-        if (!outcome.value) {
-          logStoreFailure("reminders could not be planned");
-          return;
-        }
-        if (outcome.value->documentsFailed) {
-          logStoreFailure("documents could not be read for reminders");
-        }
-        if (outcome.value->taxesFailed) logStoreFailure("taxes could not be read for reminders");
-        if (outcome.value->dayFailed) logStoreFailure("day notice could not be read");
-        // A later run plans from newer settings or a newer ledger.
-        if (run != reminderRun_) return;
-        scheduler->replacePending(outcome.value->requests);
-      });
+      .then(uiThread(), whileAlive(this, [this, run, scheduler](Attempt<ReminderRunPlan> outcome) {
+              if (!outcome.value) {
+                logStoreFailure("reminders could not be planned");
+                return;
+              }
+              if (outcome.value->documentsFailed) {
+                logStoreFailure("documents could not be read for reminders");
+              }
+              if (outcome.value->taxesFailed)
+                logStoreFailure("taxes could not be read for reminders");
+              if (outcome.value->dayFailed) logStoreFailure("day notice could not be read");
+              // A later run plans from newer settings or a newer ledger.
+              if (run != reminderRun_) return;
+              scheduler->replacePending(outcome.value->requests);
+            }));
 }
 
 }  // namespace coffer

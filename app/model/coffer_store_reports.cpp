@@ -4,6 +4,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/weekly_summary_loader.h"
 
@@ -113,7 +114,9 @@ QFuture<ReadResult<GroupedAnswer>> StoreReports::groupedAnswer(GroupedQuery quer
                         throwIfCancelled(cancel);
                         return environment.grouped.answer(query);
                       })
-      .then(&store_, [](Attempt<GroupedAnswer> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<GroupedAnswer> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<ReportFigures>> StoreReports::reportFigures(ReportRequest request,
@@ -123,7 +126,9 @@ QFuture<ReadResult<ReportFigures>> StoreReports::reportFigures(ReportRequest req
   return inBackground(store_,
                       [environment = *store_.environment_, request = std::move(request),
                        cancel]() mutable { return readFigures(environment, request, cancel); })
-      .then(&store_, [](Attempt<ReportFigures> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<ReportFigures> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<CategoryPace>> StoreReports::categoryPace(CalendarDate today,
@@ -136,7 +141,9 @@ QFuture<ReadResult<CategoryPace>> StoreReports::categoryPace(CalendarDate today,
                         return CategoryPaceLoader{environment.database}.load(
                             today, environment.baseCurrency, true);
                       })
-      .then(&store_, [](Attempt<CategoryPace> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<CategoryPace> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categorySpending(CalendarDate from,
@@ -151,7 +158,9 @@ QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categorySpending(C
                             ->spendingByCategory(from, to, environment.baseCurrency)
                             .value;
                       })
-      .then(&store_, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<Spends> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categoryIncome(CalendarDate from,
@@ -166,7 +175,9 @@ QFuture<ReadResult<std::vector<CategorySpend>>> StoreReports::categoryIncome(Cal
                             ->incomeByCategory(from, to, environment.baseCurrency)
                             .value;
                       })
-      .then(&store_, [](Attempt<Spends> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<Spends> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::vector<SavedView>>> StoreReports::savedViews() {
@@ -176,8 +187,9 @@ QFuture<ReadResult<std::vector<SavedView>>> StoreReports::savedViews() {
                       [environment = *store_.environment_]() mutable {
                         return environment.savedViews.savedViews(environment.baseCurrency);
                       })
-      .then(&store_,
-            [](Attempt<std::vector<SavedView>> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::vector<SavedView>> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<bool> StoreReports::saveView(SavedView view) {

@@ -7,6 +7,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
 #include "app/model/failure_messages.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/keys/database_key_store.h"
 #include "platform/private_files.h"
@@ -126,16 +127,19 @@ QFuture<std::exception_ptr> CofferStore::closeForRestore() {
   stopObserving();
   // A pending deletion is finished in the ledger it was made in, before the
   // ledger closes under the offer.
-  return dismissUndoOffer().then(this, [this] { return closeOpenDatabase(); }).unwrap();
+  return dismissUndoOffer()
+      .then(uiThread(), whileAlive(this, [this] { return closeOpenDatabase(); }))
+      .unwrap();
 }
 
 QFuture<void> CofferStore::recoverEnvironment() {
   // Closing a closed handle does nothing; what either step throws is
   // dropped: the screens show whatever could be opened.
   return closeForRestore()
-      .then(this, [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
+      .then(uiThread(),
+            whileAlive(this, [this](std::exception_ptr) { return errorOf(rebuildEnvironment()); }))
       .unwrap()
-      .then(this, [](std::exception_ptr) {});
+      .then(uiThread(), whileAlive(this, [](std::exception_ptr) {}));
 }
 
 std::optional<DatabaseRestorer::Attachments> CofferStore::restoreAttachments(
@@ -176,7 +180,8 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
   // Reported, closed if still open, rebuilt once: nothing restored.
   auto recover = [this, finish](std::exception_ptr error) {
     reportRestoreFailure(error);
-    return recoverEnvironment().then(this, [finish] { return finish(Result()); });
+    return recoverEnvironment().then(uiThread(),
+                                     whileAlive(this, [finish] { return finish(Result()); }));
   };
   struct Checked {
     store_internal::RestoreTarget target;
@@ -189,52 +194,64 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
                DatabaseRestorer::Summary summary = DatabaseRestorer::inspect(path, target.key);
                return Checked{std::move(target), summary};
              })
-      .then(
-          this,
-          [this, path, finish, recover](Attempt<Checked> checked) -> QFuture<Result> {
-            if (store_internal::isSpaceFolderMissing(checked.error)) {
-              writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
-              return ready(finish(Result()));
-            }
-            if (!checked.value) return recover(checked.error);
-            const store_internal::RestoreTarget target = checked.value->target;
-            const std::optional<DatabaseRestorer::Attachments> attachments =
-                restoreAttachments(path);
-            return closeForRestore()
-                .then(
-                    this,
-                    [this, path, target, attachments, finish,
-                     recover](std::exception_ptr closeError) -> QFuture<Result> {
-                      if (closeError) return recover(closeError);
-                      return inBackground(
-                                 *this,
-                                 [path, target, attachments] {
-                                   DatabaseRestorer::Summary restored = DatabaseRestorer::restore(
-                                       path, target.live.string(), target.key, attachments);
-                                   if (restored.displacedPath)
-                                     store_internal::removeEarlierSetAsides(
-                                         target.live, *restored.displacedPath);
-                                   return restored;
-                                 })
-                          .then(
-                              this,
-                              [this, finish, recover](
-                                  Attempt<DatabaseRestorer::Summary> restored) -> QFuture<Result> {
-                                if (!restored.value) return recover(restored.error);
-                                const DatabaseRestorer::Summary summary = *restored.value;
-                                return errorOf(this, rebuildEnvironment())
-                                    .then(this,
-                                          [summary, finish, recover](
-                                              std::exception_ptr rebuildError) -> QFuture<Result> {
-                                            if (rebuildError) return recover(rebuildError);
-                                            return ready(finish(summary));
-                                          })
-                                    .unwrap();
-                              })
-                          .unwrap();
-                    })
-                .unwrap();
-          })
+      .then(uiThread(),
+            whileAlive(
+                this,
+                [this, path, finish, recover](Attempt<Checked> checked) -> QFuture<Result> {
+                  if (store_internal::isSpaceFolderMissing(checked.error)) {
+                    writesArea_.setWriteFailure(
+                        localizedInAppLanguage(store_internal::kDataNotFound));
+                    return ready(finish(Result()));
+                  }
+                  if (!checked.value) return recover(checked.error);
+                  const store_internal::RestoreTarget target = checked.value->target;
+                  const std::optional<DatabaseRestorer::Attachments> attachments =
+                      restoreAttachments(path);
+                  return closeForRestore()
+                      .then(uiThread(),
+                            whileAlive(
+                                this,
+                                [this, path, target, attachments, finish,
+                                 recover](std::exception_ptr closeError) -> QFuture<Result> {
+                                  if (closeError) return recover(closeError);
+                                  return inBackground(*this,
+                                                      [path, target, attachments] {
+                                                        DatabaseRestorer::Summary restored =
+                                                            DatabaseRestorer::restore(
+                                                                path, target.live.string(),
+                                                                target.key, attachments);
+                                                        if (restored.displacedPath)
+                                                          store_internal::removeEarlierSetAsides(
+                                                              target.live, *restored.displacedPath);
+                                                        return restored;
+                                                      })
+                                      .then(uiThread(),
+                                            whileAlive(
+                                                this,
+                                                [this, finish, recover](
+                                                    Attempt<DatabaseRestorer::Summary> restored)
+                                                    -> QFuture<Result> {
+                                                  if (!restored.value)
+                                                    return recover(restored.error);
+                                                  const DatabaseRestorer::Summary summary =
+                                                      *restored.value;
+                                                  return errorOf(rebuildEnvironment())
+                                                      .then(uiThread(),
+                                                            whileAlive(
+                                                                this,
+                                                                [summary, finish, recover](
+                                                                    std::exception_ptr rebuildError)
+                                                                    -> QFuture<Result> {
+                                                                  if (rebuildError)
+                                                                    return recover(rebuildError);
+                                                                  return ready(finish(summary));
+                                                                }))
+                                                      .unwrap();
+                                                }))
+                                      .unwrap();
+                                }))
+                      .unwrap();
+                }))
       .unwrap();
 }
 

@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/sync/sql_sync_store.h"
 
@@ -15,10 +16,10 @@ namespace {
 template <class Work>
 QFuture<bool> runWrite(CofferStore& store, Work work) {
   return inBackground(store, std::move(work))
-      .then(&store, [&store](Attempt<std::monostate> outcome) {
-        if (outcome.error) store.reportWriteFailure(outcome.error);
-        return !outcome.error;
-      });
+      .then(uiThread(), whileAlive(&store, [&store](Attempt<std::monostate> outcome) {
+              if (outcome.error) store.reportWriteFailure(outcome.error);
+              return !outcome.error;
+            }));
 }
 
 }  // namespace
@@ -63,11 +64,13 @@ QFuture<RuleBackfill::Outcome> StoreRules::applyRulesToExistingTransactions() {
                                                  *environment.receiptLines, *environment.tags,
                                                  names);
                       })
-      .then(&store_,
-            [this](Attempt<RuleBackfill::Outcome> outcome) {
-              const RuleBackfill::Outcome result = outcome.value.value_or(RuleBackfill::Outcome{});
-              return store_.reloadLoadedState().then([result] { return result; });
-            })
+      .then(uiThread(),
+            whileAlive(&store_,
+                       [this](Attempt<RuleBackfill::Outcome> outcome) {
+                         const RuleBackfill::Outcome result =
+                             outcome.value.value_or(RuleBackfill::Outcome{});
+                         return store_.reloadLoadedState().then([result] { return result; });
+                       }))
       .unwrap();
 }
 
@@ -84,14 +87,16 @@ QFuture<void> StoreRules::loadRuleSuggestions(AppEnvironment environment,
                         read.declined = suggestions->declinedSuggestions();
                         return read;
                       })
-      .then(&store_, [this, payeeNames = std::move(payeeNames)](Attempt<Read> outcome) {
-        if (!outcome.value) {
-          store_.logStoreFailure("rule suggestion load failed");
-          return;
-        }
-        store_.commitmentsArea_.setRuleSuggestions(SuggestionEngine::suggestions(
-            outcome.value->corrections, outcome.value->declined, store_.rules(), payeeNames, 2));
-      });
+      .then(uiThread(),
+            whileAlive(&store_, [this, payeeNames = std::move(payeeNames)](Attempt<Read> outcome) {
+              if (!outcome.value) {
+                store_.logStoreFailure("rule suggestion load failed");
+                return;
+              }
+              store_.commitmentsArea_.setRuleSuggestions(
+                  SuggestionEngine::suggestions(outcome.value->corrections, outcome.value->declined,
+                                                store_.rules(), payeeNames, 2));
+            }));
 }
 
 std::optional<Rule> StoreRules::ruleForSuggestion(const RuleSuggestion& suggestion) const {
@@ -112,13 +117,16 @@ QFuture<void> StoreRules::acceptRuleSuggestion(RuleSuggestion suggestion) {
   if (!store_.environment_) return readyVoid();
   const AppEnvironment environment = *store_.environment_;
   return runWrite(store_, [rules = environment.rules, rule = *rule] { rules->saveRule(rule); })
-      .then(&store_,
-            [this, environment, payeeID = suggestion.payeeID](bool saved) {
-              if (!saved) return readyVoid();
-              return runWrite(store_, [suggestions = environment.suggestions,
-                                       payeeID] { suggestions->forgetCorrections(payeeID); })
-                  .then([](bool) {});
-            })
+      .then(uiThread(), whileAlive(&store_,
+                                   [this, environment, payeeID = suggestion.payeeID](bool saved) {
+                                     if (!saved) return readyVoid();
+                                     return runWrite(
+                                                store_,
+                                                [suggestions = environment.suggestions, payeeID] {
+                                                  suggestions->forgetCorrections(payeeID);
+                                                })
+                                         .then([](bool) {});
+                                   }))
       .unwrap();
 }
 
@@ -137,9 +145,9 @@ QFuture<void> CofferStore::sweepAttachmentFiles() {
                       [environment = *environment_]() mutable {
                         store_internal::sweepUnreferencedAttachments(environment);
                       })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) logStoreFailure("file sweep failed");
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) logStoreFailure("file sweep failed");
+            }));
 }
 
 namespace store_internal {

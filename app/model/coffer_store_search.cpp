@@ -5,6 +5,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 #include "services/search/ledger_search.h"
 
 namespace coffer {
@@ -35,7 +36,9 @@ QFuture<ReadResult<SearchFindings>> StoreSearch::find(std::string text, SearchCh
                         if (!ids.empty()) findings.tags = environment.tags->tagsByTransaction(ids);
                         return findings;
                       })
-      .then(&store_, [](Attempt<SearchFindings> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<SearchFindings> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recentSearches() {
@@ -45,8 +48,9 @@ QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recentSearches() {
                       [environment = *store_.environment_]() mutable {
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_,
-            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::vector<std::string>> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::adoptSearches(std::vector<std::string> texts,
@@ -57,7 +61,9 @@ QFuture<ReadResult<std::monostate>> StoreSearch::adoptSearches(std::vector<std::
                       [environment = *store_.environment_, texts = std::move(texts), at]() mutable {
                         environment.searchHistory.importSearches(texts, at);
                       })
-      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::monostate> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recordSearch(std::string text,
@@ -69,8 +75,9 @@ QFuture<ReadResult<std::vector<std::string>>> StoreSearch::recordSearch(std::str
                         environment.searchHistory.recordSearch(text, at);
                         return environment.searchHistory.recentSearches();
                       })
-      .then(&store_,
-            [](Attempt<std::vector<std::string>> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::vector<std::string>> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 QFuture<ReadResult<std::monostate>> StoreSearch::forgetSearches() {
@@ -80,7 +87,9 @@ QFuture<ReadResult<std::monostate>> StoreSearch::forgetSearches() {
                       [environment = *store_.environment_]() mutable {
                         environment.searchHistory.clearSearches();
                       })
-      .then(&store_, [](Attempt<std::monostate> outcome) { return resultOf(std::move(outcome)); });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::monostate> outcome) {
+              return resultOf(std::move(outcome));
+            }));
 }
 
 }  // namespace coffer

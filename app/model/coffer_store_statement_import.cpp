@@ -4,6 +4,7 @@
 
 #include "app/model/app_file_reading_internal.h"
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/receipts/attachment.h"
 #include "core/support/interface_texts.h"
 #include "services/importexport/statement_text.h"
@@ -65,10 +66,11 @@ StatementFileRead readStatement(const std::filesystem::path& file, const Calenda
 QFuture<StatementFileRead> StoreImports::readStatementFile(std::filesystem::path file) {
   return inBackground(store_, [file = std::move(file),
                                today = store_.today_] { return readStatement(file, today); })
-      .then(&store_, [](Attempt<StatementFileRead> read) -> StatementFileRead {
-        if (read.value) return std::move(*read.value);
-        return app_file_reading::unexpectedFailure(read.error);
-      });
+      .then(uiThread(),
+            whileAlive(&store_, [](Attempt<StatementFileRead> read) -> StatementFileRead {
+              if (read.value) return std::move(*read.value);
+              return app_file_reading::unexpectedFailure(read.error);
+            }));
 }
 
 QFuture<std::optional<std::vector<ImportFingerprint>>> StoreImports::importFingerprints(
@@ -90,10 +92,10 @@ QFuture<ImportPlan> StoreImports::planStatement(ImportSource source, Uuid accoun
                        fingerprints = std::move(fingerprints), today = store_.today_] {
                         return source.plan(accountID, currency, fingerprints, today);
                       })
-      .then(&store_, [](Attempt<ImportPlan> planned) {
-        if (!planned.value) store_internal::logReadFailure(planned.error);
-        return planned.value.value_or(ImportPlan{});
-      });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<ImportPlan> planned) {
+              if (!planned.value) store_internal::logReadFailure(planned.error);
+              return planned.value.value_or(ImportPlan{});
+            }));
 }
 
 }  // namespace coffer

@@ -4,6 +4,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/outflow_reads.h"
+#include "app/support/while_alive.h"
 #include "core/rules/commitment_cost.h"
 #include "core/support/interface_texts.h"
 #include "services/budget/alert_loader.h"
@@ -42,16 +43,17 @@ QFuture<void> StoreCommitments::refreshSubscriptions(AppEnvironment environment,
                                            environment.baseCurrency, schedules);
       });
   return landingAfter(store_, std::move(after), std::move(read))
-      .then(&store_, [this](Attempt<std::vector<SubscriptionCandidate>> outcome) {
-        if (!outcome.value) {
-          store_.logStoreFailure("subscription detection failed");
-          return;
-        }
-        std::set<Uuid> recurrent =
-            store_internal::recurrentPayeesOf(store_.schedules(), *outcome.value);
-        store_.commitmentsArea_.setSubscriptions(std::move(*outcome.value));
-        store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
-      });
+      .then(uiThread(),
+            whileAlive(&store_, [this](Attempt<std::vector<SubscriptionCandidate>> outcome) {
+              if (!outcome.value) {
+                store_.logStoreFailure("subscription detection failed");
+                return;
+              }
+              std::set<Uuid> recurrent =
+                  store_internal::recurrentPayeesOf(store_.schedules(), *outcome.value);
+              store_.commitmentsArea_.setSubscriptions(std::move(*outcome.value));
+              store_.commitmentsArea_.setRecurrentPayees(std::move(recurrent));
+            }));
 }
 
 namespace store_internal {
@@ -153,9 +155,9 @@ QFuture<void> StoreCommitments::commitSubscription(SubscriptionCandidate candida
                    .remindDaysBefore = std::nullopt};
                schedules->save(schedule);
              })
-      .then(&store_, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) store_.reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(&store_, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) store_.reportWriteFailure(outcome.error);
+            }));
 }
 
 }  // namespace coffer

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "platform/private_files.h"
 #include "services/reports/tax_summary_loader.h"
 
@@ -56,11 +57,11 @@ QFuture<ReadResult<std::shared_ptr<const TaxSummaryFiles>>> StoreTaxes::writeTax
                         throwIf(private_files::replaceAtomically(paths[1], csv), paths[1]);
                         return files;
                       })
-      .then(&store_, [](Attempt<Files> outcome) -> ReadResult<Files> {
-        if (!outcome.error) return std::move(*outcome.value);
-        logNotWritten(outcome.error);
-        return outcome.error;
-      });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<Files> outcome) -> ReadResult<Files> {
+              if (!outcome.error) return std::move(*outcome.value);
+              logNotWritten(outcome.error);
+              return outcome.error;
+            }));
 }
 
 QFuture<bool> StoreTaxes::saveTaxSummary(std::shared_ptr<const TaxSummaryFiles> files,
@@ -79,10 +80,10 @@ QFuture<bool> StoreTaxes::saveTaxSummary(std::shared_ptr<const TaxSummaryFiles> 
                           throwIf(private_files::replaceAtomically(copy, bytes), copy);
                         }
                       })
-      .then(&store_, [](Attempt<std::monostate> outcome) {
-        if (outcome.error) logNotWritten(outcome.error);
-        return !outcome.error;
-      });
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::monostate> outcome) {
+              if (outcome.error) logNotWritten(outcome.error);
+              return !outcome.error;
+            }));
 }
 
 }  // namespace coffer

@@ -1,5 +1,6 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/failure_messages.h"
+#include "app/support/while_alive.h"
 #include "core/support/unicode_text.h"
 #include "platform/system_log.h"
 #include "services/receipts/receipt_saving.h"
@@ -47,10 +48,10 @@ QFuture<bool> CofferStore::saveTransaction(LedgerTransaction transaction,
     };
   }
   return inBackground(*this, [environment = *environment_, work]() mutable { work(environment); })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
-        return !outcome.error;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) reportWriteFailure(outcome.error);
+              return !outcome.error;
+            }));
 }
 
 QFuture<bool> CofferStore::saveEditedTransaction(TransactionSaving::Request request) {
@@ -91,9 +92,9 @@ QFuture<void> CofferStore::duplicateTransaction(Uuid transactionID) {
                         for (auto& entry : copy.entries) entry.id = Uuid::random();
                         transactions->save(copy);
                       })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) reportWriteFailure(outcome.error);
+            }));
 }
 
 QFuture<std::optional<Uuid>> CofferStore::findOrCreatePayee(std::string name,
@@ -109,19 +110,19 @@ QFuture<std::optional<Uuid>> CofferStore::findOrCreatePayee(std::string name,
                           return *TransactionSaving::findOrCreatePayee(db, payee);
                         });
                       })
-      .then(this, [this](Attempt<Uuid> outcome) -> Result {
-        if (outcome.error) reportWriteFailure(outcome.error);
-        return outcome.value;
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<Uuid> outcome) -> Result {
+              if (outcome.error) reportWriteFailure(outcome.error);
+              return outcome.value;
+            }));
 }
 
 QFuture<void> CofferStore::setTags(std::vector<std::string> names, Uuid transactionID) {
   if (!environment_) return readyVoid();
   return inBackground(*this, [tags = environment_->tags, names = std::move(names),
                               transactionID] { tags->setTags(names, transactionID); })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) reportWriteFailure(outcome.error);
+            }));
 }
 
 std::string CofferStore::tagNames(const Uuid& transactionID) const {
@@ -194,19 +195,21 @@ QFuture<ScreenResult<Uuid>> CofferStore::joinTransactions(std::vector<Uuid> ids,
              *this,
              [transactions = environment_->transactions, ids = std::move(ids),
               header = std::move(header)] { return transactions->mergeWithUndo(ids, header); })
-      .then(this,
-            [this](Attempt<TransactionMergeOutcome> outcome) -> QFuture<Result> {
-              if (!outcome.value) return ready<Result>(outcome.error);
-              const Uuid mergedID = outcome.value->merged.id;
-              return dismissUndoOffer()
-                  .then(this,
-                        [this, undo = std::move(outcome.value->undo)] {
-                          offerUndo(undo);
-                          return reload();
-                        })
-                  .unwrap()
-                  .then([mergedID] { return Result(mergedID); });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this](Attempt<TransactionMergeOutcome> outcome) -> QFuture<Result> {
+                         if (!outcome.value) return ready<Result>(outcome.error);
+                         const Uuid mergedID = outcome.value->merged.id;
+                         return dismissUndoOffer()
+                             .then(uiThread(),
+                                   whileAlive(this,
+                                              [this, undo = std::move(outcome.value->undo)] {
+                                                offerUndo(undo);
+                                                return reload();
+                                              }))
+                             .unwrap()
+                             .then([mergedID] { return Result(mergedID); });
+                       }))
       .unwrap();
 }
 

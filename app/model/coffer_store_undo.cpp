@@ -1,5 +1,6 @@
 #include "app/model/boot_clock_timer.h"
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "core/support/overloaded.h"
 
@@ -87,9 +88,9 @@ QFuture<void> CofferStore::undo() {
                                    },
                                    kind);
                       })
-      .then(this, [this](Attempt<std::monostate> outcome) {
-        if (outcome.error) reportWriteFailure(outcome.error);
-      });
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+              if (outcome.error) reportWriteFailure(outcome.error);
+            }));
 }
 
 QFuture<void> CofferStore::dismissUndoOffer() {
@@ -105,11 +106,11 @@ QFuture<void> CofferStore::dismissUndoOffer() {
                       [transactions, trashedList = *deleted] {
                         for (const auto& trashed : trashedList) transactions->purgeTrashed(trashed);
                       })
-      .then(this,
-            [this](Attempt<std::monostate> outcome) {
-              if (outcome.error) reportWriteFailure(outcome.error);
-              return sweepAttachmentFiles();
-            })
+      .then(uiThread(), whileAlive(this,
+                                   [this](Attempt<std::monostate> outcome) {
+                                     if (outcome.error) reportWriteFailure(outcome.error);
+                                     return sweepAttachmentFiles();
+                                   }))
       .unwrap();
 }
 

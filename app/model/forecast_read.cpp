@@ -5,6 +5,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/no_open_space.h"
+#include "app/support/while_alive.h"
 
 namespace coffer {
 
@@ -22,10 +23,10 @@ QFuture<ReadResult<Forecast>> readForecast(CofferStore& store, CalendarDate toda
                         if (isCancelled(cancel)) throw ReadCancelledError();
                         return environment.forecasts.load(today, horizon, environment.baseCurrency);
                       })
-      .then(&store, [](Attempt<Forecast> outcome) -> ReadResult<Forecast> {
-        if (outcome.error) return outcome.error;
-        return std::move(*outcome.value);
-      });
+      .then(uiThread(), whileAlive(&store, [](Attempt<Forecast> outcome) -> ReadResult<Forecast> {
+              if (outcome.error) return outcome.error;
+              return std::move(*outcome.value);
+            }));
 }
 
 }  // namespace coffer

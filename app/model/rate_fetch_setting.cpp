@@ -4,6 +4,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/model/coffer_store_internal.h"
+#include "app/support/while_alive.h"
 #include "core/money/reference_rate_sheet.h"
 #include "core/support/interface_texts.h"
 #include "platform/user_defaults.h"
@@ -100,18 +101,18 @@ QFuture<void> RateFetchSetting::fetch(CofferStore& store, Timestamp now) {
                     return RateFetchFailure::other;
                   });
   }
-  return outcome.then(this, [this, now](Outcome result) {
-    if (std::holds_alternative<std::size_t>(result)) {
-      setLastFetch(now);
-      try {
-        defaults_.setText(kRatesLastFetchKey, utcSecondsText(now));
-      } catch (const UserDefaultsError&) {
-        // Kept in memory for this run.
-      }
-    }
-    setStatus(rateFetchStatus(result));
-    setFetching(false);
-  });
+  return outcome.then(uiThread(), whileAlive(this, [this, now](Outcome result) {
+                        if (std::holds_alternative<std::size_t>(result)) {
+                          setLastFetch(now);
+                          try {
+                            defaults_.setText(kRatesLastFetchKey, utcSecondsText(now));
+                          } catch (const UserDefaultsError&) {
+                            // Kept in memory for this run.
+                          }
+                        }
+                        setStatus(rateFetchStatus(result));
+                        setFetching(false);
+                      }));
 }
 
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/model/coffer_store.h"
+#include "app/support/while_alive.h"
 #include "db/keys/database_key_store.h"
 #include "db/sync/sql_sync_store.h"
 #include "platform/private_files.h"
@@ -185,22 +186,23 @@ QFuture<void> SyncController::attach(CofferStore* store, std::weak_ptr<SpaceBook
   const auto environment = diskEnvironment();
   if (!isOn_ || engine_ || !environment) return QtFuture::makeReadyFuture();
   return onEngine([sync = environment->sync] { return sync.isEnabled(); })
-      .then(this,
-            [this, spaces](QFuture<bool> answer) {
-              bool enabled = false;
-              try {
-                enabled = answer.result();
-              } catch (const std::exception&) {
-              }
-              if (!enabled) {
-                setIsOn(false);
-                writeSyncFlag(false);
-                return QtFuture::makeReadyFuture();
-              }
-              const bool production =
-                  setup_.defaults && setup_.defaults->text(kEnvironmentKey) == kProduction;
-              return production ? startSyncing(spaces) : turnOff(spaces);
-            })
+      .then(uiThread(), whileAlive(this,
+                                   [this, spaces](QFuture<bool> answer) {
+                                     bool enabled = false;
+                                     try {
+                                       enabled = answer.result();
+                                     } catch (const std::exception&) {
+                                     }
+                                     if (!enabled) {
+                                       setIsOn(false);
+                                       writeSyncFlag(false);
+                                       return QtFuture::makeReadyFuture();
+                                     }
+                                     const bool production =
+                                         setup_.defaults &&
+                                         setup_.defaults->text(kEnvironmentKey) == kProduction;
+                                     return production ? startSyncing(spaces) : turnOff(spaces);
+                                   }))
       .unwrap();
 }
 
@@ -267,16 +269,16 @@ void SyncController::checkFirstFetch() {
   setAside_.reset();
   onEngine([sync = environment->sync] {
     return sync.hasSyncedRows();
-  }).then(this, [this, backup](QFuture<bool> answer) {
-    bool filled = true;
-    try {
-      filled = answer.result();
-    } catch (const std::exception&) {
-    }
-    if (filled || copyBackOffer_ == backup) return;
-    copyBackOffer_ = backup;
-    emit changed(SyncField::copyBackOffer);
-  });
+  }).then(uiThread(), whileAlive(this, [this, backup](QFuture<bool> answer) {
+            bool filled = true;
+            try {
+              filled = answer.result();
+            } catch (const std::exception&) {
+            }
+            if (filled || copyBackOffer_ == backup) return;
+            copyBackOffer_ = backup;
+            emit changed(SyncField::copyBackOffer);
+          }));
 }
 
 QFuture<void> SyncController::stopEngine() {
@@ -308,24 +310,27 @@ QFuture<SyncController::StartOver> SyncController::startOver(bool useICloud, Cof
   })
                                        : QtFuture::makeReadyFuture(true);
   return cloudHolds
-      .then(
-          this,
-          [this, useICloud, environment = *environment, list, id = space.id](QFuture<bool> holds) {
-            bool cloudHasData = false;
-            try {
-              cloudHasData = holds.result();
-            } catch (const std::exception&) {
-            }
-            if (!cloudHasData) return QtFuture::makeReadyFuture(StartOver::cloudEmpty);
-            return stopEngine()
-                .then(this,
-                      [this, useICloud, environment, list, id] {
-                        setEngine(nullptr);
-                        setReport(std::nullopt);
-                        return resetLedgers(useICloud, environment, list, id);
-                      })
-                .unwrap();
-          })
+      .then(uiThread(), whileAlive(this,
+                                   [this, useICloud, environment = *environment, list,
+                                    id = space.id](QFuture<bool> holds) {
+                                     bool cloudHasData = false;
+                                     try {
+                                       cloudHasData = holds.result();
+                                     } catch (const std::exception&) {
+                                     }
+                                     if (!cloudHasData)
+                                       return QtFuture::makeReadyFuture(StartOver::cloudEmpty);
+                                     return stopEngine()
+                                         .then(uiThread(),
+                                               whileAlive(this,
+                                                          [this, useICloud, environment, list, id] {
+                                                            setEngine(nullptr);
+                                                            setReport(std::nullopt);
+                                                            return resetLedgers(
+                                                                useICloud, environment, list, id);
+                                                          }))
+                                         .unwrap();
+                                   }))
       .unwrap();
 }
 
@@ -366,33 +371,34 @@ QFuture<SyncController::StartOver> SyncController::resetLedgers(bool useICloud,
            }
            return reset;
          })
-      .then(this,
-            [this](QFuture<Reset> done) {
-              Reset reset;
-              try {
-                reset = done.result();
-              } catch (const std::exception&) {
-                reset.outcome = StartOver::resetFailed;
-              }
-              if (reset.outcome != StartOver::started) {
-                setReport(CloudSyncReport::Failed{CloudSyncReport::Reason::other});
-                return QtFuture::makeReadyFuture(reset.outcome);
-              }
-              setIsOn(true);
-              writeSyncFlag(true);
-              if (setup_.defaults) {
-                try {
-                  setup_.defaults->setText(kEnvironmentKey, kProduction);
-                } catch (const std::exception&) {
-                }
-              }
-              setAside_ = reset.setAside;
-              if (copyBackOffer_) {
-                copyBackOffer_.reset();
-                emit changed(SyncField::copyBackOffer);
-              }
-              return startSyncing(spaces_).then([] { return StartOver::started; });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this](QFuture<Reset> done) {
+                         Reset reset;
+                         try {
+                           reset = done.result();
+                         } catch (const std::exception&) {
+                           reset.outcome = StartOver::resetFailed;
+                         }
+                         if (reset.outcome != StartOver::started) {
+                           setReport(CloudSyncReport::Failed{CloudSyncReport::Reason::other});
+                           return QtFuture::makeReadyFuture(reset.outcome);
+                         }
+                         setIsOn(true);
+                         writeSyncFlag(true);
+                         if (setup_.defaults) {
+                           try {
+                             setup_.defaults->setText(kEnvironmentKey, kProduction);
+                           } catch (const std::exception&) {
+                           }
+                         }
+                         setAside_ = reset.setAside;
+                         if (copyBackOffer_) {
+                           copyBackOffer_.reset();
+                           emit changed(SyncField::copyBackOffer);
+                         }
+                         return startSyncing(spaces_).then([] { return StartOver::started; });
+                       }))
       .unwrap();
 }
 
@@ -409,31 +415,34 @@ QFuture<void> SyncController::turnOffHere() { return switchOff({}, std::nullopt)
 QFuture<void> SyncController::switchOff(std::vector<LedgerSpace> others,
                                         std::optional<Uuid> currentID) {
   return stopEngine()
-      .then(this,
-            [this, list = std::move(others), currentID] {
-              setEngine(nullptr);
-              setIsOn(false);
-              setReport(std::nullopt);
-              writeSyncFlag(false);
-              std::optional<AppDatabase> open;
-              if (store_ && store_->environment()) open = store_->environment()->database;
-              return onEngine([list, currentID, open, places = setup_.places] {
-                try {
-                  if (open) AppEnvironment::syncStoreOf(*open).turnOff();
-                } catch (const std::exception&) {
-                  // The open ledger keeps its sync on; the others go on.
-                }
-                for (const auto& space : list) {
-                  if (currentID && space.id == *currentID) continue;
-                  try {
-                    AppEnvironment::syncStoreOf(openExistingSpaceDatabase(places, space.id))
-                        .turnOff();
-                  } catch (const std::exception&) {
-                    // That space keeps its sync on; the others go on.
-                  }
-                }
-              });
-            })
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, list = std::move(others), currentID] {
+                         setEngine(nullptr);
+                         setIsOn(false);
+                         setReport(std::nullopt);
+                         writeSyncFlag(false);
+                         std::optional<AppDatabase> open;
+                         if (store_ && store_->environment())
+                           open = store_->environment()->database;
+                         return onEngine([list, currentID, open, places = setup_.places] {
+                           try {
+                             if (open) AppEnvironment::syncStoreOf(*open).turnOff();
+                           } catch (const std::exception&) {
+                             // The open ledger keeps its sync on; the others go on.
+                           }
+                           for (const auto& space : list) {
+                             if (currentID && space.id == *currentID) continue;
+                             try {
+                               AppEnvironment::syncStoreOf(
+                                   openExistingSpaceDatabase(places, space.id))
+                                   .turnOff();
+                             } catch (const std::exception&) {
+                               // That space keeps its sync on; the others go on.
+                             }
+                           }
+                         });
+                       }))
       .unwrap();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/support/late_answer.h"
+#include "app/support/while_alive.h"
 #include "core/support/overloaded.h"
 
 namespace coffer {
@@ -186,18 +187,23 @@ QFuture<Navigator::DraftPointer> Navigator::editTransaction(Uuid transactionID,
   const CurrencyCode base = store.environment()->baseCurrency;
   // A failed read is reported by the app model and opens nothing.
   return store.transactionToEdit(transactionID)
-      .then(&store,
-            [&store, base, transactionID](std::optional<LedgerTransaction> read) -> DraftPointer {
-              if (!read) return nullptr;
-              const LedgerTransaction& transaction = *read;
-              std::optional<std::string> payeeName;
-              if (transaction.payeeID) payeeName = navigatorPayeeName(*transaction.payeeID, store);
-              const CurrencyCode currency =
-                  transaction.entries.empty() ? base : transaction.entries.front().amount.currency;
-              auto draft = std::make_shared<TransactionDraft>(transaction, payeeName, currency);
-              draft->setTagsText(store.tagNames(transactionID));
-              return draft;
-            });
+      .then(
+          uiThread(),
+          whileAlive(
+              &store,
+              [&store, base, transactionID](std::optional<LedgerTransaction> read) -> DraftPointer {
+                if (!read) return nullptr;
+                const LedgerTransaction& transaction = *read;
+                std::optional<std::string> payeeName;
+                if (transaction.payeeID)
+                  payeeName = navigatorPayeeName(*transaction.payeeID, store);
+                const CurrencyCode currency = transaction.entries.empty()
+                                                  ? base
+                                                  : transaction.entries.front().amount.currency;
+                auto draft = std::make_shared<TransactionDraft>(transaction, payeeName, currency);
+                draft->setTagsText(store.tagNames(transactionID));
+                return draft;
+              }));
 }
 
 QFuture<void> Navigator::openAlert(const LedgerAlert::Kind& alert, CofferStore& store) {

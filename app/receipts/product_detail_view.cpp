@@ -117,6 +117,7 @@ QWidget* priceChart(const PriceHistory& history) {
   chart->setMargins(QMargins(0, 8, 0, 8));
   QColor accent = kit::tokenColor(ColorToken::accent, kit::appearanceFor(nullptr));
   auto* filled = new QAreaSeries(area);
+  area->setParent(filled);
   QColor wash = accent;
   wash.setAlphaF(0.1);
   filled->setBrush(wash);

@@ -395,8 +395,6 @@ void ReceiptIntakeView::openTotalsCheck() {
   });
   cancelSettling_ = choice(kit::interfaceText("Cancel"), kit::PillButton::Kind::glass);
   connect(cancelSettling_, &QAbstractButton::clicked, box, &QDialog::reject);
-  connect(box, &QObject::destroyed, this,
-          [this] { addDifference_ = useItemsTotal_ = cancelSettling_ = nullptr; });
   totalsCheck_ = box;
   box->open();
   cancelSettling_->setFocus();

@@ -189,9 +189,10 @@ class ReceiptIntakeView : public QWidget {
   kit::PillButton* cardFallback_ = nullptr;
   ReceiptMerchantStep* merchantStep_ = nullptr;
   QPointer<kit::AlertBox> totalsCheck_;
-  kit::PillButton* addDifference_ = nullptr;
-  kit::PillButton* useItemsTotal_ = nullptr;
-  kit::PillButton* cancelSettling_ = nullptr;
+  // The totals check's choices, gone with it.
+  QPointer<kit::PillButton> addDifference_;
+  QPointer<kit::PillButton> useItemsTotal_;
+  QPointer<kit::PillButton> cancelSettling_;
   QWidget* bar_ = nullptr;
   QWidget* chipRow_ = nullptr;
   kit::KitLabel* barCount_ = nullptr;

@@ -314,13 +314,14 @@ void ReceiptItemsModel::addCategory(const Uuid& categoryID) {
 }
 
 void ReceiptItemsModel::chooseProduct(const std::optional<Uuid>& productID, const Line& line) {
+  // `line` may be one of the rows, which the update replaces.
   Line linked = line;
   linked.productID = productID;
   update(linked);
   Proposals proposals = proposals_;
-  proposals.erase(line.id);
+  proposals.erase(linked.id);
   setProposals(std::move(proposals));
-  const SuggestionKey key = ProductMatcher::receiptLineDeclined(line.rawText, payeeID_);
+  const SuggestionKey key = ProductMatcher::receiptLineDeclined(linked.rawText, payeeID_);
   std::vector<SuggestionKey> declines = declines_;
   if (!productID) {
     if (std::find(declines.begin(), declines.end(), key) == declines.end()) declines.push_back(key);

@@ -49,7 +49,7 @@ ReceiptLineGroupRow::ReceiptLineGroupRow(CofferStore& store, ReceiptItemsModel& 
     const std::string wanted = turn_ >= 45 ? "chevron.down" : "chevron.right";
     if (chevron_->symbol() == wanted) return;
     auto* turned = new kit::SymbolMark(wanted, 12, ColorToken::inkTertiary);
-    chevron_->parentWidget()->layout()->replaceWidget(chevron_, turned);
+    delete chevron_->parentWidget()->layout()->replaceWidget(chevron_, turned);
     chevron_->deleteLater();
     chevron_ = turned;
   });

@@ -14,6 +14,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/support/while_alive.h"
 #include "platform/user_defaults.h"
 #include "services/spaces/space_book.h"
 
@@ -140,13 +141,14 @@ void SpaceSwitcher::refresh() {
 // The menu does not wait for the switch.
 void SpaceSwitcher::choose(const LedgerSpace& space) {
   spaces_.switchTo(space, store_)
-      .onFailed(this,
-                [this](const std::exception& error) {
-                  setProblem(QString::fromStdString(SpaceBook::refusalMessage(error)));
-                })
-      .onFailed(this, [this] {
-        setProblem(QString::fromStdString(SpaceBook::refusalMessage(std::exception())));
-      });
+      .onFailed(uiThread(),
+                whileAlive(this,
+                           [this](const std::exception& error) {
+                             setProblem(QString::fromStdString(SpaceBook::refusalMessage(error)));
+                           }))
+      .onFailed(uiThread(), whileAlive(this, [this] {
+                  setProblem(QString::fromStdString(SpaceBook::refusalMessage(std::exception())));
+                }));
 }
 
 void SpaceSwitcher::manageSpaces() {

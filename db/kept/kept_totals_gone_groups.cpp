@@ -77,8 +77,9 @@ bool groupGoneEntriesInMemory(Connection& db) {
     if (sqlite3_column_type(row, 5) != SQLITE_INTEGER) return false;
     const std::int64_t amount = sqlite3_column_int64(row, 5);
     if (amount == std::numeric_limits<std::int64_t>::min()) return false;
-    sizes += amount < 0 ? -amount : amount;
-    if (sizes >= kExactBound) return false;
+    const std::int64_t size = amount < 0 ? -amount : amount;
+    if (size >= kExactBound - sizes) return false;
+    sizes += size;
 
     const std::string day(isText(row, 1) ? textOf(row, 1) : std::string_view());
     bool dayStored = false;

@@ -44,7 +44,8 @@ class BankLinkFormTest : public testing::BankScreenTest {
   }
   std::vector<std::optional<Uuid>> storedLinks(const Uuid& id) {
     std::vector<std::optional<Uuid>> links;
-    for (const auto& link : banks().connection(id)->accounts) links.push_back(link.accountID);
+    const auto connection = banks().connection(id);
+    for (const auto& link : connection->accounts) links.push_back(link.accountID);
     return links;
   }
   static std::vector<std::string> names(const std::vector<Account>& accounts) {

@@ -52,8 +52,8 @@ class TagListViewTest : public testing::ListScreenTest {
   }
   std::vector<std::string> tagsOf(const Uuid& transaction) {
     std::vector<std::string> names;
-    for (const Tag& tag : s.environment.tags->tagsByTransaction({transaction})[transaction])
-      names.push_back(tag.name);
+    auto byTransaction = s.environment.tags->tagsByTransaction({transaction});
+    for (const Tag& tag : byTransaction[transaction]) names.push_back(tag.name);
     return names;
   }
   bool closed() const { return host.isNull() || !host->isVisible(); }

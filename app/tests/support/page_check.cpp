@@ -52,7 +52,7 @@ std::optional<double> inkContrast(const QImage& with, const QImage& without) {
     const auto* b = reinterpret_cast<const QRgb*>(without.constScanLine(y));
     for (int x = 0; x < with.width(); ++x) {
       if (a[x] == b[x]) continue;
-      const auto [dark, light] = std::minmax(relativeLuminance(a[x]), relativeLuminance(b[x]));
+      const auto [dark, light] = std::minmax({relativeLuminance(a[x]), relativeLuminance(b[x])});
       best = std::max(best.value_or(1.0), (light + 0.05) / (dark + 0.05));
     }
   }
