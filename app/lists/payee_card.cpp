@@ -85,7 +85,7 @@ class InkWash final : public QWidget {
   double opacity_;
 };
 
-kit::KitLabel* captionLabel(const QString& text) {
+kit::KitLabel* cardCaption(const QString& text) {
   return new kit::KitLabel(text, kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
 }
 
@@ -143,7 +143,7 @@ PayeeCard::PayeeCard(GroupedRow row, std::function<void()> open, QWidget* parent
   if (const auto first = row_.statistics.firstSeen()) {
     const std::string month =
         monthTitle(YearMonth{first->value.year, first->value.month}, kit::environmentLocale(this));
-    seenSince_ = captionLabel(kit::interfaceText("Seen since {month}", {{"month", month}}));
+    seenSince_ = cardCaption(kit::interfaceText("Seen since {month}", {{"month", month}}));
     names->addWidget(seenSince_);
   }
   head->addLayout(names, 1);
@@ -152,11 +152,11 @@ PayeeCard::PayeeCard(GroupedRow row, std::function<void()> open, QWidget* parent
   totals->setSpacing(2);
   total_ = new kit::AmountText(row_.total.value, kit::AmountText::Size::medium);
   totals->addWidget(total_, 0, Qt::AlignRight);
-  totals->addWidget(captionLabel(kit::interfaceText("in all")), 0, Qt::AlignRight);
+  totals->addWidget(cardCaption(kit::interfaceText("in all")), 0, Qt::AlignRight);
   head->addLayout(totals);
   column->addLayout(head);
 
-  visits_ = captionLabel(payee_cards::visitsLine(row_));
+  visits_ = cardCaption(payee_cards::visitsLine(row_));
   column->addWidget(visits_);
 
   if (const auto median = row_.median().measured()) {
@@ -206,7 +206,7 @@ PriceMover::PriceMover(GroupedRow row, QWidget* parent) : QWidget(parent), row_(
     median_ = new kit::AmountText(median->value, kit::AmountText::Size::large);
     column->addWidget(median_);
   }
-  purchases_ = captionLabel(kit::interfaceText(
+  purchases_ = cardCaption(kit::interfaceText(
       "{count, plural, one {# purchase} other {# purchases}}", {{"count", row_.count()}}));
   column->addWidget(purchases_);
   setAccessibleName(labelOf(row_));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/kit/feedback.h"
+#include "app/kit/glass.h"
 #include "app/receipts/receipt_categories_step.h"
 #include "app/receipts/receipt_intake_model.h"
 

@@ -14,6 +14,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/support/late_answer.h"
 #include "app/support/while_alive.h"
 #include "platform/user_defaults.h"
 #include "services/spaces/space_book.h"
@@ -140,15 +141,22 @@ void SpaceSwitcher::refresh() {
 
 // The menu does not wait for the switch.
 void SpaceSwitcher::choose(const LedgerSpace& space) {
-  spaces_.switchTo(space, store_)
-      .onFailed(uiThread(),
-                whileAlive(this,
-                           [this](const std::exception& error) {
-                             setProblem(QString::fromStdString(SpaceBook::refusalMessage(error)));
-                           }))
-      .onFailed(uiThread(), whileAlive(this, [this] {
-                  setProblem(QString::fromStdString(SpaceBook::refusalMessage(std::exception())));
-                }));
+  // The refusal's sentence, or nothing once the switch is done.
+  QFuture<std::optional<std::string>> refusal =
+      spaces_.switchTo(space, store_).then([](QFuture<void> done) -> std::optional<std::string> {
+        try {
+          done.waitForFinished();
+        } catch (const OwnerGone&) {
+        } catch (const std::exception& error) {
+          return SpaceBook::refusalMessage(error);
+        } catch (...) {
+          return SpaceBook::refusalMessage(std::exception());
+        }
+        return std::nullopt;
+      });
+  deliverTo(this, std::move(refusal), [this](std::optional<std::string> problem) {
+    if (problem) setProblem(QString::fromStdString(*problem));
+  });
 }
 
 void SpaceSwitcher::manageSpaces() {

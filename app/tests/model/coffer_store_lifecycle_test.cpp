@@ -192,6 +192,27 @@ TEST_F(Lifecycle, TheNewestPageIsTheKeptRowsUntilAReloadOfThemIsUnderWay) {
   EXPECT_EQ(store.allRows().size(), 2u);
 }
 
+// A store closed while its work runs: at each moment, the steps still to
+// come find it gone and run nothing, and its start ends.
+TEST_F(Lifecycle, AStoreDestroyedWhileItsWorkRunsLeavesNoStepToRunOnIt) {
+  seedLedger();
+  add();
+  enum class Moment { makingTheEnvironment, reloading };
+  for (const Moment moment : {Moment::makingTheEnvironment, Moment::reloading}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    auto doomed = std::make_unique<CofferStore>(
+        std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+    doomed->setEnvironmentMaker([environment = environment] { return environment; });
+    const QFuture<void> started = doomed->bootstrap();
+    if (moment == Moment::reloading) {
+      ASSERT_TRUE(testing::spinUntil([&] { return doomed->isReloading(); }));
+    }
+    doomed.reset();
+    ASSERT_TRUE(testing::spinUntil([&] { return started.isFinished(); }));
+    settle();
+  }
+}
+
 TEST_F(Lifecycle, AnEmptyLedgerIsFresh) {
   waitFor(store.bootstrap());
   EXPECT_TRUE(store.isFresh());
