@@ -17,6 +17,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
@@ -80,7 +81,7 @@ class SyncSectionTest : public testing::LiveStoreTest {
     if (controller) waitFor(controller->turnOff(book));
     controller.reset();
     spaces.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SyncSection& open(bool withBackend = true) {
