@@ -91,6 +91,7 @@ const std::vector<std::string>& questionTexts() {
       "how much did I spend on Transport this year",
       "how much did I spend on Housing 2 in 2023",
       "how much have I spent on Leisure in total",
+      "how much did I spend on Travel since 2020",
       "how much did I spend at Payee 17",
       "how much did I spend at Payee 42 last year",
       "spending by category this month",
@@ -149,6 +150,7 @@ const std::vector<std::string>& questionTexts() {
       "smallest expenses this month",
       "what was my largest purchase at Payee 17",
       "my biggest expense ever",
+      "biggest expenses of all time",
       "mayores gastos este mes",
       "gastos mas grandes desde marzo",
       "mayor gasto en Payee 5",
@@ -193,6 +195,7 @@ const std::vector<std::string>& questionTexts() {
       "cuanto pago al ano en suscripciones",
       // Products, prices, baskets, quantities.
       "the most expensive things I bought",
+      "the most expensive things I ever bought",
       "most expensive thing I bought this year",
       "cheapest thing I bought",
       "lo mas caro que he comprado",
@@ -249,10 +252,11 @@ const std::vector<std::string>& questionTexts() {
 }
 
 const char* const kRequestNames[] = {
-    "statistics",    "share",  "perDay", "typicalMonth",   "changes",  "places",
-    "movements",     "search", "when",   "balances",       "budget",   "commitments",
-    "subscriptions", "price",  "basket", "productChanges", "quantity", "flow",
-    "projection",    "alerts", "usual",  "receipts",       "ledger",   "help"};
+    "statistics",     "share",       "perDay",        "typicalMonth", "changes",
+    "places",         "movements",   "search",        "when",         "balances",
+    "budget",         "commitments", "subscriptions", "price",        "basket",
+    "productChanges", "quantity",    "flow",          "projection",   "alerts",
+    "usual",          "receipts",    "ledger",        "help",         "shopRanking"};
 static_assert(std::size(kRequestNames) == std::variant_size_v<AssistantRequest::Case>);
 
 std::string windowText(const AssistantInterpretation& in) {
