@@ -23,9 +23,9 @@
 // accounts by kind, weekends, eating out, slips of the keys, "than in" a
 // month, visits, years, the cheapest shop, the gas bill), with 24 questions
 // added to each part, right of asked before / after the round:
-//   tuned     48 / 65 of 67 (an amount asked usual of a category is now its
+//   tuned     51 / 65 of 67 (an amount asked usual of a category is now its
 //             verdict, so two readings changed on purpose)
-//   held out  37 / 53 of 60
+//   held out  42 / 53 of 60
 // Held out still read otherwise: the five above, "mercadonaa" taken for
 // Mercadona by containment (shown as assumed, not refused), and "lild", two
 // edits from "Lidl" (a swap of two letters), dropped.
