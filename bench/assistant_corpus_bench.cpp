@@ -183,8 +183,7 @@ const std::vector<Case>& heldOut() {
       {true, "cuánto gasté en la pizzería de toni", "unknown"},
       {true, "cuánto gasté en Lidl y en Droguería Sanz", "unknown"},
       // Written apart from the fourth round's mends.
-      {false, "how much income came in during July", "total/total", "2026-07-01",
-       "2026-07-31"},
+      {false, "how much income came in during July", "total/total", "2026-07-01", "2026-07-31"},
       {false, "and what is my net worth now", "balances/netWorth"},
       {false, "balance of my savings account", "balances/current"},
       {false, "what do I usually spend at weekends", "total/"},
