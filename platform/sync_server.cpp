@@ -202,7 +202,7 @@ std::string SyncServer::hostOf(std::string_view address) {
 
 void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   // 1. The folder itself.
-  const Reply folder = ask(http, access, "PROPFIND", "", {{"Depth", "0"}}, kPropfind);
+  const Reply folder = ask(http, access, "PROPFIND", "", {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);
   if (folder.status == 404) {
     const Reply made = ask(http, access, "MKCOL", "");
     if (made.status == 404 || made.status == 409) throw SyncServerError(SyncServerError::FolderMissing{});
@@ -249,7 +249,7 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   }
 
   // 4. The listing names it.
-  const Reply listing = ask(http, access, "PROPFIND", probe, {{"Depth", "1"}}, kPropfind);
+  const Reply listing = ask(http, access, "PROPFIND", probe, {{"Depth", "1"}, {"Content-Type", "application/xml"}}, kPropfind);
   if (listing.status != 207) notWebDav();
   const auto names = WebDavBackend::childNames(listing.body, pathOf(access.address) + probe);
   if (std::find(names.begin(), names.end(), "one.json") == names.end()) notWebDav();
@@ -263,7 +263,7 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
       R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)");
   if ((lock.status != 200 && lock.status != 201) || !lock.lockToken) notWebDav();
   const long underLock = ask(http, access, "PUT", claimed,
-                             {{"If", "(" + *lock.lockToken + ")"}, {"If-None-Match", "*"}},
+                             {{"If", "(" + *lock.lockToken + ")"}},
                              R"({"check":4})")
                              .status;
   try {
