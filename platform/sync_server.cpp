@@ -69,8 +69,8 @@ Reply ask(HttpClient& http, const SyncServerAccess& access, const std::string& m
   request.address = access.address + path;
   if (access.authorization) headers.emplace_back("Authorization", *access.authorization);
   if (body && headers.end() == std::find_if(headers.begin(), headers.end(), [](const auto& h) {
-        return h.first == "Content-Type";
-      }))
+                return h.first == "Content-Type";
+              }))
     headers.emplace_back("Content-Type", "application/json");
   request.headers = std::move(headers);
   request.body = std::move(body);
@@ -88,8 +88,7 @@ Reply ask(HttpClient& http, const SyncServerAccess& access, const std::string& m
   if (status == 501) throw SyncServerError(SyncServerError::NotWebDav{});
   if (status >= 500) throw SyncServerError(SyncServerError::ServerFailed{});
   if (response.bodyTooLarge) throw SyncServerError(SyncServerError::ServerFailed{});
-  return {status, std::move(response.body), response.header("etag"),
-          response.header("lock-token")};
+  return {status, std::move(response.body), response.header("etag"), response.header("lock-token")};
 }
 
 bool written(long status) { return status == 200 || status == 201 || status == 204; }
@@ -154,8 +153,8 @@ std::variant<std::string, SyncServerAddressProblem> SyncServer::readAddress(
       whole[separator + 3] == '/')
     return Problem::notAnAddress;
   std::unique_ptr<CURLU, UrlFree> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-                  CURLUE_OK)
+  if (!url ||
+      curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return Problem::notAnAddress;
   const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
   const auto host = urlPart(url.get(), CURLUPART_HOST);
@@ -202,10 +201,12 @@ std::string SyncServer::hostOf(std::string_view address) {
 
 void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   // 1. The folder itself.
-  const Reply folder = ask(http, access, "PROPFIND", "", {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);
+  const Reply folder = ask(http, access, "PROPFIND", "",
+                           {{"Depth", "0"}, {"Content-Type", "application/xml"}}, kPropfind);
   if (folder.status == 404) {
     const Reply made = ask(http, access, "MKCOL", "");
-    if (made.status == 404 || made.status == 409) throw SyncServerError(SyncServerError::FolderMissing{});
+    if (made.status == 404 || made.status == 409)
+      throw SyncServerError(SyncServerError::FolderMissing{});
     if (made.status != 201) notWebDav();
   } else if (folder.status != 207) {
     notWebDav();
@@ -228,16 +229,16 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   Reply read = ask(http, access, "GET", file);
   if (read.status != 200) notWebDav();
   if (!read.entityTag) ignoresConditions();
-  const long stale = ask(http, access, "PUT", file, {{"If-Match", "\"tallyfern-not-this-one\""}},
-                         R"({"check":2})")
-                         .status;
+  const long stale =
+      ask(http, access, "PUT", file, {{"If-Match", "\"tallyfern-not-this-one\""}}, R"({"check":2})")
+          .status;
   if (written(stale)) ignoresConditions();
   if (stale != 412) notWebDav();
   for (int attempt = 0;; ++attempt) {
-    const long matched = ask(http, access, "PUT", file,
-                             {{"If-Match", WebDavBackend::strongTag(*read.entityTag)}},
-                             R"({"check":3})")
-                             .status;
+    const long matched =
+        ask(http, access, "PUT", file, {{"If-Match", WebDavBackend::strongTag(*read.entityTag)}},
+            R"({"check":3})")
+            .status;
     if (written(matched)) break;
     // A file changed within the last second may have only a weak tag,
     // which If-Match never meets: the second is waited out once.
@@ -249,23 +250,23 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   }
 
   // 4. The listing names it.
-  const Reply listing = ask(http, access, "PROPFIND", probe, {{"Depth", "1"}, {"Content-Type", "application/xml"}}, kPropfind);
+  const Reply listing = ask(http, access, "PROPFIND", probe,
+                            {{"Depth", "1"}, {"Content-Type", "application/xml"}}, kPropfind);
   if (listing.status != 207) notWebDav();
   const auto names = WebDavBackend::childNames(listing.body, pathOf(access.address) + probe);
   if (std::find(names.begin(), names.end(), "one.json") == names.end()) notWebDav();
 
   // 5. A name claimed with a lock and written under it.
   const std::string claimed = probe + "two.json";
-  const Reply lock = ask(
-      http, access, "LOCK", claimed,
-      {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
-      R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
-      R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)");
+  const Reply lock =
+      ask(http, access, "LOCK", claimed,
+          {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
+          R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
+          R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)");
   if ((lock.status != 200 && lock.status != 201) || !lock.lockToken) notWebDav();
-  const long underLock = ask(http, access, "PUT", claimed,
-                             {{"If", "(" + *lock.lockToken + ")"}},
-                             R"({"check":4})")
-                             .status;
+  const long underLock =
+      ask(http, access, "PUT", claimed, {{"If", "(" + *lock.lockToken + ")"}}, R"({"check":4})")
+          .status;
   try {
     ask(http, access, "UNLOCK", claimed, {{"Lock-Token", *lock.lockToken}});
   } catch (const SyncServerError&) {

@@ -7,7 +7,10 @@ namespace coffer {
 
 SyncServerBackend::SyncServerBackend(std::string address, std::string user, SecretStore& secrets,
                                      std::shared_ptr<HttpClient> http)
-    : address_(std::move(address)), user_(std::move(user)), secrets_(secrets), http_(std::move(http)) {}
+    : address_(std::move(address)),
+      user_(std::move(user)),
+      secrets_(secrets),
+      http_(std::move(http)) {}
 
 SyncServerBackend::~SyncServerBackend() = default;
 
@@ -27,7 +30,8 @@ WebDavBackend& SyncServerBackend::backend() {
   std::shared_ptr<const SyncKey> key;
   try {
     if (!user_.empty()) {
-      const auto password = secrets_.lookup(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
+      const auto password =
+          secrets_.lookup(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
       if (!password) throw CloudError(CloudErrorCode::notAuthenticated);
       const auto bytes = password->bytes();
       authorization = SyncServer::basicAuthorization(
@@ -44,7 +48,8 @@ WebDavBackend& SyncServerBackend::backend() {
   } catch (const std::invalid_argument&) {
     throw CloudError(CloudErrorCode::notAuthenticated);
   }
-  backend_ = std::make_unique<WebDavBackend>(http_, address_, std::move(key), std::move(authorization));
+  backend_ =
+      std::make_unique<WebDavBackend>(http_, address_, std::move(key), std::move(authorization));
   return *backend_;
 }
 
@@ -69,7 +74,8 @@ DatabaseChanges SyncServerBackend::fetchDatabaseChanges(const std::optional<std:
   return backend().fetchDatabaseChanges(token);
 }
 
-std::vector<RecordSaveResult> SyncServerBackend::saveRecords(const std::vector<CloudRecord>& records) {
+std::vector<RecordSaveResult> SyncServerBackend::saveRecords(
+    const std::vector<CloudRecord>& records) {
   return backend().saveRecords(records);
 }
 

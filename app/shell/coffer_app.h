@@ -56,6 +56,7 @@ class SecretStore;
 class SettingsWindow;
 class SpaceBookModel;
 class SyncController;
+class SyncServerSetting;
 class UserDefaults;
 class WriteFailureAlerts;
 
@@ -130,6 +131,8 @@ class CofferApp : public QObject {
   ReminderSetting& reminders();
   SpaceBookModel& spaces();
   SyncController& sync();
+  // The sync server the user set up, made with the sync controller.
+  SyncServerSetting& syncServer();
   // The models made so far, in the order they were made.
   const std::vector<Model>& madeModels() const noexcept { return made_; }
 
@@ -203,6 +206,9 @@ class CofferApp : public QObject {
   std::unique_ptr<AppearanceSetting> appearance_;
   std::unique_ptr<ReminderSetting> reminders_;
   std::unique_ptr<SpaceBookModel> spaces_;
+  // Made before the controller and gone after it: the controller's backend
+  // comes from it.
+  std::unique_ptr<SyncServerSetting> syncServer_;
   std::unique_ptr<SyncController> sync_;
 
   std::unique_ptr<LockGate> gate_;

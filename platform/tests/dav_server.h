@@ -54,8 +54,8 @@ class DavServer {
 
   // Whether the server and its WebDAV modules are installed.
   static bool available(DavServerKind kind = DavServerKind::apache) {
-    const std::string command = std::string(kDavServerScript) + " --server " +
-                                davServerName(kind) + " --check >/dev/null 2>&1";
+    const std::string command = std::string(kDavServerScript) + " --server " + davServerName(kind) +
+                                " --check >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
@@ -112,7 +112,8 @@ class DavServer {
         pid_ = -1;
         throw std::runtime_error("the WebDAV server did not start");
       }
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the WebDAV server is silent");
+      if (std::chrono::steady_clock::now() > deadline)
+        throw std::runtime_error("the WebDAV server is silent");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }

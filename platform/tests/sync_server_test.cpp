@@ -85,7 +85,8 @@ TEST(SyncKeyEnvelope, OpensWithItsPassphraseOnly) {
   edited = nlohmann::json::parse(sealed);
   edited["salt"] = "AAAA";
   EXPECT_THROW(SyncKeyEnvelope::open(edited.dump(), "x"), Failure);
-  for (const char* bad : {"", "[]", "{}", "not json", R"({"iterations":"1","salt":"","sealed":""})"})
+  for (const char* bad :
+       {"", "[]", "{}", "not json", R"({"iterations":"1","salt":"","sealed":""})"})
     EXPECT_THROW(SyncKeyEnvelope::open(bad, "x"), Failure) << bad;
 }
 
@@ -122,7 +123,9 @@ TEST_P(SyncServerCheck, PassesOnServersThatKeepConditionsAndLeavesNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServerCheck,
                          ::testing::Values(DavServerKind::apache, DavServerKind::lighttpd),
-                         [](const auto& info) { return coffer::testing::davServerName(info.param); });
+                         [](const auto& info) {
+                           return coffer::testing::davServerName(info.param);
+                         });
 
 TEST(SyncServerRefusal, AServerThatIgnoresIfMatchIsRefusedForIt) {
   if (!DavServer::available(DavServerKind::nginx)) GTEST_SKIP() << "nginx is not installed";

@@ -54,7 +54,7 @@ class WelcomePage : public QWidget {
       setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
       sync_ = std::make_unique<SyncController>(std::move(setup));
     }
-    view_ = new WelcomeView(model_->store, sync_.get(), {}, nullptr);
+    view_ = new WelcomeView(model_->store, sync_.get(), nullptr, {}, nullptr);
     column->addWidget(view_);
   }
   ~WelcomePage() override {

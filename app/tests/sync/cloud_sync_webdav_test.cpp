@@ -210,7 +210,9 @@ TEST_P(CloudSyncWebDavTest, AnAttachmentFilesKeyReachesTheServerSealedUnderTheSy
 
 INSTANTIATE_TEST_SUITE_P(Servers, CloudSyncWebDavTest,
                          ::testing::Values(DavServerKind::apache, DavServerKind::lighttpd),
-                         [](const auto& info) { return coffer::testing::davServerName(info.param); });
+                         [](const auto& info) {
+                           return coffer::testing::davServerName(info.param);
+                         });
 
 }  // namespace
 }  // namespace cloud_sync_webdav_test

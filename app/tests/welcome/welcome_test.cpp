@@ -59,7 +59,7 @@ class WelcomeTest : public testing::LiveStoreTest {
     spaces = std::make_shared<SpaceBook>(places.dataHome);
     WelcomeView::RestoreSheetBuilder restore;
     if (withRestore) restore = [] { return new QWidget; };
-    view = std::make_unique<WelcomeView>(*store, sync.get(), spaces, &defaults, restore);
+    view = std::make_unique<WelcomeView>(*store, sync.get(), nullptr, spaces, &defaults, restore);
   }
   WelcomeFlow& flow() { return view->flow(); }
   void toAccountStep() {
