@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -167,12 +169,24 @@ SyncServerFormRows::SyncServerFormRows(kit::FormSection& section, SyncServerSett
                               ColorToken::inkSecondary);
   line->addWidget(check_);
   line->addWidget(status_, 1);
+  line->addStretch();
   rows_.push_back(action);
+  actionRow_ = action;
   problem_ = new kit::KitLabel(QString(), Ramp::callout, ColorToken::caution);
   problem_->setObjectName(QStringLiteral("syncServerProblem"));
   problemRow_ = syncServerNoteRow(problem_);
   rows_.push_back(problemRow_);
   for (QWidget* row : rows_) section.addRow(row);
+  // The fields start on one line, after the widest label.
+  int widest = 0;
+  std::vector<QWidget*> labels;
+  for (QLineEdit* field : {address_, user_, password_, passphrase_}) {
+    for (auto* label : field->parentWidget()->findChildren<kit::KitLabel*>()) {
+      labels.push_back(label);
+      widest = std::max(widest, label->sizeHint().width());
+    }
+  }
+  for (QWidget* label : labels) label->setMinimumWidth(widest);
 
   connect(check_, &QAbstractButton::clicked, this, [this] { check(); });
   for (QLineEdit* field : {address_, user_, password_, passphrase_})
@@ -211,9 +225,17 @@ void SyncServerFormRows::showOutcome(std::optional<SyncServerRefusal> refusal) {
   emit saved();
 }
 
+void SyncServerFormRows::showChecking() {
+  checking_ = true;
+  problem_->clear();
+  follow();
+}
+
 void SyncServerFormRows::follow() {
   for (QWidget* row : rows_) row->setVisible(visible_);
   problemRow_->setVisible(visible_ && !problem_->text().isEmpty());
+  // A screen may place the button elsewhere (the welcome's bar).
+  actionRow_->setVisible(visible_ && (check_->parentWidget() == actionRow_ || checking_));
   status_->setVisible(checking_);
   check_->setEnabled(!checking_);
   for (QLineEdit* field : {address_, user_, password_, passphrase_}) field->setReadOnly(checking_);

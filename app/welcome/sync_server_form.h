@@ -48,6 +48,8 @@ class SyncServerFormRows : public QObject {
   QFuture<void> check();
   // Shows what a check came to (none: saved).
   void showOutcome(std::optional<SyncServerRefusal> refusal);
+  // The look while a check runs, with no check started (for the gallery).
+  void showChecking();
 
  signals:
   void saved();
@@ -65,6 +67,7 @@ class SyncServerFormRows : public QObject {
   kit::KitLabel* status_;
   kit::KitLabel* problem_;
   QWidget* problemRow_;
+  QWidget* actionRow_;
   bool checking_ = false;
   bool visible_ = true;
 };
