@@ -183,19 +183,21 @@ QFuture<std::optional<SyncServerRefusal>> SyncServerSetting::checkAndSave(Entry 
 
 QFuture<bool> SyncServerSetting::remove(SyncController& sync, std::weak_ptr<SpaceBook> spaces) {
   return sync.turnOff(std::move(spaces))
-      .then(uiThread(), whileAlive(this, [this] {
-              SecretStore* secrets = secrets_;
-              return QtConcurrent::run(&pool_, [secrets] {
-                if (secrets == nullptr) return false;
-                try {
-                  secrets->remove(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
-                  secrets->remove(SyncKey::kService, SyncKey::kAccount);
-                } catch (const SecretStoreError&) {
-                  return false;
-                }
-                return true;
-              });
-            }))
+      .then(uiThread(), whileAlive(this,
+                                   [this] {
+                                     SecretStore* secrets = secrets_;
+                                     return QtConcurrent::run(&pool_, [secrets] {
+                                       if (secrets == nullptr) return false;
+                                       try {
+                                         secrets->remove(SyncServer::kPasswordService,
+                                                         SyncServer::kPasswordAccount);
+                                         secrets->remove(SyncKey::kService, SyncKey::kAccount);
+                                       } catch (const SecretStoreError&) {
+                                         return false;
+                                       }
+                                       return true;
+                                     });
+                                   }))
       .unwrap()
       .then(uiThread(), whileAlive(this, [this](bool forgotten) {
               if (!forgotten) return false;

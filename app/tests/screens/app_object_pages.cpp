@@ -25,9 +25,9 @@
 #include "app/settings/sync_section.h"
 #include "app/shell/settings_window.h"
 #include "app/welcome/sync_server_form.h"
+#include "db/access/connection.h"
 #include "gallery_scenes.h"
 #include "platform/memory_secret_store.h"
-#include "db/access/connection.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
 #include "services/settings/amount_privacy.h"
@@ -213,8 +213,8 @@ class SpacesAndSyncPage : public GroundedWindow {
     if (state == SyncPageState::stopped)
       sync_->handleReport(CloudSyncReport(CloudSyncReport::AccountGone{}));
     if (state == SyncPageState::upToDate)
-      sync_->handleReport(CloudSyncReport(CloudSyncReport::UpToDate{std::chrono::system_clock::now() -
-                                                                     std::chrono::minutes(5)}));
+      sync_->handleReport(CloudSyncReport(
+          CloudSyncReport::UpToDate{std::chrono::system_clock::now() - std::chrono::minutes(5)}));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     form_ = new kit::Form;

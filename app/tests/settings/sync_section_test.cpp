@@ -24,10 +24,10 @@
 #include "app/tests/support/sync_devices.h"
 #include "app/tests/support/waiting.h"
 #include "app/welcome/sync_server_form.h"
+#include "core/support/app_language.h"
 #include "platform/sync_server.h"
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
-#include "core/support/app_language.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer {
@@ -186,7 +186,6 @@ TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {
   EXPECT_TRUE(shown.toggle()->isChecked());
   EXPECT_EQ(store->accounts().size(), 1u);
 }
-
 
 // The section over the program's own sync server setting and Apache httpd
 // with mod_dav asking for a password: the form until a server passed its

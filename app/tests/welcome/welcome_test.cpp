@@ -22,12 +22,12 @@
 #include "app/tests/support/sync_devices.h"
 #include "app/welcome/sync_server_form.h"
 #include "app/welcome/welcome_view.h"
+#include "core/support/interface_texts.h"
+#include "db/sync/sql_sync_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/sync_server.h"
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
-#include "core/support/interface_texts.h"
-#include "db/sync/sql_sync_store.h"
 
 namespace coffer {
 namespace welcome_test {
@@ -464,7 +464,6 @@ TEST_F(WelcomeTest, BringingWithoutAServerSetsOneUpAndFetchesWhatTheServerHolds)
   view.reset();
   sync.reset();
 }
-
 
 }  // namespace
 }  // namespace welcome_test
