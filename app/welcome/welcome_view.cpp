@@ -351,8 +351,11 @@ QWidget* WelcomeView::makeServerStep(SyncServerSetting& server) {
   serverForm_ = new SyncServerFormRows(*section, server, this);
   connect(serverForm_, &SyncServerFormRows::saved, flow_, &WelcomeFlow::serverSaved);
   kit::formChrome(form);
-  return stepFrame(WelcomeStep::server, "Your sync server", form, serverForm_->checkButton(),
-                   nullptr);
+  QWidget* page =
+      stepFrame(WelcomeStep::server, "Your sync server", form, serverForm_->checkButton(), nullptr);
+  // Its button went to the bar: the rows lay themselves out again without it.
+  serverForm_->setVisible(true);
+  return page;
 }
 
 QWidget* WelcomeView::currentPage() const { return pages_->currentWidget(); }
