@@ -109,11 +109,16 @@ struct SyncServerAccess {
   std::optional<std::string> authorization;
 };
 
-struct SyncServer {
-  // The password's place in the secret store, beside the database key.
-  static constexpr const char* kPasswordService = "com.mireval.coffer.sync-server";
-  static constexpr const char* kPasswordAccount = "password";
+// Where the server's password and the sync key are kept in the secret
+// store, beside the database key; tests keep theirs apart.
+struct SyncServerSecrets {
+  std::string passwordService = "com.mireval.coffer.sync-server";
+  std::string passwordAccount = "password";
+  std::string keyService = SyncKey::kService;
+  std::string keyAccount = SyncKey::kAccount;
+};
 
+struct SyncServer {
   // The typed address, trimmed and read strictly: https, or http only for a
   // loopback host (127.0.0.0/8, ::1, localhost); a host; no credentials,
   // query or fragment. The scheme and host come back in lower case and the

@@ -6,11 +6,12 @@
 namespace coffer {
 
 SyncServerBackend::SyncServerBackend(std::string address, std::string user, SecretStore& secrets,
-                                     std::shared_ptr<HttpClient> http)
+                                     std::shared_ptr<HttpClient> http, SyncServerSecrets names)
     : address_(std::move(address)),
       user_(std::move(user)),
       secrets_(secrets),
-      http_(std::move(http)) {}
+      http_(std::move(http)),
+      names_(std::move(names)) {}
 
 SyncServerBackend::~SyncServerBackend() = default;
 
@@ -30,14 +31,13 @@ WebDavBackend& SyncServerBackend::backend() {
   std::shared_ptr<const SyncKey> key;
   try {
     if (!user_.empty()) {
-      const auto password =
-          secrets_.lookup(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
+      const auto password = secrets_.lookup(names_.passwordService, names_.passwordAccount);
       if (!password) throw CloudError(CloudErrorCode::notAuthenticated);
       const auto bytes = password->bytes();
       authorization = SyncServer::basicAuthorization(
           user_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    const auto stored = secrets_.lookup(SyncKey::kService, SyncKey::kAccount);
+    const auto stored = secrets_.lookup(names_.keyService, names_.keyAccount);
     if (!stored) throw CloudError(CloudErrorCode::notAuthenticated);
     key = std::make_shared<const SyncKey>(SyncKey::fromBytes(stored->bytes()));
   } catch (const SecretStoreError&) {

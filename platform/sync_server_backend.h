@@ -13,6 +13,7 @@
 #include "platform/cloud_backend.h"
 #include "platform/http_client.h"
 #include "platform/secret_store.h"
+#include "platform/sync_server.h"
 
 namespace coffer {
 
@@ -23,7 +24,7 @@ class SyncServerBackend final : public CloudBackend {
   // `address` as SyncServer::readAddress gave it; an empty `user` sends no
   // credentials. `secrets` outlives this.
   SyncServerBackend(std::string address, std::string user, SecretStore& secrets,
-                    std::shared_ptr<HttpClient> http);
+                    std::shared_ptr<HttpClient> http, SyncServerSecrets names = {});
   ~SyncServerBackend() override;
 
   // The client every request to a sync server goes through: plain http
@@ -51,6 +52,7 @@ class SyncServerBackend final : public CloudBackend {
   std::string user_;
   SecretStore& secrets_;
   std::shared_ptr<HttpClient> http_;
+  SyncServerSecrets names_;
   std::mutex mutex_;
   std::unique_ptr<WebDavBackend> backend_;
 };

@@ -6,6 +6,7 @@
 #include "app/support/while_alive.h"
 #include "core/support/unicode_text.h"
 #include "db/files/portable_backup.h"
+#include "platform/aes_gcm_box.h"
 #include "platform/secret_store.h"
 #include "platform/sync_server.h"
 #include "platform/sync_server_backend.h"
@@ -70,7 +71,7 @@ struct Checked {
 };
 
 Checked checkServer(const SyncServerSetting::Entry& entry, SecretStore& secrets,
-                    const SyncServerSetting::HttpMaker& makeHttp) {
+                    const SyncServerSecrets& names, const SyncServerSetting::HttpMaker& makeHttp) {
   Checked out;
   const auto address = SyncServer::readAddress(entry.address);
   if (const auto* problem = std::get_if<SyncServerAddressProblem>(&address)) {
@@ -99,15 +100,16 @@ Checked checkServer(const SyncServerSetting::Entry& entry, SecretStore& secrets,
         throw RefusedPassphrase{SyncServerRefusal::passphraseTooShort};
       if (PortableBackup::isTooSimple(entry.passphrase))
         throw RefusedPassphrase{SyncServerRefusal::passphraseTooSimple};
-      return SyncKey::loadOrCreate(secrets);
+      const SecretBytes fresh = aes_gcm::newKey();
+      return SyncKey::fromBytes(fresh.bytes());
     };
     const SyncKey key = SyncServer::establishKey(*http, access, entry.passphrase, make);
-    secrets.store(SyncKey::kService, SyncKey::kAccount, key.bytes());
+    secrets.store(names.keyService, names.keyAccount, key.bytes());
     if (user.empty()) {
-      secrets.remove(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
+      secrets.remove(names.passwordService, names.passwordAccount);
     } else {
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry.password.data());
-      secrets.store(SyncServer::kPasswordService, SyncServer::kPasswordAccount,
+      secrets.store(names.passwordService, names.passwordAccount,
                     std::span<const std::uint8_t>(bytes, entry.password.size()));
     }
   } catch (const SyncServerError& error) {
@@ -131,8 +133,12 @@ Checked checkServer(const SyncServerSetting::Entry& entry, SecretStore& secrets,
 }  // namespace
 
 SyncServerSetting::SyncServerSetting(UserDefaults* defaults, SecretStore* secrets,
-                                     HttpMaker makeHttp, QObject* parent)
-    : QObject(parent), defaults_(defaults), secrets_(secrets), makeHttp_(std::move(makeHttp)) {
+                                     HttpMaker makeHttp, SyncServerSecrets names, QObject* parent)
+    : QObject(parent),
+      defaults_(defaults),
+      secrets_(secrets),
+      makeHttp_(std::move(makeHttp)),
+      names_(std::move(names)) {
   pool_.setMaxThreadCount(1);
 }
 
@@ -154,20 +160,21 @@ std::shared_ptr<CloudBackend> SyncServerSetting::makeBackend() const {
   if (!saved || secrets_ == nullptr) return nullptr;
   return std::make_shared<SyncServerBackend>(
       saved->address, saved->user, *secrets_,
-      makeHttp_ ? makeHttp_() : SyncServerBackend::makeHttpClient());
+      makeHttp_ ? makeHttp_() : SyncServerBackend::makeHttpClient(), names_);
 }
 
 QFuture<std::optional<SyncServerRefusal>> SyncServerSetting::checkAndSave(Entry entry) {
   if (defaults_ == nullptr || secrets_ == nullptr)
     return QtFuture::makeReadyFuture(std::optional(SyncServerRefusal::keyringFailed));
   SecretStore* secrets = secrets_;
-  return QtConcurrent::run(&pool_,
-                           [entry = std::move(entry), secrets, makeHttp = makeHttp_]() mutable {
-                             Checked checked = checkServer(entry, *secrets, makeHttp);
-                             std::fill(entry.password.begin(), entry.password.end(), '\0');
-                             std::fill(entry.passphrase.begin(), entry.passphrase.end(), '\0');
-                             return checked;
-                           })
+  return QtConcurrent::run(
+             &pool_,
+             [entry = std::move(entry), secrets, names = names_, makeHttp = makeHttp_]() mutable {
+               Checked checked = checkServer(entry, *secrets, names, makeHttp);
+               std::fill(entry.password.begin(), entry.password.end(), '\0');
+               std::fill(entry.passphrase.begin(), entry.passphrase.end(), '\0');
+               return checked;
+             })
       .then(uiThread(), whileAlive(this, [this](Checked checked) {
               if (checked.refusal) return checked.refusal;
               try {
@@ -186,12 +193,12 @@ QFuture<bool> SyncServerSetting::remove(SyncController& sync, std::weak_ptr<Spac
       .then(uiThread(), whileAlive(this,
                                    [this] {
                                      SecretStore* secrets = secrets_;
-                                     return QtConcurrent::run(&pool_, [secrets] {
+                                     return QtConcurrent::run(&pool_, [secrets, names = names_] {
                                        if (secrets == nullptr) return false;
                                        try {
-                                         secrets->remove(SyncServer::kPasswordService,
-                                                         SyncServer::kPasswordAccount);
-                                         secrets->remove(SyncKey::kService, SyncKey::kAccount);
+                                         secrets->remove(names.passwordService,
+                                                         names.passwordAccount);
+                                         secrets->remove(names.keyService, names.keyAccount);
                                        } catch (const SecretStoreError&) {
                                          return false;
                                        }

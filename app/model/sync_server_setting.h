@@ -18,6 +18,7 @@
 
 #include "platform/cloud_backend.h"
 #include "platform/http_client.h"
+#include "platform/sync_server.h"
 
 namespace coffer {
 
@@ -78,7 +79,8 @@ class SyncServerSetting final : public QObject {
   // saved. `makeHttp` gives the client of each check and backend (by
   // default SyncServerBackend::makeHttpClient).
   SyncServerSetting(UserDefaults* defaults, SecretStore* secrets, HttpMaker makeHttp = {},
-                    QObject* parent = nullptr);
+                    SyncServerSecrets names = {}, QObject* parent = nullptr);
+  const SyncServerSecrets& secretNames() const noexcept { return names_; }
   ~SyncServerSetting() override;
 
   // The saved server; none while none is.
@@ -103,6 +105,7 @@ class SyncServerSetting final : public QObject {
   UserDefaults* defaults_;
   SecretStore* secrets_;
   HttpMaker makeHttp_;
+  SyncServerSecrets names_;
   QThreadPool pool_;
 };
 

@@ -37,8 +37,8 @@ std::string fileText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::optional<std::string> secretText(SecretStore& store, const char* service,
-                                      const char* account) {
+std::optional<std::string> secretText(SecretStore& store, const std::string& service,
+                                      const std::string& account) {
   const auto bytes = store.lookup(service, account);
   if (!bytes) return std::nullopt;
   return std::string(bytes->bytes().begin(), bytes->bytes().end());
@@ -51,12 +51,12 @@ class SyncServerSettingTest : public testing::LiveStoreTest {
     if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
     server = std::make_unique<DavServer>(testing::DavServerKind::apache,
                                          DavServer::Credentials{"ana", kPassword});
-    setting = std::make_unique<SyncServerSetting>(&defaults, &secrets, http);
+    setting = std::make_unique<SyncServerSetting>(&defaults, &secrets, http, names);
   }
   void TearDown() override {
     setting.reset();
-    secrets.remove(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
-    secrets.remove(SyncKey::kService, SyncKey::kAccount);
+    secrets.remove(names.passwordService, names.passwordAccount);
+    secrets.remove(names.keyService, names.keyAccount);
     LiveStoreTest::TearDown();
   }
   SyncServerSetting::Entry entry(std::string password = kPassword,
@@ -69,6 +69,9 @@ class SyncServerSettingTest : public testing::LiveStoreTest {
   }
 
   SyncServerSetting::HttpMaker http = [] { return std::make_shared<testing::TestHttp>(); };
+  // Apart from every other test's in the shared keyring.
+  SyncServerSecrets names{"test.sync-server." + Uuid::random().uuidString(), "password",
+                          "test.sync-key." + Uuid::random().uuidString(), "key"};
   std::unique_ptr<DavServer> server;
   std::unique_ptr<SyncServerSetting> setting;
 };
@@ -95,7 +98,7 @@ TEST_F(SyncServerSettingTest, NothingIsSavedUntilTheServerPassesItsCheck) {
   for (const auto& c : cases) {
     EXPECT_EQ(save(*setting, c.typed), c.refusal) << c.typed.address << " " << c.typed.user;
     EXPECT_FALSE(setting->isSetUp());
-    EXPECT_FALSE(secretText(secrets, SyncServer::kPasswordService, SyncServer::kPasswordAccount));
+    EXPECT_FALSE(secretText(secrets, names.passwordService, names.passwordAccount));
   }
   EXPECT_FALSE(std::filesystem::exists(server->files() / "dav" / SyncKeyEnvelope::kFileName));
   EXPECT_EQ(setting->makeBackend(), nullptr);
@@ -111,9 +114,8 @@ TEST_F(SyncServerSettingTest, TwoComputersShareTheKeyThroughThePassphraseAndSync
             (SyncServerSetting::Server{server->address() + "Tallyfern/", "ana"}));
   // The password and the key in the keyring; neither, nor the passphrase,
   // in the settings file or anywhere in the clear on the server.
-  EXPECT_EQ(secretText(secrets, SyncServer::kPasswordService, SyncServer::kPasswordAccount),
-            kPassword);
-  const auto key = secretText(secrets, SyncKey::kService, SyncKey::kAccount);
+  EXPECT_EQ(secretText(secrets, names.passwordService, names.passwordAccount), kPassword);
+  const auto key = secretText(secrets, names.keyService, names.keyAccount);
   ASSERT_TRUE(key);
   const std::string settingsFile = fileText(settings.file("defaults.json"));
   EXPECT_NE(settingsFile.find("Tallyfern/"), std::string::npos);
@@ -127,11 +129,11 @@ TEST_F(SyncServerSettingTest, TwoComputersShareTheKeyThroughThePassphraseAndSync
   // Another computer: its own keyring and settings, the same server.
   MemorySecretStore otherSecrets;
   UserDefaults otherDefaults(std::filesystem::path(settings.file("other.json")));
-  SyncServerSetting other(&otherDefaults, &otherSecrets, http);
+  SyncServerSetting other(&otherDefaults, &otherSecrets, http, names);
   EXPECT_EQ(save(other, entry(kPassword, "walnut harbour lanterns")), Refusal::wrongPassphrase);
   EXPECT_FALSE(other.isSetUp());
   ASSERT_EQ(save(other, entry()), std::nullopt);
-  EXPECT_EQ(secretText(otherSecrets, SyncKey::kService, SyncKey::kAccount), key);
+  EXPECT_EQ(secretText(otherSecrets, names.keyService, names.keyAccount), key);
 
   testing::ManualExecutor executor;
   testing::SyncDevice a(executor, setting->makeBackend());
@@ -169,8 +171,8 @@ TEST_F(SyncServerSettingTest, RemovingTheServerTurnsSyncOffAndForgetsItsSecrets)
   EXPECT_FALSE(sync.hasEngine());
   EXPECT_FALSE(sync.hasBackend());
   EXPECT_FALSE(setting->isSetUp());
-  EXPECT_FALSE(secretText(secrets, SyncServer::kPasswordService, SyncServer::kPasswordAccount));
-  EXPECT_FALSE(secretText(secrets, SyncKey::kService, SyncKey::kAccount));
+  EXPECT_FALSE(secretText(secrets, names.passwordService, names.passwordAccount));
+  EXPECT_FALSE(secretText(secrets, names.keyService, names.keyAccount));
   EXPECT_FALSE(environment().sync.isEnabled());
   // What the server holds stays, for the other computers.
   EXPECT_TRUE(

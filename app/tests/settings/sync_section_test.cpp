@@ -198,13 +198,13 @@ class SyncSectionServerTest : public SyncSectionTest {
     server = std::make_unique<testing::DavServer>(
         testing::DavServerKind::apache, testing::DavServer::Credentials{"ana", "open sesame"});
     setting = std::make_unique<SyncServerSetting>(
-        &defaults, &secrets, [] { return std::make_shared<testing::TestHttp>(); });
+        &defaults, &secrets, [] { return std::make_shared<testing::TestHttp>(); }, names);
   }
   void TearDown() override {
     SyncSectionTest::TearDown();
     setting.reset();
-    secrets.remove(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
-    secrets.remove(SyncKey::kService, SyncKey::kAccount);
+    secrets.remove(names.passwordService, names.passwordAccount);
+    secrets.remove(names.keyService, names.keyAccount);
   }
   SyncSection& openWithServer() {
     SyncControllerSetup setup;
@@ -237,6 +237,9 @@ class SyncSectionServerTest : public SyncSectionTest {
   }
 
   std::unique_ptr<testing::DavServer> server;
+  // Apart from every other test's in the shared keyring.
+  SyncServerSecrets names{"test.sync-server." + Uuid::random().uuidString(), "password",
+                          "test.sync-key." + Uuid::random().uuidString(), "key"};
   std::unique_ptr<SyncServerSetting> setting;
 };
 
@@ -274,7 +277,7 @@ TEST_F(SyncSectionServerTest, TheFormStandsUntilAServerIsSavedAndComesBackOnceIt
   question->deleteButton()->click();
   ASSERT_TRUE(spinUntil([&] { return !shown.isWorking() && !setting->isSetUp(); }));
   EXPECT_FALSE(controller->isOn());
-  EXPECT_FALSE(secrets.lookup(SyncServer::kPasswordService, SyncServer::kPasswordAccount));
+  EXPECT_FALSE(secrets.lookup(names.passwordService, names.passwordAccount));
   EXPECT_TRUE(shown.serverForm()->addressField()->isVisible());
   EXPECT_FALSE(shown.toggle()->isVisible());
   EXPECT_FALSE(shown.status()->isVisible());

@@ -425,8 +425,10 @@ TEST_F(WelcomeTest, BringingWithoutAServerSetsOneUpAndFetchesWhatTheServerHolds)
       "'2024-01-01 10:00:00.000')");
   device.start();
 
-  // This computer, on its own keyring.
-  SyncServerSetting setting(&defaults, &secrets, http);
+  // This computer, on its own keyring, apart from every other test's there.
+  const SyncServerSecrets names{"test.sync-server." + Uuid::random().uuidString(), "password",
+                                "test.sync-key." + Uuid::random().uuidString(), "key"};
+  SyncServerSetting setting(&defaults, &secrets, http, names);
   SyncControllerSetup setup;
   setup.defaults = &defaults;
   setup.places = places;
@@ -458,8 +460,8 @@ TEST_F(WelcomeTest, BringingWithoutAServerSetsOneUpAndFetchesWhatTheServerHolds)
   ASSERT_TRUE(spinUntil([&] { return !rows.isChecking(); }));
   EXPECT_EQ(view->currentPage(), view->bringingPage());
   ASSERT_TRUE(spinUntil([&] { return sync->isOn() && count("SELECT count(*) FROM tag") == 1; }));
-  secrets.remove(SyncServer::kPasswordService, SyncServer::kPasswordAccount);
-  secrets.remove(SyncKey::kService, SyncKey::kAccount);
+  secrets.remove(names.passwordService, names.passwordAccount);
+  secrets.remove(names.keyService, names.keyAccount);
   waitFor(sync->turnOff(spaces));
   view.reset();
   sync.reset();
