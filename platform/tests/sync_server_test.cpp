@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/sync_key_envelope.h"
 #include "platform/sync_server_backend.h"

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <memory>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
