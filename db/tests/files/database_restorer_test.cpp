@@ -20,6 +20,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/reference_schemas_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
@@ -251,6 +252,27 @@ TEST_F(DatabaseRestorerTest, RefusesASchemaThisBuildDoesNotMake) {
         Failure);
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+// Once the schemas this build makes are remembered (the fuzz targets turn
+// that on), each level is still judged by its own, from memory the second
+// time. Remembering stays on for the rest of this process: it gives the
+// same answers.
+TEST(DatabaseRestorerSchemaTest, RememberedSchemasJudgeEachLevelByItsOwn) {
+  detail::rememberReferenceSchemas();
+  const std::size_t all = AppDatabase::migrator().migrations().size();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::size_t level : {std::size_t{1}, std::size_t{20}, all}) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", level " << level);
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(CipherLayer::openMemory(&raw), SQLITE_OK);
+      Connection db(raw);
+      AppDatabase::migrator().apply(db, level);
+      EXPECT_TRUE(DatabaseRestorer::schemaMatches(db));
+      db.exec("CREATE TRIGGER sneaky AFTER INSERT ON account BEGIN DELETE FROM entry; END");
+      EXPECT_FALSE(DatabaseRestorer::schemaMatches(db));
+    }
   }
 }
 
