@@ -20,7 +20,7 @@
 
 #include "db/access/app_database.h"
 #include "db/files/database_restorer.h"
-#include "db/files/reference_schemas_internal.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/keys/database_key.h"
 #include "fuzz/cheap_keys.h"
 #include "fuzz/fuzz_check.h"
@@ -48,7 +48,7 @@ const coffer::DatabaseKey& deviceKey() {
 // schema against the migrations' own: neither is what is fuzzed here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   coffer::fuzzing::stretchKeysCheaply();
-  coffer::detail::rememberReferenceSchemas();
+  coffer::detail::rememberMigratedSchemas(true);
   return 0;
 }
 

@@ -20,8 +20,8 @@
 
 #include "db/access/app_database.h"
 #include "db/files/database_restorer.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/files/portable_backup.h"
-#include "db/files/reference_schemas_internal.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -56,7 +56,7 @@ const std::set<std::string>& knownMigrations() {
 // Each input's schema is checked three times against the migrations' own,
 // which is not what is fuzzed here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  coffer::detail::rememberReferenceSchemas();
+  coffer::detail::rememberMigratedSchemas(true);
   return 0;
 }
 

@@ -25,7 +25,7 @@
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/files_internal.h"
 #include "db/files/ledger_rebuild_internal.h"
-#include "db/files/reference_schemas_internal.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -432,7 +432,7 @@ std::set<std::string> DatabaseRestorer::schemaSignature(Connection& db) {
 
 namespace {
 
-std::atomic<bool> gRemembersReferenceSchemas{false};
+std::atomic<bool> gRemembersMigratedSchemas{false};
 
 // The signature of the schema this build's first `level` migrations make
 // on an empty database.
@@ -448,7 +448,7 @@ std::set<std::string> madeSchema(std::size_t level) {
 }
 
 std::set<std::string> referenceSchema(std::size_t level) {
-  if (!gRemembersReferenceSchemas) return madeSchema(level);
+  if (!detail::remembersMigratedSchemas()) return madeSchema(level);
   static std::mutex mutex;
   static std::map<std::size_t, std::set<std::string>> made;
   std::lock_guard lock(mutex);
@@ -461,7 +461,8 @@ std::set<std::string> referenceSchema(std::size_t level) {
 
 namespace detail {
 
-void rememberReferenceSchemas() noexcept { gRemembersReferenceSchemas = true; }
+void rememberMigratedSchemas(bool on) noexcept { gRemembersMigratedSchemas = on; }
+bool remembersMigratedSchemas() noexcept { return gRemembersMigratedSchemas; }
 
 }  // namespace detail
 
