@@ -44,8 +44,9 @@ const coffer::DatabaseKey& deviceKey() {
 }  // namespace
 
 // Each input writes new files keyed with the device key, whose text is
-// stretched like a passphrase over each file's own salt, and checks its
-// schema against the migrations' own: neither is what is fuzzed here.
+// stretched like a passphrase over each file's own salt, has its schema
+// compared with what the migrations make, and is restored into a new ledger
+// they make: none of that is what is fuzzed here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   coffer::fuzzing::stretchKeysCheaply();
   coffer::detail::rememberMigratedSchemas(true);
