@@ -12,6 +12,7 @@
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
 #include "app/model/outflow_reads.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/ledger/ledger_space.h"
 #include "db/access/database_files.h"
@@ -410,8 +411,7 @@ void CofferStore::startObserving(AppEnvironment environment) {
     std::lock_guard lock(relay->lock);
     if (relay->target == nullptr) return;
     CofferStore* store = relay->target;
-    QMetaObject::invokeMethod(
-        store, [store, id] { store->onLedgerChanged(id); }, Qt::QueuedConnection);
+    postTo(store, [store, id] { store->onLedgerChanged(id); });
   });
 }
 

@@ -38,6 +38,7 @@
 #include "app/shell/undo_toast.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/support/thread_handoff.h"
 #include "app/sync/serial_executor.h"
 #include "platform/device_authenticator.h"
 #include "platform/user_defaults.h"
@@ -396,7 +397,7 @@ void CofferApp::quit() {
     waited.start();
     while (!settled.isFinished() && waited.elapsed() < UndoSettling::kQuitWaitMilliseconds)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    store_->pool().waitForDone();
+    waitForPool(store_->pool());
   }
   QCoreApplication::quit();
 }

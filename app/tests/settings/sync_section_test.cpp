@@ -21,6 +21,7 @@
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
 #include "app/model/sync_server_setting.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
@@ -88,7 +89,7 @@ class SyncSectionTest : public testing::LiveStoreTest {
     if (controller) waitFor(controller->turnOff(book));
     controller.reset();
     spaces.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SyncSection& open(bool withBackend = true) {
