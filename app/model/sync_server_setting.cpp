@@ -1,8 +1,7 @@
 #include "app/model/sync_server_setting.h"
 
-#include <QtConcurrent>
-
 #include "app/model/sync_controller.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/support/unicode_text.h"
 #include "db/files/portable_backup.h"
@@ -142,7 +141,7 @@ SyncServerSetting::SyncServerSetting(UserDefaults* defaults, SecretStore* secret
   pool_.setMaxThreadCount(1);
 }
 
-SyncServerSetting::~SyncServerSetting() { pool_.waitForDone(); }
+SyncServerSetting::~SyncServerSetting() { waitForPool(pool_); }
 
 std::optional<SyncServerSetting::Server> SyncServerSetting::server() const {
   if (defaults_ == nullptr) return std::nullopt;
@@ -167,8 +166,8 @@ QFuture<std::optional<SyncServerRefusal>> SyncServerSetting::checkAndSave(Entry 
   if (defaults_ == nullptr || secrets_ == nullptr)
     return QtFuture::makeReadyFuture(std::optional(SyncServerRefusal::keyringFailed));
   SecretStore* secrets = secrets_;
-  return QtConcurrent::run(
-             &pool_,
+  return onPool(
+             pool_,
              [entry = std::move(entry), secrets, names = names_, makeHttp = makeHttp_]() mutable {
                Checked checked = checkServer(entry, *secrets, names, makeHttp);
                std::fill(entry.password.begin(), entry.password.end(), '\0');
@@ -193,7 +192,7 @@ QFuture<bool> SyncServerSetting::remove(SyncController& sync, std::weak_ptr<Spac
       .then(uiThread(), whileAlive(this,
                                    [this] {
                                      SecretStore* secrets = secrets_;
-                                     return QtConcurrent::run(&pool_, [secrets, names = names_] {
+                                     return onPool(pool_, [secrets, names = names_] {
                                        if (secrets == nullptr) return false;
                                        try {
                                          secrets->remove(names.passwordService,
