@@ -685,6 +685,17 @@ class CofferStore : public QObject {
   // Stops observing and closes the installed environment's database off
   // this thread; the future gives the close's error, if any.
   QFuture<std::exception_ptr> closeOpenDatabase();
+  // Closes the open database and builds the environment again from what is
+  // stored, reporting a failure; one run at a time, which a second call
+  // joins.
+  QFuture<void> reopenInStoredSettings();
+  std::optional<QFuture<void>> reopeningInStoredSettings_;
+  // A base currency stored since the environment was built (another
+  // device's, through sync) opens it again in that currency.
+  void followStoredBaseCurrency();
+  // Writes of the base currency under way that reopen the ledger
+  // themselves.
+  int ownSettingsWrites_ = 0;
   SyncTurnOff syncTurnOff_;
   // The handle being closed: a reload over it stops at its next step.
   std::weak_ptr<DatabasePool> closingDatabase_;

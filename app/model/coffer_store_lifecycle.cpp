@@ -76,6 +76,8 @@ struct CofferStore::Observation {
   LedgerChangeStream stream;
   std::shared_ptr<LedgerWakeRelay> relay;
   std::shared_ptr<ChangedTables> tables;
+  // The settings, watched apart for the base currency.
+  LedgerObserver::Subscription settings;
 };
 
 AppEnvironment CofferStore::makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
@@ -412,6 +414,16 @@ void CofferStore::startObserving(AppEnvironment environment) {
     if (relay->target == nullptr) return;
     CofferStore* store = relay->target;
     postTo(store, [store, id] { store->onLedgerChanged(id); });
+  });
+  // Another device's base currency reaches this one as a changed setting.
+  observation->settings = environment.database.writer().observe({"ledgerSetting"}, [relay, id] {
+    std::lock_guard lock(relay->lock);
+    if (relay->target == nullptr) return;
+    CofferStore* store = relay->target;
+    postTo(store, [store, id] {
+      if (store->observationTask_ && store->observationTask_->id == id)
+        store->followStoredBaseCurrency();
+    });
   });
 }
 
