@@ -60,6 +60,10 @@ RootView* CofferWindow::makeRoot() {
 }
 
 void CofferWindow::rebuildContent() {
+  // The window holds the focus while its content goes, rather than a
+  // control destroyed under it (the top bar goes with the content too).
+  if (QWidget* focus = focusWidget(); focus != nullptr && focus != this)
+    setFocus(Qt::OtherFocusReason);
   delete takeCentralWidget();
   root_ = makeRoot();
   setCentralWidget(root_);

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "app/help/how_it_works_view.h"
 #include "app/kit/choice_menu.h"
@@ -17,9 +19,11 @@
 #include "app/model/coffer_store.h"
 #include "app/model/linux_reminder_scheduler.h"
 #include "app/model/notification_router.h"
+#include "app/model/space_book_model.h"
 #include "app/model/window_tasks.h"
 #include "app/settings/general_sections.h"
 #include "app/settings/settings_view.h"
+#include "app/settings/spaces_section.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/lock_cover.h"
 #include "app/shell/lock_gate.h"
@@ -87,6 +91,22 @@ class CofferAppTest : public ::testing::Test {
     make().start(*qApp);
     EXPECT_TRUE(spinUntil([&] { return !app->store().isLoading(); }));
     return *app;
+  }
+
+  // The window of `widget` in front with the keyboard focus on `widget`.
+  static bool focusInFront(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!spinUntil([&] { return QApplication::activeWindow() == window; })) return false;
+    widget->setFocus(Qt::TabFocusReason);
+    return spinUntil([&] { return QApplication::focusWidget() == widget; });
+  }
+  // A second main window beside the first, both shown.
+  void openSecondWindow() {
+    app->commands().action(CofferCommands::Item::newWindow)->trigger();
+    ASSERT_EQ(app->mainWindows().size(), 2u);
+    ASSERT_TRUE(spinUntil([&] { return !app->store().isLoading(); }));
   }
 
   testing::PrivatePam pam;
@@ -239,6 +259,146 @@ TEST_F(CofferAppTest, ALanguageChosenInTheWindowRebuildsItOnTheSameTab) {
   EXPECT_EQ(window->tabs()->tabText(2), QStringLiteral("Tus datos"));
   EXPECT_NE(window->tabs()->screen(SettingsPane::general), nullptr);
   shown.language().setLanguage(AppLanguage::english);
+}
+
+// The menu that chose the language holds the keyboard focus while the
+// rebuild destroys it, with two main windows open, back and forth.
+TEST_F(CofferAppTest, TheLanguageChangesTwentyTimesFromItsFocusedMenu) {
+  CofferApp& shown = started();
+  openSecondWindow();
+  SettingsWindow* window = shown.openSettings();
+  window->tabs()->setPane(SettingsPane::general);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool spanish = round % 2 == 0;
+    auto* general = qobject_cast<SettingsView*>(window->tabs()->screen(SettingsPane::general));
+    ASSERT_NE(general, nullptr);
+    kit::MenuPicker* picker = general->general()->languageMenu()->picker();
+    ASSERT_TRUE(focusInFront(picker));
+    QPointer<QWidget> before = general;
+    testing::openMenu(picker, spanish ? "Español" : "English");
+    ASSERT_TRUE(spinUntil([&] { return before.isNull(); }));
+    EXPECT_EQ(shown.language().language(), spanish ? AppLanguage::spanish : AppLanguage::english);
+    // The keyboard stays in the window, on its tabs.
+    EXPECT_EQ(window->focusWidget(), window->tabs()->tabBar());
+  }
+  EXPECT_EQ(shown.mainWindows().size(), 2u);
+}
+
+// "Open" of the other space holds the focus while the list of spaces is
+// made again without it, with two main windows open, back and forth.
+TEST_F(CofferAppTest, AnotherSpaceOpensTwentyTimesFromItsFocusedButton) {
+  CofferApp& shown = started();
+  openSecondWindow();
+  shown.spaces().add("Business");
+  SettingsWindow* window = shown.openSettings();
+  const auto section = [&]() -> SpacesSection* {
+    for (const SettingsTab& tab : settingsTabs()) {
+      auto* view = qobject_cast<SettingsView*>(window->tabs()->screen(tab.pane));
+      if (view != nullptr && view->spaces() != nullptr) {
+        window->tabs()->setPane(tab.pane);
+        return view->spaces();
+      }
+    }
+    return nullptr;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SpacesSection* spaces = section();
+    ASSERT_NE(spaces, nullptr);
+    const auto other = std::find_if(spaces->rows().begin(), spaces->rows().end(),
+                                    [](const SpacesSection::Row& row) { return !row.isCurrent; });
+    ASSERT_NE(other, spaces->rows().end());
+    ASSERT_NE(other->open, nullptr);
+    const Uuid target = other->space.id;
+    ASSERT_TRUE(focusInFront(other->open));
+    other->open->click();
+    ASSERT_TRUE(spinUntil([&] {
+      return shown.spaces().list().currentSpace().id == target && !shown.spaces().isSwitching() &&
+             !shown.store().isLoading();
+    }));
+    // The rows made again go now, the focused button among them; the row of
+    // the space opened keeps the focus.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto opened =
+        std::find_if(spaces->rows().begin(), spaces->rows().end(),
+                     [&](const SpacesSection::Row& row) { return row.space.id == target; });
+    ASSERT_NE(opened, spaces->rows().end());
+    EXPECT_TRUE(opened->isCurrent);
+    EXPECT_EQ(window->focusWidget(), opened->menu);
+  }
+  EXPECT_EQ(shown.mainWindows().size(), 2u);
+}
+
+// Hide Amounts from the menu, over the example with its ledger filtered by a
+// tag in the first of two main windows, back and forth.
+TEST_F(CofferAppTest, AmountsHideTwentyTimesWithTwoWindowsOpen) {
+  writeDefaults(R"({"exampleLedger": true})");
+  CofferApp& shown = started();
+  ASSERT_TRUE(shown.store().isShowingExample());
+  openSecondWindow();
+  ASSERT_GE(shown.store().recent().size(), 2u);
+  for (std::size_t row = 0; row < 2; ++row)
+    shown.store().setTags({"holiday"}, shown.store().recent().at(row).id);
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().tags().empty(); }));
+  CofferWindow* first = shown.mainWindows().front();
+  TransactionFilter filter;
+  filter.tagIDs = {shown.store().tags().front().id};
+  first->navigator().showTransactions(filter);
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().isLoading(); }));
+  ASSERT_TRUE(focusInFront(first));
+  QAction* hide = shown.commands().action(CofferCommands::Item::hideAmounts);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    hide->trigger();
+    EXPECT_EQ(shown.privacy().isHidden(), round % 2 == 0);
+    for (CofferWindow* window : shown.mainWindows())
+      EXPECT_EQ(kit::hidesAmounts(window->rootView().faceWidget()), round % 2 == 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A change of language or dark tone builds both main windows again while
+// the focus is inside the content that goes.
+TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirContent) {
+  writeDefaults(R"({"exampleLedger": true})");
+  CofferApp& shown = started();
+  openSecondWindow();
+  const auto focusable = [](QWidget* root) -> QWidget* {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
+        return widget;
+    }
+    return nullptr;
+  };
+  const std::vector<std::function<void(int)>> changes = {
+      [&](int round) {
+        shown.language().setLanguage(round % 2 == 0 ? AppLanguage::spanish : AppLanguage::english);
+      },
+      [&](int round) {
+        shown.appearance().setDarkTone(round % 2 == 0 ? DarkTone::night : DarkTone::midnight);
+      },
+      [&](int round) {
+        shown.appearance().setAppearance(round % 2 == 0 ? AppAppearance::dark
+                                                        : AppAppearance::light);
+      },
+      [&](int) { shown.privacy().toggle(); },
+  };
+  for (std::size_t change = 0; change < changes.size(); ++change) {
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(::testing::Message() << "change " << change << ", round " << round);
+      CofferWindow* window = shown.mainWindows().at(static_cast<std::size_t>(round) % 2);
+      QWidget* inside = focusable(window->rootView().faceWidget());
+      ASSERT_NE(inside, nullptr);
+      ASSERT_TRUE(focusInFront(inside));
+      changes[change](round);
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_EQ(shown.mainWindows().size(), 2u);
+      EXPECT_EQ(QApplication::activeWindow(), window);
+    }
+  }
 }
 
 TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {
