@@ -330,13 +330,22 @@ TEST_F(CofferAppTest, AnotherSpaceOpensTwentyTimesFromItsFocusedButton) {
   EXPECT_EQ(shown.mainWindows().size(), 2u);
 }
 
-// Hide Amounts from the menu, over the example with its ledger filtered by a
-// tag in the first of two main windows, back and forth.
+// Hide Amounts from the menu, over the example with every place visited in
+// two main windows and the first one's ledger filtered by a tag, back and
+// forth: the pages that make their figures again as they hear of it stay
+// built in both.
 TEST_F(CofferAppTest, AmountsHideTwentyTimesWithTwoWindowsOpen) {
   writeDefaults(R"({"exampleLedger": true})");
   CofferApp& shown = started();
   ASSERT_TRUE(shown.store().isShowingExample());
   openSecondWindow();
+  for (CofferWindow* window : shown.mainWindows()) {
+    for (Destination place : destinationAllCases) {
+      window->navigator().go(place);
+      QCoreApplication::processEvents();
+    }
+  }
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().isLoading(); }));
   ASSERT_GE(shown.store().recent().size(), 2u);
   for (std::size_t row = 0; row < 2; ++row)
     shown.store().setTags({"holiday"}, shown.store().recent().at(row).id);
