@@ -169,7 +169,9 @@ TEST_F(CofferAppTest, StoredHiddenAmountsHideThemInEveryWindowFromTheStart) {
 TEST_F(CofferAppTest, TheScenesOpenByIdentifier) {
   CofferApp& shown = started();
   CofferWindow* first = shown.mainWindows().front();
-  EXPECT_EQ(first->size(), CofferWindow::kDefaultSize);
+  // The default size, or what the offscreen screen has room for.
+  EXPECT_EQ(first->size(), CofferWindow::kDefaultSize.boundedTo(first->size()));
+  EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()));
   // New Window opens another; the other two exist at most once.
   shown.commands().action(CofferCommands::Item::newWindow)->trigger();
   EXPECT_EQ(shown.mainWindows().size(), 2u);
@@ -214,6 +216,45 @@ TEST_F(CofferAppTest, HelpAndSettingsOpenInsideTheScreen) {
     EXPECT_LE(window->minimumHeight(), area.height());
   }
   EXPECT_EQ(settings->width(), SettingsWindow::kDefaultWidth) << "no narrower than it must be";
+}
+
+// A new main window opens whole inside the screen, one step down and right
+// of the window in front, or at the screen's corner where that step would
+// take it out; the first one too, larger than the offscreen screen.
+TEST_F(CofferAppTest, NewMainWindowsOpenCascadedInsideTheScreen) {
+  CofferApp& shown = started();
+  CofferWindow* first = shown.mainWindows().front();
+  const QRect area = first->screen()->availableGeometry();
+  const auto inside = [&](const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " in "
+        << area.width() << "x" << area.height();
+  };
+  inside(first);
+  first->resize(area.width() / 2, area.height() / 2);
+  first->move(area.topLeft() + QPoint(10, 10));
+  ASSERT_TRUE(spinUntil([&] { return first->pos() == area.topLeft() + QPoint(10, 10); }));
+  first->activateWindow();
+  QApplication::setActiveWindow(first);
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == first; }));
+  CofferWindow* second = shown.openMainWindow();
+  inside(second);
+  const int step = CofferWindow::kCascadeStep;
+  EXPECT_EQ(second->frameGeometry().topLeft(),
+            first->frameGeometry().topLeft() + QPoint(step, step));
+
+  // Where the step leaves less than half the screen (the window in front
+  // dragged to its far corner), the next one starts at the near corner.
+  const QPoint far = area.bottomRight() - QPoint(100, 100);
+  second->move(far);
+  ASSERT_TRUE(spinUntil([&] { return second->pos() == far; }));
+  second->activateWindow();
+  QApplication::setActiveWindow(second);
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == second; }));
+  CofferWindow* third = shown.openMainWindow();
+  inside(third);
+  EXPECT_EQ(third->frameGeometry().topLeft(), area.topLeft());
 }
 
 // Each tab holds the sections of its pane and only those.
