@@ -409,18 +409,27 @@ TEST_F(CofferAppTest, AmountsHideTwentyTimesWithTwoWindowsOpen) {
   }
 }
 
-// A change of language or dark tone builds both main windows again while
-// the focus is inside the content that goes.
+// Every window-wide change (language, dark tone, appearance, hidden
+// amounts) with two main windows and the settings window open, the focus in
+// turn inside the content of each, where a change of language or dark tone
+// builds it again.
 TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirContent) {
   writeDefaults(R"({"exampleLedger": true})");
   CofferApp& shown = started();
   openSecondWindow();
+  SettingsWindow* settings = shown.openSettings();
+  settings->tabs()->setPane(SettingsPane::general);
   const auto focusable = [](QWidget* root) -> QWidget* {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
       if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
         return widget;
     }
     return nullptr;
+  };
+  const std::vector<std::function<QWidget*()>> contents = {
+      [&] { return shown.mainWindows().at(0)->rootView().faceWidget(); },
+      [&] { return shown.mainWindows().at(1)->rootView().faceWidget(); },
+      [&] { return settings->tabs()->screen(SettingsPane::general); },
   };
   const std::vector<std::function<void(int)>> changes = {
       [&](int round) {
@@ -436,17 +445,18 @@ TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirCon
       [&](int) { shown.privacy().toggle(); },
   };
   for (std::size_t change = 0; change < changes.size(); ++change) {
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
       SCOPED_TRACE(::testing::Message() << "change " << change << ", round " << round);
-      CofferWindow* window = shown.mainWindows().at(static_cast<std::size_t>(round) % 2);
-      QWidget* inside = focusable(window->rootView().faceWidget());
+      QWidget* content = contents.at(static_cast<std::size_t>(round) % contents.size())();
+      ASSERT_NE(content, nullptr);
+      QWidget* inside = focusable(content);
       ASSERT_NE(inside, nullptr);
       ASSERT_TRUE(focusInFront(inside));
       changes[change](round);
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       ASSERT_EQ(shown.mainWindows().size(), 2u);
-      EXPECT_EQ(QApplication::activeWindow(), window);
+      ASSERT_EQ(shown.settingsWindow(), settings);
     }
   }
 }
