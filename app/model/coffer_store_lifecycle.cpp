@@ -461,6 +461,7 @@ void CofferStore::onLedgerChanged(std::uint64_t observationID) {
 
 QFuture<void> CofferStore::rebuildEnvironment() {
   stopObserving();
+  const std::uint64_t build = ++environmentBuilds_;
   EnvironmentMaker maker = maker_;
   if (!maker && places_) {
     maker = [places = *places_, defaults = defaults_, day = today_] {
@@ -470,7 +471,9 @@ QFuture<void> CofferStore::rebuildEnvironment() {
   if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
   return inBackground(*this, std::move(maker))
       .then(uiThread(), whileAlive(this,
-                                   [this](Attempt<AppEnvironment> made) {
+                                   [this, build](Attempt<AppEnvironment> made) {
+                                     // Overtaken: the later rebuild sets its own.
+                                     if (build != environmentBuilds_) return readyVoid();
                                      if (!made.value) std::rethrow_exception(made.error);
                                      const AppEnvironment environment = *made.value;
                                      setEnvironment(environment);
