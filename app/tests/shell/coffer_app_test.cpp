@@ -489,8 +489,12 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   CofferWindow* const first = shown.mainWindows().front();
   const WindowTasks* const tasks = first->tasks();
   QPointer<const QWidget> root(&first->rootView());
-  const QWidget* tabs = settings->tabs();
-  const QWidget* summary = shown.menuBarExtra()->summary();
+  // Guarded: a new widget may take the address of the one it replaced.
+  QPointer<const QWidget> tabs(settings->tabs());
+  QPointer<const QWidget> summary(shown.menuBarExtra()->summary());
+  const auto replaced = [](const QPointer<const QWidget>& old, const QWidget* now) {
+    return old.isNull() || old.data() != now;
+  };
 
   shown.language().setLanguage(AppLanguage::spanish);
   ASSERT_EQ(shown.mainWindows().size(), 1u);
@@ -501,11 +505,11 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   EXPECT_TRUE(root.isNull());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->navigator().destination(), Destination::more);
-  EXPECT_NE(settings->tabs(), tabs);
+  EXPECT_TRUE(replaced(tabs, settings->tabs()));
   EXPECT_EQ(settings->tabs()->pane(), SettingsPane::data);
   EXPECT_EQ(settings->tabs()->tabText(1), QStringLiteral("Notificaciones"));
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Cómo funciona"));
-  EXPECT_NE(shown.menuBarExtra()->summary(), summary);
+  EXPECT_TRUE(replaced(summary, shown.menuBarExtra()->summary()));
   EXPECT_EQ(shown.commands().action(CofferCommands::Item::newWindow)->text(),
             QStringLiteral("Nueva ventana"));
   // Nothing of it closed the program's windows for good.
@@ -517,7 +521,7 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   tabs = settings->tabs();
   shown.appearance().setDarkTone(DarkTone::night);
   EXPECT_TRUE(root.isNull());
-  EXPECT_NE(settings->tabs(), tabs);
+  EXPECT_TRUE(replaced(tabs, settings->tabs()));
 
   // The appearance alone colours the windows again without building them.
   root = &shown.mainWindows().front()->rootView();
