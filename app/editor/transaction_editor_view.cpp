@@ -43,6 +43,7 @@
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/model/transaction_detail_reads.h"
