@@ -12,18 +12,23 @@
 #include <string_view>
 #include <vector>
 
-#define COFFER_FUZZ_TARGET(name) \
-  extern "C" int coffer_fuzz_##name(const std::uint8_t* data, std::size_t size);
+// A target's LLVMFuzzerInitialize, where it has one, is its start.
+#define COFFER_FUZZ_TARGET(name)                                                 \
+  extern "C" int coffer_fuzz_##name(const std::uint8_t* data, std::size_t size); \
+  extern "C" int coffer_fuzz_start_##name(int* argc, char*** argv) __attribute__((weak));
 #include "fuzz_corpora_targets.h"
 #undef COFFER_FUZZ_TARGET
 
 namespace {
 
-using Target = int (*)(const std::uint8_t*, std::size_t);
+struct Target {
+  int (*read)(const std::uint8_t*, std::size_t);
+  int (*start)(int*, char***);
+};
 
 const std::map<std::string_view, Target>& targets() {
   static const std::map<std::string_view, Target> all = {
-#define COFFER_FUZZ_TARGET(name) {#name, &coffer_fuzz_##name},
+#define COFFER_FUZZ_TARGET(name) {#name, {&coffer_fuzz_##name, &coffer_fuzz_start_##name}},
 #include "fuzz_corpora_targets.h"
 #undef COFFER_FUZZ_TARGET
   };
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
+  if (found->second.start != nullptr) found->second.start(&argc, &argv);
   for (int i = 2; i < argc; ++i) {
     std::ifstream file(argv[i], std::ios::binary);
     if (!file) {
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
     // A buffer of the input's size alone, so a read past its end is caught.
     auto input = std::make_unique<std::uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), input.get());
-    found->second(input.get(), bytes.size());
+    found->second.read(input.get(), bytes.size());
   }
   std::printf("fuzz_corpora: %s read %d inputs\n", argv[1], argc - 2);
   return 0;
