@@ -168,7 +168,7 @@ TEST_F(AnswerWords, UnderstoodLinesSayWhatWasTaken) {
   EXPECT_EQ(words.basis(yearly),
             "A year at the pace of the last " + std::to_string(charges) + " months");
 
-  const AssistantAnswer bill = answerOf("is 85 euros normal for the gas bill");
+  const AssistantAnswer bill = answerOf("is 92 euros normal for my gas bill");
   const auto card = words.content(bill);
   const auto* usual = bill.facts.get<AssistantUsual>();
   ASSERT_TRUE(card && usual && usual->median);

@@ -108,7 +108,7 @@ TEST(QuestionFigures, MoneyEarnedIsTheIncomeOfThePeriod) {
       {false, "how much did I earn in August", "2026-08-01", "2026-08-31"},
       {false, "what were my earnings so far this year", "2026-01-01", "2026-09-29"},
       {true, "cuánto he cobrado en julio", "2026-07-01", "2026-07-31"},
-      {true, "cuánto gané en diciembre", "2025-12-01", "2025-12-31"},
+      {true, "cuánto gané en noviembre", "2025-11-01", "2025-11-30"},
   };
   for (const bool spanish : {false, true}) {
     ExampleSpace ledger(spanish);
@@ -216,7 +216,7 @@ TEST(QuestionFigures, HoldingsAskedAfterAnotherQuestion) {
     ExampleSpace ledger(spanish);
     const AssistantPrevious before{
         spanish ? "cuánto gasté el mes pasado" : "how much did I spend last month", {}, {}};
-    const char* worth = spanish ? "cuál es mi patrimonio" : "what is my net worth";
+    const char* worth = spanish ? "cuál es mi patrimonio" : "what is my net worth now";
     const auto [plan, answer] = ledger.answered(worth, before);
     EXPECT_EQ(plan.function, AssistantFunction::balances) << worth;
     EXPECT_EQ(plan.figure, "netWorth") << worth;
@@ -428,10 +428,11 @@ TEST(QuestionFigures, AveragePerVisitIsTheVisitsTotalOverTheirNumber) {
 // The modal "may" names the month May, as the reading of named months has it.
 TEST(QuestionFigures, MayAsAVerbNamesTheMonth) {
   ExampleSpace ledger(false);
-  const auto [plan, answer] = ledger.answered("how much may I spend");
+  const auto [plan, answer] = ledger.answered("how much may I spend at Lidl");
   EXPECT_EQ(iso(plan.interpretation.earliest), "2026-05-01");
   EXPECT_EQ(iso(plan.interpretation.latest), "2026-05-31");
-  EXPECT_EQ(answer.whole.value.minorUnits, ledger.spent("2026-05-01", "2026-05-31"));
+  EXPECT_EQ(answer.whole.value.minorUnits,
+            ledger.spent("2026-05-01", "2026-05-31", "p.name = 'Lidl'"));
 }
 
 // A total asked per year is the last 365 days, scaled to twelve months where
@@ -539,7 +540,7 @@ TEST(QuestionFigures, UsualAmountOfABillsCategory) {
     std::int64_t amount;
   };
   const Bill asked[] = {
-      {false, "is 85 euros normal for the gas bill", "Utilities", 8500},
+      {false, "is 92 euros normal for my gas bill", "Utilities", 9200},
       {false, "is a 40 € electricity bill usual", "Utilities", 4000},
       {true, "es normal un recibo del gas de 70 euros", "Luz y agua", 7000},
       {true, "son normales 60 € de luz", "Luz y agua", 6000},
