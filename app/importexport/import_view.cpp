@@ -190,8 +190,9 @@ void ImportView::build() {
   categoryNote_ = new Note(Field::category);
   whereSection_->addRow(paddedRow(categoryNote_, 0));
   whereSection_->addRow(paddedRow(captionLabel(kit::interfaceText(
-      "Each transaction goes into its payee's default category, or else the one you choose. Your "
-      "rules then sort them."))));
+      "Each transaction goes into its payee's default category, or else the one you choose; "
+      "money coming in goes there only when it is an income category, else to Other. Your rules "
+      "then sort them."))));
   currencyNotice_ = captionLabel(QString(), ColorToken::caution);
   whereSection_->addRow(paddedRow(currencyNotice_));
 

@@ -57,10 +57,12 @@ constexpr Translation kSpanishStatementImportTexts[] = {
     {"Choose a file first.", "Elige antes un archivo."},
     {"Nothing is ticked to import.", "No hay nada marcado para importar."},
     {"Import {count,number,integer}", "Importar {count,number,integer}"},
-    {"Each transaction goes into its payee's default category, or else the one you choose. Your "
-     "rules then sort them.",
-     "Cada movimiento va a la categoría habitual de su beneficiario o, si no, a la que elijas. "
-     "Después tus reglas los ordenan."},
+    {"Each transaction goes into its payee's default category, or else the one you choose; "
+     "money coming in goes there only when it is an income category, else to Other. Your rules "
+     "then sort them.",
+     "Cada movimiento va a la categoría habitual de su beneficiario o, si no, a la que elijas; "
+     "el dinero que entra solo va ahí si es una categoría de ingreso y, si no, a Otros. Después "
+     "tus reglas los ordenan."},
     {"This file is in {file} and {account} is in {currency}. Nothing converts the amounts, so "
      "pick an account in {file} to import it.",
      "Este archivo está en {file} y {account} está en {currency}. Nada convierte los importes, "
