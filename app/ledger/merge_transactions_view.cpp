@@ -316,9 +316,9 @@ void MergeTransactionsView::addResult() {
         store_.categoryName(entry.categoryID).value_or(localizedInAppLanguage("Uncategorized")));
     // As every list shows a category's part: what the account side moves,
     // so spending reads negative.
-    const Money moved(checkedNegate(entry.amount.minorUnits)
-                          .value_or(std::numeric_limits<std::int64_t>::max()),
-                      entry.amount.currency);
+    const Money moved(
+        checkedNegate(entry.amount.minorUnits).value_or(std::numeric_limits<std::int64_t>::max()),
+        entry.amount.currency);
     section->addRow(amountLine(name, moved));
     resultLines_.push_back({name, moved, true});
   }
