@@ -52,7 +52,7 @@ CofferStore& loadedStore() {
 }
 
 StoreSharing::DebtsRead allTerms(CofferStore& store) {
-  ReadResult<StoreSharing::DebtsRead> read = settled(store.sharing().debtTermsAndPayments());
+  ReadResult<StoreSharing::DebtsRead> read = settled(store.sharing().debtTerms());
   return std::get<StoreSharing::DebtsRead>(read);
 }
 

@@ -158,21 +158,21 @@ bool DebtDetailView::event(QEvent* event) {
 
 void DebtDetailView::read(RunTicket ticket) {
   ++reads_;
-  load_ = deliverTo(this, store_.sharing().debtTermsAndPayments(), ticket,
-                    [this](ReadResult<StoreSharing::DebtsRead> read) {
-                      // A failed read was reported by the app model.
-                      terms_.reset();
-                      paid_.clear();
-                      if (auto* debts = std::get_if<StoreSharing::DebtsRead>(&read)) {
-                        const std::vector<DebtTerms>& all = debts->terms;
-                        const auto found = std::find_if(
-                            all.begin(), all.end(),
-                            [this](const DebtTerms& t) { return t.accountID == accountID_; });
-                        if (found != all.end()) terms_ = *found;
-                        paid_ = paidMonthsOf(debts->paid, accountID_);
-                      }
-                      rebuild();
-                    });
+  load_ = deliverTo(
+      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<StoreSharing::DebtsRead> read) {
+        // A failed read was reported by the app model.
+        terms_.reset();
+        paid_.clear();
+        if (auto* debts = std::get_if<StoreSharing::DebtsRead>(&read)) {
+          const std::vector<DebtTerms>& all = debts->terms;
+          const auto found = std::find_if(all.begin(), all.end(), [this](const DebtTerms& t) {
+            return t.accountID == accountID_;
+          });
+          if (found != all.end()) terms_ = *found;
+          paid_ = paidMonthsOf(debts->paid, accountID_);
+        }
+        rebuild();
+      });
 }
 
 void DebtDetailView::rebuild() {

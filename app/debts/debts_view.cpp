@@ -142,17 +142,16 @@ DebtsView::State DebtsView::state() const {
 
 void DebtsView::read(RunTicket ticket) {
   ++reads_;
-  load_ = deliverTo(this, store_.sharing().debtTermsAndPayments(), ticket,
-                    [this](ReadResult<StoreSharing::DebtsRead> read) {
-                      // A failed read was reported by the app model.
-                      termsRead_ = true;
-                      auto* debts = std::get_if<StoreSharing::DebtsRead>(&read);
-                      readFailed_ = debts == nullptr;
-                      terms_ =
-                          debts != nullptr ? std::move(debts->terms) : std::vector<DebtTerms>();
-                      paid_ = debts != nullptr ? std::move(debts->paid) : DebtPaidMonths();
-                      recompute();
-                    });
+  load_ = deliverTo(
+      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<StoreSharing::DebtsRead> read) {
+        // A failed read was reported by the app model.
+        termsRead_ = true;
+        auto* debts = std::get_if<StoreSharing::DebtsRead>(&read);
+        readFailed_ = debts == nullptr;
+        terms_ = debts != nullptr ? std::move(debts->terms) : std::vector<DebtTerms>();
+        paid_ = debts != nullptr ? std::move(debts->paid) : DebtPaidMonths();
+        recompute();
+      });
 }
 
 void DebtsView::setStrategy(PayoffPlan::Strategy strategy) {

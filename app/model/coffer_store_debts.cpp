@@ -37,14 +37,7 @@ auto reportedDebtRead(CofferStore& store, Work work) {
 
 }  // namespace
 
-QFuture<ReadResult<std::vector<DebtTerms>>> StoreSharing::debtTerms() {
-  if (!store_.environment_)
-    return ready(ReadResult<std::vector<DebtTerms>>(std::vector<DebtTerms>()));
-  return reportedDebtRead(
-      store_, [debts = store_.environment_->debts]() mutable { return debts.allTerms(); });
-}
-
-QFuture<ReadResult<StoreSharing::DebtsRead>> StoreSharing::debtTermsAndPayments() {
+QFuture<ReadResult<StoreSharing::DebtsRead>> StoreSharing::debtTerms() {
   if (!store_.environment_) return ready(ReadResult<DebtsRead>(DebtsRead{}));
   return reportedDebtRead(store_,
                           [debts = store_.environment_->debts, today = store_.today()]() mutable {
