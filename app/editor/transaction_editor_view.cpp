@@ -26,6 +26,7 @@
 #include "app/editor/editor_tax_section.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/kind_section.h"
+#include "app/editor/new_category_button.h"
 #include "app/editor/payee_section.h"
 #include "app/editor/receipt_section.h"
 #include "app/editor/refund_section.h"
