@@ -13,8 +13,9 @@ QFuture<std::optional<StatementCommit::Result>> importStatement(CofferStore& sto
       store, [database = store.environment()->database, write = std::move(write)] {
         const Uuid category = write.categoryID;
         // A statement file carries no bank references the ledger keeps.
-        return StatementCommit::commit(write.candidates, write.accountID, database, write.decisions,
-                                       {}, [category](const ImportCandidate&) { return category; });
+        return StatementCommit::commit(
+            write.plan->candidates, write.accountID, database, write.decisions, {},
+            [category](const ImportCandidate&) { return category; }, write.progress.get());
       });
 }
 

@@ -237,6 +237,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
                                              cell, CurrencyCode::eur(), std::nullopt)));
     }
     if (date && amount) {
+      result.firstLineIsData = true;
       rows.push_back(&document.headers);
       for (auto& column : columns) {
         column.name.words.clear();

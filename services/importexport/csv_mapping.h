@@ -46,6 +46,8 @@ struct Proposal {
   ImportMapping mapping;
   // The other plausible readings, each changing one choice of `mapping`.
   std::vector<Alternative> alternatives;
+  // The first line reads as a movement: the file names no column.
+  bool firstLineIsData = false;
 
   bool operator==(const Proposal&) const = default;
 };

@@ -88,7 +88,8 @@ ImportSource ImportSource::read(std::string_view text, const CalendarDate& today
   return ImportSource{.kind = std::move(document),
                       .mapping = proposal.mapping,
                       .firstMapping = proposal.mapping,
-                      .doubts = std::move(proposal.alternatives)};
+                      .doubts = std::move(proposal.alternatives),
+                      .firstLineIsData = proposal.firstLineIsData};
 }
 
 std::int64_t ImportSource::recordCount() const {
@@ -102,6 +103,13 @@ bool ImportSource::isDateFormatAmbiguous() const {
 }
 
 ImportPlan ImportSource::plan(const Uuid& accountID, const CurrencyCode& currency,
+                              const std::vector<ImportFingerprint>& existing,
+                              const CalendarDate& today) const {
+  return plan(mapping, accountID, currency, existing, today);
+}
+
+ImportPlan ImportSource::plan(const ImportMapping& mapping, const Uuid& accountID,
+                              const CurrencyCode& currency,
                               const std::vector<ImportFingerprint>& existing,
                               const CalendarDate& today) const {
   if (const CSVDocument* document = csv())

@@ -29,6 +29,8 @@ struct ImportSource {
   // first mapping, one choice apiece (CSVMapping::Proposal's alternatives;
   // for a QIF statement, the date order when both orders read every date).
   std::vector<CSVMapping::Alternative> doubts;
+  // A CSV file whose first line is a movement, not the names of its columns.
+  bool firstLineIsData = false;
 
   // The whole text of a file. Throws the chosen reader's ImportError
   // unchanged; no other reader is tried. A CSV file has no record limit.
@@ -44,6 +46,9 @@ struct ImportSource {
 
   // The candidates and failures of the file under `mapping` for one account.
   ImportPlan plan(const Uuid& accountID, const CurrencyCode& currency,
+                  const std::vector<ImportFingerprint>& existing, const CalendarDate& today) const;
+  // The same under another mapping.
+  ImportPlan plan(const ImportMapping& mapping, const Uuid& accountID, const CurrencyCode& currency,
                   const std::vector<ImportFingerprint>& existing, const CalendarDate& today) const;
 
   bool operator==(const ImportSource&) const = default;
