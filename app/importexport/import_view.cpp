@@ -201,6 +201,14 @@ void ImportView::build() {
 
   columnsSection_ = form_->addSection(kit::interfaceText("Match the columns"));
   readingSection_ = form_->addSection(kit::interfaceText("Format"));
+  doubtsSection_ = form_->addSection(
+      kit::interfaceText("Check how it was read"),
+      kit::interfaceText("This file can be read more than one way. Say whether each reading is "
+                         "right before importing."));
+  doubtsNote_ = new Note(Field::doubts);
+  doubtsNoteRow_ = paddedRow(doubtsNote_, 0);
+  doubtsSection_->addRow(doubtsNoteRow_);
+
   payeeSection_ = form_->addSection(kit::interfaceText("Payees in this file"));
   payees_ = new ImportPayeeSection(
       *payeeSection_,
@@ -209,14 +217,6 @@ void ImportView::build() {
                                               model_->setPayeeDecisions(std::move(decisions));
                                             }},
       this);
-
-  doubtsSection_ = form_->addSection(
-      kit::interfaceText("Check how it was read"),
-      kit::interfaceText("This file can be read more than one way. Say whether each reading is "
-                         "right before importing."));
-  doubtsNote_ = new Note(Field::doubts);
-  doubtsNoteRow_ = paddedRow(doubtsNote_, 0);
-  doubtsSection_->addRow(doubtsNoteRow_);
 
   countsSection_ = form_->addSection(kit::interfaceText("What will be imported"));
   readyValue_ = import_view_parts::valueLabel(ColorToken::ink);
@@ -351,8 +351,18 @@ void ImportView::refreshReading() {
   const ImportSource* source = model_->source();
   columnsSection_->setVisible(source && source->csv());
   readingSection_->setVisible(source != nullptr);
-  if (!source || filledFor_ == model_->sourceNumber()) return;
+  if (!source) return;
+  if (filledFor_ == model_->sourceNumber()) {
+    // A reading chosen for a doubt shows in the menus too.
+    if (model_->mapping() == mappingShown_) return;
+    mappingShown_ = model_->mapping();
+    for (kit::FormSection* section : {columnsSection_, readingSection_})
+      for (kit::ChoiceMenu* menu : section->findChildren<kit::ChoiceMenu*>())
+        menu->picker()->refresh();
+    return;
+  }
   filledFor_ = model_->sourceNumber();
+  mappingShown_ = model_->mapping();
   kit::Binding<ImportMapping> mapping{[this] { return model_->mapping(); },
                                       [this](ImportMapping value) { model_->setMapping(value); }};
   auto onChange = [this] { model_->rebuild(); };

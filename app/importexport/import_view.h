@@ -167,6 +167,7 @@ class ImportView : public QWidget {
   // The read file the reading sections were last filled for, the plan the
   // preview's rows were made from, and its payee proposals.
   std::uint64_t filledFor_ = 0;
+  ImportMapping mappingShown_;
   std::uint64_t rowsFor_ = 0;
   std::vector<StatementPayeeProposal> payeesShown_;
 };

@@ -10,6 +10,7 @@
 #include "app/importexport/import_view.h"
 #include "app/importexport/statement_import_model.h"
 #include "app/importexport/statement_preview_list.h"
+#include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -113,6 +114,9 @@ TEST_F(ImportDoubts, TheOtherReadingIsOneChoiceAndTheImportWaitsForAnAnswer) {
   EXPECT_EQ(view.doubtRows()[0].otherWay->text(), "Read them day first");
   EXPECT_EQ(view.doubtRows()[0].keep, nullptr);
   EXPECT_FALSE(shows(view.note(Field::doubts)));
+  // The format's menu shows the reading chosen.
+  EXPECT_EQ(view.readingSection()->findChild<kit::MenuPicker*>()->field()->text(),
+            "Month first (08/04/2026)");
 
   QSignalSpy committed(&view.model(), &StatementImportModel::committed);
   EXPECT_TRUE(view.model().press());
