@@ -5,8 +5,9 @@
 // ticked row in one write. Each case runs in a child process
 // (bench/child_measure.h), which reports its wall time and its peak resident
 // memory; atFork_MiB is what the child started with, inherited from this
-// process. The rows are 20,000 and 200,000 card payments and transfers at
-// 1,200 shops, dated day first over two years.
+// process; read_s, fingerprints_s, plan_s and commit_s are the steps of the
+// last round. The rows are 20,000 and 200,000 card payments and transfers
+// at 1,200 shops, dated day first over two years.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,6 +70,9 @@ void BM_CSVImport(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const std::string file = ledger.folder.file("statement.csv");
   std::ofstream(file, std::ios::binary) << csvText(rows);
+  // The child's steps come back through a file beside the ledger.
+  const std::string stepsFile = ledger.folder.file("steps");
+  double steps[4] = {};
   std::int64_t imported = 0;
   for (auto _ : state) {
     bench::ChildMeasure measured;
@@ -77,32 +81,34 @@ void BM_CSVImport(benchmark::State& state) {
           [&] { return AppDatabase::open(ledger.path(), bench::ledgerKey()); },
           [&](AppDatabase& db) {
             using Clock = std::chrono::steady_clock;
-            const auto t0 = Clock::now();
+            const auto seconds = [](Clock::duration d) {
+              return std::chrono::duration<double>(d).count();
+            };
+            const auto began = Clock::now();
             const ImportSource source = ImportSource::read(
                 statementtext::decoded(PickedFile::read(file, 64 * 1024 * 1024)), kToday);
+            const auto read = Clock::now();
             TransactionFilter filter;
             filter.dates = DateWindow::allTime();
             filter.accountIDs = {account.id};
-            const auto tr = Clock::now();
-            std::fprintf(stderr, "read %.3f\n", std::chrono::duration<double>(tr - t0).count());
             const std::vector<ImportFingerprint> existing = ImportFingerprint::fingerprints(
                 SqlTransactionRepository(db).filteredTransactions(filter), account.id);
-            const auto t1 = Clock::now();
+            const auto fingerprinted = Clock::now();
             const ImportPlan plan = source.plan(account.id, account.currency, existing, kToday);
-            const auto t2 = Clock::now();
+            const auto planned = Clock::now();
             const StatementCommit::Result result =
                 StatementCommit::commit(plan.candidates, account.id, db, {}, {},
                                         [&](const ImportCandidate&) { return category; });
-            const auto t3 = Clock::now();
-            auto s = [](auto d) { return std::chrono::duration<double>(d).count(); };
-            std::fprintf(stderr, "read+fingerprints %.3f plan %.3f commit %.3f\n", s(t1 - t0),
-                         s(t2 - t1), s(t3 - t2));
             if (result.imported == 0) throw std::runtime_error("nothing imported");
+            std::ofstream(stepsFile)
+                << seconds(read - began) << " " << seconds(fingerprinted - read) << " "
+                << seconds(planned - fingerprinted) << " " << seconds(Clock::now() - planned);
           });
     } catch (const std::exception& failure) {
       state.SkipWithError(failure.what());
       return;
     }
+    std::ifstream(stepsFile) >> steps[0] >> steps[1] >> steps[2] >> steps[3];
     state.SetIterationTime(measured.seconds);
     state.counters["peak_MiB"] = static_cast<double>(measured.peakResident) / 1024;
     state.counters["atFork_MiB"] = static_cast<double>(measured.startResident) / 1024;
@@ -113,6 +119,10 @@ void BM_CSVImport(benchmark::State& state) {
         imported = imports.undoImport(last->id);
     }
   }
+  state.counters["read_s"] = steps[0];
+  state.counters["fingerprints_s"] = steps[1];
+  state.counters["plan_s"] = steps[2];
+  state.counters["commit_s"] = steps[3];
   state.counters["imported"] = static_cast<double>(imported);
 }
 BENCHMARK(BM_CSVImport)

@@ -136,6 +136,10 @@ constexpr std::size_t kBatchMost = 1024;
 // What a transaction with its entries, item, reference and derived rows adds
 // to the file, about.
 constexpr std::int64_t kBytesPerTransaction = 2048;
+// The most an import's page cache holds: a statement of 200,000 rows on the
+// ten-year ledger writes as fast with it as with the bulk writes' 512 MiB,
+// and its memory stays within bounds however long the file.
+constexpr std::int64_t kImportCacheMostKiB = 192 * 1024;
 
 constexpr const char* kCategoryStored = "SELECT 1 FROM category WHERE id = ?1";
 constexpr const char* kPayeeStored = "SELECT 1 FROM payee WHERE id = ?1";
@@ -272,7 +276,9 @@ struct SqlStatementImportRepository::Writer::Parts {
         bulk(expected >= kAtOnceLeast) {
     db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
     rows.emplace(db, importText, accountText, at);
-    if (bulk) cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(expected));
+    if (bulk)
+      cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(expected),
+                    kImportCacheMostKiB);
   }
 
   Connection& db;
