@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/category_menu.h"
@@ -381,7 +382,18 @@ void ImportView::refreshDoubts() {
   if (doubts == doubtsShown_ && doubtRows_.size() == doubts.size()) return;
   doubtsShown_ = doubts;
   doubtsSection_->takeRow(doubtsNoteRow_);
-  import_view_parts::clearRows(*doubtsSection_);
+  // A row's own press can land here: the old rows are hidden, which moves
+  // the focus off them, and deleted once the press is over.
+  std::optional<CSVMapping::Choice> focused;
+  for (const DoubtRow& row : doubtRows_)
+    for (QWidget* part : {static_cast<QWidget*>(row.otherWay), static_cast<QWidget*>(row.keep)})
+      if (part && part->hasFocus()) focused = row.choice;
+  const std::vector<QWidget*> oldRows = doubtsSection_->rows();
+  for (QWidget* row : oldRows) {
+    doubtsSection_->takeRow(row);
+    row->hide();
+    row->deleteLater();
+  }
   doubtRows_.clear();
   if (!source) {
     doubtsSection_->addRow(doubtsNoteRow_);
@@ -405,6 +417,7 @@ void ImportView::refreshDoubts() {
       connect(row.keep, &QAbstractButton::clicked, this,
               [this, choice = doubt.choice] { model_->answerDoubt(choice, false); });
     }
+    if (focused == doubt.choice) row.otherWay->setFocus(Qt::OtherFocusReason);
     doubtRows_.push_back(row);
   }
   doubtsSection_->addRow(doubtsNoteRow_);

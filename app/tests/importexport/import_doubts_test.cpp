@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,7 +105,15 @@ TEST_F(ImportDoubts, TheOtherReadingIsOneChoiceAndTheImportWaitsForAnAnswer) {
   EXPECT_TRUE(shows(view.note(Field::doubts)));
   EXPECT_TRUE(storedDates().empty());
 
-  view.doubtRows()[0].otherWay->click();
+  // Pressed as a user does, with the focus on it and the window's widgets
+  // looked through at each change of focus, as the program's menus do: the
+  // row goes while its own press is handled, and the focus stays on the doubt.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  const QMetaObject::Connection looking = QObject::connect(
+      qApp, &QApplication::focusChanged, &view, [&] { (void)view.findChildren<QWidget*>(); });
+  view.doubtRows()[0].otherWay->setFocus();
+  QTest::mouseClick(view.doubtRows()[0].otherWay, Qt::LeftButton);
   ASSERT_TRUE(spinUntil([&] {
     return settled(view.model()) &&
            view.model().plan()->candidates[0].date == CalendarDate{2026, 1, 2};
@@ -113,6 +123,8 @@ TEST_F(ImportDoubts, TheOtherReadingIsOneChoiceAndTheImportWaitsForAnAnswer) {
             "Dates are read month first: 01/02/2026 is " + day({2026, 1, 2}) + ".");
   EXPECT_EQ(view.doubtRows()[0].otherWay->text(), "Read them day first");
   EXPECT_EQ(view.doubtRows()[0].keep, nullptr);
+  EXPECT_TRUE(view.doubtRows()[0].otherWay->hasFocus());
+  QObject::disconnect(looking);
   EXPECT_FALSE(shows(view.note(Field::doubts)));
   // The format's menu shows the reading chosen.
   EXPECT_EQ(view.readingSection()->findChild<kit::MenuPicker*>()->field()->text(),
