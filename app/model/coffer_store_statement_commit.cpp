@@ -26,10 +26,12 @@ QFuture<CommitOutcome> commitStatement(CofferStore& store, StatementImportWrite 
       store, [database = store.environment()->database, write = std::move(write), income] {
         const Uuid spending = write.categoryID;
         // A statement file carries no bank references the ledger keeps.
-        return StatementCommit::commit(write.candidates, write.accountID, database, write.decisions,
-                                       {}, [spending, income](const ImportCandidate& candidate) {
-                                         return candidate.amount.minorUnits < 0 ? spending : income;
-                                       });
+        return StatementCommit::commit(
+            write.plan->candidates, write.accountID, database, write.decisions, {},
+            [spending, income](const ImportCandidate& candidate) {
+              return candidate.amount.minorUnits < 0 ? spending : income;
+            },
+            write.progress.get());
       });
 }
 
@@ -38,7 +40,7 @@ QFuture<CommitOutcome> commitStatement(CofferStore& store, StatementImportWrite 
 QFuture<CommitOutcome> importStatement(CofferStore& store, StatementImportWrite write) {
   if (!store.environment()) return store_internal::ready(CommitOutcome());
   const bool anyComingIn = std::any_of(
-      write.candidates.begin(), write.candidates.end(),
+      write.plan->candidates.begin(), write.plan->candidates.end(),
       [](const ImportCandidate& c) { return c.isSelected && c.amount.minorUnits >= 0; });
   // The chosen category takes money coming in only when it is an income
   // category: pay in an expense envelope would look like money to spend.
