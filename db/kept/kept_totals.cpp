@@ -115,6 +115,10 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::taxMonthTotalsRebuilt,
        {}},
+      {"accountUseDay", {"accountId", "day"}, false, "", kept_sql::accountUseDaysRebuilt, {}},
+      {"accountUse", {"accountId"}, false, "", kept_sql::accountUsesRebuilt, {}},
+      {"payeeUseDay", {"payeeId", "day"}, false, "", kept_sql::payeeUseDaysRebuilt, {}},
+      {"payeeUse", {"payeeId"}, false, "", kept_sql::payeeUsesRebuilt, {}},
   };
   return tables;
 }
@@ -279,7 +283,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v058_productLineTotals",
                                                             "v060_productLineDays",
                                                             "v064_categoryUses",
-                                                            "v066_taxMonthTotals"};
+                                                            "v066_taxMonthTotals",
+                                                            "v067_accountPayeeUses"};
   return identifiers;
 }
 

@@ -75,5 +75,6 @@ void v063_taxAmountCurrencies(Connection& db);
 void v064_categoryUses(Connection& db);
 void v065_payeeMovementTotals(Connection& db);
 void v066_taxMonthTotals(Connection& db);
+void v067_accountPayeeUses(Connection& db);
 
 }  // namespace coffer::schema

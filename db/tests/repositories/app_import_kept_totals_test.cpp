@@ -50,7 +50,11 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "SELECT categoryId, day, typeof(uses) || ':' || uses FROM categoryUseDay ORDER BY 1, 2",
         "SELECT categoryId, typeof(uses) || ':' || uses, lastUsed FROM categoryUse ORDER BY 1",
         "SELECT kind, month, categoryId, currency, vat, total, magnitude, entries "
-        "FROM taxMonthTotal ORDER BY 1, 2, 3, 4, 5"}) {
+        "FROM taxMonthTotal ORDER BY 1, 2, 3, 4, 5",
+        "SELECT accountId, day, typeof(uses) || ':' || uses FROM accountUseDay ORDER BY 1, 2",
+        "SELECT accountId, typeof(uses) || ':' || uses, lastUsed FROM accountUse ORDER BY 1",
+        "SELECT payeeId, day, typeof(uses) || ':' || uses FROM payeeUseDay ORDER BY 1, 2",
+        "SELECT payeeId, typeof(uses) || ':' || uses, lastUsed FROM payeeUse ORDER BY 1"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
