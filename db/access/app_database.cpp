@@ -276,6 +276,7 @@ const Migrator& AppDatabase::migrator() {
       {"v065_payeeMovementTotals", v065_payeeMovementTotals},
       {"v066_taxMonthTotals", v066_taxMonthTotals},
       {"v067_accountPayeeUses", v067_accountPayeeUses},
+      {"v068_accountStatusTotals", v068_accountStatusTotals},
   });
   return m;
 }

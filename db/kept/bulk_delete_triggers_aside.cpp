@@ -94,6 +94,14 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   else
     for (const std::string& sql : kept_sql::pickUsesOfGoneTransactionsCleared()) db_.exec(sql);
 
+  // The sums the balances take back lose the transactions' entries as their
+  // triggers would, one at a time.
+  if (std::optional<TriggersAside::Found> found =
+          aside_.find(kept_sql::accountStatusDeleteTriggers())) {
+    db_.exec(kept_sql::accountStatusesOfGoneTransactions(transactions));
+    aside_.drop(std::move(*found));
+  }
+
   // The taxable months' groups are taken back at once; the transactions'
   // own trigger then finds no entry left.
   if (!grouped)

@@ -33,6 +33,8 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "categoryUse_entryDelete",
                                                         "accountUse_entryInsert",
                                                         "accountUse_entryDelete",
+                                                        "accountStatusTotal_entryInsert",
+                                                        "accountStatusTotal_entryDelete",
                                                         "taxMonthTotal_entryInsert",
                                                         "taxMonthTotal_entryDelete",
                                                         "documentTransaction_entryInsert",
@@ -47,6 +49,7 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "uncategorizedTransaction_entryUpdate",
                                                         "categoryUse_entryUpdate",
                                                         "accountUse_entryUpdate",
+                                                        "accountStatusTotal_entryUpdate",
                                                         "taxMonthTotal_entryUpdate",
                                                         "documentTransaction_entryUpdate",
                                                         "sync_entry_update",
@@ -61,6 +64,7 @@ constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "categoryUse_transactionUpdate",
     "accountUse_transactionUpdate",
     "payeeUse_transactionUpdate",
+    "accountStatusTotal_transactionUpdate",
     "taxMonthTotal_transactionUpdate",
     "documentTransaction_transactionUpdate",
     "transactionSearch_au",
@@ -220,6 +224,7 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
   for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactions()) db_.exec(sql);
   for (const std::string& sql : kept_sql::pickUsesOfGoneTransactions()) db_.exec(sql);
   for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);
+  db_.exec(kept_sql::accountStatusesOfGoneTransactions(kUpdatedListed));
 
   aside_.drop(std::move(*found));
   recordsSync_ = records;

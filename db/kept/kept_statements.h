@@ -204,6 +204,22 @@ std::vector<std::string> accountUsesRebuilt();
 std::vector<std::string> payeeUseDaysRebuilt();
 std::vector<std::string> payeeUsesRebuilt();
 
+// The triggers that keep accountStatusTotal (every one, for a read to trust
+// it; those on inserts, which are among the kept totals' insert triggers;
+// those on deletions, which a bulk deletion of whole transactions may set
+// aside); the statement that adds, as those triggers add them one at a
+// time, the entries that count among those `entries` selects (a condition
+// on entry `e` and its transaction `t`), which keptTotalsOfNewEntries()
+// holds; the one that takes back those of the transactions of
+// `transactions` (a select of their ids) before they go or are rewritten;
+// and the statements that write the table again from the ledger.
+const std::vector<std::string_view>& accountStatusTriggers();
+const std::vector<std::string_view>& accountStatusInsertTriggers();
+const std::vector<std::string_view>& accountStatusDeleteTriggers();
+std::string accountStatusesOfEntries(const std::string& entries);
+std::string accountStatusesOfGoneTransactions(const std::string& transactions);
+std::vector<std::string> accountStatusTotalsRebuilt();
+
 // The triggers that keep taxMonthTotal (every one, for a read to trust it;
 // those on inserts, which are among the kept totals' insert triggers), the
 // statement among keptTotalsOfNewEntries() that stands for those on

@@ -133,6 +133,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.insert(all.end(), accountUses.begin(), accountUses.end());
     const std::vector<std::string_view>& payeeUses = payeeUseInsertTriggers();
     all.insert(all.end(), payeeUses.begin(), payeeUses.end());
+    const std::vector<std::string_view>& statuses = accountStatusInsertTriggers();
+    all.insert(all.end(), statuses.begin(), statuses.end());
     const std::vector<std::string_view>& taxes = taxMonthTotalInsertTriggers();
     all.insert(all.end(), taxes.begin(), taxes.end());
     return all;
@@ -200,6 +202,7 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
       categoryUsesOfNewEntries(),
       accountUsesOfNewEntries(),
       payeeUsesOfTransactions(withPayees),
+      accountStatusesOfEntries(entries),
       taxMonthTotalsOfEntries(entries)};
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();

@@ -605,10 +605,15 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   shares.gather(transactions, entries, mark.entryRowid + 1, finder, *pending_);
   shares.apply(db_);
   // The taxable months take the batch's categorised entries by one
-  // statement.
-  Statement taxMonths = db_.prepare(kept_sql::taxMonthTotalsOfNewEntries());
-  taxMonths.bind(1, mark.entryRowid);
-  taxMonths.run();
+  // statement, and the sums the balances take back its entries without a
+  // category by another, each in rowid order: the rows as bound may leave
+  // out the status those depend on.
+  for (const std::string& sql :
+       {kept_sql::taxMonthTotalsOfNewEntries(), kept_sql::accountStatusesOfEntries("e.rowid > ?1")}) {
+    Statement statement = db_.prepare(sql);
+    statement.bind(1, mark.entryRowid);
+    statement.run();
+  }
   if (pending_->full()) pending_->apply(db_);
   return true;
 }

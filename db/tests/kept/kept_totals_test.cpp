@@ -128,6 +128,7 @@ TEST(KeptTotalsCheck, EachDamageIsNamedLeftInPlaceByTheCheckAndRepaired) {
       {"DELETE FROM accountUse", "accountUse", false, true},
       {"DELETE FROM payeeUseDay", "payeeUseDay", false, true},
       {"UPDATE payeeUse SET lastUsed = '2000-01-01'", "payeeUse", true, true},
+      {"UPDATE accountStatusTotal SET total = total - 1", "accountStatusTotal", true, true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.sql);
