@@ -608,8 +608,8 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   // statement, and the sums the balances take back its entries without a
   // category by another, each in rowid order: the rows as bound may leave
   // out the status those depend on.
-  for (const std::string& sql :
-       {kept_sql::taxMonthTotalsOfNewEntries(), kept_sql::accountStatusesOfEntries("e.rowid > ?1")}) {
+  for (const std::string& sql : {kept_sql::taxMonthTotalsOfNewEntries(),
+                                 kept_sql::accountStatusesOfEntries("e.rowid > ?1")}) {
     Statement statement = db_.prepare(sql);
     statement.bind(1, mark.entryRowid);
     statement.run();
