@@ -17,6 +17,17 @@
 //   BM_ReadAfterCommit/9   the overview's six months of flows
 //   BM_ReadAfterCommit/10  the overview's days of this month
 //   BM_ReadAfterCommit/11  the overview's six indicators
+//
+// Measured (gcc -O1, shared machine at load 15 to 30; ms, 10k / 100k / 300k),
+// before the kept uses, balances' sums and months from the kept sums, then
+// after them:
+//   /0 balances        2.9 / 11.1 / 25.5    2.1 / 2.3 / 2.1
+//   /4 outflows        5.0 / 23.3 / 74.2    3.6 / 15.5 / 49.8
+//   /6 recent picks    6.2 / 149  / 817     0.5 / 0.8 / 0.9
+//   /8 details          14 / 40   / 116     6.1 / 25.2 / 68.0
+//   /9 six months      5.7 / 34.0 / 140     1.6 / 4.0 / 11.8
+//   /11 indicators      25 / 60   / 160      11 / 50  / 110
+// The indicators and details still read this year and last by date.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
