@@ -33,7 +33,8 @@ TEST(StatementCorpus, NoFileReadsWorseThanRecorded) {
         << ", recorded " << toText(before->second);
     EXPECT_NE(file.grade, Grade::silent) << file.name << " reads wrong without a word";
   }
-  for (const auto& [name, grade] : recorded) {
+  for (const auto& entry : recorded) {
+    const auto& name = entry.first;
     EXPECT_TRUE(std::any_of(graded.begin(), graded.end(),
                             [&](const Graded& file) { return file.name == name; }))
         << "grades.txt names " << name << ", which the corpus does not hold";
