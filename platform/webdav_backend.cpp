@@ -1,6 +1,7 @@
 #include "platform/webdav_backend.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -222,6 +223,74 @@ std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty() || rest.find('/') != std::string::npos) continue;
     if (seen.insert(rest).second) names.push_back(std::move(rest));
+  }
+  return names;
+}
+
+namespace {
+
+// An XML tag at `at` (which holds '<'): its local name in lower case,
+// whether it closes, and where it ends; none for anything else.
+struct ListingTag {
+  std::string local;
+  bool closing = false;
+  bool empty = false;
+  std::size_t end = 0;
+};
+
+std::optional<ListingTag> tagAt(std::string_view text, std::size_t at) {
+  ListingTag tag;
+  std::size_t i = at + 1;
+  if (i < text.size() && text[i] == '/') {
+    tag.closing = true;
+    ++i;
+  }
+  const std::size_t start = i;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 ||
+                             text[i] == ':' || text[i] == '_' || text[i] == '.' || text[i] == '-'))
+    ++i;
+  if (i == start) return std::nullopt;
+  std::string_view name = text.substr(start, i - start);
+  if (const auto colon = name.rfind(':'); colon != std::string_view::npos)
+    name.remove_prefix(colon + 1);
+  for (const char c : name) tag.local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t close = text.find('>', i);
+  if (close == std::string_view::npos) return std::nullopt;
+  tag.empty = close > 0 && text[close - 1] == '/';
+  tag.end = close + 1;
+  return tag;
+}
+
+}  // namespace
+
+std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multistatus,
+                                                          std::string_view folderPath) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::size_t blockStart = std::string_view::npos;
+  std::optional<std::size_t> length;
+  std::size_t lengthAt = std::string_view::npos;
+  for (std::size_t at = multistatus.find('<'); at != std::string_view::npos && names.size() < 100000;
+       at = multistatus.find('<', at + 1)) {
+    const auto tag = tagAt(multistatus, at);
+    if (!tag) continue;
+    if (tag->local == "response" && !tag->closing) {
+      blockStart = at;
+      length.reset();
+    } else if (tag->local == "getcontentlength" && !tag->closing && !tag->empty) {
+      lengthAt = tag->end;
+    } else if (tag->local == "getcontentlength" && tag->closing && lengthAt <= at) {
+      const auto digits = decimalNumber(multistatus.substr(lengthAt, at - lengthAt));
+      if (digits) length = static_cast<std::size_t>(*digits);
+      lengthAt = std::string_view::npos;
+    } else if (tag->local == "response" && tag->closing && blockStart != std::string_view::npos) {
+      if (length && *length > 0) {
+        for (auto& name :
+             childNames(multistatus.substr(blockStart, tag->end - blockStart), folderPath))
+          if (seen.insert(name).second) names.push_back(std::move(name));
+      }
+      blockStart = std::string_view::npos;
+    }
   }
   return names;
 }
@@ -478,14 +547,20 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone,
     nextLog_.erase(it);
   }
   const std::string folder = zonePath(zone) + "log/";
+  // Only written entries count: a claim not written (listed without a
+  // length, or empty) stays a number readers pass over, which must not
+  // carry the log past where they look.
   const Answer listing = request("PROPFIND", folder, {{"Depth", "1"}},
                                  R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-                                 R"(<resourcetype/></prop></propfind>)");
+                                 R"(<getcontentlength/></prop></propfind>)");
   if (listing.status == 404 || listing.status == 409)
     throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw answerError(listing.status);
+  std::vector<std::string> written = writtenChildNames(listing.body, basePath_ + folder);
+  // A server that lists no lengths at all: every name counts.
+  if (written.empty()) written = childNames(listing.body, basePath_ + folder);
   std::vector<std::uint64_t> numbers;
-  for (const auto& name : childNames(listing.body, basePath_ + folder))
+  for (const auto& name : written)
     if (const auto n = logNumber(name)) numbers.push_back(*n);
   return logEnd(std::move(numbers)) + 1;
 }
@@ -597,25 +672,28 @@ void WebDavBackend::noteOwnEntry(const std::string& zone,
 }
 
 void WebDavBackend::startZoneOver(const std::string& zone, const std::string& generation) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
     const Answer current = request("GET", zonePath(zone) + "zone.json");
-    // Gone, or made again already: the next listing tells.
-    if (current.status != 200 || !current.entityTag) return;
+    // Gone: the next listing tells.
+    if (current.status == 404 || current.status == 409) return;
+    if (current.status != 200 || !current.entityTag) throw answerError(current.status);
+    // Made again already, by this try or another device.
     if (textMember(Json::parse(current.body, nullptr, false), "generation") != generation) return;
     // A description written within the last second has only a weak tag,
     // which If-Match never meets.
-    if (current.entityTag->rfind("W/", 0) == 0 && attempt == 0) {
+    if (current.entityTag->rfind("W/", 0) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-      continue;
-    }
     const Json marker = {{"generation", Uuid::random().uuidString()}};
     const Answer put = request("PUT", zonePath(zone) + "zone.json",
                                {{"If-Match", strongTag(*current.entityTag)}}, marker.dump());
     if (put.status == 200 || put.status == 201 || put.status == 204)
       SystemLog::write(SystemLog::Level::error, kLogCategory, "emptied zone started over");
-    // 412: another device made it again first.
-    return;
+    else if (put.status != 412)
+      throw answerError(put.status);
   }
+  // Not made again: the fetch fails, and the next one finds the zone
+  // emptied again and tries again.
+  throw CloudError(CloudErrorCode::serviceUnavailable);
 }
 
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {

@@ -99,6 +99,10 @@ class WebDavBackend final : public CloudBackend {
   // (its own href left out), percent-decoded; for tests and the fuzz target.
   static std::vector<std::string> childNames(std::string_view multistatus,
                                              std::string_view folderPath);
+  // The same, of the children listed with a content length above zero:
+  // written files, not claims of a name.
+  static std::vector<std::string> writtenChildNames(std::string_view multistatus,
+                                                    std::string_view folderPath);
   // The last number of the log whose entries are `numbers` (in any order):
   // where the numbers stop following each other within the look-ahead;
   // 0 for none.
@@ -169,7 +173,8 @@ class WebDavBackend final : public CloudBackend {
   // Remembers an entry this device wrote, which its reader need not read.
   void noteOwnEntry(const std::string& zone, const std::optional<std::string>& generation,
                     const Appended& entry);
-  // Gives the zone of `generation` a new one, unless it has another already.
+  // Gives the zone of `generation` a new one, unless it has another already;
+  // throws CloudError when it cannot.
   void startZoneOver(const std::string& zone, const std::string& generation);
 
   std::shared_ptr<HttpClient> http_;

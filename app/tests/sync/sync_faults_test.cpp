@@ -88,6 +88,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+// Removes what a folder on the server holds, as a user emptying it would;
+// the server's own property store stays.
+void emptyServerFolder(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != ".DAV") std::filesystem::remove_all(entry.path());
+}
+
 std::filesystem::path attachmentsFolder(SyncDevice& device) {
   return SpaceBook::spaceFolder(device.home.path(), LedgerSpace::defaultID()) / "Attachments";
 }
@@ -425,6 +432,10 @@ class Rounds {
   // A few changes on the device: additions, edits and deletions.
   void change(SyncDevice& device) {
     for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+      if (chance(20)) {
+        addAttachment(device, next_++);
+        continue;
+      }
       const bool onTags = chance(50);
       const std::string table = onTags ? "tag" : "ledgerTransaction";
       const auto present = ids(device, table);
@@ -454,13 +465,63 @@ class Rounds {
     remove(deleter, table, id);
   }
 
+  // Between rounds, while both devices are quiet: now and then the zone's
+  // records and log are emptied on the server (its description kept), or
+  // one record file is cut short.
+  void upsetServer() {
+    const auto zone = test_.zoneFolder();
+    if (chance(10)) {
+      ++emptied_;
+      for (const char* folder : {"records", "log"}) emptyServerFolder(zone / folder);
+      return;
+    }
+    if (!chance(20)) return;
+    std::vector<std::filesystem::path> records;
+    for (const auto& entry : std::filesystem::directory_iterator(zone / "records"))
+      if (entry.is_regular_file()) records.push_back(entry.path());
+    if (records.empty()) return;
+    std::sort(records.begin(), records.end());
+    const auto& victim = records[static_cast<std::size_t>(pick(int(records.size())))];
+    std::filesystem::resize_file(victim, chance(50) ? 0 : std::filesystem::file_size(victim) / 2);
+    ++damaged_;
+  }
+
+  // Whether the devices hold the same rows and the same files, and pass
+  // the ledger's checks; a failure names `where`.
+  bool alike(Node& one, Node& other, const std::string& where) {
+    const LedgerRows rowsA = ledgerRows(*one.device), rowsB = ledgerRows(*other.device);
+    if (rowsA != rowsB) {
+      ADD_FAILURE() << "the ledgers differ after " << where << difference(rowsA, rowsB);
+      return false;
+    }
+    const auto filesA = attachmentFiles(*one.device), filesB = attachmentFiles(*other.device);
+    if (filesA != filesB) {
+      ADD_FAILURE() << "the files differ after " << where << fileDifference(filesA, filesB);
+      return false;
+    }
+    for (const auto& [name, bytes] : filesA)
+      if (bytes == "(missing)") {
+        ADD_FAILURE() << "both lack the file " << name << " after " << where;
+        return false;
+      }
+    for (Node* node : {&one, &other})
+      if (const auto failure = auditFailure(*node->device); !failure.empty()) {
+        ADD_FAILURE() << "a ledger fails its audit after " << where << failure;
+        return false;
+      }
+    return true;
+  }
+
   // Runs `count` rounds; false at the first that ends with the devices apart.
+  // A new device started at the end gets everything the first holds.
   bool run(int count, double faultChance, bool kills) {
     SyncDevice& a = *test_.a.device;
+    test_.sealFiles();
     addAccounts(a);
     test_.startBoth();
     if (::testing::Test::HasFatalFailure()) return false;
     for (round_ = 1; round_ <= count; ++round_) {
+      if (round_ > 1) upsetServer();
       Node* nodes[] = {&test_.a, &test_.b};
       if (chance(50)) std::swap(nodes[0], nodes[1]);
       change(*nodes[0]->device);
@@ -491,18 +552,15 @@ class Rounds {
         ADD_FAILURE() << "the devices never settled after " << where;
         return false;
       }
-      const LedgerRows rowsA = ledgerRows(a), rowsB = ledgerRows(*test_.b.device);
-      if (rowsA != rowsB) {
-        ADD_FAILURE() << "the ledgers differ after " << where << difference(rowsA, rowsB);
-        return false;
-      }
-      for (Node* node : {&test_.a, &test_.b})
-        if (const auto failure = auditFailure(*node->device); !failure.empty()) {
-          ADD_FAILURE() << "a ledger fails its audit after " << where << failure;
-          return false;
-        }
+      if (!alike(test_.a, test_.b, where)) return false;
     }
-    return true;
+    upsetServer();
+    Node& newcomer = test_.addNewcomer();
+    if (test_.settle() == 0) {
+      ADD_FAILURE() << "a new device never settled\n" << test_.standing();
+      return false;
+    }
+    return alike(test_.a, newcomer, "the new device's start");
   }
 
   void print(const FaultCounts& counts) const {
@@ -513,11 +571,12 @@ class Rounds {
       std::printf("%s%s %llu", k ? ", " : "", faultKindName(static_cast<FaultKind>(k)),
                   static_cast<unsigned long long>(counts.faults[k]));
     std::printf(
-        "), %d kills, %d passes to settle (at most %d in a round); A holds %lld tags and %lld "
-        "transactions\n",
-        test_.a.kills + test_.b.kills, passes_, mostPasses_,
+        "), %d kills, %d passes to settle (at most %d in a round), the server emptied %d times "
+        "and a record cut short %d times; A holds %lld tags, %lld transactions and %lld files\n",
+        test_.a.kills + test_.b.kills, passes_, mostPasses_, emptied_, damaged_,
         static_cast<long long>(test_.a->count("SELECT count(*) FROM tag")),
-        static_cast<long long>(test_.a->count("SELECT count(*) FROM ledgerTransaction")));
+        static_cast<long long>(test_.a->count("SELECT count(*) FROM ledgerTransaction")),
+        static_cast<long long>(test_.a->count("SELECT count(*) FROM transactionAttachment")));
   }
 
  private:
@@ -528,12 +587,21 @@ class Rounds {
   int round_ = 0;
   int passes_ = 0;
   int mostPasses_ = 0;
+  int emptied_ = 0;
+  int damaged_ = 0;
 };
 
 int soakRounds(int fallback) {
   const char* text = std::getenv("COFFER_SYNC_SOAK_ROUNDS");
   const int rounds = text ? std::atoi(text) : 0;
   return rounds > 0 ? rounds : fallback;
+}
+
+// COFFER_SYNC_SOAK_SEED runs the soak on another seed.
+std::uint32_t soakSeed(std::uint32_t fallback) {
+  const char* text = std::getenv("COFFER_SYNC_SOAK_SEED");
+  const long seed = text ? std::atol(text) : 0;
+  return seed > 0 ? static_cast<std::uint32_t>(seed) : fallback;
 }
 
 // Each fault reaches the client as it should, and the server sees the
@@ -601,7 +669,7 @@ TEST_F(SyncFaultsTest, RoundsWithoutFaultsSettleAlike) {
 
 // Failed requests and kills lose no change and bring back no deleted row.
 TEST_F(SyncFaultsTest, SeededFaultsAndKillsLoseNothing) {
-  Rounds rounds(*this, 20240602);
+  Rounds rounds(*this, soakSeed(20240602));
   EXPECT_TRUE(rounds.run(soakRounds(10), 0.06, true));
   rounds.print(proxy->counts());
   EXPECT_GT(proxy->counts().totalFaults(), 0u);
@@ -849,12 +917,10 @@ TEST_F(SyncFaultsTest, AnEmptiedServerIsFilledAgainFromTheDevices) {
     startBoth();
     ASSERT_EQ(b->tagNames(), (std::vector<std::string>{"groceries", "rent"}));
     for (const char* folder : {"records", "log"}) {
-      if (foldersToo) {
+      if (foldersToo)
         std::filesystem::remove_all(zoneFolder() / folder);
-        continue;
-      }
-      for (const auto& entry : std::filesystem::directory_iterator(zoneFolder() / folder))
-        std::filesystem::remove(entry.path());
+      else
+        emptyServerFolder(zoneFolder() / folder);
     }
     for (Node* node : {&a, &b}) {
       node->device->restart(backendFor(*node), node->device->savedState());
