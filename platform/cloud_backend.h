@@ -121,6 +121,8 @@ struct ZoneChanges {
 // change tag), or why not.
 using RecordSaveResult = std::variant<CloudRecord, CloudError>;
 
+// Calls may come from more than one thread (a fetch reads its next page
+// while the last one is applied); a backend takes them one at a time.
 class CloudBackend {
  public:
   virtual ~CloudBackend() = default;

@@ -1,8 +1,8 @@
 #include "platform/webdav_backend.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -253,7 +253,8 @@ std::optional<ListingTag> tagAt(std::string_view text, std::size_t at) {
   std::string_view name = text.substr(start, i - start);
   if (const auto colon = name.rfind(':'); colon != std::string_view::npos)
     name.remove_prefix(colon + 1);
-  for (const char c : name) tag.local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : name)
+    tag.local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::size_t close = text.find('>', i);
   if (close == std::string_view::npos) return std::nullopt;
   tag.empty = close > 0 && text[close - 1] == '/';
@@ -270,8 +271,8 @@ std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multi
   std::size_t blockStart = std::string_view::npos;
   std::optional<std::size_t> length;
   std::size_t lengthAt = std::string_view::npos;
-  for (std::size_t at = multistatus.find('<'); at != std::string_view::npos && names.size() < 100000;
-       at = multistatus.find('<', at + 1)) {
+  for (std::size_t at = multistatus.find('<');
+       at != std::string_view::npos && names.size() < 100000; at = multistatus.find('<', at + 1)) {
     const auto tag = tagAt(multistatus, at);
     if (!tag) continue;
     if (tag->local == "response" && !tag->closing) {
@@ -329,6 +330,7 @@ std::string WebDavBackend::recordPath(const CloudRecordID& id) const {
 }
 
 std::optional<std::string> WebDavBackend::accountID() {
+  const std::lock_guard one(calls_);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Answer answer;
     try {
@@ -351,6 +353,7 @@ std::optional<std::string> WebDavBackend::accountID() {
 }
 
 void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(calls_);
   const auto made = [](long status) { return status == 201 || status == 405; };
   for (const auto& zone : zoneNames) {
     if (!CloudRecordCodec::isStorableName(zone)) throw CloudError(CloudErrorCode::invalidArguments);
@@ -372,6 +375,7 @@ void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
 }
 
 void WebDavBackend::deleteZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(calls_);
   for (const auto& zone : zoneNames) {
     if (!CloudRecordCodec::isStorableName(zone)) continue;
     const Answer answer = request("DELETE", zonePath(zone));
@@ -389,6 +393,7 @@ std::optional<std::string> WebDavBackend::zoneGeneration(const std::string& zone
 }
 
 DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
+  const std::lock_guard one(calls_);
   std::map<std::string, std::string> known;
   if (token) {
     const Json j = Json::parse(*token, nullptr, false);
@@ -697,6 +702,7 @@ void WebDavBackend::startZoneOver(const std::string& zone, const std::string& ge
 }
 
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
+  const std::lock_guard one(calls_);
   // After a transient failure no further record is sent: those not sent
   // yet count as not saved.
   std::vector<RecordSaveResult> results(records.size(), CloudError(CloudErrorCode::networkFailure));
@@ -743,6 +749,7 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
 }
 
 std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(calls_);
   std::vector<CloudRecordID> deleted;
   for (const auto& id : ids) {
     if (!CloudRecordCodec::isStorableName(id.zoneName) ||
@@ -776,6 +783,7 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
 
 ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
                                             const std::optional<std::string>& token) {
+  const std::lock_guard one(calls_);
   if (!CloudRecordCodec::isStorableName(zoneName)) throw CloudError(CloudErrorCode::zoneNotFound);
   const auto generation = zoneGeneration(zoneName);
   if (!generation) throw CloudError(CloudErrorCode::zoneNotFound);
@@ -901,8 +909,15 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
   // Each record read alone; a record no one can read is reported apart, and
   // what else the log names still comes.
   std::vector<StoredCopy> reads(names.size());
+  // A page holds many records: one that fails to come is asked for once
+  // more before the whole page counts as failed.
   eachAtOnce(names.size(), [&](std::size_t i) {
-    reads[i] = readStored({zoneName, names[i]});
+    try {
+      reads[i] = readStored({zoneName, names[i]});
+    } catch (const CloudError& error) {
+      if (!error.isTransient()) throw;
+      reads[i] = readStored({zoneName, names[i]});
+    }
     return true;
   });
   ZoneChanges changes;
@@ -917,7 +932,8 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
         break;
       case StoredCopy::Kind::unreadable:
         changes.unreadable.push_back({zoneName, names[i]});
-        if (namedUnreadable_.count({recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
+        if (namedUnreadable_.count(
+                {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
           unreadable.push_back(names[i]);
         break;
     }
@@ -994,6 +1010,7 @@ std::string WebDavBackend::LogPosition::text(const std::string& generation) cons
 
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(calls_);
   std::vector<std::optional<CloudRecord>> out(ids.size());
   eachAtOnce(ids.size(), [&](std::size_t i) {
     const CloudRecordID& id = ids[i];

@@ -48,6 +48,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,9 +63,11 @@ namespace coffer {
 
 class WebDavBackend final : public CloudBackend {
  public:
-  // The most log entries and names one page of zone changes reads.
+  // The most log entries and names one page of zone changes reads. A page
+  // is applied in one write: larger pages write far fewer pages of the
+  // ledger's indexes over a first download.
   static constexpr std::size_t kLogEntriesPerPage = 100;
-  static constexpr std::size_t kNamesPerPage = 400;
+  static constexpr std::size_t kNamesPerPage = 3000;
   // How far past a missing log number a reader looks for a written one: a
   // number missing below one written was claimed by a device that did not
   // (or not yet) write it. Numbers further on are stray files.
@@ -177,6 +180,8 @@ class WebDavBackend final : public CloudBackend {
   // throws CloudError when it cannot.
   void startZoneOver(const std::string& zone, const std::string& generation);
 
+  // Held by every call: one at a time, whatever thread it comes from.
+  std::mutex calls_;
   std::shared_ptr<HttpClient> http_;
   std::string base_;
   std::string basePath_;

@@ -113,13 +113,6 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     noted.emplace_back(cloud_sync_detail::fieldsKey(record.id.recordName), std::move(*fields));
     changes.push_back({parts->first, parts->second, std::move(payload)});
   }
-  // The fields of every decoded record are kept, in one write, before the
-  // rows are applied, and stay when the apply fails.
-  try {
-    storeOf(*db).setStates(noted);
-  } catch (const std::exception&) {
-  }
-
   for (const auto& id : deletions) {
     const auto parts = splitRecordName(id.recordName);
     if (!parts) continue;
@@ -134,11 +127,17 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     changes.push_back({parts->first, parts->second, std::nullopt});
   }
   if (changes.empty()) return;
+  // The fields of every decoded record are kept in the write that applies
+  // the rows, and on their own when that write fails.
 
   SqlSyncStore::Outcome outcome;
   try {
-    outcome = storeOf(*db).apply(changes);
+    outcome = storeOf(*db).apply(changes, noted);
   } catch (const std::exception& error) {
+    try {
+      storeOf(*db).setStates(noted);
+    } catch (const std::exception&) {
+    }
     logSyncError("changes not applied: ", errorTypeName(error));
     if (!startedOver_) {
       startOverOnce();

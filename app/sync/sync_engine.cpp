@@ -230,12 +230,19 @@ void SyncEngine::sendChanges(const SendContext& context) {
 }
 
 void SyncEngine::fetchZone(const std::string& zone) {
-  bool more = true;
-  while (more && !cancelled_) {
-    std::optional<std::string> token;
-    if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
-    ZoneChanges changes = backend().fetchZoneChanges(zone, token);
-    more = changes.moreComing;
+  std::optional<std::string> token;
+  if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
+  ZoneChanges changes = backend().fetchZoneChanges(zone, token);
+  while (!cancelled_) {
+    // The next page is fetched while this one is handed over; the backend
+    // takes one call at a time, so the delegate's own calls wait for it.
+    // Leaving early waits for it too (the future's end).
+    std::future<ZoneChanges> ahead;
+    const bool more = changes.moreComing;
+    if (more)
+      ahead = std::async(std::launch::async, [this, zone, next = changes.token] {
+        return backend().fetchZoneChanges(zone, next);
+      });
     std::erase_if(changes.modified, [&](const CloudRecord& record) {
       auto it = sentTags_.find(record.id);
       if (it == sentTags_.end()) return false;
@@ -250,6 +257,8 @@ void SyncEngine::fetchZone(const std::string& zone) {
           std::move(changes.modified), std::move(changes.deleted), std::move(changes.unreadable)});
     if (cancelled_) return;
     state_.zoneTokens_[zone] = changes.token;
+    if (!more) return;
+    changes = ahead.get();
   }
 }
 

@@ -181,7 +181,10 @@ class SqlSyncStore {
 
   // Writes a batch of changes from the cloud in one transaction; changes
   // that cannot be written yet are parked and retried by every later apply.
-  Outcome apply(const std::vector<SyncChange>& changes) const;
+  // `states` are stored in the same transaction, before the changes.
+  Outcome apply(
+      const std::vector<SyncChange>& changes,
+      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& states = {}) const;
   // Once every change of the cloud has been read: a parked deletion that
   // rows here still refer to is given up, and its row queued to be sent
   // again, so the devices that deleted it get it back. Gives how many.

@@ -691,14 +691,20 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
 
 }  // namespace
 
-SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
+SqlSyncStore::Outcome SqlSyncStore::apply(
+    const std::vector<SyncChange>& changes,
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& states) const {
+  const auto write = [&](bool freshRuns) {
+    return database.writer().write([&](Connection& db) {
+      for (const auto& [key, value] : states) detail::writeState(key, value, db);
+      return applyInWrite(changes, db, *columns, freshRuns);
+    });
+  };
   try {
-    return database.writer().write(
-        [&](Connection& db) { return applyInWrite(changes, db, *columns, true); });
+    return write(true);
   } catch (const detail::NotFresh&) {
     // Undone with the write: applied again, every change one by one.
-    return database.writer().write(
-        [&](Connection& db) { return applyInWrite(changes, db, *columns, false); });
+    return write(false);
   }
 }
 
