@@ -108,23 +108,25 @@ void addAttachment(SyncDevice& device, int n) {
   const std::string tx = uuid(500000 + n), at = stamp(n);
   std::string sql;
   for (int account : {1, 2})
-    sql += "INSERT OR IGNORE INTO account (id, name, type, currency, openingDate, createdAt, "
-           "updatedAt) VALUES ('" +
-           uuid(account) + "', 'Account " + std::to_string(account) +
-           "', 'cash', 'EUR', '2024-01-01', '2024-01-01 10:00:00.000', '2024-01-01 "
-           "10:00:00.000');";
+    sql +=
+        "INSERT OR IGNORE INTO account (id, name, type, currency, openingDate, createdAt, "
+        "updatedAt) VALUES ('" +
+        uuid(account) + "', 'Account " + std::to_string(account) +
+        "', 'cash', 'EUR', '2024-01-01', '2024-01-01 10:00:00.000', '2024-01-01 "
+        "10:00:00.000');";
   sql += "INSERT INTO ledgerTransaction (id, date, status, memo, createdAt, updatedAt) VALUES ('" +
          tx + "', '2024-03-02', 'cleared', 'with receipt', '" + at + "', '" + at + "');";
   for (int account : {1, 2})
-    sql += "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
-           "updatedAt) VALUES ('" +
-           uuid(700000 + n * 2 + account) + "', '" + tx + "', '" + uuid(account) + "', " +
-           (account == 1 ? "-" : "") + std::to_string(100 + n) + ", 'EUR', '" + at + "', '" + at +
-           "');";
-  sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-         "updatedAt) VALUES ('" +
-         uuid(600000 + n) + "', '" + tx + "', '" + name + "', 'receipt', '" + at + "', '" + at +
-         "')";
+    sql +=
+        "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
+        "updatedAt) VALUES ('" +
+        uuid(700000 + n * 2 + account) + "', '" + tx + "', '" + uuid(account) + "', " +
+        (account == 1 ? "-" : "") + std::to_string(100 + n) + ", 'EUR', '" + at + "', '" + at +
+        "');";
+  sql +=
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('" +
+      uuid(600000 + n) + "', '" + tx + "', '" + name + "', 'receipt', '" + at + "', '" + at + "')";
   device.exec(sql);
 }
 
@@ -465,17 +467,19 @@ class Rounds {
     remove(deleter, table, id);
   }
 
-  // Between rounds, while both devices are quiet: now and then the zone's
-  // records and log are emptied on the server (its description kept), or
-  // one record file is cut short.
-  void upsetServer() {
+  enum class Upset { byChance, empty, cutShort };
+
+  // Between rounds, while both devices are quiet: now and then (or always,
+  // as asked) the zone's records and log are emptied on the server (its
+  // description kept), or one record file is cut short.
+  void upsetServer(Upset upset = Upset::byChance) {
     const auto zone = test_.zoneFolder();
-    if (chance(10)) {
+    if (upset == Upset::empty || (upset == Upset::byChance && chance(10))) {
       ++emptied_;
       for (const char* folder : {"records", "log"}) emptyServerFolder(zone / folder);
       return;
     }
-    if (!chance(20)) return;
+    if (upset == Upset::byChance && !chance(20)) return;
     std::vector<std::filesystem::path> records;
     for (const auto& entry : std::filesystem::directory_iterator(zone / "records"))
       if (entry.is_regular_file()) records.push_back(entry.path());
@@ -521,7 +525,10 @@ class Rounds {
     test_.startBoth();
     if (::testing::Test::HasFatalFailure()) return false;
     for (round_ = 1; round_ <= count; ++round_) {
-      if (round_ > 1) upsetServer();
+      // Each run, however short, sees the server emptied and a record cut
+      // short at least once.
+      if (round_ > 1)
+        upsetServer(round_ == 3 ? Upset::empty : round_ == 4 ? Upset::cutShort : Upset::byChance);
       Node* nodes[] = {&test_.a, &test_.b};
       if (chance(50)) std::swap(nodes[0], nodes[1]);
       change(*nodes[0]->device);
@@ -847,8 +854,8 @@ TEST_F(SyncFaultsTest, AFailedRequestAroundAnAttachmentFilesUploadLosesNoFile) {
         return after;
       };
     } else {
-      proxy->setRule([c, isFile, done = false, put = false](
-                         const ProxiedRequest& request) mutable -> std::optional<Fault> {
+      proxy->setRule([c, isFile, done = false,
+                      put = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
         if (done || !isFile(request.target)) return std::nullopt;
         const bool isPut = request.method == "PUT";
         if (isPut && std::string_view(c.method) != "PUT") {
