@@ -336,6 +336,37 @@ std::vector<std::string> modifiedNames(const ZoneChanges& changes) {
   return names;
 }
 
+// A record of a page that fails to come once is asked for again, and the
+// page comes whole; one that fails twice fails the page, which is read
+// again from the same token.
+TEST_F(WebDavBackendTest, ARecordReadThatFailsOnceIsAskedForAgain) {
+  auto a = device();
+  a->saveZones({kZone});
+  for (int n = 0; n < 3; ++n) a->saveRecords({tagRecord("tag.T" + std::to_string(n), "v")});
+  for (const int failures : {1, 2}) {
+    SCOPED_TRACE(failures);
+    std::atomic<int> left{failures};
+    auto b = device([&](const HttpRequest& request) -> std::optional<long> {
+      if (request.method != "GET" || !request.address.ends_with("/records/tag.T1.json"))
+        return std::nullopt;
+      if (left.fetch_sub(1) <= 0) return std::nullopt;
+      return 500;
+    });
+    if (failures == 1) {
+      EXPECT_EQ(modifiedNames(b->fetchZoneChanges(kZone, std::nullopt)),
+                (std::vector<std::string>{"tag.T0", "tag.T1", "tag.T2"}));
+      continue;
+    }
+    try {
+      b->fetchZoneChanges(kZone, std::nullopt);
+      ADD_FAILURE() << "a record that failed twice did not fail the page";
+    } catch (const CloudError& error) {
+      EXPECT_TRUE(error.isTransient());
+    }
+    EXPECT_EQ(b->fetchZoneChanges(kZone, std::nullopt).modified.size(), 3u);
+  }
+}
+
 // A device reading on from its token passes over the entries of its own
 // saves, never reading those records back, yet sees what another device
 // changed after them; read from no token, everything comes.
@@ -588,8 +619,8 @@ TEST(WebDavListing, WrittenChildrenAreThoseWithALength) {
       "</D:multistatus>";
   EXPECT_EQ(WebDavBackend::writtenChildNames(answer, "/dav/log/"),
             (std::vector<std::string>{"1.json", "4.json"}));
-  EXPECT_TRUE(WebDavBackend::writtenChildNames("<D:response><D:href>/dav/log/1.json", "/dav/log/")
-                  .empty());
+  EXPECT_TRUE(
+      WebDavBackend::writtenChildNames("<D:response><D:href>/dav/log/1.json", "/dav/log/").empty());
 }
 
 }  // namespace
