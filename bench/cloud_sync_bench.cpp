@@ -81,7 +81,16 @@
 //                               is applied - the apply is nearly all of it
 //                               (bench/sync_apply_bench.cpp: a batch of
 //                               400 writes ~5,800 pages, most of them of
-//                               the indexes at random ids)
+//                               the indexes at random ids). With pages of
+//                               3,000 records (38 % of the pages written)
+//                               and the next page fetched while one is
+//                               applied, at a load of 16 to 27: 29.1 /
+//                               34.8 s (21.6 / 23.6 s CPU), 4,300-5,150
+//                               records/s - target met in one run of two
+//                               on the loaded machine; the apply is still
+//                               most of it (pages of 6,000 would take its
+//                               share from ~28 s to ~23 s CPU, holding the
+//                               writer ~1 s a page)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
