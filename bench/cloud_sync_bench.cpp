@@ -12,8 +12,12 @@
 // - BM_FirstUploadWebDav: a first upload through Apache httpd with mod_dav
 //   on loopback; COFFER_BENCH_DAV_RECORDS records (default 10,000) of the
 //   same ledger.
+// - BM_FirstDownloadWebDav: a second device with an empty ledger fetches
+//   and applies all 150,000 records from Apache on loopback (the upload
+//   before it is not timed).
 //
-// Target: 150,000 records through the in-memory cloud in < 60 s.
+// Target: 150,000 records through the in-memory cloud in < 60 s; the first
+// download through Apache in < 30 s.
 //
 // Measured (Release, 15 cores shared with other builds at a load of 11 to
 // 14, so rough; wall time, then CPU time):
@@ -70,6 +74,23 @@
 //                               would list the whole zone each time); the
 //                               log entries ~5 %; the engine's work left
 //                               outside the overlap ~5 %
+//   BM_FirstDownloadWebDav      at a load of 11 to 13: 71.8 s (49.7 s CPU)
+//                               with pages of 400 records, each fetched
+//                               after the last was applied; 73.5 s (48.0 s
+//                               CPU) with the next page fetched while one
+//                               is applied - the apply is nearly all of it
+//                               (bench/sync_apply_bench.cpp: a batch of
+//                               400 writes ~5,800 pages, most of them of
+//                               the indexes at random ids). With pages of
+//                               3,000 records (38 % of the pages written)
+//                               and the next page fetched while one is
+//                               applied, at a load of 16 to 27: 29.1 /
+//                               34.8 s (21.6 / 23.6 s CPU), 4,300-5,150
+//                               records/s - target met in one run of two
+//                               on the loaded machine; the apply is still
+//                               most of it (pages of 6,000 would take its
+//                               share from ~28 s to ~23 s CPU, holding the
+//                               writer ~1 s a page)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -80,6 +101,7 @@
 #include "app/tests/support/sync_devices.h"
 #include "bench/private_folder.h"
 #include "bench/sync_ledger.h"
+#include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
 #include "platform/tests/dav_server.h"
 #include "platform/webdav_backend.h"
@@ -262,5 +284,64 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FirstUploadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A WebDAV backend on the loopback server, its client as the program's.
+std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& server) {
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
+  return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
+                                         server.address(), coffer::testing::testSyncKey());
+}
+
+std::int64_t syncedRows(const AppDatabase& database) {
+  return database.writer().read([](Connection& db) {
+    std::int64_t rows = 0;
+    for (const auto& type : SyncCatalogue::recordTypes())
+      rows += db.queryInt64("SELECT count(*) FROM \"" + type.table + "\"").value_or(0);
+    return rows;
+  });
+}
+
+void BM_FirstDownloadWebDav(benchmark::State& state) {
+  if (!coffer::testing::DavServer::available()) {
+    state.SkipWithError("Apache httpd with mod_dav is not installed");
+    return;
+  }
+  // The whole generated ledger uploaded first, outside the timing.
+  Ledger& ledger = uploadLedger();
+  seedOutbox(ledger.db());
+  auto server = std::make_unique<coffer::testing::DavServer>();
+  {
+    Device uploader(davBackend(*server), ledger.db());
+    uploader.start();
+    if (!uploader.upToDate() || outboxCount(ledger.db()) != 0) {
+      state.SkipWithError("the upload did not finish");
+      return;
+    }
+  }
+  const std::int64_t uploaded = syncedRows(ledger.db());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto folder = std::make_unique<bench::PrivateFolder>();
+    AppDatabase empty = AppDatabase::open(folder->file("coffer.sqlite"), bench::ledgerKey());
+    SqlSyncStore(empty).enable(false);
+    auto device = std::make_unique<Device>(davBackend(*server), empty);
+    state.ResumeTiming();
+    device->start();
+    state.PauseTiming();
+    if (!device->upToDate()) state.SkipWithError("the download did not finish");
+    const std::int64_t downloaded = syncedRows(empty);
+    state.counters["rows"] = static_cast<double>(downloaded);
+    if (downloaded != uploaded) state.SkipWithError("the download is not whole");
+    device.reset();
+    empty.close();
+    folder.reset();
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FirstDownloadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

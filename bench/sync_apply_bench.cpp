@@ -6,6 +6,7 @@
 //   them. The records are every record of the generated ledger as its
 //   device would send them (catalogue order), topped up with copies of its
 //   transactions under new ids. Decoding the payloads is not timed.
+// - BM_ApplyFirstDownloadInBatchesOf/n: the same in batches of n.
 // - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
 //   of its own, which reads the tables' column lists again.
 // - BM_ApplyFirstDownloadOrderedIds: the same download as it would come
@@ -107,6 +108,19 @@
 //   texts kept per column set and their values bound in place, back to back
 //   with main at a load of 4 to 8: main 56.9 / 47.5 s (38.9 / 37.1 s CPU)
 //   -> 47.4 / 48.5 s (35.2 / 36.1 s CPU) - target missed
+//   The copies' ids ended in "-copy" before, a form the rows' checks take
+//   apart; under new random ids, as the ledger's own, a batch of 400 writes
+//   ~5,800 pages (2.17 million in all, against 1.51 million). At a load of
+//   14 to 17:
+//   batches of 400: 109.1 s (60.1 s CPU), 2.17 million pages; 1,200: 60.7 s
+//   (38.9 s CPU), 1.39 million; 3,000: 37.7 s (27.9 s CPU), 821,000; 6,000:
+//   27.7 s (23.2 s CPU), 510,000. The pages of the indexes at random ids
+//   (the entry id, amount, payee and date indexes) are written once a
+//   batch however many of its rows land on them, so larger batches write
+//   far fewer; the sync backend's pages are now of 3,000 records. Setting
+//   the indexes aside for a first download and building them after is no
+//   road here: the kept totals' triggers and many queries name them
+//   (INDEXED BY), and fail while one is missing
 //   BM_ApplyFirstDownloadOrderedIds  489,000 pages; back to back at a load
 //   of 4 to 9, before and after the two changes above: 30.3 / 30.3 s (27.0
 //   / 26.9 s CPU) -> 33.3 / 30.6 s (25.7 / 25.3 s CPU)
@@ -140,10 +154,12 @@ constexpr std::size_t kDownload = 150000;
 constexpr std::size_t kBatch = 400;
 constexpr std::size_t kParked = 10000;
 
-// The record under a new id: its main row and its children renamed.
+// The record under a new id: its main row and its children renamed, each
+// to an id of the form the ledger's own take (a copy the rows' checks
+// would refuse measures refusals, not inserts).
 SyncChange copied(const SyncChange& change, const SyncCatalogue::RecordType& type) {
   SyncChange copy = change;
-  copy.recordID += "-copy";
+  copy.recordID = Uuid::random().uuidString();
   auto& rows = copy.payload->rows;
   rows[type.table][0][type.key] = SyncValue::text(copy.recordID);
   for (const auto& child : type.children) {
@@ -151,7 +167,7 @@ SyncChange copied(const SyncChange& change, const SyncCatalogue::RecordType& typ
       row[child.parentColumn] = SyncValue::text(copy.recordID);
       auto id = row.find("id");
       if (id != row.end() && id->second.asText() != nullptr)
-        id->second = SyncValue::text(*id->second.asText() + "-copy");
+        id->second = SyncValue::text(Uuid::random().uuidString());
     }
   }
   return copy;
@@ -291,7 +307,8 @@ AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
 // The whole download in batches. With `cachedColumns` one store applies
 // every batch, so the synced tables' column lists are read once; without,
 // each batch comes to a store of its own, which reads them again.
-void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds = false) {
+void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds = false,
+                   std::size_t batchSize = kBatch) {
   const auto& records = orderedIds ? orderedDownload() : download();
   SqlSyncStore::Outcome total;
   std::int64_t pages = 0;
@@ -305,8 +322,8 @@ void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds 
       total = {};
       pages = -pagesWritten(database);
       // Paused here: only the applies are timed.
-      for (std::size_t start = 0; start < records.size(); start += kBatch) {
-        const auto batch = decodedBatch(records, start, start + kBatch);
+      for (std::size_t start = 0; start < records.size(); start += batchSize) {
+        const auto batch = decodedBatch(records, start, start + batchSize);
         if (!cachedColumns) store.emplace(database);
         state.ResumeTiming();
         addOutcome(total, store->apply(batch));
@@ -323,6 +340,17 @@ void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds 
 
 void BM_ApplyFirstDownload(benchmark::State& state) { applyDownload(state, true); }
 BENCHMARK(BM_ApplyFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same download in batches of the size given.
+void BM_ApplyFirstDownloadInBatchesOf(benchmark::State& state) {
+  applyDownload(state, true, false, static_cast<std::size_t>(state.range(0)));
+}
+BENCHMARK(BM_ApplyFirstDownloadInBatchesOf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(1200)
+    ->Arg(3000)
+    ->Arg(6000);
 
 void BM_ApplyFirstDownloadUncachedColumns(benchmark::State& state) { applyDownload(state, false); }
 BENCHMARK(BM_ApplyFirstDownloadUncachedColumns)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -61,6 +61,9 @@ struct CloudErrorCode {
   static constexpr std::int64_t invalidArguments = 12;
   static constexpr std::int64_t serverRecordChanged = 14;
   static constexpr std::int64_t serverRejectedRequest = 15;
+  // The zone no longer holds what a token was read up to: read it again
+  // from no token.
+  static constexpr std::int64_t changeTokenExpired = 21;
   static constexpr std::int64_t quotaExceeded = 25;
   static constexpr std::int64_t zoneNotFound = 26;
 };
@@ -107,6 +110,9 @@ struct DatabaseChanges {
 struct ZoneChanges {
   std::vector<CloudRecord> modified;
   std::vector<CloudRecordID> deleted;
+  // Records the zone holds that no one can read: a device that holds them
+  // sends them again.
+  std::vector<CloudRecordID> unreadable;
   std::string token;
   bool moreComing = false;
 };
@@ -115,6 +121,8 @@ struct ZoneChanges {
 // change tag), or why not.
 using RecordSaveResult = std::variant<CloudRecord, CloudError>;
 
+// Calls may come from more than one thread (a fetch reads its next page
+// while the last one is applied); a backend takes them one at a time.
 class CloudBackend {
  public:
   virtual ~CloudBackend() = default;
@@ -135,6 +143,9 @@ class CloudBackend {
   // Gives the ids deleted, in order: fewer than asked when the connection
   // was lost part way.
   virtual std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) = 0;
+  // Throws CloudError changeTokenExpired when the zone no longer holds what
+  // the token was read up to (it was emptied): the zone is then reported
+  // as reset by the next fetch of database changes.
   virtual ZoneChanges fetchZoneChanges(const std::string& zoneName,
                                        const std::optional<std::string>& token) = 0;
   // One entry per id, none for a record the zone does not hold.

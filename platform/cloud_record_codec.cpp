@@ -257,6 +257,8 @@ const char* CloudError::what() const noexcept {
       return "quota exceeded";
     case CloudErrorCode::zoneNotFound:
       return "zone not found";
+    case CloudErrorCode::changeTokenExpired:
+      return "change token expired";
     default:
       return "cloud failure";
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -226,6 +227,75 @@ std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
   return names;
 }
 
+namespace {
+
+// An XML tag at `at` (which holds '<'): its local name in lower case,
+// whether it closes, and where it ends; none for anything else.
+struct ListingTag {
+  std::string local;
+  bool closing = false;
+  bool empty = false;
+  std::size_t end = 0;
+};
+
+std::optional<ListingTag> tagAt(std::string_view text, std::size_t at) {
+  ListingTag tag;
+  std::size_t i = at + 1;
+  if (i < text.size() && text[i] == '/') {
+    tag.closing = true;
+    ++i;
+  }
+  const std::size_t start = i;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 ||
+                             text[i] == ':' || text[i] == '_' || text[i] == '.' || text[i] == '-'))
+    ++i;
+  if (i == start) return std::nullopt;
+  std::string_view name = text.substr(start, i - start);
+  if (const auto colon = name.rfind(':'); colon != std::string_view::npos)
+    name.remove_prefix(colon + 1);
+  for (const char c : name)
+    tag.local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t close = text.find('>', i);
+  if (close == std::string_view::npos) return std::nullopt;
+  tag.empty = close > 0 && text[close - 1] == '/';
+  tag.end = close + 1;
+  return tag;
+}
+
+}  // namespace
+
+std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multistatus,
+                                                          std::string_view folderPath) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::size_t blockStart = std::string_view::npos;
+  std::optional<std::size_t> length;
+  std::size_t lengthAt = std::string_view::npos;
+  for (std::size_t at = multistatus.find('<');
+       at != std::string_view::npos && names.size() < 100000; at = multistatus.find('<', at + 1)) {
+    const auto tag = tagAt(multistatus, at);
+    if (!tag) continue;
+    if (tag->local == "response" && !tag->closing) {
+      blockStart = at;
+      length.reset();
+    } else if (tag->local == "getcontentlength" && !tag->closing && !tag->empty) {
+      lengthAt = tag->end;
+    } else if (tag->local == "getcontentlength" && tag->closing && lengthAt <= at) {
+      const auto digits = decimalNumber(multistatus.substr(lengthAt, at - lengthAt));
+      if (digits) length = static_cast<std::size_t>(*digits);
+      lengthAt = std::string_view::npos;
+    } else if (tag->local == "response" && tag->closing && blockStart != std::string_view::npos) {
+      if (length && *length > 0) {
+        for (auto& name :
+             childNames(multistatus.substr(blockStart, tag->end - blockStart), folderPath))
+          if (seen.insert(name).second) names.push_back(std::move(name));
+      }
+      blockStart = std::string_view::npos;
+    }
+  }
+  return names;
+}
+
 WebDavBackend::Answer WebDavBackend::request(
     const std::string& method, const std::string& path,
     std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body,
@@ -247,7 +317,7 @@ WebDavBackend::Answer WebDavBackend::request(
     throw CloudError(CloudErrorCode::networkFailure);
   }
   if (response.bodyTooLarge) {
-    if (oversizedApart) throw OversizedAnswer{};
+    if (oversizedApart) throw OversizedAnswer{response.header("etag")};
     throw CloudError(CloudErrorCode::serverRejectedRequest);
   }
   const long status = response.status;
@@ -260,6 +330,7 @@ std::string WebDavBackend::recordPath(const CloudRecordID& id) const {
 }
 
 std::optional<std::string> WebDavBackend::accountID() {
+  const std::lock_guard one(calls_);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Answer answer;
     try {
@@ -282,15 +353,20 @@ std::optional<std::string> WebDavBackend::accountID() {
 }
 
 void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(calls_);
   const auto made = [](long status) { return status == 201 || status == 405; };
   for (const auto& zone : zoneNames) {
     if (!CloudRecordCodec::isStorableName(zone)) throw CloudError(CloudErrorCode::invalidArguments);
-    if (zoneGeneration(zone)) continue;
-    for (const std::string& folder : {std::string("zones/"), zonePath(zone),
-                                      zonePath(zone) + "records/", zonePath(zone) + "log/"}) {
+    // A zone whose folders were removed behind its description gets them
+    // back: its saves would find no place otherwise.
+    const bool described = zoneGeneration(zone).has_value();
+    std::vector<std::string> folders{zonePath(zone) + "records/", zonePath(zone) + "log/"};
+    if (!described) folders.insert(folders.begin(), {std::string("zones/"), zonePath(zone)});
+    for (const std::string& folder : folders) {
       const Answer answer = request("MKCOL", folder);
       if (!made(answer.status)) throw answerError(answer.status);
     }
+    if (described) continue;
     const Json marker = {{"generation", Uuid::random().uuidString()}};
     const Answer put =
         request("PUT", zonePath(zone) + "zone.json", {{"If-None-Match", "*"}}, marker.dump());
@@ -299,6 +375,7 @@ void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
 }
 
 void WebDavBackend::deleteZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(calls_);
   for (const auto& zone : zoneNames) {
     if (!CloudRecordCodec::isStorableName(zone)) continue;
     const Answer answer = request("DELETE", zonePath(zone));
@@ -316,6 +393,7 @@ std::optional<std::string> WebDavBackend::zoneGeneration(const std::string& zone
 }
 
 DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
+  const std::lock_guard one(calls_);
   std::map<std::string, std::string> known;
   if (token) {
     const Json j = Json::parse(*token, nullptr, false);
@@ -361,6 +439,29 @@ std::optional<CloudRecord> WebDavBackend::readRecord(const CloudRecordID& id) {
   return record;
 }
 
+WebDavBackend::StoredCopy WebDavBackend::readStored(const CloudRecordID& id) {
+  using Kind = StoredCopy::Kind;
+  Answer answer;
+  try {
+    answer = request("GET", recordPath(id), {}, std::nullopt, true);
+  } catch (const OversizedAnswer& oversized) {
+    SystemLog::write(SystemLog::Level::error, kLogCategory, "stored record too large");
+    std::optional<std::string> tag;
+    if (oversized.entityTag) tag = strongTag(*oversized.entityTag);
+    return {Kind::unreadable, std::nullopt, tag};
+  }
+  if (answer.status == 404 || answer.status == 409) return {};
+  if (answer.status != 200 || !answer.entityTag) throw answerError(answer.status);
+  try {
+    CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
+    record.changeTag = strongTag(*answer.entityTag);
+    return {Kind::found, std::move(record), std::nullopt};
+  } catch (const CloudRecordCodec::Failure&) {
+    SystemLog::write(SystemLog::Level::error, kLogCategory, "stored record unreadable");
+    return {Kind::unreadable, std::nullopt, strongTag(*answer.entityTag)};
+  }
+}
+
 RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
   std::string body;
   try {
@@ -371,10 +472,13 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
     return CloudError(CloudErrorCode::invalidArguments);
   }
   const std::string path = recordPath(record.id);
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // The tag the copy there must still have; none for a record new there.
+  std::optional<std::string> expected = record.changeTag;
+  bool waited = false;
+  for (int attempt = 0; attempt < 4; ++attempt) {
     std::vector<std::pair<std::string, std::string>> condition;
-    if (record.changeTag)
-      condition.emplace_back("If-Match", *record.changeTag);
+    if (expected)
+      condition.emplace_back("If-Match", *expected);
     else
       condition.emplace_back("If-None-Match", "*");
     const Answer put = request("PUT", path, condition, body);
@@ -408,37 +512,36 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       }
       return CloudError(CloudErrorCode::serverRecordChanged, theirs);
     }
-    if (put.status == 409 || (put.status == 404 && !record.changeTag))
+    if (put.status == 409 || (put.status == 404 && !expected))
       return CloudError(CloudErrorCode::zoneNotFound);
     if (put.status != 412) return answerError(put.status);
-    const Answer current = request("GET", path);
-    if (current.status == 404) {
+    const StoredCopy current = readStored(record.id);
+    if (current.kind == StoredCopy::Kind::gone) {
       if (!zoneGeneration(record.id.zoneName)) return CloudError(CloudErrorCode::zoneNotFound);
       return CloudError(CloudErrorCode::unknownItem);
     }
-    if (current.status != 200 || !current.entityTag) return answerError(current.status);
+    const std::optional<std::string>& tag =
+        current.kind == StoredCopy::Kind::found ? current.record->changeTag : current.entityTag;
+    if (!tag) return CloudError(CloudErrorCode::serviceUnavailable);
     // A copy changed within the last second has only a weak tag, which
     // If-Match never meets: when it is the very copy asked for, wait the
     // second out and ask again.
-    const bool weak = current.entityTag->rfind("W/", 0) == 0;
-    if (attempt == 0 && weak && record.changeTag &&
-        strongTag(*current.entityTag) == *record.changeTag) {
+    if (!waited && expected && *tag == *expected) {
+      waited = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1100));
       continue;
     }
-    std::optional<CloudRecord> theirs;
-    try {
-      theirs = CloudRecordCodec::decode(current.body, record.id, *key_);
-      theirs->changeTag = strongTag(*current.entityTag);
-    } catch (const CloudRecordCodec::Failure&) {
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "server record unreadable");
-      theirs.reset();
+    // A copy no one can read holds nothing to keep: this one takes its place.
+    if (current.kind == StoredCopy::Kind::unreadable) {
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "unreadable record replaced");
+      expected = *tag;
+      continue;
     }
     // The copy there is this one: an earlier try stored it and lost the
     // answer (or its log entry). It counts as saved, so its log entry is
     // written now.
-    if (theirs && sameContent(*theirs, record)) return *theirs;
-    return CloudError(CloudErrorCode::serverRecordChanged, theirs);
+    if (sameContent(*current.record, record)) return *current.record;
+    return CloudError(CloudErrorCode::serverRecordChanged, current.record);
   }
   return CloudError(CloudErrorCode::serverRecordChanged);
 }
@@ -450,15 +553,21 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone,
     nextLog_.erase(it);
   }
   const std::string folder = zonePath(zone) + "log/";
+  // Only written entries count: a claim not written (listed without a
+  // length, or empty) stays a number readers pass over, which must not
+  // carry the log past where they look.
   const Answer listing =
       request("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml"}},
               R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-              R"(<resourcetype/></prop></propfind>)");
+              R"(<getcontentlength/></prop></propfind>)");
   if (listing.status == 404 || listing.status == 409)
     throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw answerError(listing.status);
+  std::vector<std::string> written = writtenChildNames(listing.body, basePath_ + folder);
+  // A server that lists no lengths at all: every name counts.
+  if (written.empty()) written = childNames(listing.body, basePath_ + folder);
   std::vector<std::uint64_t> numbers;
-  for (const auto& name : childNames(listing.body, basePath_ + folder))
+  for (const auto& name : written)
     if (const auto n = logNumber(name)) numbers.push_back(*n);
   return logEnd(std::move(numbers)) + 1;
 }
@@ -521,11 +630,29 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
   throw answerError(put.status);
 }
 
-std::uint64_t WebDavBackend::appendLog(const std::string& zone,
-                                       const std::optional<std::string>& generation,
-                                       const std::vector<std::string>& names) {
-  if (names.empty()) return 0;
-  const std::string body = Json{{"names", names}}.dump();
+std::string WebDavBackend::logEntryBody(const std::vector<std::string>& names) {
+  // The entry's own id makes its text unlike any other entry's, so a mark
+  // of it tells this entry from one written in its place.
+  return Json{{"names", names}, {"entry", Uuid::random().uuidString()}}.dump();
+}
+
+std::string WebDavBackend::entryMark(std::string_view body) {
+  // FNV-1a, 64 bits: stable across builds, as marks outlive a run.
+  std::uint64_t h = 14695981039346656037ull;
+  for (const unsigned char c : body) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+WebDavBackend::Appended WebDavBackend::appendLog(const std::string& zone,
+                                                 const std::optional<std::string>& generation,
+                                                 const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  const std::string body = logEntryBody(names);
   std::uint64_t n = logHead(zone, generation);
   for (int tries = 0; tries < 10000; ++tries) {
     if (writeLogEntry(zone, n, body)) {
@@ -533,7 +660,7 @@ std::uint64_t WebDavBackend::appendLog(const std::string& zone,
         nextLog_[zone] = {*generation, n + 1};
       else
         nextLog_.erase(zone);
-      return n;
+      return {n, entryMark(body)};
     }
     // Taken: other devices wrote since this one last looked, maybe many
     // entries, which one listing finds at once.
@@ -545,7 +672,42 @@ std::uint64_t WebDavBackend::appendLog(const std::string& zone,
   throw CloudError(CloudErrorCode::serviceUnavailable);
 }
 
+void WebDavBackend::noteOwnEntry(const std::string& zone,
+                                 const std::optional<std::string>& generation,
+                                 const Appended& entry) {
+  if (!generation || entry.number == 0) return;
+  auto& own = ownSaves_[zone];
+  if (own.generation != *generation) own = {*generation, {}};
+  if (own.entries.size() < kMostOwnSaves) own.entries.emplace(entry.number, entry.mark);
+}
+
+void WebDavBackend::startZoneOver(const std::string& zone, const std::string& generation) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Answer current = request("GET", zonePath(zone) + "zone.json");
+    // Gone: the next listing tells.
+    if (current.status == 404 || current.status == 409) return;
+    if (current.status != 200 || !current.entityTag) throw answerError(current.status);
+    // Made again already, by this try or another device.
+    if (textMember(Json::parse(current.body, nullptr, false), "generation") != generation) return;
+    // A description written within the last second has only a weak tag,
+    // which If-Match never meets.
+    if (current.entityTag->rfind("W/", 0) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const Json marker = {{"generation", Uuid::random().uuidString()}};
+    const Answer put = request("PUT", zonePath(zone) + "zone.json",
+                               {{"If-Match", strongTag(*current.entityTag)}}, marker.dump());
+    if (put.status == 200 || put.status == 201 || put.status == 204)
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "emptied zone started over");
+    else if (put.status != 412)
+      throw answerError(put.status);
+  }
+  // Not made again: the fetch fails, and the next one finds the zone
+  // emptied again and tries again.
+  throw CloudError(CloudErrorCode::serviceUnavailable);
+}
+
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
+  const std::lock_guard one(calls_);
   // After a transient failure no further record is sent: those not sent
   // yet count as not saved.
   std::vector<RecordSaveResult> results(records.size(), CloudError(CloudErrorCode::networkFailure));
@@ -558,31 +720,32 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
     }
     return true;
   });
-  // One log entry per zone names what was saved there; saves whose entry
-  // cannot be written count as not sent, and their next save finds them.
-  std::map<std::string, std::vector<std::size_t>> savedByZone;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (std::holds_alternative<CloudRecord>(results[i]))
-      savedByZone[records[i].id.zoneName].push_back(i);
-  for (const auto& [zone, indices] : savedByZone) {
+  // One log entry per zone names what was saved there, and the copies
+  // found where a save collided, which may be ones an earlier try stored
+  // and never logged (a file sealed again never equals its first copy).
+  // Saves whose entry cannot be written count as not sent, and their next
+  // save finds them.
+  std::map<std::string, std::vector<std::size_t>> namedByZone;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto* error = std::get_if<CloudError>(&results[i]);
+    if (!error || (error->code() == CloudErrorCode::serverRecordChanged && error->serverRecord()))
+      namedByZone[records[i].id.zoneName].push_back(i);
+  }
+  for (const auto& [zone, indices] : namedByZone) {
     std::vector<std::string> names;
     for (std::size_t i : indices) names.push_back(records[i].id.recordName);
     try {
       // The generation read before the entry is written: one made again
       // meanwhile never has this entry taken for one of its own.
       const auto generation = zoneGeneration(zone);
-      const std::uint64_t n = appendLog(zone, generation, names);
-      if (generation) {
-        auto& own = ownSaves_[zone];
-        if (own.generation != *generation) own = {*generation, {}};
-        if (own.numbers.size() < kMostOwnSaves) own.numbers.insert(n);
-      }
+      noteOwnEntry(zone, generation, appendLog(zone, generation, names));
     } catch (const CloudError& error) {
       // Stored but not named in the log: no other device would see them.
       // They stay to be sent, and the next try finds each stored (saveOne)
       // and writes the entry.
       const bool keep = error.isTransient() || error.code() == CloudErrorCode::zoneNotFound ||
-                        error.code() == CloudErrorCode::notAuthenticated;
+                        error.code() == CloudErrorCode::notAuthenticated ||
+                        error.code() == CloudErrorCode::quotaExceeded;
       for (std::size_t i : indices)
         results[i] = keep ? error : CloudError(CloudErrorCode::serviceUnavailable);
     }
@@ -591,6 +754,7 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
 }
 
 std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(calls_);
   std::vector<CloudRecordID> deleted;
   for (const auto& id : ids) {
     if (!CloudRecordCodec::isStorableName(id.zoneName) ||
@@ -624,6 +788,7 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
 
 ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
                                             const std::optional<std::string>& token) {
+  const std::lock_guard one(calls_);
   if (!CloudRecordCodec::isStorableName(zoneName)) throw CloudError(CloudErrorCode::zoneNotFound);
   const auto generation = zoneGeneration(zoneName);
   if (!generation) throw CloudError(CloudErrorCode::zoneNotFound);
@@ -632,6 +797,21 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     if (auto read = LogPosition::parse(*token, *generation)) position = std::move(*read);
   }
   const std::string logFolder = zonePath(zoneName) + "log/";
+  // The last entry read must still be there as it was read; it is gone or
+  // another when the zone was emptied since, and then nothing read before
+  // counts: the zone starts over.
+  if (position.markAt > 0) {
+    const Answer marked = request("GET", logFolder + logName(position.markAt));
+    if (marked.status == 200 || marked.status == 404 || marked.status == 409) {
+      if (marked.status != 200 || entryMark(marked.body) != position.mark) {
+        SystemLog::write(SystemLog::Level::error, kLogCategory, "zone log emptied");
+        startZoneOver(zoneName, *generation);
+        throw CloudError(CloudErrorCode::changeTokenExpired);
+      }
+    } else {
+      throw answerError(marked.status);
+    }
+  }
   std::vector<std::string> names;
   std::set<std::string> seen;
   const auto take = [&](const Answer& entry) {
@@ -653,7 +833,7 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
   // A number claimed and not written: the empty entry it is filled with
   // once its claim has run out, or the entry its writer wrote meanwhile.
   const auto fillOrRead = [&](std::uint64_t n) -> std::optional<Answer> {
-    writeLogEntry(zoneName, n, Json{{"names", Json::array()}}.dump());
+    writeLogEntry(zoneName, n, logEntryBody({}));
     Answer entry = entryAt(n);
     if (entry.status == 200) return entry;
     if (entry.status != 404) throw answerError(entry.status);
@@ -679,18 +859,23 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
   // Entries this device wrote for its own saves since the token need no
   // reading: a later change of what they name comes in a later entry. Read
   // from no token, everything comes.
-  std::set<std::uint64_t>* own = nullptr;
+  std::map<std::uint64_t, std::string>* own = nullptr;
   if (token) {
     if (auto it = ownSaves_.find(zoneName);
         it != ownSaves_.end() && it->second.generation == *generation)
-      own = &it->second.numbers;
+      own = &it->second.entries;
   }
   bool more = true;
   for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
        ++entries) {
-    if (own && own->erase(position.read + 1) > 0) {
-      ++position.read;
-      continue;
+    if (own) {
+      if (auto mine = own->find(position.read + 1); mine != own->end()) {
+        ++position.read;
+        position.markAt = position.read;
+        position.mark = std::move(mine->second);
+        own->erase(mine);
+        continue;
+      }
     }
     Answer entry = entryAt(position.read + 1);
     if (entry.status == 404) {
@@ -723,28 +908,54 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     if (entry.status != 200) throw answerError(entry.status);
     take(entry);
     ++position.read;
+    position.markAt = position.read;
+    position.mark = entryMark(entry.body);
   }
-  // Each record read alone; a record refused on its own is left out, and
+  // Each record read alone; a record no one can read is reported apart, and
   // what else the log names still comes.
-  enum class Read { unreadable, gone, found };
-  std::vector<std::pair<Read, std::optional<CloudRecord>>> reads(names.size());
+  std::vector<StoredCopy> reads(names.size());
+  // A page holds many records: one that fails to come is asked for once
+  // more before the whole page counts as failed.
   eachAtOnce(names.size(), [&](std::size_t i) {
     try {
-      auto record = readRecord({zoneName, names[i]});
-      reads[i] = {record ? Read::found : Read::gone, std::move(record)};
-    } catch (const CloudRecordCodec::Failure&) {
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record unreadable");
-    } catch (const OversizedAnswer&) {
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record too large");
+      reads[i] = readStored({zoneName, names[i]});
+    } catch (const CloudError& error) {
+      if (!error.isTransient()) throw;
+      reads[i] = readStored({zoneName, names[i]});
     }
     return true;
   });
   ZoneChanges changes;
+  std::vector<std::string> unreadable;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (reads[i].first == Read::found)
-      changes.modified.push_back(std::move(*reads[i].second));
-    else if (reads[i].first == Read::gone)
-      changes.deleted.push_back({zoneName, names[i]});
+    switch (reads[i].kind) {
+      case StoredCopy::Kind::found:
+        changes.modified.push_back(std::move(*reads[i].record));
+        break;
+      case StoredCopy::Kind::gone:
+        changes.deleted.push_back({zoneName, names[i]});
+        break;
+      case StoredCopy::Kind::unreadable:
+        changes.unreadable.push_back({zoneName, names[i]});
+        if (namedUnreadable_.count(
+                {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
+          unreadable.push_back(names[i]);
+        break;
+    }
+  }
+  // The devices that hold an unreadable record read it again from a new
+  // entry, and send it again; each copy is named once.
+  if (!unreadable.empty()) {
+    try {
+      noteOwnEntry(zoneName, generation, appendLog(zoneName, generation, unreadable));
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (reads[i].kind == StoredCopy::Kind::unreadable)
+          namedUnreadable_.insert(
+              {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")});
+    } catch (const CloudError& error) {
+      if (error.isTransient()) throw;
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "unreadable record not named");
+    }
   }
   if (own) own->erase(own->begin(), own->upper_bound(position.read));
   changes.token = position.text(*generation);
@@ -754,16 +965,26 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
 
 std::optional<WebDavBackend::LogPosition> WebDavBackend::LogPosition::parse(
     const std::string& token, const std::string& generation) {
-  // "<generation>:<read>" then, when numbers were passed over,
-  // ":<n>,<n>,...".
+  // "<generation>:<read>", then ":<n>,<n>,..." when numbers were passed
+  // over, then "@<n>.<mark>" for the last entry read (none in tokens of
+  // earlier builds).
   if (token.compare(0, generation.size(), generation) != 0 || token.size() <= generation.size() ||
       token[generation.size()] != ':')
     return std::nullopt;
   LogPosition position;
-  const std::string rest = token.substr(generation.size() + 1);
+  std::string rest = token.substr(generation.size() + 1);
+  if (const auto at = rest.find('@'); at != std::string::npos) {
+    const std::string marked = rest.substr(at + 1);
+    rest.resize(at);
+    const auto dot = marked.find('.');
+    const auto n = decimalNumber(marked.substr(0, dot));
+    if (!n || dot == std::string::npos) return std::nullopt;
+    position.markAt = *n;
+    position.mark = marked.substr(dot + 1);
+  }
   const auto colon = rest.find(':');
   const auto read = decimalNumber(rest.substr(0, colon));
-  if (!read) return std::nullopt;
+  if (!read || position.markAt > *read) return std::nullopt;
   position.read = *read;
   if (colon != std::string::npos) {
     std::string list = rest.substr(colon + 1);
@@ -788,11 +1009,13 @@ std::string WebDavBackend::LogPosition::text(const std::string& generation) cons
     out += std::to_string(hole);
     separator = ',';
   }
+  if (markAt > 0) out += "@" + std::to_string(markAt) + "." + mark;
   return out;
 }
 
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(calls_);
   std::vector<std::optional<CloudRecord>> out(ids.size());
   eachAtOnce(ids.size(), [&](std::size_t i) {
     const CloudRecordID& id = ids[i];

@@ -31,10 +31,24 @@
 // A zone whose generation changed was emptied and made again: it is reported
 // as an encrypted-data reset of that zone. A changed account.json is another
 // account.
+//
+// Every log entry carries a random "entry" id, and a reader's token keeps
+// a mark of the last entry it read. An entry is never written twice, so a
+// mark that no longer matches means the log was emptied (or rewritten)
+// behind the devices' backs: the reader gives the zone a new generation,
+// which makes every device send all it holds again and read the zone from
+// its start.
+//
+// A record stored where a save collides (412) counts as sent only once a
+// log entry names it too: it may be a copy an earlier try of this device
+// stored and never logged. A stored record no one can read (cut short,
+// too long) is reported apart, named in the log once, so the devices that
+// hold it see it and send it again, and is overwritten by their save.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,9 +63,11 @@ namespace coffer {
 
 class WebDavBackend final : public CloudBackend {
  public:
-  // The most log entries and names one page of zone changes reads.
+  // The most log entries and names one page of zone changes reads. A page
+  // is applied in one write: larger pages write far fewer pages of the
+  // ledger's indexes over a first download.
   static constexpr std::size_t kLogEntriesPerPage = 100;
-  static constexpr std::size_t kNamesPerPage = 400;
+  static constexpr std::size_t kNamesPerPage = 3000;
   // How far past a missing log number a reader looks for a written one: a
   // number missing below one written was claimed by a device that did not
   // (or not yet) write it. Numbers further on are stray files.
@@ -86,6 +102,10 @@ class WebDavBackend final : public CloudBackend {
   // (its own href left out), percent-decoded; for tests and the fuzz target.
   static std::vector<std::string> childNames(std::string_view multistatus,
                                              std::string_view folderPath);
+  // The same, of the children listed with a content length above zero:
+  // written files, not claims of a name.
+  static std::vector<std::string> writtenChildNames(std::string_view multistatus,
+                                                    std::string_view folderPath);
   // The last number of the log whose entries are `numbers` (in any order):
   // where the numbers stop following each other within the look-ahead;
   // 0 for none.
@@ -93,12 +113,17 @@ class WebDavBackend final : public CloudBackend {
 
  private:
   // An answer longer than the client takes.
-  struct OversizedAnswer {};
+  struct OversizedAnswer {
+    std::optional<std::string> entityTag;
+  };
   // How far a reader has read a zone's log: every entry up to `read` but the
-  // `holes`, numbers still claimed and unwritten when it passed them.
+  // `holes`, numbers still claimed and unwritten when it passed them; and
+  // the mark of the last entry it read, `markAt` (0 for none).
   struct LogPosition {
     std::uint64_t read = 0;
     std::set<std::uint64_t> holes;
+    std::uint64_t markAt = 0;
+    std::string mark;
     // None for a token of another generation or none at all.
     static std::optional<LogPosition> parse(const std::string& token,
                                             const std::string& generation);
@@ -121,16 +146,42 @@ class WebDavBackend final : public CloudBackend {
   // The record stored at its path with its tag, or none when there is none;
   // throws OversizedAnswer for one longer than the client takes.
   std::optional<CloudRecord> readRecord(const CloudRecordID& id);
+  // What is stored at a record's path.
+  struct StoredCopy {
+    enum class Kind { gone, found, unreadable };
+    Kind kind = Kind::gone;
+    std::optional<CloudRecord> record;
+    // The entity tag of an unreadable copy (its strong form), when the server
+    // gave one.
+    std::optional<std::string> entityTag;
+  };
+  StoredCopy readStored(const CloudRecordID& id);
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.
   bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
+  // A new log entry's text naming `names`.
+  static std::string logEntryBody(const std::vector<std::string>& names);
+  // The mark a reader keeps of an entry's text.
+  static std::string entryMark(std::string_view body);
+  struct Appended {
+    std::uint64_t number = 0;
+    std::string mark;
+  };
   // Appends a log entry naming `names` to the zone of `generation` (none
-  // for a zone not there) and returns its number (0 for no names); throws
-  // CloudError when it cannot.
-  std::uint64_t appendLog(const std::string& zone, const std::optional<std::string>& generation,
-                          const std::vector<std::string>& names);
+  // for a zone not there) and returns its number (0 for no names) and mark;
+  // throws CloudError when it cannot.
+  Appended appendLog(const std::string& zone, const std::optional<std::string>& generation,
+                     const std::vector<std::string>& names);
   std::uint64_t logHead(const std::string& zone, const std::optional<std::string>& generation);
+  // Remembers an entry this device wrote, which its reader need not read.
+  void noteOwnEntry(const std::string& zone, const std::optional<std::string>& generation,
+                    const Appended& entry);
+  // Gives the zone of `generation` a new one, unless it has another already;
+  // throws CloudError when it cannot.
+  void startZoneOver(const std::string& zone, const std::string& generation);
 
+  // Held by every call: one at a time, whatever thread it comes from.
+  std::mutex calls_;
   std::shared_ptr<HttpClient> http_;
   std::string base_;
   std::string basePath_;
@@ -148,9 +199,12 @@ class WebDavBackend final : public CloudBackend {
   // passed by a fetch, with the zone's generation they were written in.
   struct OwnSaves {
     std::string generation;
-    std::set<std::uint64_t> numbers;
+    // Their numbers and marks.
+    std::map<std::uint64_t, std::string> entries;
   };
   std::map<std::string, OwnSaves> ownSaves_;
+  // The unreadable copies this device named in a log, by path and tag.
+  std::set<std::pair<std::string, std::string>> namedUnreadable_;
 };
 
 }  // namespace coffer

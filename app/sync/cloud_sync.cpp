@@ -114,6 +114,7 @@ void CloudSync::stopEngine() {
   others_.clear();
   stores_.clear();
   noted_.clear();
+  kept_.clear();
   if (engine) engine->cancelOperations();
   removeSavedState();
   if (setup_.files) setup_.files->removeUploadsFolder();
@@ -148,6 +149,12 @@ void CloudSync::syncNow() {
   if (engine->isCancelled()) return;
   if (waiting()) {
     reportAndWait(CloudSyncReport::Failed{CloudSyncReport::Reason::other});
+    return;
+  }
+  // Records the server refused wait for their turn: not everything was
+  // sent, and a full server says so.
+  if (const auto reason = heldBackReason()) {
+    reportAndWait(CloudSyncReport::Failed{*reason});
     return;
   }
   reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ class CloudSync final : public SyncEngineDelegate {
 
   void handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& changes, SyncEngine& engine);
   void applyFetchedChanges(const SyncEngineEvent::FetchedRecordZoneChanges& changes);
+  // Records the cloud holds and no one can read: those held here are sent
+  // again, over the cloud's copy.
+  void sendUnreadableAgain(const std::vector<CloudRecordID>& ids);
   void applyZoneChanges(const std::vector<CloudRecord>& records,
                         const std::vector<CloudRecordID>& deletions, const std::string& zoneName);
   void startOverOnce();
@@ -144,8 +148,14 @@ class CloudSync final : public SyncEngineDelegate {
   struct HeldBack {
     int refusals = 0;
     SerialExecutor::Clock::time_point retryAt;
+    // The code of the last refusal.
+    std::int64_t code = 0;
   };
-  void holdBack(const CloudRecordID& id);
+  void holdBack(const CloudRecordID& id, std::int64_t code);
+  // Why records refused before still wait to be sent (a full server, or
+  // another refusal), after forgetting those that no longer wait; none when
+  // none waits.
+  std::optional<CloudSyncReport::Reason> heldBackReason();
   bool isRemovedSpace(const Uuid& id) const;
   void reportAndWait(const CloudSyncReport& report) { report_(report); }
   // One sync store per database, so its column cache outlives a record.
@@ -158,6 +168,8 @@ class CloudSync final : public SyncEngineDelegate {
   std::shared_ptr<SyncEngine> engine_;
   std::map<Uuid, AppDatabase> others_;
   std::map<CloudRecordID, std::string> noted_;
+  // The records last built with a note that they were kept here.
+  std::set<CloudRecordID> kept_;
   std::map<CloudRecordID, HeldBack> heldBack_;
   std::map<const DatabasePool*, SqlSyncStore> stores_;
   bool startedOver_ = false;

@@ -26,6 +26,37 @@ void CloudSync::applyFetchedChanges(const SyncEngineEvent::FetchedRecordZoneChan
     applyZoneChanges(r == records.end() ? noRecords : r->second,
                      d == deletions.end() ? noDeletions : d->second, zone);
   }
+  sendUnreadableAgain(changes.unreadable);
+}
+
+void CloudSync::sendUnreadableAgain(const std::vector<CloudRecordID>& ids) {
+  std::set<Uuid> queued;
+  for (const auto& id : ids) {
+    const auto space = zoneSpace(id.zoneName);
+    if (!space || isRemovedSpace(*space)) continue;
+    const auto db = database(*space);
+    if (!db) continue;
+    if (id.recordName == kSpaceRecordName) {
+      queueSpaceRecord(LedgerSpace{*space, spaceName(*space)});
+      continue;
+    }
+    const auto parts = splitRecordName(id.recordName);
+    if (!parts) continue;
+    try {
+      if (parts->first == SqlSyncStore::fileRecordType) {
+        // Without a state the file is among the next uploads again.
+        if (storeOf(*db).attachmentFileName(parts->second)) {
+          storeOf(*db).forgetFile(parts->second);
+          queued.insert(*space);
+        }
+      } else if (storeOf(*db).queueAgainIfHeld(parts->first, parts->second)) {
+        queued.insert(*space);
+      }
+    } catch (const std::exception& error) {
+      logSyncError("unreadable record not queued again: ", errorTypeName(error));
+    }
+  }
+  for (const auto& space : queued) queueOutbox(space);
 }
 
 void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
@@ -82,13 +113,6 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     noted.emplace_back(cloud_sync_detail::fieldsKey(record.id.recordName), std::move(*fields));
     changes.push_back({parts->first, parts->second, std::move(payload)});
   }
-  // The fields of every decoded record are kept, in one write, before the
-  // rows are applied, and stay when the apply fails.
-  try {
-    storeOf(*db).setStates(noted);
-  } catch (const std::exception&) {
-  }
-
   for (const auto& id : deletions) {
     const auto parts = splitRecordName(id.recordName);
     if (!parts) continue;
@@ -103,11 +127,17 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     changes.push_back({parts->first, parts->second, std::nullopt});
   }
   if (changes.empty()) return;
+  // The fields of every decoded record are kept in the write that applies
+  // the rows, and on their own when that write fails.
 
   SqlSyncStore::Outcome outcome;
   try {
-    outcome = storeOf(*db).apply(changes);
+    outcome = storeOf(*db).apply(changes, noted);
   } catch (const std::exception& error) {
+    try {
+      storeOf(*db).setStates(noted);
+    } catch (const std::exception&) {
+    }
     logSyncError("changes not applied: ", errorTypeName(error));
     if (!startedOver_) {
       startOverOnce();

@@ -73,6 +73,17 @@ void CloudSync::queueOutbox(const Uuid& spaceID) {
     logSyncError("outbox unreadable: ", errorTypeName(error));
   }
   if (setup_.files) setup_.files->queueFileWork(spaceID, *db, *engine);
+  // A refused file, or the space's record, waits for its turn as the rows
+  // do; the space's record comes back at its turn.
+  std::vector<PendingRecordZoneChange> notYet;
+  for (const auto& [id, held] : heldBack_) {
+    if (id.zoneName != zone) continue;
+    if (held.retryAt > now)
+      notYet.push_back(PendingRecordZoneChange::save(id));
+    else if (id.recordName == kSpaceRecordName)
+      queueSpaceRecord(LedgerSpace{spaceID, spaceName(spaceID)});
+  }
+  if (!notYet.empty()) engine->state().remove(notYet);
 }
 
 std::optional<RecordZoneChangeBatch> CloudSync::nextRecordZoneChangeBatch(
@@ -117,6 +128,10 @@ std::optional<CloudRecord> CloudSync::outgoingRecord(const CloudRecordID& id, Sy
     noted_[id] = *outgoing.noted;
   else
     noted_.erase(id);
+  if (outgoing.payload && outgoing.payload->keptAt)
+    kept_.insert(id);
+  else
+    kept_.erase(id);
   if (!outgoing.payload) {
     engine.state().remove(std::vector{PendingRecordZoneChange::save(id)});
     engine.state().add(std::vector{PendingRecordZoneChange::remove(id)});

@@ -42,6 +42,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
       } else if (auto it = noted_.find(record.id); it != noted_.end()) {
         saved.noted = it->second;
       }
+      saved.wasKept = kept_.erase(record.id) > 0;
     }
     auto& space_saves = saves.try_emplace(*space, SpaceSaves{*db, {}, {}}).first->second;
     space_saves.records.push_back(&record);
@@ -61,9 +62,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
       noteSystemFields(*batch.records[i], batch.database);
       if (saved.recordType.empty()) continue;
       try {
-        storeOf(batch.database)
-            .noteSaved(
-                {{saved.fieldsKey, saved.fields, saved.recordType, saved.recordID, saved.noted}});
+        storeOf(batch.database).noteSaved({saved});
       } catch (const std::exception&) {
         logSyncError("sent record not marked: ", saved.recordType);
       }
@@ -78,6 +77,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
     const auto parts = splitRecordName(id.recordName);
     if (!parts) continue;
     touched.insert(*space);
+    heldBack_.erase(id);
     try {
       if (parts->first == SqlSyncStore::fileRecordType)
         storeOf(*db).forgetFile(parts->second);
@@ -133,15 +133,16 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
         break;
       default:
         logSyncError("record not saved: ", std::to_string(code));
-        holdBack(id);
+        holdBack(id, code);
         break;
     }
   }
 }
 
-void CloudSync::holdBack(const CloudRecordID& id) {
+void CloudSync::holdBack(const CloudRecordID& id, std::int64_t code) {
   HeldBack& held = heldBack_[id];
   ++held.refusals;
+  held.code = code;
   auto wait = std::chrono::duration_cast<SerialExecutor::Clock::duration>(setup_.firstHoldBack);
   const auto longest =
       std::chrono::duration_cast<SerialExecutor::Clock::duration>(std::chrono::hours(24));
@@ -149,6 +150,39 @@ void CloudSync::holdBack(const CloudRecordID& id) {
   held.retryAt = setup_.executor->now() + std::min(wait, longest);
   if (engine_) engine_->state().remove(std::vector{PendingRecordZoneChange::save(id)});
   reportAndWait(CloudSyncReport::RecordsHeldBack{static_cast<std::int64_t>(heldBack_.size())});
+}
+
+std::optional<CloudSyncReport::Reason> CloudSync::heldBackReason() {
+  std::optional<CloudSyncReport::Reason> reason;
+  for (auto it = heldBack_.begin(); it != heldBack_.end();) {
+    const CloudRecordID& id = it->first;
+    const auto space = zoneSpace(id.zoneName);
+    const auto db = space ? openedDatabase(*space) : std::nullopt;
+    const auto parts = splitRecordName(id.recordName);
+    // Still waiting: a row record still in the outbox, a file still without
+    // its state, the space's record; what cannot be looked at counts too.
+    bool waits = true;
+    if (db && parts) {
+      try {
+        if (parts->first == SqlSyncStore::fileRecordType)
+          waits = storeOf(*db).attachmentFileName(parts->second) &&
+                  !storeOf(*db).stateValue("file." + parts->second);
+        else
+          waits = storeOf(*db).outgoing(parts->first, parts->second).noted.has_value();
+      } catch (const std::exception&) {
+      }
+    }
+    if (!waits) {
+      it = heldBack_.erase(it);
+      continue;
+    }
+    if (it->second.code == CloudErrorCode::quotaExceeded)
+      reason = CloudSyncReport::Reason::storageFull;
+    else if (!reason)
+      reason = CloudSyncReport::Reason::other;
+    ++it;
+  }
+  return reason;
 }
 
 }  // namespace coffer

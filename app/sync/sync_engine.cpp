@@ -230,12 +230,19 @@ void SyncEngine::sendChanges(const SendContext& context) {
 }
 
 void SyncEngine::fetchZone(const std::string& zone) {
-  bool more = true;
-  while (more && !cancelled_) {
-    std::optional<std::string> token;
-    if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
-    ZoneChanges changes = backend().fetchZoneChanges(zone, token);
-    more = changes.moreComing;
+  std::optional<std::string> token;
+  if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
+  ZoneChanges changes = backend().fetchZoneChanges(zone, token);
+  while (!cancelled_) {
+    // The next page is fetched while this one is handed over; the backend
+    // takes one call at a time, so the delegate's own calls wait for it.
+    // Leaving early waits for it too (the future's end).
+    std::future<ZoneChanges> ahead;
+    const bool more = changes.moreComing;
+    if (more)
+      ahead = std::async(std::launch::async, [this, zone, next = changes.token] {
+        return backend().fetchZoneChanges(zone, next);
+      });
     std::erase_if(changes.modified, [&](const CloudRecord& record) {
       auto it = sentTags_.find(record.id);
       if (it == sentTags_.end()) return false;
@@ -245,11 +252,13 @@ void SyncEngine::fetchZone(const std::string& zone) {
     });
     std::erase_if(changes.deleted,
                   [&](const CloudRecordID& id) { return sentDeletions_.erase(id) > 0; });
-    if (!changes.modified.empty() || !changes.deleted.empty())
-      deliver(SyncEngineEvent::FetchedRecordZoneChanges{std::move(changes.modified),
-                                                        std::move(changes.deleted)});
+    if (!changes.modified.empty() || !changes.deleted.empty() || !changes.unreadable.empty())
+      deliver(SyncEngineEvent::FetchedRecordZoneChanges{
+          std::move(changes.modified), std::move(changes.deleted), std::move(changes.unreadable)});
     if (cancelled_) return;
     state_.zoneTokens_[zone] = changes.token;
+    if (!more) return;
+    changes = ahead.get();
   }
 }
 
@@ -276,6 +285,18 @@ void SyncEngine::fetchChanges() {
     if (cancelled_) return;
   }
 
+  // A zone found emptied is made again by the backend: the second round
+  // sees it reset and reads it from its start.
+  if (!fetchDatabaseAndZones(false) && !cancelled_) fetchDatabaseAndZones(true);
+  // Every zone was read to its end: what was not seen again will not be.
+  if (!cancelled_) {
+    sentTags_.clear();
+    sentDeletions_.clear();
+  }
+  emitStateUpdate();
+}
+
+bool SyncEngine::fetchDatabaseAndZones(bool lastTry) {
   DatabaseChanges database = backend().fetchDatabaseChanges(state_.databaseToken_);
   for (const auto& zone : database.modifiedZones) state_.zones_.insert(zone);
   for (const auto& deletion : database.deletedZones) {
@@ -284,26 +305,25 @@ void SyncEngine::fetchChanges() {
   }
   if (!database.modifiedZones.empty() || !database.deletedZones.empty())
     deliver(SyncEngineEvent::FetchedDatabaseChanges{database.modifiedZones, database.deletedZones});
-  if (cancelled_) return;
+  if (cancelled_) return true;
   state_.databaseToken_ = database.token;
 
+  bool whole = true;
   const std::vector<std::string> zones(state_.zones_.begin(), state_.zones_.end());
   for (const auto& zone : zones) {
-    if (cancelled_) return;
+    if (cancelled_) return true;
     if (state_.zones_.count(zone) == 0) continue;
     try {
       fetchZone(zone);
     } catch (const CloudError& error) {
       // A zone deleted since the listing is seen as such by the next fetch.
-      if (error.code() != CloudErrorCode::zoneNotFound) throw;
+      if (error.code() == CloudErrorCode::zoneNotFound) continue;
+      if (error.code() != CloudErrorCode::changeTokenExpired || lastTry) throw;
+      state_.zoneTokens_.erase(zone);
+      whole = false;
     }
   }
-  // Every zone was read to its end: what was not seen again will not be.
-  if (!cancelled_) {
-    sentTags_.clear();
-    sentDeletions_.clear();
-  }
-  emitStateUpdate();
+  return whole;
 }
 
 }  // namespace coffer

@@ -134,6 +134,8 @@ struct SyncEngineEvent {
   struct FetchedRecordZoneChanges {
     std::vector<CloudRecord> modifications;
     std::vector<CloudRecordID> deletions;
+    // Records the cloud holds and no one can read.
+    std::vector<CloudRecordID> unreadable;
   };
   struct FailedRecordSave {
     CloudRecord record;
@@ -218,6 +220,10 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> finishBatch(
       const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results);
   void fetchZone(const std::string& zone);
+  // Fetches the database's changes and then every known zone's; false when
+  // a zone turned out emptied since it was read (it is reported reset by
+  // the next database fetch).
+  bool fetchDatabaseAndZones(bool lastTry);
 
   SyncEngineConfiguration configuration_;
   SyncEngineState state_;

@@ -227,11 +227,11 @@ std::uint64_t usedBytes(const std::string& path, const DatabaseKey& key) {
 }
 
 // Copies the pages `candidate` uses to the new file `staged` and folds the
-// committed transactions of its log in, leaving no log beside `staged`. A
-// copy that cannot be written throws `writeFailure`; the caller removes
-// what is left.
+// committed transactions of its log in (unless `withLog` is false), leaving
+// no log beside `staged`. A copy that cannot be written throws
+// `writeFailure`; the caller removes what is left.
 void stageCandidate(const std::string& candidate, const std::string& staged, const DatabaseKey& key,
-                    const DatabaseRestorer::Failure& writeFailure) {
+                    const DatabaseRestorer::Failure& writeFailure, bool withLog = true) {
   auto copyOrThrow = [&](const std::string& from, const std::string& to, std::uint64_t most) {
     CopyResult copied = copyFile(from, to, most);
     if (copied == CopyResult::copied) return;
@@ -241,7 +241,7 @@ void stageCandidate(const std::string& candidate, const std::string& staged, con
   };
   copyOrThrow(candidate, staged, usedBytes(candidate, key));
   std::error_code error;
-  if (fs::file_size(candidate + "-wal", error) == 0 || error) return;
+  if (!withLog || fs::file_size(candidate + "-wal", error) == 0 || error) return;
   copyOrThrow(candidate + "-wal", staged + "-wal", UINT64_MAX);
   const CandidateKey cipherKey(staged, key);
   std::exception_ptr failure;
@@ -255,6 +255,23 @@ void stageCandidate(const std::string& candidate, const std::string& staged, con
     throw failureFor(failure ? DatabaseRestorer::readFault(staged, cipherKey.get(), failure)
                              : DatabaseRestorer::ReadFault::damaged);
   }
+  for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
+}
+
+bool hasLog(const std::string& path) {
+  std::error_code error;
+  return fs::file_size(path + "-wal", error) > 0 && !error;
+}
+
+// How a candidate with its log folded in may be refused when the log is not
+// its own: another file's frames, or a damaged log.
+bool mayBeAStrayLog(const DatabaseRestorer::Failure& failure) {
+  return failure.is<DatabaseRestorer::Failure::NotACofferDatabase>() ||
+         failure.is<DatabaseRestorer::Failure::Damaged>();
+}
+
+void removeStagedCopy(const std::string& staged) {
+  removeQuietly(staged);
   for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
 }
 
@@ -553,8 +570,19 @@ DatabaseRestorer::Summary DatabaseRestorer::inspect(const std::string& path,
   if (!scratch) throw Failure(Failure::CouldNotReadBackup{});
   ScopeGuard removeScratch([&] { fs::remove_all(*scratch, error); });
   const std::string staged = (*scratch / "candidate.sqlite").string();
-  stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}));
-  return inspectFile(staged, key);
+  try {
+    stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}));
+    return inspectFile(staged, key);
+  } catch (const Failure& failure) {
+    if (!mayBeAStrayLog(failure)) throw;
+  }
+  // A backup is a whole file by itself: a log beside it that makes no ledger
+  // of it is some other file's, or damaged, and the file is read alone.
+  removeStagedCopy(staged);
+  stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}), false);
+  Summary summary = inspectFile(staged, key);
+  summary.logLeftOut = true;
+  return summary;
 }
 
 std::string DatabaseRestorer::setAsidePath(const std::string& livePath, Clock::time_point now) {
@@ -621,10 +649,20 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
       }
       removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
     });
-    // A candidate's own log holds committed transactions too: it is folded in.
-    stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
-    restoreStep("check");
-    summary = inspectFile(staged, key);
+    // A candidate's own log holds committed transactions too: it is folded
+    // in. One that makes no ledger of it is not its own (inspect()): the
+    // file goes alone.
+    try {
+      stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
+      restoreStep("check");
+      summary = inspectFile(staged, key);
+    } catch (const Failure& failure) {
+      if (!hasLog(candidate) || !mayBeAStrayLog(failure)) throw;
+      removeStagedCopy(staged);
+      stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}), false);
+      summary = inspectFile(staged, key);
+      summary.logLeftOut = true;
+    }
 
     restoreStep("convert");
     // What goes live is written again from the candidate's ledger rows: by

@@ -108,6 +108,9 @@ struct DatabaseRestorer {
     std::int64_t transactions = 0;
     std::optional<std::string> displacedPath;
     std::optional<std::string> displacedFilesPath;
+    // A log beside the candidate made no ledger of it (another file's log,
+    // or a damaged one): the candidate was read without it.
+    bool logLeftOut = false;
 
     friend bool operator==(const Summary&, const Summary&) = default;
   };
@@ -124,7 +127,8 @@ struct DatabaseRestorer {
   // What the candidate at `path` holds, with the transactions of a log
   // beside it; reads every page. Changes nothing at `path` or beside it: a
   // candidate with a log is copied with it into a private temporary folder
-  // and read there. Throws Failure.
+  // and read there. A log that makes no ledger of the candidate is left out
+  // when the file alone reads (Summary::logLeftOut). Throws Failure.
   static Summary inspect(const std::string& path, const DatabaseKey& key);
 
   // Puts a copy of the candidate in the place of the live database at

@@ -143,4 +143,19 @@ void SqlSyncStore::dropSentDeletion(const std::string& recordType,
   });
 }
 
+bool SqlSyncStore::queueAgainIfHeld(const std::string& recordType,
+                                    const std::string& recordID) const {
+  const auto* type = SyncCatalogue::recordType(recordType);
+  if (type == nullptr) return false;
+  return database.writer().write([&](Connection& db) {
+    Statement row = db.prepare("SELECT EXISTS (SELECT 1 FROM " + detail::quotedName(type->table) +
+                               " WHERE " + detail::quotedName(type->key) + " = ?)");
+    row.bind(1, recordID);
+    const bool held = row.step() && row.int64(0) != 0;
+    row.reset();
+    if (held) detail::queueForSending(type->table, recordID, db);
+    return held;
+  });
+}
+
 }  // namespace coffer

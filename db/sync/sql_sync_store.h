@@ -130,6 +130,9 @@ class SqlSyncStore {
                 const std::optional<std::string>& noted) const;
   // Removes the outbox row only while it is a deletion.
   void dropSentDeletion(const std::string& recordType, const std::string& recordID) const;
+  // Queues the record to be sent again when its main row is here (the
+  // cloud's copy cannot be read); false when it is not.
+  bool queueAgainIfHeld(const std::string& recordType, const std::string& recordID) const;
 
   // What the cloud accepted of one record: the server fields to keep for
   // its next save, and what it clears: its outbox entry while the entry's
@@ -141,6 +144,8 @@ class SqlSyncStore {
     std::string recordType;
     std::string recordID;
     std::optional<std::string> noted;
+    // The copy sent said the record was kept here: that is now told.
+    bool wasKept = false;
     bool operator==(const SavedRecord&) const = default;
   };
   // The bookkeeping of a batch of saved records, in one transaction.
@@ -176,7 +181,10 @@ class SqlSyncStore {
 
   // Writes a batch of changes from the cloud in one transaction; changes
   // that cannot be written yet are parked and retried by every later apply.
-  Outcome apply(const std::vector<SyncChange>& changes) const;
+  // `states` are stored in the same transaction, before the changes.
+  Outcome apply(
+      const std::vector<SyncChange>& changes,
+      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& states = {}) const;
   // Once every change of the cloud has been read: a parked deletion that
   // rows here still refer to is given up, and its row queued to be sent
   // again, so the devices that deleted it get it back. Gives how many.

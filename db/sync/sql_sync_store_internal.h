@@ -91,6 +91,11 @@ std::optional<std::vector<std::uint8_t>> readState(const std::string& key, Conne
 inline std::string goneKey(const std::string& recordType, const std::string& recordID) {
   return "gone." + recordType + "." + recordID;
 }
+// The key of a record's keeping: when a deletion from elsewhere was given up
+// here because rows still name the record. Its next copy sent says so.
+inline std::string keptKey(const std::string& recordType, const std::string& recordID) {
+  return "kept." + recordType + "." + recordID;
+}
 
 // Runs `work` with `applying` raised, so what it writes is not queued to be
 // sent; the flag is lowered again on every way out.

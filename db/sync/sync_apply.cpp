@@ -357,8 +357,11 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
       // before the deletion) is refused, and the deletion sent again so the
       // cloud and the other devices end where this one is.
       if (const auto gone = goneStamp(change, db)) {
+        // A copy kept elsewhere after the deletion, for rows that name it
+        // there, comes back whatever its own stamp.
         const auto& incoming = change.payload->modifiedAt;
-        if (!incoming || *incoming <= *gone) {
+        const auto& kept = change.payload->keptAt;
+        if ((!incoming || *incoming <= *gone) && (!kept || *kept <= *gone)) {
           if (!pending) queueDeletion(change.recordType, change.recordID, db);
           refuse(change, db, outcome, mayPark);
           return;
@@ -688,14 +691,20 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
 
 }  // namespace
 
-SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
+SqlSyncStore::Outcome SqlSyncStore::apply(
+    const std::vector<SyncChange>& changes,
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& states) const {
+  const auto write = [&](bool freshRuns) {
+    return database.writer().write([&](Connection& db) {
+      for (const auto& [key, value] : states) detail::writeState(key, value, db);
+      return applyInWrite(changes, db, *columns, freshRuns);
+    });
+  };
   try {
-    return database.writer().write(
-        [&](Connection& db) { return applyInWrite(changes, db, *columns, true); });
+    return write(true);
   } catch (const detail::NotFresh&) {
     // Undone with the write: applied again, every change one by one.
-    return database.writer().write(
-        [&](Connection& db) { return applyInWrite(changes, db, *columns, false); });
+    return write(false);
   }
 }
 
@@ -720,8 +729,12 @@ std::int64_t SqlSyncStore::keepRowsStillReferenced() const {
             .bindAll(recordType, recordID)
             .run();
         // The row stays, and goes back to the devices that deleted it, where
-        // what names it waits for it.
+        // what names it waits for it: its copy says it was kept after their
+        // deletion, which its own stamp may not.
         detail::queueForSending(type->table, recordID, db);
+        const std::string now = storedTimestampNow();
+        detail::writeState(detail::keptKey(type->table, recordID),
+                           std::vector<std::uint8_t>(now.begin(), now.end()), db);
         ++kept;
       }
       return kept;

@@ -42,6 +42,10 @@ SqlSyncStore::Outgoing SqlSyncStore::outgoing(const std::string& recordType,
     if (stamp.step()) out.noted = stamp.optionalText(0);
     stamp.reset();
     out.payload = detail::buildPayload(*type, recordID, db);
+    if (out.payload) {
+      if (const auto kept = detail::readState(detail::keptKey(recordType, recordID), db))
+        out.payload->keptAt = std::string(kept->begin(), kept->end());
+    }
     return out;
   });
 }

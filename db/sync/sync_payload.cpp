@@ -37,6 +37,7 @@ std::string SyncPayload::encoded() const {
   json::Json j = json::Json::object();
   j["schema"] = schema;
   json::putOptional(j, "modifiedAt", modifiedAt);
+  json::putOptional(j, "keptAt", keptAt);
   json::Json tables = json::Json::object();
   for (const auto& [table, list] : rows) {
     json::Json images = json::Json::array();
@@ -64,6 +65,7 @@ SyncPayload SyncPayload::decoded(std::string_view bytes) {
   SyncPayload payload;
   payload.schema = json::required<std::int64_t>(j, "schema");
   payload.modifiedAt = json::optional<std::string>(j, "modifiedAt");
+  payload.keptAt = json::optional<std::string>(j, "keptAt");
   const json::Json* tables = present(j, "rows");
   if (tables == nullptr) throw DecodingError("missing key \"rows\"");
   if (!tables->is_object()) throw DecodingError("key \"rows\": expected a JSON object");
@@ -102,6 +104,7 @@ std::size_t std::hash<coffer::SyncPayload>::operator()(
     const coffer::SyncPayload& payload) const noexcept {
   std::size_t h = coffer::hashing::of(payload.schema);
   coffer::hashing::mix(h, payload.modifiedAt ? std::hash<std::string>{}(*payload.modifiedAt) : 0);
+  coffer::hashing::mix(h, payload.keptAt ? std::hash<std::string>{}(*payload.keptAt) : 0);
   for (const auto& [table, list] : payload.rows) {
     coffer::hashing::mix(h, std::hash<std::string>{}(table));
     coffer::hashing::mix(h, list.size());

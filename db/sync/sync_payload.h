@@ -66,6 +66,10 @@ struct SyncPayload {
   // Table name to its rows: the main row under the main table, the child
   // rows under their tables.
   std::map<std::string, std::vector<SyncRow>> rows;
+  // When the sending device gave up a deletion of the record because rows
+  // there still name it (its stamp as stored): a device that deleted the
+  // record before then takes it back.
+  std::optional<std::string> keptAt;
 
   // Compact JSON with sorted member names. A text that is not valid UTF-8 is
   // an EncodingError.

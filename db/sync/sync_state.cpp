@@ -160,6 +160,10 @@ void SqlSyncStore::noteSaved(const std::vector<SavedRecord>& saved) const {
         sent.run();
         sent.reset();
       }
+      if (record.wasKept)
+        db.prepare("DELETE FROM syncState WHERE key = ?")
+            .bind(1, detail::keptKey(record.recordType, record.recordID))
+            .run();
     }
   });
 }

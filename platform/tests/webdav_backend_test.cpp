@@ -239,6 +239,38 @@ TEST_F(WebDavBackendTest, AStrayLogNumberFarAheadIsIgnored) {
   EXPECT_EQ(WebDavBackend::logEnd({}), 0u);
 }
 
+// A number claimed and never written does not carry the log on to a stray
+// file a little further on: writers number after the written entries, where
+// readers look, not after the stray.
+TEST_F(WebDavBackendTest, AClaimNeverWrittenDoesNotCarryTheLogToAStrayFile) {
+  auto a = device();
+  a->saveZones({kZone});
+  a->saveRecords({tagRecord("tag.T1", "one")});
+  const auto log = server->files() / "dav" / "zones" / kZone / "log";
+  // Readers look from 2 up to 10: a stray at 12 is out of their reach,
+  // but within reach of a claim at 5.
+  { std::ofstream(log / "000000000012.json") << R"({"names":["tag.T1"]})"; }
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  CurlHttpClient raw(options);
+  HttpRequest lock;
+  lock.method = "LOCK";
+  lock.address = server->address() + "zones/" + kZone + "/log/000000000005.json";
+  lock.headers = {
+      {"If-None-Match", "*"}, {"Timeout", "Second-600"}, {"Content-Type", "application/xml"}};
+  lock.body = R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
+              R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
+  ASSERT_EQ(raw.send(lock).status, 200);
+  auto writer = device();  // lists the log afresh
+  ASSERT_TRUE(
+      std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "two")})[0]));
+  EXPECT_TRUE(std::filesystem::exists(log / "000000000002.json"));
+  const auto changes = device()->fetchZoneChanges(kZone, std::nullopt);
+  std::set<std::string> names;
+  for (const auto& record : changes.modified) names.insert(record.id.recordName);
+  EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
+}
+
 // A record stored whose log entry could not be written (or whose read-back
 // failed) stays to be sent; its next save finds its own copy there and
 // writes the entry, so other devices get it.
@@ -272,7 +304,12 @@ TEST_F(WebDavBackendTest, ARecordStoredWithoutItsLogEntryIsLoggedByItsNextSave) 
     const auto first = faulty->saveRecords({tagRecord(name, "one")});
     ASSERT_TRUE(failed);
     ASSERT_TRUE(std::holds_alternative<CloudError>(first[0]));
-    EXPECT_TRUE(std::get<CloudError>(first[0]).isTransient());
+    // A full server is told as such, so the record waits its turn; any
+    // other failure is tried again at once.
+    if (c.method == std::string_view("LOCK") && c.status == 507)
+      EXPECT_EQ(std::get<CloudError>(first[0]).code(), CloudErrorCode::quotaExceeded);
+    else
+      EXPECT_TRUE(std::get<CloudError>(first[0]).isTransient());
 
     // The retry, as the engine makes it: the same record from the same tag.
     const auto saved = faulty->saveRecords({tagRecord(name, "one")});
@@ -297,6 +334,37 @@ std::vector<std::string> modifiedNames(const ZoneChanges& changes) {
   for (const auto& record : changes.modified) names.push_back(record.id.recordName);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A record of a page that fails to come once is asked for again, and the
+// page comes whole; one that fails twice fails the page, which is read
+// again from the same token.
+TEST_F(WebDavBackendTest, ARecordReadThatFailsOnceIsAskedForAgain) {
+  auto a = device();
+  a->saveZones({kZone});
+  for (int n = 0; n < 3; ++n) a->saveRecords({tagRecord("tag.T" + std::to_string(n), "v")});
+  for (const int failures : {1, 2}) {
+    SCOPED_TRACE(failures);
+    std::atomic<int> left{failures};
+    auto b = device([&](const HttpRequest& request) -> std::optional<long> {
+      if (request.method != "GET" || !request.address.ends_with("/records/tag.T1.json"))
+        return std::nullopt;
+      if (left.fetch_sub(1) <= 0) return std::nullopt;
+      return 500;
+    });
+    if (failures == 1) {
+      EXPECT_EQ(modifiedNames(b->fetchZoneChanges(kZone, std::nullopt)),
+                (std::vector<std::string>{"tag.T0", "tag.T1", "tag.T2"}));
+      continue;
+    }
+    try {
+      b->fetchZoneChanges(kZone, std::nullopt);
+      ADD_FAILURE() << "a record that failed twice did not fail the page";
+    } catch (const CloudError& error) {
+      EXPECT_TRUE(error.isTransient());
+    }
+    EXPECT_EQ(b->fetchZoneChanges(kZone, std::nullopt).modified.size(), 3u);
+  }
 }
 
 // A device reading on from its token passes over the entries of its own
@@ -432,6 +500,7 @@ TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   for (const auto& record : changes.modified) names.insert(record.id.recordName);
   EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
   EXPECT_TRUE(changes.deleted.empty());
+  EXPECT_EQ(changes.unreadable, (std::vector<CloudRecordID>{{kZone, "tag.Big"}}));
 }
 
 // Counts the requests under way; the first PUT waits (up to a few seconds)
@@ -528,6 +597,30 @@ TEST(WebDavListing, TakesOnlyChildrenOfTheFolder) {
       "<D:response><D:href>/elsewhere/C/</D:href></D:response></D:multistatus>";
   EXPECT_EQ(WebDavBackend::childNames(answer, "/dav/zones/"),
             (std::vector<std::string>{"0F0E-0C", "B"}));
+}
+
+// Written files carry a length above zero; a claimed name is listed without
+// one (Apache's lock-null resources) or as empty.
+TEST(WebDavListing, WrittenChildrenAreThoseWithALength) {
+  const std::string answer =
+      "<D:multistatus xmlns:D=\"DAV:\">"
+      "<D:response><D:href>/dav/log/</D:href><D:propstat><D:prop><g0:getcontentlength/>"
+      "</D:prop></D:propstat></D:response>"
+      "<D:response xmlns:lp1=\"DAV:\"><D:href>/dav/log/1.json</D:href><D:propstat><D:prop>"
+      "<lp1:getcontentlength>12</lp1:getcontentlength></D:prop></D:propstat></D:response>"
+      "<D:response><D:href>/dav/log/2.json</D:href><D:propstat><D:prop><g0:getcontentlength/>"
+      "</D:prop><D:status>HTTP/1.1 404 Not Found</D:status></D:propstat></D:response>"
+      "<d:response><d:href>/dav/log/3.json</d:href><d:propstat><d:prop>"
+      "<d:getcontentlength>0</d:getcontentlength></d:prop></d:propstat></d:response>"
+      "<response><href>/dav/log/4.json</href><propstat><prop>"
+      "<getcontentlength>7</getcontentlength></prop></propstat></response>"
+      "<D:response><D:href>/dav/log/5.json</D:href><D:propstat><D:prop>"
+      "<lp1:getcontentlength>x</lp1:getcontentlength></D:prop></D:propstat></D:response>"
+      "</D:multistatus>";
+  EXPECT_EQ(WebDavBackend::writtenChildNames(answer, "/dav/log/"),
+            (std::vector<std::string>{"1.json", "4.json"}));
+  EXPECT_TRUE(
+      WebDavBackend::writtenChildNames("<D:response><D:href>/dav/log/1.json", "/dav/log/").empty());
 }
 
 }  // namespace

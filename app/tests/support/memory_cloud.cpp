@@ -37,11 +37,13 @@ CloudRecord MemoryCloudBackend::opened(const std::string& zone, const std::strin
 }
 
 std::optional<std::string> MemoryCloudBackend::accountID() {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   return cloud_->account;
 }
 
 void MemoryCloudBackend::saveZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   for (const auto& zone : zoneNames) {
     if (cloud_->zones.count(zone) > 0) continue;
@@ -51,6 +53,7 @@ void MemoryCloudBackend::saveZones(const std::vector<std::string>& zoneNames) {
 }
 
 void MemoryCloudBackend::deleteZones(const std::vector<std::string>& zoneNames) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   for (const auto& zone : zoneNames)
     if (cloud_->zones.count(zone) > 0)
@@ -58,6 +61,7 @@ void MemoryCloudBackend::deleteZones(const std::vector<std::string>& zoneNames) 
 }
 
 DatabaseChanges MemoryCloudBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   std::size_t from = token ? std::stoul(*token) : 0;
   DatabaseChanges changes;
@@ -84,6 +88,7 @@ DatabaseChanges MemoryCloudBackend::fetchDatabaseChanges(const std::optional<std
 
 std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
     const std::vector<CloudRecord>& records) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   ++cloud_->saveCalls;
   std::vector<RecordSaveResult> results;
@@ -139,6 +144,7 @@ std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
 
 std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(
     const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   std::vector<CloudRecordID> deleted;
   for (const auto& id : ids) {
@@ -155,6 +161,7 @@ std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(
 
 ZoneChanges MemoryCloudBackend::fetchZoneChanges(const std::string& zoneName,
                                                  const std::optional<std::string>& token) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   auto zone = cloud_->zones.find(zoneName);
   if (zone == cloud_->zones.end()) throw CloudError(CloudErrorCode::zoneNotFound);
@@ -188,6 +195,7 @@ ZoneChanges MemoryCloudBackend::fetchZoneChanges(const std::string& zoneName,
 
 std::vector<std::optional<CloudRecord>> MemoryCloudBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(cloud_->calls);
   reachable();
   std::vector<std::optional<CloudRecord>> out;
   for (const auto& id : ids) {

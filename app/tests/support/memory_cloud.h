@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ class MemoryCloud {
   // The stored form of a record, as the server holds it.
   const StoredRecord* stored(const std::string& zone, const std::string& name) const;
   std::string nextTag() { return "tag-" + std::to_string(++tags_); }
+  // Held by every call of a backend over this cloud.
+  std::mutex calls;
 
  private:
   std::uint64_t tags_ = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -22,6 +23,7 @@
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
 #include "platform/webdav_backend.h"
+#include "services/spaces/space_book.h"
 
 namespace sync_faults_test {
 namespace {
@@ -84,6 +86,78 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   ASSERT_TRUE(out.good()) << path;
+}
+
+// Removes what a folder on the server holds, as a user emptying it would;
+// the server's own property store stays.
+void emptyServerFolder(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != ".DAV") std::filesystem::remove_all(entry.path());
+}
+
+std::filesystem::path attachmentsFolder(SyncDevice& device) {
+  return SpaceBook::spaceFolder(device.home.path(), LedgerSpace::defaultID()) / "Attachments";
+}
+
+// A transaction with one receipt whose picture is on the device's disk.
+void addAttachment(SyncDevice& device, int n) {
+  const std::string name = "receipt-" + std::to_string(n) + ".jpg";
+  std::filesystem::create_directories(attachmentsFolder(device));
+  writeFile(attachmentsFolder(device) / name,
+            "\xFF\xD8\xFF picture of receipt " + std::to_string(n) + std::string(200 + n % 7, 'r'));
+  const std::string tx = uuid(500000 + n), at = stamp(n);
+  std::string sql;
+  for (int account : {1, 2})
+    sql +=
+        "INSERT OR IGNORE INTO account (id, name, type, currency, openingDate, createdAt, "
+        "updatedAt) VALUES ('" +
+        uuid(account) + "', 'Account " + std::to_string(account) +
+        "', 'cash', 'EUR', '2024-01-01', '2024-01-01 10:00:00.000', '2024-01-01 "
+        "10:00:00.000');";
+  sql += "INSERT INTO ledgerTransaction (id, date, status, memo, createdAt, updatedAt) VALUES ('" +
+         tx + "', '2024-03-02', 'cleared', 'with receipt', '" + at + "', '" + at + "');";
+  for (int account : {1, 2})
+    sql +=
+        "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
+        "updatedAt) VALUES ('" +
+        uuid(700000 + n * 2 + account) + "', '" + tx + "', '" + uuid(account) + "', " +
+        (account == 1 ? "-" : "") + std::to_string(100 + n) + ", 'EUR', '" + at + "', '" + at +
+        "');";
+  sql +=
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('" +
+      uuid(600000 + n) + "', '" + tx + "', '" + name + "', 'receipt', '" + at + "', '" + at + "')";
+  device.exec(sql);
+}
+
+// The file of every attachment row as the device holds it on disk, by its
+// name; "(missing)" for a file that is not there.
+std::map<std::string, std::string> attachmentFiles(SyncDevice& device) {
+  const auto names = device.database.writer().read([](Connection& db) {
+    std::vector<std::string> out;
+    Statement rows = db.prepare("SELECT fileName FROM transactionAttachment ORDER BY fileName");
+    while (rows.step()) out.push_back(rows.text(0));
+    return out;
+  });
+  std::map<std::string, std::string> files;
+  for (const auto& name : names) {
+    std::ifstream in(attachmentsFolder(device) / name, std::ios::binary);
+    files[name] = in ? std::string(std::istreambuf_iterator<char>(in), {}) : "(missing)";
+  }
+  return files;
+}
+
+// The attachments one side holds, or holds otherwise, and the other not.
+std::string fileDifference(const std::map<std::string, std::string>& a,
+                           const std::map<std::string, std::string>& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a)
+    if (auto it = b.find(name); it == b.end() || it->second != bytes)
+      out += "  " + name + (it == b.end() ? " only on A" : " differs") +
+             (bytes == "(missing)" ? " (missing on A)" : "") + "\n";
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) out += "  " + name + " only on B\n";
+  return out;
 }
 
 const std::vector<std::string> kSyncedTables = {"account", "tag", "ledgerTransaction", "entry"};
@@ -154,21 +228,45 @@ class SyncFaultsTest : public ::testing::Test {
   void build() {
     a = {};
     b = {};
+    newcomer.reset();
     proxy.reset();
     server.reset();
     server = std::make_unique<DavServer>();
     proxy = std::make_unique<FaultProxy>(server->address());
-    for (Node* node : {&a, &b}) {
-      node->http = std::make_shared<coffer::testing::TestHttp>(std::chrono::milliseconds(1500));
-      node->http->beforeSend = [node](const HttpRequest& request) -> std::optional<HttpResponse> {
-        if (!node->killWhen || !node->killWhen(request)) return std::nullopt;
-        node->killWhen = nullptr;
-        // What the device leaves on disk at the kill, before anything unwinds.
-        node->stateAtKill = node->device->savedState();
-        throw Killed{};
-      };
-      node->device = std::make_unique<SyncDevice>(executor, backendFor(*node));
-    }
+    for (Node* node : {&a, &b}) makeDevice(*node);
+  }
+
+  void makeDevice(Node& node) {
+    node.http = std::make_shared<coffer::testing::TestHttp>(std::chrono::milliseconds(1500));
+    node.http->beforeSend = [&node](const HttpRequest& request) -> std::optional<HttpResponse> {
+      if (!node.killWhen || !node.killWhen(request)) return std::nullopt;
+      node.killWhen = nullptr;
+      // What the device leaves on disk at the kill, before anything unwinds.
+      node.stateAtKill = node.device->savedState();
+      throw Killed{};
+    };
+    node.device = std::make_unique<SyncDevice>(executor, backendFor(node));
+  }
+
+  // Both devices keep their attachment files sealed, as the program does.
+  void sealFiles() {
+    a->useSealedFiles();
+    b->useSealedFiles();
+  }
+
+  // A third device with an empty ledger, from now on among those that
+  // settle; its files sealed as the first device's are.
+  Node& addNewcomer() {
+    newcomer = std::make_unique<Node>();
+    makeDevice(*newcomer);
+    if (a->sealed) (*newcomer)->useSealedFiles();
+    return *newcomer;
+  }
+
+  std::vector<Node*> nodes() {
+    std::vector<Node*> all{&a, &b};
+    if (newcomer) all.push_back(newcomer.get());
+    return all;
   }
 
   std::shared_ptr<WebDavBackend> backendFor(const Node& node) {
@@ -209,14 +307,16 @@ class SyncFaultsTest : public ::testing::Test {
   int settle(int most = 12) {
     proxy->setPlan({});
     proxy->setRule(nullptr);
-    a.killWhen = nullptr;
-    b.killWhen = nullptr;
+    for (Node* node : nodes()) node->killWhen = nullptr;
     int calm = 0;
     for (int passes = 1; passes <= most; ++passes) {
       executor.advance(std::chrono::hours(25));  // past every record held back
-      pass(a);
-      pass(b);
-      calm = quiet(a) && quiet(b) ? calm + 1 : 0;
+      bool all = true;
+      for (Node* node : nodes()) {
+        pass(*node);
+        all = quiet(*node) && all;
+      }
+      calm = all ? calm + 1 : 0;
       if (calm == 2) return passes;
     }
     return 0;
@@ -225,8 +325,8 @@ class SyncFaultsTest : public ::testing::Test {
   // How each device stands, for a failure's message.
   std::string standing() {
     std::string out;
-    for (Node* node : {&a, &b}) {
-      out += node == &a ? "A: " : "B: ";
+    for (Node* node : nodes()) {
+      out += node == &a ? "A: " : node == &b ? "B: " : "C: ";
       out += upToDate(*node) ? "up to date" : "not up to date";
       out += ", outbox " + std::to_string(outbox(*node)) + "\n";
     }
@@ -263,6 +363,7 @@ class SyncFaultsTest : public ::testing::Test {
   std::unique_ptr<DavServer> server;
   std::unique_ptr<FaultProxy> proxy;
   Node a, b;
+  std::unique_ptr<Node> newcomer;
 };
 
 // The seeded rounds of changes on both devices: what each round does and
@@ -333,6 +434,10 @@ class Rounds {
   // A few changes on the device: additions, edits and deletions.
   void change(SyncDevice& device) {
     for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+      if (chance(20)) {
+        addAttachment(device, next_++);
+        continue;
+      }
       const bool onTags = chance(50);
       const std::string table = onTags ? "tag" : "ledgerTransaction";
       const auto present = ids(device, table);
@@ -362,13 +467,68 @@ class Rounds {
     remove(deleter, table, id);
   }
 
+  enum class Upset { byChance, empty, cutShort };
+
+  // Between rounds, while both devices are quiet: now and then (or always,
+  // as asked) the zone's records and log are emptied on the server (its
+  // description kept), or one record file is cut short.
+  void upsetServer(Upset upset = Upset::byChance) {
+    const auto zone = test_.zoneFolder();
+    if (upset == Upset::empty || (upset == Upset::byChance && chance(10))) {
+      ++emptied_;
+      for (const char* folder : {"records", "log"}) emptyServerFolder(zone / folder);
+      return;
+    }
+    if (upset == Upset::byChance && !chance(20)) return;
+    std::vector<std::filesystem::path> records;
+    for (const auto& entry : std::filesystem::directory_iterator(zone / "records"))
+      if (entry.is_regular_file()) records.push_back(entry.path());
+    if (records.empty()) return;
+    std::sort(records.begin(), records.end());
+    const auto& victim = records[static_cast<std::size_t>(pick(int(records.size())))];
+    std::filesystem::resize_file(victim, chance(50) ? 0 : std::filesystem::file_size(victim) / 2);
+    ++damaged_;
+  }
+
+  // Whether the devices hold the same rows and the same files, and pass
+  // the ledger's checks; a failure names `where`.
+  bool alike(Node& one, Node& other, const std::string& where) {
+    const LedgerRows rowsA = ledgerRows(*one.device), rowsB = ledgerRows(*other.device);
+    if (rowsA != rowsB) {
+      ADD_FAILURE() << "the ledgers differ after " << where << difference(rowsA, rowsB);
+      return false;
+    }
+    const auto filesA = attachmentFiles(*one.device), filesB = attachmentFiles(*other.device);
+    if (filesA != filesB) {
+      ADD_FAILURE() << "the files differ after " << where << fileDifference(filesA, filesB);
+      return false;
+    }
+    for (const auto& [name, bytes] : filesA)
+      if (bytes == "(missing)") {
+        ADD_FAILURE() << "both lack the file " << name << " after " << where;
+        return false;
+      }
+    for (Node* node : {&one, &other})
+      if (const auto failure = auditFailure(*node->device); !failure.empty()) {
+        ADD_FAILURE() << "a ledger fails its audit after " << where << failure;
+        return false;
+      }
+    return true;
+  }
+
   // Runs `count` rounds; false at the first that ends with the devices apart.
+  // A new device started at the end gets everything the first holds.
   bool run(int count, double faultChance, bool kills) {
     SyncDevice& a = *test_.a.device;
+    test_.sealFiles();
     addAccounts(a);
     test_.startBoth();
     if (::testing::Test::HasFatalFailure()) return false;
     for (round_ = 1; round_ <= count; ++round_) {
+      // Each run, however short, sees the server emptied and a record cut
+      // short at least once.
+      if (round_ > 1)
+        upsetServer(round_ == 3 ? Upset::empty : round_ == 4 ? Upset::cutShort : Upset::byChance);
       Node* nodes[] = {&test_.a, &test_.b};
       if (chance(50)) std::swap(nodes[0], nodes[1]);
       change(*nodes[0]->device);
@@ -399,18 +559,15 @@ class Rounds {
         ADD_FAILURE() << "the devices never settled after " << where;
         return false;
       }
-      const LedgerRows rowsA = ledgerRows(a), rowsB = ledgerRows(*test_.b.device);
-      if (rowsA != rowsB) {
-        ADD_FAILURE() << "the ledgers differ after " << where << difference(rowsA, rowsB);
-        return false;
-      }
-      for (Node* node : {&test_.a, &test_.b})
-        if (const auto failure = auditFailure(*node->device); !failure.empty()) {
-          ADD_FAILURE() << "a ledger fails its audit after " << where << failure;
-          return false;
-        }
+      if (!alike(test_.a, test_.b, where)) return false;
     }
-    return true;
+    upsetServer();
+    Node& newcomer = test_.addNewcomer();
+    if (test_.settle() == 0) {
+      ADD_FAILURE() << "a new device never settled\n" << test_.standing();
+      return false;
+    }
+    return alike(test_.a, newcomer, "the new device's start");
   }
 
   void print(const FaultCounts& counts) const {
@@ -421,11 +578,12 @@ class Rounds {
       std::printf("%s%s %llu", k ? ", " : "", faultKindName(static_cast<FaultKind>(k)),
                   static_cast<unsigned long long>(counts.faults[k]));
     std::printf(
-        "), %d kills, %d passes to settle (at most %d in a round); A holds %lld tags and %lld "
-        "transactions\n",
-        test_.a.kills + test_.b.kills, passes_, mostPasses_,
+        "), %d kills, %d passes to settle (at most %d in a round), the server emptied %d times "
+        "and a record cut short %d times; A holds %lld tags, %lld transactions and %lld files\n",
+        test_.a.kills + test_.b.kills, passes_, mostPasses_, emptied_, damaged_,
         static_cast<long long>(test_.a->count("SELECT count(*) FROM tag")),
-        static_cast<long long>(test_.a->count("SELECT count(*) FROM ledgerTransaction")));
+        static_cast<long long>(test_.a->count("SELECT count(*) FROM ledgerTransaction")),
+        static_cast<long long>(test_.a->count("SELECT count(*) FROM transactionAttachment")));
   }
 
  private:
@@ -436,12 +594,21 @@ class Rounds {
   int round_ = 0;
   int passes_ = 0;
   int mostPasses_ = 0;
+  int emptied_ = 0;
+  int damaged_ = 0;
 };
 
 int soakRounds(int fallback) {
   const char* text = std::getenv("COFFER_SYNC_SOAK_ROUNDS");
   const int rounds = text ? std::atoi(text) : 0;
   return rounds > 0 ? rounds : fallback;
+}
+
+// COFFER_SYNC_SOAK_SEED runs the soak on another seed.
+std::uint32_t soakSeed(std::uint32_t fallback) {
+  const char* text = std::getenv("COFFER_SYNC_SOAK_SEED");
+  const long seed = text ? std::atol(text) : 0;
+  return seed > 0 ? static_cast<std::uint32_t>(seed) : fallback;
 }
 
 // Each fault reaches the client as it should, and the server sees the
@@ -509,7 +676,7 @@ TEST_F(SyncFaultsTest, RoundsWithoutFaultsSettleAlike) {
 
 // Failed requests and kills lose no change and bring back no deleted row.
 TEST_F(SyncFaultsTest, SeededFaultsAndKillsLoseNothing) {
-  Rounds rounds(*this, 20240602);
+  Rounds rounds(*this, soakSeed(20240602));
   EXPECT_TRUE(rounds.run(soakRounds(10), 0.06, true));
   rounds.print(proxy->counts());
   EXPECT_GT(proxy->counts().totalFaults(), 0u);
@@ -649,6 +816,193 @@ TEST_F(SyncFaultsTest, AReplayedRecordFileDoesNotUndoADeletion) {
   EXPECT_GT(settle(), 0) << standing();
   EXPECT_EQ(a->tagNames(), std::vector<std::string>{"rent"});
   EXPECT_EQ(b->tagNames(), std::vector<std::string>{"rent"});
+}
+
+// One failed request around an attachment file's upload, or a kill there:
+// the file still reaches the other device and a new one. A file whose
+// answer was lost is sealed anew when sent again, so the server's copy
+// differs from it; that copy counts as sent only once a log entry names it.
+TEST_F(SyncFaultsTest, AFailedRequestAroundAnAttachmentFilesUploadLosesNoFile) {
+  struct Case {
+    const char* what;
+    const char* method;  // of the request that fails, after the file's PUT
+    Fault fault;
+    bool kill = false;
+  };
+  const Case cases[] = {
+      {"read-back answered 500", "GET", {FaultKind::status500, false}},
+      {"read-back answered 507", "GET", {FaultKind::status507, false}},
+      {"read-back cut short", "GET", {FaultKind::truncated, true}},
+      {"read-back stalled", "GET", {FaultKind::stall, false}},
+      {"upload stored, its answer cut short", "PUT", {FaultKind::truncated, true}},
+      {"killed at the read-back", "GET", {}, true},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!std::exchange(first, false)) build();
+    sealFiles();
+    startBoth();
+    addAttachment(*a.device, 1);
+    const auto isFile = [](const std::string& target) {
+      return target.find("/records/attachmentFile.") != std::string::npos;
+    };
+    if (c.kill) {
+      a.killWhen = [isFile, put = false](const HttpRequest& request) mutable {
+        const bool after = put && request.method == "GET" && isFile(request.address);
+        put = put || (request.method == "PUT" && isFile(request.address));
+        return after;
+      };
+    } else {
+      proxy->setRule([c, isFile, done = false,
+                      put = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+        if (done || !isFile(request.target)) return std::nullopt;
+        const bool isPut = request.method == "PUT";
+        if (isPut && std::string_view(c.method) != "PUT") {
+          put = true;
+          return std::nullopt;
+        }
+        if (request.method != c.method || (!isPut && !put)) return std::nullopt;
+        done = true;
+        return c.fault;
+      });
+    }
+    pass(a);
+    if (c.kill)
+      EXPECT_EQ(a.kills, 1);
+    else
+      EXPECT_EQ(proxy->counts().totalFaults(), 1u);
+    addNewcomer();
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(attachmentFiles(*a.device).size(), 1u);
+    for (Node* node : {&b, newcomer.get()})
+      EXPECT_EQ(attachmentFiles(*node->device), attachmentFiles(*a.device))
+          << fileDifference(attachmentFiles(*a.device), attachmentFiles(*node->device));
+  }
+}
+
+// One device deletes an account while the other adds a transaction to it:
+// the account cannot go where the transaction names it, so it stays, and
+// both end with the account and the transaction, whichever syncs first.
+TEST_F(SyncFaultsTest, AnAccountDeletedWhileTheOtherDeviceUsesItStaysOnBoth) {
+  for (const bool deleterFirst : {true, false}) {
+    SCOPED_TRACE(deleterFirst ? "the deletion sent first" : "the transaction sent first");
+    if (!deleterFirst) build();
+    Rounds rounds(*this, 7);
+    rounds.addAccounts(*a.device);
+    startBoth();
+    Rounds::remove(*a.device, "account", uuid(2));
+    rounds.addTransaction(*b.device);
+    if (deleterFirst) {
+      pass(a);
+      pass(b);
+    } else {
+      pass(b);
+      pass(a);
+    }
+    ASSERT_GT(settle(), 0) << standing();
+    const LedgerRows rowsA = ledgerRows(*a.device), rowsB = ledgerRows(*b.device);
+    EXPECT_EQ(rowsA, rowsB) << difference(rowsA, rowsB);
+    EXPECT_EQ(a->count("SELECT count(*) FROM account WHERE id = '" + uuid(2) + "'"), 1);
+    EXPECT_EQ(a->count("SELECT count(*) FROM ledgerTransaction"), 1);
+    for (Node* node : {&a, &b}) EXPECT_EQ(auditFailure(*node->device), "");
+  }
+}
+
+// The zone's records and log removed on the server, its description kept,
+// while both devices were closed: they find the zone emptied, fill it again
+// with what they hold and read it from its start, and a new device gets
+// everything.
+TEST_F(SyncFaultsTest, AnEmptiedServerIsFilledAgainFromTheDevices) {
+  for (const bool foldersToo : {false, true}) {
+    SCOPED_TRACE(foldersToo ? "the folders removed" : "the folders emptied");
+    if (foldersToo) build();
+    sealFiles();
+    a->exec(insertTag(1, "groceries"));
+    addAttachment(*a.device, 1);
+    b->exec(insertTag(2, "rent"));
+    startBoth();
+    ASSERT_EQ(b->tagNames(), (std::vector<std::string>{"groceries", "rent"}));
+    for (const char* folder : {"records", "log"}) {
+      if (foldersToo)
+        std::filesystem::remove_all(zoneFolder() / folder);
+      else
+        emptyServerFolder(zoneFolder() / folder);
+    }
+    for (Node* node : {&a, &b}) {
+      node->device->restart(backendFor(*node), node->device->savedState());
+      node->started = false;
+    }
+    a->exec(insertTag(3, "travel"));
+    b->exec(insertTag(4, "books"));
+    addNewcomer();
+    ASSERT_GT(settle(), 0) << standing();
+    const std::vector<std::string> all{"books", "groceries", "rent", "travel"};
+    for (Node* node : nodes()) {
+      EXPECT_EQ(node->device->tagNames(), all);
+      EXPECT_EQ(attachmentFiles(*node->device), attachmentFiles(*a.device));
+    }
+    EXPECT_EQ(attachmentFiles(*a.device).size(), 1u);
+  }
+}
+
+// A record file cut to nothing on the server: a device that holds the row
+// sends it again, and a new device gets every record.
+TEST_F(SyncFaultsTest, ADamagedRecordIsSentAgainByADeviceThatHoldsIt) {
+  for (int n = 1; n <= 7; ++n) a->exec(insertTag(n, "tag " + std::to_string(n)));
+  startBoth();
+  const auto damaged = recordFile("tag." + uuid(4));
+  ASSERT_TRUE(std::filesystem::exists(damaged));
+  std::filesystem::resize_file(damaged, 0);
+  addNewcomer();
+  ASSERT_GT(settle(), 0) << standing();
+  EXPECT_EQ(newcomer->device->tagNames().size(), 7u);
+  EXPECT_EQ(newcomer->device->tagNames(), a->tagNames());
+  EXPECT_GT(std::filesystem::file_size(damaged), 0u);
+}
+
+// A full server refuses an upload: the pass ends failed for lack of space,
+// never up to date, and once there is room again everything goes out.
+TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* targetPiece;
+  };
+  const Case cases[] = {
+      {"a record's upload answered 507", "PUT", "/records/tag."},
+      {"a log entry's claim answered 507", "LOCK", "/log/"},
+      {"a file's upload answered 507", "PUT", "/records/attachmentFile."},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!std::exchange(first, false)) build();
+    sealFiles();
+    startBoth();
+    a->exec(insertTag(1, "groceries"));
+    addAttachment(*a.device, 1);
+    proxy->setRule(
+        [c, done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+          if (done || request.method != c.method ||
+              request.target.find(c.targetPiece) == std::string::npos)
+            return std::nullopt;
+          done = true;
+          return Fault{FaultKind::status507, false};
+        });
+    pass(a);
+    EXPECT_EQ(proxy->counts().of(FaultKind::status507), 1u);
+    ASSERT_FALSE(a->reports.empty());
+    EXPECT_EQ(a->reports.back(),
+              CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::storageFull}));
+    // Asked again before the refused record's turn has come: still not sent.
+    proxy->setRule(nullptr);
+    pass(a);
+    EXPECT_FALSE(upToDate(a));
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
+    EXPECT_EQ(attachmentFiles(*b.device), attachmentFiles(*a.device));
+  }
 }
 
 }  // namespace

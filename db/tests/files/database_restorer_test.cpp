@@ -81,9 +81,10 @@ std::vector<std::string> accountNames(const std::string& path, const DatabaseKey
   return rows(db.get(), "SELECT name FROM account ORDER BY name");
 }
 
-// Adds an account in a child process that dies without closing, so that the
-// row exists only in the ledger's write-ahead log.
-void addAccountOnlyInLog(const std::string& path, const DatabaseKey& key, const std::string& name) {
+// Writes to a ledger in a child process that dies without closing, so that
+// what it wrote exists only in the ledger's write-ahead log.
+void writeOnlyInLog(const std::string& path, const DatabaseKey& key,
+                    const std::function<void(Connection&)>& write) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -94,7 +95,7 @@ void addAccountOnlyInLog(const std::string& path, const DatabaseKey& key, const 
       _exit(3);
     Connection connection(raw);
     try {
-      seedAccount(connection, makeAccount(name));
+      write(connection);
     } catch (...) {
       _exit(4);
     }
@@ -104,6 +105,11 @@ void addAccountOnlyInLog(const std::string& path, const DatabaseKey& key, const 
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+// Adds an account that exists only in the ledger's write-ahead log.
+void addAccountOnlyInLog(const std::string& path, const DatabaseKey& key, const std::string& name) {
+  writeOnlyInLog(path, key, [&](Connection& db) { seedAccount(db, makeAccount(name)); });
 }
 
 std::vector<std::string> namesContaining(const fs::path& folder, const std::string& piece) {
@@ -334,8 +340,47 @@ TEST_F(DatabaseRestorerTest, FoldsInTheCandidatesOwnLog) {
   addAccountOnlyInLog(backup, key, "Bank");
   auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
   EXPECT_EQ(summary.accounts, 2);
+  EXPECT_FALSE(summary.logLeftOut);
   EXPECT_FALSE(fs::exists(live + "-wal") && fs::file_size(live + "-wal") > 0);
   EXPECT_EQ(accountNames(live, key), (std::vector<std::string>{"Bank", "Cash"}));
+}
+
+// A backup is a whole file by itself: a log beside it that is not its own
+// (another ledger's, under another key or with another schema) makes no
+// ledger of it, so the backup is read and restored without it, and neither
+// the backup nor the log is changed.
+TEST_F(DatabaseRestorerTest, AStrayLogBesideABackupIsLeftOut) {
+  makeLedger(backup, key, {"Cash"});
+  const std::string otherKey = folder.file("other-key.sqlite");
+  makeLedger(otherKey, deviceKey(2), {"Elsewhere"});
+  addAccountOnlyInLog(otherKey, deviceKey(2), "Elsewhere too");
+  const std::string otherSchema = folder.file("other-schema.sqlite");
+  makeLedger(otherSchema, key, {"Elsewhere"});
+  writeOnlyInLog(otherSchema, key, [](Connection& db) { db.exec("CREATE TABLE notes (text)"); });
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> log;
+  };
+  const Case cases[] = {
+      {"another key's log", fileBytes(otherKey + "-wal")},
+      {"a log that changes the schema", fileBytes(otherSchema + "-wal")},
+  };
+  const auto backupBytes = fileBytes(backup);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFileBytes(backup + "-wal", c.log);
+    std::error_code ignored;
+    fs::remove(backup + "-shm", ignored);
+    const auto inspected = DatabaseRestorer::inspect(backup, key);
+    EXPECT_EQ(inspected.accounts, 1);
+    EXPECT_TRUE(inspected.logLeftOut);
+    const auto restored = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+    EXPECT_EQ(restored.accounts, 1);
+    EXPECT_TRUE(restored.logLeftOut);
+    EXPECT_EQ(accountNames(live, key), std::vector<std::string>{"Cash"});
+    EXPECT_EQ(fileBytes(backup), backupBytes);
+    EXPECT_EQ(fileBytes(backup + "-wal"), c.log);
+  }
 }
 
 TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {

@@ -119,6 +119,19 @@ TEST_F(SyncApplyTest, AnOldCopyOfADeletedRecordIsRefusedAndItsDeletionSentAgain)
   EXPECT_EQ(store.apply({tagRecord("T2", "local", kLate)}), (Outcome{0, 0, 1, 0}));
   EXPECT_EQ(space.count("SELECT count(*) FROM tag WHERE name = 'local'"), 0);
   EXPECT_EQ(outbox(), "tag:T2:1");
+
+  // The same old copy kept elsewhere after the deletion, for what refers to
+  // it there, comes back; kept before it, it does not.
+  local("DELETE FROM syncOutbox");
+  auto keptBefore = tagRecord("T2", "local", kEarly);
+  keptBefore.payload->keptAt = "2000-01-01 00:00:00.000";
+  EXPECT_EQ(store.apply({keptBefore}), (Outcome{0, 0, 1, 0}));
+  local("DELETE FROM syncOutbox");
+  auto keptAfter = tagRecord("T2", "local", kEarly);
+  keptAfter.payload->keptAt = "9999-01-01 00:00:00.000";
+  EXPECT_EQ(store.apply({keptAfter}), (Outcome{1, 0, 0, 0}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM tag WHERE name = 'local'"), 1);
+  EXPECT_EQ(outbox(), "NULL");
 }
 
 // A deletion from another device that rows here still refer to, once all
@@ -131,6 +144,13 @@ TEST_F(SyncApplyTest, ADeletionStillReferredToIsGivenUpAndTheRowSentBack) {
   EXPECT_EQ(space.count("SELECT count(*) FROM account"), 1);
   EXPECT_EQ(space.count("SELECT count(*) FROM syncParked"), 0);
   EXPECT_EQ(outbox(), "account:AC:0");
+  // Its copy says when it was kept, which a device that deleted it before
+  // then takes over its own deletion; saved, the copy no longer says so.
+  const auto kept = store.outgoing("account", uid("AC"));
+  ASSERT_TRUE(kept.payload && kept.payload->keptAt);
+  EXPECT_GT(*kept.payload->keptAt, *kept.payload->modifiedAt);
+  store.noteSaved({{"fields.account." + uid("AC"), {}, "account", uid("AC"), kept.noted, true}});
+  EXPECT_FALSE(store.outgoing("account", uid("AC")).payload->keptAt);
 
   // One whose referrers are gone meanwhile simply applies.
   local("DELETE FROM syncOutbox");

@@ -33,6 +33,11 @@ TEST(SyncPayload, EncodesCompactWithSortedMembers) {
       {{"a", SyncValue::text("")}, {"b", SyncValue::blob({})}, {"c", SyncValue::integer(0)}}};
   EXPECT_EQ(empties.encoded(),
             R"({"rows":{"t":[{"a":{"t":""},"b":{"b":""},"c":{"i":0}}]},"schema":0})");
+  // A record kept for what refers to it says when, beside its own stamp.
+  SyncPayload kept;
+  kept.keptAt = "2024-03-06 08:00:00.000";
+  EXPECT_EQ(kept.encoded(), R"({"keptAt":"2024-03-06 08:00:00.000","rows":{},"schema":0})");
+  EXPECT_EQ(SyncPayload::decoded(kept.encoded()), kept);
 }
 
 TEST(SyncPayload, RoundTripsAndKeepsRowOrder) {
