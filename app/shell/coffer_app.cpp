@@ -309,7 +309,9 @@ CofferWindow* CofferApp::makeMainWindow() {
 }
 
 CofferWindow* CofferApp::openMainWindow() {
+  QWidget* const before = frontMainWindow();
   CofferWindow* window = makeMainWindow();
+  cascadeWithinScreen(*window, before);
   windows_.emplace_back(window);
   window->show();
   return window;

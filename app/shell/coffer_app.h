@@ -1,7 +1,8 @@
 // The application object: the process's long-lived models, each made on
 // first read on the user-interface thread and kept until the end, and the
 // windows it shows. The main windows (one at start, New Window opens
-// another), the tray summary, the "How it works" window (at most one, not
+// another, each whole inside its screen and cascaded from the one in front:
+// cascadeWithinScreen), the tray summary, the "How it works" window (at most one, not
 // opened at start) and the settings window (at most one, opened by the
 // settings command), each of these two opening inside the screen of the
 // main window in front. Every window follows the language and look chosen in
