@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/kit/disabled_look.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
@@ -81,16 +82,16 @@ QSize ActionRow::sizeHint() const {
 QSize ActionRow::minimumSizeHint() const { return {2 * kRowPadding, sizeHint().height()}; }
 
 void ActionRow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   const kit::KitAppearance look = kit::appearanceFor(this);
-  if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+  const QColor color = kit::tokenColor(token_, look);
+  kit::FadedPainter faded(this, isEnabled() ? 1.0 : kit::disabledOpacity({{color, {}}}, look));
+  QPainter& painter = faded.painter();
+  painter.setRenderHint(QPainter::Antialiasing);
   if (hasFocus() || isDown()) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     painter.fillPath(shape, kit::tokenColor(kit::ColorToken::accentWash, look));
   }
-  const QColor color = kit::tokenColor(token_, look);
   QRectF textRect = QRectF(rect()).adjusted(kRowPadding, 0, -kRowPadding, 0);
   if (!symbol_.empty()) {
     const QRectF mark(textRect.left(), (height() - kSymbolSide) / 2.0, kSymbolSide, kSymbolSide);

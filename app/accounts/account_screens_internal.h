@@ -40,14 +40,12 @@ void announce(kit::KitLabel* label);
 // A row that is one button: an optional symbol, then its text in a colour
 // token (the problem colour for a destructive one). The whole row takes the
 // pointer; Return, Enter and Space press it; keyboard focus shows as a wash
-// behind it; disabled, it is drawn at 45 %. Announced as one button named
-// by its text.
+// behind it; disabled, it is drawn at 45 %, or as far as its text still
+// reads at 3 to 1. Announced as one button named by its text.
 class ActionRow : public QAbstractButton {
   Q_OBJECT
 
  public:
-  static constexpr double kDisabledOpacity = 0.45;
-
   ActionRow(const QString& text, std::string symbol, kit::ColorToken token,
             QWidget* parent = nullptr);
 

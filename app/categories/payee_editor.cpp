@@ -14,6 +14,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/layout_items.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
@@ -223,7 +224,6 @@ void PayeeEditor::rebuildPrintedNames() {
   auto* column = static_cast<QVBoxLayout*>(printedRows_->layout());
   kit::clearLayout(column);
   forgetButtons_.clear();
-  const QColor problem = kit::tokenColor(ColorToken::negative, kit::appearanceFor(this));
   for (const PayeeAlias& alias : printedNames()) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -232,14 +232,8 @@ void PayeeEditor::rebuildPrintedNames() {
     auto* text = new KitLabel(QString::fromStdString(alias.rawText), Step::body, ColorToken::ink);
     text->setTextFormat(Qt::PlainText);
     line->addWidget(text, 1, Qt::AlignVCenter);
-    auto* button = new QPushButton;
-    button->setFlat(true);
-    button->setIcon(kit::SymbolCatalog::icon("minus.circle", QSize(20, 20), problem));
-    button->setIconSize(QSize(20, 20));
-    button->setMinimumSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(kit::interfaceText("Forget this name"));
-    button->setToolTip(kit::interfaceText("Forget this name"));
+    auto* button = new kit::SymbolButton("minus.circle", 20, ColorToken::negative,
+                                         kit::interfaceText("Forget this name"), 44);
     connect(button, &QAbstractButton::clicked, this, [this, alias] { forget(alias); });
     line->addWidget(button, 0, Qt::AlignVCenter);
     column->addWidget(row);
@@ -275,7 +269,7 @@ void PayeeEditor::refresh() {
   deleteSection_->setVisible(!isNewPayee);
   printedField_->setEnabled(!gone);
   add_->setEnabled(!gone && !blankOfSpaces(printedField_->text()));
-  for (QPushButton* forget : forgetButtons_) forget->setEnabled(!gone);
+  for (QAbstractButton* forget : forgetButtons_) forget->setEnabled(!gone);
   delete_->setEnabled(!gone && !saving_);
   save_->setEnabled(!saving_ && !closing_);
 }

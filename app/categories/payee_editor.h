@@ -23,6 +23,7 @@
 #include "core/categories/payee_names.h"
 #include "core/support/missing_field.h"
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 
@@ -87,7 +88,7 @@ class PayeeEditor : public QWidget {
   CategoryMenu* categoryMenu() const noexcept { return categoryMenu_; }
   kit::FormSection* printedSection() const noexcept { return printed_; }
   // The rows of the printed names (their "Forget this name" buttons).
-  const std::vector<QPushButton*>& forgetButtons() const noexcept { return forgetButtons_; }
+  const std::vector<QAbstractButton*>& forgetButtons() const noexcept { return forgetButtons_; }
   QLineEdit* printedField() const noexcept { return printedField_; }
   QPushButton* addButton() const noexcept { return add_; }
   kit::FormSection* deleteSection() const noexcept { return deleteSection_; }
@@ -125,7 +126,7 @@ class PayeeEditor : public QWidget {
   CategoryMenu* categoryMenu_ = nullptr;
   kit::FormSection* printed_ = nullptr;
   QWidget* printedRows_ = nullptr;
-  std::vector<QPushButton*> forgetButtons_;
+  std::vector<QAbstractButton*> forgetButtons_;
   QLineEdit* printedField_ = nullptr;
   QPushButton* add_ = nullptr;
   kit::FormSection* deleteSection_ = nullptr;

@@ -1,7 +1,6 @@
 #include "app/importexport/app_import_sections.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <utility>
 
 #include "app/accounts/account_screens_internal.h"
@@ -13,7 +12,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
-#include "app/kit/symbol_catalog.h"
+#include "app/kit/row_button.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
@@ -282,17 +281,9 @@ void AppImportExtraSection::rebuild() {
         app_import_section_parts::plainLabel(app_import_texts::extraFileDescription(extras[i]),
                                              kit::TypeRamp::Step::body, ColorToken::ink);
     layout->addWidget(description, 1);
-    auto* remove = new QPushButton;
-    remove->setFlat(true);
-    remove->setIcon(kit::SymbolCatalog::icon(
-        "minus.circle", QSize(20, 20),
-        kit::tokenColor(ColorToken::negative, kit::appearanceFor(&section_))));
-    remove->setIconSize(QSize(20, 20));
-    remove->setMinimumSize(32, 32);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setAccessibleName(kit::interfaceText("Remove"));
+    auto* remove = new kit::SymbolButton("minus.circle", 20, ColorToken::negative,
+                                         kit::interfaceText("Remove"), 32);
     remove->setAccessibleDescription(description->text());
-    remove->setToolTip(remove->accessibleName());
     layout->addWidget(remove, 0, Qt::AlignVCenter);
     connect(remove, &QAbstractButton::clicked, this, [this, i] { model_.removeExtra(i); });
     section_.insertRow(at++, line);

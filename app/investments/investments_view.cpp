@@ -13,6 +13,7 @@
 #include "app/investments/portfolio_summary_card.h"
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -57,9 +58,9 @@ class SymbolPill final : public kit::PillButton {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
+    kit::FadedPainter faded(this, fadedOpacity(labelColor()));
+    QPainter& painter = faded.painter();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : kit::Motion::kDisabledOpacity);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);

@@ -280,6 +280,11 @@ ColorToken KeypadSplitButton::digitColor() const noexcept {
   return isEnabled() ? ColorToken::accent : ColorToken::inkTertiary;
 }
 
+std::vector<FadedLabel> KeypadSplitButton::shownLabels() const {
+  const KitAppearance look = appearanceFor(this);
+  return {{tokenColor(digitColor(), look), tokenColor(ColorToken::accentWash, look)}};
+}
+
 QSize KeypadSplitButton::sizeHint() const {
   return {std::max(44, QFontMetrics(font()).horizontalAdvance(text()) + 24), 44};
 }

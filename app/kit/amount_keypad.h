@@ -81,6 +81,7 @@ class KeypadSplitButton : public PressableArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  std::vector<FadedLabel> shownLabels() const override;
 
  private:
   int count_;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
+#include "app/kit/disabled_look.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 
@@ -40,6 +42,16 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
   connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
+double StyledButton::drawnOpacity() const {
+  const double opacity = buttonOpacity(isEnabled(), isDown());
+  if (isEnabled()) return opacity;
+  const KitAppearance look = appearanceFor(this);
+  const ButtonLook colors = buttonLook(style_);
+  return std::max(
+      opacity, disabledOpacity(
+                   {{tokenColor(colors.foreground, look), tokenColor(colors.fill, look)}}, look));
+}
+
 QSize StyledButton::sizeHint() const {
   const QFontMetrics metrics(font());
   return {metrics.horizontalAdvance(text()) + 2 * kHorizontalPadding,
@@ -49,11 +61,11 @@ QSize StyledButton::sizeHint() const {
 QSize StyledButton::minimumSizeHint() const { return sizeHint(); }
 
 void StyledButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(drawnOpacity());
   const KitAppearance look = appearanceFor(this);
   const ButtonLook colors = buttonLook(style_);
+  FadedPainter faded(this, drawnOpacity());
+  QPainter& painter = faded.painter();
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
   painter.fillPath(buttonShape(box), tokenColor(colors.fill, look));
   painter.setPen(tokenColor(colors.foreground, look));
@@ -80,10 +92,14 @@ QSize DestructiveButton::sizeHint() const {
 }
 
 void DestructiveButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   const KitAppearance look = appearanceFor(this);
-  if (isDown()) painter.setOpacity(0.85);
+  const double opacity = isEnabled() ? (isDown() ? 0.85 : 1.0)
+                                     : disabledOpacity({{tokenColor(ColorToken::onAccent, look),
+                                                         tokenColor(ColorToken::negative, look)}},
+                                                       look);
+  FadedPainter faded(this, opacity);
+  QPainter& painter = faded.painter();
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   painter.setPen(Qt::NoPen);
   painter.setBrush(tokenColor(ColorToken::negative, look));

@@ -2,7 +2,8 @@
 // on it) and secondary (the accent wash, the label in the accent). The label
 // is in `bodyStrong`, 12 points either side, at least 28 high, on a rounded
 // rectangle of corner 8, which is also the hit area. Pressed, the button is
-// drawn at 85 %; disabled, at 50 % whether pressed or not. No animation.
+// drawn at 85 %; disabled, at 50 % whether pressed or not (or as much more as
+// its label takes to read at 3 to 1). No animation.
 #pragma once
 
 #include <QAbstractButton>
@@ -27,8 +28,9 @@ class StyledButton : public QAbstractButton {
   StyledButton(const QString& text, ButtonStyle style, QWidget* parent = nullptr);
 
   ButtonStyle style() const noexcept { return style_; }
-  // The opacity the button is drawn at now.
-  double drawnOpacity() const noexcept { return buttonOpacity(isEnabled(), isDown()); }
+  // The opacity the button is drawn at now, as one layer: disabled, no less
+  // than lets its label read at 3 to 1.
+  double drawnOpacity() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -93,7 +93,8 @@ inline constexpr double kPressableDimmedOpacity = 0.6;
 inline constexpr double kPillPressedScale = 0.97;
 inline constexpr int kPressInMilliseconds = 60;
 inline constexpr int kPressOutMilliseconds = 150;
-// Every disabled control is drawn at this opacity with its colours unchanged.
+// Every disabled control is drawn at this opacity with its colours unchanged,
+// as one layer, unless its labels need more to read (disabled_look.h).
 inline constexpr double kDisabledOpacity = 0.45;
 
 }  // namespace Motion

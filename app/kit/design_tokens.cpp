@@ -23,6 +23,11 @@ constexpr std::array<TokenValue, 5> sameEverywhere(TokenValue value) {
   return {value, value, value, value, value};
 }
 
+// A few values are a little darker in light (lighter in dark) than first
+// chosen, as little as lets them read at 4.5 to 1 where the screens pair
+// them: the secondary ink on a blue chip or a neutral pill, the tertiary ink
+// on a well or a ticked row, the gain colour on a well, a ticked row or its
+// own pill, teal on the window, the blue accent on its own pill.
 constexpr std::array<TokenRow, kColorTokenCount> kTokens{{
     {ColorToken::ground, "ground", byTone(rgbAt(0x0D1424), rgbAt(0x080C17), rgbAt(0xF3F5F8))},
     {ColorToken::surface, "surface", byTone(rgbAt(0x141C2F), rgbAt(0x0E1424), rgbAt(0xFFFFFF))},
@@ -33,10 +38,10 @@ constexpr std::array<TokenRow, kColorTokenCount> kTokens{{
      byTone(rgbAt(0x1E2942), rgbAt(0x18213A), rgbAt(0xFFFFFF))},
     {ColorToken::ink, "ink", byTone(rgbAt(0xF1F2F4), rgbAt(0xEEF1F6), rgbAt(0x141C2F))},
     {ColorToken::inkSecondary, "inkSecondary",
-     byTone(rgbAt(0x9AA6BA), rgbAt(0x8E9AB0), rgbAt(0x5B667C))},
+     byTone(rgbAt(0x9AA6BA), rgbAt(0x8E9AB0), rgbAt(0x566075))},
     {ColorToken::inkTertiary,
      "inkTertiary",
-     {rgbAt(0x8792A8), rgbAt(0x808CA1), rgbAt(0x636C80), rgbAt(0x9AA6BA), rgbAt(0x596275)}},
+     {rgbAt(0x8A95AB), rgbAt(0x818DA2), rgbAt(0x5D6578), rgbAt(0x9AA6BA), rgbAt(0x596275)}},
     {ColorToken::hairline,
      "hairline",
      {rgbAt(0xFFFFFF, 4), rgbAt(0xFFFFFF, 4), rgbAt(0x000000, 5), rgbAt(0xFFFFFF, 24),
@@ -58,14 +63,14 @@ constexpr std::array<TokenRow, kColorTokenCount> kTokens{{
     {ColorToken::gold, "gold", sameEverywhere(rgbAt(0xC9B38A))},
     {ColorToken::goldText, "goldText", byTone(rgbAt(0xC9B38A), rgbAt(0xC9B38A), rgbAt(0x806C44))},
     {ColorToken::inkOnGold, "inkOnGold", sameEverywhere(rgbAt(0x141C2F))},
-    {ColorToken::positive, "positive", byTone(rgbAt(0x7FE0C2), rgbAt(0x7FE0C2), rgbAt(0x0E7F63))},
+    {ColorToken::positive, "positive", byTone(rgbAt(0x7FE0C2), rgbAt(0x7FE0C2), rgbAt(0x0C6C55))},
     {ColorToken::negative, "negative", byTone(rgbAt(0xF09A8E), rgbAt(0xF09A8E), rgbAt(0xA63D35))},
     {ColorToken::caution, "caution", byTone(rgbAt(0xE2B867), rgbAt(0xE2B867), rgbAt(0x8A5F1B))},
     {ColorToken::blue, "blue", byTone(rgbAt(0x7FB4F0), rgbAt(0x7FB4F0), rgbAt(0x2F6FB0))},
-    {ColorToken::teal, "teal", byTone(rgbAt(0x4FC3D9), rgbAt(0x4FC3D9), rgbAt(0x1592A8))},
+    {ColorToken::teal, "teal", byTone(rgbAt(0x4FC3D9), rgbAt(0x4FC3D9), rgbAt(0x127A8D))},
     {ColorToken::indigo, "indigo", byTone(rgbAt(0x6E8BFF), rgbAt(0x6E8BFF), rgbAt(0x3D5BE0))},
     {ColorToken::blueAccent, "blueAccent",
-     byTone(rgbAt(0x6E8BFF), rgbAt(0x6E8BFF), rgbAt(0x3D5BE0))},
+     byTone(rgbAt(0x7692FF), rgbAt(0x6E8BFF), rgbAt(0x3C59DC))},
     {ColorToken::toast, "toast", byTone(rgbAt(0x2E3950), rgbAt(0x273148), rgbAt(0x141C2F))},
     {ColorToken::onToast, "onToast", sameEverywhere(rgbAt(0xF1F2F4))},
     {ColorToken::controlEdge,

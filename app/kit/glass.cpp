@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -169,6 +170,7 @@ void PillButton::animateTo(double scale, int milliseconds) {
 
 QColor PillButton::labelColor() const {
   const KitAppearance a = appearanceFor(this);
+  if (labelToken_) return tokenColor(*labelToken_, a);
   switch (kind_) {
     case Kind::ink:
       return tokenColor(ColorToken::onAccent, a);
@@ -210,16 +212,24 @@ QSize PillButton::sizeHint() const {
 
 QSize PillButton::minimumSizeHint() const { return sizeHint(); }
 
+double PillButton::fadedOpacity(const QColor& label) const {
+  if (isEnabled()) return 1.0;
+  const std::optional<QColor> fill =
+      kind_ == Kind::plain ? std::nullopt : std::optional(fillColor());
+  return disabledOpacity({{label, fill}}, appearanceFor(this));
+}
+
 void PillButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  const QColor fill = fillColor();
+  FadedPainter faded(this, fadedOpacity(labelColor()));
+  QPainter& painter = faded.painter();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
   const QPointF centre = QRectF(rect()).center();
   painter.translate(centre);
   painter.scale(scale_, scale_);
   painter.translate(-centre);
   const QRectF box = rect();
-  painter.fillPath(capsuleShape(box), fillColor());
+  painter.fillPath(capsuleShape(box), fill);
   if (const auto border = borderColor()) strokeInside(painter, capsuleShape, box, *border);
   painter.setPen(labelColor());
   painter.setFont(font());

@@ -82,7 +82,8 @@ class LaidGround : public GlassGround {
 
 // The capsule button of the app's actions: label in `bodyStrong`, 12 points
 // either side, at least 32 high; pressed, it shrinks to 97 % about its centre
-// (not with reduced motion); disabled, it is drawn at 45 %.
+// (not with reduced motion); disabled, it is drawn as one layer at 45 %, or
+// only as faded as lets its label read at 3 to 1.
 class PillButton : public QAbstractButton {
   Q_OBJECT
 
@@ -95,6 +96,12 @@ class PillButton : public QAbstractButton {
   Kind kind() const noexcept { return kind_; }
   void setKind(Kind kind) {
     kind_ = kind;
+    update();
+  }
+  // A label in a token of its own in place of its kind's (the undo banner's
+  // gold on its dark fill in every look).
+  void setLabelToken(std::optional<ColorToken> token) {
+    labelToken_ = token;
     update();
   }
   // The scale drawn now (animated between 1 and 0.97).
@@ -112,11 +119,14 @@ class PillButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
+  // The opacity it is drawn at, as one layer, with its label in `label`.
+  double fadedOpacity(const QColor& label) const;
 
  private:
   void animateTo(double scale, int milliseconds);
 
   Kind kind_;
+  std::optional<ColorToken> labelToken_;
   double scale_ = 1.0;
   QVariantAnimation press_;
 };

@@ -5,6 +5,7 @@
 #include <QLayout>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/theme.h"
 
 namespace coffer::kit {
 
@@ -23,9 +24,23 @@ PressableArea::PressableArea(QWidget* parent)
 
 void PressableArea::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
-  if (event->type() != QEvent::EnabledChange) return;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::EnabledChange && type != QEvent::StyleChange && type != QEvent::PaletteChange)
+    return;
   fade_.stop();
-  setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
+  setOpacity(restingOpacity());
+}
+
+void PressableArea::showEvent(QShowEvent* event) {
+  QAbstractButton::showEvent(event);
+  // Its labels may have come in since it was turned off.
+  if (!isEnabled() && fade_.state() != QAbstractAnimation::Running) setOpacity(restingOpacity());
+}
+
+std::vector<FadedLabel> PressableArea::shownLabels() const { return kitLabelsIn(*this); }
+
+double PressableArea::restingOpacity() const {
+  return isEnabled() ? 1.0 : disabledOpacity(shownLabels(), appearanceFor(this));
 }
 
 // At full opacity the effect is off: an effect that draws a row inside a

@@ -1,11 +1,15 @@
 // Rows and tiles that act as buttons without looking like one: the content
 // is shown unchanged, the whole rectangle takes the pointer, and it dims to
 // 60 % while pressed (easing out over 60 ms on press, 150 ms on release;
-// reduced motion does not change it). Disabled, it is drawn at 45 %.
+// reduced motion does not change it). Disabled, it is drawn at 45 %, or only
+// as faded as lets its labels read at 3 to 1.
 #pragma once
 
 #include <QAbstractButton>
 #include <QVariantAnimation>
+#include <vector>
+
+#include "app/kit/disabled_look.h"
 
 class QGraphicsOpacityEffect;
 
@@ -26,8 +30,14 @@ class PressableArea : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The labels it shows, which its disabled look must leave readable: its
+  // kit labels' unless it draws its own.
+  virtual std::vector<FadedLabel> shownLabels() const;
 
  private:
+  double restingOpacity() const;
+
   void animateTo(double opacity, int milliseconds);
 
   void setOpacity(double opacity);

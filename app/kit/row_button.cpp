@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -22,6 +23,44 @@ void SymbolMark::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   SymbolCatalog::paint(painter, symbol_, QRectF(rect()), tokenColor(token_, appearanceFor(this)));
+}
+
+SymbolButton::SymbolButton(std::string symbol, int side, ColorToken token, const QString& name,
+                           int hitSide, QWidget* parent)
+    : PressableArea(parent),
+      symbol_(std::move(symbol)),
+      side_(side),
+      token_(token),
+      hitSide_(std::max(hitSide, side)) {
+  setAccessibleName(name);
+  setToolTip(name);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SymbolButton::sizeHint() const { return {hitSide_, hitSide_}; }
+
+void SymbolButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const KitAppearance look = appearanceFor(this);
+  const QPointF centre = QRectF(rect()).center();
+  const QRectF mark(centre.x() - side_ / 2.0, centre.y() - side_ / 2.0, side_, side_);
+  SymbolCatalog::paint(painter, symbol_, mark, tokenColor(token_, look));
+  if (hasFocus()) {
+    painter.setPen(QPen(tokenColor(ColorToken::accent, look), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(mark.adjusted(-4, -4, 4, 4));
+  }
+}
+
+void SymbolButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (isEnabled()) click();
+    return;
+  }
+  PressableArea::keyPressEvent(event);
 }
 
 namespace {

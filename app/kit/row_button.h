@@ -1,5 +1,5 @@
 // The pieces of rows that act: a catalogue symbol tinted in a colour token,
-// and a row that is one button.
+// the same symbol as a button of its own, and a row that is one button.
 #pragma once
 
 #include <QKeyEvent>
@@ -28,6 +28,37 @@ class SymbolMark : public QWidget {
  private:
   std::string symbol_;
   ColorToken token_;
+};
+
+// A catalogue symbol that is a button (a row's remove, a header's add):
+// tinted in a colour token at each paint, centred in a square of `hitSide`
+// that takes the pointer, dimmed while pressed and drawn at 45 % disabled
+// (as every pressable area), ringed in the accent while it has the focus;
+// Return and Enter press it like Space. Named by its accessible name, which
+// is also its tooltip.
+class SymbolButton : public PressableArea {
+  Q_OBJECT
+
+ public:
+  SymbolButton(std::string symbol, int side, ColorToken token, const QString& name, int hitSide,
+               QWidget* parent = nullptr);
+
+  const std::string& symbol() const noexcept { return symbol_; }
+  ColorToken token() const noexcept { return token_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  std::vector<FadedLabel> shownLabels() const override { return {}; }
+
+ private:
+  std::string symbol_;
+  int side_;
+  ColorToken token_;
+  int hitSide_;
 };
 
 // A row that is one button: the whole rectangle takes the pointer, Return

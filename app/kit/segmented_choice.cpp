@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <vector>
 
+#include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -22,7 +24,13 @@ constexpr int kSidePadding = 14;
 constexpr int kHeight = 30;
 constexpr int kSymbolSide = 14;
 constexpr int kSymbolGap = 6;
-constexpr double kDisabledOpacity = 0.45;
+
+// What a segment's label reads on: the surface when not chosen, the accent
+// when chosen.
+std::vector<FadedLabel> segmentLabels(const KitAppearance& look) {
+  return {{tokenColor(ColorToken::ink, look), tokenColor(ColorToken::surface, look)},
+          {tokenColor(ColorToken::onAccent, look), tokenColor(ColorToken::accent, look)}};
+}
 
 class ChoiceSegment final : public QAbstractButton {
  public:
@@ -75,10 +83,14 @@ class ChoiceSegment final : public QAbstractButton {
   }
 
   void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const KitAppearance look = appearanceFor(this);
-    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    // A segment off on its own fades alone; with the whole choice off, the
+    // choice fades as one.
+    const bool fadesAlone =
+        !isEnabled() && parentWidget() != nullptr && parentWidget()->isEnabled();
+    FadedPainter faded(this, fadesAlone ? disabledOpacity(segmentLabels(look), look) : 1.0);
+    QPainter& painter = faded.painter();
+    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     if (isChecked()) painter.fillPath(capsuleShape(box), tokenColor(ColorToken::accent, look));
     const QColor ink = tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look);
@@ -196,7 +208,6 @@ void SegmentedChoice::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const KitAppearance look = appearanceFor(this);
-  if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
   const QRectF box = rect();
   painter.fillPath(capsuleShape(box), tokenColor(ColorToken::surface, look));
   strokeInside(painter, capsuleShape, box, tokenColor(ColorToken::hairline, look));
@@ -204,7 +215,11 @@ void SegmentedChoice::paintEvent(QPaintEvent*) {
 
 void SegmentedChoice::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange) update();
+  if (event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange) {
+    const KitAppearance look = appearanceFor(this);
+    fadeAsOneLayer(*this, isEnabled() ? 1.0 : disabledOpacity(segmentLabels(look), look));
+    update();
+  }
 }
 
 }  // namespace coffer::kit

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/kit/design_tokens.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -41,7 +42,9 @@ void drawLabel(QPainter& painter, const QRectF& box, const QString& text, const 
 
 }  // namespace
 
-double toggleOpacity(bool enabled) noexcept { return enabled ? 1.0 : Motion::kDisabledOpacity; }
+double toggleOpacity(bool enabled, const KitAppearance& look) {
+  return enabled ? 1.0 : disabledOpacity({{tokenColor(ColorToken::ink, look), {}}}, look);
+}
 
 TallyfernSwitch::TallyfernSwitch(const QString& label, QWidget* parent) : QAbstractButton(parent) {
   setCheckable(true);
@@ -124,10 +127,10 @@ void TallyfernSwitch::changeEvent(QEvent* event) {
 }
 
 void TallyfernSwitch::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(toggleOpacity(isEnabled()));
   const KitAppearance look = appearanceFor(this);
+  FadedPainter faded(this, toggleOpacity(isEnabled(), look));
+  QPainter& painter = faded.painter();
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF track = trackRect();
 
   QRectF labelBox = QRectF(rect());
@@ -196,10 +199,10 @@ void TallyfernCheckbox::changeEvent(QEvent* event) {
 }
 
 void TallyfernCheckbox::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(toggleOpacity(isEnabled()));
   const KitAppearance look = appearanceFor(this);
+  FadedPainter faded(this, toggleOpacity(isEnabled(), look));
+  QPainter& painter = faded.painter();
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = boxRect();
   const auto roundedBox = [](const QRectF& r) {
     QPainterPath path;

@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 
 #include "app/kit/density_motion.h"
+#include "app/kit/design_tokens.h"
 
 namespace coffer::kit {
 
@@ -83,7 +84,8 @@ class TallyfernCheckbox : public QAbstractButton {
   QString label_;
 };
 
-// The opacity a control of this kind is drawn at.
-double toggleOpacity(bool enabled) noexcept;
+// The opacity a control of this kind is drawn at, as one layer: disabled, no
+// fainter than lets its label read at 3 to 1.
+double toggleOpacity(bool enabled, const KitAppearance& look);
 
 }  // namespace coffer::kit

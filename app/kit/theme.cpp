@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/kit/disabled_look.h"
 #include "app/kit/interface_fonts.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/type_ramp.h"
@@ -86,9 +87,10 @@ QPalette generatedPalette(const KitAppearance& a) {
   set(QPalette::ToolTipBase, tokenColor(ColorToken::toast, a));
   set(QPalette::ToolTipText, tokenColor(ColorToken::onToast, a));
   set(QPalette::PlaceholderText, tokenColor(ColorToken::inkTertiary, a));
-  // Disabled controls keep their colours; the kit draws them at lower opacity.
+  // Disabled controls keep their colours; the kit draws them at lower opacity,
+  // as far as their text still reads.
   QColor faded = tokenColor(ColorToken::ink, a);
-  faded.setAlphaF(0.45f);
+  faded.setAlphaF(static_cast<float>(disabledOpacity({{faded, {}}}, a)));
   palette.setColor(QPalette::Disabled, QPalette::WindowText, faded);
   palette.setColor(QPalette::Disabled, QPalette::Text, faded);
   palette.setColor(QPalette::Disabled, QPalette::ButtonText, faded);

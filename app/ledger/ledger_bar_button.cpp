@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "app/kit/density_motion.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 
@@ -42,9 +42,9 @@ QSize LedgerBarButton::sizeHint() const {
 }
 
 void LedgerBarButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  kit::FadedPainter faded(this, fadedOpacity(inkColor()));
+  QPainter& painter = faded.painter();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(isEnabled() ? 1.0 : kit::Motion::kDisabledOpacity);
   const QPointF centre = QRectF(rect()).center();
   painter.translate(centre);
   painter.scale(drawnScale(), drawnScale());

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
@@ -292,9 +293,9 @@ QSize LedgerPillButton::sizeHint() const {
 }
 
 void LedgerPillButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  kit::FadedPainter faded(this, fadedOpacity(labelColor()));
+  QPainter& painter = faded.painter();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(isEnabled() ? 1.0 : kit::Motion::kDisabledOpacity);
   const QPointF centre = QRectF(rect()).center();
   painter.translate(centre);
   painter.scale(drawnScale(), drawnScale());

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
@@ -44,17 +44,8 @@ QWidget* paddedRow(QWidget* content, int vertical = 8) {
   return row;
 }
 
-QPushButton* symbolButton(const char* symbol, const QString& label, QWidget* tinted) {
-  auto* button = new QPushButton;
-  button->setFlat(true);
-  const QColor danger = kit::tokenColor(ColorToken::negative, kit::appearanceFor(tinted));
-  button->setIcon(kit::SymbolCatalog::icon(symbol, QSize(20, 20), danger));
-  button->setIconSize(QSize(20, 20));
-  button->setMinimumSize(32, 32);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setAccessibleName(label);
-  button->setToolTip(label);
-  return button;
+kit::SymbolButton* symbolButton(const char* symbol, const QString& label) {
+  return new kit::SymbolButton(symbol, 20, ColorToken::negative, label, 32);
 }
 
 QString countText(std::size_t count) {
@@ -88,9 +79,8 @@ RuleEditorView::RuleEditorView(CofferStore& store, std::optional<Rule> rule, QWi
   });
 
   conditionsSection_ = formWidget_->addSection(kit::interfaceText("When all of these are true"));
-  addCondition_ = new QPushButton(kit::interfaceText("Add condition"));
-  addCondition_->setFlat(true);
-  addCondition_->setCursor(Qt::PointingHandCursor);
+  addCondition_ =
+      new kit::PillButton(kit::interfaceText("Add condition"), kit::PillButton::Kind::plain);
   addCondition_->setAccessibleName(addCondition_->text());
   connect(addCondition_, &QAbstractButton::clicked, this, [this] { addCondition(); });
   // The note stands under the button, in the section's last row.
@@ -124,8 +114,8 @@ RuleEditorView::RuleEditorView(CofferStore& store, std::optional<Rule> rule, QWi
                               kit::TypeRamp::Step::body, ColorToken::inkSecondary);
     payeeName_->setTextFormat(Qt::PlainText);
     line->addWidget(payeeName_);
-    QPushButton* remove =
-        rule_editor_parts::symbolButton("minus.circle", kit::interfaceText("Remove payee"), this);
+    kit::SymbolButton* remove =
+        rule_editor_parts::symbolButton("minus.circle", kit::interfaceText("Remove payee"));
     connect(remove, &QAbstractButton::clicked, this, [this] { removePayeeAction(); });
     line->addWidget(remove);
     payeeRow_ = rule_editor_parts::paddedRow(payee, 4);
@@ -258,8 +248,8 @@ void RuleEditorView::buildConditionRows() {
     line->addWidget(editor, 1, Qt::AlignTop);
     editors_.push_back(editor);
     if (removable) {
-      QPushButton* remove = rule_editor_parts::symbolButton(
-          "minus.circle", kit::interfaceText("Remove condition"), this);
+      kit::SymbolButton* remove =
+          rule_editor_parts::symbolButton("minus.circle", kit::interfaceText("Remove condition"));
       connect(remove, &QAbstractButton::clicked, this,
               [this, i] { removeConditions({static_cast<int>(i)}); });
       line->addWidget(remove, 0, Qt::AlignTop);

@@ -20,7 +20,7 @@
 #include "core/rules/rule.h"
 
 class QLineEdit;
-class QPushButton;
+class QAbstractButton;
 
 namespace coffer {
 
@@ -68,8 +68,8 @@ class RuleEditorView : public QWidget {
   kit::TallyfernSwitch* enabledSwitch() const noexcept { return enabled_; }
   const std::vector<ConditionEditor*>& conditionEditors() const noexcept { return editors_; }
   // The remove button of each condition row (none while one is left).
-  const std::vector<QPushButton*>& removeButtons() const noexcept { return removes_; }
-  QPushButton* addConditionButton() const noexcept { return addCondition_; }
+  const std::vector<QAbstractButton*>& removeButtons() const noexcept { return removes_; }
+  QAbstractButton* addConditionButton() const noexcept { return addCondition_; }
   kit::FormSection* conditionsSection() const noexcept { return conditionsSection_; }
   kit::FormSection* actionSection() const noexcept { return actionSection_; }
   kit::MissingNote<RuleEditorField>* conditionsNote() const noexcept { return conditionsNote_; }
@@ -117,8 +117,8 @@ class RuleEditorView : public QWidget {
   kit::FormSection* conditionsSection_ = nullptr;
   std::vector<QWidget*> conditionRows_;
   std::vector<ConditionEditor*> editors_;
-  std::vector<QPushButton*> removes_;
-  QPushButton* addCondition_ = nullptr;
+  std::vector<QAbstractButton*> removes_;
+  QAbstractButton* addCondition_ = nullptr;
   QWidget* addRow_ = nullptr;
   kit::MissingNote<RuleEditorField>* conditionsNote_ = nullptr;
   kit::FormSection* actionSection_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/sheet_replacing.h"
@@ -242,15 +242,8 @@ RulesListView::RulesListView(CofferStore& store, QWidget* parent) : QWidget(pare
   auto* headerLine = new QHBoxLayout(header_);
   headerLine->setContentsMargins(0, 0, 0, 0);
   headerLine->addStretch(1);
-  new_ = new QPushButton;
-  new_->setFlat(true);
-  new_->setIcon(kit::SymbolCatalog::icon(
-      "plus", QSize(20, 20), kit::tokenColor(ColorToken::goldText, kit::appearanceFor(this))));
-  new_->setIconSize(QSize(20, 20));
-  new_->setMinimumSize(32, 32);
-  new_->setCursor(Qt::PointingHandCursor);
-  new_->setAccessibleName(kit::interfaceText("New rule"));
-  new_->setToolTip(kit::interfaceText("New rule"));
+  new_ =
+      new kit::SymbolButton("plus", 20, ColorToken::goldText, kit::interfaceText("New rule"), 32);
   new_->setShortcut(QKeySequence::New);
   connect(new_, &QAbstractButton::clicked, this, [this] { create(); });
   headerLine->addWidget(new_);

@@ -24,7 +24,7 @@
 #include "core/rules/rule_suggestion.h"
 #include "services/rules/rule_backfill.h"
 
-class QPushButton;
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace coffer {
@@ -128,7 +128,7 @@ class RulesListView : public QWidget {
   kit::FormSection* rulesSection() const noexcept { return rulesSection_; }
   RuleRows* rows() const noexcept { return rows_; }
   kit::EmptyState* emptyState() const noexcept { return empty_; }
-  QPushButton* newRuleButton() const noexcept { return new_; }
+  QAbstractButton* newRuleButton() const noexcept { return new_; }
   kit::PillButton* applyButton() const noexcept { return apply_; }
   kit::KitLabel* changedLine() const noexcept { return changedLine_; }
   kit::KitLabel* skippedLine() const noexcept { return skippedLine_; }
@@ -167,7 +167,7 @@ class RulesListView : public QWidget {
   RuleRows* rows_ = nullptr;
   kit::EmptyState* empty_ = nullptr;
   QWidget* emptyRow_ = nullptr;
-  QPushButton* new_ = nullptr;
+  QAbstractButton* new_ = nullptr;
   kit::PillButton* apply_ = nullptr;
   kit::KitLabel* changedLine_ = nullptr;
   kit::KitLabel* skippedLine_ = nullptr;

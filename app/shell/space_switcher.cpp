@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -135,7 +135,9 @@ void SpaceSwitcher::refresh() {
   }
   button_->setAccessibleName(name);
   button_->setEnabled(!spaces_.isSwitching());
-  dimming_->setOpacity(button_->isEnabled() ? 1.0 : kit::Motion::kDisabledOpacity);
+  dimming_->setOpacity(button_->isEnabled() ? 1.0
+                                            : kit::disabledOpacity(kit::kitLabelsIn(*button_),
+                                                                   kit::appearanceFor(button_)));
   setVisible(showsFor(list, store_.environment()));
 }
 

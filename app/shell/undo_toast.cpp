@@ -8,10 +8,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
 
+#include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -81,18 +81,11 @@ UndoToast::UndoToast(CofferStore& store, QWidget* window, kit::Density density)
   message_ = new kit::KitLabel(QString(), kit::TypeRamp::Step::body, kit::ColorToken::onToast);
   message_->setElided(true);
   row->addWidget(message_, 1, Qt::AlignVCenter);
-  auto* button = new QPushButton(undoTitle());
-  button->setFlat(true);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setFont(kit::TypeRamp::font(kit::TypeRamp::Step::bodyStrong));
   // The gold of the button is the same in every look, as the banner's fill
   // is dark in every look.
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
-                     "padding: 0; }")
-          .arg(kit::tokenColor(kit::ColorToken::gold, kit::currentLook().appearance)
-                   .name(QColor::HexRgb)));
-  connect(button, &QPushButton::clicked, this, &UndoToast::undo);
+  auto* button = new kit::PillButton(undoTitle(), kit::PillButton::Kind::plain);
+  button->setLabelToken(kit::ColorToken::gold);
+  connect(button, &QAbstractButton::clicked, this, &UndoToast::undo);
   button_ = button;
   row->addWidget(button_, 0, Qt::AlignVCenter);
 

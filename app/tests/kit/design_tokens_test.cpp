@@ -55,6 +55,26 @@ TEST(DesignTokensTest, EveryTextColourReadsOnItsSurfacesInEveryLook) {
   }
 }
 
+// The pairs the screens make beyond the surfaces above: the tertiary ink on
+// a well or a track, the gain colour on them, teal and the gold text on the
+// window.
+TEST(DesignTokensTest, TheScreensOwnPairsReadInEveryLook) {
+  const std::pair<ColorToken, ColorToken> pairs[] = {
+      {ColorToken::inkTertiary, ColorToken::surface2},
+      {ColorToken::inkTertiary, ColorToken::surface3},
+      {ColorToken::positive, ColorToken::surface2},
+      {ColorToken::positive, ColorToken::surface3},
+      {ColorToken::teal, ColorToken::ground},
+      {ColorToken::teal, ColorToken::surface},
+      {ColorToken::goldText, ColorToken::ground}};
+  for (const KitAppearance& look : kEveryLook) {
+    for (const auto& [text, surface] : pairs) {
+      EXPECT_GE(contrast(tokenColor(text, look), tokenColor(surface, look)), 4.5)
+          << tokenName(text) << " on " << tokenName(surface) << " in column " << tokenColumn(look);
+    }
+  }
+}
+
 // A gold card's content: every text colour it resolves reads on gold at
 // 4.5 to 1, the secondary and signed ones through their gold values.
 TEST(DesignTokensTest, TextOnGoldReadsInEveryLook) {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "app/kit/disabled_look.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/tests/support/waiting.h"
@@ -99,7 +100,8 @@ TEST(GlassTest, ThePillsHitAreaIsItsCapsule) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST(GlassTest, ADisabledPillKeepsItsColoursAtFortyFivePercent) {
+// Faded as one layer, at 45 % or as far above as its label takes to read.
+TEST(GlassTest, ADisabledPillKeepsItsColoursFadedAsOneLayer) {
   PillButton enabled(QStringLiteral("Save"), PillButton::Kind::ink);
   PillButton disabled(QStringLiteral("Save"), PillButton::Kind::ink);
   disabled.setEnabled(false);
@@ -113,7 +115,12 @@ TEST(GlassTest, ADisabledPillKeepsItsColoursAtFortyFivePercent) {
   const QColor full = sample(enabled);
   const QColor faded = sample(disabled);
   EXPECT_EQ(full.alpha(), 255);
-  EXPECT_NEAR(faded.alpha(), 0.45 * 255, 2);
+  const KitAppearance look = appearanceFor(&disabled);
+  const double opacity = disabledOpacity(
+      {{tokenColor(ColorToken::onAccent, look), tokenColor(ColorToken::accent, look)}}, look);
+  EXPECT_GE(opacity, 0.45);
+  EXPECT_LT(opacity, 1.0);
+  EXPECT_NEAR(faded.alpha(), opacity * 255, 2);
   EXPECT_NEAR(faded.red(), full.red(), 2);
   EXPECT_NEAR(faded.blue(), full.blue(), 2);
 }

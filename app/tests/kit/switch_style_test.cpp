@@ -172,7 +172,8 @@ TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
   EXPECT_EQ(jumping.knobProgress(), 1.0);
 }
 
-TEST_F(ToggleTest, DisabledControlsAreDrawnAtFortyFivePercent) {
+// Faded as one layer, at 45 % or as far above as the label takes to read.
+TEST_F(ToggleTest, DisabledControlsAreDrawnFadedAsOneLayer) {
   TallyfernSwitch enabled(QStringLiteral("Sync"));
   TallyfernSwitch disabled(QStringLiteral("Sync"));
   disabled.setEnabled(false);
@@ -180,12 +181,15 @@ TEST_F(ToggleTest, DisabledControlsAreDrawnAtFortyFivePercent) {
   const QPoint trackPixel(qFloor(enabled.trackRect().right() - 6),
                           qFloor(enabled.trackRect().center().y()));
   const int full = drawn(enabled).pixelColor(trackPixel).alpha();
-  EXPECT_NEAR(drawn(disabled).pixelColor(trackPixel).alpha(), full * 0.45, 2);
+  const double opacity = toggleOpacity(false, appearanceFor(&disabled));
+  EXPECT_GE(opacity, 0.45);
+  EXPECT_LT(opacity, 1.0);
+  EXPECT_NEAR(drawn(disabled).pixelColor(trackPixel).alpha(), full * opacity, 2);
 
   TallyfernCheckbox box(QStringLiteral("Weekly"));
   box.setEnabled(false);
   box.resize(box.sizeHint());
-  EXPECT_NEAR(drawn(box).pixelColor(box.boxRect().center().toPoint()).alpha(), 255 * 0.45, 2);
+  EXPECT_NEAR(drawn(box).pixelColor(box.boxRect().center().toPoint()).alpha(), 255 * opacity, 2);
 }
 
 TEST_F(ToggleTest, AtItsSmallestSizeTheLabelIsDrawnWholeAndClearOfTheTrackOrBox) {

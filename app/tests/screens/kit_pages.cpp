@@ -95,14 +95,17 @@ std::unique_ptr<QWidget> tokensPage(GalleryLanguage language) {
   chips->setSpacing(12);
   for (int index = 0; index < 10; ++index) {
     chips->addWidget(
-        new PaintBox(QSize(56, 56), [index](QPainter& p, const QRectF& r, const QWidget* w) {
+        new PaintBox(QSize(56, 76), [index](QPainter& p, const QRectF& r, const QWidget* w) {
           const kit::KitAppearance a = kit::appearanceFor(w);
           QPainterPath disc;
-          disc.addEllipse(r.adjusted(4, 4, -4, -4));
+          const QRectF swatch(r.left(), r.top(), r.width(), r.width());
+          disc.addEllipse(swatch.adjusted(4, 4, -4, -4));
           p.fillPath(disc, kit::paletteColor(index, a));
-          p.setPen(kit::tokenColor(a.isDark() ? ColorToken::inkOnGold : ColorToken::onAccent, a));
+          // The index under its colour: small text reads on few of the mid-tones.
+          p.setPen(kit::tokenColor(ColorToken::inkSecondary, a));
           p.setFont(kit::TypeRamp::font(Step::caption));
-          p.drawText(r, Qt::AlignCenter, QString::number(index));
+          p.drawText(QRectF(r.left(), swatch.bottom(), r.width(), r.bottom() - swatch.bottom()),
+                     Qt::AlignCenter, QString::number(index));
         }));
   }
   chips->addStretch(1);

@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "app/kit/glass_chrome.h"
 #include "app/kit/qt_translations.h"
@@ -98,88 +99,98 @@ int main(int argc, char** argv) {
     };
     options.contrast = language == GalleryLanguage::english;
     options.layout = look == AppAppearance::light;
-    if (!checkOnly) options.contrast = options.layout = false;
+    // Which controls a page holds does not change with its look or language.
+    options.qtWidgets = options.contrast && options.layout;
+    if (!checkOnly) options.contrast = options.layout = options.qtWidgets = false;
     return options;
   };
   // Each page's findings, in the order found.
   std::vector<std::pair<QString, std::vector<coffer::testing::PageFinding>>> findings;
   int written = 0;
-  std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
-  for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::searchPalettePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::searchResultsPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::undoToastPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::kitControlPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::sheetPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::numberPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::kitContentPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::keypadPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::helpPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::assistantPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ratePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::libraryTabPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::shellFramePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::spaceSwitcherPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::accountPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ledgerPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ledgerDayPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ledgerHeaderPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::listPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoriesPlacePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::payeesPlacePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::rulePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::receiptPiecePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::productScreenPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::receiptItemsPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::exportPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::commitmentPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::documentsPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::transactionDetailPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::debtsPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::investmentPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::budgetPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::editorPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ledgerEmptyPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::panelModelPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::overviewPagePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::accountsPlacePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::editorSheetPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::editorPayeePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::editorTaxPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::transactionsViewPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::ledgerActionsPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::receiptLineCorrectionPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::receiptIntakePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::reportPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::reportChartPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::reportSectionPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::reportsScreenPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::overviewPiecePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::reconcilePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::bankSetupPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::bankPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::overviewDetailPiecePages()) {
-    pages.push_back(std::move(page));
+  // The pages in their groups, each group the states of one screen or a few.
+  std::vector<coffer::gallery::GalleryPage> pages;
+  std::vector<std::size_t> groupOf;  // each page's group
+  std::size_t groups = 0;
+  for (auto&& group : {coffer::gallery::kitPages(),
+                       coffer::gallery::shellPages(),
+                       coffer::gallery::searchPalettePages(),
+                       coffer::gallery::searchResultsPages(),
+                       coffer::gallery::undoToastPages(),
+                       coffer::gallery::kitControlPages(),
+                       coffer::gallery::sheetPages(),
+                       coffer::gallery::numberPages(),
+                       coffer::gallery::kitContentPages(),
+                       coffer::gallery::keypadPages(),
+                       coffer::gallery::helpPages(),
+                       coffer::gallery::assistantPages(),
+                       coffer::gallery::currencyPages(),
+                       coffer::gallery::ratePages(),
+                       coffer::gallery::fieldPages(),
+                       coffer::gallery::libraryTabPages(),
+                       coffer::gallery::shellFramePages(),
+                       coffer::gallery::spaceSwitcherPages(),
+                       coffer::gallery::colorPickerPages(),
+                       coffer::gallery::accountPages(),
+                       coffer::gallery::categoryPages(),
+                       coffer::gallery::categoryEditorPages(),
+                       coffer::gallery::ledgerPages(),
+                       coffer::gallery::ledgerDayPages(),
+                       coffer::gallery::ledgerHeaderPages(),
+                       coffer::gallery::welcomePages(),
+                       coffer::gallery::menusPages(),
+                       coffer::gallery::payeePages(),
+                       coffer::gallery::listPages(),
+                       coffer::gallery::categoriesPlacePages(),
+                       coffer::gallery::payeesPlacePages(),
+                       coffer::gallery::rulePages(),
+                       coffer::gallery::receiptPiecePages(),
+                       coffer::gallery::productScreenPages(),
+                       coffer::gallery::receiptItemsPages(),
+                       coffer::gallery::sharingGroupPages(),
+                       coffer::gallery::exportPages(),
+                       coffer::gallery::commitmentPages(),
+                       coffer::gallery::personSheetPages(),
+                       coffer::gallery::sharedBalancePages(),
+                       coffer::gallery::sharedExpensePages(),
+                       coffer::gallery::documentsPages(),
+                       coffer::gallery::transactionDetailPages(),
+                       coffer::gallery::debtsPages(),
+                       coffer::gallery::investmentPages(),
+                       coffer::gallery::budgetPages(),
+                       coffer::gallery::rootViewPages(),
+                       coffer::gallery::appObjectPages(),
+                       coffer::gallery::panelFramePages(),
+                       coffer::gallery::editorPages(),
+                       coffer::gallery::ledgerEmptyPages(),
+                       coffer::gallery::panelModelPages(),
+                       coffer::gallery::overviewPagePages(),
+                       coffer::gallery::accountsPlacePages(),
+                       coffer::gallery::editorSheetPages(),
+                       coffer::gallery::editorPayeePages(),
+                       coffer::gallery::editorTaxPages(),
+                       coffer::gallery::transactionsViewPages(),
+                       coffer::gallery::ledgerActionsPages(),
+                       coffer::gallery::receiptLineCorrectionPages(),
+                       coffer::gallery::receiptIntakePages(),
+                       coffer::gallery::reportPages(),
+                       coffer::gallery::reportChartPages(),
+                       coffer::gallery::reportSectionPages(),
+                       coffer::gallery::reportsScreenPages(),
+                       coffer::gallery::overviewPiecePages(),
+                       coffer::gallery::reconcilePages(),
+                       coffer::gallery::bankSetupPages(),
+                       coffer::gallery::bankPages(),
+                       coffer::gallery::overviewDetailPiecePages(),
+                       coffer::gallery::taxPages(),
+                       coffer::gallery::statementImportPages(),
+                       coffer::gallery::appImportPages(),
+                       coffer::gallery::overviewOwnFigurePages()}) {
+    for (const auto& page : group) {
+      pages.push_back(page);
+      groupOf.push_back(groups);
+    }
+    ++groups;
   }
-  for (auto& page : coffer::gallery::taxPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::statementImportPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::appImportPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::overviewOwnFigurePages()) pages.push_back(std::move(page));
   // A page registered twice (or two pages of one name) would draw over its
   // own pictures.
   std::set<QString> names;
@@ -189,12 +200,29 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // A share holds whole groups, so each state of a screen is compared with
+  // the others: each group goes to the share with the fewest pages so far.
+  std::vector<int> shareOf(groups, 0);
+  {
+    std::vector<std::size_t> sizes(groups, 0);
+    for (std::size_t group : groupOf) ++sizes[group];
+    std::vector<std::size_t> load(static_cast<std::size_t>(shares), 0);
+    for (std::size_t group = 0; group < groups; ++group) {
+      const auto least = std::min_element(load.begin(), load.end());
+      shareOf[group] = static_cast<int>(least - load.begin());
+      *least += sizes[group];
+    }
+  }
+  // The first page of a group drawn as each picture, by look and language:
+  // another state drawn the same shows nothing of its own.
+  std::map<std::tuple<std::size_t, QString, std::size_t>, QString> drawnBy;
+  std::map<std::pair<QString, QString>, QStringList> sameAs;  // page, earlier page: looks
   // The Spanish pages' texts without a translation, each with its pages.
   std::map<std::string, std::set<QString>> untranslated;
   coffer::takeUntranslatedKeysAsked();
   const QString only = qEnvironmentVariable("GALLERY_PAGES");
   for (std::size_t index = 0; index < pages.size(); ++index) {
-    if (static_cast<int>(index % shares) != share) continue;
+    if (shareOf[groupOf[index]] != share) continue;
     const coffer::gallery::GalleryPage& page = pages[index];
     if (!only.isEmpty() && !page.name.contains(only)) continue;
     for (const auto& [lookName, appearance] : looks) {
@@ -236,20 +264,31 @@ int main(int argc, char** argv) {
                        page.name.toLocal8Bit().constData(), window->width(), window->height());
           return 1;
         }
-        // Painting asks for texts too (a delegate's rows, a header's).
-        const QPixmap picture = window->grab();
-        for (const std::string& key : coffer::takeUntranslatedKeysAsked())
-          untranslated[key].insert(page.name);
+        // Painting asks for texts too (a delegate's rows, a header's). The
+        // check draws the window whole once it is laid out and at rest.
+        QPixmap picture;
+        QImage checked;
+        if (!checkOnly) picture = window->grab();
         if (checks.contrast || checks.layout) {
+          coffer::testing::PageCheckOptions drawing = checks;
+          drawing.drawn = &checked;
           std::vector<coffer::testing::PageFinding> found =
-              coffer::testing::pageFindings(*window, checks);
+              coffer::testing::pageFindings(*window, drawing);
           if (!found.empty()) {
             findings.emplace_back(
                 QStringLiteral("%1-%2-%3")
                     .arg(page.name, QLatin1String(lookName), QLatin1String(languageName)),
                 std::move(found));
           }
+          const std::size_t key = qHashBits(checked.constBits(), checked.sizeInBytes());
+          const QString drawnName =
+              QStringLiteral("%1-%2").arg(QLatin1String(lookName), QLatin1String(languageName));
+          const auto [first, fresh] =
+              drawnBy.try_emplace({groupOf[index], drawnName, key}, page.name);
+          if (!fresh) sameAs[{page.name, first->second}].push_back(drawnName);
         }
+        for (const std::string& key : coffer::takeUntranslatedKeysAsked())
+          untranslated[key].insert(page.name);
         window.reset();
         for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
           leftBehind.emplace(left, page.name);
@@ -272,6 +311,11 @@ int main(int argc, char** argv) {
                    coffer::testing::describe(finding).toLocal8Bit().constData());
     }
   }
+  for (const auto& [pages, looks] : sameAs) {
+    std::fprintf(stderr, "%s: identical picture: drawn as %s is (%s)\n",
+                 pages.first.toLocal8Bit().constData(), pages.second.toLocal8Bit().constData(),
+                 looks.join(QStringLiteral(", ")).toLocal8Bit().constData());
+  }
   // A page's work still running could yet write into its folder.
   coffer::testing::spinUntil(
       [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
@@ -288,5 +332,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "not translated into Spanish: %s (%s)\n", key.c_str(),
                  pageNames.join(QStringLiteral(", ")).toLocal8Bit().constData());
   }
-  return untranslated.empty() && findings.empty() && leftBehind.empty() ? 0 : 1;
+  return untranslated.empty() && findings.empty() && leftBehind.empty() && sameAs.empty() ? 0 : 1;
 }

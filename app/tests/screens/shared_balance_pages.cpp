@@ -183,7 +183,7 @@ std::unique_ptr<QWidget> nameSheet(GalleryLanguage language, bool renaming) {
   return scene;
 }
 
-enum class ScreenState { loading, failed, empty, onlyArchived, full, fullEnd, groupsFailed };
+enum class ScreenState { loading, failed, empty, full, fullEnd, groupsFailed };
 
 std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
   auto page = std::make_unique<SharingPage>();
@@ -198,12 +198,6 @@ std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
     case ScreenState::empty:
       model.load();
       break;
-    case ScreenState::onlyArchived: {
-      const Account old = model.person("Dolores", "EUR", 0, true);
-      model.group(galleryText(language, "Flat", "Piso").toStdString(), {old.id});
-      model.load();
-      break;
-    }
     case ScreenState::full:
     case ScreenState::fullEnd:
       fillLedger(model, language);
@@ -241,8 +235,6 @@ std::vector<GalleryPage> sharedBalancePages() {
        [](GalleryLanguage language) { return screen(language, ScreenState::failed); }},
       {QStringLiteral("shared-expenses-empty"),
        [](GalleryLanguage language) { return screen(language, ScreenState::empty); }},
-      {QStringLiteral("shared-expenses-only-archived"),
-       [](GalleryLanguage language) { return screen(language, ScreenState::onlyArchived); }},
       {QStringLiteral("shared-expenses-full"),
        [](GalleryLanguage language) { return screen(language, ScreenState::full); }},
       {QStringLiteral("shared-expenses-full-end"),

@@ -3,32 +3,57 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDial>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <tuple>
+#include <typeindex>
+#include <typeinfo>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
 #include "app/kit/switch_style.h"
+#include "app/tests/support/text_runs.h"
 
 namespace coffer::testing {
 
 namespace {
 
 constexpr double kBoundaryContrast = 3.0;
+// What a disabled control's text needs to read as there at all.
+constexpr double kDisabledTextContrast = 3.0;
 
 double relativeLuminance(QRgb pixel) {
   static const std::array<double, 256> linear = [] {
@@ -287,7 +312,287 @@ QString nameOf(const QWidget& widget) {
 
 QString ratio(double value) { return QString::number(std::floor(value * 100) / 100, 'f', 2); }
 
+// The widget a reader knows a run of text by: a view's, not its viewport's.
+const QWidget& shownAs(const QWidget& widget) {
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+  return area != nullptr && area->viewport() == &widget ? *area : widget;
+}
+
+QString runName(const TextRun& run) {
+  QString text = run.text.simplified();
+  if (text.size() > 48) text = text.left(47) + QStringLiteral("…");
+  return QString::fromLatin1(shownAs(*run.widget).metaObject()->className()) +
+         QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+// Whether a run is one of the texts the widget-by-widget measure already
+// takes away and puts back (whole, or elided).
+bool measuredWithItsWidget(const TextRun& run, const std::vector<DrawnText>& texts) {
+  QString shown = run.text;
+  if (shown.endsWith(QStringLiteral("…"))) shown.chop(1);
+  shown = shown.trimmed();
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const DrawnText& text) { return text.text.contains(shown); });
+}
+
+QString colourName(QRgb pixel) { return QColor(pixel).name(QColor::HexRgb).toUpper(); }
+
+struct RunInk {
+  double contrast;
+  QRgb ink;
+  QRgb ground;
+};
+
+// A run's contrast in `picture` (the window drawn at its pixel ratio) over
+// `area`: the ground is the commonest colour there, the ink the pixel that
+// lies furthest from it toward the run's colour, off that line by no more
+// than antialiasing and rounding move it. Nothing when no pixel shows the
+// run (it is covered, or drawn in its ground's colour exactly).
+std::optional<RunInk> runInk(const QImage& picture, const QRect& area, QColor color) {
+  if (area.isEmpty()) return std::nullopt;
+  QHash<QRgb, int> counts;
+  counts.reserve(64);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[line[x] | 0xFF000000u];
+  }
+  QRgb ground = 0;
+  int most = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      ground = it.key();
+    }
+  }
+  const double gr = qRed(ground), gg = qGreen(ground), gb = qBlue(ground);
+  const double er = color.red() - gr, eg = color.green() - gg, eb = color.blue() - gb;
+  const double reach = er * er + eg * eg + eb * eb;
+  if (reach < 1) return RunInk{1.0, ground, ground};
+  std::optional<QRgb> ink;
+  double furthest = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const QRgb pixel = it.key();
+    const double dr = qRed(pixel) - gr, dg = qGreen(pixel) - gg, db = qBlue(pixel) - gb;
+    const double along = (dr * er + dg * eg + db * eb) / reach;
+    if (along <= furthest || along > 1.15) continue;
+    const double offR = dr - along * er, offG = dg - along * eg, offB = db - along * eb;
+    if (offR * offR + offG * offG + offB * offB > 12.0 * 12.0) continue;
+    furthest = along;
+    ink = pixel;
+  }
+  if (!ink) return std::nullopt;
+  const auto [dark, light] = std::minmax({relativeLuminance(*ink), relativeLuminance(ground)});
+  return RunInk{(light + 0.05) / (dark + 0.05), *ink, ground};
+}
+
+// What of a widget's content can be seen: its own rectangle cut by each of
+// its ancestors' up to the window's. With `scrolling` a view that scrolls
+// its content one way does not cut it that way, nor does anything holding
+// the view: what it cuts there can be scrolled to.
+QRectF seenArea(const QWidget& widget, bool scrolling) {
+  constexpr double kFar = 1e6;
+  QRectF seen(-kFar, -kFar, 2 * kFar, 2 * kFar);
+  bool freeAcross = false;
+  bool freeUpDown = false;
+  for (const QWidget* w = &widget; w != nullptr; w = w->parentWidget()) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    if (scrolling && area != nullptr && area->viewport() == w) {
+      freeAcross = freeAcross || area->horizontalScrollBar()->maximum() > 0;
+      freeUpDown = freeUpDown || area->verticalScrollBar()->maximum() > 0;
+    }
+    const QRectF bounds(rectInWindow(*w));
+    if (!freeAcross) {
+      seen.setLeft(std::max(seen.left(), bounds.left()));
+      seen.setRight(std::min(seen.right(), bounds.right()));
+    }
+    if (!freeUpDown) {
+      seen.setTop(std::max(seen.top(), bounds.top()));
+      seen.setBottom(std::min(seen.bottom(), bounds.bottom()));
+    }
+    if (w->isWindow()) break;
+  }
+  return seen;
+}
+
+// Where a run's glyphs pass the edges that cut them, by more than the
+// rounding of their measured bounds and a letter's overhang; nothing when
+// they are whole.
+std::optional<QString> cutEdge(const TextRun& run, const QWidget& widget) {
+  if (run.ink.isEmpty()) return std::nullopt;
+  QRectF bounds = seenArea(widget, true);
+  if (run.clip) bounds &= *run.clip;
+  constexpr double kSlack = 2.5;
+  const std::pair<double, const char*> overs[] = {{bounds.left() - run.ink.left(), "left"},
+                                                  {run.ink.right() - bounds.right(), "right"},
+                                                  {bounds.top() - run.ink.top(), "top"},
+                                                  {run.ink.bottom() - bounds.bottom(), "bottom"}};
+  for (const auto& [over, edge] : overs) {
+    if (over > kSlack) {
+      return QStringLiteral("its glyphs pass the %1 edge by %2 px")
+          .arg(QLatin1String(edge))
+          .arg(std::ceil(over));
+    }
+  }
+  return std::nullopt;
+}
+
+// A field that scrolls its own text sideways as it is typed.
+bool scrollsItsOwnText(const QWidget& widget) {
+  if (qobject_cast<const QLineEdit*>(&widget) != nullptr) return true;
+  const QWidget& shown = shownAs(widget);
+  return qobject_cast<const QTextEdit*>(&shown) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(&shown) != nullptr;
+}
+
+// Whether a widget is a part Qt builds inside a widget of its own (a spin
+// box's field, a calendar's buttons, a combo box's list).
+bool partOfQtsOwn(const QWidget& widget) {
+  if (widget.objectName().startsWith(QLatin1String("qt_"))) return true;
+  for (const QWidget* w = widget.parentWidget(); w != nullptr && !w->isWindow();
+       w = w->parentWidget()) {
+    if (qobject_cast<const QCalendarWidget*>(w) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+        qobject_cast<const QComboBox*>(w) != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// The findings of the texts widgets paint themselves: too faint, cut at an
+// edge, a figure elided. Runs alike (one widget, one finding, one measure)
+// are told once, with how many more there are.
+void paintedTextFindings(QWidget& window, const QImage& drawnWhole, const QList<QWidget*>& widgets,
+                         const QSet<const QWidget*>& clipped, const PageCheckOptions& options,
+                         const std::function<bool(const QWidget&)>& dimmed,
+                         std::vector<PageFinding>& findings) {
+  const QSet<const QWidget*> shown(widgets.begin(), widgets.end());
+  const std::vector<TextRun> runs = drawnTextRuns(window);
+  const QImage& picture = drawnWhole;
+  const double scale = picture.devicePixelRatio();
+  struct Told {
+    std::size_t index;
+    int more = 0;
+  };
+  std::map<std::tuple<const QWidget*, FindingKind, QString>, Told> told;
+  const auto tell = [&](const TextRun& run, FindingKind kind, const QString& detail,
+                        const QString& alike) {
+    const auto key = std::make_tuple(run.widget, kind, alike);
+    if (auto it = told.find(key); it != told.end()) {
+      ++it->second.more;
+      return;
+    }
+    told.emplace(key, Told{findings.size()});
+    findings.push_back({kind, runName(run), detail});
+  };
+  std::map<const QWidget*, std::vector<DrawnText>> measuredTexts;
+  // The widgets drawn over each run's widget where they meet it: what they
+  // cover shows them, not the run.
+  std::map<const QWidget*, std::vector<QRect>> coveredBy;
+  const auto covered = [&](const TextRun& run) {
+    auto found = coveredBy.find(run.widget);
+    if (found == coveredBy.end()) {
+      std::vector<QRect> over;
+      const QRect area = rectInWindow(*run.widget);
+      for (const QWidget* other : widgets) {
+        const QRect place = rectInWindow(*other);
+        if (other == run.widget || !place.intersects(area) || other->isAncestorOf(run.widget) ||
+            !stackedAbove(*other, *run.widget))
+          continue;
+        over.push_back(place);
+      }
+      found = coveredBy.emplace(run.widget, std::move(over)).first;
+    }
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const QRect& place) { return QRectF(place).intersects(run.line); });
+  };
+  for (const TextRun& run : runs) {
+    QWidget& widget = *run.widget;
+    if (!shown.contains(&widget) || run.text.trimmed().isEmpty()) continue;
+    // Scrolled out of sight, or behind a widget's edge altogether.
+    const QRectF seen = seenArea(widget, false);
+    if (!run.line.intersects(seen) || (run.clip && !run.line.intersects(*run.clip))) continue;
+    if (options.layout && !clipped.contains(&widget) && !scrollsItsOwnText(widget) &&
+        !dimmed(widget)) {
+      if (std::optional<QString> edge = cutEdge(run, widget))
+        tell(run, FindingKind::cutText, *edge, *edge);
+      if (qobject_cast<const kit::AmountText*>(&widget) == nullptr && elidesAFigure(run.text))
+        tell(run, FindingKind::elidedAmount, QStringLiteral("drawn cut with an ellipsis"), {});
+    }
+    if (!options.contrast || !run.color || dimmed(widget) || covered(run)) continue;
+    auto texts = measuredTexts.find(&widget);
+    if (texts == measuredTexts.end())
+      texts = measuredTexts.emplace(&widget, drawnTexts(widget)).first;
+    if (measuredWithItsWidget(run, texts->second)) continue;
+    QRectF area = run.line & seen;
+    if (run.clip) area &= *run.clip;
+    // A row scrolled to less than its line shows the tops of its letters.
+    if (area.height() < run.line.height() - 1) continue;
+    const QRect pixels =
+        QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect() & picture.rect();
+    const std::optional<RunInk> ink = runInk(picture, pixels, *run.color);
+    if (!ink) continue;
+    const double required =
+        widget.isEnabled() ? requiredTextContrast(run.font) : kDisabledTextContrast;
+    if (ink->contrast >= required) continue;
+    tell(run, FindingKind::faintText,
+         QStringLiteral("%1:1 in %2 on %3, needs %4:1%5")
+             .arg(ratio(ink->contrast), colourName(ink->ink), colourName(ink->ground))
+             .arg(required)
+             .arg(widget.isEnabled() ? QString() : QStringLiteral(", disabled")),
+         QString::number(run.color->rgba(), 16) + colourName(ink->ground));
+  }
+  for (const auto& [key, said] : told) {
+    if (said.more > 0) findings[said.index].widget += QStringLiteral(" and %1 more").arg(said.more);
+  }
+}
+
 }  // namespace
+
+bool isQtOwnControl(const QWidget& widget) {
+  if (partOfQtsOwn(widget)) return false;
+  const std::type_index type(typeid(widget));
+  static const std::array<std::type_index, 15> own = {typeid(QPushButton),
+                                                      typeid(QToolButton),
+                                                      typeid(QCheckBox),
+                                                      typeid(QRadioButton),
+                                                      typeid(QCommandLinkButton),
+                                                      typeid(QComboBox),
+                                                      typeid(QSlider),
+                                                      typeid(QDial),
+                                                      typeid(QProgressBar),
+                                                      typeid(QGroupBox),
+                                                      typeid(QCalendarWidget),
+                                                      typeid(QDialogButtonBox),
+                                                      typeid(QSpinBox),
+                                                      typeid(QDoubleSpinBox),
+                                                      typeid(QDateTimeEdit)};
+  static const std::array<std::type_index, 2> dates = {typeid(QDateEdit), typeid(QTimeEdit)};
+  const bool spins = type == own[12] || type == own[13] || type == own[14] ||
+                     std::find(dates.begin(), dates.end(), type) != dates.end();
+  if (spins) {
+    return static_cast<const QAbstractSpinBox&>(widget).buttonSymbols() !=
+           QAbstractSpinBox::NoButtons;
+  }
+  return std::find(own.begin(), own.end(), type) != own.end();
+}
+
+bool elidesAFigure(const QString& text) {
+  QString shown = text;
+  if (shown.endsWith(QStringLiteral("…")))
+    shown.chop(1);
+  else if (shown.endsWith(QStringLiteral("...")))
+    shown.chop(3);
+  else
+    return false;
+  while (!shown.isEmpty()) {
+    const QChar last = shown.back();
+    if (!last.isSpace() && last != QLatin1Char(',') && last != QLatin1Char('.') &&
+        last != QLatin1Char('\'') && last != QChar(0x2019))
+      break;
+    shown.chop(1);
+  }
+  return !shown.isEmpty() && shown.back().isDigit();
+}
 
 QString kindName(FindingKind kind) {
   switch (kind) {
@@ -297,8 +602,14 @@ QString kindName(FindingKind kind) {
       return QStringLiteral("faint control edge");
     case FindingKind::clippedText:
       return QStringLiteral("clipped text");
+    case FindingKind::cutText:
+      return QStringLiteral("text cut at an edge");
+    case FindingKind::elidedAmount:
+      return QStringLiteral("elided figure");
     case FindingKind::outsideWindow:
       return QStringLiteral("outside its window");
+    case FindingKind::qtWidget:
+      return QStringLiteral("Qt's own control");
   }
   return {};
 }
@@ -322,6 +633,15 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
   QList<QWidget*> widgets = window.findChildren<QWidget*>();
   widgets.removeIf([&](QWidget* w) { return w->window() != &window || !w->isVisible(); });
   forgetEffectPictures(widgets);
+  // The window whole, as the painted texts are measured on it.
+  QImage drawnWhole;
+  if (options.contrast || options.drawn != nullptr) {
+    drawnWhole = window.grab().toImage();
+    if (drawnWhole.format() != QImage::Format_RGB32 &&
+        drawnWhole.format() != QImage::Format_ARGB32_Premultiplied)
+      drawnWhole = drawnWhole.convertToFormat(QImage::Format_RGB32);
+    if (options.drawn != nullptr) *options.drawn = drawnWhole;
+  }
   std::vector<const QWidget*> backdrops;
   if (options.isBackdrop) {
     for (const QWidget* w : widgets)
@@ -339,6 +659,7 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     });
   };
 
+  QSet<const QWidget*> clipped;  // labels found too small for their text
   for (QWidget* widget : widgets) {
     const QRect area = rectInWindow(*widget);
     if (options.layout && !area.isEmpty() && !window.rect().contains(area) &&
@@ -354,11 +675,23 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     }
     const auto* label = qobject_cast<const QLabel*>(widget);
     if (options.layout && label != nullptr) {
-      if (std::optional<QString> room = clippedBy(*label))
+      if (std::optional<QString> room = clippedBy(*label)) {
         findings.push_back({FindingKind::clippedText, nameOf(*widget), *room});
+        clipped.insert(widget);
+      } else if (const auto* figure = qobject_cast<const kit::AmountText*>(label);
+                 figure != nullptr && figure->minimumSizeHint().width() > figure->width()) {
+        // A figure of one piece that may not shrink is cut with an ellipsis.
+        findings.push_back({FindingKind::elidedAmount, nameOf(*widget),
+                            QStringLiteral("needs %1 px wide, has %2")
+                                .arg(figure->minimumSizeHint().width())
+                                .arg(figure->width())});
+        clipped.insert(widget);
+      }
     }
+    if (options.qtWidgets && isQtOwnControl(*widget))
+      findings.push_back({FindingKind::qtWidget, nameOf(*widget), QStringLiteral("not the kit's")});
 
-    if (!options.contrast || !widget->isEnabled() || dimmed(*widget)) continue;
+    if (!options.contrast || dimmed(*widget)) continue;
     const QRect shown =
         widget->visibleRegion().boundingRect().translated(area.topLeft()) & window.rect();
     if (shown.isEmpty()) continue;
@@ -378,15 +711,19 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
         bare = drawnArea(window, shown);
         text.putBack();
       }
-      const double required = requiredTextContrast(widget->font());
+      const double required =
+          widget->isEnabled() ? requiredTextContrast(widget->font()) : kDisabledTextContrast;
       const std::optional<double> measured = inkContrast(withText, bare);
       if (measured && *measured < required) {
         findings.push_back(
             {FindingKind::faintText, nameOf(*widget),
-             QStringLiteral("%1:1, needs %2:1").arg(ratio(*measured)).arg(required)});
+             QStringLiteral("%1:1, needs %2:1%3")
+                 .arg(ratio(*measured))
+                 .arg(required)
+                 .arg(widget->isEnabled() ? QString() : QStringLiteral(", disabled"))});
       }
     }
-    if (!showsItselfByItsDrawing(*widget)) continue;
+    if (!widget->isEnabled() || !showsItselfByItsDrawing(*widget)) continue;
     // The control's own drawing without its text or its content against
     // what lies behind it.
     QImage own;
@@ -409,6 +746,8 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
                           QStringLiteral("%1:1, needs 3:1").arg(ratio(*edge))});
     }
   }
+  if (options.contrast || options.layout)
+    paintedTextFindings(window, drawnWhole, widgets, clipped, options, dimmed, findings);
   return findings;
 }
 

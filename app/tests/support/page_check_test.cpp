@@ -8,11 +8,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <functional>
 #include <optional>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
 #include "app/kit/theme.h"
@@ -67,8 +72,9 @@ struct Page {
     faint = textIn(window, QStringLiteral("Faint note"), mended ? "#595959" : "#949494", 13,
                    {10, 10, 200, 24});
     textIn(window, QStringLiteral("Large"), QStringLiteral("#949494"), 32, {10, 40, 200, 44});
+    // Disabled, 3 to 1 is enough.
     auto* disabled =
-        textIn(window, QStringLiteral("Off"), QStringLiteral("#dddddd"), 13, {220, 10, 100, 24});
+        textIn(window, QStringLiteral("Off"), QStringLiteral("#949494"), 13, {220, 10, 100, 24});
     disabled->setEnabled(false);
     const QString sentence = QStringLiteral("A sentence that needs far more room");
     if (mended) {
@@ -220,18 +226,18 @@ TEST(PageCheckTest, ContentThatFadedInIsMeasuredAsItNowStands) {
     ADD_FAILURE() << coffer::testing::describe(finding).toStdString();
 }
 
-// A figure shrinks to fit down to its size's limit; one that may not shrink
-// is cut with an ellipsis.
+// A figure shrinks to fit down to its size's limit and is clipped past it;
+// one that may not shrink is cut with an ellipsis, an elided amount.
 TEST(PageCheckTest, AFigureIsCutOnlyPastWhatItMayShrinkTo) {
   using coffer::kit::AmountText;
   const coffer::Money money{98'765'432'109, coffer::CurrencyCode::gbp()};
   const struct {
     AmountText::Size size;
     int width;
-    bool cut;
-  } cases[] = {{AmountText::Size::hero, 600, false},
-               {AmountText::Size::hero, 60, true},
-               {AmountText::Size::small, 30, false}};
+    std::vector<FindingKind> found;
+  } cases[] = {{AmountText::Size::hero, 600, {}},
+               {AmountText::Size::hero, 60, {FindingKind::clippedText}},
+               {AmountText::Size::small, 30, {FindingKind::elidedAmount}}};
   for (const auto& c : cases) {
     QWidget window;
     window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -241,9 +247,120 @@ TEST(PageCheckTest, AFigureIsCutOnlyPastWhatItMayShrinkTo) {
     window.show();
     QApplication::processEvents();
     const auto found = coffer::testing::pageFindings(window, {.contrast = false, .layout = true});
+    EXPECT_EQ(kindsOf(found), c.found) << c.width;
+  }
+}
+
+// A widget that paints one text itself, as a list's rows or a chart's labels
+// do: what the check finds in it is found from the drawing alone.
+class Painted final : public QWidget {
+ public:
+  Painted(QString text, QColor color, int x, QWidget* parent)
+      : QWidget(parent), text_(std::move(text)), color_(color), x_(x) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(color_);
+    painter.drawText(QPointF(x_, 20), text_);
+  }
+
+ private:
+  QString text_;
+  QColor color_;
+  int x_;
+};
+
+TEST(PageCheckTest, FindsFaultsInTextsAWidgetPaintsItself) {
+  const struct {
+    const char* text;
+    const char* color;
+    int x;
+    bool enabled;
+    std::vector<FindingKind> found;
+  } cases[] = {
+      {"Balance", "#595959", 4, true, {}},
+      {"Balance", "#949494", 4, true, {FindingKind::faintText}},
+      // Disabled, a text needs 3 to 1 and no more.
+      {"Balance", "#949494", 4, false, {}},
+      {"Balance", "#dddddd", 4, false, {FindingKind::faintText}},
+      {"A sentence far too long for its box", "#000000", 4, true, {FindingKind::cutText}},
+      {"Gym 35,0…", "#000000", 4, true, {FindingKind::elidedAmount}},
+      {"Groceri…", "#000000", 4, true, {}},
+  };
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: white"));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(400, 200);
+    auto* painted = new Painted(QString::fromUtf8(c.text), QColor(c.color), c.x, &window);
+    painted->setGeometry(20, 20, 120, 30);
+    painted->setEnabled(c.enabled);
+    window.show();
+    QApplication::processEvents();
+    const auto found = coffer::testing::pageFindings(window);
+    std::vector<QString> described;
+    for (const PageFinding& finding : found)
+      described.push_back(coffer::testing::describe(finding));
+    EXPECT_EQ(kindsOf(found), c.found)
+        << c.text << " in " << c.color << "\n"
+        << QStringList(described.begin(), described.end()).join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+TEST(PageCheckTest, AFigureCutWithAnEllipsisIsToldFromOtherTexts) {
+  const struct {
+    const char* text;
+    bool figure;
+  } cases[] = {
+      {"Gimnasio 35,0…", true}, {"Nómina 2100,…", true}, {"Dec 31, 20…", true}, {"€1,234...", true},
+      {"Groceri…", false},      {"Sala...", false},      {"35,00", false},      {"…", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(coffer::testing::elidesAFigure(QString::fromUtf8(c.text)), c.figure) << c.text;
+}
+
+// Qt's own controls in Qt's own look are found; the kit's, and a spin box
+// the kit's style draws as a plain field, are not.
+TEST(PageCheckTest, FindsQtsOwnControlsOutsideTheKit) {
+  const struct {
+    const char* name;
+    std::function<QWidget*()> make;
+    bool own;
+  } cases[] = {
+      {"push button", [] { return new QPushButton(QStringLiteral("Add")); }, true},
+      {"time edit", [] { return new QTimeEdit; }, true},
+      {"spin box", [] { return new QSpinBox; }, true},
+      {"field-like spin box",
+       [] {
+         auto* spin = new QSpinBox;
+         spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+         return spin;
+       },
+       false},
+      {"kit pill",
+       [] {
+         return new coffer::kit::PillButton(QStringLiteral("Add"),
+                                            coffer::kit::PillButton::Kind::plain);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(300, 100);
+    QWidget* control = c.make();
+    control->setParent(&window);
+    control->setGeometry(10, 10, 120, 32);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(coffer::testing::isQtOwnControl(*control), c.own) << c.name;
+    const auto found = coffer::testing::pageFindings(window, {.contrast = false, .layout = false});
     EXPECT_EQ(kindsOf(found),
-              c.cut ? std::vector{FindingKind::clippedText} : std::vector<FindingKind>{})
-        << c.width;
+              c.own ? std::vector{FindingKind::qtWidget} : std::vector<FindingKind>{})
+        << c.name;
   }
 }
 
