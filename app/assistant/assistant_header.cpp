@@ -21,6 +21,7 @@ AssistantTitle::AssistantTitle(const QString& text, QWidget* parent)
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setContentsMargins(kMarkSide + kMarkGap, 0, 0, 0);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setElided(true);
 }
 
 QSize AssistantTitle::sizeHint() const {
@@ -46,15 +47,38 @@ void AssistantTitle::centreIn(QWidget* bar) {
 
 void AssistantTitle::place() {
   if (bar_ == nullptr) return;
-  const QSize size = sizeHint().boundedTo(bar_->size());
-  setGeometry((bar_->width() - size.width()) / 2, (bar_->height() - size.height()) / 2,
-              size.width(), size.height());
+  // Centred, but clear of the items at the bar's sides by 8 points.
+  double leftLimit = 0;
+  double rightLimit = bar_->width();
+  const double middle = bar_->width() / 2.0;
+  for (QWidget* item : bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (item == this || !item->isVisibleTo(bar_) || item->sizeHint().width() <= 0) continue;
+    const auto* label = qobject_cast<kit::KitLabel*>(item);
+    if (label != nullptr && label->text().isEmpty()) continue;
+    const QRect at = item->geometry();
+    if (at.center().x() < middle)
+      leftLimit = std::max(leftLimit, at.right() + 1.0 + kClearance);
+    else
+      rightLimit = std::min(rightLimit, at.left() - double(kClearance));
+  }
+  const QSize hint = sizeHint();
+  const int width = std::max(0, std::min(hint.width(), static_cast<int>(rightLimit - leftLimit)));
+  const double centred = middle - width / 2.0;
+  const int x =
+      static_cast<int>(std::clamp(centred, leftLimit, std::max(leftLimit, rightLimit - width)));
+  const int height = std::min(hint.height(), bar_->height());
+  setGeometry(x, (bar_->height() - height) / 2, width, height);
   raise();
 }
 
 bool AssistantTitle::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+  if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                          event->type() == QEvent::LayoutRequest)) {
     place();
+    // Again once the bar's layout has placed its items.
+    QMetaObject::invokeMethod(
+        this, [this] { place(); }, Qt::QueuedConnection);
+  }
   return kit::KitLabel::eventFilter(watched, event);
 }
 

@@ -19,11 +19,12 @@ class AssistantTitle : public kit::KitLabel {
  public:
   static constexpr int kMarkSide = 24;
   static constexpr int kMarkGap = 8;
+  static constexpr int kClearance = 8;
 
   explicit AssistantTitle(const QString& text, QWidget* parent = nullptr);
 
-  // Keeps the title centred in `bar` (which it becomes a child of),
-  // whatever stands at the bar's sides.
+  // Keeps the title centred in `bar` (which it becomes a child of), moved
+  // aside (and at last cut) rather than over the items at the bar's sides.
   void centreIn(QWidget* bar);
   QRect markRect() const;
 

@@ -62,6 +62,19 @@ TEST_F(AssistantViewTest, TheBarCentresTheMarkedTitle) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->symbol(), "square.and.pencil");
   EXPECT_EQ(fresh->accessibleName(), QStringLiteral("New conversation"));
+
+  // With "New conversation" shown on a narrow window the title moves aside
+  // rather than under either button.
+  type(view, "How much did I spend this month?");
+  QTest::keyClick(view.field(), Qt::Key_Return);
+  ASSERT_TRUE(fresh->isVisibleTo(&view));
+  view.resize(440, 700);
+  QApplication::processEvents();
+  for (const QWidget* button :
+       {static_cast<QWidget*>(view.doneButton()), static_cast<QWidget*>(fresh)}) {
+    const QRect at(button->mapTo(bar, QPoint()), button->size());
+    EXPECT_FALSE(at.intersects(title->geometry())) << button->accessibleName().toStdString();
+  }
 }
 
 TEST_F(AssistantViewTest, TheFirstQuestionReplacesTheWelcomeAndIsAnswered) {
