@@ -18,6 +18,7 @@
 #include "app/editor/editor_sheet_rules.h"
 #include "app/editor/editor_tax_section.h"
 #include "app/editor/kind_section.h"
+#include "app/editor/new_category_button.h"
 #include "app/editor/payee_section.h"
 #include "app/editor/refund_section.h"
 #include "app/editor/split_part_rows.h"

@@ -142,7 +142,8 @@ TEST_F(DatabaseRestorerTest, RefusesWhatIsNotALedgerOfThisDevice) {
   };
   const std::vector<Case> cases = {
       {"missing.sqlite", Failure(Failure::CouldNotReadBackup{})},
-      {"photo.jpg", Failure(Failure::WrongKey{})},
+      // No key ever sealed a page of one repeated byte.
+      {"photo.jpg", Failure(Failure::NotACofferDatabase{})},
       {"a-folder", Failure(Failure::WrongKey{})},
       {"other-device.sqlite", Failure(Failure::WrongKey{})},
       {"plain.sqlite", Failure(Failure::NotACofferDatabase{})},
