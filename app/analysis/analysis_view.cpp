@@ -119,7 +119,7 @@ AnalysisView::AnalysisView(std::unique_ptr<AnalysisModel> model, CofferStore& st
 
   stack_ = new kit::SheetStack(scroll, this);
   stack_->setTitle(kit::interfaceText("Analyze"));
-  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::plain);
+  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done_->setObjectName("AnalysisDone");
   connect(done_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   stack_->addToolbarItem(done_, kit::ToolbarPlacement::cancellation);

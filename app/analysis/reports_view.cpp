@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/analysis/analysis_view.h"
 #include "app/analysis/reports_product_section.h"
@@ -53,6 +56,50 @@ QHBoxLayout* sectionRow() {
   row->setSpacing(16);
   row->setAlignment(Qt::AlignTop);
   return row;
+}
+
+// A rounded square of a colour token, for a chart's legend.
+class LegendSwatch final : public QWidget {
+ public:
+  explicit LegendSwatch(ColorToken token) : token_(token) { setFixedSize(10, 10); }
+  ColorToken token() const noexcept { return token_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 2, 2);
+    painter.fillPath(shape, kit::tokenColor(token_, kit::appearanceFor(this)));
+  }
+
+ private:
+  ColorToken token_;
+};
+
+// What the cash flow's two bars stand for, in their colours, over the chart.
+QWidget* withCashFlowLegend(QWidget* chart) {
+  auto* holder = new QWidget;
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  auto* legend = new QWidget;
+  legend->setObjectName(QStringLiteral("cashFlowLegend"));
+  auto* line = new QHBoxLayout(legend);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(6);
+  const std::pair<const char*, ColorToken> keys[] = {{"Income", ColorToken::positive},
+                                                     {"Spent", ColorToken::blue}};
+  for (const auto& [key, token] : keys) {
+    line->addWidget(new LegendSwatch(token), 0, Qt::AlignVCenter);
+    line->addWidget(
+        new kit::KitLabel(kit::interfaceText(key), Step::caption, ColorToken::inkSecondary));
+    line->addSpacing(10);
+  }
+  line->addStretch(1);
+  column->addWidget(legend);
+  column->addWidget(chart);
+  return holder;
 }
 
 // A section label over a card holding `content`.
@@ -259,7 +306,8 @@ void ReportsView::rebuild() {
   cashFlow_ = nullptr;
   if (!m.flow().empty()) {
     auto* chart = new CashFlowChart(m.flow(), QVariant(static_cast<int>(m.preset())), density_);
-    cashFlow_ = titledCard(kit::interfaceText("Income against spending"), chart, density_);
+    cashFlow_ = titledCard(kit::interfaceText("Income against spending"), withCashFlowLegend(chart),
+                           density_);
     flowsRow_->addWidget(cashFlow_, 1, Qt::AlignTop);
   }
   categories_ =

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/assistant/assistant_cards_internal.h"
+#include "app/assistant/assistant_header.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
@@ -216,13 +217,16 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
   bodyColumn->addWidget(bar);
 
   stack_ = new kit::SheetStack(body, this);
-  stack_->setTitle(kit::interfaceText("Ask Tallyfern"));
-  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::plain);
+  // The title stands at the bar's centre with the mark, not at its side.
+  title_ = new AssistantTitle(kit::interfaceText("Ask Tallyfern"));
+  title_->setObjectName(QStringLiteral("assistantTitle"));
+  title_->centreIn(stack_->bar());
+  done_ = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done_->setObjectName(QStringLiteral("assistantDone"));
   connect(done_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   stack_->addToolbarItem(done_, kit::ToolbarPlacement::cancellation);
-  clear_ =
-      new kit::PillButton(kit::interfaceText("New conversation"), kit::PillButton::Kind::glass);
+  clear_ = new SymbolPillButton(kit::interfaceText("New conversation"), "square.and.pencil",
+                                kit::PillButton::Kind::glass);
   clear_->setObjectName(QStringLiteral("assistantNewConversation"));
   clear_->setAccessibleName(clear_->text());
   connect(clear_, &QAbstractButton::clicked, this, [this] { model_.clear(); });

@@ -22,6 +22,7 @@ class QScrollArea;
 
 namespace coffer {
 
+class AssistantTitle;
 class CofferStore;
 
 namespace kit {
@@ -62,6 +63,7 @@ class AssistantView : public QWidget {
   QAbstractButton* sendButton() const noexcept { return send_; }
   kit::PillButton* newConversation() const noexcept { return clear_; }
   kit::PillButton* doneButton() const noexcept { return done_; }
+  AssistantTitle* title() const noexcept { return title_; }
   // The opacity the send button is drawn at.
   double sendOpacity() const;
   AssistantPhrasing phrasing() const;
@@ -91,6 +93,7 @@ class AssistantView : public QWidget {
   QAbstractButton* send_ = nullptr;
   kit::PillButton* clear_ = nullptr;
   kit::PillButton* done_ = nullptr;
+  AssistantTitle* title_ = nullptr;
   std::optional<Uuid> lastID_;
   bool hidesAmounts_ = false;
 };

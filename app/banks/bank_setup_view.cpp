@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "app/banks/bank_link_catcher.h"
+#include "app/kit/disclosure_row.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -318,15 +318,10 @@ void BankSetupView::buildEmailPage() {
   connect(send_, &QAbstractButton::clicked, this, [this] { askForLink(); });
 
   byHandSection_ = form->addSection();
-  byHandToggle_ = new QToolButton;
-  byHandToggle_->setText(kit::interfaceText("I already have an application"));
-  byHandToggle_->setAccessibleName(byHandToggle_->text());
-  byHandToggle_->setCheckable(true);
-  byHandToggle_->setAutoRaise(true);
-  byHandToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  byHandToggle_->setArrowType(Qt::RightArrow);
+  byHandToggle_ = new kit::DisclosureRow(kit::interfaceText("I already have an application"));
   byHandSection_->addRow(setupRow(byHandToggle_));
-  connect(byHandToggle_, &QToolButton::toggled, this, [this](bool open) { setByHandOpen(open); });
+  connect(byHandToggle_, &QAbstractButton::toggled, this,
+          [this](bool open) { setByHandOpen(open); });
   kit::formChrome(form);
   pages_->addWidget(form);
 }
@@ -376,8 +371,7 @@ void BankSetupView::buildRegisteringPage() {
 
 void BankSetupView::setByHandOpen(bool open) {
   byHand_ = open;
-  if (byHandToggle_->isChecked() != open) byHandToggle_->setChecked(open);
-  byHandToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+  if (byHandToggle_->isOpen() != open) byHandToggle_->setOpen(open);
   // The panel is made anew each time the group shows again.
   if (byHandPanel_ != nullptr) {
     QWidget* row = byHandPanel_->parentWidget();

@@ -20,7 +20,6 @@
 class QLineEdit;
 class QStackedWidget;
 class QHideEvent;
-class QToolButton;
 
 namespace coffer {
 
@@ -29,6 +28,7 @@ class CofferStore;
 
 namespace kit {
 class BusyIndicator;
+class DisclosureRow;
 class FormSection;
 class KitLabel;
 class PillButton;
@@ -122,7 +122,7 @@ class BankSetupView : public QWidget {
   kit::PillButton* sendButton() const noexcept { return send_; }
   kit::PillButton* continueAsButton() const noexcept { return continueAs_; }
   kit::FormSection* continueAsSection() const noexcept { return continueAsSection_; }
-  QToolButton* byHandToggle() const noexcept { return byHandToggle_; }
+  kit::DisclosureRow* byHandToggle() const noexcept { return byHandToggle_; }
   BankSetupByHand* byHand() const noexcept { return byHandPanel_; }
   kit::KitLabel* sentText() const noexcept { return sentText_; }
   QLineEdit* linkField() const noexcept { return linkField_; }
@@ -166,7 +166,7 @@ class BankSetupView : public QWidget {
   kit::FormSection* continueAsSection_ = nullptr;
   kit::PillButton* continueAs_ = nullptr;
   kit::FormSection* byHandSection_ = nullptr;
-  QToolButton* byHandToggle_ = nullptr;
+  kit::DisclosureRow* byHandToggle_ = nullptr;
   BankSetupByHand* byHandPanel_ = nullptr;
   kit::KitLabel* sentText_ = nullptr;
   QLineEdit* linkField_ = nullptr;

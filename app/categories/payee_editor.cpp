@@ -172,7 +172,7 @@ void PayeeEditor::build(kit::FeedbackSink* feedback) {
   printedField_->setPlaceholderText(kit::interfaceText("Add a name as printed"));
   printedField_->setAccessibleName(kit::interfaceText("Add a name as printed"));
   printedField_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-  add_ = new QPushButton(kit::interfaceText("Add"));
+  add_ = new kit::PillButton(kit::interfaceText("Add"), kit::PillButton::Kind::glass);
   add_->setAccessibleName(add_->text());
   auto* addRow = new QWidget;
   auto* addLine = new QHBoxLayout(addRow);

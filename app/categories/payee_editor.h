@@ -90,7 +90,7 @@ class PayeeEditor : public QWidget {
   // The rows of the printed names (their "Forget this name" buttons).
   const std::vector<QAbstractButton*>& forgetButtons() const noexcept { return forgetButtons_; }
   QLineEdit* printedField() const noexcept { return printedField_; }
-  QPushButton* addButton() const noexcept { return add_; }
+  kit::PillButton* addButton() const noexcept { return add_; }
   kit::FormSection* deleteSection() const noexcept { return deleteSection_; }
   account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
@@ -128,7 +128,7 @@ class PayeeEditor : public QWidget {
   QWidget* printedRows_ = nullptr;
   std::vector<QAbstractButton*> forgetButtons_;
   QLineEdit* printedField_ = nullptr;
-  QPushButton* add_ = nullptr;
+  kit::PillButton* add_ = nullptr;
   kit::FormSection* deleteSection_ = nullptr;
   account_screens::ActionRow* delete_ = nullptr;
   kit::PillButton* cancel_ = nullptr;

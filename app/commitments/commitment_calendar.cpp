@@ -191,19 +191,37 @@ bool CommitmentCalendar::isMoneyIn(const ScheduledTransaction& schedule) {
   return amount && amount->minorUnits > 0;
 }
 
-QString CommitmentCalendar::chipText(const Occurrence& occurrence, bool hidesAmounts,
-                                     std::string_view localeID) {
-  const ScheduledTransaction& schedule = occurrence.schedule();
-  const QString name = QString::fromStdString(schedule.name);
-  const std::optional<Money> amount = schedule.amount();
-  if (!amount) return name;
+QString CommitmentCalendar::chipFigure(const Occurrence& occurrence, bool hidesAmounts,
+                                       std::string_view localeID) {
+  const std::optional<Money> amount = occurrence.schedule().amount();
+  if (!amount) return {};
   const std::string figure =
       hidesAmounts ? hiddenAmountText(amount->currency, localeID)
                    : formatted(Money(amount->minorUnits == INT64_MIN ? INT64_MAX
                                                                      : std::abs(amount->minorUnits),
                                      amount->currency),
                                localeID);
-  return name + QLatin1Char(' ') + kit::drawableAmountText(QString::fromStdString(figure));
+  return kit::drawableAmountText(QString::fromStdString(figure));
+}
+
+QString CommitmentCalendar::chipText(const Occurrence& occurrence, bool hidesAmounts,
+                                     std::string_view localeID) {
+  const QString name = QString::fromStdString(occurrence.schedule().name);
+  const QString figure = chipFigure(occurrence, hidesAmounts, localeID);
+  return figure.isEmpty() ? name : name + QLatin1Char(' ') + figure;
+}
+
+QString CommitmentCalendar::fittedChip(const QString& name, const QString& figure,
+                                       const QFontMetricsF& metrics, double width) {
+  const QString whole = figure.isEmpty() ? name : name + QLatin1Char(' ') + figure;
+  if (metrics.horizontalAdvance(whole) <= width || figure.isEmpty())
+    return metrics.elidedText(whole, Qt::ElideRight, width);
+  const double nameRoom = width - metrics.horizontalAdvance(QLatin1Char(' ') + figure);
+  const QString cutName = metrics.elidedText(name, Qt::ElideRight, nameRoom);
+  // A name cut to its ellipsis alone says nothing: the figure alone then.
+  if (nameRoom > 0 && cutName.size() > 1) return cutName + QLatin1Char(' ') + figure;
+  if (metrics.horizontalAdvance(figure) <= width) return figure;
+  return metrics.elidedText(name, Qt::ElideRight, width);
 }
 
 CommitmentCalendar::CommitmentCalendar(CofferStore& store, YearMonth month,
@@ -465,8 +483,10 @@ void CommitmentDayCell::paintEvent(QPaintEvent*) {
 
   QFont chipFont = kit::TypeRamp::font(Step::caption);
   const QFontMetricsF chipMetrics(chipFont);
-  const std::vector<QString> texts = chipTexts();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  const std::string locale = kit::environmentLocale(this).getName();
+  const bool hidden = kit::hidesAmounts(this);
+  const std::size_t shown = std::min(items_.size(), static_cast<std::size_t>(kChipsShown));
+  for (std::size_t i = 0; i < shown; ++i) {
     const Occurrence& item = items_[i];
     const bool moneyIn = CommitmentCalendar::isMoneyIn(item.schedule());
     const ColorToken ink = moneyIn           ? ColorToken::positive
@@ -484,8 +504,11 @@ void CommitmentDayCell::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(kit::tokenColor(ink, look));
     const QRectF textBox = chip.adjusted(4, 0, -4, 0);
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     chipMetrics.elidedText(texts[i], Qt::ElideRight, textBox.width()));
+    painter.drawText(
+        textBox, Qt::AlignLeft | Qt::AlignVCenter,
+        CommitmentCalendar::fittedChip(QString::fromStdString(item.schedule().name),
+                                       CommitmentCalendar::chipFigure(item, hidden, locale),
+                                       chipMetrics, textBox.width()));
     y += height + 2;
   }
   const QString more = moreText();

@@ -12,6 +12,7 @@
 #include <unicode/locid.h>
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,15 @@ class CommitmentCalendar : public QWidget {
   // amounts' locale; the name alone without an amount.
   static QString chipText(const Occurrence& occurrence, bool hidesAmounts,
                           std::string_view localeID);
+  // The amount part of chipText; empty without an amount.
+  static QString chipFigure(const Occurrence& occurrence, bool hidesAmounts,
+                            std::string_view localeID);
+  // What a chip `width` wide shows of a name and its figure: both when they
+  // fit; else the name cut with an ellipsis before the whole figure; else
+  // the figure alone; and when not even that fits, the name cut, since an
+  // amount is never shown cut.
+  static QString fittedChip(const QString& name, const QString& figure,
+                            const QFontMetricsF& metrics, double width);
 
   // `selected` is the page's selected day; `step` moves the page's month.
   CommitmentCalendar(CofferStore& store, YearMonth month,

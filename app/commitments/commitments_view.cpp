@@ -329,6 +329,8 @@ CommitmentsView::CommitmentsView(CofferStore& store, ReminderSetting& reminders,
       "calendar.badge.clock", kit::interfaceText("Nothing committed yet"),
       kit::interfaceText("Add what repeats: rent, subscriptions, your salary. Tallyfern shows what "
                          "is due and what will be in your accounts at month end."));
+  // In line with the rows' texts (their tile's inset and its padding).
+  empty_->setContentsMargins(28, 0, 28, 0);
   column->addWidget(empty_);
 
   stack_ = new kit::SheetStack(content, this);

@@ -159,7 +159,7 @@ ExportView::ExportView(CofferStore& store, BackupSchedule* backups, QWidget* par
 
   stack_ = new kit::SheetStack(form, this);
   stack_->setTitle(kit::interfaceText("Export"));
-  auto* done = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::glass);
+  auto* done = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done->setAccessibleName(done->text());
   done->setShortcut(QKeySequence::Cancel);
   done_ = done;

@@ -174,7 +174,7 @@ PortableExportSheet::PortableExportSheet(CofferStore& store, QWidget* parent)
 
   stack_ = new kit::SheetStack(form, this);
   stack_->setTitle(kit::interfaceText("Copy for another device"));
-  auto* done = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::glass);
+  auto* done = new kit::PillButton(kit::interfaceText("Done"), kit::PillButton::Kind::ink);
   done->setAccessibleName(done->text());
   done->setShortcut(QKeySequence::Cancel);
   done_ = done;

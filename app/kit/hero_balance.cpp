@@ -257,6 +257,8 @@ EmptyState::EmptyState(std::string symbolName, const QString& title, const QStri
   column->setSpacing(4);
   column->addWidget(title_);
   column->addWidget(message_);
+  // Given more height than it needs, the stack stays together at the top.
+  column->addStretch(1);
   QStringList parts{title, message};
   parts.removeAll(QString());
   setAccessibleName(parts.join(QStringLiteral(", ")));

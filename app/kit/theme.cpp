@@ -107,19 +107,22 @@ QString generatedStyleSheet(const KitAppearance& a) {
   // their placeholders, at half its opacity, too faint to read.
   sheet += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, "
-               "QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; "
+               "coffer--kit--TimeField, QComboBox { background: %1; border: 1px solid %2; "
+               "border-radius: 8px; "
                "padding: 4px 8px; selection-background-color: %3; selection-color: %4; }\n")
                .arg(c(ColorToken::surface), c(ColorToken::hairline), c(ColorToken::accent),
                     c(ColorToken::onAccent));
   sheet += QStringLiteral(
-               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus "
+               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, "
+               "coffer--kit--TimeField:focus "
                "{ border: 1px solid %1; }\n")
                .arg(c(ColorToken::accent));
   // A disabled field must not look editable.
   sheet += QStringLiteral(
                "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, "
                "QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled, "
-               "QComboBox:disabled { background: %1; color: %2; border: 1px solid %1; }\n")
+               "coffer--kit--TimeField:disabled, QComboBox:disabled { background: %1; color: %2; "
+               "border: 1px solid %1; }\n")
                .arg(c(ColorToken::surface2), c(ColorToken::inkTertiary));
   sheet += QStringLiteral(
                "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "

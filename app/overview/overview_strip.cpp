@@ -129,7 +129,12 @@ void OverviewStrip::rebuild() {
   // The figure of a cell fed by the details while they are not there.
   const auto waiting = [&](const QString& name) -> QWidget* {
     if (state == PieceState::loading) return new kit::BusyIndicator(name);
-    return caption(kit::interfaceText("could not be worked out"), ColorToken::inkSecondary);
+    // Not busy for ever, and no sentence in the band of figures: a dash,
+    // which tells what is missing to assistive tools and under the pointer.
+    kit::KitLabel* missing = caption(QStringLiteral("—"), ColorToken::inkSecondary);
+    missing->setAccessibleName(kit::interfaceText("Could not be worked out"));
+    missing->setToolTip(missing->accessibleName());
+    return missing;
   };
 
   // Net worth.

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -92,9 +93,13 @@ CategoryTag::CategoryTag(QString name, KitColor tint, QWidget* parent)
 QColor CategoryTag::tintColor() const { return resolvedKitColor(tint_, kit::appearanceFor(this)); }
 
 QSize CategoryTag::sizeHint() const {
-  const QFontMetrics metrics(kit::TypeRamp::font(kit::TypeRamp::Step::caption));
-  return {2 * kPaddingX + kSquare + kSpacing + metrics.horizontalAdvance(name_),
-          2 * kPaddingY + std::max(kSquare, metrics.height())};
+  // The name's exact advance rounded up: rounded to the nearest it can come
+  // short of what painting it takes, and the name would be cut.
+  const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
+  const QFontMetricsF metrics(font);
+  const int name = static_cast<int>(std::ceil(metrics.horizontalAdvance(name_))) + 1;
+  return {2 * kPaddingX + kSquare + kSpacing + name,
+          2 * kPaddingY + std::max(kSquare, QFontMetrics(font).height())};
 }
 
 QSize CategoryTag::minimumSizeHint() const {
@@ -115,13 +120,17 @@ void CategoryTag::paintEvent(QPaintEvent*) {
   QPainterPath mark;
   mark.addRoundedRect(square, kSquareRadius, kSquareRadius);
   painter.fillPath(mark, tint);
-  const QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::caption);
-  painter.setFont(font);
+  painter.setFont(kit::TypeRamp::font(kit::TypeRamp::Step::caption));
   painter.setPen(kit::tokenColor(kit::ColorToken::ink, kit::appearanceFor(this)));
   const QRectF text(square.right() + kSpacing, 0,
                     std::max(0.0, width() - square.right() - kSpacing - kPaddingX), height());
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(font).elidedText(name_, Qt::ElideRight, text.width()));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
+}
+
+QString CategoryTag::shownName() const {
+  const double room = std::max(0.0, width() - double(kPaddingX + kSquare + kSpacing + kPaddingX));
+  return QFontMetricsF(kit::TypeRamp::font(kit::TypeRamp::Step::caption))
+      .elidedText(name_, Qt::ElideRight, room);
 }
 
 std::string RecentMovementsTable::accountText(const TransactionRowItem& item,
@@ -159,8 +168,9 @@ RecentMovementsTable::RecentMovementsTable(CofferStore& store, Navigator& naviga
   heading_->setAccessibleName(QString());
   QHBoxLayout* titles = columns(heading_);
   titles->setContentsMargins(PieceRow::kInset, 0, PieceRow::kInset, 4);
-  titles->addWidget(
-      cellLabel(kit::interfaceText("Date"), Step::caption, ColorToken::inkTertiary, kDateWidth));
+  dateHeading_ =
+      cellLabel(kit::interfaceText("Date"), Step::caption, ColorToken::inkTertiary, kDateWidth);
+  titles->addWidget(dateHeading_);
   titles->addWidget(
       cellLabel(kit::interfaceText("Payee"), Step::caption, ColorToken::inkTertiary, 0), 1);
   titles->addWidget(cellLabel(kit::interfaceText("Category"), Step::caption,
@@ -198,6 +208,7 @@ void RecentMovementsTable::refresh() {
   const std::vector<TransactionRowItem>& recent = store_.recent();
   items_.assign(recent.begin(),
                 recent.begin() + static_cast<std::ptrdiff_t>(std::min(kLines, recent.size())));
+  std::vector<kit::KitLabel*> dates;
   for (const TransactionRowItem& item : items_) {
     auto* content = new QWidget;
     QHBoxLayout* cells = columns(content);
@@ -205,7 +216,9 @@ void RecentMovementsTable::refresh() {
     const QString payee = QString::fromStdString(item.payee);
     const QString category = QString::fromStdString(item.category);
     const QString account = QString::fromStdString(accountText(item, store_.accounts()));
-    cells->addWidget(cellLabel(date, Step::callout, ColorToken::inkSecondary, kDateWidth));
+    kit::KitLabel* dateLabel = cellLabel(date, Step::callout, ColorToken::inkSecondary, kDateWidth);
+    dates.push_back(dateLabel);
+    cells->addWidget(dateLabel);
     cells->addWidget(cellLabel(payee, Step::callout, ColorToken::ink, 0), 1);
     auto* tagBox = new QWidget;
     tagBox->setFixedWidth(kCategoryWidth);
@@ -229,6 +242,12 @@ void RecentMovementsTable::refresh() {
     column->addWidget(row);
     lines_.push_back(row);
   }
+  // The date column as wide as its longest date ("Dec 31, 2025"), never cut.
+  int dateWidth = kDateWidth;
+  for (const kit::KitLabel* label : dates)
+    dateWidth = std::max(dateWidth, label->fontMetrics().horizontalAdvance(label->text()) + 1);
+  for (kit::KitLabel* label : dates) label->setFixedWidth(dateWidth);
+  dateHeading_->setFixedWidth(dateWidth);
 }
 
 QFuture<void> RecentMovementsTable::open(const Uuid& transactionID) {

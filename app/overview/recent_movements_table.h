@@ -46,6 +46,9 @@ class CategoryTag : public QWidget {
 
   const QString& name() const noexcept { return name_; }
   QColor tintColor() const;
+  // The name as drawn at the present width: cut with an ellipsis only when
+  // narrower than its size hint.
+  QString shownName() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -97,6 +100,7 @@ class RecentMovementsTable : public QWidget {
   std::vector<TransactionRowItem> items_;
   std::vector<PieceRow*> lines_;
   QWidget* heading_ = nullptr;
+  kit::KitLabel* dateHeading_ = nullptr;
   QWidget* body_ = nullptr;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
 };

@@ -16,6 +16,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
+#include "app/kit/separator_rule.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/unconvertible_notice.h"
@@ -521,12 +522,7 @@ void AccountsView::rebuildAccounts() {
     rows->setSpacing(0);
     for (std::size_t i = 0; i < balances.size(); ++i) {
       const AccountBalance& balance = balances[i];
-      if (i > 0) {
-        auto* divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFixedHeight(1);
-        rows->addWidget(divider);
-      }
+      if (i > 0) rows->addWidget(new kit::SeparatorRule);
       auto* accountCard = new AccountCard(
           balance, store_.today(), store_.accountTypeStyle(balance.account.type), false, hides);
       accountCard->setContentsMargins(0, 8, 0, 8);

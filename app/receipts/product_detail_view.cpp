@@ -480,9 +480,8 @@ void ProductDetailView::refreshSize() {
   } else {
     sizeRow_->show();
     sizeLine_->show();
-    sizeCaption_->setText(
-        kit::interfaceText("Add the size to compare prices per {unit}.",
-                           {{"unit", std::string(product_texts::unitWord(*unit))}}));
+    sizeCaption_->setText(kit::interfaceText("Add the size to compare prices per {unit}.",
+                                             {{"unit", product_texts::unitWord(*unit)}}));
   }
 }
 
@@ -535,10 +534,10 @@ void ProductDetailView::refreshPrices() {
   }
   if (perUnit && product_.packageUnit) {
     auto* amount = new kit::AmountText(*perUnit, kit::AmountText::Size::small);
-    cost->addWidget(labelledRow(
-        kit::interfaceText("Latest per {unit}",
-                           {{"unit", std::string(product_texts::unitWord(*product_.packageUnit))}}),
-        amount));
+    cost->addWidget(
+        labelledRow(kit::interfaceText("Latest per {unit}",
+                                       {{"unit", product_texts::unitWord(*product_.packageUnit)}}),
+                    amount));
   }
   if (history_.points().size() >= 2 && !hidden) cost->addWidget(priceChart(history_));
 

@@ -95,16 +95,16 @@ std::optional<std::int64_t> sizeFromText(std::string_view text,
   return milli;
 }
 
-std::string_view unitWord(PackageUnit unit) {
+std::string unitWord(PackageUnit unit) {
   switch (unit) {
     case PackageUnit::litre:
-      return "litre";
+      return kit::interfaceText("litre").toStdString();
     case PackageUnit::kilogram:
-      return "kilo";
+      return kit::interfaceText("kilo").toStdString();
     case PackageUnit::unit:
-      return "unit";
+      break;
   }
-  return "unit";
+  return kit::interfaceText("unit").toStdString();
 }
 
 QString timesText(std::int64_t times) {

@@ -36,8 +36,8 @@ std::string sizeText(std::optional<std::int64_t> sizeMilli,
 std::optional<std::int64_t> sizeFromText(std::string_view text,
                                          std::optional<std::int64_t> current);
 
-// "litre", "kilo", "unit": inserted untranslated.
-std::string_view unitWord(PackageUnit unit);
+// "litre", "kilo", "unit", in the interface language.
+std::string unitWord(PackageUnit unit);
 
 // "Once", or the count and " times".
 QString timesText(std::int64_t times);

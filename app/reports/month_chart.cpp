@@ -364,6 +364,10 @@ void MonthChart::refreshAxis() {
       kit::appearanceFor(this));
   // The amounts are read whole or not at all (a short chart would cut them).
   valueAxis_->setTruncateLabels(false);
+  // With no month there is nothing to measure: no empty axis either.
+  const bool anything = !axisValues().empty();
+  valueAxis_->setVisible(anything);
+  valueAxis_->setGridLineVisible(anything);
 }
 
 void MonthChart::refreshAccessibility() {

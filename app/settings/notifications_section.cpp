@@ -11,6 +11,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
+#include "app/kit/time_field.h"
 #include "app/model/coffer_store.h"
 #include "app/settings/day_notice_rows.h"
 #include "app/settings/settings_rows.h"
@@ -113,8 +114,7 @@ NotificationsSection::NotificationsSection(kit::Form& form, ReminderSetting& rem
         return QString::fromStdString(ScheduleForm::reminderLabel(days));
       },
       {}, true);
-  time_ = new QTimeEdit;
-  time_->setDisplayFormat(QStringLiteral("HH:mm"));
+  time_ = new kit::TimeField;
   time_->setAccessibleName(settings_rows::text("At"));
   weekly_ = settings_rows::makeSwitch("A summary of the week every Monday");
   documents_ = settings_rows::makeSwitch("Before a warranty or a contract ends");

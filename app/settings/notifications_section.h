@@ -20,7 +20,6 @@
 
 #include "app/support/keyed_task.h"
 
-class QTimeEdit;
 class QWidget;
 
 namespace coffer {
@@ -36,6 +35,7 @@ class Form;
 class FormSection;
 class KitLabel;
 class TallyfernSwitch;
+class TimeField;
 }  // namespace kit
 
 // The values a plan of the notifications is made from, in order: on,
@@ -88,7 +88,7 @@ class NotificationsSection : public QObject {
   kit::FormSection* section() const noexcept { return section_; }
   kit::TallyfernSwitch* enabledSwitch() const noexcept { return enabled_; }
   kit::ChoiceMenu* defaultReminderMenu() const noexcept { return defaultReminder_; }
-  QTimeEdit* timeEdit() const noexcept { return time_; }
+  kit::TimeField* timeEdit() const noexcept { return time_; }
   kit::TallyfernSwitch* weeklySwitch() const noexcept { return weekly_; }
   kit::TallyfernSwitch* documentsSwitch() const noexcept { return documents_; }
   kit::TallyfernSwitch* nameSwitch() const noexcept { return name_; }
@@ -117,7 +117,7 @@ class NotificationsSection : public QObject {
   kit::FormSection* section_;
   kit::TallyfernSwitch* enabled_;
   kit::ChoiceMenu* defaultReminder_;
-  QTimeEdit* time_;
+  kit::TimeField* time_;
   kit::TallyfernSwitch* weekly_;
   kit::TallyfernSwitch* documents_;
   DayNoticeSettingRows* dayRows_;

@@ -12,6 +12,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/pressable.h"
 #include "app/kit/row_button.h"
+#include "app/kit/separator_rule.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/taxes/tax_texts.h"
@@ -24,21 +25,6 @@ namespace {
 constexpr int kSpacing = 8;
 constexpr int kVATIndent = 16;
 constexpr int kChevronSide = 11;
-
-// The hairline between the VAT and the income rows.
-class Divider final : public QWidget {
- public:
-  explicit Divider(QWidget* parent = nullptr) : QWidget(parent) {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::separator, kit::appearanceFor(this)));
-  }
-};
 
 QVBoxLayout* cardColumn(QWidget* content) {
   auto* column = new QVBoxLayout(content);
@@ -179,7 +165,7 @@ TaxPeriodCard::TaxPeriodCard(const TaxYear::Period& period, const TaxYear::Insta
   add("VAT deductible", period.vatDeductible, false, TaxFigure::vatDeductible);
   vatRows(period.deductible, deductible_);
   add("VAT of the period", period.vatResult(), true, TaxFigure::vatResult);
-  column->addWidget(new tax_cards::Divider);
+  column->addWidget(new kit::SeparatorRule);
   add("Income before VAT", period.incomeBase, false, TaxFigure::income);
   add("Deductible expenses", period.expenseBase, false, TaxFigure::expenses);
   add("Withheld", period.withheld, false, TaxFigure::withheld);
@@ -225,7 +211,7 @@ TaxYearCard::TaxYearCard(const TaxSummary& summary, const TaxYear& year, QWidget
   if (year.rules.instalment != TaxRules::Instalment::none) {
     add("Payments on account", year.instalmentsTotal(), false, false);
   }
-  column->addWidget(new tax_cards::Divider);
+  column->addWidget(new kit::SeparatorRule);
   add("Gains from investment sales", summary.investmentGains, false, true);
   add("Dividends", summary.dividends, false, false);
 }

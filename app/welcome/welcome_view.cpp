@@ -241,7 +241,17 @@ QWidget* WelcomeView::stepFrame(WelcomeStep step, const char* titleKey, QWidget*
   row->addWidget(confirm);
   confirms_[step] = confirm;
   column->addWidget(bar);
-  column->addWidget(form, 1);
+  // The form in the root pages' column: at most 920 wide with its side
+  // padding, centred.
+  auto* formLine = new QHBoxLayout;
+  formLine->setContentsMargins(0, 0, 0, 0);
+  form->setMaximumWidth(kMaximumWidth - 2 * kColumnPadding);
+  formLine->addSpacing(kColumnPadding);
+  formLine->addStretch(1);
+  formLine->addWidget(form, 1000);
+  formLine->addStretch(1);
+  formLine->addSpacing(kColumnPadding);
+  column->addLayout(formLine, 1);
   // Return confirms the step and Escape goes back, from anywhere in it.
   for (const auto& binding :
        {std::pair{Qt::Key_Return, confirm}, {Qt::Key_Enter, confirm}, {Qt::Key_Escape, back}}) {
@@ -265,6 +275,8 @@ QWidget* WelcomeView::makeCurrencyStep() {
       kit::Binding<std::string>{[this] { return flow_->currency(); },
                                 [this](std::string code) { flow_->setCurrency(std::move(code)); }},
       store_);
+  // The padding of the step's other rows.
+  currencyRow_->setContentsMargins(20, 8, 20, 8);
   section->addRow(currencyRow_);
   kit::formChrome(form);
   auto* next = new kit::PillButton(kit::interfaceText("Next"), kit::PillButton::Kind::ink);

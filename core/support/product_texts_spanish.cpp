@@ -60,6 +60,10 @@ constexpr Translation kSpanishProductTexts[] = {
     {"Bought once, so no trend yet. One more purchase will show it.",
      "Comprado una vez, así que aún no hay tendencia. Otra compra la mostrará."},
     {"Latest per {unit}", "Último por {unit}"},
+    // The units' words after "per".
+    {"litre", "litro"},
+    {"kilo", "kilo"},
+    {"unit", "unidad"},
     {"Last paid {amount} for {quantity}", "Último pago {amount} por {quantity}"},
     {"Lowest {amount} on {date}", "Mínimo {amount} el {date}"},
     {"Only one shop so far. Buy it elsewhere to compare prices.",

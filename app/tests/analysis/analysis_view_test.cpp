@@ -96,6 +96,8 @@ TEST_F(AnalysisViewTest, OpensOnTheDefaultQuestionAndShowsItsAnswerOnceRun) {
   EXPECT_EQ(view->statisticMenu()->picker()->currentName(), "Total");
   EXPECT_EQ(view->exportButton()->fileName(), "Tallyfern · Transactions");
   EXPECT_FALSE(view->notice()->isVisibleTo(view.get()));
+  // "Done" as on every sheet.
+  EXPECT_EQ(view->doneButton()->kind(), kit::PillButton::Kind::ink);
   settle();
   // The opening filter is this month's expenses: March's food.
   ASSERT_EQ(view->model().rows().size(), 1u);

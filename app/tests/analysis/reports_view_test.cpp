@@ -142,7 +142,13 @@ TEST_F(ReportsViewTest, ShownItLoadsThePeriodAndFillsEverySection) {
   EXPECT_TRUE(view->spentFigure()->deltaPill()->isUp());
   EXPECT_FALSE(view->spentFigure()->deltaPill()->isFavorable());
   EXPECT_EQ(view->spentFigure()->width(), ReportsView::kSpentWidth);
-  EXPECT_NE(view->cashFlowSection(), nullptr);
+  ASSERT_NE(view->cashFlowSection(), nullptr);
+  // The bars' legend names both.
+  auto* legend = view->cashFlowSection()->findChild<QWidget*>(QStringLiteral("cashFlowLegend"));
+  ASSERT_NE(legend, nullptr);
+  QStringList keys;
+  for (const kit::KitLabel* label : legend->findChildren<kit::KitLabel*>()) keys << label->text();
+  EXPECT_EQ(keys, (QStringList{"Income", "Spent"}));
   EXPECT_NE(view->netWorthSection(), nullptr);
   EXPECT_NE(view->sankeySection(), nullptr);
   EXPECT_EQ(view->weekComparison(), nullptr);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/assistant/assistant_header.h"
 #include "app/kit/glass.h"
 #include "app/kit/sheet_frame.h"
 #include "app/tests/assistant/phrasing_support.h"
@@ -31,6 +33,49 @@ class AssistantViewTest : public AnsweredPhrasingTest {
       .open = [this](const TransactionFilter& filter) { opened.push_back(filter); },
       .go = [this](const AssistantLink& link) { went.push_back(link); }};
 };
+
+// The bar: "Done" at the side, the mark and "Ask Tallyfern" at the centre as
+// one heading, "New conversation" with its symbol.
+TEST_F(AssistantViewTest, TheBarCentresTheMarkedTitle) {
+  AssistantView view(model, space.store, routes);
+  view.resize(600, 700);
+  view.show();
+  AssistantTitle* title = view.title();
+  ASSERT_NE(title, nullptr);
+  const QWidget* bar = title->parentWidget();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(title->isVisibleTo(&view));
+  EXPECT_NEAR(title->geometry().center().x(), bar->rect().center().x(), 1);
+  EXPECT_EQ(title->markRect().size(), QSize(24, 24));
+  EXPECT_EQ(title->contentsRect().left(), 24 + 8);
+  EXPECT_GE(title->width(), title->sizeHint().width());
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(title);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Ask Tallyfern"));
+  EXPECT_EQ(accessible->childCount(), 0);
+  EXPECT_TRUE(title->isHeading());
+  // "Done" stands left of the title, clear of it.
+  const QRect done(view.doneButton()->mapTo(bar, QPoint()), view.doneButton()->size());
+  EXPECT_LT(done.right(), title->geometry().left());
+  EXPECT_EQ(view.doneButton()->kind(), kit::PillButton::Kind::ink);
+  auto* fresh = qobject_cast<SymbolPillButton*>(view.newConversation());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->symbol(), "square.and.pencil");
+  EXPECT_EQ(fresh->accessibleName(), QStringLiteral("New conversation"));
+
+  // With "New conversation" shown on a narrow window the title moves aside
+  // rather than under either button.
+  type(view, "How much did I spend this month?");
+  QTest::keyClick(view.field(), Qt::Key_Return);
+  ASSERT_TRUE(fresh->isVisibleTo(&view));
+  view.resize(440, 700);
+  QApplication::processEvents();
+  for (const QWidget* button :
+       {static_cast<QWidget*>(view.doneButton()), static_cast<QWidget*>(fresh)}) {
+    const QRect at(button->mapTo(bar, QPoint()), button->size());
+    EXPECT_FALSE(at.intersects(title->geometry())) << button->accessibleName().toStdString();
+  }
+}
 
 TEST_F(AssistantViewTest, TheFirstQuestionReplacesTheWelcomeAndIsAnswered) {
   AssistantView view(model, space.store, routes);

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QToolButton>
 
 #include "app/banks/bank_link_catcher.h"
+#include "app/kit/disclosure_row.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
 #include "app/tests/commitments/commitment_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -151,6 +153,35 @@ TEST(CommitmentCalendarGrid, TheWeekStartsWhereTheLocaleSays) {
   EXPECT_EQ(august[12].index, 5);
   EXPECT_EQ(august[13], (Cell{Cell::Kind::day, 1, {}, {2026, 8, 1}}));
   EXPECT_EQ(august.size(), 7U + 6U + 31U);
+}
+
+// However narrow the chip, its amount shows whole or not at all, and what it
+// shows fits; the name gives way first.
+TEST(CommitmentCalendarGrid, AChipCutsTheNameBeforeItsAmountAndNeverTheAmount) {
+  const QFontMetricsF metrics(kit::TypeRamp::font(kit::TypeRamp::Step::caption));
+  const QString name = QStringLiteral("Nómina de la empresa");
+  const QString figure = QStringLiteral("2100,00\u00A0€");
+  const double whole = metrics.horizontalAdvance(name + QLatin1Char(' ') + figure);
+  const double figureWidth = metrics.horizontalAdvance(figure);
+  EXPECT_EQ(CommitmentCalendar::fittedChip(name, figure, metrics, whole + 1),
+            name + QLatin1Char(' ') + figure);
+  bool sawCutName = false;
+  bool sawFigureAlone = false;
+  for (double width = 8; width < whole; width += 3) {
+    const QString shown = CommitmentCalendar::fittedChip(name, figure, metrics, width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), width + 0.5) << width;
+    const bool withFigure = shown.endsWith(figure);
+    EXPECT_TRUE(withFigure || !shown.contains(QLatin1Char('2'))) << shown.toStdString();
+    if (withFigure && shown.contains(QChar(0x2026))) sawCutName = true;
+    if (shown == figure) sawFigureAlone = true;
+    if (width < figureWidth) {
+      EXPECT_FALSE(withFigure) << width;
+    }
+  }
+  EXPECT_TRUE(sawCutName);
+  EXPECT_TRUE(sawFigureAlone);
+  // Without an amount the name is cut as any text.
+  EXPECT_TRUE(CommitmentCalendar::fittedChip(name, {}, metrics, whole / 2).endsWith(QChar(0x2026)));
 }
 
 TEST(CommitmentCalendarGrid, ChipsNameTheCommitmentAndTheMagnitudeOrItsHiddenText) {

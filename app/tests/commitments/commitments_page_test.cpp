@@ -281,8 +281,15 @@ TEST_F(CommitmentsTest, ThePageButtonsOpenOneSheetEachAndDeleteAsksFirst) {
 
 TEST_F(CommitmentsTest, TheListGroupsCommitmentsByWhatTheyNeed) {
   CommitmentsView empty(s.store, reminders, &feedback);
+  empty.resize(480, 600);
+  empty.show();
   EXPECT_TRUE(empty.emptyState()->isVisibleTo(&empty));
   EXPECT_EQ(empty.rows().rowCount(), 0);
+  // The empty state is one block at the top, its texts in line with the rows'.
+  const QWidget* title = empty.emptyState()->titleLabel();
+  const QWidget* message = empty.emptyState()->messageLabel();
+  EXPECT_EQ(message->y(), title->geometry().bottom() + 1 + 4);
+  EXPECT_EQ(title->mapTo(&empty, QPoint()).x(), 28);
 
   const auto due = monthly("Rent", {2026, 1, 14}, -90000);
   const auto soon = monthly("Phone", {2026, 4, 14}, -3000);   // 30 days on

@@ -208,5 +208,13 @@ TEST(EmptyStateTest, KeepsItsVerticalPaddingWithAnEmptyMessageAndReadsAsOne) {
   EXPECT_EQ(accessible->childCount(), 0);
 }
 
+TEST(EmptyStateTest, GivenMoreHeightTheMessageStaysUnderTheTitle) {
+  EmptyState state("tray", QStringLiteral("Nothing committed yet"), QStringLiteral("Add one."));
+  state.resize(400, 600);
+  state.show();
+  EXPECT_EQ(state.titleLabel()->y(), EmptyState::kVerticalPadding);
+  EXPECT_EQ(state.messageLabel()->y(), state.titleLabel()->geometry().bottom() + 1 + 4);
+}
+
 }  // namespace
 }  // namespace hero_balance_test

@@ -115,15 +115,18 @@ TEST_F(OverviewStripTest, BeforeTheFiguresLoadOnlyTheNetWorthShows) {
   }
   EXPECT_EQ(strip.cell(3).label->text(), QStringLiteral("Until the month ends"));
 
-  // Loaded without the details: said so rather than busy for ever.
+  // Loaded without the details: not busy for ever, and a dash rather than a
+  // sentence among the figures; the dash says what is missing when read.
   OverviewPanelFigures failed;
   failed.isLoaded = true;
   strip.setFigures(failed);
   for (int cell : {1, 2, 3}) {
     auto* label = qobject_cast<kit::KitLabel*>(strip.cell(cell).figure);
     ASSERT_NE(label, nullptr) << cell;
-    EXPECT_EQ(label->text(), QStringLiteral("could not be worked out"));
+    EXPECT_EQ(label->text(), QString::fromUtf8("—"));
+    EXPECT_EQ(label->accessibleName(), QStringLiteral("Could not be worked out"));
   }
+  EXPECT_TRUE(strip.findChildren<kit::BusyIndicator*>().isEmpty());
 
   // The trend follows the app model.
   space.store.accountsArea().setNetWorthTrend(trend({900, 900}));

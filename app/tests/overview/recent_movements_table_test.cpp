@@ -117,6 +117,39 @@ TEST_F(RecentMovementsTableTest, ShowsTheSixNewestAndOpensOneInTheEditor) {
   EXPECT_EQ(navigator.editorDraft(), nullptr);
 }
 
+// What the columns hold shows whole: a category tag at its size hint draws
+// its whole name, and the date column widens to a date of another year.
+TEST(RecentMovementsTable, ACategoryTagAtItsSizeDrawsItsWholeName) {
+  for (const char* name : {"Groceries", "Salario", "Spending", "Supermercado", "Sp"}) {
+    CategoryTag tag(QString::fromUtf8(name), KitColor{});
+    tag.resize(tag.sizeHint());
+    EXPECT_EQ(tag.shownName(), tag.name()) << name;
+  }
+}
+
+TEST_F(RecentMovementsTableTest, ADateOfAnotherYearIsNotCut) {
+  const Account checking = testing::makeAccount("Checking");
+  const Category food = testing::makeCategory("Groceries");
+  space.space.write([&](Connection& db) {
+    testing::seedAccount(db, checking);
+    testing::seedCategory(db, food);
+    testing::seedTransaction(db,
+                             testing::makeCategorised(checking.id, food.id, -100, {2025, 12, 31}));
+  });
+  testing::waitFor(space.store.reload());
+  RecentMovementsTable table(space.store, navigator);
+  table.resize(700, 300);
+  table.show();
+  ASSERT_EQ(table.lines().size(), 1u);
+  const QString date = QString::fromStdString(table.items()[0].dateLabel);
+  ASSERT_TRUE(date.contains(QStringLiteral("2025"))) << date.toStdString();
+  const kit::KitLabel* shown = nullptr;
+  for (const kit::KitLabel* label : table.lines()[0]->findChildren<kit::KitLabel*>())
+    if (label->text() == date) shown = label;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(date));
+}
+
 }  // namespace
 }  // namespace recent_movements_table_test
 }  // namespace coffer

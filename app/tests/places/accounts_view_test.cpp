@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QMenu>
 
 #include "app/accounts/account_card.h"
 #include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/separator_rule.h"
 #include "app/navigation/navigator.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -92,6 +94,10 @@ TEST_F(AccountsViewTest, EightAccountsAreAGridAndNineAList) {
   EXPECT_EQ(page->listNote()->text(), QStringLiteral("More than 8 accounts read as a list"));
   ASSERT_EQ(page->accountWidgets().size(), 9u);
   EXPECT_NE(page->accountWidgets()[0]->findChild<AccountCard*>(), nullptr);
+  // The rows are parted by the kit's rule, as other lists are, not a frame line.
+  EXPECT_EQ(page->findChildren<kit::SeparatorRule*>().size(), 8);
+  for (const QFrame* frame : page->findChildren<QFrame*>())
+    EXPECT_NE(frame->frameShape(), QFrame::HLine);
   // A chip with few accounts goes back to the grid.
   ASSERT_EQ(chipLabels(*page),
             (std::vector<std::string>{"All · 9", "Checking · 8", "Savings · 1"}));

@@ -272,6 +272,21 @@ TEST_F(ProductDetailViewTest, TwoShopsShowTheTrendTheChartAndTheLowestOfEachShop
       shows(view->shopRows(), view, "Only one shop so far. Buy it elsewhere to compare prices."));
 }
 
+// In Spanish the unit's word is Spanish too, in both texts that name it.
+TEST_F(ProductDetailViewTest, TheUnitIsNamedInTheInterfaceLanguage) {
+  publishLanguage(AppLanguage::spanish);
+  const Product sized = product("Leche", PackageUnit::litre, 1000);
+  bought(sized, {2026, 3, 1}, 120, 1000, shop.id);
+  ProductDetailView* view = loaded(sized);
+  EXPECT_TRUE(shows(view->costRows(), view, "Último por litro"));
+  delete host.data();
+  const Product unsized = product("Huevos", PackageUnit::unit);
+  bought(unsized, {2026, 3, 1}, 300, 2000, shop.id);
+  view = loaded(unsized);
+  EXPECT_EQ(view->sizeCaption()->text().toStdString(),
+            "Añade el tamaño para comparar precios por unidad.");
+}
+
 TEST_F(ProductDetailViewTest, HiddenAmountsHideTheChartAndMaskEveryAmountButNotThePercentage) {
   const Product milk = product("Milk");
   bought(milk, {2025, 6, 1}, 100, 1000, market.id);

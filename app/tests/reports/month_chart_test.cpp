@@ -142,6 +142,15 @@ TEST_F(MonthChartTest, EmptyChartsKeepTheirFrameAndHeight) {
   EXPECT_NE(compact.valueAxis(), nullptr);
   EXPECT_TRUE(comfortable.view()->ticks().empty());
   EXPECT_EQ(comfortable.view()->categoryAt(QPointF(100, 80)), std::nullopt);
+  // Without a month no amount axis is drawn: neither its labels nor its grid.
+  for (const MonthChart* chart :
+       {static_cast<const MonthChart*>(&compact), static_cast<const MonthChart*>(&comfortable)}) {
+    EXPECT_FALSE(chart->valueAxis()->isVisible());
+    EXPECT_FALSE(chart->valueAxis()->isGridLineVisible());
+  }
+  CashFlowChart filled(flows(), QVariant(1), kit::Density::compact);
+  EXPECT_TRUE(filled.valueAxis()->isVisible());
+  EXPECT_TRUE(filled.valueAxis()->isGridLineVisible());
 }
 
 TEST_F(MonthChartTest, ScrubbingSelectsTheMonthUnderThePointerWithItsReadout) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/banks/bank_setup_view.h"
+#include "app/kit/disclosure_row.h"
 #include "app/kit/glass.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"

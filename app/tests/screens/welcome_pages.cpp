@@ -3,10 +3,12 @@
 // ledger is made (with a sync server set up), the server step typed in,
 // checking and refused, the bringing page after sync could not start, the
 // three steps with values typed, and the account step after a refused
-// finish, every value kept.
+// finish, every value kept, under the alert that says so.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <future>
@@ -18,11 +20,13 @@
 #include "app/model/coffer_store.h"
 #include "app/model/sync_controller.h"
 #include "app/model/sync_server_setting.h"
+#include "app/shell/write_failure_alert.h"
 #include "app/sync/serial_executor.h"
 #include "app/welcome/sync_server_form.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/app_language.h"
 #include "db/access/connection.h"
+#include "gallery_scenes.h"
 #include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
@@ -83,6 +87,9 @@ class WelcomePage : public QWidget {
   WelcomeView& view() { return *view_; }
   CofferStore& store() { return model_->store; }
   void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
+  // Once the work waited for is done, the window's alert of a failed write
+  // over the page, as the program shows it.
+  void alertFailedWrite() { alerting_ = true; }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -90,6 +97,19 @@ class WelcomePage : public QWidget {
     for (const auto& done : pending_) {
       while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    if (alerting_ && alert_ == nullptr) {
+      scrim_ = new GalleryScrim(this);
+      alert_ = new WriteFailureAlertBox(this);
+      alert_->setWindowFlags(Qt::Widget);
+      alert_->setMessage(QString::fromStdString(store().writeFailure().value_or("")));
+      scrim_->show();
+      alert_->show();
+      placeFailure();
+    }
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (alert_ != nullptr) placeFailure();
   }
 
  private:
@@ -99,8 +119,17 @@ class WelcomePage : public QWidget {
   MemorySecretStore secrets_;
   std::unique_ptr<SyncServerSetting> server_;
   std::unique_ptr<SyncController> sync_;
+  void placeFailure() {
+    scrim_->setGeometry(rect());
+    scrim_->raise();
+    placeAlert(*alert_, rect());
+  }
+
   WelcomeView* view_;
   std::vector<std::function<bool()>> pending_;
+  bool alerting_ = false;
+  GalleryScrim* scrim_ = nullptr;
+  WriteFailureAlertBox* alert_ = nullptr;
 };
 
 void typeAccount(WelcomeView& view, GalleryLanguage language) {
@@ -213,6 +242,7 @@ std::unique_ptr<QWidget> accountFailed(GalleryLanguage language) {
   auto finished = std::make_shared<bool>(false);
   page->view().flow().finish(true).then([finished](bool) { *finished = true; });
   page->waitFor([finished] { return *finished; });
+  page->alertFailedWrite();
   return page;
 }
 

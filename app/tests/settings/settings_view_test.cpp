@@ -19,6 +19,7 @@
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
+#include "app/kit/time_field.h"
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/settings/backup_settings_section.h"

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/currencies/currency_picker.h"
+#include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -312,6 +314,35 @@ TEST_F(WelcomeTest, TheFirstPageKeepsItsTextsOverItsButtonsAndTheExampleIsBorder
     for (int y = 0; y < drawn.height(); ++y) marked += qAlpha(drawn.pixel(x, y)) != 0;
   }
   EXPECT_EQ(marked, 0);
+}
+
+// On a wide window the steps' forms keep the root pages' centred column,
+// and the currency row has the other rows' padding around its texts.
+TEST_F(WelcomeTest, TheStepsSitInTheCentredColumnAndTheCurrencyRowIsPadded) {
+  makeView();
+  view->resize(1240, 820);
+  view->show();
+  view->startButton()->click();
+  std::optional<Step> before;
+  for (Step step : {Step::currency, Step::categories, Step::account}) {
+    if (before) view->confirmButton(*before)->click();
+    before = step;
+    QApplication::processEvents();
+    QWidget* page = view->stepPage(step);
+    ASSERT_EQ(view->currentPage(), page);
+    auto* form = page->findChild<kit::Form*>();
+    ASSERT_NE(form, nullptr);
+    const QRect placed(form->mapTo(page, QPoint(0, 0)), form->size());
+    EXPECT_LE(placed.width(), 920 - 2 * 24) << static_cast<int>(step);
+    EXPECT_NEAR(placed.left(), page->width() - 1 - placed.right(), 1) << static_cast<int>(step);
+  }
+  view->backButton(Step::account)->click();
+  view->backButton(Step::categories)->click();
+  QApplication::processEvents();
+  CurrencyPickerRow* row = view->currencyRow();
+  const QRect code(row->codeLabel()->mapTo(row, QPoint(0, 0)), row->codeLabel()->size());
+  EXPECT_GE(code.top(), 8);
+  EXPECT_GE(row->height() - 1 - code.bottom(), 8);
 }
 
 TEST_F(WelcomeTest, TheExampleIsStoredAndOpened) {
