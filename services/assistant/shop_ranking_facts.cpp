@@ -40,7 +40,9 @@ AssistantShopRanking rankShops(const std::vector<ShopMedians>& shops) {
   for (std::size_t s = 0; s < shops.size(); ++s)
     for (const auto& [key, row] : shops[s].products)
       if (auto median = rankedMedian(row)) prices[key].push_back({s, std::move(*median)});
-  for (const auto& [key, atShops] : prices) {
+  for (const auto& entry : prices) {
+    const std::string& key = entry.first;
+    const std::vector<ShopPrice>& atShops = entry.second;
     if (atShops.size() < 2) continue;
     // One unit and one currency across the shops, else not compared.
     const auto& first = shops[atShops.front().shop].products.at(key);
