@@ -11,6 +11,7 @@
 
 #include "app/drafts/transaction_draft.h"
 #include "app/kit/alert_box.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
@@ -407,7 +408,7 @@ std::shared_ptr<TransactionDraft> ReceiptIntakeView::receiptDraft() const {
       accounts.empty() ? std::nullopt : std::optional<Uuid>(accounts.front().id));
   if (const auto payee = model_->merchantName(store_)) draft->setPayeeText(*payee);
   if (const auto memo = model_->receiptsMemo(store_)) draft->setMemo(*memo);
-  const std::string locale = systemLocale().getName();
+  const std::string locale = kit::amountLocaleID();
   const std::optional<Money> total = model_->receiptTotal();
   // Signed, so a refund's parts come out as its income and a discount line
   // still lowers its category.
