@@ -14,6 +14,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -256,7 +257,7 @@ void ExportView::setStatus(QString status) {
 void ExportView::setOutgoing(OutgoingFile file) {
   if (savePanel_) savePanel_->reject();
   outgoing_ = std::move(file);
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Save"));
+  auto* panel = kit::filePanel(window(), kit::interfaceText("Save"), kit::FileFolder::exports);
   panel->setAcceptMode(QFileDialog::AcceptSave);
   panel->setFileMode(QFileDialog::AnyFile);
   panel->setMimeTypeFilters({mimeName(outgoing_->type)});
@@ -280,8 +281,10 @@ void ExportView::savePanelClosed(std::optional<QString> path) {
     refresh();
     return;
   }
-  setStatus(file.document.write(*path) ? kit::interfaceText("Saved.")
-                                       : kit::interfaceText("That file could not be saved."));
+  setStatus(file.document.write(*path)
+                ? kit::interfaceText("Saved to {place}.",
+                                     {{"place", kit::shownPath(*path).toStdString()}})
+                : kit::interfaceText("That file could not be saved."));
 }
 
 QFuture<void> ExportView::saveBackupCopy() {
@@ -303,7 +306,8 @@ QFuture<void> ExportView::saveBackupCopy() {
 
 void ExportView::chooseBackupFile() {
   if (restoring_ || openPanel_) return;
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Restore from a backup"));
+  auto* panel = kit::filePanel(window(), kit::interfaceText("Restore from a backup"),
+                               kit::FileFolder::copies);
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   panel->setFileMode(QFileDialog::ExistingFile);
   panel->setAttribute(Qt::WA_DeleteOnClose);

@@ -13,6 +13,7 @@
 #include "app/accounts/account_draft.h"
 #include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -113,10 +114,25 @@ void fillAccountMenu(QMenu& menu, const Account& account, CofferStore& store,
   menu.addAction(kit::interfaceText("Reconcile"), [nav, account] {
     if (nav) nav->setReconciling(account);
   });
-  menu.addAction(kit::interfaceText(account.isArchived ? "Unarchive" : "Archive"),
-                 [s, id = account.id, archived = !account.isArchived] {
-                   s->accountWrites().setArchived(id, archived);
-                 });
+  if (account.isArchived) {
+    menu.addAction(kit::interfaceText("Unarchive"),
+                   [s, id = account.id] { s->accountWrites().setArchived(id, false); });
+    return;
+  }
+  // Archiving takes the account out of sight: it asks first and says where
+  // it goes.
+  menu.addAction(
+      kit::interfaceText("Archive"), [s, account, over = QPointer<QWidget>(menu.parentWidget())] {
+        if (!over) return;
+        auto* box = new kit::DestructiveConfirmation(
+            over, kit::interfaceText("Archive “{name}”?", {{"name", account.name}}),
+            kit::interfaceText(kArchiveMessage), kit::interfaceText("Archive"));
+        box->setObjectName(QStringLiteral("archiveConfirmation"));
+        box->cancelButton()->setFocus();
+        QObject::connect(box, &QDialog::accepted, box,
+                         [s, id = account.id] { s->accountWrites().setArchived(id, true); });
+        box->open();
+      });
 }
 
 NetWorthCard::NetWorthCard(CofferStore& store, QWidget* parent)
@@ -533,6 +549,7 @@ void AccountsView::rebuildAccounts() {
       accountCard->setContentsMargins(0, 8, 0, 8);
       auto* row = new PieceRow(accountCard, accountCard->accessibleName(),
                                [this, account = balance.account] { showTransactions(account); });
+      row->setToolTip(kit::interfaceText("Show transactions"));
       rows->addWidget(row);
       withMenu(row, balance.account);
     }
@@ -547,6 +564,7 @@ void AccountsView::rebuildAccounts() {
     auto* button = new kit::RowButton;
     button->setAccessibleName(QString::fromStdString(balance.account.name));
     button->setAccessibleDescription(kit::interfaceText("Show transactions"));
+    button->setToolTip(kit::interfaceText("Show transactions"));
     const auto found = reconciled_.find(balance.account.id);
     auto* tile = new AccountTile(
         balance, store_,

@@ -14,6 +14,7 @@
 #include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
@@ -176,7 +177,8 @@ void ReceiptIntakeView::askForReceipt() {
 void ReceiptIntakeView::chooseFile() {
   if (importer_ && importer_->isVisible()) return;
   if (!importer_) {
-    importer_ = new QFileDialog(window(), kit::interfaceText("Choose the receipt"));
+    importer_ =
+        kit::filePanel(window(), kit::interfaceText("Choose the receipt"), kit::FileFolder::papers);
     importer_->setFileMode(QFileDialog::ExistingFile);
     importer_->setAcceptMode(QFileDialog::AcceptOpen);
     importer_->setNameFilter(kit::interfaceText("Photos and PDFs") +
@@ -187,6 +189,7 @@ void ReceiptIntakeView::chooseFile() {
       importChosenFile(std::filesystem::path(file.toStdString()));
     });
   }
+  importer_->setDirectory(kit::startingFolder(kit::FileFolder::papers));
   importer_->open();
 }
 

@@ -12,6 +12,8 @@ constexpr Translation kSpanishDocumentsTexts[] = {
     {"Invoices, warranties and contracts kept with your transactions",
      "Facturas, garantías y contratos guardados con tus movimientos"},
     {"No documents yet", "Todavía no hay documentos"},
+    {"To add a document, open its transaction and choose “Add document”.",
+     "Para añadir un documento, abre su movimiento y elige «Añadir documento»."},
     {"Open a transaction and add its invoice, warranty or contract. It stays on this device, "
      "with the transaction.",
      "Abre un movimiento y añade su factura, garantía o contrato. Se queda en este dispositivo, "

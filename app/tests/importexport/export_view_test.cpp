@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
@@ -129,10 +130,14 @@ TEST_F(ExportViewTest, TheBackupCopyHoldsWhatIsStillInTheLogAndSavesSealed) {
   const fs::path saved = out("copy.sqlite");
   saveAs(shown, saved);
   ASSERT_TRUE(spinUntil([&] { return shown->status().has_value(); }));
-  EXPECT_EQ(*shown->status(), QStringLiteral("Saved."));
+  // It says where the file went.
+  const QString savedLine =
+      QStringLiteral("Saved to ") + kit::shownPath(QString::fromStdString(saved.string())) + ".";
+  EXPECT_EQ(*shown->status(), savedLine);
+  EXPECT_TRUE(shown->status()->contains(QString::fromStdString(saved.filename().string())));
   EXPECT_FALSE(shown->outgoing());
   EXPECT_FALSE(shown->statusSection()->isHidden());
-  EXPECT_EQ(shown->statusLine()->text(), QStringLiteral("Saved."));
+  EXPECT_EQ(shown->statusLine()->text(), savedLine);
   EXPECT_EQ(fs::file_size(saved), static_cast<std::uintmax_t>(bytes.size()));
   EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -336,7 +341,8 @@ TEST_F(ExportViewTest, TheCSVHasALinePerEntryAndTheJSONFollowsTheSwitch) {
   const fs::path saved = out("all.json");
   fs::create_directories(saved.parent_path());
   saveAs(shown, saved);
-  ASSERT_TRUE(spinUntil([&] { return shown->status() == QStringLiteral("Saved."); }));
+  ASSERT_TRUE(
+      spinUntil([&] { return shown->status() && shown->status()->startsWith("Saved to "); }));
   EXPECT_TRUE(fs::exists(saved));
 }
 

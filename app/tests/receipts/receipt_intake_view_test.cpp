@@ -202,6 +202,25 @@ TEST_F(IntakeSheet, AReadReceiptGoesThroughTheShopAndTheCategoriesToTheItems) {
   ASSERT_EQ(view->categoriesStep()->chosenRows().size(), 1u);
 }
 
+TEST_F(IntakeSheet, OneContinueConfirmsAShopThatLooksLikeOneTheUserHas) {
+  Payee corner;
+  corner.id = Uuid::random();
+  corner.name = "Corner Shop";
+  s.space.write([&](Connection& db) { testing::seedPayee(db, corner); });
+  waitFor(s.store.loadReferenceData(s.environment));
+  recognizer->pages['A'] =
+      receiptRows({{"CORNER SHOP SL", ""}, {"BREAD", "2,50"}, {"MILK", "1,20"}});
+  open();
+  choose(write("receipt.png", "A picture"));
+  ASSERT_EQ(view->model().phase(), Phase::merchant());
+  ASSERT_FALSE(view->model().merchantCandidates().empty());
+  EXPECT_EQ(view->model().chosenPayeeID(), corner.id);
+  view->continueButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return view->model().phase() == Phase::categories(); }));
+  ASSERT_EQ(view->model().papers().size(), 1u);
+  EXPECT_EQ(view->model().papers()[0].payeeID, corner.id);
+}
+
 TEST_F(IntakeSheet, TheCardsOfferToKeepWhatWasReadOrToEnterByHand) {
   // From a transaction's items sheet, nothing staged: no second action.
   open([](const StagedReceipt&, const std::vector<SuggestionKey>&) {});
