@@ -90,7 +90,8 @@ std::vector<Road> roads() {
          return *changePercentText(Money(40000, kAmount.currency), Money(5000, kAmount.currency));
        },
        "+12%", "+12\u00A0%"},
-      {"a payee's price change", [] { return q(payee_cards::changeText(250)); }, "+2%", "+2\u00A0%"},
+      {"a payee's price change", [] { return q(payee_cards::changeText(250)); }, "+2%",
+       "+2\u00A0%"},
       {"what was kept",
        [] {
          return q(keptShareText(Money(20000, kAmount.currency), Money(15000, kAmount.currency)));
