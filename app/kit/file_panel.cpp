@@ -1,6 +1,9 @@
 #include "app/kit/file_panel.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <map>
 
@@ -12,6 +15,25 @@ std::map<FileFolder, QString>& rememberedFolders() {
   static std::map<FileFolder, QString> folders;
   return folders;
 }
+
+// Closes the completion list of a panel's name field with the panel: left
+// up over the window below, it would take that window's next click.
+class PanelPopupCloser final : public QObject {
+ public:
+  explicit PanelPopupCloser(QFileDialog* panel) : QObject(panel) {
+    panel->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      for (QCompleter* completer : watched->findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) completer->popup()->hide();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -33,6 +55,7 @@ void forgetFolders() { rememberedFolders().clear(); }
 
 QFileDialog* filePanel(QWidget* parent, const QString& title, FileFolder folder) {
   auto* panel = new QFileDialog(parent, title, startingFolder(folder));
+  new PanelPopupCloser(panel);
   QObject::connect(panel, &QFileDialog::fileSelected, panel,
                    [folder](const QString& chosen) { rememberFolder(folder, chosen); });
   return panel;

@@ -30,7 +30,8 @@ void rememberFolder(FileFolder folder, const QString& chosen);
 void forgetFolders();
 
 // A panel over `parent` titled `title`, opening in startingFolder(folder)
-// and remembering where it ends.
+// and remembering where it ends; the completion list of its name field
+// goes when it does.
 QFileDialog* filePanel(QWidget* parent, const QString& title, FileFolder folder);
 
 // A saved file's place as the status lines say it: the path, with the

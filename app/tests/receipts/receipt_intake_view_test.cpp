@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <fstream>
 #include <map>
@@ -144,6 +147,26 @@ TEST_F(IntakeSheet, OpeningAsksForAReceiptWithTheChooserOpenAndPlaysOnce) {
   view->cardPrimary()->click();
   EXPECT_TRUE(view->isImporting());
   EXPECT_EQ(feedback.played.size(), 1u);
+}
+
+TEST_F(IntakeSheet, NothingOfTheChooserStaysOverTheSheetOnceAFileIsChosen) {
+  open();
+  view->chooseFile();
+  ASSERT_TRUE(view->isImporting());
+  // A path typed into the chooser pops its completion list up.
+  auto* name = view->importer()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  auto* completer = name->completer();
+  ASSERT_NE(completer, nullptr);
+  completer->setCompletionPrefix(QString());
+  completer->complete();
+  ASSERT_TRUE(spinUntil([&] { return completer->popup()->isVisible(); }));
+  QPointer<QWidget> popup = completer->popup();
+  emit view->importer()->fileSelected(QString::fromStdString(write("r.png", "A picture").string()));
+  view->importer()->hide();
+  // The list would catch the next click on the sheet, "Continue" among them.
+  ASSERT_TRUE(spinUntil([&] { return popup.isNull() || !popup->isVisible(); }));
+  EXPECT_FALSE(view->isImporting());
 }
 
 TEST_F(IntakeSheet, TheExtensionAloneTellsAPdfFromAPicture) {
