@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <memory>
@@ -247,8 +248,9 @@ void ExportView::setIncludesReceiptItems(bool included) {
 void ExportView::setStatus(QString status) {
   status_ = std::move(status);
   refresh();
-  // The status line takes the accessibility focus each time it changes.
-  form_->ensureWidgetVisible(statusLine_);
+  // The status line takes the accessibility focus each time it changes. Its
+  // section may just have appeared: it is scrolled to once laid out.
+  QTimer::singleShot(0, statusLine_, [this] { form_->ensureWidgetVisible(statusLine_); });
   statusLine_->setFocus(Qt::OtherFocusReason);
   QAccessibleEvent event(statusLine_, QAccessible::Alert);
   QAccessible::updateAccessibility(&event);

@@ -13,7 +13,6 @@
 #include "app/accounts/account_draft.h"
 #include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
-#include "app/kit/destructive_confirmation.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -114,25 +113,10 @@ void fillAccountMenu(QMenu& menu, const Account& account, CofferStore& store,
   menu.addAction(kit::interfaceText("Reconcile"), [nav, account] {
     if (nav) nav->setReconciling(account);
   });
-  if (account.isArchived) {
-    menu.addAction(kit::interfaceText("Unarchive"),
-                   [s, id = account.id] { s->accountWrites().setArchived(id, false); });
-    return;
-  }
-  // Archiving takes the account out of sight: it asks first and says where
-  // it goes.
-  menu.addAction(
-      kit::interfaceText("Archive"), [s, account, over = QPointer<QWidget>(menu.parentWidget())] {
-        if (!over) return;
-        auto* box = new kit::DestructiveConfirmation(
-            over, kit::interfaceText("Archive “{name}”?", {{"name", account.name}}),
-            kit::interfaceText(kArchiveMessage), kit::interfaceText("Archive"));
-        box->setObjectName(QStringLiteral("archiveConfirmation"));
-        box->cancelButton()->setFocus();
-        QObject::connect(box, &QDialog::accepted, box,
-                         [s, id = account.id] { s->accountWrites().setArchived(id, true); });
-        box->open();
-      });
+  menu.addAction(kit::interfaceText(account.isArchived ? "Unarchive" : "Archive"),
+                 [s, id = account.id, archived = !account.isArchived] {
+                   s->accountWrites().setArchived(id, archived);
+                 });
 }
 
 NetWorthCard::NetWorthCard(CofferStore& store, QWidget* parent)

@@ -40,11 +40,7 @@ class UnconvertibleNotice;
 void addAccountsPlace(PlacePages& pages);
 
 // The account menu's five actions, in their order, added to `menu`.
-// "Archive" asks over the menu's parent widget before it writes.
 void fillAccountMenu(QMenu& menu, const Account& account, CofferStore& store, Navigator& navigator);
-inline constexpr const char* kArchiveMessage =
-    "It leaves the accounts list and the account menus; its transactions stay. You find it "
-    "under “Archived ones”, where “Unarchive” brings it back.";
 
 // The net worth with its change over the last 3 or 12 months and a bar per
 // month.

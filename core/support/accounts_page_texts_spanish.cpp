@@ -23,11 +23,6 @@ constexpr Translation kSpanishAccountsPageTexts[] = {
     {"{count} currencies", "{count} monedas"},
     {"reconciled to {date}", "conciliado hasta el {date}"},
     {"Archived ones", "Archivadas"},
-    {"Archive “{name}”?", "¿Archivar «{name}»?"},
-    {"It leaves the accounts list and the account menus; its transactions stay. You find it "
-     "under “Archived ones”, where “Unarchive” brings it back.",
-     "Sale de la lista de cuentas y de los menús de cuentas; sus movimientos se quedan. La "
-     "encontrarás en «Archivadas», donde «Desarchivar» la recupera."},
     {"More than {count} accounts read as a list", "Con más de {count} cuentas se ven como lista"},
     {"Move money", "Mover dinero"},
     {"Statement from your bank", "Extracto de tu banco"},

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,27 @@ TEST_F(ExportViewTest, WithBackupsListedAShortSheetScrollsRatherThanSqueezingIts
   }
   EXPECT_GE(shown->receiptItemsSwitch()->height(),
             shown->receiptItemsSwitch()->minimumSizeHint().height());
+}
+
+// The status line of a short sheet comes into view when it is written,
+// though its section only then takes its place at the foot of the form.
+TEST_F(ExportViewTest, ASavedFilesLineScrollsIntoViewOnAShortSheet) {
+  ExportView* shown = open();
+  shown->resize(520, 420);
+  auto* form = shown->stack()->findChild<kit::Form*>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return form->verticalScrollBar()->maximum() > 0; }));
+  const auto inView = [&] {
+    const QRect line(shown->statusLine()->mapTo(form->viewport(), QPoint(0, 0)),
+                     shown->statusLine()->size());
+    return shown->statusLine()->isVisible() && form->viewport()->rect().contains(line);
+  };
+  shown->exportTransactions();
+  saveAs(shown, out("seen.csv"));
+  ASSERT_TRUE(spinUntil([&] { return shown->status().has_value(); }));
+  // The section's place is known once its layout has run.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(spinUntil(inView));
 }
 
 TEST_F(ExportViewTest, WithoutAutomaticBackupsThereAreThreeSectionsAndNoStatus) {

@@ -6,7 +6,6 @@
 #include <QMenu>
 
 #include "app/accounts/account_card.h"
-#include "app/kit/destructive_confirmation.h"
 #include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
@@ -142,21 +141,7 @@ TEST_F(AccountsViewTest, ArchivingFromTheMenuKeepsALaterRename) {
   Account renamed = account;
   renamed.name = "Daily";
   waitFor(space.store.saveAccount(renamed));
-  // Archiving asks first and says where the account goes; "Cancel" keeps it.
-  const auto confirmation = [&page] {
-    return page->findChild<kit::DestructiveConfirmation*>(QStringLiteral("archiveConfirmation"));
-  };
   menu->actions()[4]->trigger();
-  ASSERT_NE(confirmation(), nullptr);
-  EXPECT_EQ(confirmation()->title(), QStringLiteral("Archive “Everyday”?"));
-  EXPECT_EQ(confirmation()->message(), QString::fromUtf8(kArchiveMessage));
-  confirmation()->cancelButton()->click();
-  ASSERT_TRUE(spinUntil([&] { return confirmation() == nullptr; }));
-  EXPECT_EQ(archivedOf(account.id), false);
-  menu = page->menuFor(page->activeBalances()[0].account);
-  menu->actions()[4]->trigger();
-  ASSERT_NE(confirmation(), nullptr);
-  confirmation()->deleteButton()->click();
   ASSERT_TRUE(spinUntil([&] { return archivedOf(account.id) == true; }));
   reload(*page);
   EXPECT_EQ(page->archived()[0].account.name, "Daily");
