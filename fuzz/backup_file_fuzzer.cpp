@@ -1,6 +1,7 @@
 // Feeds arbitrary database images to the check and the restore of a backup
-// file the user picks (a plain file here; an encrypted one adds only the
-// page cipher, which has its own fuzzer).
+// file the user picks: plain files mostly, as an encrypted one adds only the
+// page cipher, which has its own fuzzer (the seeds hold one sealed under the
+// device key and one under another key).
 //
 // Whatever the input: no crash, the check and the restore agree, nothing
 // appears but the live file and the names a restore gives beside it, a
@@ -19,7 +20,9 @@
 
 #include "db/access/app_database.h"
 #include "db/files/database_restorer.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/keys/database_key.h"
+#include "fuzz/cheap_keys.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -39,6 +42,16 @@ const coffer::DatabaseKey& deviceKey() {
 }
 
 }  // namespace
+
+// Each input writes new files keyed with the device key, whose text is
+// stretched like a passphrase over each file's own salt, has its schema
+// compared with what the migrations make, and is restored into a new ledger
+// they make: none of that is what is fuzzed here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  coffer::fuzzing::stretchKeysCheaply();
+  coffer::detail::rememberMigratedSchemas(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path backup = workFolder() / "backup.sqlite";

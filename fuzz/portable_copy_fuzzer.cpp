@@ -20,6 +20,7 @@
 
 #include "db/access/app_database.h"
 #include "db/files/database_restorer.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/files/portable_backup.h"
 #include "fuzz/fuzz_check.h"
 
@@ -51,6 +52,13 @@ const std::set<std::string>& knownMigrations() {
 }
 
 }  // namespace
+
+// Each input's schema is checked three times against the migrations' own,
+// which is not what is fuzzed here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  coffer::detail::rememberMigratedSchemas(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path copy = workFolder() / "copy.sqlite";

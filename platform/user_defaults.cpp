@@ -96,6 +96,10 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       // On while sync is on.
       {"iCloudSync", false},
       {"iCloudEnvironment", std::string_view("")},
+      // The sync server: its address as read and the user name; empty for
+      // none. Its password is in the secret store only.
+      {"syncServerAddress", std::string_view("")},
+      {"syncServerUser", std::string_view("")},
       // The pane the settings window opens on: "general", "notifications"
       // or "data".
       {"settingsPane", std::string_view("general")},

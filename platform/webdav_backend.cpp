@@ -323,9 +323,10 @@ DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::str
       for (const auto& [zone, generation] : j.items())
         if (generation.is_string()) known[zone] = generation.get<std::string>();
   }
-  const Answer listing = request("PROPFIND", "zones/", {{"Depth", "1"}},
-                                 R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-                                 R"(<resourcetype/></prop></propfind>)");
+  const Answer listing =
+      request("PROPFIND", "zones/", {{"Depth", "1"}, {"Content-Type", "application/xml"}},
+              R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
+              R"(<resourcetype/></prop></propfind>)");
   std::vector<std::string> names;
   if (listing.status == 207)
     names = childNames(listing.body, basePath_ + "zones/");
@@ -449,9 +450,10 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone,
     nextLog_.erase(it);
   }
   const std::string folder = zonePath(zone) + "log/";
-  const Answer listing = request("PROPFIND", folder, {{"Depth", "1"}},
-                                 R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-                                 R"(<resourcetype/></prop></propfind>)");
+  const Answer listing =
+      request("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml"}},
+              R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
+              R"(<resourcetype/></prop></propfind>)");
   if (listing.status == 404 || listing.status == 409)
     throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw answerError(listing.status);
@@ -498,7 +500,10 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
   const std::string token = *locked.lockToken;
   Answer put;
   try {
-    put = request("PUT", path, {{"If", "(" + token + ")"}, {"If-None-Match", "*"}}, body);
+    // Under the lock only: the lock was taken while the number was free,
+    // and some servers (lighttpd) make an empty file for it, which an
+    // If-None-Match would take for a written entry.
+    put = request("PUT", path, {{"If", "(" + token + ")"}}, body);
   } catch (const CloudError&) {
     try {
       request("UNLOCK", path, {{"Lock-Token", token}});

@@ -232,6 +232,10 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
+  // Return in the search picks its one hit; with several it picks none.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    if (rows_->rows().size() == 1) pick(rows_->rows().front().id);
+  });
   connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
           [this](CategoriesChange change) {
             if (change != CategoriesChange::payees) return;

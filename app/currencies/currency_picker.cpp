@@ -109,6 +109,12 @@ CurrencyChooser::CurrencyChooser(CofferStore& store, std::string selected,
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { applyQuery(); });
+  // Return in the search picks its one hit; with several it picks none.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    std::vector<std::string> shown = shownCodes(customRows_);
+    for (std::string& official : shownCodes(officialRows_)) shown.push_back(std::move(official));
+    if (shown.size() == 1) onPick_(shown.front());
+  });
   connect(newCurrency_, &QAbstractButton::clicked, this, [this] { makeCurrency(); });
   connect(&store_.currenciesArea(), &CurrenciesArea::changed, this,
           [this](CurrenciesChange change) {

@@ -26,6 +26,7 @@
 #include "app/editor/editor_tax_section.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/kind_section.h"
+#include "app/editor/new_category_button.h"
 #include "app/editor/payee_section.h"
 #include "app/editor/receipt_section.h"
 #include "app/editor/refund_section.h"
@@ -43,6 +44,7 @@
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/model/transaction_detail_reads.h"
@@ -164,6 +166,9 @@ void TransactionEditorView::buildForm() {
     return made;
   };
 
+  // The scroll area is no stop of its own: Tab from Save wraps to the kind,
+  // and the form scrolls to each control as it takes the focus.
+  form_->setFocusPolicy(Qt::NoFocus);
   kind_ = new KindSection(draft);
   form_->addSection()->addRow(kind_);
 
@@ -289,19 +294,23 @@ void TransactionEditorView::buildForm() {
   orderFocus();
 }
 
-// Tab goes through the values in the order they are entered (the amount,
-// the payee, the category or the parts, the accounts, the refund, then the
-// details), then through the form's other controls as laid out, then to the
-// bar's buttons. The calculator comes just before its amount: Shift+Tab
-// reaches it, and Tab from the amount goes on to the payee.
+// Tab goes through the values in the order they are entered and laid out
+// (the amount, the payee, the split switch and the category or the parts,
+// the accounts, the refund, then the details), then through the form's other
+// controls as laid out, then to the bar's buttons, and from Save back to the
+// kind. The calculator comes just before its amount: Shift+Tab reaches it,
+// and Tab from the amount goes on to the payee.
 void TransactionEditorView::orderFocus() {
   std::vector<QWidget*> chain(kind_->options().begin(), kind_->options().end());
   chain.push_back(amount_->keypadButton());
   chain.push_back(amount_->field());
   chain.push_back(payee_->field());
+  chain.push_back(category_->splitSwitch());
   chain.push_back(category_->categoryMenu());
   for (QWidget* control : category_->partRows()->focusChain()) chain.push_back(control);
+  chain.push_back(category_->newCategoryButton());
   chain.push_back(account_->accountPicker()->picker());
+  chain.push_back(account_->severalAccountsSwitch());
   chain.push_back(transfer_->destinationPicker()->picker());
   chain.push_back(refund_->picker());
   chain.push_back(details_->dateField()->button());
@@ -350,6 +359,19 @@ bool TransactionEditorView::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TransactionEditorView::focusNextPrevChild(bool next) {
+  const QWidget* focus = focusWidget();
+  QWidget* first = kind_->options().empty() ? nullptr : kind_->options().front();
+  QWidget* target = nullptr;
+  if (next && focus == save_) target = first;
+  if (!next && focus == first) target = save_;
+  if (target != nullptr && target->isVisible() && target->isEnabled()) {
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void TransactionEditorView::askToDiscard() {

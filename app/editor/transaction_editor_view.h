@@ -178,6 +178,8 @@ class TransactionEditorView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab from Save goes round to the kind, Shift+Tab from the kind to Save.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void build();

@@ -1,7 +1,9 @@
 #include "app/kit/alert_box.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -49,6 +51,20 @@ AlertBox::AlertBox(QWidget* over) : QDialog(over), column_(new QVBoxLayout(this)
   setWindowFlag(Qt::FramelessWindowHint);
   column_->setSpacing(8);
   fitToWindowing();
+}
+
+void AlertBox::keyPressEvent(QKeyEvent* event) {
+  // The kit's buttons are no push buttons: the dialog would press none.
+  const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (confirms && modifiers == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        button != nullptr && isAncestorOf(button) && button->isEnabled()) {
+      button->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 QMargins AlertBox::shadowMargins() const {

@@ -2,6 +2,8 @@
 // as a raised card (the card's rounded shape filled with `surface`, a
 // hairline inside it and a soft shadow below), centred over the window or
 // sheet it was opened over. Its content goes in `column()`, on the card.
+// Return (or Enter) presses the button that has the keyboard focus, Escape
+// rejects.
 #pragma once
 
 #include <QDialog>
@@ -39,6 +41,7 @@ class AlertBox : public QDialog {
   void centreCardOver(const QRect& area);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

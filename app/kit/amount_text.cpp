@@ -5,10 +5,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
@@ -191,17 +193,35 @@ QEvent::Type amountFiguresRefreshEvent() {
   return type;
 }
 
+namespace {
+
+// Held weakly: a view may destroy widgets that are still to be visited.
+template <class Widget>
+std::vector<QPointer<Widget>> heldWeakly(const QList<Widget*>& found) {
+  return {found.begin(), found.end()};
+}
+
+}  // namespace
+
 void refreshAmountFigures(QWidget* root) {
+  // A view that hears of it may make its content again and destroy widgets
+  // met later on the way: each one gone is skipped, and the widgets made in
+  // their place read the flag as they are made.
+  const QPointer<QWidget> top(root);
+  const auto figures = heldWeakly(root->findChildren<AmountText*>());
+  const auto widgets = heldWeakly(root->findChildren<QWidget*>());
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
-  for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
+  for (const QPointer<AmountText>& figure : figures) {
+    if (figure) figure->refresh();
+  }
   // Views that draw amounts themselves (painted rows) or change with the
   // flag hear of it; every one repaints.
   QEvent change(amountFiguresRefreshEvent());
-  QCoreApplication::sendEvent(root, &change);
-  for (QWidget* widget : root->findChildren<QWidget*>()) {
-    QCoreApplication::sendEvent(widget, &change);
+  if (top) QCoreApplication::sendEvent(top, &change);
+  for (const QPointer<QWidget>& widget : widgets) {
+    if (widget) QCoreApplication::sendEvent(widget, &change);
   }
-  root->update();
+  if (top) top->update();
 }
 
 std::optional<double> AmountText::shrinkFactor(Size size) noexcept {

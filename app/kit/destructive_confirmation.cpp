@@ -39,6 +39,7 @@ DestructiveConfirmation::DestructiveConfirmation(QWidget* over, const QString& t
   buttons->addWidget(delete_);
   column->addLayout(buttons);
   setTabOrder(cancel_, delete_);
+  delete_->setFocus(Qt::OtherFocusReason);
 }
 
 QString DestructiveConfirmation::title() const { return title_->text(); }

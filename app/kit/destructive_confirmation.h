@@ -1,5 +1,7 @@
 // The confirmation of a destructive action, over the window it stands in:
 // a title, an optional message, and "Cancel" beside the destructive button.
+// It opens with the focus on the destructive button, so Return confirms; a
+// caller puts it on Cancel where nothing can bring back what goes.
 // Window-modal, in the alert frame; it deletes itself once closed.
 #pragma once
 

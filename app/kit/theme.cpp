@@ -127,6 +127,12 @@ QString generatedStyleSheet(const KitAppearance& a) {
                "QMenu::separator { height: 1px; background: %5; margin: 4px 8px; }\n")
                .arg(c(ColorToken::surface), c(ColorToken::ink), c(ColorToken::hairline),
                     c(ColorToken::accentWash), c(ColorToken::separator));
+  // The menu's colour would be every item's: one that cannot be chosen now
+  // (Undo with nothing to undo) must look it, also under the pointer.
+  sheet += QStringLiteral(
+               "QMenu::item:disabled { color: %1; }\n"
+               "QMenu::item:disabled:selected { background: transparent; }\n")
+               .arg(c(ColorToken::inkTertiary));
   sheet += QStringLiteral(
                "QToolTip { background: %1; color: %2; border: none; border-radius: 6px; "
                "padding: 4px 8px; }\n")

@@ -140,6 +140,12 @@ void LedgerDayList::takeSelection() {
   selection_.set(selectedIDs());
 }
 
+void LedgerDayList::focusRows() {
+  if (!view_->currentIndex().isValid() && rows_->rowCount() > 0)
+    view_->selectionModel()->setCurrentIndex(rows_->index(0), QItemSelectionModel::NoUpdate);
+  view_->setFocus(Qt::OtherFocusReason);
+}
+
 void LedgerDayList::refreshSelection() {
   const std::set<Uuid> wanted = selection_.get();
   if (wanted == selectedIDs()) return;

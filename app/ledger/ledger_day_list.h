@@ -65,6 +65,9 @@ class LedgerDayList : public QWidget {
 
   // Selects in the list what the binding holds now.
   void refreshSelection();
+  // The keyboard in the rows, on the current one or else the first; nothing
+  // is selected by it.
+  void focusRows();
 
   // The context menu for a set of ids: one id's row menu when that row is
   // listed, the several-rows menu for two or more, none otherwise.

@@ -497,6 +497,15 @@ void LedgerSearchField::showTexts() {
 bool LedgerSearchField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
     update();
+  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return ||
+         key->key() == Qt::Key_Enter)) {
+      emit rowsWanted();
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -134,6 +134,10 @@ class LedgerSearchField : public QWidget {
   static constexpr int kSpacing = 4;
   static constexpr int kSymbolSide = 14;
 
+ signals:
+  // Down or Return in the field: the keyboard goes on to the rows found.
+  void rowsWanted();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -100,6 +100,10 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   dayList_->setDelete(
       [this](const std::vector<Uuid>& ids) { requestDelete(DeleteRequest::make(ids, true)); });
   area_->addWidget(dayList_);
+  // Ctrl+F, then Down or Return: the rows from the keyboard in two keys.
+  connect(header_->searchField(), &LedgerSearchField::rowsWanted, this, [this] {
+    if (state() == State::full) dayList_->focusRows();
+  });
 
   if (defaults_ != nullptr) {
     callbacks_.emplace(

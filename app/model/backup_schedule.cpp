@@ -1,8 +1,7 @@
 #include "app/model/backup_schedule.h"
 
-#include <QtConcurrent/QtConcurrent>
-
 #include "app/model/coffer_store_internal.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "platform/system_log.h"
@@ -34,7 +33,7 @@ BackupSchedule::BackupSchedule(UserDefaults& defaults, AppPlaces places, QObject
   pool_.setMaxThreadCount(1);
 }
 
-BackupSchedule::~BackupSchedule() { pool_.waitForDone(); }
+BackupSchedule::~BackupSchedule() { waitForPool(pool_); }
 
 void BackupSchedule::setEnabled(bool enabled) {
   storeThenApply([&] { defaults_.setFlag(kBackupsEnabledKey, enabled); },
@@ -71,8 +70,7 @@ QFuture<void> BackupSchedule::backUp(AppEnvironment environment, Timestamp now) 
   auto work = [environment = std::move(environment), places = places_, keep, now] {
     return environment.takeBackup(places, keep, now);
   };
-  return QtConcurrent::run(
-             &pool_, [work = std::move(work)]() mutable { return store_internal::attempt(work); })
+  return onPool(pool_, [work = std::move(work)]() mutable { return store_internal::attempt(work); })
       .then(uiThread(),
             whileAlive(this, [this, now](store_internal::Attempt<BackupRotation::Backup> outcome) {
               if (outcome.error) {

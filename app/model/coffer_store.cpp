@@ -3,6 +3,7 @@
 #include "app/model/boot_clock_timer.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
+#include "app/support/thread_handoff.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
@@ -50,7 +51,7 @@ CofferStore::CofferStore(std::shared_ptr<const CofferClock> clock, std::optional
 
 CofferStore::~CofferStore() {
   stopObserving();
-  pool_.waitForDone();
+  waitForPool(pool_);
 }
 
 void CofferStore::setEnvironment(std::optional<AppEnvironment> environment) {

@@ -429,7 +429,10 @@ class CofferStore : public QObject {
   void startObserving(AppEnvironment environment);
   void stopObserving();
   bool isObserving() const noexcept;
-  // Failures come back as the future's exception.
+  // Failures come back as the future's exception. A rebuild begun while an
+  // earlier one makes its environment wins: the earlier one's environment
+  // (the space a switch opens, when the example is asked for meanwhile) is
+  // let go unset, and its future ends without a failure.
   QFuture<void> rebuildEnvironment();
   QFuture<void> reopenForSpaceChange();
   // Account types, custom currencies and account deletion
@@ -664,6 +667,8 @@ class CofferStore : public QObject {
   EnvironmentMaker maker_;
   std::shared_ptr<Observation> observationTask_;
   std::uint64_t observationCount_ = 0;
+  // Counts the rebuilds of the environment begun: only the last one's is set.
+  std::uint64_t environmentBuilds_ = 0;
   std::uint64_t reloadSequence_ = 0;
   bool reloadRunning_ = false;
   // The kept rows are those of the installed environment's last read, and
@@ -685,6 +690,17 @@ class CofferStore : public QObject {
   // Stops observing and closes the installed environment's database off
   // this thread; the future gives the close's error, if any.
   QFuture<std::exception_ptr> closeOpenDatabase();
+  // Closes the open database and builds the environment again from what is
+  // stored, reporting a failure; one run at a time, which a second call
+  // joins.
+  QFuture<void> reopenInStoredSettings();
+  std::optional<QFuture<void>> reopeningInStoredSettings_;
+  // A base currency stored since the environment was built (another
+  // device's, through sync) opens it again in that currency.
+  void followStoredBaseCurrency();
+  // Writes of the base currency under way that reopen the ledger
+  // themselves.
+  int ownSettingsWrites_ = 0;
   SyncTurnOff syncTurnOff_;
   // The handle being closed: a reload over it stops at its next step.
   std::weak_ptr<DatabasePool> closingDatabase_;

@@ -3,7 +3,7 @@
 // thread.
 #pragma once
 
-#include <QtConcurrent/QtConcurrent>
+#include <QFuture>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "platform/system_log.h"
 
@@ -43,11 +44,11 @@ auto attempt(Work& work) {
   return outcome;
 }
 
-// Runs `work` on the store's pool and gives its Attempt.
+// Runs `work` on the store's pool; its Attempt arrives on the store's
+// thread (onPool).
 template <class Work>
 auto inBackground(CofferStore& store, Work work) {
-  return QtConcurrent::run(&store.pool(),
-                           [work = std::move(work)]() mutable { return attempt(work); });
+  return onPool(store.pool(), [work = std::move(work)]() mutable { return attempt(work); });
 }
 
 // The answer of `read` once `first` finished too, on the store's thread: a

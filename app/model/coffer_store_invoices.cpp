@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "services/receipts/invoice_file.h"
 
@@ -13,8 +14,8 @@ QFuture<std::optional<InvoiceReading>> StoreAttachments::readInvoice(std::filesy
                                                                      ReadCancel cancel) {
   // Not the store's pool: recognising a few pages takes seconds, and the
   // store's writes must not wait behind it.
-  return QtConcurrent::run(
-      QThreadPool::globalInstance(),
+  return onPool(
+      *QThreadPool::globalInstance(),
       [file = std::move(file), currency = std::move(currency), cancel = std::move(cancel)] {
         return InvoiceFile::read(file, currency,
                                  [&cancel] { return store_internal::isCancelled(cancel); });

@@ -111,6 +111,7 @@ QFuture<bool> CofferStore::startLedger(CurrencyCode baseCurrency,
   auto begin = [database = environment_->database, baseCurrency, choices, firstAccount] {
     LedgerStart(database).begin(baseCurrency, choices, firstAccount, timestampNow());
   };
+  ++ownSettingsWrites_;
   return inBackground(*this, std::move(begin))
       .then(uiThread(),
             whileAlive(this,
@@ -132,7 +133,11 @@ QFuture<bool> CofferStore::startLedger(CurrencyCode baseCurrency,
                                      return !rebuildError;
                                    }));
                        }))
-      .unwrap();
+      .unwrap()
+      .then(uiThread(), whileAlive(this, [this](bool started) {
+              --ownSettingsWrites_;
+              return started;
+            }));
 }
 
 QFuture<void> CofferStore::setBaseCurrency(CurrencyCode currency) {
@@ -140,26 +145,52 @@ QFuture<void> CofferStore::setBaseCurrency(CurrencyCode currency) {
   auto store = [settings = environment_->settings, currency]() mutable {
     settings.setBaseCurrency(currency, timestampNow());
   };
+  ++ownSettingsWrites_;
   return inBackground(*this, std::move(store))
+      .then(uiThread(), whileAlive(this,
+                                   [this](Attempt<std::monostate> stored) -> QFuture<void> {
+                                     if (stored.error) {
+                                       reportWriteFailure(stored.error);
+                                       return readyVoid();
+                                     }
+                                     return reopenInStoredSettings();
+                                   }))
+      .unwrap()
+      .then(uiThread(), whileAlive(this, [this] { --ownSettingsWrites_; }));
+}
+
+QFuture<void> CofferStore::reopenInStoredSettings() {
+  if (reopeningInStoredSettings_) return *reopeningInStoredSettings_;
+  QFuture<void> run =
+      closeOpenDatabase()
+          .then(uiThread(),
+                whileAlive(this,
+                           [this](std::exception_ptr) { return errorOf(rebuildEnvironment()); }))
+          .unwrap()
+          .then(uiThread(), whileAlive(this, [this](std::exception_ptr rebuildError) {
+                  reopeningInStoredSettings_.reset();
+                  if (rebuildError) reportWriteFailure(rebuildError);
+                }));
+  reopeningInStoredSettings_ = run;
+  return run;
+}
+
+void CofferStore::followStoredBaseCurrency() {
+  // A write of this store's own reopens the ledger itself.
+  if (!environment_ || reopeningInStoredSettings_ || ownSettingsWrites_ > 0) return;
+  const std::int64_t generation = this->generation();
+  inBackground(*this,
+               [settings = environment_->settings]() mutable { return settings.baseCurrency(); })
       .then(uiThread(),
-            whileAlive(this,
-                       [this](Attempt<std::monostate> stored) -> QFuture<void> {
-                         if (stored.error) {
-                           reportWriteFailure(stored.error);
-                           return readyVoid();
-                         }
-                         return closeOpenDatabase()
-                             .then(uiThread(), whileAlive(this,
-                                                          [this](std::exception_ptr) {
-                                                            return errorOf(rebuildEnvironment());
-                                                          }))
-                             .unwrap()
-                             .then(uiThread(),
-                                   whileAlive(this, [this](std::exception_ptr rebuildError) {
-                                     if (rebuildError) reportWriteFailure(rebuildError);
-                                   }));
-                       }))
-      .unwrap();
+            whileAlive(this, [this, generation](Attempt<std::optional<CurrencyCode>> read) {
+              // A read that fails leaves the environment as it is; the next
+              // change of the settings asks again.
+              if (!read.value || !*read.value || !environment_ ||
+                  generation != this->generation() || ownSettingsWrites_ > 0 ||
+                  **read.value == environment_->baseCurrency)
+                return;
+              reopenInStoredSettings();
+            }));
 }
 
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
 #include "app/model/outflow_reads.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/ledger/ledger_space.h"
 #include "db/access/database_files.h"
@@ -75,6 +76,8 @@ struct CofferStore::Observation {
   LedgerChangeStream stream;
   std::shared_ptr<LedgerWakeRelay> relay;
   std::shared_ptr<ChangedTables> tables;
+  // The settings, watched apart for the base currency.
+  LedgerObserver::Subscription settings;
 };
 
 AppEnvironment CofferStore::makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
@@ -410,8 +413,17 @@ void CofferStore::startObserving(AppEnvironment environment) {
     std::lock_guard lock(relay->lock);
     if (relay->target == nullptr) return;
     CofferStore* store = relay->target;
-    QMetaObject::invokeMethod(
-        store, [store, id] { store->onLedgerChanged(id); }, Qt::QueuedConnection);
+    postTo(store, [store, id] { store->onLedgerChanged(id); });
+  });
+  // Another device's base currency reaches this one as a changed setting.
+  observation->settings = environment.database.writer().observe({"ledgerSetting"}, [relay, id] {
+    std::lock_guard lock(relay->lock);
+    if (relay->target == nullptr) return;
+    CofferStore* store = relay->target;
+    postTo(store, [store, id] {
+      if (store->observationTask_ && store->observationTask_->id == id)
+        store->followStoredBaseCurrency();
+    });
   });
 }
 
@@ -449,6 +461,7 @@ void CofferStore::onLedgerChanged(std::uint64_t observationID) {
 
 QFuture<void> CofferStore::rebuildEnvironment() {
   stopObserving();
+  const std::uint64_t build = ++environmentBuilds_;
   EnvironmentMaker maker = maker_;
   if (!maker && places_) {
     maker = [places = *places_, defaults = defaults_, day = today_] {
@@ -458,7 +471,9 @@ QFuture<void> CofferStore::rebuildEnvironment() {
   if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
   return inBackground(*this, std::move(maker))
       .then(uiThread(), whileAlive(this,
-                                   [this](Attempt<AppEnvironment> made) {
+                                   [this, build](Attempt<AppEnvironment> made) {
+                                     // Overtaken: the later rebuild sets its own.
+                                     if (build != environmentBuilds_) return readyVoid();
                                      if (!made.value) std::rethrow_exception(made.error);
                                      const AppEnvironment environment = *made.value;
                                      setEnvironment(environment);

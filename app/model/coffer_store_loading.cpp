@@ -2,6 +2,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/newest_rows.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
@@ -21,11 +22,9 @@ namespace {
 // runs before the queued reads of a reload (balances, trend, outflows).
 template <class Work>
 auto inBackgroundFirst(CofferStore& store, Work work) {
-  return QtConcurrent::task(
-             [work = std::move(work)]() mutable { return store_internal::attempt(work); })
-      .onThreadPool(store.pool())
-      .withPriority(1)
-      .spawn();
+  return onPool(
+      store.pool(), [work = std::move(work)]() mutable { return store_internal::attempt(work); },
+      1);
 }
 
 // By name as plain text in its canonical form; equal names keep their order.

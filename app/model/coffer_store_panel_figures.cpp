@@ -6,6 +6,7 @@
 
 #include "app/model/coffer_store_internal.h"
 #include "app/support/error_type_name.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/dates/timestamp.h"
 #include "platform/system_log.h"
@@ -43,10 +44,10 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
   // Each part writes its own field; the four are joined before any is read.
   auto parts = std::make_shared<OverviewPanelFigures>();
   QList<QFuture<void>> reads = {
-      QtConcurrent::run(&pool_, [loader, parts] { parts->monthSoFar = loader.monthSoFar(); }),
-      QtConcurrent::run(&pool_, [loader, parts] { parts->details = loader.details(); }),
-      QtConcurrent::run(&pool_, [loader, parts] { parts->months = loader.months(); }),
-      QtConcurrent::run(&pool_, [loader, parts] { parts->days = loader.days(); })};
+      onPool(pool_, [loader, parts] { parts->monthSoFar = loader.monthSoFar(); }),
+      onPool(pool_, [loader, parts] { parts->details = loader.details(); }),
+      onPool(pool_, [loader, parts] { parts->months = loader.months(); }),
+      onPool(pool_, [loader, parts] { parts->days = loader.days(); })};
   return QtFuture::whenAll(reads.begin(), reads.end())
       .then(uiThread(),
             whileAlive(this,
@@ -66,8 +67,8 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
                            if (!parts->failure) parts->failure = failure;
                          }
                          parts->isLoaded = true;
-                         return QtConcurrent::run(
-                                    &pool_,
+                         return onPool(
+                                    pool_,
                                     [reader = loader.reader(categories(), *parts), pieces, cancel] {
                                       return reader.readings(
                                           pieces, [&cancel] { return isCancelled(cancel); });
@@ -86,7 +87,7 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
 
 QFuture<PanelLayoutRead> CofferStore::panelLayout(const AppEnvironment& environment,
                                                   PanelPlace place) {
-  return QtConcurrent::run(&pool_, [settings = environment.settings, place]() mutable {
+  return onPool(pool_, [settings = environment.settings, place]() mutable {
     PanelLayoutRead read;
     try {
       read.layout = settings.panelLayout(place);
@@ -100,17 +101,24 @@ QFuture<PanelLayoutRead> CofferStore::panelLayout(const AppEnvironment& environm
 
 QFuture<bool> CofferStore::savePanelLayout(const AppEnvironment& environment, PanelPlace place,
                                            PanelLayout layout, QFuture<bool> after) {
-  return after.then(
-      &pool_, [settings = environment.settings, layout = std::move(layout), place](bool) mutable {
-        try {
-          settings.savePanelLayout(layout, place, timestampNow());
-          return true;
-        } catch (...) {
-          // Logged here, so a save that outlives its screen is still told.
-          logPanelFailure("panel write failed", std::current_exception());
-          return false;
-        }
-      });
+  return after
+      .then(uiThread(),
+            whileAlive(this,
+                       [this, settings = environment.settings, layout = std::move(layout),
+                        place](bool) mutable {
+                         return onPool(pool_, [settings = std::move(settings),
+                                               layout = std::move(layout), place]() mutable {
+                           try {
+                             settings.savePanelLayout(layout, place, timestampNow());
+                             return true;
+                           } catch (...) {
+                             // Logged here, so a save that outlives its screen is still told.
+                             logPanelFailure("panel write failed", std::current_exception());
+                             return false;
+                           }
+                         });
+                       }))
+      .unwrap();
 }
 
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/receipt_items_reads.h"
 #include "app/support/no_open_space.h"
+#include "app/support/thread_handoff.h"
 #include "core/receipts/attachment.h"
 #include "core/receipts/pending_itemization.h"
 #include "db/repositories/sql_product_repository.h"
@@ -120,7 +121,7 @@ QFuture<SavedItemsRead> savedItemsRead(CofferStore& store, Uuid transactionID) {
     none.transaction = std::make_exception_ptr(NoOpenSpaceError());
     return ready(std::move(none));
   }
-  return QtConcurrent::run(&store.pool(), [environment = *store.environment(), transactionID] {
+  return onPool(store.pool(), [environment = *store.environment(), transactionID] {
     return savedItemsNow(environment, transactionID);
   });
 }
@@ -133,18 +134,17 @@ QFuture<AttachmentScan> scanAttachedPhotos(CofferStore& store, Uuid transactionI
     none.error = std::make_exception_ptr(NoOpenSpaceError());
     return ready(std::move(none));
   }
-  return QtConcurrent::run(&store.pool(),
-                           [environment = *store.environment(), transactionID,
-                            currency = std::move(currency), recognizer = std::move(recognizer)] {
-                             return scanNow(environment, transactionID, currency, *recognizer);
-                           });
+  return onPool(store.pool(), [environment = *store.environment(), transactionID,
+                               currency = std::move(currency), recognizer = std::move(recognizer)] {
+    return scanNow(environment, transactionID, currency, *recognizer);
+  });
 }
 
 QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite write) {
   if (!store.environment()) return ready(std::make_exception_ptr(NoOpenSpaceError()));
   store.dropUndoOffer(write.transactionID);
-  return QtConcurrent::run(
-      &store.pool(),
+  return onPool(
+      store.pool(),
       [environment = *store.environment(), write = std::move(write)]() -> std::exception_ptr {
         try {
           if (!write.resplit)
@@ -171,14 +171,13 @@ QFuture<std::exception_ptr> saveItemization(CofferStore& store, ItemizationWrite
 
 QFuture<std::vector<Receipt>> savedReceipts(CofferStore& store, Uuid transactionID) {
   if (!store.environment()) return ready(std::vector<Receipt>{});
-  return QtConcurrent::run(&store.pool(),
-                           [environment = *store.environment(), transactionID]() mutable {
-                             try {
-                               return environment.receiptPapers.receipts(transactionID);
-                             } catch (...) {
-                               return std::vector<Receipt>{};
-                             }
-                           });
+  return onPool(store.pool(), [environment = *store.environment(), transactionID]() mutable {
+    try {
+      return environment.receiptPapers.receipts(transactionID);
+    } catch (...) {
+      return std::vector<Receipt>{};
+    }
+  });
 }
 
 QFuture<bool> removeSavedReceipt(CofferStore& store, Receipt receipt) {

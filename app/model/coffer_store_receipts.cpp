@@ -5,6 +5,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/product_screen_reads.h"
 #include "app/model/receipt_intake_reads.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "db/repositories/sql_receipt_repository.h"
 #include "platform/pdf_page_images.h"
@@ -109,19 +110,19 @@ auto orEmpty(Read read) -> std::invoke_result_t<Read&> {
 
 QFuture<std::optional<ProductListing>> productListing(CofferStore& store) {
   if (!store.environment()) return ready(std::optional<ProductListing>());
-  return QtConcurrent::run(&store.pool(), [products = store.environment()->products,
-                                           reports = store.environment()->reports] {
-    ProductListing listing;
-    listing.products = orEmpty([&] { return products->products(); });
-    listing.summaries = orEmpty([&] { return reports->productSummaries(); });
-    return std::optional<ProductListing>(std::move(listing));
-  });
+  return onPool(store.pool(),
+                [products = store.environment()->products, reports = store.environment()->reports] {
+                  ProductListing listing;
+                  listing.products = orEmpty([&] { return products->products(); });
+                  listing.summaries = orEmpty([&] { return reports->productSummaries(); });
+                  return std::optional<ProductListing>(std::move(listing));
+                });
 }
 
 QFuture<std::optional<ProductDetailReading>> productDetail(CofferStore& store, Uuid productID) {
   if (!store.environment()) return ready(std::optional<ProductDetailReading>());
-  return QtConcurrent::run(&store.pool(), [products = store.environment()->products,
-                                           reports = store.environment()->reports, productID] {
+  return onPool(store.pool(), [products = store.environment()->products,
+                               reports = store.environment()->reports, productID] {
     ProductDetailReading reading;
     for (ProductAlias& alias : orEmpty([&] { return products->aliases(); })) {
       if (alias.productID == productID) reading.printedNames.push_back(std::move(alias));

@@ -4,6 +4,7 @@
 
 #include "app/model/app_file_reading_internal.h"
 #include "app/model/coffer_store_internal.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "core/receipts/attachment.h"
 #include "core/support/interface_texts.h"
@@ -75,13 +76,19 @@ QFuture<StatementFileRead> StoreImports::readStatementFile(std::filesystem::path
 
 QFuture<std::optional<std::vector<ImportFingerprint>>> StoreImports::importFingerprints(
     Uuid accountID) {
-  return store_.wholeLedger(accountID).then(
-      &store_.pool(),
-      [accountID](std::optional<std::vector<LedgerTransaction>> transactions)
-          -> std::optional<std::vector<ImportFingerprint>> {
-        if (!transactions) return std::nullopt;
-        return ImportFingerprint::fingerprints(*transactions, accountID);
-      });
+  using Fingerprints = std::optional<std::vector<ImportFingerprint>>;
+  return store_.wholeLedger(accountID)
+      .then(uiThread(),
+            whileAlive(
+                &store_,
+                [&store = store_,
+                 accountID](std::optional<std::vector<LedgerTransaction>> transactions) mutable {
+                  return onPool(store.pool(), [accountID, transactions = std::move(transactions)] {
+                    if (!transactions) return Fingerprints();
+                    return Fingerprints(ImportFingerprint::fingerprints(*transactions, accountID));
+                  });
+                }))
+      .unwrap();
 }
 
 QFuture<ImportPlan> StoreImports::planStatement(ImportSource source, Uuid accountID,

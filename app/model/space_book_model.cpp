@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QtConcurrent>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 
 #include "app/model/coffer_store.h"
+#include "app/support/thread_handoff.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer {
@@ -26,8 +26,7 @@ struct SpaceBookModel::Relay {
     std::lock_guard guard(lock);
     if (model == nullptr) return false;
     SpaceBookModel* target = model;
-    QMetaObject::invokeMethod(
-        target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+    postTo(target, [target, work = std::move(work)] { work(*target); });
     return true;
   }
 };
@@ -107,10 +106,11 @@ QFuture<void> SpaceBookModel::change(
   const auto post = [relay = relay_](std::function<void(SpaceBookModel&)> work) {
     return relay->post(std::move(work));
   };
-  QFuture<void> switched = QtConcurrent::run(
-      [book = book_, post, store = QPointer<CofferStore>(&store), body = std::move(body)] {
-        body(*book, [&] { reopenThrough(post, store); });
-      });
+  QFuture<void> switched =
+      onPool(*QThreadPool::globalInstance(),
+             [book = book_, post, store = QPointer<CofferStore>(&store), body = std::move(body)] {
+               body(*book, [&] { reopenThrough(post, store); });
+             });
   // The application is the context, not the model: a context destroyed
   // before the future ends is a fault of Qt's continuations.
   return switched.then(QCoreApplication::instance(), [relay = relay_](QFuture<void> ended) {

@@ -1,12 +1,15 @@
 #include "app/model/sync_controller.h"
 
-#include <QMetaObject>
 #include <QPromise>
 #include <exception>
 #include <future>
+#include <optional>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "app/model/coffer_store.h"
+#include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
 #include "db/keys/database_key_store.h"
 #include "db/sync/sql_sync_store.h"
@@ -87,17 +90,28 @@ auto SyncController::onEngine(Work work) -> QFuture<decltype(work())> {
   auto promise = std::make_shared<QPromise<Result>>();
   promise->start();
   QFuture<Result> future = promise->future();
-  setup_.executor->post([promise, work = std::move(work)]() mutable {
+  // The future finishes on the user-interface thread, like a pool's.
+  setup_.executor->post([promise = std::move(promise), work = std::move(work)]() mutable {
+    std::conditional_t<std::is_void_v<Result>, std::monostate, std::optional<Result>> value;
+    std::exception_ptr error;
     try {
       if constexpr (std::is_void_v<Result>) {
         work();
       } else {
-        promise->addResult(work());
+        value.emplace(work());
       }
     } catch (...) {
-      promise->setException(std::current_exception());
+      error = std::current_exception();
     }
-    promise->finish();
+    postTo(uiThread(), [promise = std::move(promise), value = std::move(value), error]() mutable {
+      const auto finished = std::move(promise);
+      if (error) {
+        finished->setException(error);
+      } else if constexpr (!std::is_void_v<Result>) {
+        finished->addResult(std::move(*value));
+      }
+      finished->finish();
+    });
   });
   return future;
 }
@@ -232,12 +246,9 @@ QFuture<void> SyncController::startSyncing(std::weak_ptr<SpaceBook> spaces) {
       },
       [self, generation](const CloudSyncReport& report) {
         // Queued to this object's thread; dropped when it is gone.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, report] {
-              if (self && self->engineGeneration_ == generation) self->handleReport(report);
-            },
-            Qt::QueuedConnection);
+        postTo(self.data(), [self, generation, report] {
+          if (self && self->engineGeneration_ == generation) self->handleReport(report);
+        });
       },
       std::move(engineSetup));
   setEngine(engine);

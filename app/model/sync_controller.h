@@ -33,7 +33,7 @@ class CofferStore;
 class SpaceBook;
 class UserDefaults;
 
-enum class SyncField { isOn, report, engine, store, spaces, copyBackOffer };
+enum class SyncField { isOn, report, engine, store, spaces, copyBackOffer, backend };
 
 struct SyncControllerSetup {
   UserDefaults* defaults = nullptr;
@@ -42,6 +42,8 @@ struct SyncControllerSetup {
   std::shared_ptr<SerialExecutor> executor;
   // The backend the user set up; none while there is none (sync cannot start).
   std::function<std::shared_ptr<CloudBackend>()> makeBackend;
+  // Whether one is set up now; without it, whether makeBackend is given.
+  std::function<bool()> backendSetUp;
   bool automaticallySync = true;
   std::chrono::milliseconds sendDelay{2'000};
   std::chrono::milliseconds fetchInterval{300'000};
@@ -78,7 +80,12 @@ class SyncController final : public QObject {
   const std::optional<CloudSyncReport>& report() const noexcept { return report_; }
   bool hasEngine() const noexcept { return engine_ != nullptr; }
   // A backend is set up, so sync can be started at all.
-  bool hasBackend() const noexcept { return static_cast<bool>(setup_.makeBackend); }
+  bool hasBackend() const {
+    if (!setup_.makeBackend) return false;
+    return !setup_.backendSetUp || setup_.backendSetUp();
+  }
+  // The backend was set up or removed: tells it as SyncField::backend.
+  void noteBackendChanged() { emit changed(SyncField::backend); }
   const std::shared_ptr<CloudSync>& engine() const noexcept { return engine_; }
   // The copy of the open ledger set aside before its synced data was
   // replaced with the cloud's, offered back when the first fetch brought

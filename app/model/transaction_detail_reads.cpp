@@ -1,12 +1,12 @@
 #include "app/model/transaction_detail_reads.h"
 
-#include <QtConcurrent/QtConcurrent>
 #include <algorithm>
 #include <exception>
 #include <span>
 
 #include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
+#include "app/support/thread_handoff.h"
 #include "db/access/connection.h"
 #include "db/records/investment_records.h"
 #include "db/records/product_records.h"
@@ -49,25 +49,24 @@ std::vector<Product> productsWithIDs(Connection& db, const std::vector<Uuid>& id
 
 QFuture<CategoryAmounts> itemizationGaps(CofferStore& store, Uuid transactionID) {
   if (!store.environment()) return QtFuture::makeReadyFuture(CategoryAmounts{});
-  return QtConcurrent::run(
-      &store.pool(), [lines = store.environment()->receiptLines, transactionID] {
-        try {
-          return lines->categoryRemainders(transactionID).remainders;
-        } catch (...) {
-          SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
-                           "read failed: " + errorTypeName(std::current_exception()));
-          return CategoryAmounts{};
-        }
-      });
+  return onPool(store.pool(), [lines = store.environment()->receiptLines, transactionID] {
+    try {
+      return lines->categoryRemainders(transactionID).remainders;
+    } catch (...) {
+      SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                       "read failed: " + errorTypeName(std::current_exception()));
+      return CategoryAmounts{};
+    }
+  });
 }
 
 QFuture<TransactionDetailReading> readTransactionDetail(CofferStore& store, Uuid transactionID) {
   if (!store.environment()) return QtFuture::makeReadyFuture(TransactionDetailReading{});
   const AppEnvironment& environment = *store.environment();
-  return QtConcurrent::run(&store.pool(), [transactions = environment.transactions,
-                                           lines = environment.receiptLines,
-                                           attachments = environment.attachments,
-                                           database = environment.database, transactionID] {
+  return onPool(store.pool(), [transactions = environment.transactions,
+                               lines = environment.receiptLines,
+                               attachments = environment.attachments,
+                               database = environment.database, transactionID] {
     TransactionDetailReading reading;
     reading.spaceOpen = true;
     try {

@@ -53,7 +53,7 @@ SettingsView::SettingsView(CofferStore& store, SettingsViewObjects objects,
   }
   if (shows(SettingsPane::data)) {
     if (objects.sync != nullptr && objects.spaces != nullptr) {
-      sync_ = new SyncSection(*this, store, *objects.sync, *objects.spaces);
+      sync_ = new SyncSection(*this, store, *objects.sync, *objects.spaces, objects.syncServer);
     }
     data_ = new PortableCopySection(*this, store);
     if (schedule_ != nullptr) backups_ = new BackupSettingsSection(*this, store, *schedule_);

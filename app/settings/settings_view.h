@@ -42,6 +42,7 @@ class SpaceBookModel;
 class SpacesSection;
 class SyncController;
 class SyncSection;
+class SyncServerSetting;
 class VersionSection;
 
 // What the sections are built with; a null setting leaves its section out.
@@ -58,6 +59,8 @@ struct SettingsViewObjects {
   SpaceBookModel* spaces = nullptr;
   // The sync controller; none (or no list of spaces) leaves the sync section out.
   SyncController* sync = nullptr;
+  // The sync server setting; none leaves the server's form and removal out.
+  SyncServerSetting* syncServer = nullptr;
   // Opens the website's pages; the default browser when empty.
   OpenURL openURL;
   // Whether the database engine encrypts; the engine is asked when empty.

@@ -100,9 +100,17 @@ std::vector<QString> SpacesSection::menuTitles(const LedgerSpace&) const {
 }
 
 void SpacesSection::rebuild() {
+  // The space whose row holds the focus: its new row takes it before the old
+  // one goes, so no focused button is destroyed.
+  std::optional<Uuid> focused;
+  const QWidget* focus = section_->focusWidget();
+  for (const Row& row : rows_) {
+    if (focus != nullptr && row.row->isAncestorOf(focus)) focused = row.space.id;
+  }
+  std::vector<QWidget*> old;
   for (Row& row : rows_) {
     section_->takeRow(row.row);
-    row.row->deleteLater();
+    old.push_back(row.row);
   }
   rows_.clear();
   const SpaceList list = spaces_.list();
@@ -154,6 +162,14 @@ void SpacesSection::rebuild() {
     section_->insertRow(index++, made.row);
     rows_.push_back(made);
   }
+  for (const Row& row : rows_) {
+    if (focused == row.space.id) {
+      if (row.row->isHidden()) row.row->show();
+      (row.open != nullptr ? static_cast<QWidget*>(row.open) : row.menu)
+          ->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  for (QWidget* row : old) row->deleteLater();
 }
 
 void SpacesSection::startNaming(std::optional<LedgerSpace> space) {

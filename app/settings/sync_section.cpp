@@ -10,6 +10,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -20,10 +21,13 @@
 #include "app/model/session_area.h"
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/settings/settings_rows.h"
 #include "app/settings/spaces_section.h"
 #include "app/support/late_answer.h"
+#include "app/welcome/sync_server_form.h"
 #include "core/support/app_language.h"
+#include "platform/sync_server.h"
 
 namespace coffer {
 
@@ -152,7 +156,7 @@ QString syncStoppedNote(const std::optional<CloudSyncReport>& report) {
 }
 
 SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sync,
-                         SpaceBookModel& spaces)
+                         SpaceBookModel& spaces, SyncServerSetting* server)
     : QObject(&form),
       store_(store),
       sync_(sync),
@@ -163,6 +167,18 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
               "Your Mac, iPhone and iPad keep the same data through your own iCloud, encrypted "
               "end to end: neither Apple nor Tallyfern can read it. Receipt photos and documents "
               "go too, sealed on the device before they leave."))) {
+  server_ = server;
+  if (server_ != nullptr) {
+    serverForm_ = new SyncServerFormRows(*section_, *server_, this);
+    serverName_ = new kit::KitLabel({}, kit::TypeRamp::Step::body, ColorToken::inkSecondary);
+    serverName_->setTextFormat(Qt::PlainText);
+    serverRow_ = settings_rows::labelledRow(kit::interfaceText("Server"), serverName_);
+    section_->addRow(serverRow_);
+    serverUser_ = new kit::KitLabel({}, kit::TypeRamp::Step::body, ColorToken::inkSecondary);
+    serverUser_->setTextFormat(Qt::PlainText);
+    userRow_ = settings_rows::labelledRow(kit::interfaceText("User name"), serverUser_);
+    section_->addRow(userRow_);
+  }
   toggle_ = settings_rows::makeSwitch("Sync with iCloud");
   section_->addRow(padded(toggle_));
   status_ = new kit::KitLabel({}, kit::TypeRamp::Step::body, ColorToken::inkSecondary);
@@ -186,6 +202,17 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
                                                 ColorToken::accent);
   restoreRow_ = account_screens::rowFor(restoreCopy_);
   section_->addRow(restoreRow_);
+  if (server_ != nullptr) {
+    removeServer_ = new account_screens::ActionRow(kit::interfaceText("Remove this server"), {},
+                                                   ColorToken::negative);
+    removeRow_ = account_screens::rowFor(removeServer_);
+    section_->addRow(removeRow_);
+    removeNote_ = settings_rows::caption({}, ColorToken::caution);
+    removeNoteRow_ = padded(removeNote_, 6);
+    section_->addRow(removeNoteRow_);
+    connect(removeServer_, &QAbstractButton::clicked, this, [this] { askToRemoveServer(); });
+    connect(server_, &SyncServerSetting::changed, this, [this] { refresh(); });
+  }
 
   connect(toggle_, &QAbstractButton::toggled, this, [this](bool on) { choose(on); });
   connect(syncNow_, &QAbstractButton::clicked, this, [this] { syncNow(); });
@@ -236,6 +263,32 @@ void SyncSection::syncNow() {
   if (const auto& engine = sync_.engine()) engine->syncNow();
 }
 
+void SyncSection::askToRemoveServer() {
+  if (working_ || removeQuestion_ || server_ == nullptr) return;
+  auto* question = new kit::DestructiveConfirmation(
+      section_->window(), kit::interfaceText("Remove this sync server?"),
+      kit::interfaceText("Sync turns off on this computer, and its password and the key of your "
+                         "data are forgotten here. Your data on this computer and on the server "
+                         "stays as it is."),
+      kit::interfaceText("Remove"));
+  removeQuestion_ = question;
+  connect(question->deleteButton(), &QAbstractButton::clicked, this, [this] { removeServer(); });
+  question->open();
+}
+
+QFuture<void> SyncSection::removeServer() {
+  if (working_ || server_ == nullptr) return QtFuture::makeReadyFuture();
+  removeNote_->clear();
+  setWorking(true);
+  return deliverTo(this, server_->remove(sync_, spaces_.sharedBook()), [this](bool forgotten) {
+    if (!forgotten) {
+      removeNote_->setText(kit::interfaceText(
+          "The keyring did not let go of the password. Unlock it and try again."));
+    }
+    setWorking(false);
+  });
+}
+
 QFuture<void> SyncSection::restoreCopy() {
   const auto offer = sync_.copyBackOffer();
   if (!offer || working_) return QtFuture::makeReadyFuture();
@@ -246,8 +299,23 @@ QFuture<void> SyncSection::restoreCopy() {
 }
 
 void SyncSection::refresh() {
-  section_->setVisible(sync_.hasBackend() && showsSpaceSections(store_));
-  const bool on = sync_.isOn();
+  section_->setVisible((server_ != nullptr || sync_.hasBackend()) && showsSpaceSections(store_));
+  const auto saved = server_ != nullptr ? server_->server() : std::nullopt;
+  // Until a server is set up only its form stands.
+  const bool setUp = server_ == nullptr || saved.has_value();
+  if (serverForm_ != nullptr) serverForm_->setVisible(!setUp);
+  if (serverRow_ != nullptr) {
+    serverName_->setText(saved ? QString::fromStdString(SyncServer::hostOf(saved->address))
+                               : QString());
+    serverUser_->setText(saved ? QString::fromStdString(saved->user) : QString());
+    serverRow_->setVisible(saved.has_value());
+    userRow_->setVisible(saved && !saved->user.empty());
+    removeRow_->setVisible(saved.has_value());
+    removeServer_->setEnabled(!working_);
+    removeNoteRow_->setVisible(saved && !removeNote_->text().isEmpty());
+  }
+  toggle_->parentWidget()->setVisible(setUp);
+  const bool on = sync_.isOn() && setUp;
   {
     const QSignalBlocker block(toggle_);
     toggle_->setChecked(on);
@@ -256,12 +324,12 @@ void SyncSection::refresh() {
   status_->setText(syncStatusText(sync_.report(), std::chrono::system_clock::now()));
   statusRow_->setVisible(on);
   syncNowRow_->setVisible(on);
-  const QString note = on ? QString() : syncStoppedNote(sync_.report());
+  const QString note = on || !setUp ? QString() : syncStoppedNote(sync_.report());
   note_->setText(note);
   noteRow_->setVisible(!note.isEmpty());
   const bool offered = sync_.copyBackOffer().has_value();
-  copyRow_->setVisible(offered);
-  restoreRow_->setVisible(offered);
+  copyRow_->setVisible(offered && setUp);
+  restoreRow_->setVisible(offered && setUp);
   restoreCopy_->setEnabled(!working_);
 }
 

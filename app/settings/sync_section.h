@@ -1,9 +1,11 @@
-// The sync section of the data group, shown only while a sync server is set
-// up and the open ledger is on disk and not the example: the switch that
-// turns sync on (asking first whether this computer's data is sent or
-// replaced when the ledger holds any) or off for every space, the status
-// and "Sync now" while it is on, the note of why sync stopped, and the
-// offer of the copy set aside when the first fetch brought nothing.
+// The sync section of the data group, shown while the open ledger is on
+// disk and not the example: until a sync server is set up, the form that
+// sets one up; then the server and its removal, the switch that turns sync
+// on (asking first whether this computer's data is sent or replaced when
+// the ledger holds any) or off for every space, the status and "Sync now"
+// while it is on, the note of why sync stopped, and the offer of the copy
+// set aside when the first fetch brought nothing. Without a sync server
+// setting it stands only while the controller has a backend.
 #pragma once
 
 #include <QFuture>
@@ -21,6 +23,8 @@ namespace coffer {
 class CofferStore;
 class SpaceBookModel;
 class SyncController;
+class SyncServerFormRows;
+class SyncServerSetting;
 
 namespace account_screens {
 class ActionRow;
@@ -43,13 +47,22 @@ class SyncSection : public QObject {
   Q_OBJECT
 
  public:
-  SyncSection(kit::Form& form, CofferStore& store, SyncController& sync, SpaceBookModel& spaces);
+  SyncSection(kit::Form& form, CofferStore& store, SyncController& sync, SpaceBookModel& spaces,
+              SyncServerSetting* server = nullptr);
 
   kit::FormSection* section() const noexcept { return section_; }
   kit::TallyfernSwitch* toggle() const noexcept { return toggle_; }
   kit::KitLabel* status() const noexcept { return status_; }
   account_screens::ActionRow* syncNowButton() const noexcept { return syncNow_; }
   kit::KitLabel* note() const noexcept { return note_; }
+  // The form that sets up a server; none without a sync server setting.
+  SyncServerFormRows* serverForm() const noexcept { return serverForm_; }
+  // The server set up, its user, and its removal.
+  kit::KitLabel* serverName() const noexcept { return serverName_; }
+  kit::KitLabel* serverUser() const noexcept { return serverUser_; }
+  account_screens::ActionRow* removeServerButton() const noexcept { return removeServer_; }
+  // The removal's confirmation while it is up.
+  QWidget* removeQuestion() const noexcept { return removeQuestion_; }
   account_screens::ActionRow* restoreCopyButton() const noexcept { return restoreCopy_; }
   // The first-sync question while it is up.
   kit::AlertBox* question() const noexcept { return question_; }
@@ -61,6 +74,9 @@ class SyncSection : public QObject {
   QFuture<void> turnOn(bool replace);
   QFuture<void> turnOff();
   void syncNow();
+  // Asks first, then turns sync off and forgets the server.
+  void askToRemoveServer();
+  QFuture<void> removeServer();
   // Puts the copy set aside back in place of the open ledger.
   QFuture<void> restoreCopy();
   void refresh();
@@ -84,6 +100,17 @@ class SyncSection : public QObject {
   account_screens::ActionRow* restoreCopy_;
   QWidget* restoreRow_;
   QPointer<kit::AlertBox> question_;
+  SyncServerSetting* server_ = nullptr;
+  SyncServerFormRows* serverForm_ = nullptr;
+  kit::KitLabel* serverName_ = nullptr;
+  kit::KitLabel* serverUser_ = nullptr;
+  QWidget* serverRow_ = nullptr;
+  QWidget* userRow_ = nullptr;
+  account_screens::ActionRow* removeServer_ = nullptr;
+  QWidget* removeRow_ = nullptr;
+  kit::KitLabel* removeNote_ = nullptr;
+  QWidget* removeNoteRow_ = nullptr;
+  QPointer<QWidget> removeQuestion_;
   bool working_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include "app/model/scan_request.h"
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/overview/dashboard_layout.h"
 #include "app/settings/settings_view.h"
 #include "app/shell/application_identity.h"
@@ -37,6 +38,7 @@
 #include "app/shell/undo_toast.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/support/thread_handoff.h"
 #include "app/sync/serial_executor.h"
 #include "platform/device_authenticator.h"
 #include "platform/user_defaults.h"
@@ -207,13 +209,24 @@ SpaceBookModel& CofferApp::spaces() {
 SyncController& CofferApp::sync() {
   if (!sync_) {
     made(Model::sync);
+    // The server the user set up gives the backend, read afresh at each start.
+    syncServer_ = std::make_unique<SyncServerSetting>(defaults_.get(), setup_.places.secrets);
     SyncControllerSetup setup;
     setup.defaults = defaults_.get();
     setup.places = setup_.places;
     setup.executor = std::make_shared<ThreadExecutor>();
+    SyncServerSetting* server = syncServer_.get();
+    setup.makeBackend = [server] { return server->makeBackend(); };
+    setup.backendSetUp = [server] { return server->isSetUp(); };
     sync_ = std::make_unique<SyncController>(std::move(setup));
+    connect(server, &SyncServerSetting::changed, sync_.get(), &SyncController::noteBackendChanged);
   }
   return *sync_;
+}
+
+SyncServerSetting& CofferApp::syncServer() {
+  sync();
+  return *syncServer_;
 }
 
 NotificationRouter& CofferApp::router() noexcept { return NotificationRouter::shared(); }
@@ -282,6 +295,7 @@ CofferWindow* CofferApp::makeMainWindow() {
   content.shell.spaces = &spaces();
   content.shell.defaults = defaults_.get();
   content.sync = &sync();
+  content.syncServer = &syncServer();
   content.spaces = spaces().sharedBook();
   content.restoreSheet = [this]() -> QWidget* { return new PortableRestoreSheet(store()); };
   commands();
@@ -295,7 +309,9 @@ CofferWindow* CofferApp::makeMainWindow() {
 }
 
 CofferWindow* CofferApp::openMainWindow() {
+  QWidget* const before = frontMainWindow();
   CofferWindow* window = makeMainWindow();
+  cascadeWithinScreen(*window, before);
   windows_.emplace_back(window);
   window->show();
   return window;
@@ -336,6 +352,7 @@ SettingsScreenBuilder CofferApp::settingsScreen() {
                                 s.lock,     s.rateFetch, &language(), &appearance()};
     objects.spaces = &spaces();
     objects.sync = &sync();
+    objects.syncServer = &syncServer();
     return new SettingsView(*made.store, std::move(objects), made.pane);
   };
 }
@@ -382,7 +399,7 @@ void CofferApp::quit() {
     waited.start();
     while (!settled.isFinished() && waited.elapsed() < UndoSettling::kQuitWaitMilliseconds)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    store_->pool().waitForDone();
+    waitForPool(store_->pool());
   }
   QCoreApplication::quit();
 }

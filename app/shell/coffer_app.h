@@ -1,7 +1,8 @@
 // The application object: the process's long-lived models, each made on
 // first read on the user-interface thread and kept until the end, and the
 // windows it shows. The main windows (one at start, New Window opens
-// another), the tray summary, the "How it works" window (at most one, not
+// another, each whole inside its screen and cascaded from the one in front:
+// cascadeWithinScreen), the tray summary, the "How it works" window (at most one, not
 // opened at start) and the settings window (at most one, opened by the
 // settings command), each of these two opening inside the screen of the
 // main window in front. Every window follows the language and look chosen in
@@ -56,6 +57,7 @@ class SecretStore;
 class SettingsWindow;
 class SpaceBookModel;
 class SyncController;
+class SyncServerSetting;
 class UserDefaults;
 class WriteFailureAlerts;
 
@@ -130,6 +132,8 @@ class CofferApp : public QObject {
   ReminderSetting& reminders();
   SpaceBookModel& spaces();
   SyncController& sync();
+  // The sync server the user set up, made with the sync controller.
+  SyncServerSetting& syncServer();
   // The models made so far, in the order they were made.
   const std::vector<Model>& madeModels() const noexcept { return made_; }
 
@@ -203,6 +207,9 @@ class CofferApp : public QObject {
   std::unique_ptr<AppearanceSetting> appearance_;
   std::unique_ptr<ReminderSetting> reminders_;
   std::unique_ptr<SpaceBookModel> spaces_;
+  // Made before the controller and gone after it: the controller's backend
+  // comes from it.
+  std::unique_ptr<SyncServerSetting> syncServer_;
   std::unique_ptr<SyncController> sync_;
 
   std::unique_ptr<LockGate> gate_;

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/analysis/analysis_view.h"
 #include "app/model/coffer_store.h"
@@ -60,6 +61,10 @@ RootView* CofferWindow::makeRoot() {
 }
 
 void CofferWindow::rebuildContent() {
+  // The window holds the focus while its content goes, rather than a
+  // control destroyed under it (the top bar goes with the content too).
+  if (QWidget* focus = focusWidget(); focus != nullptr && focus != this)
+    setFocus(Qt::OtherFocusReason);
   delete takeCentralWidget();
   root_ = makeRoot();
   setCentralWidget(root_);
@@ -95,14 +100,26 @@ void CofferWindow::start() {
 
 void CofferWindow::amountPrivacyChanged() { root_->amountPrivacyChanged(); }
 
-void placeWithinScreen(QWidget& window, const QWidget* near) {
+namespace {
+
+constexpr QMargins kUnknownFrame{8, 40, 8, 8};
+
+// The available area of the screen of `near` (the primary screen without
+// one), with `window` sized down to fit in it; none without a screen.
+struct ScreenRoom {
+  QRect area;
+  QMargins frame;
+};
+
+std::optional<ScreenRoom> fitIntoScreen(QWidget& window, const QWidget* near) {
   const QScreen* screen = near != nullptr ? near->screen() : nullptr;
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
+  if (screen == nullptr) return std::nullopt;
   const QRect area = screen->availableGeometry();
   // The frame the desktop adds is known once a window was shown: this
-  // one's, else that of the window it opens beside.
-  QMargins frame;
+  // one's, else that of the window it opens beside; before any, room is
+  // left for a title bar and borders.
+  QMargins frame = kUnknownFrame;
   if (const QWidget* framed = window.isVisible() ? &window : near;
       framed != nullptr && framed->isVisible()) {
     const QRect outer = framed->frameGeometry();
@@ -113,12 +130,50 @@ void placeWithinScreen(QWidget& window, const QWidget* near) {
   const QSize room = area.size().shrunkBy(frame);
   window.setMinimumSize(window.minimumSize().boundedTo(room));
   window.resize(window.size().boundedTo(room));
-  const QRect over = near != nullptr && near->isVisible() ? near->frameGeometry() : area;
-  QRect placed(QPoint(), window.size().grownBy(frame));
+  return ScreenRoom{area, frame};
+}
+
+// Moves the frame's top-left to `at`, pushed back inside the area.
+void moveInside(QWidget& window, const ScreenRoom& room, QPoint at) {
+  const QSize outer = window.size().grownBy(room.frame);
+  at.setX(std::clamp(at.x(), room.area.left(), room.area.right() + 1 - outer.width()));
+  at.setY(std::clamp(at.y(), room.area.top(), room.area.bottom() + 1 - outer.height()));
+  window.move(at);
+}
+
+}  // namespace
+
+void placeWithinScreen(QWidget& window, const QWidget* near) {
+  const std::optional<ScreenRoom> room = fitIntoScreen(window, near);
+  if (!room) return;
+  const QRect over = near != nullptr && near->isVisible() ? near->frameGeometry() : room->area;
+  QRect placed(QPoint(), window.size().grownBy(room->frame));
   placed.moveCenter(over.center());
-  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
-  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
-  window.move(placed.topLeft());
+  moveInside(window, *room, placed.topLeft());
+}
+
+void cascadeWithinScreen(QWidget& window, const QWidget* after) {
+  if (after == nullptr || !after->isVisible()) {
+    placeWithinScreen(window, nullptr);
+    return;
+  }
+  const std::optional<ScreenRoom> room = fitIntoScreen(window, after);
+  if (!room) return;
+  // One title bar down and right of the window before, smaller where the
+  // rest of the area asks for it; from the area's corner again once less
+  // than half the area would be left.
+  const int step = std::max(CofferWindow::kCascadeStep, room->frame.top());
+  const QPoint at = after->frameGeometry().topLeft() + QPoint(step, step);
+  const QSize spare = QSize(room->area.right() + 1 - at.x(), room->area.bottom() + 1 - at.y())
+                          .shrunkBy(room->frame);
+  const QSize least =
+      window.minimumSize().expandedTo(room->area.size() / 2).boundedTo(window.size());
+  if (spare.width() >= least.width() && spare.height() >= least.height()) {
+    window.resize(window.size().boundedTo(spare));
+    moveInside(window, *room, at);
+  } else {
+    moveInside(window, *room, room->area.topLeft());
+  }
 }
 
 }  // namespace coffer

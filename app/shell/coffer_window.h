@@ -41,6 +41,8 @@ class CofferWindow : public QMainWindow {
 
  public:
   static constexpr QSize kDefaultSize{1240, 820};
+  // How far a new main window opens down and right of the one in front.
+  static constexpr int kCascadeStep = 32;
 
   // The application's models, shared by every window; they outlive it. The
   // app lock is the gate's.
@@ -111,5 +113,11 @@ class CofferWindow : public QMainWindow {
 // larger than that area, centred over `near` or else over the area, and
 // pushed back inside where the centring would leave it.
 void placeWithinScreen(QWidget& window, const QWidget* near);
+// The same for a new main window: no larger than the area of the screen of
+// `after` (the primary screen without one), its frame one step down and
+// right of `after`'s and smaller where the area asks for it, or at the
+// area's corner once less than half the area is left there; centred in the
+// area without a window before it.
+void cascadeWithinScreen(QWidget& window, const QWidget* after);
 
 }  // namespace coffer

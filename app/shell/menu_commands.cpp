@@ -157,9 +157,21 @@ QString menuTitle(const std::string& text) {
 
 FocusedWindows::FocusedWindows(QObject* parent) : QObject(parent) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    connect(application, &QApplication::focusChanged, this, &FocusedWindows::focusChanged);
-    connect(application, &QGuiApplication::focusWindowChanged, this, &FocusedWindows::focusChanged);
+    connect(application, &QApplication::focusChanged, this, &FocusedWindows::announce);
+    connect(application, &QGuiApplication::focusWindowChanged, this, &FocusedWindows::announce);
   }
+}
+
+void FocusedWindows::announce() {
+  if (announcing_) return;
+  announcing_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        announcing_ = false;
+        emit focusChanged();
+      },
+      Qt::QueuedConnection);
 }
 
 void FocusedWindows::add(QWidget* window, FocusedWindow published) {
@@ -167,9 +179,9 @@ void FocusedWindows::add(QWidget* window, FocusedWindow published) {
   windows_.push_back({window, published});
   connect(window, &QObject::destroyed, this, [this, window] {
     remove(window);
-    emit focusChanged();
+    announce();
   });
-  emit focusChanged();
+  announce();
 }
 
 void FocusedWindows::remove(QWidget* window) {

@@ -43,6 +43,10 @@ struct FocusedWindow {
 // The main windows and what each publishes; the window in front is the
 // active top-level window when it is one of them. A window that shows the
 // shell publishes its navigator and budget scope without being added.
+// A move of the focus or of the window in front is told once the event
+// under way has ended: Qt reports a focus cleared by the destruction of the
+// focused widget from inside that destruction, when the window around it
+// cannot be looked through.
 class FocusedWindows : public QObject {
   Q_OBJECT
 
@@ -56,7 +60,8 @@ class FocusedWindows : public QObject {
   std::optional<FocusedWindow> focused() const;
 
  signals:
-  // The window in front may have changed.
+  // The window in front or the focus may have changed; told after the
+  // event in which it changed.
   void focusChanged();
 
  private:
@@ -64,7 +69,11 @@ class FocusedWindows : public QObject {
     QPointer<QWidget> window;
     FocusedWindow published;
   };
+  // One focusChanged for every move heard before it goes out.
+  void announce();
+
   std::vector<Entry> windows_;
+  bool announcing_ = false;
 };
 
 class CofferCommands : public QObject {

@@ -146,8 +146,8 @@ QWidget* RootView::makeFace(Face face) {
       return page;
     }
     case Face::welcome: {
-      auto* welcome = new WelcomeView(*objects_.store, window_.sync, window_.spaces,
-                                      window_.shell.defaults, window_.restoreSheet);
+      auto* welcome = new WelcomeView(*objects_.store, window_.sync, window_.syncServer,
+                                      window_.spaces, window_.shell.defaults, window_.restoreSheet);
       welcome->setObjectName(QStringLiteral("welcomeFace"));
       return welcome;
     }

@@ -44,6 +44,7 @@ class RootView : public QWidget {
   struct Window {
     Shell::Window shell;
     SyncController* sync = nullptr;
+    SyncServerSetting* syncServer = nullptr;
     std::weak_ptr<SpaceBook> spaces;
     WelcomeView::RestoreSheetBuilder restoreSheet;
     // "Try again" of the failure screen: the window's start-up once more;

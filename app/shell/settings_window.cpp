@@ -123,12 +123,9 @@ SettingsWindow::SettingsWindow(SettingsWindowObjects objects, QWidget* parent)
 
 void SettingsWindow::rebuild() {
   setWindowTitle(kit::interfaceText("Settings"));
-  const bool hadFocus = tabs_ != nullptr && tabs_->isAncestorOf(focusWidget());
-  if (tabs_ != nullptr) {
-    layout()->removeWidget(tabs_);
-    delete tabs_;
-    tabs_ = nullptr;
-  }
+  SettingsTabs* const old = tabs_;
+  const bool hadFocus = old != nullptr && old->isAncestorOf(focusWidget());
+  if (old != nullptr) layout()->removeWidget(old);
   const SettingsWindowObjects& o = objects_;
   SettingsTabs::PaneContent content;
   if (o.screen && o.store != nullptr) {
@@ -138,7 +135,11 @@ void SettingsWindow::rebuild() {
   }
   tabs_ = new SettingsTabs(*o.defaults, content, this);
   layout()->addWidget(tabs_);
-  if (hadFocus) tabs_->tabBar()->setFocus();
+  if (isVisible()) tabs_->show();
+  // The focus moves to the new tabs before the old ones go: the focused
+  // control (the menu that chose the language) is never destroyed holding it.
+  if (hadFocus) tabs_->tabBar()->setFocus(Qt::OtherFocusReason);
+  delete old;
 }
 
 }  // namespace coffer

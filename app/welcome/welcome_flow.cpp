@@ -63,11 +63,13 @@ const std::vector<BuiltInAccountType>& WelcomeFlow::accountTypes() {
   return types;
 }
 
-WelcomeFlow::WelcomeFlow(CofferStore& store, SyncController* sync, std::weak_ptr<SpaceBook> spaces,
-                         UserDefaults* defaults, std::string currency, QObject* parent)
+WelcomeFlow::WelcomeFlow(CofferStore& store, SyncController* sync, SyncServerSetting* server,
+                         std::weak_ptr<SpaceBook> spaces, UserDefaults* defaults,
+                         std::string currency, QObject* parent)
     : QObject(parent),
       store_(store),
       sync_(sync),
+      server_(server),
       spaces_(std::move(spaces)),
       defaults_(defaults),
       currency_(std::move(currency)),
@@ -151,7 +153,9 @@ std::string WelcomeFlow::bringingMessage(bool on, const std::optional<CloudSyncR
   return localizedInAppLanguage(key);
 }
 
-bool WelcomeFlow::canBringFromSync() const { return sync_ != nullptr && sync_->hasBackend(); }
+bool WelcomeFlow::canBringFromSync() const {
+  return sync_ != nullptr && (sync_->hasBackend() || server_ != nullptr);
+}
 
 std::string WelcomeFlow::bringUnavailableNote() const {
   if (canBringFromSync()) return {};
@@ -184,6 +188,10 @@ void WelcomeFlow::start() { push(Step::currency); }
 void WelcomeFlow::bringFromSync() {
   // Never a choice that fails once made.
   if (!canBringFromSync() || !isLedgerReady()) return;
+  if (!sync_->hasBackend()) {
+    if (path_.empty() || path_.back() != Step::server) push(Step::server);
+    return;
+  }
   startedHere_ = false;
   isBringing_ = true;
   isTurningOn_ = true;
@@ -192,6 +200,14 @@ void WelcomeFlow::bringFromSync() {
     isTurningOn_ = false;
     emit changed();
   });
+}
+
+void WelcomeFlow::serverSaved() {
+  if (!path_.empty() && path_.back() == Step::server) {
+    path_.pop_back();
+    emit pathChanged();
+  }
+  bringFromSync();
 }
 
 void WelcomeFlow::seeExample() {
@@ -231,6 +247,7 @@ void WelcomeFlow::next() {
       push(Step::account);
       break;
     case Step::account:
+    case Step::server:
       break;
   }
 }

@@ -1,7 +1,8 @@
 // What the welcome screen of a fresh ledger holds while it is shown and what
 // its actions do: the steps pushed over the first page, the values typed in
 // them, the bringing of data through sync and the finish that starts the
-// ledger. The screen (welcome_view.h) draws it; nothing here is stored.
+// ledger, and the sync server set up first when bringing data needs one.
+// The screen (welcome_view.h) draws it; nothing here is stored.
 #pragma once
 
 #include <unicode/locid.h>
@@ -25,6 +26,7 @@ namespace coffer {
 class CofferStore;
 class SpaceBook;
 class SyncController;
+class SyncServerSetting;
 class UserDefaults;
 
 // The title key of a starter category (an English interface text).
@@ -34,7 +36,8 @@ class WelcomeFlow : public QObject {
   Q_OBJECT
 
  public:
-  enum class Step { currency, categories, account };
+  // `server`: setting up the sync server before data is brought.
+  enum class Step { currency, categories, account, server };
   enum class RootPage { first, bringing };
 
   // The currency of `locale`'s region; where the locale names none (a "C"
@@ -45,10 +48,11 @@ class WelcomeFlow : public QObject {
   // The account types the account step offers, in order.
   static const std::vector<BuiltInAccountType>& accountTypes();
 
-  // `sync` and `defaults` may be null (no sync here; the example cannot be
-  // chosen).
-  WelcomeFlow(CofferStore& store, SyncController* sync, std::weak_ptr<SpaceBook> spaces,
-              UserDefaults* defaults, std::string currency, QObject* parent = nullptr);
+  // `sync`, `server` and `defaults` may be null (no sync here; no server
+  // can be set up here; the example cannot be chosen).
+  WelcomeFlow(CofferStore& store, SyncController* sync, SyncServerSetting* server,
+              std::weak_ptr<SpaceBook> spaces, UserDefaults* defaults, std::string currency,
+              QObject* parent = nullptr);
 
   // The view state.
   const std::vector<Step>& path() const noexcept { return path_; }
@@ -82,9 +86,9 @@ class WelcomeFlow : public QObject {
   std::string bringingMessage() const;
   // The same for a state of sync: on (or being turned on) and its report.
   static std::string bringingMessage(bool on, const std::optional<CloudSyncReport>& report);
-  // Bringing data needs a sync server set up on this computer; without one
-  // the first page says so before the choice is made, and the choice does
-  // nothing.
+  // Bringing data needs a sync server: set up on this computer, or set up
+  // in the server step first. Where neither can be, the first page says so
+  // before the choice is made, and the choice does nothing.
   bool canBringFromSync() const;
   // Why the choice cannot be made and what to do instead, in the interface
   // language; empty while it can.
@@ -99,7 +103,11 @@ class WelcomeFlow : public QObject {
 
   // The actions.
   void start();
+  // Brings the data through sync, after the server step when no server is
+  // set up yet.
   void bringFromSync();
+  // The server step saved its server: the data is brought now.
+  void serverSaved();
   void seeExample();
   void startHereInstead();
   void cancelBringing();
@@ -126,6 +134,7 @@ class WelcomeFlow : public QObject {
 
   CofferStore& store_;
   SyncController* sync_;
+  SyncServerSetting* server_;
   std::weak_ptr<SpaceBook> spaces_;
   UserDefaults* defaults_;
   std::vector<Step> path_;

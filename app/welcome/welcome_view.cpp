@@ -23,6 +23,7 @@
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/welcome/sync_server_form.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -112,11 +113,12 @@ QString welcomeAccountTypeName(const BuiltInAccountType& type) {
 
 }  // namespace
 
-WelcomeView::WelcomeView(CofferStore& store, SyncController* sync, std::weak_ptr<SpaceBook> spaces,
-                         UserDefaults* defaults, RestoreSheetBuilder restoreSheet, QWidget* parent)
+WelcomeView::WelcomeView(CofferStore& store, SyncController* sync, SyncServerSetting* server,
+                         std::weak_ptr<SpaceBook> spaces, UserDefaults* defaults,
+                         RestoreSheetBuilder restoreSheet, QWidget* parent)
     : QWidget(parent),
       store_(store),
-      flowOwner_(std::make_unique<WelcomeFlow>(store, sync, std::move(spaces), defaults,
+      flowOwner_(std::make_unique<WelcomeFlow>(store, sync, server, std::move(spaces), defaults,
                                                WelcomeFlow::startingCurrency(systemLocale()))),
       flow_(flowOwner_.get()),
       restoreSheet_(std::move(restoreSheet)) {
@@ -130,9 +132,9 @@ WelcomeView::WelcomeView(CofferStore& store, SyncController* sync, std::weak_ptr
   steps_[WelcomeStep::currency] = makeCurrencyStep();
   steps_[WelcomeStep::categories] = makeCategoriesStep();
   steps_[WelcomeStep::account] = makeAccountStep();
-  for (QWidget* page : {first_, bringing_, steps_[WelcomeStep::currency],
-                        steps_[WelcomeStep::categories], steps_[WelcomeStep::account]})
-    pages_->addWidget(page);
+  if (server != nullptr) steps_[WelcomeStep::server] = makeServerStep(*server);
+  for (QWidget* page : {first_, bringing_}) pages_->addWidget(page);
+  for (const auto& [step, page] : steps_) pages_->addWidget(page);
   connect(flow_, &WelcomeFlow::changed, this, &WelcomeView::follow);
   connect(flow_, &WelcomeFlow::pathChanged, this, &WelcomeView::follow);
   follow();
@@ -339,6 +341,21 @@ QWidget* WelcomeView::makeAccountStep() {
   skip_ = new kit::PillButton(kit::interfaceText("Skip"), kit::PillButton::Kind::glass);
   connect(skip_, &QAbstractButton::clicked, flow_, [this] { flow_->finish(false); });
   return stepFrame(WelcomeStep::account, "First account", form, start, skip_);
+}
+
+QWidget* WelcomeView::makeServerStep(SyncServerSetting& server) {
+  auto* form = new kit::Form;
+  kit::FormSection* section = form->addSection(
+      QString(), kit::interfaceText("Tallyfern checks the server before it keeps it, then brings "
+                                    "the spaces your other computers sync there."));
+  serverForm_ = new SyncServerFormRows(*section, server, this);
+  connect(serverForm_, &SyncServerFormRows::saved, flow_, &WelcomeFlow::serverSaved);
+  kit::formChrome(form);
+  QWidget* page =
+      stepFrame(WelcomeStep::server, "Your sync server", form, serverForm_->checkButton(), nullptr);
+  // Its button went to the bar: the rows lay themselves out again without it.
+  serverForm_->setVisible(true);
+  return page;
 }
 
 QWidget* WelcomeView::currentPage() const { return pages_->currentWidget(); }

@@ -21,6 +21,7 @@ class QStackedWidget;
 namespace coffer {
 
 class CurrencyPickerRow;
+class SyncServerFormRows;
 
 namespace kit {
 class KitLabel;
@@ -37,9 +38,9 @@ class WelcomeView : public QWidget {
   // button is disabled and a note under it says why.
   using RestoreSheetBuilder = std::function<QWidget*()>;
 
-  WelcomeView(CofferStore& store, SyncController* sync, std::weak_ptr<SpaceBook> spaces,
-              UserDefaults* defaults, RestoreSheetBuilder restoreSheet = {},
-              QWidget* parent = nullptr);
+  WelcomeView(CofferStore& store, SyncController* sync, SyncServerSetting* server,
+              std::weak_ptr<SpaceBook> spaces, UserDefaults* defaults,
+              RestoreSheetBuilder restoreSheet = {}, QWidget* parent = nullptr);
 
   WelcomeFlow& flow() noexcept { return *flow_; }
 
@@ -71,6 +72,8 @@ class WelcomeView : public QWidget {
   // The confirming buttons of the steps: "Next", "Next", "Start"; and "Skip".
   kit::PillButton* confirmButton(WelcomeFlow::Step step) const;
   kit::PillButton* skipButton() const noexcept { return skip_; }
+  // The server step's rows; none without a sync server setting.
+  SyncServerFormRows* serverForm() const noexcept { return serverForm_; }
   kit::PillButton* backButton(WelcomeFlow::Step step) const;
 
  private:
@@ -79,6 +82,7 @@ class WelcomeView : public QWidget {
   QWidget* makeCurrencyStep();
   QWidget* makeCategoriesStep();
   QWidget* makeAccountStep();
+  QWidget* makeServerStep(SyncServerSetting& server);
   QWidget* stepFrame(WelcomeFlow::Step step, const char* titleKey, QWidget* form,
                      kit::PillButton* confirm, kit::PillButton* cancel);
   void follow();
@@ -113,6 +117,7 @@ class WelcomeView : public QWidget {
   QLineEdit* balance_ = nullptr;
   kit::KitLabel* footer_ = nullptr;
   kit::PillButton* skip_ = nullptr;
+  SyncServerFormRows* serverForm_ = nullptr;
 };
 
 }  // namespace coffer

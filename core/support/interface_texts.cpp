@@ -74,7 +74,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {detail::spanishMo
                                                                detail::spanishReportsScreenTexts,
                                                                detail::spanishOverviewPageTexts,
                                                                detail::spanishAccountsPageTexts,
-                                                               detail::spanishSearchTexts};
+                                                               detail::spanishSearchTexts,
+                                                               detail::spanishSyncServerTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -147,4 +147,7 @@ std::span<const Translation> spanishOverviewPageTexts();
 // (accounts_page_texts_spanish.cpp).
 std::span<const Translation> spanishAccountsPageTexts();
 
+// The sync server's form, check and removal (sync_server_texts_spanish.cpp).
+std::span<const Translation> spanishSyncServerTexts();
+
 }  // namespace coffer::detail

@@ -37,6 +37,11 @@ bool decodeHexLiteral(std::string_view text, std::size_t digits, std::uint8_t* o
 }
 
 std::atomic<bool> gRemembersStretchedKeys{false};
+#ifdef COFFER_FUZZ_SEAMS
+std::atomic<int> gPassphraseRounds{kPassphraseIterations};
+#else
+constexpr int gPassphraseRounds = kPassphraseIterations;
+#endif
 
 // Page keys already stretched, by passphrase and salt (tests only).
 class StretchedKeys {
@@ -66,6 +71,10 @@ class StretchedKeys {
 namespace detail {
 
 void rememberStretchedKeys() noexcept { gRemembersStretchedKeys = true; }
+
+#ifdef COFFER_FUZZ_SEAMS
+void stretchPassphrasesWith(int rounds) noexcept { gPassphraseRounds = rounds; }
+#endif
 
 }  // namespace detail
 
@@ -109,7 +118,7 @@ PageKeys CipherKey::derive(const CipherSalt& salt) const {
     std::memcpy(keys.cipherKey.data(), bytes_.data(), kCipherKeySize);
   } else if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(bytes_.data()),
                                static_cast<int>(bytes_.size()), salt.data(),
-                               static_cast<int>(salt.size()), kPassphraseIterations, EVP_sha512(),
+                               static_cast<int>(salt.size()), gPassphraseRounds, EVP_sha512(),
                                static_cast<int>(kCipherKeySize), keys.cipherKey.data()) != 1) {
     throw CipherError(CipherError::KeyDerivationFailed{});
   }

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -22,6 +25,7 @@
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/files_internal.h"
 #include "db/files/ledger_rebuild_internal.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -426,6 +430,42 @@ std::set<std::string> DatabaseRestorer::schemaSignature(Connection& db) {
   return signature;
 }
 
+namespace {
+
+std::atomic<bool> gRemembersMigratedSchemas{false};
+
+// The signature of the schema this build's first `level` migrations make
+// on an empty database.
+std::set<std::string> madeSchema(std::size_t level) {
+  sqlite3* raw = nullptr;
+  int rc = CipherLayer::openMemory(&raw);
+  Connection reference(raw);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
+  reference.exec("PRAGMA foreign_keys = ON");
+  AppDatabase::prepareConnection(reference);
+  AppDatabase::migrator().apply(reference, level);
+  return DatabaseRestorer::schemaSignature(reference);
+}
+
+std::set<std::string> referenceSchema(std::size_t level) {
+  if (!detail::remembersMigratedSchemas()) return madeSchema(level);
+  static std::mutex mutex;
+  static std::map<std::size_t, std::set<std::string>> made;
+  std::lock_guard lock(mutex);
+  auto found = made.find(level);
+  if (found == made.end()) found = made.emplace(level, madeSchema(level)).first;
+  return found->second;
+}
+
+}  // namespace
+
+namespace detail {
+
+void rememberMigratedSchemas(bool on) noexcept { gRemembersMigratedSchemas = on; }
+bool remembersMigratedSchemas() noexcept { return gRemembersMigratedSchemas; }
+
+}  // namespace detail
+
 bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>& extraEntries) {
   if (!tableExists(db, "migration")) return false;
   std::set<std::string> applied;
@@ -439,14 +479,7 @@ bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>
   }
   if (leading == 0 || leading != applied.size()) return false;
 
-  sqlite3* raw = nullptr;
-  int rc = CipherLayer::openMemory(&raw);
-  Connection reference(raw);
-  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
-  reference.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::prepareConnection(reference);
-  AppDatabase::migrator().apply(reference, leading);
-  std::set<std::string> expected = schemaSignature(reference);
+  std::set<std::string> expected = referenceSchema(leading);
   expected.insert(extraEntries.begin(), extraEntries.end());
   return expected == schemaSignature(db);
 }

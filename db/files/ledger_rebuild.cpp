@@ -1,6 +1,10 @@
+#include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/support/scope_guard.h"
@@ -10,6 +14,7 @@
 #include "db/files/database_restorer.h"
 #include "db/files/files_internal.h"
 #include "db/files/ledger_rebuild_internal.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/kept/kept_totals.h"
 #include "db/records/stored_row_checks.h"
 #include "platform/private_files.h"
@@ -110,6 +115,66 @@ void copyTable(Connection& db, const std::string& table) {
           name + (hasRowid ? " ORDER BY rowid" : ""));
 }
 
+// The new ledgers rebuilds start from, as the migrations left them, by key
+// and level; kept once remembering is on (fuzz targets only).
+class RememberedBases {
+ public:
+  static RememberedBases& shared() {
+    static RememberedBases bases;
+    return bases;
+  }
+  std::optional<std::string> find(const std::string& key, std::size_t level) {
+    std::lock_guard lock(mutex_);
+    const auto found = bases_.find({key, level});
+    if (found == bases_.end()) return std::nullopt;
+    return found->second;
+  }
+  void keep(const std::string& key, std::size_t level, std::string bytes) {
+    std::lock_guard lock(mutex_);
+    bases_.emplace(std::pair{key, level}, std::move(bytes));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::pair<std::string, std::size_t>, std::string> bases_;
+};
+
+// The new file `target` under `key` with the schema of this build's first
+// `level` migrations, open: migrated here, or a copy of the one remembered.
+Connection openBase(const std::string& target, const DatabaseKey& key, const CipherKey& cipherKey,
+                    std::size_t level) {
+  const bool remembers = remembersMigratedSchemas();
+  const std::optional<std::string> base =
+      remembers ? RememberedBases::shared().find(key.hex, level) : std::nullopt;
+  if (base) {
+    std::error_code error;
+    const FileDescriptor file = private_files::create(target, error);
+    if (!file) throw std::system_error(error);
+    if (auto failed = private_files::writeAll(file, base->data(), base->size()))
+      throw std::system_error(failed);
+  } else if (auto error = private_files::createEmpty(target)) {
+    throw std::system_error(error);
+  }
+  sqlite3* raw = nullptr;
+  const int rc = CipherLayer::open(target, &cipherKey, SQLITE_OPEN_READWRITE, &raw);
+  Connection db(raw);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
+  sqlite3_extended_result_codes(raw, 1);
+  AppDatabase::prepareConnection(db);
+  AppDatabase::migrator().apply(db, level);
+  // Kept with everything in the file itself, to be copied as it is.
+  if (remembers && !base &&
+      db.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") == std::optional<std::int64_t>(0)) {
+    std::error_code error;
+    const FileDescriptor file =
+        private_files::openRegularFile(target, private_files::Links::refuse, error);
+    std::string bytes;
+    if (file && !private_files::readAll(file, bytes))
+      RememberedBases::shared().keep(key.hex, level, std::move(bytes));
+  }
+  return db;
+}
+
 [[noreturn]] void damaged() {
   throw DatabaseRestorer::Failure(DatabaseRestorer::Failure::Damaged{});
 }
@@ -133,14 +198,7 @@ void rebuildLedger(const std::string& candidate, const std::string& target,
                    const DatabaseKey& key) {
   const CipherKey cipherKey = CipherKey::passphrase(key.hex);
   const std::size_t level = migrationLevel(candidate, cipherKey);
-  if (auto error = private_files::createEmpty(target)) throw std::system_error(error);
-  sqlite3* raw = nullptr;
-  const int rc = CipherLayer::open(target, &cipherKey, SQLITE_OPEN_READWRITE, &raw);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
-  sqlite3_extended_result_codes(raw, 1);
-  AppDatabase::prepareConnection(db);
-  AppDatabase::migrator().apply(db, level);
+  Connection db = openBase(target, key, cipherKey, level);
 
   db.exec("PRAGMA foreign_keys = OFF");
   if (int attached = CipherLayer::attach(db.handle(), candidate, "candidate", &cipherKey);

@@ -1,7 +1,8 @@
-// A WebDAV server of the test's own: Apache httpd with mod_dav started by
-// scripts/dav-server on a free loopback port, its files in a private
-// folder, stopped (SIGTERM to the process this started) when the value goes
-// away. Tests skip when httpd is not installed.
+// A WebDAV server of the test's own, started by scripts/dav-server on a free
+// loopback port: Apache httpd with mod_dav unless another kind is asked for,
+// its files in a private folder, stopped (SIGTERM to the process this
+// started) when the value goes away. With credentials it asks for that user
+// name and password. Tests skip when the server is not installed.
 #pragma once
 
 #include <netinet/in.h>
@@ -14,9 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace coffer::testing {
 
@@ -26,16 +30,44 @@ inline constexpr const char* kDavServerScript = COFFER_DAV_SERVER;
 inline constexpr const char* kDavServerScript = "scripts/dav-server";
 #endif
 
+// The servers scripts/dav-server runs; nginx ignores If-Match on PUT.
+enum class DavServerKind { apache, lighttpd, nginx };
+
+inline const char* davServerName(DavServerKind kind) {
+  switch (kind) {
+    case DavServerKind::apache:
+      return "apache";
+    case DavServerKind::lighttpd:
+      return "lighttpd";
+    case DavServerKind::nginx:
+      return "nginx";
+  }
+  return "apache";
+}
+
 class DavServer {
  public:
-  // Whether httpd with mod_dav is installed.
-  static bool available() {
-    const std::string command = std::string(kDavServerScript) + " --check >/dev/null 2>&1";
+  struct Credentials {
+    std::string user;
+    std::string password;
+  };
+
+  // Whether the server and its WebDAV modules are installed.
+  static bool available(DavServerKind kind = DavServerKind::apache) {
+    const std::string command = std::string(kDavServerScript) + " --server " + davServerName(kind) +
+                                " --check >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
   // Serves a new private folder of its own, removed afterwards.
-  DavServer() : folder_(privateFolder()), port_(freePort()) { start(); }
+  explicit DavServer(DavServerKind kind = DavServerKind::apache,
+                     std::optional<Credentials> credentials = std::nullopt)
+      : kind_(kind),
+        credentials_(std::move(credentials)),
+        folder_(privateFolder()),
+        port_(freePort()) {
+    start();
+  }
   DavServer(const DavServer&) = delete;
   DavServer& operator=(const DavServer&) = delete;
   ~DavServer() {
@@ -47,15 +79,30 @@ class DavServer {
   // The address of the WebDAV tree, ending in "/".
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav/"; }
   const std::filesystem::path& files() const { return folder_; }
+  DavServerKind kind() const { return kind_; }
 
   void start() {
     if (pid_ > 0) return;
+    // Everything the child needs is made before the fork.
+    const std::string port = std::to_string(port_);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      if (!text.starts_with("DAV_USER=") && !text.starts_with("DAV_PASSWORD="))
+        environment.emplace_back(text);
+    }
+    if (credentials_) {
+      environment.push_back("DAV_USER=" + credentials_->user);
+      environment.push_back("DAV_PASSWORD=" + credentials_->password);
+    }
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-      const std::string port = std::to_string(port_);
-      execl(kDavServerScript, kDavServerScript, folder_.c_str(), port.c_str(),
-            static_cast<char*>(nullptr));
+      execle(kDavServerScript, kDavServerScript, "--server", davServerName(kind_), folder_.c_str(),
+             port.c_str(), static_cast<char*>(nullptr), envp.data());
       _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -63,9 +110,10 @@ class DavServer {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        throw std::runtime_error("httpd did not start");
+        throw std::runtime_error("the WebDAV server did not start");
       }
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("httpd is silent");
+      if (std::chrono::steady_clock::now() > deadline)
+        throw std::runtime_error("the WebDAV server is silent");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -116,6 +164,8 @@ class DavServer {
     return ok;
   }
 
+  DavServerKind kind_;
+  std::optional<Credentials> credentials_;
   std::filesystem::path folder_;
   int port_;
   pid_t pid_ = -1;

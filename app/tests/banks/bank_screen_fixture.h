@@ -19,6 +19,7 @@
 
 #include "app/kit/sheet_host.h"
 #include "app/model/bank_returns.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -77,7 +78,7 @@ class BankScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     for (kit::SheetHost* host : window.findChildren<kit::SheetHost*>()) host->reject();
-    s.store.pool().waitForDone();
+    waitForPool(s.store.pool());
     publishLanguage(AppLanguage::system);
   }
 

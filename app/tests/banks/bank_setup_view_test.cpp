@@ -11,6 +11,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/banks/bank_screen_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "core/support/json_support.h"
@@ -137,7 +138,7 @@ TEST_F(BankSetupViewTest, AnotherEmailGoesBackWithTheAddressTypedAndStopsCatchin
   EXPECT_EQ(sheet->emailField()->text(), "me@x.es");
   EXPECT_FALSE(sheet->catcher().isRunning());
   EXPECT_TRUE(openInBrowser(port, "/" + kCode).empty());
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_EQ(sheet->step(), Step::email);
   EXPECT_EQ(ready, 0);
@@ -152,7 +153,7 @@ TEST_F(BankSetupViewTest, ClosingWhileWaitingStopsListeningAndTouchesNothing) {
   sheet->closeButton()->click();
   ASSERT_TRUE(spinUntil([&] { return closed(); }));
   EXPECT_TRUE(openInBrowser(port, "/" + kCode).empty());
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_EQ(server.requests().size(), asked);
   EXPECT_EQ(ready, 0);

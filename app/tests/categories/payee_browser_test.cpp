@@ -210,6 +210,22 @@ TEST_F(PayeeBrowserTest, ARowPressPicksOnceAndCloses) {
   EXPECT_FALSE(sheetOpen());
 }
 
+// Return in the search picks its one hit, and nothing among several.
+TEST_F(PayeeBrowserTest, ReturnInTheSearchPicksItsOneHit) {
+  payee("Bakery");
+  payee("Café Luna");
+  const Payee sol = payee("Café Sol");
+  PayeeBrowser* browser = open();
+  browser->searchField()->setText(QStringLiteral("caf"));
+  QTest::keyClick(browser->searchField(), Qt::Key_Return);
+  EXPECT_TRUE(picks.empty());
+  EXPECT_TRUE(sheetOpen());
+  browser->searchField()->setText(QStringLiteral("sol"));
+  QTest::keyClick(browser->searchField(), Qt::Key_Return);
+  EXPECT_EQ(picks, (std::vector<Uuid>{sol.id}));
+  EXPECT_FALSE(sheetOpen());
+}
+
 TEST_F(PayeeBrowserTest, CancelClosesWithoutAPick) {
   payee("Bakery");
   PayeeBrowser* browser = open();

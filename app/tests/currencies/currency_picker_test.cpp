@@ -258,6 +258,20 @@ TEST_F(CurrencyPicker, TheKeyboardReachesSearchNewCurrencyAndRowsAndReturnPicks)
   QTest::keyClick(chooser->officialRow("USD"), Qt::Key_Return);
   EXPECT_EQ(code, "USD");
   ASSERT_TRUE(spinUntil([&] { return !row->isChoosing(); }));
+
+  // Return in the search picks its one hit, and nothing among several.
+  chooser = open(row);
+  QApplication::setActiveWindow(chooser->window());
+  type(chooser, "dollar");
+  ASSERT_GT(chooser->shownOfficialCodes().size(), 1u);
+  QTest::keyClick(chooser->searchField(), Qt::Key_Return);
+  EXPECT_TRUE(row->isChoosing());
+  EXPECT_EQ(code, "USD");
+  type(chooser, "yen");
+  ASSERT_EQ(chooser->shownOfficialCodes(), Codes{"JPY"});
+  QTest::keyClick(chooser->searchField(), Qt::Key_Return);
+  EXPECT_EQ(code, "JPY");
+  ASSERT_TRUE(spinUntil([&] { return !row->isChoosing(); }));
 }
 
 TEST_F(CurrencyPicker, NewCurrencyProposesTheSearchAsTheEditorsCode) {

@@ -18,8 +18,10 @@
 #include "app/editor/editor_sheet_rules.h"
 #include "app/editor/editor_tax_section.h"
 #include "app/editor/kind_section.h"
+#include "app/editor/new_category_button.h"
 #include "app/editor/payee_section.h"
 #include "app/editor/refund_section.h"
+#include "app/editor/split_part_rows.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/date_field.h"
@@ -31,6 +33,7 @@
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/switch_style.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
@@ -305,6 +308,40 @@ TEST_F(TransactionEditorViewTest, TheKeyboardSavesCancelsAndNamesTheControls) {
   EXPECT_EQ(transactions(), 0);
 }
 
+// Tab goes down the form as it is laid out, the split switch between the
+// payee and the category, and from Save round to the kind; a split is made
+// from the keyboard alone.
+TEST_F(TransactionEditorViewTest, TabGoesDownTheFormAndRoundAndMakesASplit) {
+  present(newDraft(""));
+  ASSERT_TRUE(spinUntil([&] { return view->amountSection()->field()->hasFocus(); }));
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  CategorySection* category = view->categorySection();
+  DetailsRows* details = view->detailsRows();
+  QWidget* kind = view->kindSection()->options().front();
+  for (QWidget* next : std::initializer_list<QWidget*>{
+           view->payeeSection()->field(), category->splitSwitch(), category->categoryMenu(),
+           category->newCategoryButton(), view->accountSection()->accountPicker()->picker(),
+           view->accountSection()->severalAccountsSwitch(), details->dateField()->button(),
+           details->statusPicker(), details->descriptionField(), details->tagsField(),
+           view->cancelButton(), view->saveButton(), kind}) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+  }
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), view->saveButton());
+
+  category->splitSwitch()->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Space);
+  ASSERT_TRUE(view->draft().isSplit());
+  const std::vector<QWidget*> parts = category->partRows()->focusChain();
+  ASSERT_FALSE(parts.empty());
+  ASSERT_TRUE(spinUntil([&] { return parts.front()->isVisible(); }));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), parts.front());
+}
+
 TEST_F(TransactionEditorViewTest, TheSheetFollowsTheAccountsCurrencyAndLoadsItsHelpers) {
   s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Bakery", food.id}});
   auto draft = newDraft("12.50");
@@ -394,8 +431,11 @@ TEST_F(TransactionEditorViewTest, AnExpenseCategoryTurnedIncomeRefundsOneOfItsPu
   ASSERT_TRUE(spinUntil([&] { return view->categorySection()->categoryMenu()->isVisible(); }));
 
   view->payeeSection()->field()->setFocus();
-  for (QWidget* next : {static_cast<QWidget*>(view->categorySection()->categoryMenu()),
+  for (QWidget* next : {static_cast<QWidget*>(view->categorySection()->splitSwitch()),
+                        static_cast<QWidget*>(view->categorySection()->categoryMenu()),
+                        static_cast<QWidget*>(view->categorySection()->newCategoryButton()),
                         static_cast<QWidget*>(view->accountSection()->accountPicker()->picker()),
+                        static_cast<QWidget*>(view->accountSection()->severalAccountsSwitch()),
                         static_cast<QWidget*>(view->refundSection()->picker())}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
@@ -510,8 +550,8 @@ TEST(TransactionEditorShell, CtrlNOpensANewExpenseAndTheKeyboardGoesFromTheAmoun
   ASSERT_TRUE(spinUntil([&] { return editor->amountSection()->field()->hasFocus(); }));
 
   // An amount, Tab, a payee, Return: the calculator stays shut and both
-  // values are the draft's; Tab then goes on to the category, the account
-  // and the date, passing the payee suggestions by.
+  // values are the draft's; Tab then goes on to the split switch, the
+  // category, the account and the date, passing the payee suggestions by.
   const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
   };
@@ -526,8 +566,11 @@ TEST(TransactionEditorShell, CtrlNOpensANewExpenseAndTheKeyboardGoesFromTheAmoun
   EXPECT_EQ(editor->draft().amountText(), "5");
   EXPECT_EQ(editor->draft().payeeText(), "Corner shop");
   EXPECT_TRUE(host->isVisible());
-  for (QWidget* next : {static_cast<QWidget*>(editor->categorySection()->categoryMenu()),
+  for (QWidget* next : {static_cast<QWidget*>(editor->categorySection()->splitSwitch()),
+                        static_cast<QWidget*>(editor->categorySection()->categoryMenu()),
+                        static_cast<QWidget*>(editor->categorySection()->newCategoryButton()),
                         static_cast<QWidget*>(editor->accountSection()->accountPicker()->picker()),
+                        static_cast<QWidget*>(editor->accountSection()->severalAccountsSwitch()),
                         static_cast<QWidget*>(editor->detailsRows()->dateField()->button())}) {
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();

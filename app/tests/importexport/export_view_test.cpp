@@ -18,6 +18,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/switch_style.h"
 #include "app/model/backup_schedule.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "db/access/app_database.h"
@@ -47,7 +48,7 @@ class ExportViewTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     delete view.data();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   ExportView* open() {

@@ -17,6 +17,7 @@
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 
@@ -48,7 +49,7 @@ class PortableSheets : public testing::LiveStoreTest {
   void TearDown() override {
     for (kit::SheetHost* host : window.findChildren<kit::SheetHost*>()) host->reject();
     delete host.data();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   template <class Sheet>

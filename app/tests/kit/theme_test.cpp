@@ -7,6 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -112,13 +113,15 @@ TEST(ThemeTest, ThePaletteAndStyleSheetAreMadeFromTheTokens) {
   EXPECT_NE(sheet, generatedStyleSheet({ColorScheme::dark, true, DarkTone::night}));
 }
 
-// True when some opaque pixel of the widget, drawn alone, is near the colour.
-bool drawsInk(QWidget* widget, const QColor& ink) {
+// True when some opaque pixel of the widget, drawn alone, is near the colour
+// (only those inside `within` when it is given).
+bool drawsInk(QWidget* widget, const QColor& ink, QRect within = {}) {
   QImage image(widget->size(), QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
+  if (within.isNull()) within = image.rect();
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    for (int x = within.left(); x <= within.right(); ++x) {
       const QColor pixel = image.pixelColor(x, y);
       if (pixel.alpha() > 128 && std::abs(pixel.red() - ink.red()) < 12 &&
           std::abs(pixel.green() - ink.green()) < 12 && std::abs(pixel.blue() - ink.blue()) < 12) {
@@ -197,6 +200,23 @@ TEST_F(ThemeControllerTest, ADisabledFieldDrawsItsTextFaded) {
   const QColor ink = tokenColor(ColorToken::ink, light);
   EXPECT_TRUE(drawsInk(enabled, ink));
   EXPECT_FALSE(drawsInk(disabled, ink));
+}
+
+// A menu item that cannot be chosen now (Edit ▸ Undo with nothing to undo)
+// looks it in every look: its text is faded, not the ink of one that can.
+TEST_F(ThemeControllerTest, ADisabledMenuItemDrawsItsTextFaded) {
+  for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark}) {
+    controller.setChoice({appearance});
+    const QColor ink = tokenColor(ColorToken::ink, currentLook().appearance);
+    QMenu menu;
+    QAction* can = menu.addAction(QStringLiteral("Copy"));
+    QAction* cannot = menu.addAction(QStringLiteral("Undo"));
+    cannot->setEnabled(false);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    EXPECT_TRUE(drawsInk(&menu, ink, menu.actionGeometry(can)));
+    EXPECT_FALSE(drawsInk(&menu, ink, menu.actionGeometry(cannot)));
+  }
 }
 
 // A field's placeholder, as the palette and style sheet in force leave it

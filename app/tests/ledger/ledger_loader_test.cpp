@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/model/newest_rows.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
@@ -166,7 +167,7 @@ TEST_F(LedgerLoading, ANewerLoadWinsOverAnOlderOne) {
   loader->load();
   settle();
   // What the older load left on its way is delivered now.
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   ASSERT_FALSE(writes.empty());
   EXPECT_LE(writes.size(), 2u);

@@ -517,6 +517,14 @@ TEST_F(TransactionsScreen, KeyboardReachesSearchListAndDeletion) {
   screen.dayList()->view()->setFocus();
   QTest::keyClick(screen.dayList()->view(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(screen.header()->searchField()->isFocused());
+  // Down or Return from the search goes on to the rows, selecting nothing.
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+    screen.header()->searchField()->edit()->setFocus(Qt::ShortcutFocusReason);
+    QTest::keyClick(screen.header()->searchField()->edit(), key);
+    EXPECT_TRUE(screen.dayList()->view()->hasFocus()) << key;
+    EXPECT_TRUE(screen.dayList()->view()->currentIndex().isValid());
+    EXPECT_TRUE(navigator.selection().empty());
+  }
 
   navigator.setSelection({lunch, rent});
   screen.dayList()->view()->setFocus();
@@ -525,7 +533,10 @@ TEST_F(TransactionsScreen, KeyboardReachesSearchListAndDeletion) {
   EXPECT_EQ(screen.deleting()->ids, (std::vector<Uuid>{lunch, rent}));
   ASSERT_TRUE(screen.confirmation()->alert());
   EXPECT_EQ(screen.confirmation()->alert()->title(), "Delete the selected transactions?");
-  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  // Return confirms: the alert opens on its Delete button.
+  EXPECT_EQ(screen.confirmation()->alert()->focusWidget(),
+            screen.confirmation()->alert()->deleteButton());
+  QTest::keyClick(screen.confirmation()->alert(), Qt::Key_Return);
   ASSERT_TRUE(testing::spinUntil([this] { return navigator.selection().empty(); }));
   reload();
   settle();

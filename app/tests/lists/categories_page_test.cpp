@@ -16,6 +16,7 @@
 #include "app/lists/family_card.h"
 #include "app/navigation/navigator.h"
 #include "app/overview/piece_chrome.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/lists/list_fixture.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/pool_hold.h"
@@ -183,7 +184,7 @@ TEST_F(CategoriesPageTest, AFailedReadLeavesOnlyItsOwnFigureEmpty) {
   s.store.setEnvironment(failing);
   make();
   ASSERT_TRUE(spinUntil([&] { return page->pace().has_value(); }));
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 2; }));
   EXPECT_TRUE(page->spent().empty());
   EXPECT_TRUE(page->earned().empty());
@@ -198,7 +199,7 @@ TEST_F(CategoriesPageTest, ALeftOrSupersededLoadStoresNothing) {
     make();
     page->hide();
   }
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_FALSE(page->pace().has_value());
   EXPECT_TRUE(page->earned().empty());

@@ -13,6 +13,7 @@
 
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -31,7 +32,7 @@ class ListScreenTest : public ::testing::Test {
   void TearDown() override {
     if (s.store.isObserving()) s.store.stopObserving();
     for (kit::SheetHost* host : window.findChildren<kit::SheetHost*>()) host->reject();
-    s.store.pool().waitForDone();
+    waitForPool(s.store.pool());
     publishLanguage(AppLanguage::system);
   }
 

@@ -10,6 +10,7 @@
 #include "app/lists/payee_card.h"
 #include "app/lists/payee_list_view.h"
 #include "app/navigation/navigator.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/lists/list_fixture.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/pool_hold.h"
@@ -129,7 +130,7 @@ TEST_F(PayeesPageTest, ShowsThePayeesWhereMostIsSpentAndOpensTheirVisits) {
 TEST_F(PayeesPageTest, AnEmptyLedgerShowsTheHeaderAndTheListOnly) {
   reload();
   make(s.store);
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_TRUE(page->cards().empty());
   EXPECT_EQ(page->subtitle()->text(), QStringLiteral("0 in total"));
@@ -146,7 +147,7 @@ TEST_F(PayeesPageTest, AFailedQuestionEmptiesItsSectionAndALeftLoadStoresNothing
     make(s.store);
     page->hide();
   }
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_TRUE(page->top().empty());
   page->show();

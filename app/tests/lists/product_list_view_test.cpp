@@ -22,6 +22,7 @@
 #include "app/shell/hosted_views.h"
 #include "app/shell/sheet_views.h"
 #include "app/shell/window_place_pages.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -211,7 +212,7 @@ TEST_F(ProductListViewTest, AnOlderLoadEndingLateDoesNotReplaceANewerList) {
   product("Bread");
   view->load();
   ASSERT_TRUE(spinUntil([&] { return view->products().size() == 2; }));
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_EQ(view->products().size(), 2u);
 }

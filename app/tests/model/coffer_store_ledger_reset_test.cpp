@@ -9,6 +9,7 @@
 
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/test_places.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/keys/database_key_store.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -250,6 +251,35 @@ TEST_F(LedgerReset, ChangingTheBaseCurrencyWaitsForWorkUnderWayAndThenClosesTheO
   EXPECT_TRUE(old.database.writer().isClosed());
   EXPECT_TRUE(isClosedError([&] { old.accounts->save(testing::makeAccount("Lost")); }));
   EXPECT_FALSE(store.writeFailure());
+}
+
+// A base currency stored past the store (another device's, as sync applies
+// it) opens the environment again in it, once; a change of other settings
+// leaves the environment as it is.
+TEST_F(LedgerReset, ABaseCurrencyStoredElsewhereOpensTheLedgerAgainInIt) {
+  open();
+  waitFor(store.setBaseCurrency(CurrencyCode::eur()));
+  const std::int64_t before = store.generation();
+  AppEnvironment elsewhere = *store.environment();
+
+  elsewhere.settings.setBaseCurrency(CurrencyCode::usd(), timestampNow());
+  ASSERT_TRUE(testing::spinUntil([&] {
+    return store.environment() && store.environment()->baseCurrency == CurrencyCode::usd();
+  }));
+  EXPECT_EQ(store.generation(), before + 1);
+  EXPECT_FALSE(store.writeFailure());
+
+  ASSERT_TRUE(testing::spinUntil([&] { return !store.isReloading(); }));
+  const std::int64_t settled = store.generation();
+  AppEnvironment now = *store.environment();
+  now.settings.setBaseCurrency(CurrencyCode::usd(), timestampNow());
+  const Account added = addAccount("After");
+  ASSERT_TRUE(testing::spinUntil([&] {
+    for (const auto& account : store.accounts())
+      if (account.id == added.id) return true;
+    return false;
+  }));
+  EXPECT_EQ(store.generation(), settled);
 }
 
 }  // namespace

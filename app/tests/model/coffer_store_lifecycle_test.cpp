@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <future>
 
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -211,6 +213,41 @@ TEST_F(Lifecycle, AStoreDestroyedWhileItsWorkRunsLeavesNoStepToRunOnIt) {
     ASSERT_TRUE(testing::spinUntil([&] { return started.isFinished(); }));
     settle();
   }
+}
+
+// The example asked for while the switch to another space is still making
+// its environment: the later rebuild's environment holds, however late the
+// earlier one comes.
+TEST_F(Lifecycle, AnEnvironmentMadeForAnEarlierRebuildGivesWayToTheLaterOne) {
+  // The example's reopening closes this space's handle.
+  space.checksKeptTotals = false;
+  waitFor(store.bootstrap());
+  testing::TestSpace other;
+  testing::TestSpace example;
+  const AppEnvironment otherSpace{other.database, CurrencyCode::usd(), true, std::nullopt};
+  const AppEnvironment exampleLedger{example.database, CurrencyCode::gbp(), false, std::nullopt};
+  auto gate = std::make_shared<std::promise<void>>();
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  store.setEnvironmentMaker([=, opened = gate->get_future().share()] {
+    if (calls->fetch_add(1) == 0) {
+      opened.wait();
+      return otherSpace;
+    }
+    return exampleLedger;
+  });
+  const QFuture<void> switched = store.reopenForSpaceChange();
+  ASSERT_TRUE(testing::spinUntil([&] { return calls->load() == 1; }));
+  waitFor(store.reopenAfterExampleChange());
+  ASSERT_TRUE(store.environment());
+  EXPECT_EQ(store.environment()->baseCurrency, CurrencyCode::gbp());
+
+  gate->set_value();
+  waitFor(switched);
+  ASSERT_TRUE(store.environment());
+  EXPECT_EQ(store.environment()->baseCurrency, CurrencyCode::gbp());
+  EXPECT_FALSE(store.environment()->isOnDisk);
+  EXPECT_TRUE(store.isObserving());
+  EXPECT_FALSE(store.isLoading());
 }
 
 TEST_F(Lifecycle, AnEmptyLedgerIsFresh) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -86,7 +87,7 @@ TEST_F(UndoOffers, UndoRestoresEveryTransactionAndTheTimerDoesNothingAfter) {
   EXPECT_FALSE(s.store.undoOffer());
   // No timer is left to purge them, and nothing started is left on its way.
   EXPECT_FALSE(s.store.hasUndoExpiry());
-  s.store.pool().waitForDone();
+  waitForPool(s.store.pool());
   QCoreApplication::processEvents();
   EXPECT_TRUE(isLive(s, a.id));
   EXPECT_TRUE(isLive(s, b.id));

@@ -11,6 +11,7 @@
 
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -40,7 +41,7 @@ class ReconcileScreenTest : public ::testing::Test {
     for (kit::SheetHost* host : window.findChildren<kit::SheetHost*>()) host->reject();
     if (s.store.isObserving()) s.store.stopObserving();
     waitFor(s.store.reload());
-    s.store.pool().waitForDone();
+    waitForPool(s.store.pool());
     publishLanguage(AppLanguage::system);
   }
 

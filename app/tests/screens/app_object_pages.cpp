@@ -17,13 +17,17 @@
 #include "app/model/rate_fetch_setting.h"
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/overview/example_notice.h"
 #include "app/settings/erase_everything_section.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/spaces_section.h"
 #include "app/settings/sync_section.h"
 #include "app/shell/settings_window.h"
+#include "app/welcome/sync_server_form.h"
 #include "db/access/connection.h"
+#include "gallery_scenes.h"
+#include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
 #include "services/settings/amount_privacy.h"
@@ -160,12 +164,17 @@ class SettingsScrolled : public GroundedWindow {
   double fraction_ = 1.0;
 };
 
-// Three spaces (the second open) and sync set up but stopped: the general
-// pane's spaces section and the data pane's sync section over a ledger on
-// disk.
+// The states of the sync section drawn: the server's form (empty, checking,
+// refused), a server set up with sync off or on, sync stopped, and the
+// removal's question.
+enum class SyncPageState { off, stopped, form, checking, refused, upToDate, removing };
+
+// Three spaces (the second open) and the data pane's sync section over a
+// ledger on disk, with the general pane's spaces section above it for a
+// server set up and off or stopped.
 class SpacesAndSyncPage : public GroundedWindow {
  public:
-  explicit SpacesAndSyncPage(bool stopped) {
+  explicit SpacesAndSyncPage(SyncPageState state) {
     const std::filesystem::path home(folder_.path().toStdString());
     const Uuid shop = *Uuid::parse("5E4D3C2B-1A09-4F87-9E65-D4C3B2A19080");
     const Uuid club = *Uuid::parse("6C0D2B9F-1A3E-4F5D-8C7B-9E8D7C6B5A40");
@@ -179,22 +188,75 @@ class SpacesAndSyncPage : public GroundedWindow {
     }
     book_ = std::make_shared<SpaceBook>(home);
     spaces_ = std::make_unique<SpaceBookModel>(book_);
+    defaults_ = std::make_unique<UserDefaults>(home / "defaults.json");
+    const bool form = state == SyncPageState::form || state == SyncPageState::checking ||
+                      state == SyncPageState::refused;
+    try {
+      if (!form) {
+        defaults_->setText(SyncServerSetting::kAddressKey,
+                           "https://cloud.example.org/dav/tallyfern/");
+        defaults_->setText(SyncServerSetting::kUserKey, "ana");
+      }
+      if (state == SyncPageState::upToDate) defaults_->setFlag(SyncController::kSyncKey, true);
+    } catch (const std::exception&) {
+      // The page shows the form instead.
+    }
+    server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
     SyncControllerSetup setup;
+    setup.defaults = defaults_.get();
     setup.executor = std::make_shared<ThreadExecutor>();
+    // A backend that cannot start here.
     setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+    SyncServerSetting* server = server_.get();
+    setup.backendSetUp = [server] { return server->isSetUp(); };
     sync_ = std::make_unique<SyncController>(std::move(setup));
-    if (stopped) sync_->handleReport(CloudSyncReport(CloudSyncReport::AccountGone{}));
+    if (state == SyncPageState::stopped)
+      sync_->handleReport(CloudSyncReport(CloudSyncReport::AccountGone{}));
+    if (state == SyncPageState::upToDate)
+      sync_->handleReport(CloudSyncReport(
+          CloudSyncReport::UpToDate{std::chrono::system_clock::now() - std::chrono::minutes(5)}));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     form_ = new kit::Form;
-    new SpacesSection(*form_, store_, *spaces_);
-    new SyncSection(*form_, store_, *sync_, *spaces_);
+    if (state == SyncPageState::off || state == SyncPageState::stopped)
+      new SpacesSection(*form_, store_, *spaces_);
+    section_ = new SyncSection(*form_, store_, *sync_, *spaces_, server_.get());
     kit::formChrome(form_);
     column->addWidget(form_);
+    if (form) {
+      SyncServerFormRows& rows = *section_->serverForm();
+      rows.addressField()->setText(QStringLiteral("https://cloud.example.org/dav/tallyfern/"));
+      rows.userField()->setText(QStringLiteral("ana"));
+      rows.passwordField()->setText(QStringLiteral("open sesame"));
+      rows.passphraseField()->setText(QStringLiteral("walnut harbour lantern"));
+      if (state == SyncPageState::checking) rows.showChecking();
+      if (state == SyncPageState::refused) rows.showOutcome(SyncServerRefusal::signInRefused);
+    }
+    removing_ = state == SyncPageState::removing;
   }
   ~SpacesAndSyncPage() override {
     delete form_;
     sync_.reset();
+    server_.reset();
+  }
+
+ protected:
+  // The removal's question as the program shows it, laid over the page.
+  void showEvent(QShowEvent* event) override {
+    GroundedWindow::showEvent(event);
+    if (!removing_ || section_->removeQuestion() != nullptr) return;
+    section_->askToRemoveServer();
+    if (auto* alert = qobject_cast<kit::AlertBox*>(section_->removeQuestion())) {
+      alert->setParent(this);
+      alert->setWindowFlags(Qt::Widget);
+      alert->show();
+      placeAlert(*alert, rect());
+    }
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    GroundedWindow::resizeEvent(event);
+    if (auto* alert = qobject_cast<kit::AlertBox*>(section_->removeQuestion()))
+      placeAlert(*alert, rect());
   }
 
  private:
@@ -208,8 +270,13 @@ class SpacesAndSyncPage : public GroundedWindow {
   }();
   std::shared_ptr<SpaceBook> book_;
   std::unique_ptr<SpaceBookModel> spaces_;
+  std::unique_ptr<UserDefaults> defaults_;
+  MemorySecretStore secrets_;
+  std::unique_ptr<SyncServerSetting> server_;
   std::unique_ptr<SyncController> sync_;
   kit::Form* form_;
+  SyncSection* section_;
+  bool removing_ = false;
 };
 
 enum class EraseStep { reviewing, confirming, typed, failed };
@@ -256,9 +323,25 @@ std::vector<GalleryPage> appObjectPages() {
       {QStringLiteral("settings-data-end"),
        [](GalleryLanguage) { return std::make_unique<SettingsScrolled>(1.0); }},
       {QStringLiteral("settings-spaces-sync"),
-       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(false); }},
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::off); }},
       {QStringLiteral("settings-spaces-sync-stopped"),
-       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(true); }},
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::stopped); }},
+      {QStringLiteral("settings-sync-server-form"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::form); }},
+      {QStringLiteral("settings-sync-server-checking"),
+       [](GalleryLanguage) {
+         return std::make_unique<SpacesAndSyncPage>(SyncPageState::checking);
+       }},
+      {QStringLiteral("settings-sync-server-refused"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::refused); }},
+      {QStringLiteral("settings-sync-up-to-date"),
+       [](GalleryLanguage) {
+         return std::make_unique<SpacesAndSyncPage>(SyncPageState::upToDate);
+       }},
+      {QStringLiteral("settings-sync-server-removing"),
+       [](GalleryLanguage) {
+         return std::make_unique<SpacesAndSyncPage>(SyncPageState::removing);
+       }},
       {QStringLiteral("erase-everything-reviewing"),
        [](GalleryLanguage) { return std::make_unique<EraseScene>(EraseStep::reviewing); }},
       {QStringLiteral("erase-everything-confirming"),

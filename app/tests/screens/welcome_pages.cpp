@@ -1,11 +1,13 @@
 // The gallery's welcome screen: the first page as the program shows it (no
-// sync server can be set up and no copy restored yet, each saying so) and
-// while a new ledger is made (with a sync server set up), the
-// bringing page after sync could not start, the three steps with values typed, and
-// the account step after a refused finish, every value kept.
+// sync server set up yet, no copy restored, which says so) and while a new
+// ledger is made (with a sync server set up), the server step typed in,
+// checking and refused, the bringing page after sync could not start, the
+// three steps with values typed, and the account step after a refused
+// finish, every value kept.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <future>
 #include <memory>
@@ -15,10 +17,14 @@
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/sync/serial_executor.h"
+#include "app/welcome/sync_server_form.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/app_language.h"
 #include "db/access/connection.h"
+#include "platform/memory_secret_store.h"
+#include "platform/user_defaults.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -40,7 +46,8 @@ struct WelcomeGalleryModel {
 
 class WelcomePage : public QWidget {
  public:
-  // `withSyncServer`: a sync server is set up (one that cannot start here).
+  // `withSyncServer`: a sync server is set up (one that cannot start here);
+  // without one, bringing data sets one up first.
   explicit WelcomePage(GalleryLanguage language, bool withSyncServer = false, bool ready = true)
       : model_(std::make_unique<WelcomeGalleryModel>(ready)) {
     publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
@@ -48,18 +55,30 @@ class WelcomePage : public QWidget {
     kit::sheetBackground(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    defaults_ = std::make_unique<UserDefaults>(
+        std::filesystem::path(folder_.filePath(QStringLiteral("defaults.json")).toStdString()));
     if (withSyncServer) {
-      SyncControllerSetup setup;
-      setup.executor = std::make_shared<ThreadExecutor>();
-      setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
-      sync_ = std::make_unique<SyncController>(std::move(setup));
+      try {
+        defaults_->setText(SyncServerSetting::kAddressKey, "https://example.org/dav/tallyfern/");
+        defaults_->setText(SyncServerSetting::kUserKey, "ana");
+      } catch (const std::exception&) {
+      }
     }
-    view_ = new WelcomeView(model_->store, sync_.get(), {}, nullptr);
+    server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
+    SyncControllerSetup setup;
+    setup.executor = std::make_shared<ThreadExecutor>();
+    // A backend that cannot start here.
+    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+    SyncServerSetting* server = server_.get();
+    setup.backendSetUp = [server] { return server->isSetUp(); };
+    sync_ = std::make_unique<SyncController>(std::move(setup));
+    view_ = new WelcomeView(model_->store, sync_.get(), server_.get(), {}, nullptr);
     column->addWidget(view_);
   }
   ~WelcomePage() override {
     delete view_;
     sync_.reset();
+    server_.reset();
   }
   WelcomeView& view() { return *view_; }
   CofferStore& store() { return model_->store; }
@@ -75,6 +94,10 @@ class WelcomePage : public QWidget {
 
  private:
   std::unique_ptr<WelcomeGalleryModel> model_;
+  QTemporaryDir folder_;
+  std::unique_ptr<UserDefaults> defaults_;
+  MemorySecretStore secrets_;
+  std::unique_ptr<SyncServerSetting> server_;
   std::unique_ptr<SyncController> sync_;
   WelcomeView* view_;
   std::vector<std::function<bool()>> pending_;
@@ -104,6 +127,22 @@ std::unique_ptr<QWidget> bringingFailed(GalleryLanguage language) {
   page->view().bringButton()->click();
   WelcomeFlow* flow = &page->view().flow();
   page->waitFor([flow] { return !flow->isTurningOn(); });
+  return page;
+}
+
+enum class ServerStepState { typed, checking, refused };
+
+// Bringing data with no server set up: the server step, typed in.
+std::unique_ptr<QWidget> serverStep(GalleryLanguage language, ServerStepState state) {
+  auto page = std::make_unique<WelcomePage>(language);
+  page->view().bringButton()->click();
+  SyncServerFormRows& rows = *page->view().serverForm();
+  rows.addressField()->setText(QStringLiteral("https://example.org/dav/tallyfern/"));
+  rows.userField()->setText(QStringLiteral("ana"));
+  rows.passwordField()->setText(QStringLiteral("open sesame"));
+  rows.passphraseField()->setText(QStringLiteral("walnut harbour lantern"));
+  if (state == ServerStepState::checking) rows.showChecking();
+  if (state == ServerStepState::refused) rows.showOutcome(SyncServerRefusal::ignoresConditions);
   return page;
 }
 
@@ -184,6 +223,12 @@ std::vector<GalleryPage> welcomePages() {
       {QStringLiteral("welcome-first"), firstPage},
       {QStringLiteral("welcome-first-making"), firstPageMaking},
       {QStringLiteral("welcome-bringing-failed"), bringingFailed},
+      {QStringLiteral("welcome-server"),
+       [](GalleryLanguage language) { return serverStep(language, ServerStepState::typed); }},
+      {QStringLiteral("welcome-server-checking"),
+       [](GalleryLanguage language) { return serverStep(language, ServerStepState::checking); }},
+      {QStringLiteral("welcome-server-refused"),
+       [](GalleryLanguage language) { return serverStep(language, ServerStepState::refused); }},
       {QStringLiteral("welcome-currency"), currencyStep},
       {QStringLiteral("welcome-categories"), categoriesStep},
       {QStringLiteral("welcome-account-typing"), accountTyping},

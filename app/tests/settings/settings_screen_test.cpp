@@ -26,6 +26,7 @@
 #include "app/settings/notifications_section.h"
 #include "app/settings/privacy_sections.h"
 #include "app/settings/settings_view.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -60,7 +61,7 @@ class SettingsScreenTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     view.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     publishLanguage(AppLanguage::english);
     LiveStoreTest::TearDown();
   }

@@ -25,6 +25,7 @@
 #include "app/settings/day_notice_rows.h"
 #include "app/settings/notifications_section.h"
 #include "app/settings/portable_copy_section.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
@@ -56,7 +57,7 @@ class SettingsSectionsTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     view.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SettingsView& open(std::optional<SettingsPane> pane = std::nullopt) {

@@ -21,6 +21,7 @@
 #include "app/kit/text_field_alert.h"
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "services/spaces/space_book.h"
@@ -51,9 +52,9 @@ class SpacesSectionTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     form.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPool(*QThreadPool::globalInstance());
     spaces.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   std::vector<QString> names() const {

@@ -7,21 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <memory>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
 #include "app/tests/support/waiting.h"
+#include "app/welcome/sync_server_form.h"
 #include "core/support/app_language.h"
+#include "platform/sync_server.h"
+#include "platform/tests/dav_server.h"
+#include "platform/tests/test_http.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer {
@@ -80,7 +89,7 @@ class SyncSectionTest : public testing::LiveStoreTest {
     if (controller) waitFor(controller->turnOff(book));
     controller.reset();
     spaces.reset();
-    store->pool().waitForDone();
+    waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SyncSection& open(bool withBackend = true) {
@@ -179,6 +188,102 @@ TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {
   EXPECT_TRUE(controller->isOn());
   EXPECT_TRUE(shown.toggle()->isChecked());
   EXPECT_EQ(store->accounts().size(), 1u);
+}
+
+// The section over the program's own sync server setting and Apache httpd
+// with mod_dav asking for a password: the form until a server passed its
+// check, then the server, the switch and its removal.
+class SyncSectionServerTest : public SyncSectionTest {
+ protected:
+  void SetUp() override {
+    SyncSectionTest::SetUp();
+    if (!testing::DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is missing";
+    server = std::make_unique<testing::DavServer>(
+        testing::DavServerKind::apache, testing::DavServer::Credentials{"ana", "open sesame"});
+    setting = std::make_unique<SyncServerSetting>(
+        &defaults, &secrets, [] { return std::make_shared<testing::TestHttp>(); }, names);
+  }
+  void TearDown() override {
+    SyncSectionTest::TearDown();
+    setting.reset();
+    secrets.remove(names.passwordService, names.passwordAccount);
+    secrets.remove(names.keyService, names.keyAccount);
+  }
+  SyncSection& openWithServer() {
+    SyncControllerSetup setup;
+    setup.defaults = &defaults;
+    setup.places = places;
+    setup.executor = executor;
+    setup.makeBackend = [this] { return setting->makeBackend(); };
+    setup.backendSetUp = [this] { return setting->isSetUp(); };
+    setup.automaticallySync = false;
+    controller = std::make_unique<SyncController>(std::move(setup));
+    QObject::connect(setting.get(), &SyncServerSetting::changed, controller.get(),
+                     &SyncController::noteBackendChanged);
+    waitFor(controller->attach(store.get(), book));
+    form = std::make_unique<kit::Form>();
+    section = new SyncSection(*form, *store, *controller, *spaces, setting.get());
+    kit::formChrome(form.get());
+    form->resize(560, 900);
+    form->show();
+    return *section;
+  }
+  void type(SyncSection& shown, const std::string& password) {
+    SyncServerFormRows& rows = *shown.serverForm();
+    rows.addressField()->setText(QString::fromStdString(server->address()));
+    rows.userField()->setText(QStringLiteral("ana"));
+    rows.passwordField()->setText(QString::fromStdString(password));
+    rows.passphraseField()->setText(QStringLiteral("walnut harbour lantern"));
+    rows.checkButton()->click();
+    ASSERT_TRUE(rows.isChecking());
+    ASSERT_TRUE(spinUntil([&] { return !rows.isChecking(); }));
+  }
+
+  std::unique_ptr<testing::DavServer> server;
+  // Apart from every other test's in the shared keyring.
+  SyncServerSecrets names{"test.sync-server." + Uuid::random().uuidString(), "password",
+                          "test.sync-key." + Uuid::random().uuidString(), "key"};
+  std::unique_ptr<SyncServerSetting> setting;
+};
+
+TEST_F(SyncSectionServerTest, TheFormStandsUntilAServerIsSavedAndComesBackOnceItIsRemoved) {
+  SyncSection& shown = openWithServer();
+  ASSERT_TRUE(shown.section()->isVisible());
+  EXPECT_TRUE(shown.serverForm()->addressField()->isVisible());
+  EXPECT_FALSE(shown.toggle()->isVisible());
+  EXPECT_FALSE(shown.removeServerButton()->isVisible());
+
+  type(shown, "open sesam");
+  EXPECT_TRUE(shown.serverForm()->problem()->isVisible());
+  EXPECT_EQ(shown.serverForm()->problem()->text(),
+            syncServerRefusalText(SyncServerRefusal::signInRefused));
+  EXPECT_FALSE(setting->isSetUp());
+
+  type(shown, "open sesame");
+  ASSERT_TRUE(setting->isSetUp());
+  EXPECT_FALSE(shown.serverForm()->addressField()->isVisible());
+  EXPECT_TRUE(shown.serverForm()->passwordField()->text().isEmpty());
+  EXPECT_TRUE(shown.toggle()->isVisible());
+  EXPECT_EQ(shown.serverName()->text(),
+            QString::fromStdString(SyncServer::hostOf(server->address())));
+  EXPECT_EQ(shown.serverUser()->text(), QStringLiteral("ana"));
+
+  // The empty ledger turns sync on without asking.
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  EXPECT_TRUE(controller->isOn());
+  EXPECT_TRUE(shown.status()->isVisible());
+
+  shown.removeServerButton()->click();
+  auto* question = qobject_cast<kit::DestructiveConfirmation*>(shown.removeQuestion());
+  ASSERT_NE(question, nullptr);
+  question->deleteButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking() && !setting->isSetUp(); }));
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_FALSE(secrets.lookup(names.passwordService, names.passwordAccount));
+  EXPECT_TRUE(shown.serverForm()->addressField()->isVisible());
+  EXPECT_FALSE(shown.toggle()->isVisible());
+  EXPECT_FALSE(shown.status()->isVisible());
 }
 
 }  // namespace

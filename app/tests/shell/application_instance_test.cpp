@@ -8,12 +8,13 @@
 #include <QDBusPendingCall>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrent>
 #include <memory>
 
 #include "app/model/bank_returns.h"
 #include "app/model/scan_request.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "platform/tests/private_keyring.h"
@@ -64,8 +65,9 @@ class ApplicationInstanceTest : public ::testing::Test {
   // Forwards from another thread, as a second process would, while this
   // thread answers.
   bool forwardFromSecond(const ApplicationInstance::Address& at, const LaunchRequest& launch) {
-    QFuture<bool> answered = QtConcurrent::run(
-        [this, at, launch] { return ApplicationInstance::forward(second, at, launch); });
+    QFuture<bool> answered = onPool(*QThreadPool::globalInstance(), [this, at, launch] {
+      return ApplicationInstance::forward(second, at, launch);
+    });
     EXPECT_TRUE(spinUntil([&] { return answered.isFinished(); }));
     return answered.result();
   }

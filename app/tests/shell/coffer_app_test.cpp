@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "app/help/how_it_works_view.h"
 #include "app/kit/choice_menu.h"
@@ -17,9 +19,11 @@
 #include "app/model/coffer_store.h"
 #include "app/model/linux_reminder_scheduler.h"
 #include "app/model/notification_router.h"
+#include "app/model/space_book_model.h"
 #include "app/model/window_tasks.h"
 #include "app/settings/general_sections.h"
 #include "app/settings/settings_view.h"
+#include "app/settings/spaces_section.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/lock_cover.h"
 #include "app/shell/lock_gate.h"
@@ -89,6 +93,22 @@ class CofferAppTest : public ::testing::Test {
     return *app;
   }
 
+  // The window of `widget` in front with the keyboard focus on `widget`.
+  static bool focusInFront(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (!spinUntil([&] { return QApplication::activeWindow() == window; })) return false;
+    widget->setFocus(Qt::TabFocusReason);
+    return spinUntil([&] { return QApplication::focusWidget() == widget; });
+  }
+  // A second main window beside the first, both shown.
+  void openSecondWindow() {
+    app->commands().action(CofferCommands::Item::newWindow)->trigger();
+    ASSERT_EQ(app->mainWindows().size(), 2u);
+    ASSERT_TRUE(spinUntil([&] { return !app->store().isLoading(); }));
+  }
+
   testing::PrivatePam pam;
   testing::TempFolder folder;
   LibsecretStore secrets;
@@ -149,7 +169,9 @@ TEST_F(CofferAppTest, StoredHiddenAmountsHideThemInEveryWindowFromTheStart) {
 TEST_F(CofferAppTest, TheScenesOpenByIdentifier) {
   CofferApp& shown = started();
   CofferWindow* first = shown.mainWindows().front();
-  EXPECT_EQ(first->size(), CofferWindow::kDefaultSize);
+  // The default size, or what the offscreen screen has room for.
+  EXPECT_EQ(first->size(), CofferWindow::kDefaultSize.boundedTo(first->size()));
+  EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()));
   // New Window opens another; the other two exist at most once.
   shown.commands().action(CofferCommands::Item::newWindow)->trigger();
   EXPECT_EQ(shown.mainWindows().size(), 2u);
@@ -194,6 +216,45 @@ TEST_F(CofferAppTest, HelpAndSettingsOpenInsideTheScreen) {
     EXPECT_LE(window->minimumHeight(), area.height());
   }
   EXPECT_EQ(settings->width(), SettingsWindow::kDefaultWidth) << "no narrower than it must be";
+}
+
+// A new main window opens whole inside the screen, one step down and right
+// of the window in front, or at the screen's corner where that step would
+// take it out; the first one too, larger than the offscreen screen.
+TEST_F(CofferAppTest, NewMainWindowsOpenCascadedInsideTheScreen) {
+  CofferApp& shown = started();
+  CofferWindow* first = shown.mainWindows().front();
+  const QRect area = first->screen()->availableGeometry();
+  const auto inside = [&](const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " in "
+        << area.width() << "x" << area.height();
+  };
+  inside(first);
+  first->resize(area.width() / 2, area.height() / 2);
+  first->move(area.topLeft() + QPoint(10, 10));
+  ASSERT_TRUE(spinUntil([&] { return first->pos() == area.topLeft() + QPoint(10, 10); }));
+  first->activateWindow();
+  QApplication::setActiveWindow(first);
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == first; }));
+  CofferWindow* second = shown.openMainWindow();
+  inside(second);
+  const int step = CofferWindow::kCascadeStep;
+  EXPECT_EQ(second->frameGeometry().topLeft(),
+            first->frameGeometry().topLeft() + QPoint(step, step));
+
+  // Where the step leaves less than half the screen (the window in front
+  // dragged to its far corner), the next one starts at the near corner.
+  const QPoint far = area.bottomRight() - QPoint(100, 100);
+  second->move(far);
+  ASSERT_TRUE(spinUntil([&] { return second->pos() == far; }));
+  second->activateWindow();
+  QApplication::setActiveWindow(second);
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == second; }));
+  CofferWindow* third = shown.openMainWindow();
+  inside(third);
+  EXPECT_EQ(third->frameGeometry().topLeft(), area.topLeft());
 }
 
 // Each tab holds the sections of its pane and only those.
@@ -241,6 +302,165 @@ TEST_F(CofferAppTest, ALanguageChosenInTheWindowRebuildsItOnTheSameTab) {
   shown.language().setLanguage(AppLanguage::english);
 }
 
+// The menu that chose the language holds the keyboard focus while the
+// rebuild destroys it, with two main windows open, back and forth.
+TEST_F(CofferAppTest, TheLanguageChangesTwentyTimesFromItsFocusedMenu) {
+  CofferApp& shown = started();
+  openSecondWindow();
+  SettingsWindow* window = shown.openSettings();
+  window->tabs()->setPane(SettingsPane::general);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool spanish = round % 2 == 0;
+    auto* general = qobject_cast<SettingsView*>(window->tabs()->screen(SettingsPane::general));
+    ASSERT_NE(general, nullptr);
+    kit::MenuPicker* picker = general->general()->languageMenu()->picker();
+    ASSERT_TRUE(focusInFront(picker));
+    QPointer<QWidget> before = general;
+    testing::openMenu(picker, spanish ? "Español" : "English");
+    ASSERT_TRUE(spinUntil([&] { return before.isNull(); }));
+    EXPECT_EQ(shown.language().language(), spanish ? AppLanguage::spanish : AppLanguage::english);
+    // The keyboard stays in the window, on its tabs.
+    EXPECT_EQ(window->focusWidget(), window->tabs()->tabBar());
+  }
+  EXPECT_EQ(shown.mainWindows().size(), 2u);
+}
+
+// "Open" of the other space holds the focus while the list of spaces is
+// made again without it, with two main windows open, back and forth.
+TEST_F(CofferAppTest, AnotherSpaceOpensTwentyTimesFromItsFocusedButton) {
+  CofferApp& shown = started();
+  openSecondWindow();
+  shown.spaces().add("Business");
+  SettingsWindow* window = shown.openSettings();
+  const auto section = [&]() -> SpacesSection* {
+    for (const SettingsTab& tab : settingsTabs()) {
+      auto* view = qobject_cast<SettingsView*>(window->tabs()->screen(tab.pane));
+      if (view != nullptr && view->spaces() != nullptr) {
+        window->tabs()->setPane(tab.pane);
+        return view->spaces();
+      }
+    }
+    return nullptr;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SpacesSection* spaces = section();
+    ASSERT_NE(spaces, nullptr);
+    const auto other = std::find_if(spaces->rows().begin(), spaces->rows().end(),
+                                    [](const SpacesSection::Row& row) { return !row.isCurrent; });
+    ASSERT_NE(other, spaces->rows().end());
+    ASSERT_NE(other->open, nullptr);
+    const Uuid target = other->space.id;
+    ASSERT_TRUE(focusInFront(other->open));
+    other->open->click();
+    ASSERT_TRUE(spinUntil([&] {
+      return shown.spaces().list().currentSpace().id == target && !shown.spaces().isSwitching() &&
+             !shown.store().isLoading();
+    }));
+    // The rows made again go now, the focused button among them; the row of
+    // the space opened keeps the focus.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto opened =
+        std::find_if(spaces->rows().begin(), spaces->rows().end(),
+                     [&](const SpacesSection::Row& row) { return row.space.id == target; });
+    ASSERT_NE(opened, spaces->rows().end());
+    EXPECT_TRUE(opened->isCurrent);
+    EXPECT_EQ(window->focusWidget(), opened->menu);
+  }
+  EXPECT_EQ(shown.mainWindows().size(), 2u);
+}
+
+// Hide Amounts from the menu, over the example with every place visited in
+// two main windows and the first one's ledger filtered by a tag, back and
+// forth: the pages that make their figures again as they hear of it stay
+// built in both.
+TEST_F(CofferAppTest, AmountsHideTwentyTimesWithTwoWindowsOpen) {
+  writeDefaults(R"({"exampleLedger": true})");
+  CofferApp& shown = started();
+  ASSERT_TRUE(shown.store().isShowingExample());
+  openSecondWindow();
+  for (CofferWindow* window : shown.mainWindows()) {
+    for (Destination place : destinationAllCases) {
+      window->navigator().go(place);
+      QCoreApplication::processEvents();
+    }
+  }
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().isLoading(); }));
+  ASSERT_GE(shown.store().recent().size(), 2u);
+  for (std::size_t row = 0; row < 2; ++row)
+    shown.store().setTags({"holiday"}, shown.store().recent().at(row).id);
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().tags().empty(); }));
+  CofferWindow* first = shown.mainWindows().front();
+  TransactionFilter filter;
+  filter.tagIDs = {shown.store().tags().front().id};
+  first->navigator().showTransactions(filter);
+  ASSERT_TRUE(spinUntil([&] { return !shown.store().isLoading(); }));
+  ASSERT_TRUE(focusInFront(first));
+  QAction* hide = shown.commands().action(CofferCommands::Item::hideAmounts);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    hide->trigger();
+    EXPECT_EQ(shown.privacy().isHidden(), round % 2 == 0);
+    for (CofferWindow* window : shown.mainWindows())
+      EXPECT_EQ(kit::hidesAmounts(window->rootView().faceWidget()), round % 2 == 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Every window-wide change (language, dark tone, appearance, hidden
+// amounts) with two main windows and the settings window open, the focus in
+// turn inside the content of each, where a change of language or dark tone
+// builds it again.
+TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirContent) {
+  writeDefaults(R"({"exampleLedger": true})");
+  CofferApp& shown = started();
+  openSecondWindow();
+  SettingsWindow* settings = shown.openSettings();
+  settings->tabs()->setPane(SettingsPane::general);
+  const auto focusable = [](QWidget* root) -> QWidget* {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
+        return widget;
+    }
+    return nullptr;
+  };
+  const std::vector<std::function<QWidget*()>> contents = {
+      [&] { return shown.mainWindows().at(0)->rootView().faceWidget(); },
+      [&] { return shown.mainWindows().at(1)->rootView().faceWidget(); },
+      [&] { return settings->tabs()->screen(SettingsPane::general); },
+  };
+  const std::vector<std::function<void(int)>> changes = {
+      [&](int round) {
+        shown.language().setLanguage(round % 2 == 0 ? AppLanguage::spanish : AppLanguage::english);
+      },
+      [&](int round) {
+        shown.appearance().setDarkTone(round % 2 == 0 ? DarkTone::night : DarkTone::midnight);
+      },
+      [&](int round) {
+        shown.appearance().setAppearance(round % 2 == 0 ? AppAppearance::dark
+                                                        : AppAppearance::light);
+      },
+      [&](int) { shown.privacy().toggle(); },
+  };
+  for (std::size_t change = 0; change < changes.size(); ++change) {
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(::testing::Message() << "change " << change << ", round " << round);
+      QWidget* content = contents.at(static_cast<std::size_t>(round) % contents.size())();
+      ASSERT_NE(content, nullptr);
+      QWidget* inside = focusable(content);
+      ASSERT_NE(inside, nullptr);
+      ASSERT_TRUE(focusInFront(inside));
+      changes[change](round);
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_EQ(shown.mainWindows().size(), 2u);
+      ASSERT_EQ(shown.settingsWindow(), settings);
+    }
+  }
+}
+
 TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {
   CofferApp& shown = started();
   shown.commands().action(CofferCommands::Item::newWindow)->trigger();
@@ -269,8 +489,12 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   CofferWindow* const first = shown.mainWindows().front();
   const WindowTasks* const tasks = first->tasks();
   QPointer<const QWidget> root(&first->rootView());
-  const QWidget* tabs = settings->tabs();
-  const QWidget* summary = shown.menuBarExtra()->summary();
+  // Guarded: a new widget may take the address of the one it replaced.
+  QPointer<const QWidget> tabs(settings->tabs());
+  QPointer<const QWidget> summary(shown.menuBarExtra()->summary());
+  const auto replaced = [](const QPointer<const QWidget>& old, const QWidget* now) {
+    return old.isNull() || old.data() != now;
+  };
 
   shown.language().setLanguage(AppLanguage::spanish);
   ASSERT_EQ(shown.mainWindows().size(), 1u);
@@ -281,11 +505,11 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   EXPECT_TRUE(root.isNull());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->navigator().destination(), Destination::more);
-  EXPECT_NE(settings->tabs(), tabs);
+  EXPECT_TRUE(replaced(tabs, settings->tabs()));
   EXPECT_EQ(settings->tabs()->pane(), SettingsPane::data);
   EXPECT_EQ(settings->tabs()->tabText(1), QStringLiteral("Notificaciones"));
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Cómo funciona"));
-  EXPECT_NE(shown.menuBarExtra()->summary(), summary);
+  EXPECT_TRUE(replaced(summary, shown.menuBarExtra()->summary()));
   EXPECT_EQ(shown.commands().action(CofferCommands::Item::newWindow)->text(),
             QStringLiteral("Nueva ventana"));
   // Nothing of it closed the program's windows for good.
@@ -297,7 +521,7 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   tabs = settings->tabs();
   shown.appearance().setDarkTone(DarkTone::night);
   EXPECT_TRUE(root.isNull());
-  EXPECT_NE(settings->tabs(), tabs);
+  EXPECT_TRUE(replaced(tabs, settings->tabs()));
 
   // The appearance alone colours the windows again without building them.
   root = &shown.mainWindows().front()->rootView();

@@ -13,6 +13,7 @@
 #include "app/kit/glass.h"
 #include "app/model/space_book_model.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "core/support/app_language.h"
 #include "services/spaces/space_book.h"
@@ -304,7 +305,7 @@ TEST_F(SpaceSwitching, ASwitchThatOutlivesTheSpacesModelEndsOnTheEarlierSpaceWit
   spaces.reset();
   // The worker no longer reaches the user-interface thread: it cannot
   // reopen, so it writes Home back and ends.
-  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+  ASSERT_TRUE(waitForPool(*QThreadPool::globalInstance(), 5000));
   EXPECT_EQ(book->list().current(), LedgerSpace::defaultID());
   EXPECT_EQ(currentOnDisk(), LedgerSpace::defaultID());
   QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include "app/shell/application_identity.h"
+#include "app/support/thread_handoff.h"
 #include "db/tests/support/quick_ledgers.h"
 
 // One application object for every test: widgets and timers need it. The
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   // Answers a test left on their way are delivered while the application
   // object is still there, as the program's event loop would.
-  QThreadPool::globalInstance()->waitForDone();
+  coffer::waitForPool(*QThreadPool::globalInstance());
   QCoreApplication::processEvents();
   return result;
 }

@@ -6,11 +6,11 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrent>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "app/support/thread_handoff.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 
@@ -36,18 +36,17 @@ TEST(LateAnswer, AnAnswerFromAWorkerRunsOnTheUserInterfaceThread) {
   QWidget widget;
   QThread* ranOn = nullptr;
   int got = 0;
-  QFuture<void> delivered =
-      deliverTo(&widget, QtConcurrent::run(&pool, [] { return 42; }), [&](int value) {
-        ranOn = QThread::currentThread();
-        got = value;
-      });
+  QFuture<void> delivered = deliverTo(&widget, onPool(pool, [] { return 42; }), [&](int value) {
+    ranOn = QThread::currentThread();
+    got = value;
+  });
   waitFor(delivered);
   EXPECT_EQ(got, 42);
   EXPECT_EQ(ranOn, qApp->thread());
 
   // A void answer, and a handler whose own future the delivery waits for.
   bool voidRan = false;
-  waitFor(deliverTo(&widget, QtConcurrent::run(&pool, [] {}), [&] { voidRan = true; }));
+  waitFor(deliverTo(&widget, onPool(pool, [] {}), [&] { voidRan = true; }));
   EXPECT_TRUE(voidRan);
   Pending inner;
   bool handled = false;

@@ -7,6 +7,8 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "app/support/thread_handoff.h"
+
 namespace coffer::testing {
 
 class PoolHold {
@@ -14,7 +16,7 @@ class PoolHold {
   explicit PoolHold(QThreadPool& pool) : workers_(pool.maxThreadCount()) {
     for (int i = 0; i < workers_; ++i) {
       // The workers share the gates, so they outlive the hold.
-      pool.start([gates = gates_] {
+      startOnPool(pool, [gates = gates_] {
         gates->held.release();
         gates->open.acquire();
       });

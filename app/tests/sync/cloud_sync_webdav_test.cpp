@@ -1,4 +1,5 @@
-// Two devices kept in step through Apache httpd with mod_dav on loopback.
+// Two devices kept in step through a WebDAV server on loopback: Apache httpd
+// with mod_dav, and lighttpd with mod_webdav.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +19,7 @@ namespace {
 
 using namespace coffer;
 using coffer::testing::DavServer;
+using coffer::testing::DavServerKind;
 using coffer::testing::ManualExecutor;
 using coffer::testing::SyncDevice;
 
@@ -30,11 +32,11 @@ std::string insertTag(int n, const std::string& name) {
          name + "', '2024-01-01 10:00:00.000', '2024-01-01 10:00:00.000')";
 }
 
-class CloudSyncWebDavTest : public ::testing::Test {
+class CloudSyncWebDavTest : public ::testing::TestWithParam<DavServerKind> {
  protected:
   void SetUp() override {
-    if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
-    server = std::make_unique<DavServer>();
+    if (!DavServer::available(GetParam())) GTEST_SKIP() << "the WebDAV server is not installed";
+    server = std::make_unique<DavServer>(GetParam());
     a = std::make_unique<SyncDevice>(executor, backend(httpA));
     b = std::make_unique<SyncDevice>(executor, backend(httpB));
   }
@@ -56,7 +58,7 @@ class CloudSyncWebDavTest : public ::testing::Test {
   std::unique_ptr<SyncDevice> a, b;
 };
 
-TEST_F(CloudSyncWebDavTest, FirstUploadEditsOnBothSidesAndADeletion) {
+TEST_P(CloudSyncWebDavTest, FirstUploadEditsOnBothSidesAndADeletion) {
   a->exec(insertTag(1, "groceries"));
   a->exec(insertTag(2, "rent"));
   a->start();
@@ -88,7 +90,7 @@ TEST_F(CloudSyncWebDavTest, FirstUploadEditsOnBothSidesAndADeletion) {
 
 // b edits a tag from a copy that a has changed since: its save carries a
 // stale entity tag, the server answers 412, and the later edit wins on both.
-TEST_F(CloudSyncWebDavTest, AStaleEntityTagIsAnswered412AndTheConflictSettles) {
+TEST_P(CloudSyncWebDavTest, AStaleEntityTagIsAnswered412AndTheConflictSettles) {
   a->exec(insertTag(1, "first"));
   a->start();
   b->start();
@@ -104,7 +106,7 @@ TEST_F(CloudSyncWebDavTest, AStaleEntityTagIsAnswered412AndTheConflictSettles) {
   EXPECT_EQ(b->count("SELECT count(*) FROM syncOutbox"), 0);
 }
 
-TEST_F(CloudSyncWebDavTest, AnAttachmentFileArrives) {
+TEST_P(CloudSyncWebDavTest, AnAttachmentFileArrives) {
   {
     std::ofstream out(a->files.folder() / "scan.pdf", std::ios::binary);
     out << "%PDF-1.4 pretend";
@@ -129,7 +131,7 @@ TEST_F(CloudSyncWebDavTest, AnAttachmentFileArrives) {
 // The server stops after the fourth record of the first batch: that pass
 // fails as offline, nothing is lost, and once the server is back the rest
 // goes out and reaches the other device.
-TEST_F(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
+TEST_P(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
   for (int n = 1; n <= 12; ++n) a->exec(insertTag(n, "tag " + std::to_string(n)));
   int puts = 0;
   httpA->beforeSend = [&](const HttpRequest& request) -> std::optional<HttpResponse> {
@@ -156,7 +158,7 @@ TEST_F(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
 // An attachment file crosses the server sealed twice: the box under its own
 // key, and that key only as an encrypted value sealed under the sync key,
 // so the server's copy opens for no one without the sync key.
-TEST_F(CloudSyncWebDavTest, AnAttachmentFilesKeyReachesTheServerSealedUnderTheSyncKey) {
+TEST_P(CloudSyncWebDavTest, AnAttachmentFilesKeyReachesTheServerSealedUnderTheSyncKey) {
   a->useSealedFiles();
   b->useSealedFiles();
   const std::string content = "\xFF\xD8\xFF picture of a receipt, nothing else";
@@ -205,6 +207,12 @@ TEST_F(CloudSyncWebDavTest, AnAttachmentFilesKeyReachesTheServerSealedUnderTheSy
   ASSERT_TRUE(opened);
   EXPECT_EQ(std::string(opened->begin(), opened->end()), content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, CloudSyncWebDavTest,
+                         ::testing::Values(DavServerKind::apache, DavServerKind::lighttpd),
+                         [](const auto& info) {
+                           return coffer::testing::davServerName(info.param);
+                         });
 
 }  // namespace
 }  // namespace cloud_sync_webdav_test

@@ -14,14 +14,20 @@
 #include "app/kit/switch_style.h"
 #include "app/ledger/ledger_account_choice.h"
 #include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/sync/serial_executor.h"
 #include "app/tests/support/edges.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
+#include "app/welcome/sync_server_form.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/interface_texts.h"
 #include "db/sync/sql_sync_store.h"
+#include "platform/memory_secret_store.h"
+#include "platform/sync_server.h"
+#include "platform/tests/dav_server.h"
+#include "platform/tests/test_http.h"
 
 namespace coffer {
 namespace welcome_test {
@@ -59,7 +65,7 @@ class WelcomeTest : public testing::LiveStoreTest {
     spaces = std::make_shared<SpaceBook>(places.dataHome);
     WelcomeView::RestoreSheetBuilder restore;
     if (withRestore) restore = [] { return new QWidget; };
-    view = std::make_unique<WelcomeView>(*store, sync.get(), spaces, &defaults, restore);
+    view = std::make_unique<WelcomeView>(*store, sync.get(), nullptr, spaces, &defaults, restore);
   }
   WelcomeFlow& flow() { return view->flow(); }
   void toAccountStep() {
@@ -410,6 +416,70 @@ TEST_F(WelcomeTest, TheScreenIsInTheInterfaceLanguage) {
   EXPECT_EQ(view->startButton()->text(), "Empezar");
   EXPECT_EQ(flow().accountName(), localizedIn(AppLanguage::spanish, "Checking"));
   publishLanguage(AppLanguage::english);
+}
+
+// Bringing data on an empty home with no sync server yet: the server step
+// first, then the spaces another computer syncs on that server arrive.
+TEST_F(WelcomeTest, BringingWithoutAServerSetsOneUpAndFetchesWhatTheServerHolds) {
+  if (!testing::DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is missing";
+  testing::DavServer server(testing::DavServerKind::apache,
+                            testing::DavServer::Credentials{"ana", "open sesame"});
+  const SyncServerSetting::HttpMaker http = [] { return std::make_shared<testing::TestHttp>(); };
+  const SyncServerSetting::Entry typed{server.address(), "ana", "open sesame",
+                                       "walnut harbour lantern"};
+  // The first computer sets the server up and sends a tag.
+  MemorySecretStore firstSecrets;
+  UserDefaults firstDefaults(std::filesystem::path(settings.file("first.json")));
+  SyncServerSetting first(&firstDefaults, &firstSecrets, http);
+  ASSERT_EQ(waitFor(first.checkAndSave(typed)), std::nullopt);
+  testing::ManualExecutor manual;
+  testing::SyncDevice device(manual, first.makeBackend());
+  device.exec(
+      "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES "
+      "('00000000-0000-4000-8000-000000000001', 'groceries', '2024-01-01 10:00:00.000', "
+      "'2024-01-01 10:00:00.000')");
+  device.start();
+
+  // This computer, on its own keyring, apart from every other test's there.
+  const SyncServerSecrets names{"test.sync-server." + Uuid::random().uuidString(), "password",
+                                "test.sync-key." + Uuid::random().uuidString(), "key"};
+  SyncServerSetting setting(&defaults, &secrets, http, names);
+  SyncControllerSetup setup;
+  setup.defaults = &defaults;
+  setup.places = places;
+  setup.executor = std::make_shared<ThreadExecutor>();
+  setup.makeBackend = [&setting] { return setting.makeBackend(); };
+  setup.backendSetUp = [&setting] { return setting.isSetUp(); };
+  setup.automaticallySync = false;
+  sync = std::make_unique<SyncController>(std::move(setup));
+  spaces = std::make_shared<SpaceBook>(places.dataHome);
+  waitFor(sync->attach(store.get(), spaces));
+  view = std::make_unique<WelcomeView>(*store, sync.get(), &setting, spaces, &defaults);
+  EXPECT_TRUE(flow().canBringFromSync());
+  EXPECT_TRUE(view->bringNote()->text().isEmpty());
+
+  view->bringButton()->click();
+  ASSERT_EQ(view->currentPage(), view->stepPage(Step::server));
+  SyncServerFormRows& rows = *view->serverForm();
+  rows.addressField()->setText(QString::fromStdString(typed.address));
+  rows.userField()->setText(QStringLiteral("ana"));
+  rows.passwordField()->setText(QStringLiteral("open sesame"));
+  rows.passphraseField()->setText(QStringLiteral("walnut harbour lanter"));
+  view->confirmButton(Step::server)->click();
+  ASSERT_TRUE(spinUntil([&] { return !rows.isChecking(); }));
+  EXPECT_EQ(rows.problem()->text(), syncServerRefusalText(SyncServerRefusal::wrongPassphrase));
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::server));
+
+  rows.passphraseField()->setText(QStringLiteral("walnut harbour lantern"));
+  view->confirmButton(Step::server)->click();
+  ASSERT_TRUE(spinUntil([&] { return !rows.isChecking(); }));
+  EXPECT_EQ(view->currentPage(), view->bringingPage());
+  ASSERT_TRUE(spinUntil([&] { return sync->isOn() && count("SELECT count(*) FROM tag") == 1; }));
+  secrets.remove(names.passwordService, names.passwordAccount);
+  secrets.remove(names.keyService, names.keyAccount);
+  waitFor(sync->turnOff(spaces));
+  view.reset();
+  sync.reset();
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "core/support/scope_guard.h"
 #include "core/tests/support/fault_steps.h"
 #include "db/access/app_database.h"
 #include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/migrated_schemas_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
@@ -251,6 +253,48 @@ TEST_F(DatabaseRestorerTest, RefusesASchemaThisBuildDoesNotMake) {
         Failure);
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+// While what the migrations make is remembered (the fuzz targets turn that
+// on), each level is still judged by its own schema, from memory the second
+// time.
+TEST(DatabaseRestorerSchemaTest, RememberedSchemasJudgeEachLevelByItsOwn) {
+  detail::rememberMigratedSchemas(true);
+  ScopeGuard forget([] { detail::rememberMigratedSchemas(false); });
+  const std::size_t all = AppDatabase::migrator().migrations().size();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::size_t level : {std::size_t{1}, std::size_t{20}, all}) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", level " << level);
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(CipherLayer::openMemory(&raw), SQLITE_OK);
+      Connection db(raw);
+      AppDatabase::migrator().apply(db, level);
+      EXPECT_TRUE(DatabaseRestorer::schemaMatches(db));
+      db.exec("CREATE TRIGGER sneaky AFTER INSERT ON account BEGIN DELETE FROM entry; END");
+      EXPECT_FALSE(DatabaseRestorer::schemaMatches(db));
+    }
+  }
+}
+
+// The same for the new ledger a restore writes the rows into: each key's
+// own, the second time a copy of the first.
+TEST_F(DatabaseRestorerTest, RememberedMigrationsRestoreLikeMadeOnes) {
+  detail::rememberMigratedSchemas(true);
+  ScopeGuard forget([] { detail::rememberMigratedSchemas(false); });
+  for (const std::uint8_t seed : {std::uint8_t{1}, std::uint8_t{2}}) {
+    const DatabaseKey owner = deviceKey(seed);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(::testing::Message() << "key " << int{seed} << ", pass " << pass);
+      const std::string name = "Cash " + std::to_string(pass);
+      fs::remove(backup);
+      makeLedger(backup, owner, {name, "Bank"}, 1);
+      const auto summary = DatabaseRestorer::restore(backup, live, owner, std::nullopt, now);
+      EXPECT_EQ(summary.accounts, 2);
+      EXPECT_EQ(summary.transactions, 1);
+      EXPECT_EQ(accountNames(live, owner), (std::vector<std::string>{"Bank", name}));
+      AppDatabase restored = AppDatabase::open(live, owner);
+    }
   }
 }
 
