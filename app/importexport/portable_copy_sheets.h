@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/model/coffer_store.h"
 
 class QAbstractButton;
@@ -27,7 +28,6 @@ namespace coffer {
 
 namespace kit {
 class BusyIndicator;
-class DestructiveConfirmation;
 class FormSection;
 class KitLabel;
 class SheetStack;

@@ -16,6 +16,7 @@
 #include "app/importexport/statement_preview_list.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/pool_hold.h"
