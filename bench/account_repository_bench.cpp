@@ -25,6 +25,9 @@
 // Days stored in the usual form are grouped as numbers, not as texts.
 // The foreign movements now come from the day sums the triggers keep per
 // account (accountDayTotal), with no look-up of their transactions.
+// The balances' corrections (trash, not cleared) come from the sums kept per
+// account (accountStatusTotal): BM_Balances 0.29 / 8.3 / 23.7 ms before, 0.09 /
+// 0.10 / 0.10 ms after, at 10,000 / 100,000 / 300,000 (load 15 to 30).
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

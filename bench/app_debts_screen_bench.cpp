@@ -51,14 +51,15 @@ CofferStore& loadedStore() {
   return *store;
 }
 
-std::vector<DebtTerms> allTerms(CofferStore& store) {
-  ReadResult<std::vector<DebtTerms>> read = settled(store.sharing().debtTerms());
-  return std::get<std::vector<DebtTerms>>(read);
+StoreSharing::DebtsRead allTerms(CofferStore& store) {
+  ReadResult<StoreSharing::DebtsRead> read = settled(store.sharing().debtTerms());
+  return std::get<StoreSharing::DebtsRead>(read);
 }
 
 void BM_PlanFigures(benchmark::State& state) {
   CofferStore& store = loadedStore();
-  const std::vector<DebtTerms> terms = allTerms(store);
+  const StoreSharing::DebtsRead read = allTerms(store);
+  const std::vector<DebtTerms>& terms = read.terms;
   const RateTable table(store.rates(), store.baseCurrency());
   std::map<CurrencyCode, std::string, CurrencyCodeOrder> extras;
   std::size_t groups = 0;
@@ -68,13 +69,14 @@ void BM_PlanFigures(benchmark::State& state) {
     const std::vector<AccountBalance> debts = store.sharing().debts();
     const DebtTermsByAccount byAccount = debtTermsByAccount(debts, terms);
     const std::vector<AccountBalance> listed = listedDebts(debts, byAccount);
-    benchmark::DoNotOptimize(debtSummaries(listed, byAccount, store.today()));
+    benchmark::DoNotOptimize(debtSummaries(listed, byAccount, read.paid, store.today()));
     for (const AccountBalance& each : listed) {
       const auto found = byAccount.find(each.account.id);
       const DebtTerms* own = found == byAccount.end() ? nullptr : &found->second;
-      benchmark::DoNotOptimize(debtDetailText(each, own, store.today()));
+      benchmark::DoNotOptimize(
+          debtDetailText(each, own, paidMonthsOf(read.paid, each.account.id), store.today()));
     }
-    groups = debtPlans(listed, byAccount, store.baseCurrency(), extras,
+    groups = debtPlans(listed, byAccount, read.paid, store.baseCurrency(), extras,
                        PayoffPlan::Strategy::avalanche, store.today(), table)
                  .size();
   }

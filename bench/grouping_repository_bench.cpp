@@ -25,6 +25,7 @@
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
 #include "db/figures/sql_grouping_repository.h"
+#include "services/reports/grouped_statistics.h"
 
 namespace {
 
@@ -63,5 +64,40 @@ void BM_LinesByProductMaximum(benchmark::State& state) {
   run(state, question(StatisticsUniverse::lines, GroupDimension::product, GroupStatistic::maximum));
 }
 BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
+
+// The figure a screen shows: the engine's answer over the same reads.
+void answer(benchmark::State& state, const GroupedQuery& query) {
+  auto& ledger = bench::receiptLedger();
+  const GroupedStatistics engine(ledger.db());
+  std::size_t rows = 0;
+  std::int64_t observations = 0;
+  for (auto _ : state) {
+    GroupedAnswer answer = engine.answer(query);
+    rows = answer.rows.size();
+    observations = answer.universeTotal.n;
+    benchmark::DoNotOptimize(answer.rows.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["observations"] = static_cast<double>(observations);
+  if (rows == 0) state.SkipWithError("no rows");
+}
+
+void BM_AnswerMovementsByCategoryAllTime(benchmark::State& state) {
+  answer(state,
+         question(StatisticsUniverse::movements, GroupDimension::category, GroupStatistic::total));
+}
+BENCHMARK(BM_AnswerMovementsByCategoryAllTime)->Unit(benchmark::kMillisecond);
+
+void BM_AnswerPayeesByCategoryAllTime(benchmark::State& state) {
+  answer(state,
+         question(StatisticsUniverse::payees, GroupDimension::category, GroupStatistic::total));
+}
+BENCHMARK(BM_AnswerPayeesByCategoryAllTime)->Unit(benchmark::kMillisecond);
+
+void BM_AnswerLinesByProductMaximum(benchmark::State& state) {
+  answer(state,
+         question(StatisticsUniverse::lines, GroupDimension::product, GroupStatistic::maximum));
+}
+BENCHMARK(BM_AnswerLinesByProductMaximum)->Unit(benchmark::kMillisecond);
 
 }  // namespace

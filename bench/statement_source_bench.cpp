@@ -2,8 +2,7 @@
 // from the text, the matching reader, the first mapping) and planning it for
 // one account against 50,000 fingerprints of that account: 20,000-record
 // OFX, QIF and Norma 43 statements and CSV files of 20,000 and 100,000 data
-// lines (the larger one is refused by the read, as the sheet refuses it; its
-// plan is timed on the document alone). Then the replan after a mapping
+// lines (a CSV file has no record limit). Then the replan after a mapping
 // change, which the sheet runs away from its thread.
 #include <benchmark/benchmark.h>
 
@@ -116,17 +115,8 @@ BENCHMARK(BM_ReadAndPlanNorma43_20k)->Unit(benchmark::kMillisecond);
 void BM_ReadAndPlanCSV20k(benchmark::State& state) { readAndPlan(state, csvText(20000)); }
 BENCHMARK(BM_ReadAndPlanCSV20k)->Unit(benchmark::kMillisecond);
 
-// The read refuses a file past the limit; the time is what the refusal costs.
-void BM_RefuseCSV100k(benchmark::State& state) {
-  const std::string text = csvText(100000);
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(ImportSource::read(text, kToday));
-    } catch (const ImportError&) {
-    }
-  }
-}
-BENCHMARK(BM_RefuseCSV100k)->Unit(benchmark::kMillisecond);
+void BM_ReadAndPlanCSV100k(benchmark::State& state) { readAndPlan(state, csvText(100000)); }
+BENCHMARK(BM_ReadAndPlanCSV100k)->Unit(benchmark::kMillisecond);
 
 // The columns' menus change the mapping: the file is planned again in
 // memory, never read again.

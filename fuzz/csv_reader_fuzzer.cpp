@@ -1,11 +1,15 @@
 // CSV statements: reading either gives a document or throws ImportError;
-// proposing a first mapping and planning a read document never throw.
+// proposing a first mapping and planning a read document never throw. The
+// import sheet's road too: the kind told from the text, the file read by its
+// reader, and each reading it allows two ways planned the other way.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "fuzz/statement_fuzzing.h"
 #include "services/importexport/csv_importer.h"
 #include "services/importexport/csv_mapping.h"
+#include "services/importexport/import_source.h"
 
 using namespace coffer;
 using fuzzing::check;
@@ -62,5 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto plan =
       CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::jpy(), existing, fuzzing::kToday);
   check(rowsPlanned(plan, document));
+
+  std::optional<ImportSource> source;
+  try {
+    source = ImportSource::read(text, fuzzing::kToday);
+  } catch (const ImportError&) {
+    return 0;
+  }
+  for (const auto& doubt : source->doubts) {
+    check(!CSVMapping::readsAs(source->firstMapping, doubt.mapping, doubt.choice));
+    const ImportMapping other =
+        CSVMapping::withReading(source->mapping, doubt.mapping, doubt.choice);
+    check(CSVMapping::readsAs(other, doubt.mapping, doubt.choice));
+    const ImportPlan otherPlan =
+        source->plan(other, Uuid{}, CurrencyCode::eur(), existing, fuzzing::kToday);
+    if (const CSVDocument* read = source->csv()) check(rowsPlanned(otherPlan, *read));
+  }
   return 0;
 }

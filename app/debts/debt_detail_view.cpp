@@ -135,7 +135,7 @@ std::optional<Money> DebtDetailView::owed() const {
 std::optional<Amortization> DebtDetailView::schedule() const {
   const std::optional<Money> owing = owed();
   if (!terms_ || !owing) return std::nullopt;
-  return debtSchedule(*owing, *terms_, store_.today());
+  return debtSchedule(*owing, *terms_, store_.today(), paid_);
 }
 
 void DebtDetailView::showEvent(QShowEvent* event) {
@@ -159,14 +159,17 @@ bool DebtDetailView::event(QEvent* event) {
 void DebtDetailView::read(RunTicket ticket) {
   ++reads_;
   load_ = deliverTo(
-      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<std::vector<DebtTerms>> read) {
+      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<StoreSharing::DebtsRead> read) {
         // A failed read was reported by the app model.
         terms_.reset();
-        if (auto* all = std::get_if<std::vector<DebtTerms>>(&read)) {
-          const auto found = std::find_if(all->begin(), all->end(), [this](const DebtTerms& t) {
+        paid_.clear();
+        if (auto* debts = std::get_if<StoreSharing::DebtsRead>(&read)) {
+          const std::vector<DebtTerms>& all = debts->terms;
+          const auto found = std::find_if(all.begin(), all.end(), [this](const DebtTerms& t) {
             return t.accountID == accountID_;
           });
-          if (found != all->end()) terms_ = *found;
+          if (found != all.end()) terms_ = *found;
+          paid_ = paidMonthsOf(debts->paid, accountID_);
         }
         rebuild();
       });

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/kit/destructive_confirmation.h"
@@ -48,6 +49,8 @@ class DebtDetailView : public QWidget {
 
   const Uuid& accountID() const noexcept { return accountID_; }
   const std::optional<DebtTerms>& terms() const noexcept { return terms_; }
+  // The months, from today's on, whose payment the debt has had.
+  const std::set<YearMonth>& paidMonths() const noexcept { return paid_; }
   std::optional<AccountBalance> balance() const;
   std::optional<Money> owed() const;
   std::optional<Amortization> schedule() const;
@@ -91,6 +94,7 @@ class DebtDetailView : public QWidget {
   CofferStore& store_;
   Uuid accountID_;
   std::optional<DebtTerms> terms_;
+  std::set<YearMonth> paid_;
   int reads_ = 0;
   QFuture<void> load_;
   KeyedTask<std::int64_t> task_;

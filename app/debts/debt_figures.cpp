@@ -38,9 +38,12 @@ DebtTermsByAccount debtTermsByAccount(const std::vector<AccountBalance>& debts,
 std::vector<AccountBalance> listedDebts(const std::vector<AccountBalance>& debts,
                                         const DebtTermsByAccount& terms) {
   std::vector<AccountBalance> listed;
-  for (const AccountBalance& balance : debts)
-    if (balance.current.minorUnits < 0 || terms.contains(balance.account.id))
+  for (const AccountBalance& balance : debts) {
+    const bool newDebt = balance.current.minorUnits == 0 &&
+                         balance.account.type.builtInType() != BuiltInAccountType::creditCard;
+    if (balance.current.minorUnits < 0 || newDebt || terms.contains(balance.account.id))
       listed.push_back(balance);
+  }
   return listed;
 }
 
@@ -51,10 +54,17 @@ Money owedOn(const AccountBalance& balance) {
   return Money(-balance.current.minorUnits, balance.current.currency);
 }
 
+const std::set<YearMonth>& paidMonthsOf(const DebtPaidMonths& paid, const Uuid& accountID) {
+  static const std::set<YearMonth> none;
+  const auto found = paid.find(accountID);
+  return found == paid.end() ? none : found->second;
+}
+
 std::optional<Amortization> debtSchedule(const Money& owed, const DebtTerms& terms,
-                                         const CalendarDate& today) {
+                                         const CalendarDate& today,
+                                         const std::set<YearMonth>& paidMonths) {
   try {
-    return Amortization::project(owed, terms, today);
+    return Amortization::project(owed, terms, terms.firstDueDate(today, paidMonths));
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -62,7 +72,8 @@ std::optional<Amortization> debtSchedule(const Money& owed, const DebtTerms& ter
 
 DebtSummary DebtSummary::of(const CurrencyCode& currency,
                             const std::vector<AccountBalance>& balances,
-                            const DebtTermsByAccount& terms, const CalendarDate& today) {
+                            const DebtTermsByAccount& terms, const DebtPaidMonths& paid,
+                            const CalendarDate& today) {
   DebtSummary summary{currency, Money::zero(currency), Money::zero(currency)};
   for (const AccountBalance& balance : balances) {
     try {
@@ -73,7 +84,7 @@ DebtSummary DebtSummary::of(const CurrencyCode& currency,
     const auto found = terms.find(balance.account.id);
     if (found == terms.end()) continue;
     const std::optional<Amortization> schedule =
-        debtSchedule(owedOn(balance), found->second, today);
+        debtSchedule(owedOn(balance), found->second, today, paidMonthsOf(paid, balance.account.id));
     if (!schedule || !schedule->paysOff || schedule->totalInterest.currency != currency) continue;
     try {
       summary.interestLeft = summary.interestLeft.adding(schedule->totalInterest);
@@ -84,13 +95,14 @@ DebtSummary DebtSummary::of(const CurrencyCode& currency,
 }
 
 std::vector<DebtSummary> debtSummaries(const std::vector<AccountBalance>& listed,
-                                       const DebtTermsByAccount& terms, const CalendarDate& today) {
+                                       const DebtTermsByAccount& terms, const DebtPaidMonths& paid,
+                                       const CalendarDate& today) {
   // Grouped in code order, so equal amounts keep that order.
   std::map<CurrencyCode, std::vector<AccountBalance>, CurrencyCodeOrder> groups;
   for (const AccountBalance& balance : listed) groups[balance.current.currency].push_back(balance);
   std::vector<DebtSummary> summaries;
   for (const auto& [currency, balances] : groups)
-    summaries.push_back(DebtSummary::of(currency, balances, terms, today));
+    summaries.push_back(DebtSummary::of(currency, balances, terms, paid, today));
   std::stable_sort(summaries.begin(), summaries.end(),
                    [](const DebtSummary& a, const DebtSummary& b) {
                      return a.owed.minorUnits > b.owed.minorUnits;
@@ -103,10 +115,11 @@ std::string debtRateText(std::int64_t annualRate) {
 }
 
 std::string debtDetailText(const AccountBalance& balance, const DebtTerms* terms,
-                           const CalendarDate& today) {
+                           const std::set<YearMonth>& paidMonths, const CalendarDate& today) {
   if (terms == nullptr) return localizedInAppLanguage("No terms yet");
   std::string line = debtRateText(terms->annualRate);
-  const std::optional<Amortization> schedule = debtSchedule(owedOn(balance), *terms, today);
+  const std::optional<Amortization> schedule =
+      debtSchedule(owedOn(balance), *terms, today, paidMonths);
   if (!schedule) return line;
   line += " \u00B7 ";
   if (const std::optional<CalendarDate> last = schedule->payoffDate())
@@ -138,14 +151,16 @@ std::unordered_map<CurrencyCode, Money> typedExtras(
 
 std::vector<PayoffPlan::Group> debtPlans(
     const std::vector<AccountBalance>& listed, const DebtTermsByAccount& terms,
-    const CurrencyCode& base, const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
+    const DebtPaidMonths& paid, const CurrencyCode& base,
+    const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
     PayoffPlan::Strategy strategy, const CalendarDate& today, const RateTable& rates) {
   std::vector<PayoffPlan::Debt> debts;
   std::vector<CurrencyCode> currencies;
   for (const AccountBalance& balance : listed) {
     const auto found = terms.find(balance.account.id);
     if (found == terms.end() || balance.current.minorUnits >= 0) continue;
-    debts.push_back({balance.account.id, owedOn(balance), found->second});
+    debts.push_back({balance.account.id, owedOn(balance), found->second,
+                     paidMonthsOf(paid, balance.account.id)});
     if (std::find(currencies.begin(), currencies.end(), balance.current.currency) ==
         currencies.end())
       currencies.push_back(balance.current.currency);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,12 +33,18 @@ using DebtTermsByAccount = std::unordered_map<Uuid, DebtTerms>;
 DebtTermsByAccount debtTermsByAccount(const std::vector<AccountBalance>& debts,
                                       const std::vector<DebtTerms>& terms);
 
-// The debts that owe something or have terms, in their order.
+// The debts that owe something or have terms, in their order, and the
+// loans and other debts but cards that stand at zero, so that a debt just
+// made can be given its terms. A card paid off, or anything in credit,
+// without terms is not listed.
 std::vector<AccountBalance> listedDebts(const std::vector<AccountBalance>& debts,
                                         const DebtTermsByAccount& terms);
 
 // What is owed on a balance: its current amount negated.
 Money owedOn(const AccountBalance& balance);
+
+// The months already paid of one account; none when it has no entry.
+const std::set<YearMonth>& paidMonthsOf(const DebtPaidMonths& paid, const Uuid& accountID);
 
 struct DebtSummary {
   CurrencyCode currency;
@@ -48,17 +55,21 @@ struct DebtSummary {
   // One currency's balances: the owed amounts summed (a balance in credit
   // lowers it) and the interest of each projection that pays off.
   static DebtSummary of(const CurrencyCode& currency, const std::vector<AccountBalance>& balances,
-                        const DebtTermsByAccount& terms, const CalendarDate& today);
+                        const DebtTermsByAccount& terms, const DebtPaidMonths& paid,
+                        const CalendarDate& today);
 };
 
 // One summary per currency of the listed debts, the most minor units owed
 // first (unconverted), equal ones by currency code.
 std::vector<DebtSummary> debtSummaries(const std::vector<AccountBalance>& listed,
-                                       const DebtTermsByAccount& terms, const CalendarDate& today);
+                                       const DebtTermsByAccount& terms, const DebtPaidMonths& paid,
+                                       const CalendarDate& today);
 
-// The projection of a debt at its terms; none when it fails.
+// The projection of a debt at its terms, from its first payment not yet
+// made (a month already paid is not due again); none when it fails.
 std::optional<Amortization> debtSchedule(const Money& owed, const DebtTerms& terms,
-                                         const CalendarDate& today);
+                                         const CalendarDate& today,
+                                         const std::set<YearMonth>& paidMonths);
 
 // A rate as shown: "5.25 %" or "5,25 %" by the interface's separator.
 std::string debtRateText(std::int64_t annualRate);
@@ -66,7 +77,7 @@ std::string debtRateText(std::int64_t annualRate);
 // The second line of a debt's row: "No terms yet", or the rate followed by
 // when it ends, "never paid off at this payment" or "paid off".
 std::string debtDetailText(const AccountBalance& balance, const DebtTerms* terms,
-                           const CalendarDate& today);
+                           const std::set<YearMonth>& paidMonths, const CalendarDate& today);
 
 // The extra amount of each currency as typed; text that does not read is
 // zero. Every currency of `currencies` has an entry.
@@ -75,12 +86,13 @@ std::unordered_map<CurrencyCode, Money> typedExtras(
     const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& typed);
 
 // The payoff plans of the listed debts that owe something and have terms,
-// folded into `base` where the rates allow. Throws what PayoffPlan::groups
-// throws.
+// each from its first payment not yet made, folded into `base` where the
+// rates allow. Throws what PayoffPlan::groups throws.
 // `rates` is a table towards `base`.
 std::vector<PayoffPlan::Group> debtPlans(
     const std::vector<AccountBalance>& listed, const DebtTermsByAccount& terms,
-    const CurrencyCode& base, const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
+    const DebtPaidMonths& paid, const CurrencyCode& base,
+    const std::map<CurrencyCode, std::string, CurrencyCodeOrder>& extras,
     PayoffPlan::Strategy strategy, const CalendarDate& today, const RateTable& rates);
 
 // The texts of one plan's outcome.

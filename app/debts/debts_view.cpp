@@ -142,15 +142,16 @@ DebtsView::State DebtsView::state() const {
 
 void DebtsView::read(RunTicket ticket) {
   ++reads_;
-  load_ = deliverTo(this, store_.sharing().debtTerms(), ticket,
-                    [this](ReadResult<std::vector<DebtTerms>> read) {
-                      // A failed read was reported by the app model.
-                      termsRead_ = true;
-                      auto* terms = std::get_if<std::vector<DebtTerms>>(&read);
-                      readFailed_ = terms == nullptr;
-                      terms_ = terms != nullptr ? std::move(*terms) : std::vector<DebtTerms>();
-                      recompute();
-                    });
+  load_ = deliverTo(
+      this, store_.sharing().debtTerms(), ticket, [this](ReadResult<StoreSharing::DebtsRead> read) {
+        // A failed read was reported by the app model.
+        termsRead_ = true;
+        auto* debts = std::get_if<StoreSharing::DebtsRead>(&read);
+        readFailed_ = debts == nullptr;
+        terms_ = debts != nullptr ? std::move(debts->terms) : std::vector<DebtTerms>();
+        paid_ = debts != nullptr ? std::move(debts->paid) : DebtPaidMonths();
+        recompute();
+      });
 }
 
 void DebtsView::setStrategy(PayoffPlan::Strategy strategy) {
@@ -172,18 +173,21 @@ void DebtsView::recompute() {
   const CalendarDate today = store_.today();
   // The summaries and rows depend on neither the extras nor the order: a
   // keystroke or a new order plans again and leaves them.
-  const bool figuresHold = figuresRevision_ == store_.revision() && figuresTerms_ == terms_;
+  const bool figuresHold =
+      figuresRevision_ == store_.revision() && figuresTerms_ == terms_ && figuresPaid_ == paid_;
   if (!figuresHold) {
     figuresRevision_ = store_.revision();
     figuresTerms_ = terms_;
+    figuresPaid_ = paid_;
     listed_ = listedDebts(debts, terms);
-    summaries_ = debtSummaries(listed_, terms, today);
+    summaries_ = debtSummaries(listed_, terms, paid_, today);
     details_.clear();
     lines_.clear();
     for (const AccountBalance& balance : listed_) {
       const auto found = terms.find(balance.account.id);
       const std::string detail =
-          debtDetailText(balance, found == terms.end() ? nullptr : &found->second, today);
+          debtDetailText(balance, found == terms.end() ? nullptr : &found->second,
+                         paidMonthsOf(paid_, balance.account.id), today);
       details_.try_emplace(balance.account.id, detail);
       lines_.push_back({balance.account.id, balance.account.name, details_.at(balance.account.id),
                         owedOn(balance)});
@@ -195,8 +199,8 @@ void DebtsView::recompute() {
       rateTable_.emplace(store_.rates(), store_.baseCurrency());
       rateRevision_ = store_.revision();
     }
-    plans_ =
-        debtPlans(listed_, terms, store_.baseCurrency(), extraText_, strategy_, today, *rateTable_);
+    plans_ = debtPlans(listed_, terms, paid_, store_.baseCurrency(), extraText_, strategy_, today,
+                       *rateTable_);
   } catch (...) {
     plans_.clear();
     store_.reportWriteFailure(std::current_exception());

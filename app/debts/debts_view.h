@@ -52,6 +52,8 @@ class DebtsView : public QWidget {
 
   State state() const;
   const std::vector<DebtTerms>& terms() const noexcept { return terms_; }
+  // The months, from today's on, whose payment each debt has had.
+  const DebtPaidMonths& paidMonths() const noexcept { return paid_; }
   const std::vector<AccountBalance>& listed() const noexcept { return listed_; }
   const std::vector<DebtSummary>& summaries() const noexcept { return summaries_; }
   const std::vector<PayoffPlan::Group>& plans() const noexcept { return plans_; }
@@ -91,6 +93,7 @@ class DebtsView : public QWidget {
 
   CofferStore& store_;
   std::vector<DebtTerms> terms_;
+  DebtPaidMonths paid_;
   bool termsRead_ = false;
   bool readFailed_ = false;
   std::map<CurrencyCode, std::string, CurrencyCodeOrder> extraText_;
@@ -101,6 +104,7 @@ class DebtsView : public QWidget {
   // What the summaries and rows were worked out from.
   std::optional<std::int64_t> figuresRevision_;
   std::vector<DebtTerms> figuresTerms_;
+  DebtPaidMonths figuresPaid_;
   std::vector<DebtLine> lines_;
   std::vector<AccountBalance> listed_;
   std::vector<DebtSummary> summaries_;

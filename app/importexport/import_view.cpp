@@ -5,10 +5,13 @@
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/category_menu.h"
+#include "app/importexport/import_doubt_words.h"
 #include "app/importexport/import_payee_section.h"
 #include "app/importexport/import_reading_sections.h"
 #include "app/importexport/import_undo_section.h"
@@ -96,6 +99,8 @@ ImportView::Note* ImportView::note(Field field) const {
       return accountNote_;
     case Field::category:
       return categoryNote_;
+    case Field::doubts:
+      return doubtsNote_;
     case Field::rows:
       return rowsNote_;
   }
@@ -191,13 +196,22 @@ void ImportView::build() {
   categoryNote_ = new Note(Field::category);
   whereSection_->addRow(paddedRow(categoryNote_, 0));
   whereSection_->addRow(paddedRow(captionLabel(kit::interfaceText(
-      "Each transaction goes into its payee's default category, or else the one you choose. Your "
-      "rules then sort them."))));
+      "Each transaction goes into its payee's default category, or else the one you choose; "
+      "money coming in goes there only when it is an income category, else to Other. Your rules "
+      "then sort them."))));
   currencyNotice_ = captionLabel(QString(), ColorToken::caution);
   whereSection_->addRow(paddedRow(currencyNotice_));
 
   columnsSection_ = form_->addSection(kit::interfaceText("Match the columns"));
   readingSection_ = form_->addSection(kit::interfaceText("Format"));
+  doubtsSection_ = form_->addSection(
+      kit::interfaceText("Check how it was read"),
+      kit::interfaceText("This file can be read more than one way. Say whether each reading is "
+                         "right before importing."));
+  doubtsNote_ = new Note(Field::doubts);
+  doubtsNoteRow_ = paddedRow(doubtsNote_, 0);
+  doubtsSection_->addRow(doubtsNoteRow_);
+
   payeeSection_ = form_->addSection(kit::interfaceText("Payees in this file"));
   payees_ = new ImportPayeeSection(
       *payeeSection_,
@@ -221,12 +235,20 @@ void ImportView::build() {
   failuresRow_ =
       account_screens::titledRow(kit::interfaceText("Rows that could not be read"), failuresValue_);
   countsSection_->addRow(failuresRow_);
+  progress_ = captionLabel(QString());
+  progress_->setObjectName(QStringLiteral("importProgress"));
+  countsSection_->addRow(paddedRow(progress_));
 
   previewSection_ = form_->addSection(kit::interfaceText("Preview"));
   previewList_ = new StatementPreviewList;
   previewSection_->addRow(previewList_);
   connect(&previewList_->rows(), &StatementPreviewModel::toggleRequested, this,
           [this](std::size_t index) { model_->toggle(index); });
+  connect(model_, &StatementImportModel::toggled, this, [this](std::size_t index) {
+    const ImportPlan* plan = model_->plan();
+    if (plan && index < plan->candidates.size())
+      previewList_->rows().setSelected(index, plan->candidates[index].isSelected);
+  });
   skippedSection_ = form_->addSection(kit::interfaceText("Skipped"));
   kit::formChrome(form_);
 
@@ -249,6 +271,7 @@ void ImportView::build() {
   goesToMissing_->setField(Field::file, chooseRow, choose_);
   goesToMissing_->setField(Field::account, accountRow, accountMenu_);
   goesToMissing_->setField(Field::category, categoryRow, categoryMenu_);
+  goesToMissing_->setField(Field::doubts, doubtsSection_);
   goesToMissing_->setField(Field::rows, readyRow);
 }
 
@@ -277,6 +300,7 @@ void ImportView::openChooser() {
 void ImportView::refresh() {
   refreshFile();
   refreshReading();
+  refreshDoubts();
   refreshPlan();
   refreshMissing();
 }
@@ -289,7 +313,8 @@ void ImportView::refreshMissing() {
   const std::optional<MissingField<Field>>& missing = model_->missing();
   std::optional<Field> still;
   if (auto lack = model_->firstMissing()) still = lack->field;
-  for (Note* one : {fileNote_, accountNote_, categoryNote_, rowsNote_}) one->follow(missing, still);
+  for (Note* one : {fileNote_, accountNote_, categoryNote_, doubtsNote_, rowsNote_})
+    one->follow(missing, still);
   if (missing != followed_) {
     followed_ = missing;
     goesToMissing_->update(missing);
@@ -300,16 +325,16 @@ void ImportView::refreshFile() {
   const std::optional<std::string>& message = model_->fileError();
   messageSection_->setVisible(message.has_value());
   fileMessage_->setText(message ? QString::fromStdString(*message) : QString());
-  const std::optional<ImportSource>& source = model_->source();
+  const ImportSource* source = model_->source();
   choose_->setText(kit::interfaceText(source ? "Choose a different file" : "Choose a file"));
   choose_->setAccessibleName(choose_->text());
   choose_->setEnabled(!model_->isReading());
   fileHint_->parentWidget()->setVisible(!source);
   reading_->parentWidget()->setVisible(model_->isReading());
-  formatRow_->setVisible(source.has_value());
-  recordsRow_->setVisible(source.has_value());
+  formatRow_->setVisible(source != nullptr);
+  recordsRow_->setVisible(source != nullptr);
   columnsRow_->setVisible(source && source->csv());
-  whereSection_->setVisible(source.has_value());
+  whereSection_->setVisible(source != nullptr);
   fromAppSection_->setVisible(!source);
   if (source) {
     lastImportSection_->setVisible(false);
@@ -327,11 +352,21 @@ void ImportView::refreshFile() {
 }
 
 void ImportView::refreshReading() {
-  const std::optional<ImportSource>& source = model_->source();
+  const ImportSource* source = model_->source();
   columnsSection_->setVisible(source && source->csv());
-  readingSection_->setVisible(source.has_value());
-  if (!source || filledFor_ == model_->sourceNumber()) return;
+  readingSection_->setVisible(source != nullptr);
+  if (!source) return;
+  if (filledFor_ == model_->sourceNumber()) {
+    // A reading chosen for a doubt shows in the menus too.
+    if (model_->mapping() == mappingShown_) return;
+    mappingShown_ = model_->mapping();
+    for (kit::FormSection* section : {columnsSection_, readingSection_})
+      for (kit::ChoiceMenu* menu : section->findChildren<kit::ChoiceMenu*>())
+        menu->picker()->refresh();
+    return;
+  }
   filledFor_ = model_->sourceNumber();
+  mappingShown_ = model_->mapping();
   kit::Binding<ImportMapping> mapping{[this] { return model_->mapping(); },
                                       [this](ImportMapping value) { model_->setMapping(value); }};
   auto onChange = [this] { model_->rebuild(); };
@@ -343,15 +378,72 @@ void ImportView::refreshReading() {
                              source->csv() != nullptr, onChange);
 }
 
+void ImportView::refreshDoubts() {
+  const std::vector<StatementImportModel::Doubt> doubts = model_->doubts();
+  const ImportSource* source = model_->source();
+  doubtsSection_->setVisible(source && !doubts.empty());
+  if (doubts == doubtsShown_ && doubtRows_.size() == doubts.size()) return;
+  doubtsShown_ = doubts;
+  doubtsSection_->takeRow(doubtsNoteRow_);
+  // A row's own press can land here: the old rows are hidden, which moves
+  // the focus off them, and deleted once the press is over.
+  std::optional<CSVMapping::Choice> focused;
+  for (const DoubtRow& row : doubtRows_)
+    for (QWidget* part : {static_cast<QWidget*>(row.otherWay), static_cast<QWidget*>(row.keep)})
+      if (part && part->hasFocus()) focused = row.choice;
+  const std::vector<QWidget*> oldRows = doubtsSection_->rows();
+  for (QWidget* row : oldRows) {
+    doubtsSection_->takeRow(row);
+    row->hide();
+    row->deleteLater();
+  }
+  doubtRows_.clear();
+  if (!source) {
+    doubtsSection_->addRow(doubtsNoteRow_);
+    return;
+  }
+  for (const StatementImportModel::Doubt& doubt : doubts) {
+    DoubtRow row{.choice = doubt.choice};
+    row.reading = new KitLabel(ImportDoubtWords::reading(doubt, *source, store_.today()),
+                               kit::TypeRamp::Step::body, ColorToken::ink);
+    row.reading->setTextFormat(Qt::PlainText);
+    row.reading->setWordWrap(true);
+    doubtsSection_->addRow(paddedRow(row.reading, 10));
+    row.otherWay = new ActionRow(ImportDoubtWords::otherWay(doubt, *source),
+                                 "arrow.triangle.2.circlepath", ColorToken::accent);
+    doubtsSection_->addRow(account_screens::rowFor(row.otherWay));
+    connect(row.otherWay, &QAbstractButton::clicked, this,
+            [this, choice = doubt.choice] { model_->answerDoubt(choice, true); });
+    if (!doubt.answered) {
+      row.keep = new ActionRow(kit::interfaceText("That's right"), "checkmark", ColorToken::accent);
+      doubtsSection_->addRow(account_screens::rowFor(row.keep));
+      connect(row.keep, &QAbstractButton::clicked, this,
+              [this, choice = doubt.choice] { model_->answerDoubt(choice, false); });
+    }
+    if (focused == doubt.choice) row.otherWay->setFocus(Qt::OtherFocusReason);
+    doubtRows_.push_back(row);
+  }
+  doubtsSection_->addRow(doubtsNoteRow_);
+}
+
 void ImportView::refreshPlan() {
-  const std::optional<ImportPlan>& plan = model_->plan();
-  payees_->show(model_->payeeProposals(), store_.payeeMatcher());
-  countsSection_->setVisible(plan.has_value());
+  const ImportPlan* plan = model_->plan();
+  if (model_->payeeProposals() != payeesShown_ || !plan) {
+    payeesShown_ = model_->payeeProposals();
+    payees_->show(payeesShown_, store_.payeeMatcher());
+  }
+  countsSection_->setVisible(plan != nullptr);
   previewSection_->setVisible(plan && !plan->candidates.empty());
   skippedSection_->setVisible(plan && !plan->failures.empty());
-  import_view_parts::clearRows(*skippedSection_);
+  progress_->parentWidget()->setVisible(model_->isCommitting());
+  if (model_->isCommitting())
+    progress_->setText(kit::interfaceText(
+        "Importing {done,number,integer} of {total,number,integer}\u2026",
+        {{"done", model_->committedCount()}, {"total", model_->committingCount()}}));
   if (!plan) {
-    previewList_->rows().setRows({});
+    if (rowsFor_ != 0) previewList_->rows().setRows({});
+    rowsFor_ = 0;
+    import_view_parts::clearRows(*skippedSection_);
     return;
   }
   readyValue_->setText(QString::number(plan->selectedCount()));
@@ -361,24 +453,37 @@ void ImportView::refreshPlan() {
       "{count,number,integer}, left unchecked", {{"count", std::int64_t{duplicates}}})));
   failuresRow_->setVisible(!plan->failures.empty());
   failuresValue_->setText(QString::number(plan->failures.size()));
+  // The rows and the skipped lines are made once a plan; a tick changes
+  // its row alone.
+  if (rowsFor_ == model_->planNumber()) return;
+  rowsFor_ = model_->planNumber();
 
   const icu::Locale locale = interfaceLocale();
   const std::int64_t year = store_.today().year;
+  const std::string duplicate = kit::interfaceText(": possible duplicate").toStdString();
+  const std::string noPayee = kit::interfaceText("No payee").toStdString();
+  // Dates repeat over a long file: each is written once.
+  std::unordered_map<std::int64_t, std::string> labels;
   std::vector<StatementPreviewRow> rows;
   rows.reserve(plan->candidates.size());
   for (std::size_t i = 0; i < plan->candidates.size(); ++i) {
     const ImportCandidate& candidate = plan->candidates[i];
-    std::string date = shortLabel(candidate.date, locale, year);
-    if (candidate.isDuplicate) date += kit::interfaceText(": possible duplicate").toStdString();
-    rows.push_back(
-        {.index = i,
-         .payee = candidate.payee ? *candidate.payee : kit::interfaceText("No payee").toStdString(),
-         .date = std::move(date),
-         .amount = candidate.amount,
-         .isSelected = candidate.isSelected,
-         .isDuplicate = candidate.isDuplicate});
+    auto label = labels.find(candidate.date.daysSinceEpoch());
+    if (label == labels.end())
+      label =
+          labels.emplace(candidate.date.daysSinceEpoch(), shortLabel(candidate.date, locale, year))
+              .first;
+    std::string date = label->second;
+    if (candidate.isDuplicate) date += duplicate;
+    rows.push_back({.index = i,
+                    .payee = candidate.payee ? *candidate.payee : noPayee,
+                    .date = std::move(date),
+                    .amount = candidate.amount,
+                    .isSelected = candidate.isSelected,
+                    .isDuplicate = candidate.isDuplicate});
   }
   previewList_->rows().setRows(std::move(rows));
+  import_view_parts::clearRows(*skippedSection_);
   const std::size_t skipped = std::min<std::size_t>(plan->failures.size(), kSkippedLines);
   for (std::size_t i = 0; i < skipped; ++i) {
     const ImportFailure& failure = plan->failures[i];

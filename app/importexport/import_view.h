@@ -1,10 +1,12 @@
 // The statement import sheet: the chosen file (its message, the chooser,
 // its format, records and columns), the account it goes into, the sections
-// that correct how it is read, and its plan: the counts, every row
-// with its tick (a scrolled list) and the first eight lines that could not be read;
-// the category, the payee decisions, the undo of the last import and the
-// import button, whose refusals point at what is missing. What it holds
-// lives in a StatementImportModel; the sheet lays it out.
+// that correct how it is read, the readings the file allows two ways (each
+// in words with the other offered, which the import waits on), and its
+// plan: the counts, the progress of the import while it is written, every
+// row with its tick (a scrolled list) and the first eight lines that could
+// not be read; the category, the payee decisions, the undo of the last
+// import and the import button, whose refusals point at what is missing.
+// What it holds lives in a StatementImportModel; the sheet lays it out.
 #pragma once
 
 #include <QFileDialog>
@@ -62,7 +64,19 @@ class ImportView : public QWidget {
   kit::FormSection* fileSection() const noexcept { return fileSection_; }
   kit::FormSection* columnsSection() const noexcept { return columnsSection_; }
   kit::FormSection* readingSection() const noexcept { return readingSection_; }
+  kit::FormSection* doubtsSection() const noexcept { return doubtsSection_; }
+  // The sentence of each doubt shown, its button for the other reading and
+  // its "That's right" (null once answered), in the model's order.
+  struct DoubtRow {
+    CSVMapping::Choice choice;
+    kit::KitLabel* reading = nullptr;
+    account_screens::ActionRow* otherWay = nullptr;
+    account_screens::ActionRow* keep = nullptr;
+  };
+  const std::vector<DoubtRow>& doubtRows() const noexcept { return doubtRows_; }
   kit::FormSection* countsSection() const noexcept { return countsSection_; }
+  // "Importing … of …" while the import is written.
+  kit::KitLabel* progressLabel() const noexcept { return progress_; }
   kit::FormSection* previewSection() const noexcept { return previewSection_; }
   kit::FormSection* skippedSection() const noexcept { return skippedSection_; }
   // Every row of the plan with its tick, in plan order.
@@ -91,6 +105,7 @@ class ImportView : public QWidget {
   void refresh();
   void refreshFile();
   void refreshReading();
+  void refreshDoubts();
   void refreshPlan();
   void refreshMissing();
 
@@ -115,8 +130,15 @@ class ImportView : public QWidget {
   kit::MenuPicker* accountMenu_ = nullptr;
   kit::FormSection* columnsSection_ = nullptr;
   kit::FormSection* readingSection_ = nullptr;
+  kit::FormSection* doubtsSection_ = nullptr;
+  std::vector<DoubtRow> doubtRows_;
+  // The doubts the rows were last made for.
+  std::vector<StatementImportModel::Doubt> doubtsShown_;
+  Note* doubtsNote_ = nullptr;
+  QWidget* doubtsNoteRow_ = nullptr;
   kit::FormSection* countsSection_ = nullptr;
   kit::KitLabel* readyValue_ = nullptr;
+  kit::KitLabel* progress_ = nullptr;
   QWidget* duplicatesRow_ = nullptr;
   kit::KitLabel* duplicatesValue_ = nullptr;
   QWidget* failuresRow_ = nullptr;
@@ -142,8 +164,12 @@ class ImportView : public QWidget {
   std::unique_ptr<kit::GoesToMissing<Field>> goesToMissing_;
   std::optional<MissingField<Field>> followed_;
   QPointer<QFileDialog> chooser_;
-  // The read file the reading sections were last filled for.
+  // The read file the reading sections were last filled for, the plan the
+  // preview's rows were made from, and its payee proposals.
   std::uint64_t filledFor_ = 0;
+  ImportMapping mappingShown_;
+  std::uint64_t rowsFor_ = 0;
+  std::vector<StatementPayeeProposal> payeesShown_;
 };
 
 }  // namespace coffer

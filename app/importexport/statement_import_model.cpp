@@ -6,16 +6,18 @@
 #include "app/model/coffer_store.h"
 #include "app/model/statement_import_writes.h"
 #include "app/support/late_answer.h"
+#include "core/categories/payee_matcher.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
 
 StatementImportModel::StatementImportModel(CofferStore& store, QObject* parent)
-    : QObject(parent), store_(store) {}
-
-ImportMapping StatementImportModel::mapping() const {
-  return source_ ? source_->mapping : ImportMapping{};
+    : QObject(parent), store_(store) {
+  progressTimer_.setInterval(kProgressMilliseconds);
+  connect(&progressTimer_, &QTimer::timeout, this, [this] { emit changed(); });
 }
+
+ImportMapping StatementImportModel::mapping() const { return source_ ? mapping_ : ImportMapping{}; }
 
 void StatementImportModel::readFile(std::filesystem::path file) {
   const std::uint64_t number = ++readNumber_;
@@ -32,7 +34,11 @@ void StatementImportModel::readFile(std::filesystem::path file) {
                 emit changed();
                 return;
               }
-              source_ = std::move(std::get<ImportSource>(read));
+              source_ = std::move(std::get<std::shared_ptr<const ImportSource>>(read));
+              mapping_ = source_->mapping;
+              doubts_.clear();
+              for (const CSVMapping::Alternative& doubt : source_->doubts)
+                doubts_.push_back({doubt, false});
               ++sourceNumber_;
               decisions_.clear();
               emit changed();
@@ -60,8 +66,48 @@ void StatementImportModel::chooseAccount(const Uuid& accountID) {
 
 void StatementImportModel::setMapping(const ImportMapping& mapping) {
   if (!source_) return;
-  source_->mapping = mapping;
+  for (DoubtState& doubt : doubts_) {
+    const CSVMapping::Choice choice = doubt.alternative.choice;
+    if (CSVMapping::withReading(mapping_, mapping, choice) != mapping_) doubt.answered = true;
+  }
+  mapping_ = mapping;
   emit changed();
+}
+
+std::vector<StatementImportModel::Doubt> StatementImportModel::doubts() const {
+  std::vector<Doubt> shown;
+  if (!source_) return shown;
+  for (const DoubtState& state : doubts_) {
+    const CSVMapping::Alternative& doubt = state.alternative;
+    const bool readsFirst = CSVMapping::readsAs(mapping_, source_->firstMapping, doubt.choice);
+    const bool readsOther = CSVMapping::readsAs(mapping_, doubt.mapping, doubt.choice);
+    if (!readsFirst && !readsOther) continue;
+    shown.push_back({.choice = doubt.choice,
+                     .first = source_->firstMapping,
+                     .other = doubt.mapping,
+                     .sample = doubt.sample,
+                     .readsOther = readsOther,
+                     .answered = state.answered});
+  }
+  return shown;
+}
+
+void StatementImportModel::answerDoubt(CSVMapping::Choice choice, bool other) {
+  if (!source_) return;
+  for (DoubtState& state : doubts_) {
+    if (state.alternative.choice != choice) continue;
+    state.answered = true;
+    const ImportMapping wanted = CSVMapping::withReading(
+        mapping_, other ? state.alternative.mapping : source_->firstMapping, choice);
+    if (wanted == mapping_) {
+      emit changed();
+      return;
+    }
+    mapping_ = wanted;
+    emit changed();
+    rebuild();
+    return;
+  }
 }
 
 void StatementImportModel::rebuild() {
@@ -96,11 +142,22 @@ void StatementImportModel::planWith(const Uuid& accountID, std::uint64_t number)
   CurrencyCode currency = store_.baseCurrency();
   for (const Account& account : store_.accounts())
     if (account.id == accountID) currency = account.currency;
-  deliverTo(this, store_.imports().planStatement(*source_, accountID, currency, *fingerprints_),
-            [this, number](ImportPlan plan) {
+  deliverTo(this,
+            store_.imports().planStatement(source_, mapping_, accountID, currency, *fingerprints_),
+            [this, number](std::shared_ptr<ImportPlan> plan) {
               if (rebuildNumber_ != number) return;
               isPlanning_ = false;
               plan_ = std::move(plan);
+              ++planNumber_;
+              tickedTexts_.clear();
+              planTexts_.clear();
+              matches_.clear();
+              std::unordered_map<std::string_view, bool> met;
+              for (const ImportCandidate& candidate : plan_->candidates) {
+                countTicked(candidate, 1);
+                if (candidate.payee && met.emplace(*candidate.payee, true).second)
+                  planTexts_.push_back(*candidate.payee);
+              }
               updateProposals();
               emit changed();
             });
@@ -108,9 +165,14 @@ void StatementImportModel::planWith(const Uuid& accountID, std::uint64_t number)
 
 void StatementImportModel::toggle(std::size_t index) {
   if (!plan_ || index >= plan_->candidates.size()) return;
+  // The write that runs keeps the plan it started with.
+  if (plan_.use_count() > 1) plan_ = std::make_shared<ImportPlan>(*plan_);
   ImportCandidate& candidate = plan_->candidates[index];
+  countTicked(candidate, -1);
   candidate.isSelected = !candidate.isSelected;
+  countTicked(candidate, 1);
   updateProposals();
+  emit toggled(index);
   emit changed();
 }
 
@@ -124,14 +186,32 @@ void StatementImportModel::setPayeeDecisions(StatementPayeeDecisions decisions) 
   emit changed();
 }
 
+void StatementImportModel::countTicked(const ImportCandidate& candidate, int by) {
+  if (!candidate.isSelected || !candidate.payee) return;
+  auto [at, added] = tickedTexts_.try_emplace(*candidate.payee, 0);
+  at->second += by;
+  if (at->second <= 0) tickedTexts_.erase(at);
+}
+
 void StatementImportModel::updateProposals() {
-  std::vector<std::string> texts;
-  if (plan_) {
-    for (const ImportCandidate& candidate : plan_->candidates)
-      if (candidate.isSelected && candidate.payee) texts.push_back(*candidate.payee);
+  proposals_.clear();
+  if (!plan_ || tickedTexts_.empty()) return;
+  // Each text once, in the order the plan first carries it; a text's match
+  // is looked up once a plan.
+  std::vector<std::pair<std::string, std::int64_t>> texts;
+  texts.reserve(tickedTexts_.size());
+  for (const std::string& text : planTexts_) {
+    if (const auto count = tickedTexts_.find(text); count != tickedTexts_.end())
+      texts.emplace_back(text, count->second);
   }
-  proposals_ = texts.empty() ? std::vector<StatementPayeeProposal>{}
-                             : StatementPayees::proposals(texts, store_.payeeMatcher());
+  std::optional<PayeeMatcher> matcher;
+  proposals_ = StatementPayees::counted(std::move(texts), [&](const std::string& text) {
+    auto known = matches_.find(text);
+    if (known != matches_.end()) return known->second;
+    if (!matcher) matcher.emplace(store_.payeeMatcher());
+    return matches_.emplace(text, matcher->bestMatch(text, PayeeTextSource::statement))
+        .first->second;
+  });
 }
 
 std::optional<CurrencyCode> StatementImportModel::accountCurrency() const {
@@ -166,6 +246,11 @@ std::optional<StatementImportModel::Lack> StatementImportModel::firstMissing() c
                                                        {{"currency", file->currency->code()}})};
   }
   if (!categoryID_) return Lack{Field::category, localizedInAppLanguage("Pick a category.")};
+  for (const Doubt& doubt : doubts()) {
+    if (!doubt.answered)
+      return Lack{Field::doubts,
+                  localizedInAppLanguage("Say whether the file was read right first.")};
+  }
   if (!plan_ || plan_->selectedCount() == 0)
     return Lack{Field::rows, localizedInAppLanguage("Nothing is ticked to import.")};
   return std::nullopt;
@@ -186,12 +271,16 @@ void StatementImportModel::commit() {
   if (!plan_ || !categoryID_) return;
   if (plan_->candidates.empty()) return;
   isCommitting_ = true;
+  progress_ = std::make_shared<WorkProgress>();
+  progress_->begin(plan_->selectedCount());
+  progressTimer_.start();
   emit changed();
   // Every candidate carries the account the plan was made for.
-  StatementImportWrite write{.candidates = plan_->candidates,
+  StatementImportWrite write{.plan = plan_,
                              .accountID = plan_->candidates.front().accountID,
                              .decisions = {},
-                             .categoryID = *categoryID_};
+                             .categoryID = *categoryID_,
+                             .progress = progress_};
   for (const StatementPayeeProposal& proposal : proposals_) {
     auto chosen = decisions_.find(proposal.rawText);
     write.decisions.emplace(proposal.rawText,
@@ -200,6 +289,8 @@ void StatementImportModel::commit() {
   deliverTo(this, importStatement(store_, std::move(write)),
             [this](std::optional<StatementCommit::Result> result) {
               isCommitting_ = false;
+              progressTimer_.stop();
+              progress_.reset();
               emit changed();
               if (result) emit committed();
             });

@@ -1,24 +1,32 @@
 // What the statement import screen holds of a chosen file, without a widget:
-// the file as read with its mapping, the message of a file that gives
-// nothing, the account it goes into, the existing movements of that account
-// (read once per account) and the plan with its ticks. The file is read and
-// each plan built by the app model away from this thread; a newer read or
-// rebuild supersedes the one before, whose late answer is dropped. Then the
-// category, the payee decisions, the refusal of an import that lacks
-// something and the import's one write.
+// the file as read and the mapping it is read with, the message of a file
+// that gives nothing, the account it goes into, the existing movements of
+// that account (read once per account) and the plan with its ticks. The
+// file is read and each plan built by the app model away from this thread;
+// a newer read or rebuild supersedes the one before, whose late answer is
+// dropped. Then the doubts the file left (each reading it allows two ways,
+// which the import waits on until the user has answered it), the category,
+// the payee decisions, the refusal of an import that lacks something and
+// the import's one write, whose progress it follows while it runs.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "core/categories/payee_matcher.h"
 #include "core/categories/statement_payees.h"
 #include "core/money/currency_code.h"
 #include "core/support/missing_field.h"
 #include "core/support/uuid.h"
+#include "core/support/work_progress.h"
+#include "services/importexport/csv_mapping.h"
 #include "services/importexport/import_records.h"
 #include "services/importexport/import_source.h"
 
@@ -31,16 +39,36 @@ class StatementImportModel : public QObject {
 
  public:
   // The controls a refused import points to, in the order they are checked.
-  enum class Field { file, account, category, rows };
+  enum class Field { file, account, category, doubts, rows };
+
+  // One reading the file allows two ways: the reading it was first read
+  // with, the other, which of them the mapping reads now, and whether the
+  // user has answered (kept one or chosen the other).
+  struct Doubt {
+    CSVMapping::Choice choice = CSVMapping::Choice::dateOrder;
+    ImportMapping first;
+    ImportMapping other;
+    std::string sample;
+    bool readsOther = false;
+    bool answered = false;
+    bool operator==(const Doubt&) const = default;
+  };
+
+  // How often the write's progress is looked at while it runs.
+  static constexpr int kProgressMilliseconds = 100;
 
   explicit StatementImportModel(CofferStore& store, QObject* parent = nullptr);
 
-  const std::optional<ImportSource>& source() const noexcept { return source_; }
-  const std::optional<ImportPlan>& plan() const noexcept { return plan_; }
+  // The file as read; null while there is none.
+  const ImportSource* source() const noexcept { return source_.get(); }
+  // Null while there is no plan.
+  const ImportPlan* plan() const noexcept { return plan_.get(); }
   const std::optional<std::string>& fileError() const noexcept { return fileError_; }
   const std::optional<Uuid>& accountID() const noexcept { return accountID_; }
   // Counts the files read, so a screen tells a new file from a new plan.
   std::uint64_t sourceNumber() const noexcept { return sourceNumber_; }
+  // Counts the plans stored, so a screen tells a new plan from a new tick.
+  std::uint64_t planNumber() const noexcept { return planNumber_; }
   bool isReading() const noexcept { return isReading_; }
   bool isPlanning() const noexcept { return isPlanning_; }
   // How many times the account's transactions were read.
@@ -56,13 +84,21 @@ class StatementImportModel : public QObject {
   void chooserFailed();
   // Chooses the account and replans.
   void chooseAccount(const Uuid& accountID);
-  // Writes the file's mapping (nothing without a file); does not replan.
+  // Writes the file's mapping (nothing without a file); does not replan. A
+  // doubt whose choice the new mapping changes counts as answered.
   void setMapping(const ImportMapping& mapping);
   // Replans the file for the chosen account, or the first of the user's own
   // accounts when none is chosen.
   void rebuild();
   // Flips the tick of the candidate at `index` of the plan.
   void toggle(std::size_t index);
+
+  // The doubts the current mapping still reads one of their two ways, in
+  // the file's order; a doubt the menus took elsewhere is not among them.
+  std::vector<Doubt> doubts() const;
+  // Answers the doubt of `choice`: reads it the other way (and replans)
+  // when `other`, else keeps the reading shown.
+  void answerDoubt(CSVMapping::Choice choice, bool other);
 
   const std::optional<Uuid>& categoryID() const noexcept { return categoryID_; }
   // Does not replan.
@@ -92,22 +128,37 @@ class StatementImportModel : public QObject {
   // otherwise the import is written once. True when the write started.
   bool press();
   bool isCommitting() const noexcept { return isCommitting_; }
+  // The candidates written and to write while the import runs.
+  std::int64_t committedCount() const noexcept { return progress_ ? progress_->done() : 0; }
+  std::int64_t committingCount() const noexcept { return progress_ ? progress_->total() : 0; }
 
  signals:
   void changed();
+  // The tick of the candidate at `index` flipped; nothing else changed but
+  // the counts and the payee proposals.
+  void toggled(std::size_t index);
   // The import was written.
   void committed();
 
  private:
+  struct DoubtState {
+    CSVMapping::Alternative alternative;
+    bool answered = false;
+  };
+
   void planWith(const Uuid& accountID, std::uint64_t number);
   void commit();
+  void countTicked(const ImportCandidate& candidate, int by);
   void updateProposals();
   void forgetFileRefusal();
   std::optional<CurrencyCode> accountCurrency() const;
 
   CofferStore& store_;
-  std::optional<ImportSource> source_;
-  std::optional<ImportPlan> plan_;
+  std::shared_ptr<const ImportSource> source_;
+  ImportMapping mapping_;
+  std::vector<DoubtState> doubts_;
+  // Shared with a write that runs; a tick then copies it first.
+  std::shared_ptr<ImportPlan> plan_;
   std::optional<std::string> fileError_;
   std::optional<Uuid> accountID_;
   std::optional<std::vector<ImportFingerprint>> fingerprints_;
@@ -115,14 +166,22 @@ class StatementImportModel : public QObject {
   std::uint64_t readNumber_ = 0;
   std::uint64_t sourceNumber_ = 0;
   std::uint64_t rebuildNumber_ = 0;
+  std::uint64_t planNumber_ = 0;
   bool isReading_ = false;
   bool isPlanning_ = false;
   std::int64_t fingerprintLoads_ = 0;
   std::optional<Uuid> categoryID_;
+  // The plan's payee texts, each once in plan order; the ticked
+  // candidates' texts with how many carry each; each text's best match.
+  std::vector<std::string> planTexts_;
+  std::unordered_map<std::string, std::int64_t> tickedTexts_;
+  std::unordered_map<std::string, std::optional<PayeeMatch>> matches_;
   std::vector<StatementPayeeProposal> proposals_;
   StatementPayeeDecisions decisions_;
   std::optional<MissingField<Field>> missing_;
   bool isCommitting_ = false;
+  std::shared_ptr<WorkProgress> progress_;
+  QTimer progressTimer_;
 };
 
 }  // namespace coffer

@@ -40,6 +40,13 @@ QVariant StatementPreviewModel::rowData(const StatementPreviewRow& row, int role
   }
 }
 
+void StatementPreviewModel::setSelected(std::size_t position, bool selected) {
+  if (position >= rows_.size() || rows_[position].isSelected == selected) return;
+  rows_[position].isSelected = selected;
+  const QModelIndex at = index(static_cast<int>(position));
+  emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
 Qt::ItemFlags StatementPreviewModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |

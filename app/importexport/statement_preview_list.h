@@ -35,6 +35,9 @@ class StatementPreviewModel
  public:
   using KeyedRowsModel::KeyedRowsModel;
 
+  // The tick of the row at `position` as the plan now has it.
+  void setSelected(std::size_t position, bool selected);
+
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // A written check state asks for the tick; the rows change once the
   // caller's plan does.

@@ -56,6 +56,16 @@ QWidget* titledLine(KitLabel* title, QWidget* control, int controlWidth = 180) {
   return line;
 }
 
+// The price a trade implies, in the currency's own decimals: 100.00 for 3
+// units is 33.33, not 33.33333333. A price below one whole unit of the
+// currency keeps up to 6 decimals more, so it never reads as 0.00.
+std::string impliedPriceText(const UnitPrice& price) {
+  std::int64_t whole = 1'000'000;
+  for (std::int64_t i = 0; i < price.currency.minorUnitScale(); ++i) whole *= 10;
+  const bool belowWhole = price.micros > -whole && price.micros < whole;
+  return formatted(price, belowWhole ? UnitPrice::extraDecimals : 0);
+}
+
 const char* kindKey(TradeKind kind) {
   switch (kind) {
     case TradeKind::buy:
@@ -373,7 +383,7 @@ void TradeEditorView::refresh() {
   amountSection_->footer()->setText(kit::interfaceText(trade_sheet::footerKey(kind)));
   const std::optional<UnitPrice> price = dividend ? std::nullopt : draft_.pricePerUnit(now);
   priceRow_->setVisible(price.has_value());
-  if (price) price_->setText(QString::fromStdString(formatted(*price, 6)));
+  if (price) price_->setText(QString::fromStdString(trade_sheet::impliedPriceText(*price)));
   const std::vector<Account> counters = draft_.counterAccounts(now);
   paidFrom_->setAccounts(counters);
   paidInto_->setAccounts(counters);

@@ -1,13 +1,19 @@
 #include "app/ledger/bulk_category_control.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 
 #include "app/categories/category_browser.h"
+#include "app/kit/button_styles.h"
+#include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/type_ramp.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
@@ -28,9 +34,11 @@ std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
 namespace {
 
 std::optional<CategoryKind> kindOf(const TransactionRowItem& row,
-                                   const std::unordered_map<Uuid, CategoryKind>& kinds) {
+                                   const std::unordered_map<Uuid, CategoryKind>& kinds,
+                                   const std::set<Uuid>& marketChanges) {
   if (row.isTransfer) return std::nullopt;
   for (const Uuid& id : row.categoryIDs) {
+    if (marketChanges.contains(id)) return CategoryKind::valuation;
     if (const auto found = kinds.find(id); found != kinds.end()) return found->second;
   }
   return row.amount.minorUnits >= 0 ? CategoryKind::income : CategoryKind::expense;
@@ -40,6 +48,7 @@ std::optional<CategoryKind> kindOf(const TransactionRowItem& row,
 
 BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& rows,
                                       const std::vector<Category>& categories,
+                                      const std::set<Uuid>& marketChanges,
                                       const std::set<Uuid>* only) {
   std::unordered_map<Uuid, CategoryKind> known;
   known.reserve(categories.size());
@@ -49,12 +58,15 @@ BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& row
   std::vector<bool> has(categoryKindAllCases.size(), false);
   for (const TransactionRowItem& row : rows) {
     if (only != nullptr && !only->contains(row.id)) continue;
-    const std::optional<CategoryKind> kind = kindOf(row, known);
+    const std::optional<CategoryKind> kind = kindOf(row, known, marketChanges);
     if (kind) has[static_cast<std::size_t>(*kind)] = true;
-    plan.rows.push_back({row.id, kind});
+    const bool locked = row.status == TransactionStatus::reconciled;
+    plan.rows.push_back(
+        {row.id, kind, locked, locked ? row.dateLabel + " \u00B7 " + row.payee : std::string()});
   }
   for (CategoryKind kind : categoryKindAllCases) {
-    if (has[static_cast<std::size_t>(kind)]) plan.kinds.push_back(kind);
+    if (kind != CategoryKind::valuation && has[static_cast<std::size_t>(kind)])
+      plan.kinds.push_back(kind);
   }
   return plan;
 }
@@ -62,9 +74,22 @@ BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& row
 std::vector<Uuid> BulkCategoryPlan::targets(CategoryKind kind) const {
   std::vector<Uuid> ids;
   for (const Row& row : rows) {
-    if (!row.kind || *row.kind == kind) ids.push_back(row.id);
+    if (!row.locked && (!row.kind || *row.kind == kind)) ids.push_back(row.id);
   }
   return ids;
+}
+
+std::vector<BulkCategoryPlan::Row> BulkCategoryPlan::locked(CategoryKind kind) const {
+  std::vector<Row> found;
+  for (const Row& row : rows) {
+    if (row.locked && (!row.kind || *row.kind == kind)) found.push_back(row);
+  }
+  return found;
+}
+
+std::int64_t BulkCategoryPlan::marketChangesLeft() const {
+  return std::count_if(rows.begin(), rows.end(),
+                       [](const Row& row) { return row.kind == CategoryKind::valuation; });
 }
 
 CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryKind kind) {
@@ -82,27 +107,132 @@ std::string bulkCategoryNotice(std::int64_t unchanged) {
       {{"count", unchanged}});
 }
 
-QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, Uuid categoryID,
-                                std::function<void()> onDone) {
+std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
+                               std::int64_t marketChanges) {
+  std::vector<std::string> sentences;
+  if (change.unchanged > 0) sentences.push_back(bulkCategoryNotice(change.unchanged));
+  if (change.locked > 0) {
+    sentences.push_back(localizedInAppLanguage(
+        "Category not changed on {count, number, integer}: reconciled transactions are locked. "
+        "Mark them as Confirmed to change them.",
+        {{"count", change.locked}}));
+  }
+  if (marketChanges > 0) {
+    sentences.push_back(localizedInAppLanguage(
+        "{count, plural, one {# market change keeps its category: it belongs to your "
+        "investments.} other {# market changes keep their category: they belong to your "
+        "investments.}}",
+        {{"count", marketChanges}}));
+  }
+  std::string notice;
+  for (const std::string& sentence : sentences) notice += (notice.empty() ? "" : " ") + sentence;
+  return notice;
+}
+
+QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan, CategoryKind kind,
+                                Uuid categoryID, std::function<void()> onDone) {
   const QPointer<CofferStore> model(&store);
-  return store.setCategory(std::move(targets), categoryID)
-      .then(uiThread(), whileAlive(&store, [model, onDone = std::move(onDone)](
-                                               CofferStore::CategoryChange change) {
-              // A failure's sentence is already stored; the count would hide it.
-              if (model && change.unchanged > 0 && !change.failed)
-                model->writesArea().setWriteFailure(bulkCategoryNotice(change.unchanged));
+  return store.setCategory(plan.targets(kind), categoryID)
+      .then(uiThread(),
+            whileAlive(&store, [model, marketChanges = plan.marketChangesLeft(),
+                                onDone = std::move(onDone)](CofferStore::CategoryChange change) {
+              // A failure's sentence is already stored; the counts would hide it.
+              const std::string notice = bulkCategoryNotice(change, marketChanges);
+              if (model && !notice.empty() && !change.failed)
+                model->writesArea().setWriteFailure(notice);
               if (onDone) onDone();
             }));
+}
+
+BulkLockedAlert::BulkLockedAlert(QWidget* over, const std::vector<BulkCategoryPlan::Row>& locked,
+                                 std::int64_t others)
+    : kit::AlertBox(over) {
+  using Step = kit::TypeRamp::Step;
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("bulkLockedAlert"));
+  const auto count = static_cast<std::int64_t>(locked.size());
+  const QString heading = kit::interfaceText(
+      "{count, plural, one {One transaction is reconciled, so it is locked} other {# transactions "
+      "are reconciled, so they are locked}}",
+      {{"count", count}});
+  setWindowTitle(heading);
+  QVBoxLayout* column = this->column();
+  title_ = new kit::KitLabel(heading, Step::title3, kit::ColorToken::ink, this);
+  title_->setHeading(true);
+  title_->setWordWrap(true);
+  title_->setMinimumWidth(320);
+  column->addWidget(title_);
+  auto* why = new kit::KitLabel(
+      kit::interfaceText("Their category stays. Mark them as Confirmed to change them."),
+      Step::body, kit::ColorToken::inkSecondary, this);
+  why->setWordWrap(true);
+  column->addWidget(why);
+  auto line = [this, column](const QString& text) {
+    auto* label = new kit::KitLabel(text, Step::callout, kit::ColorToken::ink, this);
+    label->setElided(true);
+    column->addWidget(label);
+    lines_.push_back(label);
+  };
+  for (std::size_t i = 0; i < locked.size() && i < kNamedRows; ++i)
+    line(QString::fromStdString(locked[i].label));
+  if (locked.size() > kNamedRows) {
+    line(kit::interfaceText("and {count, number, integer} more",
+                            {{"count", static_cast<std::int64_t>(locked.size() - kNamedRows)}}));
+  }
+  column->addSpacing(12);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch();
+  auto* cancel = new kit::PillButton(kit::interfaceText(others > 0 ? "Cancel" : "OK"),
+                                     kit::PillButton::Kind::glass, this);
+  cancel->setAccessibleName(cancel->text());
+  cancel_ = cancel;
+  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+  buttons->addWidget(cancel_);
+  if (others > 0) {
+    auto* change = new kit::PillButton(
+        kit::interfaceText("{count, plural, one {Change the other one} other {Change the other #}}",
+                           {{"count", others}}),
+        kit::PillButton::Kind::ink, this);
+    change->setAccessibleName(change->text());
+    change_ = change;
+    connect(change_, &QAbstractButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(change_);
+    setTabOrder(cancel_, change_);
+  }
+  column->addLayout(buttons);
+}
+
+QString BulkLockedAlert::title() const { return title_->text(); }
+
+std::vector<QString> BulkLockedAlert::lines() const {
+  std::vector<QString> texts;
+  for (const kit::KitLabel* label : lines_) texts.push_back(label->text());
+  return texts;
 }
 
 kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,
                                         CategoryKind kind, std::function<void()> onDone,
                                         QWidget* over) {
   const QPointer<CofferStore> model(&store);
-  auto picked = [model, targets = plan.targets(kind),
-                 onDone = std::move(onDone)](std::optional<Uuid> id) {
+  const QPointer<QWidget> asking(over);
+  auto picked = [model, asking, plan, kind, onDone = std::move(onDone)](std::optional<Uuid> id) {
     if (!id || !model) return;
-    applyBulkCategory(*model, targets, *id, onDone);
+    const std::vector<BulkCategoryPlan::Row> locked = plan.locked(kind);
+    if (locked.empty()) {
+      applyBulkCategory(*model, plan, kind, *id, onDone);
+      return;
+    }
+    // Every row sent is changed or counted; the locked ones are asked about.
+    std::int64_t others = 0;
+    for (const BulkCategoryPlan::Row& row : plan.rows)
+      if (!row.locked && row.kind == kind) ++others;
+    auto* alert = new BulkLockedAlert(asking ? asking->window() : nullptr, locked, others);
+    QObject::connect(alert, &QDialog::accepted, model.data(),
+                     [model, plan, kind, category = *id, onDone] {
+                       if (model) applyBulkCategory(*model, plan, kind, category, onDone);
+                     });
+    alert->open();
   };
   auto* browser = new CategoryBrowser(bulkCategoryTree(store.categories(), kind),
                                       CategoryBrowser::One{kit::Binding<std::optional<Uuid>>{
@@ -142,8 +272,9 @@ BulkCategoryControl::BulkCategoryControl(CofferStore& store, BulkCategoryPlan pl
 BulkCategoryControl::BulkCategoryControl(CofferStore& store,
                                          const std::vector<TransactionRowItem>& rows,
                                          std::function<void()> onDone, QWidget* parent)
-    : BulkCategoryControl(store, BulkCategoryPlan::of(rows, store.categories()), std::move(onDone),
-                          parent) {}
+    : BulkCategoryControl(
+          store, BulkCategoryPlan::of(rows, store.categories(), store.valuationCategoryIDs()),
+          std::move(onDone), parent) {}
 
 std::vector<kit::MenuEntry> BulkCategoryControl::menuEntries() {
   const QPointer<BulkCategoryControl> self(this);

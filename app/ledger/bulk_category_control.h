@@ -1,8 +1,9 @@
 // One category for several selected transactions at once. The control
 // works out the kinds of category the rows carry, opens the category
-// browser of the right kind, sends the rows that can take the pick to the
-// app model and, when splits or transfers were left as they were, says how
-// many. It writes nothing itself.
+// browser of the right kind, names the reconciled rows the pick would reach
+// and offers to change the others, sends the rows that can take the pick
+// to the app model and, when splits, transfers or market changes were left
+// as they were, says how many. It writes nothing itself.
 //
 // Placed with what the selected rows would take (their plan), the app model
 // and what to do once the change has ended (the transactions screen passes
@@ -13,7 +14,11 @@
 // the browser over the given widget's window.
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -21,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/kit/alert_box.h"
 #include "app/kit/popup_menu.h"
 #include "app/ledger/ledger_bar_button.h"
 #include "app/model/coffer_store.h"
@@ -32,12 +38,14 @@ namespace coffer {
 class CategoryBrowser;
 
 namespace kit {
+class KitLabel;
 class SheetHost;
-}
+}  // namespace kit
 
 // A row's kind: none for a transfer; else the kind of the first of its
 // categories that `categories` holds; else income for an amount of zero or
-// more and expense below zero.
+// more and expense below zero. The plan also reads a category of
+// `marketChanges` (the app model keeps those apart) as valuation.
 std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
                                              const std::vector<Category>& categories);
 
@@ -47,19 +55,29 @@ struct BulkCategoryPlan {
   struct Row {
     Uuid id;
     std::optional<CategoryKind> kind;  // none: a transfer
+    // Reconciled, so locked; its date and title name it.
+    bool locked = false;
+    std::string label = {};
     friend bool operator==(const Row&, const Row&) = default;
   };
   std::vector<Row> rows;
-  // Expense, income, valuation: each one some row has.
+  // Expense, income: each one some row has. Market changes are never
+  // offered: they belong to investments, which refuse the change.
   std::vector<CategoryKind> kinds;
 
   // `rows` in their order; with `only`, just the rows whose id it holds.
   static BulkCategoryPlan of(const std::vector<TransactionRowItem>& rows,
                              const std::vector<Category>& categories,
+                             const std::set<Uuid>& marketChanges = {},
                              const std::set<Uuid>* only = nullptr);
   // In row order: the rows of `kind`, and every transfer (the app model
-  // counts those as unchanged). Rows of another kind are left out.
+  // counts those as unchanged), but none that is locked. Rows of another
+  // kind are left out.
   std::vector<Uuid> targets(CategoryKind kind) const;
+  // The locked rows a pick of `kind` would reach, in row order.
+  std::vector<Row> locked(CategoryKind kind) const;
+  // The market changes a pick leaves as they are.
+  std::int64_t marketChangesLeft() const;
   // The kind a single browser opens for: the one offered, expense when none is.
   CategoryKind firstKind() const { return kinds.empty() ? CategoryKind::expense : kinds.front(); }
   friend bool operator==(const BulkCategoryPlan&, const BulkCategoryPlan&) = default;
@@ -71,15 +89,49 @@ CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryK
 // "Category not changed on N: splits and transfers need a category on each
 // part." in the interface language.
 std::string bulkCategoryNotice(std::int64_t unchanged);
+// What a change left as it was, in the interface language: the splits and
+// transfers, the locked transactions and the market changes that were not
+// changed; empty when there were none.
+std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
+                               std::int64_t marketChanges);
 
-// Sends the transactions to the app model with the category. Once it has
-// ended: the notice when some were left unchanged, unless the run stopped
-// at a failure, whose sentence is kept; then `onDone`, in every case.
-QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, Uuid categoryID,
-                                std::function<void()> onDone);
+// Sends the plan's targets of `kind` to the app model with the category.
+// Once it has ended: the notice when some were left unchanged, unless the
+// run stopped at a failure, whose sentence is kept; then `onDone`, in every
+// case.
+QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan, CategoryKind kind,
+                                Uuid categoryID, std::function<void()> onDone);
+
+// The question a pick that reaches locked rows asks first: the locked rows
+// by date and title, "Cancel", and "Change the other N" when some can
+// change. Over `over`'s window; it deletes itself once closed.
+class BulkLockedAlert : public kit::AlertBox {
+  Q_OBJECT
+
+ public:
+  // At most this many rows are named; the rest are counted.
+  static constexpr std::size_t kNamedRows = 6;
+
+  BulkLockedAlert(QWidget* over, const std::vector<BulkCategoryPlan::Row>& locked,
+                  std::int64_t others);
+
+  QString title() const;
+  // The lines that name the locked rows, in order.
+  std::vector<QString> lines() const;
+  // Null when nothing else can change.
+  QAbstractButton* changeButton() const noexcept { return change_; }
+  QAbstractButton* cancelButton() const noexcept { return cancel_; }
+
+ private:
+  kit::KitLabel* title_;
+  std::vector<kit::KitLabel*> lines_;
+  QAbstractButton* change_ = nullptr;
+  QAbstractButton* cancel_;
+};
 
 // The browser of `kind` in a sheet over `over`'s window; a pick applies to
-// the plan's targets of that kind.
+// the plan's targets of that kind, after BulkLockedAlert when the pick
+// reaches locked rows (its "Cancel" changes nothing and calls nothing).
 kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,
                                         CategoryKind kind, std::function<void()> onDone,
                                         QWidget* over);

@@ -38,7 +38,7 @@ std::vector<TransactionRowItem> LedgerActions::listedRows(const std::set<Uuid>& 
 }
 
 BulkCategoryPlan LedgerActions::bulkPlan(const std::set<Uuid>& ids) const {
-  return BulkCategoryPlan::of(listed(), store->categories(), &ids);
+  return BulkCategoryPlan::of(listed(), store->categories(), store->valuationCategoryIDs(), &ids);
 }
 
 void LedgerActions::toggleSelection(const TransactionRowItem& row) const {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <exception>
+#include <limits>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/card.h"
@@ -23,6 +24,7 @@
 #include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 #include "app/support/while_alive.h"
+#include "core/support/checked_int.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -312,8 +314,13 @@ void MergeTransactionsView::addResult() {
     }
     const QString name = plain(
         store_.categoryName(entry.categoryID).value_or(localizedInAppLanguage("Uncategorized")));
-    section->addRow(amountLine(name, entry.amount));
-    resultLines_.push_back({name, entry.amount, true});
+    // As every list shows a category's part: what the account side moves,
+    // so spending reads negative.
+    const Money moved(
+        checkedNegate(entry.amount.minorUnits).value_or(std::numeric_limits<std::int64_t>::max()),
+        entry.amount.currency);
+    section->addRow(amountLine(name, moved));
+    resultLines_.push_back({name, moved, true});
   }
   if (anyZero) {
     zeroNote_ = note("One part adds up to zero. You can remove it in the editor.",

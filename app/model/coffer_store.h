@@ -387,6 +387,8 @@ class CofferStore : public QObject {
     std::int64_t unchanged = 0;
     // Stopped at a failure, already reported.
     bool failed = false;
+    // Reconciled, so locked: left as they are, the others still changed.
+    std::int64_t locked = 0;
     friend bool operator==(const CategoryChange&, const CategoryChange&) = default;
   };
   // Gives the category to every entry that has one.

@@ -13,6 +13,7 @@ namespace {
 // How far a run over several transactions got.
 struct BulkRun {
   std::int64_t unchanged = 0;
+  std::int64_t locked = 0;
   std::exception_ptr failure;
 };
 
@@ -45,6 +46,11 @@ QFuture<CofferStore::CategoryChange> CofferStore::setCategory(std::vector<Uuid> 
              [transactions = environment_->transactions, ids = std::move(ids), categoryID] {
                return changeEach(*transactions, ids,
                                  [&categoryID](LedgerTransaction& transaction, BulkRun& run) {
+                                   // Its lock is opened in the editor only.
+                                   if (transaction.status == TransactionStatus::reconciled) {
+                                     ++run.locked;
+                                     return false;
+                                   }
                                    if (transaction.isSplit() || transaction.isTransfer()) {
                                      ++run.unchanged;
                                      return false;
@@ -63,7 +69,7 @@ QFuture<CofferStore::CategoryChange> CofferStore::setCategory(std::vector<Uuid> 
               BulkRun run = outcome.value ? std::move(*outcome.value) : BulkRun{};
               if (outcome.error) run.failure = outcome.error;
               if (run.failure) reportWriteFailure(run.failure);
-              return CategoryChange{run.unchanged, run.failure != nullptr};
+              return CategoryChange{run.unchanged, run.failure != nullptr, run.locked};
             }));
 }
 

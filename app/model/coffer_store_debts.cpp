@@ -1,4 +1,6 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/model/failure_messages.h"
+#include "core/support/interface_texts.h"
 #include "db/repositories/sql_debt_repository.h"
 
 namespace coffer {
@@ -16,11 +18,31 @@ std::vector<AccountBalance> StoreSharing::debts() const {
   return owed;
 }
 
-QFuture<ReadResult<std::vector<DebtTerms>>> StoreSharing::debtTerms() {
-  if (!store_.environment_)
-    return ready(ReadResult<std::vector<DebtTerms>>(std::vector<DebtTerms>()));
-  return readOrFailure(store_,
-                       [debts = store_.environment_->debts]() mutable { return debts.allTerms(); });
+namespace {
+
+// A read of the debts whose failure also goes to the failure message: the
+// pages that list debts show their rows all the same, without terms.
+template <class Work>
+auto reportedDebtRead(CofferStore& store, Work work) {
+  using Value = std::invoke_result_t<Work&>;
+  return readOrFailure(store, std::move(work))
+      .then(uiThread(), whileAlive(&store, [&store](ReadResult<Value> read) {
+              if (auto* error = std::get_if<std::exception_ptr>(&read))
+                store.writesArea().setWriteFailure(
+                    localizedInAppLanguage("The terms of your debts could not be read.") + " " +
+                    readFailureMessage(*error));
+              return read;
+            }));
+}
+
+}  // namespace
+
+QFuture<ReadResult<StoreSharing::DebtsRead>> StoreSharing::debtTerms() {
+  if (!store_.environment_) return ready(ReadResult<DebtsRead>(DebtsRead{}));
+  return reportedDebtRead(store_,
+                          [debts = store_.environment_->debts, today = store_.today()]() mutable {
+                            return DebtsRead{debts.allTerms(), debts.paidMonths(today)};
+                          });
 }
 
 QFuture<bool> StoreSharing::saveDebtTerms(DebtTerms terms) {

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -76,7 +77,8 @@ struct AppExportReading {
 };
 using AppExportRead = std::variant<AppExportReading, std::string>;
 using AppExtraFileRead = std::variant<AppExtraFile, std::string>;
-// A statement file read, or the sentence that says why it was not.
-using StatementFileRead = std::variant<ImportSource, std::string>;
+// A statement file read, or the sentence that says why it was not. The file
+// as read is shared: plans of it are made away from the thread holding it.
+using StatementFileRead = std::variant<std::shared_ptr<const ImportSource>, std::string>;
 
 }  // namespace coffer

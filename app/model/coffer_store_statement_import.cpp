@@ -19,7 +19,7 @@ using store_internal::ready;
 
 namespace {
 
-// Far above any statement of 20,000 records; a larger file is not read.
+// About a million rows of CSV; a larger file is not read.
 constexpr std::int64_t kMaxStatementBytes = 64 * 1024 * 1024;
 
 constexpr std::string_view kStatementNotOpened = "That file could not be opened.";
@@ -47,16 +47,24 @@ std::string statementErrorText(const ImportError& error) {
 // The file's own faults give their sentence; a file that cannot be opened
 // or is far too large gives "could not be opened".
 StatementFileRead readStatement(const std::filesystem::path& file, const CalendarDate& today) {
-  std::string bytes;
+  std::string text;
   try {
-    bytes = PickedFile::read(file, kMaxStatementBytes);
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+    if (!unknown && size > static_cast<std::uintmax_t>(kMaxStatementBytes)) {
+      return localizedInAppLanguage(
+          "This file is larger than {limit,number,integer} MB, more than Tallyfern can read at "
+          "once. Download a shorter period from your bank and try again.",
+          {{"limit", kMaxStatementBytes / (1024 * 1024)}});
+    }
+    text = statementtext::decoded(PickedFile::read(file, kMaxStatementBytes));
   } catch (const AttachmentError&) {
     return localizedInAppLanguage(kStatementNotOpened);
   } catch (const std::filesystem::filesystem_error&) {
     return localizedInAppLanguage(kStatementNotOpened);
   }
   try {
-    return ImportSource::read(statementtext::decoded(bytes), today);
+    return std::make_shared<const ImportSource>(ImportSource::read(text, today));
   } catch (const ImportError& error) {
     return statementErrorText(error);
   }
@@ -91,17 +99,19 @@ QFuture<std::optional<std::vector<ImportFingerprint>>> StoreImports::importFinge
       .unwrap();
 }
 
-QFuture<ImportPlan> StoreImports::planStatement(ImportSource source, Uuid accountID,
-                                                CurrencyCode currency,
-                                                std::vector<ImportFingerprint> fingerprints) {
+QFuture<std::shared_ptr<ImportPlan>> StoreImports::planStatement(
+    std::shared_ptr<const ImportSource> source, ImportMapping mapping, Uuid accountID,
+    CurrencyCode currency, std::vector<ImportFingerprint> fingerprints) {
   return inBackground(store_,
-                      [source = std::move(source), accountID, currency = std::move(currency),
-                       fingerprints = std::move(fingerprints), today = store_.today_] {
-                        return source.plan(accountID, currency, fingerprints, today);
+                      [source = std::move(source), mapping = std::move(mapping), accountID,
+                       currency = std::move(currency), fingerprints = std::move(fingerprints),
+                       today = store_.today_] {
+                        return std::make_shared<ImportPlan>(
+                            source->plan(mapping, accountID, currency, fingerprints, today));
                       })
-      .then(uiThread(), whileAlive(&store_, [](Attempt<ImportPlan> planned) {
+      .then(uiThread(), whileAlive(&store_, [](Attempt<std::shared_ptr<ImportPlan>> planned) {
               if (!planned.value) store_internal::logReadFailure(planned.error);
-              return planned.value.value_or(ImportPlan{});
+              return planned.value ? std::move(*planned.value) : std::make_shared<ImportPlan>();
             }));
 }
 

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,12 +49,15 @@ class StoreImports {
   // Statement imports (coffer_store_statement_import.cpp). A chosen file
   // read, recognised and parsed away from this thread, or the sentence of
   // why it gives nothing; the date and amount of every transaction of an
-  // account (none on a failed read, logged); a plan built away from this
-  // thread.
+  // account (none on a failed read, logged); a plan of the file under a
+  // mapping built away from this thread (an empty one when planning
+  // failed, logged), handed over whole.
   QFuture<StatementFileRead> readStatementFile(std::filesystem::path file);
   QFuture<std::optional<std::vector<ImportFingerprint>>> importFingerprints(Uuid accountID);
-  QFuture<ImportPlan> planStatement(ImportSource source, Uuid accountID, CurrencyCode currency,
-                                    std::vector<ImportFingerprint> fingerprints);
+  QFuture<std::shared_ptr<ImportPlan>> planStatement(std::shared_ptr<const ImportSource> source,
+                                                     ImportMapping mapping, Uuid accountID,
+                                                     CurrencyCode currency,
+                                                     std::vector<ImportFingerprint> fingerprints);
 
   using ImportTagNames = std::unordered_map<Uuid, std::vector<std::string>>;
   QFuture<bool> commitImport(std::vector<LedgerTransaction> transactions, ImportTagNames tagNames,

@@ -81,7 +81,15 @@ class StoreSharing {
 
   // The liability accounts' balances, in the order of `balances`.
   std::vector<AccountBalance> debts() const;
-  QFuture<ReadResult<std::vector<DebtTerms>>> debtTerms();
+  // Every saved set of terms with the months, from today's on, in which
+  // each debt with terms was paid: the payments to come start after them.
+  // A failed read is reported as well as given.
+  struct DebtsRead {
+    std::vector<DebtTerms> terms;
+    DebtPaidMonths paid;
+    friend bool operator==(const DebtsRead&, const DebtsRead&) = default;
+  };
+  QFuture<ReadResult<DebtsRead>> debtTerms();
   QFuture<bool> saveDebtTerms(DebtTerms terms);
   QFuture<void> removeDebtTerms(Uuid accountID);
   // One month's payment of a debt: the interest as an expense on the debt

@@ -48,9 +48,18 @@ constexpr const char* kCategorySentence = "Choose the category.";
 }  // namespace
 }  // namespace tax_outlook_card
 
-std::string taxOutlookDetail(const TaxOutlook::Item& item, bool hidden) {
+bool showsTaxPace(const TaxOutlook::Item& item, const CalendarDate& today) {
+  if (!item.isOpen || !item.projected || item.projected->minorUnits <= 0) return false;
+  const CalendarDate first{item.year, item.firstMonth, 1};
+  const YearMonth lastMonth = YearMonth::make(item.year, item.lastMonth);
+  const std::int64_t length = first.days(lastMonth.lastDay()) + 1;
+  const std::int64_t elapsed = first.days(today) + 1;
+  return elapsed * 4 >= length;
+}
+
+std::string taxOutlookDetail(const TaxOutlook::Item& item, const CalendarDate& today, bool hidden) {
   std::string line;
-  if (item.isOpen && item.projected && item.projected->minorUnits > 0) {
+  if (showsTaxPace(item, today)) {
     line = localizedInAppLanguage("So far; at this pace, {amount} by its end",
                                   {{"amount", moneyText(*item.projected, hidden)}});
   }
@@ -90,8 +99,9 @@ TaxOutlookCard::TaxOutlookCard(CofferStore& store, const TaxOutlook& outlook, bo
     auto* months = tax_outlook_card::label(
         QString::fromStdString(periodMonthsLabel(item.firstMonth, item.lastMonth, item.year)),
         Step::body, ColorToken::ink);
-    auto* detail = tax_outlook_card::label(QString::fromStdString(taxOutlookDetail(item, hidden)),
-                                           Step::caption, ColorToken::inkSecondary);
+    auto* detail = tax_outlook_card::label(
+        QString::fromStdString(taxOutlookDetail(item, store_.today(), hidden)), Step::caption,
+        ColorToken::inkSecondary);
     detail->setVisible(!detail->text().isEmpty());
     texts->addWidget(months);
     texts->addWidget(detail);

@@ -39,9 +39,15 @@ class PillButton;
 class SheetHost;
 }  // namespace kit
 
+// Whether enough of an open period has passed on `today` for its pace to
+// say something: a quarter of its days. A pace from its first days would
+// multiply one invoice by the whole period.
+bool showsTaxPace(const TaxOutlook::Item& item, const CalendarDate& today);
+
 // "So far; at this pace, 1,200.00 € by its end · Due on Monday, April 20,
-// 2026": the pieces that apply, empty when none does.
-std::string taxOutlookDetail(const TaxOutlook::Item& item, bool hidesAmounts);
+// 2026": the pieces that apply on `today`, empty when none does.
+std::string taxOutlookDetail(const TaxOutlook::Item& item, const CalendarDate& today,
+                             bool hidesAmounts);
 
 class TaxOutlookCard : public kit::Card {
   Q_OBJECT

@@ -10,23 +10,34 @@ bool textOrder(const std::string& a, const std::string& b) { return text::nfc(a)
 
 std::vector<StatementPayeeProposal> proposals(const std::vector<std::string>& texts,
                                               const PayeeMatcher& matcher) {
-  std::vector<StatementPayeeProposal> groups;
+  std::vector<std::pair<std::string, std::int64_t>> groups;
   std::unordered_map<std::string, std::size_t> positions;
   for (const std::string& given : texts) {
     std::string trimmed(text::trimmed(given));
     if (trimmed.empty()) continue;
     auto [at, isNew] = positions.emplace(trimmed, groups.size());
     if (isNew)
-      groups.push_back({.rawText = std::move(trimmed)});
+      groups.emplace_back(std::move(trimmed), 1);
     else
-      ++groups[at->second].occurrences;
+      ++groups[at->second].second;
   }
+  return counted(std::move(groups), [&](const std::string& text) {
+    return matcher.bestMatch(text, PayeeTextSource::statement);
+  });
+}
 
-  for (StatementPayeeProposal& proposal : groups) {
-    proposal.match = matcher.bestMatch(proposal.rawText, PayeeTextSource::statement);
+std::vector<StatementPayeeProposal> counted(
+    std::vector<std::pair<std::string, std::int64_t>> texts,
+    const std::function<std::optional<PayeeMatch>(const std::string&)>& match) {
+  std::vector<StatementPayeeProposal> groups;
+  groups.reserve(texts.size());
+  for (auto& [text, occurrences] : texts) {
+    StatementPayeeProposal proposal{.rawText = std::move(text), .occurrences = occurrences};
+    proposal.match = match(proposal.rawText);
     proposal.defaultDecision = proposal.match && proposal.match->isSure()
                                    ? StatementPayeeDecision::link(proposal.match->payeeID)
                                    : StatementPayeeDecision::create();
+    groups.push_back(std::move(proposal));
   }
 
   std::vector<std::pair<std::string, std::size_t>> order;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,12 @@ namespace StatementPayees {
 // order after canonical composition.
 std::vector<StatementPayeeProposal> proposals(const std::vector<std::string>& texts,
                                               const PayeeMatcher& matcher);
+// The same from texts counted already: each distinct trimmed text once, in
+// the order first met, with how many texts carry it (at least 1); `match`
+// gives a text's best match as a statement text.
+std::vector<StatementPayeeProposal> counted(
+    std::vector<std::pair<std::string, std::int64_t>> texts,
+    const std::function<std::optional<PayeeMatch>(const std::string&)>& match);
 
 // The payee of each text: the linked payee, or the payee created for a
 // create decision (looked up by the text as written); nothing for skip.

@@ -44,6 +44,13 @@ CalendarDate DebtTerms::paymentDate(const YearMonth& month) const {
           std::min(usableDay(paymentDay), CalendarDate::daysInMonth(month.year, month.month))};
 }
 
+CalendarDate DebtTerms::firstDueDate(const CalendarDate& today,
+                                     const std::set<YearMonth>& paidMonths) const {
+  CalendarDate date = nextPaymentDate(today);
+  while (paidMonths.contains(YearMonth::of(date))) date = paymentDate(YearMonth::of(date).next());
+  return date;
+}
+
 std::string DebtTerms::rateText(std::int64_t rate, char separator) {
   // Magnitude as unsigned so that the most negative value has one too.
   std::uint64_t magnitude =

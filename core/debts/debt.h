@@ -11,8 +11,10 @@
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -117,6 +119,10 @@ struct DebtTerms {
   [[nodiscard]] CalendarDate nextPaymentDate(const CalendarDate& onOrAfter) const;
   // The payment date within a month: the payment day cut to its length.
   [[nodiscard]] CalendarDate paymentDate(const YearMonth& month) const;
+  // The first payment date on or after `today` in a month without a payment
+  // already made (`paidMonths`): each month's payment falls due once.
+  [[nodiscard]] CalendarDate firstDueDate(const CalendarDate& today,
+                                          const std::set<YearMonth>& paidMonths) const;
 
   // A rate as percentage text with up to four decimals and no trailing zeros
   // (52,500 with '.' is "5.25"; 1,000,000 is "100").
@@ -133,6 +139,9 @@ struct DebtTerms {
 
   friend bool operator==(const DebtTerms&, const DebtTerms&) = default;
 };
+
+// The months in which a payment came into each debt account, by account id.
+using DebtPaidMonths = std::unordered_map<Uuid, std::set<YearMonth>>;
 
 // The coming monthly payments of one debt at its terms.
 struct Amortization {

@@ -73,7 +73,8 @@ PayoffPlan::Outcome PayoffPlan::outcome(const std::vector<Debt>& debts, std::int
   std::vector<Simulated> simulated;
   for (const Debt& debt : debts) {
     auto [it, isNew] = balances.try_emplace(debt.id, 0);
-    if (isNew) simulated.push_back({&debt, YearMonth::of(debt.terms.nextPaymentDate(today))});
+    if (isNew)
+      simulated.push_back({&debt, YearMonth::of(debt.terms.firstDueDate(today, debt.paidMonths))});
     it->second = addedMinorUnits(it->second, debt.owed.minorUnits);
   }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,8 @@ struct PayoffPlan {
     // Positive for a debt.
     Money owed;
     DebtTerms terms;
+    // Months whose payment is already made: the first payment falls after them.
+    std::set<YearMonth> paidMonths = {};
     friend bool operator==(const Debt&, const Debt&) = default;
   };
 
@@ -128,7 +131,7 @@ std::optional<PayoffPlan::Strategy> payoffStrategyFromText(std::string_view text
 template <>
 struct std::hash<coffer::PayoffPlan::Debt> {
   std::size_t operator()(const coffer::PayoffPlan::Debt& d) const noexcept {
-    return coffer::hashing::of(d.id, d.owed, d.terms);
+    return coffer::hashing::of(d.id, d.owed, d.terms, coffer::hashing::ofRange(d.paidMonths));
   }
 };
 template <>

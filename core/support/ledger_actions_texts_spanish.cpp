@@ -25,6 +25,24 @@ constexpr Translation kSpanishLedgerActionsTexts[] = {
      "each part.",
      "Categoría sin cambiar en {count, number, integer}: los repartos y las transferencias "
      "necesitan una categoría en cada parte."},
+    {"Category not changed on {count, number, integer}: reconciled transactions are locked. "
+     "Mark them as Confirmed to change them.",
+     "Categoría sin cambiar en {count, number, integer}: los movimientos conciliados están "
+     "bloqueados. Márcalos como confirmados para cambiarlos."},
+    {"{count, plural, one {# market change keeps its category: it belongs to your "
+     "investments.} other {# market changes keep their category: they belong to your "
+     "investments.}}",
+     "{count, plural, one {# cambio de mercado mantiene su categoría: es de tus inversiones.} "
+     "other {# cambios de mercado mantienen su categoría: son de tus inversiones.}}"},
+    {"{count, plural, one {One transaction is reconciled, so it is locked} other {# transactions "
+     "are reconciled, so they are locked}}",
+     "{count, plural, one {Un movimiento está conciliado, así que está bloqueado} other {# "
+     "movimientos están conciliados, así que están bloqueados}}"},
+    {"Their category stays. Mark them as Confirmed to change them.",
+     "Su categoría se queda como está. Márcalos como confirmados para cambiarlos."},
+    {"and {count, number, integer} more", "y {count, number, integer} más"},
+    {"{count, plural, one {Change the other one} other {Change the other #}}",
+     "{count, plural, one {Cambiar el otro} other {Cambiar los otros #}}"},
 };
 
 }  // namespace

@@ -57,10 +57,12 @@ constexpr Translation kSpanishStatementImportTexts[] = {
     {"Choose a file first.", "Elige antes un archivo."},
     {"Nothing is ticked to import.", "No hay nada marcado para importar."},
     {"Import {count,number,integer}", "Importar {count,number,integer}"},
-    {"Each transaction goes into its payee's default category, or else the one you choose. Your "
-     "rules then sort them.",
-     "Cada movimiento va a la categoría habitual de su beneficiario o, si no, a la que elijas. "
-     "Después tus reglas los ordenan."},
+    {"Each transaction goes into its payee's default category, or else the one you choose; "
+     "money coming in goes there only when it is an income category, else to Other. Your rules "
+     "then sort them.",
+     "Cada movimiento va a la categoría habitual de su beneficiario o, si no, a la que elijas; "
+     "el dinero que entra solo va ahí si es una categoría de ingreso y, si no, a Otros. Después "
+     "tus reglas los ordenan."},
     {"This file is in {file} and {account} is in {currency}. Nothing converts the amounts, so "
      "pick an account in {file} to import it.",
      "Este archivo está en {file} y {account} está en {currency}. Nada convierte los importes, "
@@ -94,6 +96,43 @@ constexpr Translation kSpanishStatementImportTexts[] = {
      "Quitar {count, plural, one {# movimiento} other {# movimientos}}"},
     {"Removed {count, plural, one {# transaction} other {# transactions}}.",
      "{count, plural, one {Se ha quitado # movimiento} other {Se han quitado # movimientos}}."},
+    {"This file is larger than {limit,number,integer} MB, more than Tallyfern can read at once. "
+     "Download a shorter period from your bank and try again.",
+     "Este archivo ocupa más de {limit,number,integer} MB, más de lo que Tallyfern puede leer "
+     "de una vez. Descarga un periodo más corto de tu banco y vuelve a intentarlo."},
+    {"Check how it was read", "Comprueba cómo se ha leído"},
+    {"This file can be read more than one way. Say whether each reading is right before "
+     "importing.",
+     "Este archivo se puede leer de más de una manera. Indica si cada lectura es correcta antes "
+     "de importar."},
+    {"Dates are read day first: {sample} is {date}.",
+     "Las fechas se leen con el día primero: {sample} es el {date}."},
+    {"Dates are read month first: {sample} is {date}.",
+     "Las fechas se leen con el mes primero: {sample} es el {date}."},
+    {"Dates are read year first: {sample} is {date}.",
+     "Las fechas se leen con el año primero: {sample} es el {date}."},
+    {"Read them day first", "Leerlas con el día primero"},
+    {"Read them month first", "Leerlas con el mes primero"},
+    {"Read them year first", "Leerlas con el año primero"},
+    {"Amounts are read as written: {sample} is money in.",
+     "Los importes se leen tal como están: {sample} es dinero que entra."},
+    {"Amounts without a minus sign are read as money out: {sample} is money spent.",
+     "Los importes sin signo menos se leen como dinero que sale: {sample} es un gasto."},
+    {"Read them as money out", "Leerlos como dinero que sale"},
+    {"Read them as written", "Leerlos tal como están"},
+    {"Money out is read from {out} and money in from {in}.",
+     "Las salidas se leen de {out} y las entradas de {in}."},
+    {"Read them the other way round", "Leerlas al revés"},
+    {"Dates are taken from {column}.", "Las fechas se toman de {column}."},
+    {"Amounts are taken from {column}.", "Los importes se toman de {column}."},
+    {"Take the dates from {column}", "Tomar las fechas de {column}"},
+    {"Take the amounts from {column}", "Tomar los importes de {column}"},
+    {"column {number,number,integer}", "la columna {number,number,integer}"},
+    {"That's right", "Es correcto"},
+    {"Say whether the file was read right first.",
+     "Indica primero si el archivo se ha leído bien."},
+    {"Importing {done,number,integer} of {total,number,integer}\u2026",
+     "Importando {done,number,integer} de {total,number,integer}\u2026"},
 };
 
 }  // namespace

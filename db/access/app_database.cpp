@@ -275,6 +275,8 @@ const Migrator& AppDatabase::migrator() {
       {"v064_categoryUses", v064_categoryUses},
       {"v065_payeeMovementTotals", v065_payeeMovementTotals},
       {"v066_taxMonthTotals", v066_taxMonthTotals},
+      {"v067_accountPayeeUses", v067_accountPayeeUses},
+      {"v068_accountStatusTotals", v068_accountStatusTotals},
   });
   return m;
 }

@@ -13,11 +13,12 @@ std::int64_t pageCacheKiBNow(Connection& db) {
   return current * db.queryInt64("PRAGMA page_size").value_or(4096) / 1024;
 }
 
-BulkPageCache::BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) {
+BulkPageCache::BulkPageCache(Connection& db, std::int64_t addedBytes, std::int64_t mostKiB)
+    : db_(db) {
   const std::int64_t pageSize = db.queryInt64("PRAGMA page_size").value_or(4096);
   const std::int64_t pages = db.queryInt64("PRAGMA page_count").value_or(0);
   const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
-  const std::int64_t wantedKiB = std::min((pages * pageSize + addedBytes) / 1024 + 1, kMostKiB);
+  const std::int64_t wantedKiB = std::min((pages * pageSize + addedBytes) / 1024 + 1, mostKiB);
   if (wantedKiB <= pageCacheKiBNow(db)) return;
   previous_ = current;
   db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));

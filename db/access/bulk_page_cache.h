@@ -22,9 +22,9 @@ class BulkPageCache {
  public:
   static constexpr std::int64_t kMostKiB = 512 * 1024;
 
-  // Widens the cache of `db` to its file and `addedBytes`; nothing when it
-  // is wide enough already.
-  BulkPageCache(Connection& db, std::int64_t addedBytes);
+  // Widens the cache of `db` to its file and `addedBytes`, at most
+  // `mostKiB`; nothing when it is wide enough already.
+  BulkPageCache(Connection& db, std::int64_t addedBytes, std::int64_t mostKiB = kMostKiB);
   BulkPageCache(const BulkPageCache&) = delete;
   BulkPageCache& operator=(const BulkPageCache&) = delete;
   ~BulkPageCache();

@@ -424,6 +424,10 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
   return database.writer().read([&](Connection& db) {
     const CalendarDate first = months.front().firstDay();
     const CalendarDate last = months.back().lastDay();
+    // The kept sums hold a few rows a month whatever the span; the entries
+    // are read only where those cannot be trusted.
+    if (std::optional<MonthFlowSums> kept = monthFlowsKept(db, months, base))
+      return kept->flows(db, months);
     const bool byDate = first.days(last) < kMonthsReadByDate * 31;
     MonthFlowSums sums(base);
     const std::string firstText = first.isoString(), lastText = last.isoString();
@@ -432,8 +436,6 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
       rows.bind(1, firstText).bind(2, lastText);
       while (rows.step())
         sums.add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
-    } else if (std::optional<MonthFlowSums> kept = monthFlowsKept(db, months, base)) {
-      return kept->flows(db, months);
     } else {
       detail::ByText<std::string> kinds;
       Statement categories = db.prepare("SELECT id, kind FROM category");

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -357,23 +358,55 @@ void DatabaseRestorer::detach(Connection& db, const std::string& schema) {
   if (failure) throw *failure;
 }
 
-bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey& key) {
-  std::array<std::uint8_t, kCipherPageSize> page{};
+namespace {
+
+using FirstPageBytes = std::array<std::uint8_t, kCipherPageSize>;
+
+// How much of the first page the file holds; none when it does not open.
+std::optional<std::size_t> readFirstPage(const std::string& path, FirstPageBytes& page) {
+  std::error_code error;
+  const FileDescriptor file =
+      private_files::openRegularFile(path, private_files::Links::refuse, error);
+  if (!file) return std::nullopt;
   std::size_t have = 0;
-  {
-    std::error_code error;
-    const FileDescriptor file =
-        private_files::openRegularFile(path, private_files::Links::refuse, error);
-    if (!file) return false;
-    while (have < page.size()) {
-      ssize_t got = ::read(file.get(), page.data() + have, page.size() - have);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      have += static_cast<std::size_t>(got);
-    }
+  while (have < page.size()) {
+    ssize_t got = ::read(file.get(), page.data() + have, page.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
   }
+  return have;
+}
+
+// A sealed page looks random: its 4096 bytes miss one of the 256 values
+// about once in 36,000 pages, and 64 of them in practice never. Text, and
+// most other files, use far fewer.
+constexpr std::size_t kLeastSealedByteValues = 192;
+
+}  // namespace
+
+bool DatabaseRestorer::cannotBeSealed(const std::string& path) {
+  FirstPageBytes page{};
+  const std::optional<std::size_t> have = readFirstPage(path, page);
+  if (!have) return false;
+  if (*have < page.size()) return true;
+  // Zeros are a sealed page lost, not another kind of file.
+  if (isZeroPage(page.data())) return false;
+  std::array<bool, 256> seen{};
+  std::size_t values = 0;
+  for (std::uint8_t byte : page) {
+    if (seen[byte]) continue;
+    seen[byte] = true;
+    ++values;
+  }
+  return values < kLeastSealedByteValues;
+}
+
+bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey& key) {
+  FirstPageBytes page{};
+  const std::optional<std::size_t> have = readFirstPage(path, page);
   // A file cut short within its first page is damaged, whatever the key.
-  if (have < page.size()) return false;
+  if (!have || *have < page.size()) return false;
   if (isPlainDatabaseMagic(page.data())) return true;
   // Zeros are no page written under any key: damage.
   if (isZeroPage(page.data())) return false;
@@ -413,6 +446,9 @@ DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
   }
   // A plain database was never sealed under any key: not ours, whatever key.
   if (key != nullptr && DatabaseEncryptionMigrator::isPlaintext(path)) return ReadFault::foreign;
+  // Nor is a file no key ever sealed: a text, a picture, a file shorter
+  // than a page.
+  if (key != nullptr && cannotBeSealed(path)) return ReadFault::foreign;
   if (key != nullptr && firstPageRefuses(path, *key)) return ReadFault::wrongKey;
   return damaged ? ReadFault::damaged : ReadFault::foreign;
 }

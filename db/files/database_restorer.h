@@ -160,13 +160,18 @@ struct DatabaseRestorer {
   };
   // Classifies `error`, thrown while reading the file at `path` opened with
   // `key` (none for a plain file): lack of memory or disk space and
-  // file-system errors are what they are; otherwise only a first page that
-  // fails its check under `key` is a wrong key.
+  // file-system errors are what they are; a file that cannot be sealed is
+  // foreign; otherwise only a first page that fails its check under `key`
+  // is a wrong key.
   static ReadFault readFault(const std::string& path, const CipherKey* key,
                              const std::exception_ptr& error);
   // Whether the file's first page is whole and fails its check under `key`
   // (or is a plain database's). False when it cannot be read.
   static bool firstPageRefuses(const std::string& path, const CipherKey& key);
+  // Whether the file cannot be sealed under any key: shorter than a page,
+  // or a first page whose bytes are plainly not a cipher's. A first page of
+  // zeros can (it is damage); so can a file that does not open (unknown).
+  static bool cannotBeSealed(const std::string& path);
 
   // The first "<live>.replaced-<seconds>[-n]" path that is free together
   // with its "-wal", "-shm" and "-journal" names.

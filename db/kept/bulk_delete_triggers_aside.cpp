@@ -83,6 +83,25 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   else
     db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
 
+  // The uses of accounts and payees likewise.
+  for (const std::string& sql : kept_sql::pickUsesOfGoneTransactionsFirst(transactions))
+    db_.exec(sql);
+  std::vector<std::string_view> pickDeletes = kept_sql::accountUseDeleteTriggers();
+  for (const std::string_view name : kept_sql::payeeUseDeleteTriggers())
+    pickDeletes.push_back(name);
+  if (!anyOf(db_, kept_sql::pickUsesOfGoneTransactionsInDoubt()) && aside_.setAside(pickDeletes))
+    for (const std::string& sql : kept_sql::pickUsesOfGoneTransactions()) db_.exec(sql);
+  else
+    for (const std::string& sql : kept_sql::pickUsesOfGoneTransactionsCleared()) db_.exec(sql);
+
+  // The sums the balances take back lose the transactions' entries as their
+  // triggers would, one at a time.
+  if (std::optional<TriggersAside::Found> found =
+          aside_.find(kept_sql::accountStatusDeleteTriggers())) {
+    db_.exec(kept_sql::accountStatusesOfGoneTransactions(transactions));
+    aside_.drop(std::move(*found));
+  }
+
   // The taxable months' groups are taken back at once; the transactions'
   // own trigger then finds no entry left.
   if (!grouped)

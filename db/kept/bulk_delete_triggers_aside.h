@@ -9,8 +9,11 @@
 //   triggers would do is delete their rows, which goes at once;
 // - the kept uncategorised transactions': the rows of those transactions
 //   are deleted at once, which is what their triggers leave;
-// - the kept uses of categories': when each day the transactions use a
-//   category on holds at least their uses, those are taken off at once;
+// - the kept uses of categories', and of accounts and payees: when each day
+//   the transactions use one on holds at least their uses, those are taken
+//   off at once;
+// - the sums the balances take back (accountStatusTotal): the entries are
+//   taken back at once, one at a time as their triggers would;
 // - the taxable months': when each group the entries count in is a kept row
 //   of integer sums that holds at least those entries, they are taken back
 //   at once;

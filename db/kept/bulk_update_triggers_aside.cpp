@@ -31,6 +31,10 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "uncategorizedTransaction_entryDelete",
                                                         "categoryUse_entryInsert",
                                                         "categoryUse_entryDelete",
+                                                        "accountUse_entryInsert",
+                                                        "accountUse_entryDelete",
+                                                        "accountStatusTotal_entryInsert",
+                                                        "accountStatusTotal_entryDelete",
                                                         "taxMonthTotal_entryInsert",
                                                         "taxMonthTotal_entryDelete",
                                                         "documentTransaction_entryInsert",
@@ -44,6 +48,8 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "payeeMovement_entryUpdate",
                                                         "uncategorizedTransaction_entryUpdate",
                                                         "categoryUse_entryUpdate",
+                                                        "accountUse_entryUpdate",
+                                                        "accountStatusTotal_entryUpdate",
                                                         "taxMonthTotal_entryUpdate",
                                                         "documentTransaction_entryUpdate",
                                                         "sync_entry_update",
@@ -56,6 +62,9 @@ constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "payeeMovement_transactionUpdate",
     "uncategorizedTransaction_transactionUpdate",
     "categoryUse_transactionUpdate",
+    "accountUse_transactionUpdate",
+    "payeeUse_transactionUpdate",
+    "accountStatusTotal_transactionUpdate",
     "taxMonthTotal_transactionUpdate",
     "documentTransaction_transactionUpdate",
     "transactionSearch_au",
@@ -139,6 +148,7 @@ void BulkUpdateTriggersAside::forget() {
   db_.exec(kept_sql::keptTotalsOfGoneTransactionsCleared());
   db_.exec("DELETE FROM temp.keptMovementsGone");
   db_.exec(kept_sql::categoryUsesOfGoneTransactionsCleared());
+  for (const std::string& sql : kept_sql::pickUsesOfGoneTransactionsCleared()) db_.exec(sql);
   db_.exec(kept_sql::taxMonthTotalsOfGoneTransactionsCleared());
 }
 
@@ -194,11 +204,14 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
     db_.exec(sql);
   for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(kUpdatedListed))
     db_.exec(sql);
+  for (const std::string& sql : kept_sql::pickUsesOfGoneTransactionsFirst(kUpdatedListed))
+    db_.exec(sql);
   for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactionsFirst(kUpdatedListed))
     db_.exec(sql);
   if (updateGivesRow(db_, kept_sql::keptTotalsOfGoneTransactionsInDoubt()) ||
       updateGivesRow(db_, kept_sql::keptMovementsOfGoneTransactionsInDoubt()) ||
       updateGivesRow(db_, kept_sql::categoryUsesOfGoneTransactionsInDoubt()) ||
+      updateGivesRow(db_, kept_sql::pickUsesOfGoneTransactionsInDoubt()) ||
       updateGivesRow(db_, kept_sql::taxMonthTotalsOfGoneTransactionsInDoubt())) {
     forget();
     return giveUp();
@@ -209,7 +222,9 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
   for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactions()) db_.exec(sql);
   db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
   for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactions()) db_.exec(sql);
+  for (const std::string& sql : kept_sql::pickUsesOfGoneTransactions()) db_.exec(sql);
   for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);
+  db_.exec(kept_sql::accountStatusesOfGoneTransactions(kUpdatedListed));
 
   aside_.drop(std::move(*found));
   recordsSync_ = records;

@@ -17,17 +17,17 @@ namespace coffer::kept_sql {
 
 namespace {
 
-constexpr std::string_view kEntryInsert = "categoryUse_entryInsert";
-constexpr std::string_view kTransactionInsert = "categoryUse_transactionInsert";
-constexpr std::string_view kEntryDelete = "categoryUse_entryDelete";
-constexpr std::string_view kTransactionDelete = "categoryUse_transactionDelete";
+constexpr std::string_view kCategoryUseEntryInsert = "categoryUse_entryInsert";
+constexpr std::string_view kCategoryUseTransactionInsert = "categoryUse_transactionInsert";
+constexpr std::string_view kCategoryUseEntryDelete = "categoryUse_entryDelete";
+constexpr std::string_view kCategoryUseTransactionDelete = "categoryUse_transactionDelete";
 
 // What the transactions that go use, read once before anything goes.
-constexpr const char* kGone = "temp.keptUsesGone";
+constexpr const char* kCategoryUsesGone = "temp.keptUsesGone";
 
 // Each day's uses as the ledger gives them: live transactions with an entry
 // of the category, each counted once.
-constexpr const char* kUsesOfLive =
+constexpr const char* kCategoryUsesOfLive =
     "SELECT e.categoryId, t.date, COUNT(DISTINCT t.id)\n"
     "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId\n"
     "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL\n"
@@ -36,25 +36,24 @@ constexpr const char* kUsesOfLive =
 }  // namespace
 
 const std::vector<std::string_view>& categoryUseTriggers() {
-  static const std::vector<std::string_view> names = {"categoryUse_dayInsert",
-                                                      "categoryUse_dayUpdate",
-                                                      "categoryUse_dayDelete",
-                                                      kEntryInsert,
-                                                      kEntryDelete,
-                                                      "categoryUse_entryUpdate",
-                                                      kTransactionInsert,
-                                                      kTransactionDelete,
-                                                      "categoryUse_transactionUpdate"};
+  static const std::vector<std::string_view> names = {
+      "categoryUse_dayInsert",        "categoryUse_dayUpdate",
+      "categoryUse_dayDelete",        kCategoryUseEntryInsert,
+      kCategoryUseEntryDelete,        "categoryUse_entryUpdate",
+      kCategoryUseTransactionInsert,  kCategoryUseTransactionDelete,
+      "categoryUse_transactionUpdate"};
   return names;
 }
 
 const std::vector<std::string_view>& categoryUseInsertTriggers() {
-  static const std::vector<std::string_view> names = {kTransactionInsert, kEntryInsert};
+  static const std::vector<std::string_view> names = {kCategoryUseTransactionInsert,
+                                                      kCategoryUseEntryInsert};
   return names;
 }
 
 const std::vector<std::string_view>& categoryUseDeleteTriggers() {
-  static const std::vector<std::string_view> names = {kEntryDelete, kTransactionDelete};
+  static const std::vector<std::string_view> names = {kCategoryUseEntryDelete,
+                                                      kCategoryUseTransactionDelete};
   return names;
 }
 
@@ -72,14 +71,14 @@ std::string categoryUsesOfNewEntries() {
 }
 
 std::vector<std::string> categoryUsesOfGoneTransactionsMade() {
-  return {std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kGone +
+  return {std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kCategoryUsesGone +
               " (categoryId, day, uses, PRIMARY KEY (categoryId, day))",
-          std::string("DELETE FROM ") + kGone};
+          std::string("DELETE FROM ") + kCategoryUsesGone};
 }
 
 std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& transactions) {
   std::vector<std::string> all = categoryUsesOfGoneTransactionsMade();
-  all.push_back(std::string("INSERT INTO ") + kGone +
+  all.push_back(std::string("INSERT INTO ") + kCategoryUsesGone +
                 "\nSELECT e.categoryId, t.date, COUNT(DISTINCT t.id)\n"
                 "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id\n"
                 "WHERE t.id IN (" +
@@ -93,25 +92,28 @@ std::vector<std::string> categoryUsesOfGoneTransactionsFirst(const std::string& 
 // taking all at once leaves the same only where the day holds at least as
 // many uses as go.
 std::string categoryUsesOfGoneTransactionsInDoubt() {
-  return std::string("SELECT 1 FROM ") + kGone +
+  return std::string("SELECT 1 FROM ") + kCategoryUsesGone +
          " AS g LEFT JOIN categoryUseDay AS d ON d.categoryId = g.categoryId AND d.day = g.day\n"
          "WHERE d.uses IS NULL OR typeof(d.uses) <> 'integer' OR d.uses < g.uses LIMIT 1";
 }
 
 // The days' own triggers take the uses off categoryUse and drop what empties.
 std::vector<std::string> categoryUsesOfGoneTransactions() {
-  return {std::string("UPDATE categoryUseDay AS d SET uses = d.uses - g.uses FROM ") + kGone +
-              " AS g\nWHERE d.categoryId = g.categoryId AND d.day = g.day",
-          std::string("DELETE FROM ") + kGone};
+  return {std::string("UPDATE categoryUseDay AS d SET uses = d.uses - g.uses FROM ") +
+              kCategoryUsesGone + " AS g\nWHERE d.categoryId = g.categoryId AND d.day = g.day",
+          std::string("DELETE FROM ") + kCategoryUsesGone};
 }
 
-std::string categoryUsesOfGoneTransactionsCleared() { return std::string("DELETE FROM ") + kGone; }
+std::string categoryUsesOfGoneTransactionsCleared() {
+  return std::string("DELETE FROM ") + kCategoryUsesGone;
+}
 
 // categoryUse first, so that the days' triggers find nothing to take from
 // while the days go, and fill it as they come.
 std::vector<std::string> categoryUseDaysRebuilt() {
-  return {"DELETE FROM categoryUse", "DELETE FROM categoryUseDay",
-          std::string("INSERT INTO categoryUseDay (categoryId, day, uses)\n") + kUsesOfLive};
+  return {
+      "DELETE FROM categoryUse", "DELETE FROM categoryUseDay",
+      std::string("INSERT INTO categoryUseDay (categoryId, day, uses)\n") + kCategoryUsesOfLive};
 }
 
 // Straight from the ledger, not from the days: a check of it alone checks

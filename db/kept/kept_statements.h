@@ -15,8 +15,9 @@ namespace coffer::kept_sql {
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // Statements that bring the kept totals to what those triggers leave after
 // new transactions and then their entries went in, for the entries whose
-// rowid is above ?1 (in those that have a parameter), when none of those
-// transactions had an entry or an outflow row before.
+// rowid is above ?1 (in those that have a parameter), the product lines
+// above ?2 and the transactions above ?3, when none of those transactions
+// had an entry or an outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
 // The same for every entry of the live transactions of `transactions` (a
 // select of their ids), once keptTotalsOfGoneTransactions() took them back:
@@ -168,6 +169,56 @@ std::string categoryUsesOfGoneTransactionsCleared();
 // categoryUse again from the ledger.
 std::vector<std::string> categoryUseDaysRebuilt();
 std::vector<std::string> categoryUsesRebuilt();
+
+// The same for the kept uses of accounts (accountUseDay, accountUse) and
+// of payees (payeeUseDay, payeeUse): their triggers (every one, those on
+// inserts, which are among the kept totals' insert triggers, and those on
+// deletions, which a bulk deletion of whole transactions may set aside);
+// the upserts of ?3 new uses of account or payee ?1 on day ?2 that a batch
+// worked out in memory adds; the statement among keptTotalsOfNewEntries()
+// that stands for the accounts' insert triggers; and the one that adds the
+// payee uses of the live transactions `transactions` (a condition on `t`)
+// selects.
+const std::vector<std::string_view>& accountUseTriggers();
+const std::vector<std::string_view>& accountUseInsertTriggers();
+const std::vector<std::string_view>& accountUseDeleteTriggers();
+const std::vector<std::string_view>& payeeUseTriggers();
+const std::vector<std::string_view>& payeeUseInsertTriggers();
+const std::vector<std::string_view>& payeeUseDeleteTriggers();
+std::string accountUseDayAdded();
+std::string payeeUseDayAdded();
+std::string accountUsesOfNewEntries();
+std::string payeeUsesOfTransactions(const std::string& transactions);
+// For deleting or rewriting the transactions of `transactions`: statements
+// that read the account and payee uses they take away, before anything
+// goes; a select that gives a row when the kept days do not each hold at
+// least those uses; statements that take them away as the triggers would;
+// or ones that forget what the first read.
+std::vector<std::string> pickUsesOfGoneTransactionsFirst(const std::string& transactions);
+std::string pickUsesOfGoneTransactionsInDoubt();
+std::vector<std::string> pickUsesOfGoneTransactions();
+std::vector<std::string> pickUsesOfGoneTransactionsCleared();
+// Statements that write each of the four tables again from the ledger.
+std::vector<std::string> accountUseDaysRebuilt();
+std::vector<std::string> accountUsesRebuilt();
+std::vector<std::string> payeeUseDaysRebuilt();
+std::vector<std::string> payeeUsesRebuilt();
+
+// The triggers that keep accountStatusTotal (every one, for a read to trust
+// it; those on inserts, which are among the kept totals' insert triggers;
+// those on deletions, which a bulk deletion of whole transactions may set
+// aside); the statement that adds, as those triggers add them one at a
+// time, the entries that count among those `entries` selects (a condition
+// on entry `e` and its transaction `t`), which keptTotalsOfNewEntries()
+// holds; the one that takes back those of the transactions of
+// `transactions` (a select of their ids) before they go or are rewritten;
+// and the statements that write the table again from the ledger.
+const std::vector<std::string_view>& accountStatusTriggers();
+const std::vector<std::string_view>& accountStatusInsertTriggers();
+const std::vector<std::string_view>& accountStatusDeleteTriggers();
+std::string accountStatusesOfEntries(const std::string& entries);
+std::string accountStatusesOfGoneTransactions(const std::string& transactions);
+std::vector<std::string> accountStatusTotalsRebuilt();
 
 // The triggers that keep taxMonthTotal (every one, for a read to trust it;
 // those on inserts, which are among the kept totals' insert triggers), the

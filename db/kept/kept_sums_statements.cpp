@@ -129,6 +129,12 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.push_back(productLineDayTransactionInsertTrigger());
     const std::vector<std::string_view>& uses = categoryUseInsertTriggers();
     all.insert(all.end(), uses.begin(), uses.end());
+    const std::vector<std::string_view>& accountUses = accountUseInsertTriggers();
+    all.insert(all.end(), accountUses.begin(), accountUses.end());
+    const std::vector<std::string_view>& payeeUses = payeeUseInsertTriggers();
+    all.insert(all.end(), payeeUses.begin(), payeeUses.end());
+    const std::vector<std::string_view>& statuses = accountStatusInsertTriggers();
+    all.insert(all.end(), statuses.begin(), statuses.end());
     const std::vector<std::string_view>& taxes = taxMonthTotalInsertTriggers();
     all.insert(all.end(), taxes.begin(), taxes.end());
     return all;
@@ -147,9 +153,12 @@ namespace {
 
 // The statements below for the entries `entries` selects (a condition on
 // entry `e`), of the transactions `ofTransactions` selects, with the
-// product lines' when `productLines`.
+// payee uses of the transactions `withPayees` selects (a condition on
+// transaction `t`: a transaction counts there without an entry too), and
+// with the product lines' when `productLines`.
 std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
-                                             const std::string& ofTransactions, bool productLines) {
+                                             const std::string& ofTransactions,
+                                             const std::string& withPayees, bool productLines) {
   std::vector<std::string> all = {
       "CREATE TEMP TABLE IF NOT EXISTS keptNewEntries (\n"
       "  entryRowid INTEGER PRIMARY KEY, day, transactionId, payeeId, accountId, categoryId,\n"
@@ -191,6 +200,9 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
                         "1"),
       keptUncategorizedOfEntries(ofTransactions),
       categoryUsesOfNewEntries(),
+      accountUsesOfNewEntries(),
+      payeeUsesOfTransactions(withPayees),
+      accountStatusesOfEntries(entries),
       taxMonthTotalsOfEntries(entries)};
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();
@@ -205,13 +217,13 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
 
 std::vector<std::string> keptTotalsOfNewEntries() {
   return keptTotalsOfEntries("e.rowid > ?1", "SELECT transactionId FROM entry WHERE rowid > ?1",
-                             true);
+                             "t.rowid > ?3", true);
 }
 
 std::vector<std::string> keptTotalsOfRewrittenTransactions(const std::string& transactions) {
   return keptTotalsOfEntries(
       "e.rowid IN (SELECT rowid FROM entry WHERE transactionId IN (" + transactions + "))",
-      transactions, false);
+      transactions, "t.id IN (" + transactions + ")", false);
 }
 
 const std::vector<std::string_view>& keptTotalsDeleteTriggers() {

@@ -115,6 +115,17 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::taxMonthTotalsRebuilt,
        {}},
+      {"accountUseDay", {"accountId", "day"}, false, "", kept_sql::accountUseDaysRebuilt, {}},
+      {"accountUse", {"accountId"}, false, "", kept_sql::accountUsesRebuilt, {}},
+      {"payeeUseDay", {"payeeId", "day"}, false, "", kept_sql::payeeUseDaysRebuilt, {}},
+      {"payeeUse", {"payeeId"}, false, "", kept_sql::payeeUsesRebuilt, {}},
+      // A kind whose entries all left keeps a row of nothing.
+      {"accountStatusTotal",
+       {"kind", "accountId"},
+       true,
+       "quote(total) = '0' AND quote(magnitude) = '0' AND quote(odd) = '0'",
+       kept_sql::accountStatusTotalsRebuilt,
+       {}},
   };
   return tables;
 }
@@ -279,7 +290,9 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v058_productLineTotals",
                                                             "v060_productLineDays",
                                                             "v064_categoryUses",
-                                                            "v066_taxMonthTotals"};
+                                                            "v066_taxMonthTotals",
+                                                            "v067_accountPayeeUses",
+                                                            "v068_accountStatusTotals"};
   return identifiers;
 }
 

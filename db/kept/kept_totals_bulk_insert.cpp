@@ -368,6 +368,8 @@ struct BatchShares {
   // Each categorised entry's category and live transaction (its position):
   // a transaction uses a category once, whatever its entries of it.
   std::vector<std::pair<Text, std::size_t>> categoryUses;
+  // The same for each entry without a category and its account.
+  std::vector<std::pair<Text, std::size_t>> accountUses;
 
   // False when a row is one the statements alone judge as the triggers do:
   // an entry of a transaction not in the batch, a live transaction's day
@@ -432,6 +434,7 @@ struct BatchShares {
         categoryUses.emplace_back(Text(*entry.categoryId), position);
       } else {
         s.uncategorised = true;
+        accountUses.emplace_back(Text(entry.accountId), position);
         pending.days.add({pending.held(entry.accountId), currency, s.day}, entry.amountMinor);
         if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, position});
       }
@@ -473,28 +476,36 @@ struct BatchShares {
       uncategorizedRow.bind(1, id);
       uncategorizedRow.run();
     }
-    applyCategoryUses(db);
+    applyUses(db, categoryUses, kept_sql::categoryUseDayAdded());
+    applyUses(db, accountUses, kept_sql::accountUseDayAdded());
+    // Every live transaction with a payee uses it, with entries or not.
+    std::vector<std::pair<Text, std::size_t>> payeeUses;
+    for (std::size_t at = 0; at < rows.size(); ++at)
+      if (!rows[at].deletedAt && rows[at].payeeId) payeeUses.emplace_back(*rows[at].payeeId, at);
+    applyUses(db, payeeUses, kept_sql::payeeUseDayAdded());
   }
 
-  // The uses by category and day, each transaction once, in key order.
-  void applyCategoryUses(Connection& db) {
+  // The uses by key (a category, an account, a payee) and day, each
+  // transaction once, in key order, by `sql` (a day's upsert).
+  void applyUses(Connection& db, std::vector<std::pair<Text, std::size_t>>& uses,
+                 const std::string& sql) {
+    if (uses.empty()) return;
     const auto key = [&](const std::pair<Text, std::size_t>& use) {
       return std::tuple(use.first, Text(rows[use.second].date), use.second);
     };
-    std::sort(categoryUses.begin(), categoryUses.end(),
+    std::sort(uses.begin(), uses.end(),
               [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    categoryUses.erase(std::unique(categoryUses.begin(), categoryUses.end()), categoryUses.end());
-    Statement added = db.prepare(kept_sql::categoryUseDayAdded());
-    for (std::size_t at = 0; at < categoryUses.size();) {
-      const Text category = categoryUses[at].first;
-      const Text day = rows[categoryUses[at].second].date;
-      std::int64_t uses = 0;
-      for (; at < categoryUses.size() && categoryUses[at].first == category &&
-             Text(rows[categoryUses[at].second].date) == day;
+    uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+    Statement added = db.prepare(sql);
+    for (std::size_t at = 0; at < uses.size();) {
+      const Text id = uses[at].first;
+      const Text day = rows[uses[at].second].date;
+      std::int64_t count = 0;
+      for (; at < uses.size() && uses[at].first == id && Text(rows[uses[at].second].date) == day;
            ++at)
-        ++uses;
+        ++count;
       added.reset();
-      added.bindAll(category, day, uses);
+      added.bindAll(id, day, count);
       added.run();
     }
   }
@@ -561,6 +572,7 @@ void KeptTotalsBulkInsert::addByStatements(const Mark& mark) {
     const int parameters = sqlite3_bind_parameter_count(statement.handle());
     if (parameters > 0) statement.bind(1, mark.entryRowid);
     if (parameters > 1) statement.bind(2, mark.lineRowid);
+    if (parameters > 2) statement.bind(3, mark.transactionRowid);
     statement.run();
   }
 }
@@ -593,10 +605,15 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   shares.gather(transactions, entries, mark.entryRowid + 1, finder, *pending_);
   shares.apply(db_);
   // The taxable months take the batch's categorised entries by one
-  // statement.
-  Statement taxMonths = db_.prepare(kept_sql::taxMonthTotalsOfNewEntries());
-  taxMonths.bind(1, mark.entryRowid);
-  taxMonths.run();
+  // statement, and the sums the balances take back its entries without a
+  // category by another, each in rowid order: the rows as bound may leave
+  // out the status those depend on.
+  for (const std::string& sql : {kept_sql::taxMonthTotalsOfNewEntries(),
+                                 kept_sql::accountStatusesOfEntries("e.rowid > ?1")}) {
+    Statement statement = db_.prepare(sql);
+    statement.bind(1, mark.entryRowid);
+    statement.run();
+  }
   if (pending_->full()) pending_->apply(db_);
   return true;
 }

@@ -10,6 +10,8 @@
 #include "core/sharing/sharing.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/kept/kept_statements.h"
+#include "db/kept/triggers_aside.h"
 #include "db/records/account_record.h"
 #include "db/records/row_reader.h"
 #include "db/repositories/sql_account_repository_internal.h"
@@ -55,6 +57,14 @@ constexpr const char* kAccountTrashed =
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
+// The same corrections as the triggers keep them (accountStatusTotal): per
+// account the entries of live transactions not cleared (kind 0) and of the
+// trash (kind 1); a row can be trusted when its sums are integers and every
+// amount in it is one.
+constexpr const char* kKeptStatusSums =
+    "SELECT kind, accountId, total, typeof(total) = 'integer' AND typeof(magnitude) = 'integer' "
+    "AND odd = 0 FROM accountStatusTotal";
+
 constexpr const char* kDaySums =
     "SELECT t.date AS date, SUM(e.amountMinor) AS moved "
     "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
@@ -74,6 +84,26 @@ constexpr const char* kHasLiveTransactions =
 // currency back onto the account.
 constexpr const char* kHasAnyTransactions =
     "SELECT EXISTS (SELECT 1 FROM entry WHERE accountId = ?1)";
+
+// The corrections by account from the kept sums, into `byID`'s sums (of
+// the kinds the read asks for); false, with nothing added, where a row
+// cannot be trusted or a trigger that keeps them is missing.
+template <class Sums>
+bool keptCorrections(Connection& db, bool withCleared,
+                     const std::unordered_map<std::string_view, Sums*>& byID) {
+  if (!triggersStored(db, kept_sql::accountStatusTriggers())) return false;
+  std::vector<std::pair<Sums*, std::pair<bool, std::int64_t>>> found;
+  Statement rows = db.prepare(kKeptStatusSums);
+  while (rows.step()) {
+    if (rows.int64(3) == 0) return false;
+    const bool trashed = rows.int64(0) == 1;
+    if (!trashed && !withCleared) continue;
+    auto it = byID.find(rows.textView(1));
+    if (it != byID.end()) found.push_back({it->second, {trashed, rows.int64(2)}});
+  }
+  for (const auto& [into, sum] : found) (sum.first ? into->trashed : into->uncleared) = sum.second;
+  return true;
+}
 
 std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived) {
   std::vector<AccountRecord> rows;
@@ -133,22 +163,24 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
     if (all->step() && !all->isNull(0)) sums[i].all = all->int64(0);
     all->reset();
   }
-  Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kAccountTrashed);
-  std::string account;
-  bool looked = false;
-  Sums* into = nullptr;
-  while (corrections.step()) {
-    // A transaction's entries mostly share one account.
-    std::string_view id = corrections.textView(0);
-    if (!looked || id != account) {
-      looked = true;
-      account.assign(id);
-      auto it = byID.find(account);
-      into = it == byID.end() ? nullptr : it->second;
+  if (!keptCorrections(db, withCleared, byID)) {
+    Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kAccountTrashed);
+    std::string account;
+    bool looked = false;
+    Sums* into = nullptr;
+    while (corrections.step()) {
+      // A transaction's entries mostly share one account.
+      std::string_view id = corrections.textView(0);
+      if (!looked || id != account) {
+        looked = true;
+        account.assign(id);
+        auto it = byID.find(account);
+        into = it == byID.end() ? nullptr : it->second;
+      }
+      if (into != nullptr)
+        accountAddChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared,
+                          corrections.int64(1));
     }
-    if (into != nullptr)
-      accountAddChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared,
-                        corrections.int64(1));
   }
 
   std::vector<AccountBalance> balances;

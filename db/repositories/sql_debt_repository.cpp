@@ -34,6 +34,11 @@ constexpr const char* kUpsertTerms =
     "    paymentDay = excluded.paymentDay, interestCategoryId = excluded.interestCategoryId,\n"
     "    updatedAt = excluded.updatedAt";
 constexpr const char* kDeleteTerms = "DELETE FROM debtTerms WHERE accountId = ?1";
+constexpr const char* kPaymentDates =
+    "SELECT DISTINCT e.accountId, t.date FROM debtTerms d\n"
+    "JOIN entry e ON e.accountId = d.accountId\n"
+    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "WHERE e.categoryId IS NULL AND e.amountMinor > 0 AND t.deletedAt IS NULL AND t.date >= ?1";
 
 std::optional<DebtTerms> termsOf(Connection& db, const Uuid& accountID) {
   for (DebtTerms& terms : SqlDebtRepository::fetchTerms(db))
@@ -110,6 +115,21 @@ void SqlDebtRepository::deleteTerms(const Uuid& accountID) {
   const std::string canonical = accountID.uuidString();
   database.writer().write(
       [&](Connection& db) { db.prepare(kDeleteTerms).bind(1, canonical).run(); });
+}
+
+DebtPaidMonths SqlDebtRepository::paidMonths(const CalendarDate& since) {
+  const std::string first = YearMonth::of(since).firstDay().isoString();
+  return database.writer().read([&](Connection& db) {
+    DebtPaidMonths paid;
+    Statement rows = db.prepare(kPaymentDates);
+    rows.bind(1, first);
+    while (rows.step()) {
+      const auto account = Uuid::parse(rows.text(0));
+      const auto date = CalendarDate::fromISOString(rows.text(1));
+      if (account && date) paid[*account].insert(YearMonth::of(*date));
+    }
+    return paid;
+  });
 }
 
 std::optional<DebtTerms::PaymentSplit> SqlDebtRepository::nextPayment(const Uuid& accountID) {

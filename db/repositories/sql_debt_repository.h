@@ -38,6 +38,11 @@ class SqlDebtRepository {
   void saveTerms(const DebtTerms& terms);
   // Removing terms that are not there is no error.
   void deleteTerms(const Uuid& accountID);
+  // For each account with terms, the months from that of `since` on in
+  // which a live transaction brought money into it without a category: a
+  // payment, however it was recorded. A date that does not read is passed
+  // over.
+  DebtPaidMonths paidMonths(const CalendarDate& since);
   // The interest and principal of the next payment; none without terms or
   // when nothing is owed.
   std::optional<DebtTerms::PaymentSplit> nextPayment(const Uuid& accountID);

@@ -95,26 +95,25 @@ namespace {
 // bank reference.
 class ImportRows {
  public:
-  ImportRows(Connection& db, const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
-             const std::unordered_map<Uuid, std::string>& bankReferences,
-             const std::string& importText, const std::string& accountText, const std::string& at)
+  ImportRows(Connection& db, const std::string& importText, const std::string& accountText,
+             const std::string& at)
       : db_(db),
-        tagNames_(tagNames),
-        bankReferences_(bankReferences),
         importText_(importText),
         accountText_(accountText),
         at_(at),
         item_(db.prepare(kInsertItem)),
         reference_(db.prepare(kInsertReference)) {}
 
-  void add(const LedgerTransaction& transaction) {
+  void add(const LedgerTransaction& transaction,
+           const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+           const std::unordered_map<Uuid, std::string>& bankReferences) {
     const std::string transactionText = transaction.id.uuidString();
     item_.bindAll(importText_, transactionText, at_).run();
     item_.reset();
-    if (auto names = tagNames_.find(transaction.id);
-        names != tagNames_.end() && !names->second.empty())
+    if (auto names = tagNames.find(transaction.id);
+        names != tagNames.end() && !names->second.empty())
       SqlTagRepository::setTags(db_, names->second, transaction.id);
-    if (auto found = bankReferences_.find(transaction.id); found != bankReferences_.end()) {
+    if (auto found = bankReferences.find(transaction.id); found != bankReferences.end()) {
       reference_.bindAll(accountText_, found->second, transactionText, at_).run();
       reference_.reset();
     }
@@ -122,8 +121,6 @@ class ImportRows {
 
  private:
   Connection& db_;
-  const std::unordered_map<Uuid, std::vector<std::string>>& tagNames_;
-  const std::unordered_map<Uuid, std::string>& bankReferences_;
   const std::string& importText_;
   const std::string& accountText_;
   const std::string& at_;
@@ -139,6 +136,10 @@ constexpr std::size_t kBatchMost = 1024;
 // What a transaction with its entries, item, reference and derived rows adds
 // to the file, about.
 constexpr std::int64_t kBytesPerTransaction = 2048;
+// The most an import's page cache holds: a statement of 200,000 rows on the
+// ten-year ledger writes as fast with it as with the bulk writes' 512 MiB,
+// and its memory stays within bounds however long the file.
+constexpr std::int64_t kImportCacheMostKiB = 192 * 1024;
 
 constexpr const char* kCategoryStored = "SELECT 1 FROM category WHERE id = ?1";
 constexpr const char* kPayeeStored = "SELECT 1 FROM payee WHERE id = ?1";
@@ -192,29 +193,39 @@ bool fitsAfter(std::int64_t last, std::size_t count) {
 // copy of every page its batch changes, which made the kept rows' upserts
 // thirty times slower. A failure throws, and the caller's write, rolled
 // back, takes every batch and the dropped triggers back with it. The
-// triggers come back before the write goes on.
+// triggers stay aside over the parts of an import and come back before the
+// write goes on.
 class PlainInserts {
  public:
-  PlainInserts(Connection& db, ImportRows& rows) : db_(db), rows_(rows), totals_(db), others_(db) {}
+  explicit PlainInserts(Connection& db) : db_(db), totals_(db), others_(db) {}
 
-  // False, with nothing written, when the triggers cannot go aside.
-  bool write(const std::vector<LedgerTransaction>& transactions) {
+  // False, with nothing set aside, when the triggers cannot go aside.
+  bool setAside() {
     if (!totals_.setAside()) return false;
     others_.setAside();
-    const bool eachRow = others_.isAside() && others_.insertsFireNothing();
-    const std::span<const LedgerTransaction> all(transactions);
-    for (std::size_t at = 0; at < all.size(); at += kBatchMost) {
-      const auto batch = all.subspan(at, std::min(kBatchMost, all.size() - at));
-      writeBatch(batch, eachRow);
-      for (const LedgerTransaction& transaction : batch) rows_.add(transaction);
-    }
-    totals_.restore();
-    others_.restore();
+    eachRow_ = others_.isAside() && others_.insertsFireNothing();
     return true;
   }
 
+  void write(const std::vector<LedgerTransaction>& transactions, ImportRows& rows,
+             const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+             const std::unordered_map<Uuid, std::string>& bankReferences) {
+    const std::span<const LedgerTransaction> all(transactions);
+    for (std::size_t at = 0; at < all.size(); at += kBatchMost) {
+      const auto batch = all.subspan(at, std::min(kBatchMost, all.size() - at));
+      writeBatch(batch);
+      for (const LedgerTransaction& transaction : batch)
+        rows.add(transaction, tagNames, bankReferences);
+    }
+  }
+
+  void restore() {
+    totals_.restore();
+    others_.restore();
+  }
+
  private:
-  void writeBatch(std::span<const LedgerTransaction> batch, bool eachRow) {
+  void writeBatch(std::span<const LedgerTransaction> batch) {
     const Timestamp now = timestampNow();
     std::vector<TransactionRecord> records;
     std::vector<EntryRecord> entries;
@@ -227,7 +238,7 @@ class PlainInserts {
     const KeptTotalsBulkInsert::Mark totalsMark = totals_.mark();
     const BulkInsertTriggersAside::Mark othersMark =
         others_.isAside() ? others_.mark() : BulkInsertTriggersAside::Mark{};
-    if (eachRow) {
+    if (eachRow_) {
       TransactionRecord::insertEach(db_, records);
       // Each entry at the rowid the next plain insert would give it, in
       // their transactions' order (see EntryRecord::insertEachByTransaction).
@@ -240,20 +251,93 @@ class PlainInserts {
       EntryRecord::insertAll(db_, entries);
     }
     const bool caughtUp = (!others_.isAside() || others_.catchUp(othersMark, records.size())) &&
-                          (eachRow ? totals_.catchUp(totalsMark, records, entries)
-                                   : totals_.catchUp(totalsMark, records.size(), entries.size()));
+                          (eachRow_ ? totals_.catchUp(totalsMark, records, entries)
+                                    : totals_.catchUp(totalsMark, records.size(), entries.size()));
     // Only a write beside this one could leave other rows since the marks.
     if (!caughtUp)
       throw std::logic_error("the rows of a statement import are not the rows it wrote");
   }
 
   Connection& db_;
-  ImportRows& rows_;
   KeptTotalsBulkInsert totals_;
   BulkInsertTriggersAside others_;
+  bool eachRow_ = false;
 };
 
 }  // namespace
+
+struct SqlStatementImportRepository::Writer::Parts {
+  Parts(Connection& connection, const Uuid& account, Timestamp now, std::size_t expected)
+      : db(connection),
+        importID(Uuid::timeOrdered()),
+        importText(importID.uuidString()),
+        accountText(account.uuidString()),
+        at(storedTimestampText(now)),
+        bulk(expected >= kAtOnceLeast) {
+    db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
+    rows.emplace(db, importText, accountText, at);
+    if (bulk)
+      cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(expected),
+                    kImportCacheMostKiB);
+  }
+
+  Connection& db;
+  Uuid importID;
+  std::string importText;
+  std::string accountText;
+  std::string at;
+  bool bulk;
+  std::optional<ImportRows> rows;
+  std::optional<BulkPageCache> cache;
+  // While set, the derived rows' insert triggers are aside.
+  std::optional<PlainInserts> plain;
+};
+
+SqlStatementImportRepository::Writer::Writer(Connection& db, const Uuid& accountID, Timestamp now,
+                                             std::size_t expected)
+    : parts_(std::make_unique<Parts>(db, accountID, now, expected)) {}
+
+SqlStatementImportRepository::Writer::~Writer() = default;
+
+const Uuid& SqlStatementImportRepository::Writer::importID() const { return parts_->importID; }
+
+void SqlStatementImportRepository::Writer::add(
+    const std::vector<LedgerTransaction>& transactions,
+    const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+    const std::unordered_map<Uuid, std::string>& bankReferences) {
+  for (const LedgerTransaction& transaction : transactions) transaction.validate();
+  Parts& p = *parts_;
+  if (p.bulk && goesInPlainly(p.db, transactions)) {
+    if (!p.plain) {
+      p.plain.emplace(p.db);
+      if (!p.plain->setAside()) {
+        p.plain.reset();
+        p.bulk = false;
+      }
+    }
+    if (p.plain) {
+      p.plain->write(transactions, *p.rows, tagNames, bankReferences);
+      return;
+    }
+  }
+  // One by one, with every trigger in place.
+  if (p.plain) {
+    p.plain->restore();
+    p.plain.reset();
+  }
+  for (const LedgerTransaction& transaction : transactions) {
+    LedgerWrites::upsert(p.db, transaction);
+    p.rows->add(transaction, tagNames, bankReferences);
+  }
+}
+
+Uuid SqlStatementImportRepository::Writer::finish() {
+  if (parts_->plain) {
+    parts_->plain->restore();
+    parts_->plain.reset();
+  }
+  return parts_->importID;
+}
 
 Uuid SqlStatementImportRepository::recordImport(
     Connection& db, const std::vector<LedgerTransaction>& transactions,
@@ -261,24 +345,9 @@ Uuid SqlStatementImportRepository::recordImport(
     const std::unordered_map<Uuid, std::string>& bankReferences, const Uuid& accountID,
     Timestamp now) {
   for (const LedgerTransaction& transaction : transactions) transaction.validate();
-  const Uuid importID = Uuid::timeOrdered();
-  const std::string importText = importID.uuidString();
-  const std::string accountText = accountID.uuidString();
-  const std::string at = storedTimestampText(now);
-
-  db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
-  ImportRows rows(db, tagNames, bankReferences, importText, accountText, at);
-  std::optional<BulkPageCache> cache;
-  if (transactions.size() >= kAtOnceLeast)
-    cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(transactions.size()));
-  if (transactions.size() >= kAtOnceLeast && goesInPlainly(db, transactions) &&
-      PlainInserts(db, rows).write(transactions))
-    return importID;
-  for (const LedgerTransaction& transaction : transactions) {
-    LedgerWrites::upsert(db, transaction);
-    rows.add(transaction);
-  }
-  return importID;
+  Writer writer(db, accountID, now, transactions.size());
+  writer.add(transactions, tagNames, bankReferences);
+  return writer.finish();
 }
 
 Uuid SqlStatementImportRepository::recordImport(

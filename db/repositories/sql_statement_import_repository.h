@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -90,6 +91,32 @@ class SqlStatementImportRepository {
                            const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
                            const std::unordered_map<Uuid, std::string>& bankReferences,
                            const Uuid& accountID, Timestamp now);
+
+  // An import too long to hold whole, written part by part inside the
+  // caller's write: the import row at once, then each part as recordImport
+  // writes a list (every transaction of the part validated first), the
+  // derived rows' insert triggers set aside over the parts of a long import
+  // and back in place by finish(). `expected` is about how many
+  // transactions the parts hold. A failure leaves the caller's write to
+  // roll back, which takes the parts written with it.
+  class Writer {
+   public:
+    Writer(Connection& db, const Uuid& accountID, Timestamp now, std::size_t expected);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer();
+
+    const Uuid& importID() const;
+    void add(const std::vector<LedgerTransaction>& transactions,
+             const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+             const std::unordered_map<Uuid, std::string>& bankReferences);
+    // The import's id; the writer adds nothing after it.
+    Uuid finish();
+
+   private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+  };
 
   // The latest undoable import with its counts; none when there is none. An
   // accountId that is not a UUID fails the read with CofferDBError

@@ -43,11 +43,12 @@ constexpr const char* kKeptCategoryHead =
     "  AND c.kind <> 'valuation'\n"
     "  ";
 
-// The recent accounts and payees walk the live transactions newest first and
-// stop once the limit is reached and its day is over, instead of grouping
-// every entry: each row gives an id that counts and the day of that use.
-// (Categories are counted whole, from their kept uses: a busy day ties so
-// many of them that a walk would count nearly all their uses anyway.)
+// Without their kept uses, the recent accounts and payees walk the live
+// transactions newest first and stop once the limit is reached and its day
+// is over, instead of grouping every entry: each row gives an id that
+// counts and the day of that use. (Categories are counted whole: a busy day
+// ties so many of them that a walk would count nearly all their uses
+// anyway.)
 constexpr const char* kAccountWalk =
     "SELECT e.accountId AS id, t.date AS day\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
@@ -64,6 +65,19 @@ constexpr const char* kPayeeWalk =
     "WHERE t.deletedAt IS NULL\n"
     "  AND p.deletedAt IS NULL\n";
 constexpr const char* kWalkOrder = "\nORDER BY t.date DESC";
+
+// The same lists from the uses the triggers keep
+// (db/kept/pick_use_statements.cpp): latest day, then most uses, then id.
+constexpr const char* kKeptRecentAccounts =
+    "SELECT u.accountId AS id FROM accountUse u\n"
+    "JOIN account a ON a.id = u.accountId\n"
+    "WHERE a.deletedAt IS NULL AND a.isArchived = 0\n"
+    "ORDER BY u.lastUsed DESC, u.uses DESC, u.accountId LIMIT ?1";
+constexpr const char* kKeptRecentPayees =
+    "SELECT u.payeeId AS id FROM payeeUse u\n"
+    "JOIN payee p ON p.id = u.payeeId\n"
+    "WHERE p.deletedAt IS NULL\n"
+    "ORDER BY u.lastUsed DESC, u.uses DESC, u.payeeId LIMIT ?1";
 
 // The uses of some ids that count, for the ties of a recent list. CROSS
 // JOIN keeps the entries of those ids outermost.
@@ -190,12 +204,26 @@ std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, s
   return readIDs(rows, kCategory);
 }
 
+// The first `limit` ids of the kept list `sql`.
+std::vector<Uuid> keptRecent(Connection& db, const char* sql, std::int64_t limit,
+                             const Subject& subject) {
+  Statement rows = db.prepare(sql);
+  rows.bind(1, limit);
+  return readIDs(rows, subject);
+}
+
+// From the kept uses while every trigger that keeps them is stored, else
+// by the walk.
 std::vector<Uuid> accounts(Connection& db, std::int64_t limit) {
+  if (triggersStored(db, kept_sql::accountUseTriggers()))
+    return keptRecent(db, kKeptRecentAccounts, limit, kUsageAccount);
   return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit,
                 kUsageAccount);
 }
 
 std::vector<Uuid> payees(Connection& db, std::int64_t limit) {
+  if (triggersStored(db, kept_sql::payeeUseTriggers()))
+    return keptRecent(db, kKeptRecentPayees, limit, kPayee);
   return recent(db, kRecentPayees, std::string(kPayeeWalk) + kWalkOrder, {}, limit, kPayee);
 }
 

@@ -1,7 +1,9 @@
 // Which categories, accounts and payees the user used lately or most often,
 // counted from transactions not deleted, so that pickers can offer them
 // first. Archived or deleted categories and accounts, deleted payees and
-// valuation categories never appear.
+// valuation categories never appear. Each list reads the uses the ledger's
+// triggers keep (db/kept/kept_totals.h) while all of those triggers are
+// stored, else counts them from the ledger.
 //
 // A limit below 1 gives empty results without reading.
 #pragma once

@@ -75,5 +75,7 @@ void v063_taxAmountCurrencies(Connection& db);
 void v064_categoryUses(Connection& db);
 void v065_payeeMovementTotals(Connection& db);
 void v066_taxMonthTotals(Connection& db);
+void v067_accountPayeeUses(Connection& db);
+void v068_accountStatusTotals(Connection& db);
 
 }  // namespace coffer::schema

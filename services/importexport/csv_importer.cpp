@@ -101,6 +101,23 @@ bool isPendingStatus(std::string_view text) {
   return false;
 }
 
+std::optional<bool> directionOf(std::string_view text) {
+  const std::string_view trimmed = text::trimmed(text);
+  if (trimmed == "-") return true;
+  if (trimmed == "+") return false;
+  static const std::vector<std::string_view> kOut = {
+      "dr", "d",    "db", "debit", "debito",     "debe",   "cargo",
+      "s",  "soll", "af", "out",   "withdrawal", "retiro", "debet"};
+  static const std::vector<std::string_view> kIn = {"cr",    "c",     "credit",  "credito",
+                                                    "haber", "abono", "h",       "haben",
+                                                    "bij",   "in",    "deposit", "ingreso"};
+  const auto words = text::alphanumericWords(text::folded(trimmed));
+  if (words.size() != 1) return std::nullopt;
+  if (std::find(kOut.begin(), kOut.end(), words.front()) != kOut.end()) return true;
+  if (std::find(kIn.begin(), kIn.end(), words.front()) != kIn.end()) return false;
+  return std::nullopt;
+}
+
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
   std::string_view number = text::trimmed(text);
@@ -126,6 +143,14 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
   if (mapping.amountColumn) {
     if (auto text = textAt(row, mapping.amountColumn)) {
       auto amount = parseAmount(*text, currency, mapping.decimalSeparator);
+      std::optional<bool> direction;
+      if (auto cell = textAt(row, mapping.directionColumn)) direction = directionOf(*cell);
+      if (auto* value = std::get_if<Money>(&amount); value && direction) {
+        auto size = magnitude(*value, *text);
+        if (auto* out = std::get_if<Money>(&size); out && *direction)
+          out->minorUnits = -out->minorUnits;
+        return size;
+      }
       if (auto* value = std::get_if<Money>(&amount); value && mapping.chargesPositive) {
         if (value->minorUnits == INT64_MIN) return ImportFailure::UnreadableAmount{*text};
         value->minorUnits = -value->minorUnits;

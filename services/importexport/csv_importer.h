@@ -33,8 +33,15 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
 // ignored.
 bool isPendingStatus(std::string_view text);
 
+// Whether a direction cell says money out (true) or money in (false): "DR",
+// "Debit", "Cargo", "Soll", "S", "Af", "-" and their kin, or "CR", "Credit",
+// "Abono", "Haben", "H", "Bij", "+"; letter case and accents ignored. None
+// for any other text.
+std::optional<bool> directionOf(std::string_view text);
+
 // The row's signed amount: the amount column as written (turned when the
-// mapping says charges are positive), or a debit (always
+// mapping says charges are positive, or set by the direction column), or a
+// debit (always
 // leaving the account) or else a credit (always entering it). A debit that
 // reads as zero beside a credit text counts as absent, so a statement that
 // writes 0,00 in its debit column for every credit keeps its credits.

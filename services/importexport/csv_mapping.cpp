@@ -48,13 +48,16 @@ struct Name {
 enum class Role { none, excluded, status, date, debit, credit, amount, payee, memo };
 
 bool isExcluded(const Name& n) {
-  return n.has({"fee",      "fees",       "shipping", "postage",   "delivery",    "tax",
-                "taxes",    "vat",        "gst",      "tip",       "discount",    "iva",
-                "comision", "comisiones", "envio",    "descuento", "impuesto",    "impuestos",
-                "*gebuhr",  "*steuer",    "mwst",     "*versand",  "rabatt",      "porto",
-                "frais",    "taxe",       "tva",      "livraison", "remise",      "commission",
-                "balance",  "saldo",      "*saldo",   "solde",     "*kontostand", "rate",
-                "kurs",     "cambio",     "taux"});
+  return n.has({"fee",       "fees",        "shipping",   "postage",       "delivery",
+                "tax",       "taxes",       "vat",        "gst",           "tip",
+                "discount",  "iva",         "comision",   "comisiones",    "envio",
+                "descuento", "impuesto",    "impuestos",  "*gebuhr",       "*steuer",
+                "mwst",      "*versand",    "rabatt",     "porto",         "frais",
+                "taxe",      "tva",         "livraison",  "remise",        "commission",
+                "balance",   "saldo",       "*saldo",     "solde",         "*kontostand",
+                "rate",      "kurs",        "cambio",     "taux",          "refund",
+                "refunds",   "refunded",    "reembolso",  "reembolsado",   "devolucion",
+                "devuelto",  "*erstattung", "*erstattet", "remboursement", "rembourse"});
 }
 
 Role roleOf(const Name& n) {
@@ -63,7 +66,7 @@ Role roleOf(const Name& n) {
   if (n.has({"status", "estado", "state", "statut", "etat", "zustand", "estat"}))
     return Role::status;
   if (n.has({"date", "dates", "fecha", "*datum", "*buchungstag", "*valuta", "*wertstellung", "data",
-             "posted", "booked", "completed", "started"}))
+             "posted", "booked", "completed", "started", "f operacion", "f valor", "f contable"}))
     return Role::date;
   const bool debit =
       n.words == std::vector<std::string>{"out"} ||
@@ -71,12 +74,13 @@ Role roleOf(const Name& n) {
              "*belastung", "ausgang",    "ausgaben",    "ausgabe", "debito",  "paid out",
              "money out",  "withdrawal", "withdrawals", "retiro",  "retiros", "reintegro",
              "gasto",      "gastos",     "salida",      "salidas", "sortie",  "sorties",
-             "depense",    "depenses",   "charge",      "charges"});
+             "depense",    "depenses",   "charge",      "charges", "outflow", "outflows",
+             "outgoing",   "outgoings",  "withdrawn"});
   const bool credit =
-      n.has({"credit",      "credits", "haber",     "abono",    "abonos",   "haben",
-             "*gutschrift", "eingang", "einnahmen", "einnahme", "credito",  "paid in",
-             "money in",    "deposit", "deposits",  "ingreso",  "ingresos", "entrada",
-             "entradas",    "recette", "recettes",  "entree",   "entrees",  "payments"}) ||
+      n.has({"credit",   "credits",   "haber",    "abono",   "abonos",   "haben",    "*gutschrift",
+             "eingang",  "einnahmen", "einnahme", "credito", "paid in",  "money in", "deposit",
+             "deposits", "ingreso",   "ingresos", "entrada", "entradas", "recette",  "recettes",
+             "entree",   "entrees",   "payments", "inflow",  "inflows",  "incoming"}) ||
       n.words == std::vector<std::string>{"in"};
   if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
   if (debit) return Role::debit;
@@ -233,6 +237,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
                                              cell, CurrencyCode::eur(), std::nullopt)));
     }
     if (date && amount) {
+      result.firstLineIsData = true;
       rows.push_back(&document.headers);
       for (auto& column : columns) {
         column.name.words.clear();
@@ -363,11 +368,31 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     return &c != dateColumn && c.role != Role::excluded && c.role != Role::date &&
            c.role != Role::status && c.filled > 0 && c.amounts == c.filled && !c.isDate();
   };
+  // A column its name makes money out or money in is one though a cell of
+  // it does not read (that line then says so) or it is empty throughout
+  // beside its partner.
+  auto holdsAnAmount = [&](const Column& c) {
+    if (c.amounts > 0) return true;
+    for (const auto* row : rows) {
+      if (static_cast<std::size_t>(c.index) >= row->size()) continue;
+      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(c.index)]);
+      if (text && std::holds_alternative<Money>(
+                      CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt)))
+        return true;
+    }
+    return false;
+  };
+  auto named = [&](const Column& c) {
+    return &c != dateColumn && !c.isDate() && (c.filled == 0 || holdsAnAmount(c));
+  };
   for (const auto& column : columns) {
-    if (!usable(column)) continue;
-    if (column.role == Role::debit && !debit) debit = &column;
-    if (column.role == Role::credit && !credit) credit = &column;
-    if (column.role == Role::amount && !amount) amount = &column;
+    if (column.role == Role::debit && !debit && named(column)) debit = &column;
+    if (column.role == Role::credit && !credit && named(column)) credit = &column;
+    if (column.role == Role::amount && !amount && usable(column)) amount = &column;
+  }
+  if (!(debit && credit)) {
+    if (debit && !usable(*debit)) debit = nullptr;
+    if (credit && !usable(*credit)) credit = nullptr;
   }
   // Two columns side by side, never both filled in one row, all amounts
   // non-negative: money out and money in.
@@ -387,6 +412,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     return true;
   };
   bool unnamedTwins = false;
+  std::optional<std::int64_t> otherAmount;
   if (!(debit && credit)) {
     std::vector<const Column*> candidates;
     for (const auto& column : columns) {
@@ -395,28 +421,27 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
         candidates.push_back(&column);
       }
     }
+    // Only columns no name tells apart: a named amount is the signed amount.
     for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
       const Column& a = *candidates[i];
       const Column& b = *candidates[i + 1];
-      if (b.index == a.index + 1 && a.role == b.role && twins(a, b)) {
+      if (b.index == a.index + 1 && a.role == Role::none && b.role == Role::none && twins(a, b)) {
         debit = &a;
         credit = &b;
         unnamedTwins = true;
         break;
       }
     }
-    if (!unnamedTwins && !amount) {
-      {
-        for (const Column* c : candidates) {
-          // Of unnamed columns, one with both signs is the amount; else the
-          // first.
-          if (c->negatives > 0 && c->positives > 0) {
-            amount = c;
-            break;
-          }
-        }
-        if (!amount && !candidates.empty()) amount = candidates.front();
-      }
+    if (!unnamedTwins && !amount && !candidates.empty()) {
+      // Of unnamed columns, one with both signs is the amount; else the
+      // first. When that does not single one out, the next is the other
+      // reading.
+      std::vector<const Column*> signed_;
+      for (const Column* c : candidates)
+        if (c->negatives > 0 && c->positives > 0) signed_.push_back(c);
+      const std::vector<const Column*>& among = signed_.empty() ? candidates : signed_;
+      amount = among.front();
+      if (among.size() > 1) otherAmount = among[1]->index;
     }
   }
   std::vector<std::int64_t> amountColumns;
@@ -444,6 +469,28 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   } else if (credit) {
     mapping.amountColumn = credit->index;
     amountColumns = {credit->index};
+  }
+
+  // Amounts written without a sign beside a column that says which way
+  // each one goes (DR and CR, Debit and Credit, Cargo and Abono).
+  if (mapping.amountColumn && !mapping.chargesPositive &&
+      columns[static_cast<std::size_t>(*mapping.amountColumn)].allNonNegative()) {
+    for (const auto& column : columns) {
+      if (column.index == *mapping.amountColumn || column.filled == 0 || column.isDate() ||
+          column.amounts > 0)
+        continue;
+      bool all = true;
+      for (const auto* row : rows) {
+        if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+        auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
+        if (text && !CSVImporter::directionOf(*text)) all = false;
+        if (!all) break;
+      }
+      if (all) {
+        mapping.directionColumn = column.index;
+        break;
+      }
+    }
   }
 
   // The status column and the payee and memo texts.
@@ -482,7 +529,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
 
   // A card export: charges written positive. Its own payments and refunds
   // written negative say so; else most amounts positive under a card's name.
-  if (mapping.amountColumn && !mapping.chargesPositive) {
+  if (mapping.amountColumn && !mapping.chargesPositive && !mapping.directionColumn) {
     const Column& column = columns[static_cast<std::size_t>(*mapping.amountColumn)];
     // The texts that may say payment or refund: names and kinds of rows.
     std::vector<const Column*> texts;
@@ -513,19 +560,52 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     }
     const bool cardNamed = std::any_of(columns.begin(), columns.end(),
                                        [](const Column& c) { return isCardWord(c.name); });
-    if ((paymentsNegative > 0 && paymentsPositive == 0 && othersPositive > othersNegative)) {
+    // Payments and refunds fewer than the charges beside them: a row kind
+    // that says "payment" of every card charge is no payment.
+    const bool cardPayments = paymentsNegative > 0 && paymentsPositive == 0 &&
+                              othersPositive > othersNegative && othersPositive >= paymentsNegative;
+    ImportMapping other = mapping;
+    std::string sample;
+    for (const auto* row : rows) {
+      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
+      if (!text) continue;
+      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
+      if (const auto* money = std::get_if<Money>(&value); money && money->minorUnits > 0) {
+        sample = *text;
+        break;
+      }
+    }
+    if (cardPayments || (cardNamed && othersPositive > othersNegative && paymentsPositive == 0)) {
       mapping.chargesPositive = true;
-    } else if (cardNamed && othersPositive > othersNegative && paymentsPositive == 0) {
-      ImportMapping asWritten = mapping;
-      mapping.chargesPositive = true;
-      result.alternatives.push_back({Choice::chargeSign, asWritten});
+      result.alternatives.push_back({Choice::chargeSign, other, sample});
+    } else if (column.negatives == 0 && column.positives > 0) {
+      // No amount has a sign: as written they are money in, else money out.
+      other.chargesPositive = true;
+      result.alternatives.push_back({Choice::chargeSign, other, sample});
     }
   }
 
+  if (otherAmount) {
+    ImportMapping other = mapping;
+    other.amountColumn = otherAmount;
+    result.alternatives.push_back({Choice::amountColumn, other});
+  }
   if (otherOrder) {
     ImportMapping other = mapping;
     other.dateFormat = kHints[*otherOrder];
-    result.alternatives.insert(result.alternatives.begin(), {Choice::dateOrder, other});
+    std::string sample;
+    for (const auto* row : rows) {
+      if (static_cast<std::size_t>(dateColumn->index) >= row->size()) continue;
+      const std::string& cell = (*row)[static_cast<std::size_t>(dateColumn->index)];
+      if (!nonEmptyTrimmed(cell)) continue;
+      if (DateFormatDetector::parseExportDate(cell, mapping.dateFormat, today) !=
+          DateFormatDetector::parseExportDate(cell, other.dateFormat, today)) {
+        sample = *nonEmptyTrimmed(cell);
+        break;
+      }
+    }
+    result.alternatives.insert(result.alternatives.begin(), {Choice::dateOrder, other, sample});
   }
   if (dateColumns.size() > 1) {
     for (const Column* c : dateColumns) {
@@ -537,7 +617,39 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
       break;
     }
   }
+  // Each other reading differs from the first in its own choice only.
+  for (Alternative& alternative : result.alternatives)
+    alternative.mapping = withReading(mapping, alternative.mapping, alternative.choice);
   return result;
+}
+
+ImportMapping withReading(const ImportMapping& current, const ImportMapping& reading,
+                          Choice choice) {
+  ImportMapping result = current;
+  switch (choice) {
+    case Choice::dateOrder:
+      result.dateFormat = reading.dateFormat;
+      break;
+    case Choice::debitCreditOrder:
+      result.debitColumn = reading.debitColumn;
+      result.creditColumn = reading.creditColumn;
+      break;
+    case Choice::chargeSign:
+      result.chargesPositive = reading.chargesPositive;
+      break;
+    case Choice::dateColumn:
+      result.dateColumn = reading.dateColumn;
+      result.blankDateIsPending = reading.blankDateIsPending;
+      break;
+    case Choice::amountColumn:
+      result.amountColumn = reading.amountColumn;
+      break;
+  }
+  return result;
+}
+
+bool readsAs(const ImportMapping& current, const ImportMapping& reading, Choice choice) {
+  return withReading(current, reading, choice) == current;
 }
 
 }  // namespace coffer::CSVMapping

@@ -6,6 +6,7 @@
 // proposal keeps the other reading for the preview to offer.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -20,17 +21,23 @@ enum class Choice {
   dateOrder,
   // Two unnamed twin amount columns: which of them is the debit.
   debitCreditOrder,
-  // A card export whose amounts are mostly positive: charges written
-  // positive or as money in.
+  // Amounts of one column that may be money out where positive: a card
+  // export's charges, or amounts written without any sign.
   chargeSign,
   // Two date columns: the booked one chosen over the other.
   dateColumn,
+  // Two unnamed columns of amounts, neither singled out by its signs.
+  amountColumn,
 };
 
 struct Alternative {
   Choice choice = Choice::dateOrder;
   // The whole mapping under the other reading.
   ImportMapping mapping;
+  // A cell the two readings read apart, as written: for the date order the
+  // first date they read as different days, for the sign the first amount
+  // that is not zero; empty for the choices of a column.
+  std::string sample;
 
   bool operator==(const Alternative&) const = default;
 };
@@ -39,6 +46,8 @@ struct Proposal {
   ImportMapping mapping;
   // The other plausible readings, each changing one choice of `mapping`.
   std::vector<Alternative> alternatives;
+  // The first line reads as a movement: the file names no column.
+  bool firstLineIsData = false;
 
   bool operator==(const Proposal&) const = default;
 };
@@ -46,5 +55,13 @@ struct Proposal {
 // Two-digit years and the plausible range of dates are read against `today`.
 // A header row that reads as a movement is taken as a data row.
 Proposal propose(const CSVDocument& document, const CalendarDate& today);
+
+// `current` with what `choice` decides (the date order; the debit and credit
+// columns; the sign of charges; the date column and its pending blanks; the
+// amount column) taken from `reading`.
+ImportMapping withReading(const ImportMapping& current, const ImportMapping& reading,
+                          Choice choice);
+// Whether `current` decides what `choice` decides as `reading` does.
+bool readsAs(const ImportMapping& current, const ImportMapping& reading, Choice choice);
 
 }  // namespace coffer::CSVMapping

@@ -130,6 +130,10 @@ struct ImportMapping {
   // The amount column writes charges positive and payments negative (a card
   // export): its sign is turned.
   bool chargesPositive = false;
+  // A column that says which way each amount goes (CSVImporter::directionOf):
+  // the amount column's figure is then money out or money in by it, its own
+  // sign set aside; a blank or other cell leaves the figure as written.
+  std::optional<std::int64_t> directionColumn;
 
   bool hasAmountColumn() const {
     return amountColumn.has_value() || debitColumn.has_value() || creditColumn.has_value();

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "core/dates/date_format.h"
+#include "core/support/unicode_text.h"
 #include "services/importexport/csv_importer.h"
 #include "services/importexport/csv_mapping.h"
 #include "services/importexport/norma43_reader.h"
@@ -17,73 +19,9 @@ namespace {
 
 char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool startsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return lowered(a) == lowered(b); });
-}
-
-std::size_t findFolded(std::string_view text, std::string_view needle) {
-  const auto at = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                              [](char a, char b) { return lowered(a) == lowered(b); });
-  return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
-}
-
-std::string_view trimmed(std::string_view text) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// An SGML header line of an OFX file: "OFXHEADER:100", "ENCODING:USASCII".
-bool isHeaderLine(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-  });
-}
-
-// Processing instructions and comments, and nothing else but blanks.
-bool isOnlyMarkup(std::string_view text) {
-  for (text = trimmed(text); !text.empty(); text = trimmed(text)) {
-    std::string_view close;
-    if (text.starts_with("<?"))
-      close = "?>";
-    else if (text.starts_with("<!--"))
-      close = "-->";
-    else
-      return false;
-    const std::size_t end = text.find(close);
-    if (end == std::string_view::npos) return false;
-    text.remove_prefix(end + close.size());
-  }
-  return true;
-}
-
-bool looksLikeOFX(std::string_view text) {
-  const std::size_t tag = findFolded(text, "<OFX");
-  if (tag == std::string_view::npos) return false;
-  const std::string_view before = text.substr(0, tag);
-  for (std::string_view line : statementtext::lines(before)) {
-    line = trimmed(line);
-    if (line.empty() || isHeaderLine(line) || isOnlyMarkup(line)) continue;
-    return false;
-  }
-  return true;
-}
-
-bool looksLikeQIF(std::string_view text) {
-  bool first = true;
-  for (std::string_view line : statementtext::lines(text)) {
-    line = trimmed(line);
-    if (line.empty()) continue;
-    if (first && !line.starts_with('!')) return false;
-    first = false;
-    if (startsWithFolded(line, "!Type:")) return true;
-  }
-  return false;
+bool containsFolded(std::string_view text, std::string_view needle) {
+  return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                     [](char a, char b) { return lowered(a) == lowered(b); }) != text.end();
 }
 
 ImportMapping statementMapping(const StatementFile& file) {
@@ -92,12 +30,35 @@ ImportMapping statementMapping(const StatementFile& file) {
   return mapping;
 }
 
+// A statement whose every date reads day first and month first, to days
+// that differ somewhere: read day first, month first the other reading.
+std::vector<CSVMapping::Alternative> statementDoubts(const StatementFile& file,
+                                                     const ImportMapping& mapping,
+                                                     const CalendarDate& today) {
+  if (file.suggestedDateFormat) return {};
+  ImportMapping other = mapping;
+  other.dateFormat = DateFormatHint::monthFirst;
+  std::string sample;
+  bool read = false;
+  for (const StatementEntry& entry : file.entries) {
+    const std::string_view written = text::trimmed(entry.rawDate);
+    if (written.empty()) continue;
+    const auto dayFirst = DateFormatDetector::parseExportDate(written, mapping.dateFormat, today);
+    const auto monthFirst = DateFormatDetector::parseExportDate(written, other.dateFormat, today);
+    if (!dayFirst || !monthFirst) return {};
+    read = true;
+    if (sample.empty() && *dayFirst != *monthFirst) sample = std::string(written);
+  }
+  if (!read || sample.empty()) return {};
+  return {{CSVMapping::Choice::dateOrder, other, sample}};
+}
+
 }  // namespace
 
 std::optional<StatementFormat> statementFormatOf(std::string_view text) {
   text = statementtext::withoutByteOrderMark(text);
-  if (looksLikeOFX(text)) return StatementFormat::ofx;
-  if (looksLikeQIF(text)) return StatementFormat::qif;
+  if (containsFolded(text, "<OFX")) return StatementFormat::ofx;
+  if (containsFolded(text, "!Type:")) return StatementFormat::qif;
   if (Norma43Parser::recognizes(text)) return StatementFormat::norma43;
   return std::nullopt;
 }
@@ -118,14 +79,17 @@ ImportSource ImportSource::read(std::string_view text, const CalendarDate& today
         break;
     }
     ImportMapping mapping = statementMapping(file);
-    return ImportSource{.kind = std::move(file), .mapping = mapping};
+    std::vector<CSVMapping::Alternative> doubts = statementDoubts(file, mapping, today);
+    return ImportSource{
+        .kind = std::move(file), .mapping = mapping, .firstMapping = mapping, .doubts = doubts};
   }
   CSVDocument document = CSVDocument::read(text);
-  const auto rows = static_cast<std::int64_t>(document.rows.size());
-  if (rows > maxCSVRows)
-    throw ImportError(ImportError::TooManyRecords{.count = rows, .limit = maxCSVRows});
-  ImportMapping mapping = CSVMapping::propose(document, today).mapping;
-  return ImportSource{.kind = std::move(document), .mapping = mapping};
+  CSVMapping::Proposal proposal = CSVMapping::propose(document, today);
+  return ImportSource{.kind = std::move(document),
+                      .mapping = proposal.mapping,
+                      .firstMapping = proposal.mapping,
+                      .doubts = std::move(proposal.alternatives),
+                      .firstLineIsData = proposal.firstLineIsData};
 }
 
 std::int64_t ImportSource::recordCount() const {
@@ -139,6 +103,13 @@ bool ImportSource::isDateFormatAmbiguous() const {
 }
 
 ImportPlan ImportSource::plan(const Uuid& accountID, const CurrencyCode& currency,
+                              const std::vector<ImportFingerprint>& existing,
+                              const CalendarDate& today) const {
+  return plan(mapping, accountID, currency, existing, today);
+}
+
+ImportPlan ImportSource::plan(const ImportMapping& mapping, const Uuid& accountID,
+                              const CurrencyCode& currency,
                               const std::vector<ImportFingerprint>& existing,
                               const CalendarDate& today) const {
   if (const CSVDocument* document = csv())

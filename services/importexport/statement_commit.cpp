@@ -1,5 +1,6 @@
 #include "services/importexport/statement_commit.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/dates/timestamp.h"
@@ -23,6 +24,9 @@ std::string nameKey(std::string_view name) {
   return key;
 }
 
+// The selected candidates made transactions and written at a time.
+constexpr std::int64_t kPartSize = 4096;
+
 }  // namespace
 
 PayeeMatcher matcher(const AppDatabase& database) {
@@ -37,17 +41,19 @@ PayeeMatcher matcher(const AppDatabase& database) {
 Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accountID,
               const AppDatabase& database, const StatementPayeeDecisions& decisions,
               const std::unordered_map<Uuid, std::string>& references,
-              const ImportSorting::CategoryChooser& chooser) {
-  std::vector<ImportCandidate> selected;
+              const ImportSorting::CategoryChooser& chooser, WorkProgress* progress) {
   std::vector<std::string> texts;
+  std::int64_t selectedCount = 0;
   for (const ImportCandidate& candidate : candidates) {
     if (!candidate.isSelected) continue;
-    selected.push_back(candidate);
+    ++selectedCount;
     if (candidate.payee) texts.push_back(*candidate.payee);
   }
+  if (progress) progress->begin(selectedCount);
 
   const std::vector<StatementPayeeProposal> proposals =
       StatementPayees::proposals(texts, matcher(database));
+  texts = {};
   StatementPayeeDecisions final;
   for (const StatementPayeeProposal& proposal : proposals) {
     auto chosen = decisions.find(proposal.rawText);
@@ -84,22 +90,37 @@ Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accoun
       if (!key.empty()) named.insert_or_assign(key, payee);
       created.emplace(proposal.rawText, payee.id);
     }
+    named = {};
     const std::unordered_map<std::string, Uuid> payeeIDs =
         StatementPayees::payeeIDs(final, created);
 
     const ImportSorting sorting(std::move(rules), SqlPayeeRepository::livePayees(db), categories);
-    ImportSorting::Sorted sorted = sorting.sorted(selected, payeeIDs, chooser);
-
-    std::unordered_map<Uuid, std::string> transactionReferences;
-    for (std::size_t i = 0; i < selected.size() && i < sorted.transactions.size(); ++i)
-      if (auto reference = references.find(selected[i].id); reference != references.end())
-        transactionReferences.emplace(sorted.transactions[i].id, reference->second);
 
     Result result;
-    if (!sorted.transactions.empty()) {
-      result.importID = SqlStatementImportRepository::recordImport(
-          db, sorted.transactions, sorted.tags, transactionReferences, accountID, timestampNow());
-      result.imported = static_cast<std::int64_t>(sorted.transactions.size());
+    if (selectedCount > 0) {
+      // Part by part, so that only one part's transactions are in memory.
+      SqlStatementImportRepository::Writer writer(db, accountID, timestampNow(),
+                                                  static_cast<std::size_t>(selectedCount));
+      std::vector<ImportCandidate> part;
+      part.reserve(static_cast<std::size_t>(std::min<std::int64_t>(selectedCount, kPartSize)));
+      auto writePart = [&] {
+        ImportSorting::Sorted sorted = sorting.sorted(part, payeeIDs, chooser);
+        std::unordered_map<Uuid, std::string> transactionReferences;
+        for (std::size_t i = 0; i < part.size() && i < sorted.transactions.size(); ++i)
+          if (auto reference = references.find(part[i].id); reference != references.end())
+            transactionReferences.emplace(sorted.transactions[i].id, reference->second);
+        writer.add(sorted.transactions, sorted.tags, transactionReferences);
+        if (progress) progress->advance(static_cast<std::int64_t>(part.size()));
+        part.clear();
+      };
+      for (const ImportCandidate& candidate : candidates) {
+        if (!candidate.isSelected) continue;
+        part.push_back(candidate);
+        if (static_cast<std::int64_t>(part.size()) == kPartSize) writePart();
+      }
+      if (!part.empty()) writePart();
+      result.importID = writer.finish();
+      result.imported = selectedCount;
     }
 
     for (const PayeeAlias& alias : StatementPayees::newAliases(final))

@@ -15,6 +15,7 @@
 #include "core/categories/payee_matcher.h"
 #include "core/categories/statement_payees.h"
 #include "core/support/uuid.h"
+#include "core/support/work_progress.h"
 #include "db/access/app_database.h"
 #include "services/importexport/import_records.h"
 #include "services/importexport/import_sorting.h"
@@ -40,9 +41,12 @@ PayeeMatcher matcher(const AppDatabase& database);
 // reference of the movement. `chooser` gives the category of a movement
 // whose payee has no fitting usual category. Throws the first error of a
 // repository or of a transaction's validation, and then nothing is stored.
+// The candidates become transactions and go in a part at a time, so a long
+// import holds one part's transactions in memory; `progress`, when given,
+// counts the selected candidates written.
 Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accountID,
               const AppDatabase& database, const StatementPayeeDecisions& decisions,
               const std::unordered_map<Uuid, std::string>& references,
-              const ImportSorting::CategoryChooser& chooser);
+              const ImportSorting::CategoryChooser& chooser, WorkProgress* progress = nullptr);
 
 }  // namespace coffer::StatementCommit

@@ -66,14 +66,20 @@ TEST_F(DebtFiguresTest, ListsWhatOwesOrHasTermsAndIgnoresTermsInAnotherCurrency)
   ASSERT_EQ(terms.size(), 1u);
   EXPECT_EQ(terms.at(card.account.id), cardTerms);  // the first terms of an account win
 
-  const std::vector<AccountBalance> listed = listedDebts(debts, terms);
+  // A loan at zero is listed, so that it can be given terms; a card at zero
+  // without terms is not.
+  const AccountBalance paidCard = balanceOf("Paid card", "EUR", 0, AccountType::creditCard);
+  std::vector<AccountBalance> withPaidCard = debts;
+  withPaidCard.push_back(paidCard);
+  const std::vector<AccountBalance> listed = listedDebts(withPaidCard, terms);
   std::vector<std::string> names;
   for (const AccountBalance& each : listed) names.push_back(each.account.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Loan", "Card", "Dollars"}));
-  EXPECT_EQ(debtDetailText(dollars, nullptr, kToday), "No terms yet");
+  EXPECT_EQ(names, (std::vector<std::string>{"Loan", "Settled", "Card", "Dollars"}));
+  EXPECT_EQ(debtDetailText(settled, nullptr, {}, kToday), "No terms yet");
+  EXPECT_EQ(debtDetailText(dollars, nullptr, {}, kToday), "No terms yet");
 
   // The card in credit lowers what is owed in euros.
-  const std::vector<DebtSummary> summaries = debtSummaries(listed, terms, kToday);
+  const std::vector<DebtSummary> summaries = debtSummaries(listed, terms, {}, kToday);
   ASSERT_EQ(summaries.size(), 2u);
   EXPECT_EQ(summaries[0].owed, in("EUR", 95000));
   EXPECT_EQ(summaries[1].owed, in("USD", 80000));
@@ -88,13 +94,13 @@ TEST_F(DebtFiguresTest, SummariesCompareMinorUnitsUnconvertedAndAddOnlyInterestT
   const DebtTerms never = termsOf(stuck, 120000, 1000);  // 10.00 of interest, 10.00 paid
   const std::vector<AccountBalance> listed{yen, euro, stuck};
   const DebtTermsByAccount terms = debtTermsByAccount(listed, {paying, never});
-  const std::vector<DebtSummary> summaries = debtSummaries({yen, euro}, terms, kToday);
+  const std::vector<DebtSummary> summaries = debtSummaries({yen, euro}, terms, {}, kToday);
   ASSERT_EQ(summaries.size(), 2u);
   EXPECT_EQ(summaries[0].currency, CurrencyCode("JPY"));
   const Amortization schedule = Amortization::project(in("EUR", 5000), paying, kToday);
   ASSERT_TRUE(schedule.paysOff);
   EXPECT_EQ(summaries[1].interestLeft, schedule.totalInterest);
-  EXPECT_EQ(DebtSummary::of(CurrencyCode::eur(), {euro, stuck}, terms, kToday).interestLeft,
+  EXPECT_EQ(DebtSummary::of(CurrencyCode::eur(), {euro, stuck}, terms, {}, kToday).interestLeft,
             schedule.totalInterest);
 }
 
@@ -102,18 +108,19 @@ TEST_F(DebtFiguresTest, DetailLineSaysTheRateAndWhenItEndsNeverOrThatItIsPaidOff
   const AccountBalance loan = balanceOf("Loan", "EUR", -120000);
   const DebtTerms terms = termsOf(loan, 52500, 10000);
   const Amortization schedule = Amortization::project(in("EUR", 120000), terms, kToday);
-  EXPECT_EQ(debtDetailText(loan, &terms, kToday),
+  EXPECT_EQ(debtDetailText(loan, &terms, {}, kToday),
             "5.25% \u00B7 ends " + monthYearLabel(*schedule.payoffDate()));
   const DebtTerms tooSmall = termsOf(loan, 120000, 1200);
-  EXPECT_EQ(debtDetailText(loan, &tooSmall, kToday), "12% \u00B7 never paid off at this payment");
+  EXPECT_EQ(debtDetailText(loan, &tooSmall, {}, kToday),
+            "12% \u00B7 never paid off at this payment");
   // Terms on a debt that owes nothing: paid off, not "never".
   const AccountBalance settled = balanceOf("Settled", "EUR", 0);
   const DebtTerms settledTerms = termsOf(settled, 50000, 10000);
-  EXPECT_EQ(debtDetailText(settled, &settledTerms, kToday), "5% \u00B7 paid off");
+  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5% \u00B7 paid off");
 
   const SystemLocaleScope spain("es_ES");
   publishLanguage(AppLanguage::spanish);
-  EXPECT_EQ(debtDetailText(settled, &settledTerms, kToday), "5\u00A0% \u00B7 pagada");
+  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5\u00A0% \u00B7 pagada");
   EXPECT_EQ(debtRateText(52500), "5,25\u00A0%");
   EXPECT_EQ(monthYearLabel({2026, 3, 15}).find("marzo"), 0u);
 }
@@ -130,8 +137,8 @@ TEST_F(DebtFiguresTest, PlansFoldOtherCurrenciesOnlyWithAUsableRate) {
                                                                       {CurrencyCode("USD"), "zz"}};
 
   const auto apart =
-      debtPlans(listed, terms, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche, kToday,
-                RateTable({}, CurrencyCode::eur()));
+      debtPlans(listed, terms, {}, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche,
+                kToday, RateTable({}, CurrencyCode::eur()));
   ASSERT_EQ(apart.size(), 2u);
   EXPECT_EQ(apart[0].currency, CurrencyCode::eur());
   EXPECT_EQ(apart[1].currency, CurrencyCode("USD"));
@@ -141,15 +148,15 @@ TEST_F(DebtFiguresTest, PlansFoldOtherCurrenciesOnlyWithAUsableRate) {
 
   const FXRate rate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(), 9, 1, {2026, 3, 1});
   const auto folded =
-      debtPlans(listed, terms, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche, kToday,
-                RateTable({rate}, CurrencyCode::eur()));
+      debtPlans(listed, terms, {}, CurrencyCode::eur(), extras, PayoffPlan::Strategy::avalanche,
+                kToday, RateTable({rate}, CurrencyCode::eur()));
   ASSERT_EQ(folded.size(), 1u);
   EXPECT_EQ(folded[0].converted, (std::vector<CurrencyCode>{CurrencyCode("USD")}));
   EXPECT_EQ(folded[0].plan.plan.payoffs.size(), 2u);
 
   // Nothing owed with terms: no plan at all.
-  EXPECT_TRUE(debtPlans({settled}, terms, CurrencyCode::eur(), {}, PayoffPlan::Strategy::snowball,
-                        kToday, RateTable({}, CurrencyCode::eur()))
+  EXPECT_TRUE(debtPlans({settled}, terms, {}, CurrencyCode::eur(), {},
+                        PayoffPlan::Strategy::snowball, kToday, RateTable({}, CurrencyCode::eur()))
                   .empty());
 }
 

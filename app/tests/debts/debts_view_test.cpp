@@ -205,6 +205,74 @@ TEST_F(DebtsViewTest, TermsInAnotherCurrencyAndUncoveredInterestShowInTheRow) {
                        "an extra amount."));
 }
 
+// After this month's payment the month is not due again: the payments to
+// come start next month and the debt still ends when it did.
+TEST_F(DebtsViewTest, ARecordedPaymentIsNotDueAgainAndTheEndStays) {
+  s.environment.debts.saveTerms(loanTerms());
+  reload();
+  s.store.startObserving(s.environment);
+  show();
+  showDetail();
+  const std::optional<Amortization> before = detail->schedule();
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->payments[0].date, (CalendarDate{2026, 3, 20}));
+  const std::vector<std::string> rows = details();
+  ASSERT_EQ(view->plans().size(), 1u);
+  EXPECT_EQ(view->plans()[0].plan.asThingsAre.payoffs.at(0).date, *before->payoffDate());
+
+  // Paid early, on the 15th, for the 20th.
+  auto sheet = std::make_unique<DebtPaymentSheet>(s.store, loan.id, before);
+  sheet->show();
+  waitFor(sheet->record());
+  EXPECT_TRUE(spinUntil([&] {
+    const std::optional<Amortization> after = detail->schedule();
+    return after && after->payments[0].date == CalendarDate{2026, 4, 20};
+  }));
+  settle();
+  const std::optional<Amortization> after = detail->schedule();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->payoffDate(), before->payoffDate());
+  EXPECT_EQ(after->payments.size(), before->payments.size() - 1);
+  EXPECT_EQ(after->payments[0], before->payments[1]);
+  EXPECT_EQ(detail->paidMonths(), (std::set<YearMonth>{{2026, 3}}));
+  EXPECT_FALSE(contains(detail->texts(), mediumLabel({2026, 3, 20})));
+  EXPECT_EQ(details(), rows);
+  EXPECT_EQ(view->plans()[0].plan.asThingsAre.payoffs.at(0).date, *before->payoffDate());
+}
+
+// A loan made at zero is listed, so its terms can be added from its page.
+TEST_F(DebtsViewTest, ALoanAtZeroIsListedAndOffersItsTerms) {
+  const Account fresh = testing::makeAccount("New loan", "EUR", AccountType::loan, 0);
+  s.space.write([&](Connection& db) { testing::seedAccount(db, fresh); });
+  reload();
+  show();
+  ASSERT_EQ(view->list()->rows().lines().size(), 2u);
+  EXPECT_EQ(view->list()->rows().lines()[1].name, "New loan");
+  EXPECT_EQ(view->list()->rows().lines()[1].owed, euros(0));
+  EXPECT_EQ(details()[1], "No terms yet");
+  view->list()->openAt(view->list()->rows().index(1));
+  ASSERT_NE(view->detail(), nullptr);
+  EXPECT_EQ(view->detail()->accountID(), fresh.id);
+  EXPECT_TRUE(spinUntil([&] { return view->detail()->addTermsButton() != nullptr; }));
+  view->sheet()->reject();
+}
+
+// With debts listed, a failed read of the terms leaves every row without
+// terms, and the failure message says why.
+TEST_F(DebtsViewTest, AFailedReadOfTheTermsIsToldWhileTheDebtsStayListed) {
+  s.environment.debts.saveTerms(loanTerms());
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE debtTerms RENAME TO termsAside"); });
+  reload();
+  show();
+  ASSERT_EQ(view->state(), State::full);
+  EXPECT_EQ(details(), (std::vector<std::string>{"No terms yet"}));
+  EXPECT_TRUE(view->plans().empty());
+  ASSERT_TRUE(s.store.writeFailure());
+  EXPECT_EQ(s.store.writeFailure()->rfind("The terms of your debts could not be read.", 0), 0u)
+      << *s.store.writeFailure();
+  s.space.write([](Connection& db) { db.exec("ALTER TABLE termsAside RENAME TO debtTerms"); });
+}
+
 TEST_F(DebtsViewTest, TheMainWindowsPlaceShowsThePage) {
   PlacePages pages;
   windowPlacePages(pages, {}, {});

@@ -151,8 +151,9 @@ TEST_F(StatementImport, AFileThatGivesNothingKeepsThePreviousOneAndSaysWhy) {
     std::filesystem::path path;
     std::string message;
   };
-  std::string tooMany = "Date,Amount\n";
-  for (int i = 0; i < 20001; ++i) tooMany += "2026-03-01,-1\n";
+  // A CSV file has no record limit; a QIF statement has.
+  std::string tooMany = "!Type:Bank\n";
+  for (int i = 0; i < 50001; ++i) tooMany += "D2026-03-01\nT-1\n^\n";
   const Case cases[] = {
       {"missing", s.space.folder.file("nowhere.csv"), "That file could not be opened."},
       {"folder", s.space.folder.file(""), "That file could not be opened."},
@@ -161,15 +162,15 @@ TEST_F(StatementImport, AFileThatGivesNothingKeepsThePreviousOneAndSaysWhy) {
       {"pdf", file("statement.csv", "%PDF-1.7\n1 0 obj"),
        "Tallyfern cannot read this file. Check that it is a statement from your bank in CSV, "
        "OFX, QFX, QIF or Norma 43."},
-      {"too many", file("long.csv", tooMany),
-       "This file has 20,001 rows, more than Tallyfern can import at once. Download a shorter "
+      {"too many", file("long.qif", tooMany),
+       "This file has 50,001 rows, more than Tallyfern can import at once. Download a shorter "
        "period from your bank and try again."},
   };
   for (const Case& c : cases) {
     read(model, c.path);
     EXPECT_EQ(model.fileError(), c.message) << c.name;
-    EXPECT_EQ(model.source(), kept) << c.name;
-    EXPECT_EQ(model.plan(), keptPlan) << c.name;
+    EXPECT_EQ(*model.source(), kept) << c.name;
+    EXPECT_EQ(*model.plan(), keptPlan) << c.name;
   }
   model.chooserFailed();
   EXPECT_EQ(model.fileError(), "That file could not be opened.");
@@ -196,7 +197,7 @@ TEST_F(StatementImport, WithoutAnAccountOfTheUsersOwnNoPlanIsMade) {
   StoreSpace empty;
   StatementImportModel model(empty.store);
   model.readFile(file("a.csv", csvOfRows(2)));
-  ASSERT_TRUE(spinUntil([&] { return model.source().has_value(); }));
+  ASSERT_TRUE(spinUntil([&] { return model.source() != nullptr; }));
   EXPECT_FALSE(model.plan());
   EXPECT_FALSE(model.accountID());
 }
@@ -307,7 +308,7 @@ TEST_F(StatementImport, ColumnMenusOfferEveryColumnAndWriteTheirField) {
   ImportView view(s.store);
   view.show();
   view.model().readFile(file("cols.csv", "Date,Memo,Memo\n2026-03-01,a,-1\n"));
-  ASSERT_TRUE(spinUntil([&] { return view.model().plan().has_value(); }));
+  ASSERT_TRUE(spinUntil([&] { return view.model().plan() != nullptr; }));
   ASSERT_EQ(view.columnsSection()->rows().size(), 6u);
   EXPECT_EQ(testing::openMenu(picker(view.columnsSection(), 0)),
             (std::vector<std::string>{"[x] Date", "Memo", "Memo"}));
@@ -340,7 +341,7 @@ TEST_F(StatementImport, FormatSectionFollowsTheKindOfFile) {
   ImportView view(s.store);
   view.show();
   view.model().readFile(file("amb.qif", "!type:Bank\nD01/02/2026\nT-3\n^\nD03/04/2026\nT-4\n^\n"));
-  ASSERT_TRUE(spinUntil([&] { return view.model().plan().has_value(); }));
+  ASSERT_TRUE(spinUntil([&] { return view.model().plan() != nullptr; }));
   EXPECT_FALSE(visible(view.columnsSection()));
   ASSERT_EQ(view.readingSection()->rows().size(), 2u);  // dates and the warning
   EXPECT_NE(view.readingSection()->findChild<kit::KitLabel*>("dateWarning"), nullptr);

@@ -147,6 +147,48 @@ TEST_F(StatementCommitScreen, TheImportWritesTheTickedRowsWithTheirPayeesInOneWr
             1);
 }
 
+// The category chosen for spending takes money coming in only when it is
+// an income category; otherwise that goes to the income category Other, so
+// pay never shows as money to spend in an envelope.
+TEST_F(StatementCommitScreen, MoneyComingInTakesTheChosenCategoryOnlyWhenItIsIncome) {
+  const auto payday = [](const char* month) {
+    return std::string("Date,Payee,Amount\n2026-") + month + "-01,ACME PAYROLL,2385.00\n2026-" +
+           month + "-02,Corner shop,-12.50\n";
+  };
+  const auto categoryOf = [this](const char* payee) {
+    return s.space.read([&](Connection& db) {
+      return db.queryText(
+          "SELECT c.name FROM entry e JOIN category c ON c.id = e.categoryId "
+          "JOIN ledgerTransaction t ON t.id = e.transactionId JOIN payee p ON p.id = t.payeeId "
+          "WHERE t.deletedAt IS NULL AND p.name = '" +
+          std::string(payee) + "'");
+    });
+  };
+  const auto import = [&](const Uuid& category, const std::string& text) {
+    ImportView view(s.store);
+    view.show();
+    QSignalSpy committed(&view.model(), &StatementImportModel::committed);
+    read(view.model(), "payday.csv", text);
+    view.model().chooseCategory(category);
+    EXPECT_TRUE(view.model().press());
+    ASSERT_TRUE(spinUntil([&] { return committed.count() == 1; }));
+  };
+
+  import(food.id, payday("03"));
+  EXPECT_EQ(categoryOf("ACME PAYROLL"), std::optional<std::string>("Other"));
+  EXPECT_EQ(categoryOf("Corner shop"), std::optional<std::string>("Food"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM category WHERE name = 'Other' AND kind = 'income'"), 1);
+
+  s.space.write(
+      [](Connection& db) { db.exec("UPDATE ledgerTransaction SET deletedAt = createdAt"); });
+  const Category salary = testing::makeCategory("Salary", CategoryKind::income);
+  s.space.write([&](Connection& db) { testing::seedCategory(db, salary); });
+  waitFor(s.store.reload());
+  import(salary.id, payday("04"));
+  EXPECT_EQ(categoryOf("ACME PAYROLL"), std::optional<std::string>("Salary"));
+  EXPECT_EQ(categoryOf("Corner shop"), std::optional<std::string>("Salary"));
+}
+
 TEST_F(StatementCommitScreen, AFailedImportStoresNoPayeeAndKeepsTheSheetAsItWas) {
   ImportView view(s.store);
   view.show();

@@ -184,11 +184,24 @@ TEST_F(TradeEditorTest, ThePricePerUnitShowsOnceBothFieldsRead) {
     EXPECT_EQ(price ? std::optional<std::int64_t>(price->micros) : std::nullopt, c.micros);
     EXPECT_EQ(editor->priceRow()->isVisibleTo(editor), c.micros.has_value());
   }
-  editor->unitsField()->clear();
-  QTest::keyClicks(editor->unitsField(), "3");
-  editor->amountField()->clear();
-  QTest::keyClicks(editor->amountField(), "100");
-  EXPECT_EQ(editor->priceText()->text(), "€33.33333333");
+  // Shown in the currency's decimals; a price below one euro keeps more.
+  struct Shown {
+    const char* units;
+    const char* amount;
+    const char* text;
+  };
+  const Shown shown[] = {
+      {"3", "100", "€33.33"},  {"3", "325", "€108.33"},      {"0.00032768", "0.01", "€30.52"},
+      {"8", "1.00", "€0.125"}, {"3", "1.00", "€0.33333333"},
+  };
+  for (const Shown& c : shown) {
+    SCOPED_TRACE(c.amount);
+    editor->unitsField()->clear();
+    QTest::keyClicks(editor->unitsField(), c.units);
+    editor->amountField()->clear();
+    QTest::keyClicks(editor->amountField(), c.amount);
+    EXPECT_EQ(editor->priceText()->text(), QString::fromUtf8(c.text));
+  }
 }
 
 TEST_F(TradeEditorTest, TheOtherAccountsLeaveOutTheTradeAccountAndOtherCurrencies) {

@@ -83,8 +83,9 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
   const std::vector<TransactionRowItem> rows = {rowOf(5, {gain.id}), rowOf(-1, {}, true),
                                                 rowOf(100, {pay.id}), rowOf(-100, {food.id})};
   const BulkCategoryPlan plan = BulkCategoryPlan::of(rows, categories);
-  EXPECT_EQ(plan.kinds, (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income,
-                                                   CategoryKind::valuation}));
+  // Market changes belong to investments: never a browser of their own.
+  EXPECT_EQ(plan.kinds, (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income}));
+  EXPECT_EQ(plan.marketChangesLeft(), 1);
   // The rows of the kind and every transfer, in row order.
   EXPECT_EQ(plan.targets(CategoryKind::income), (std::vector<Uuid>{rows[1].id, rows[2].id}));
   // Only transfers: no kind, and a single browser opens on expense.
@@ -93,11 +94,14 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
   EXPECT_EQ(transfers.firstKind(), CategoryKind::expense);
   // Narrowed to some ids, in the rows' order.
   const std::set<Uuid> only = {rows[3].id, rows[0].id, Uuid::random()};
-  const BulkCategoryPlan some = BulkCategoryPlan::of(rows, categories, &only);
-  EXPECT_EQ(some.targets(CategoryKind::valuation), std::vector<Uuid>{rows[0].id});
+  const BulkCategoryPlan some = BulkCategoryPlan::of(rows, categories, {}, &only);
   EXPECT_EQ(some.targets(CategoryKind::expense), std::vector<Uuid>{rows[3].id});
-  EXPECT_EQ(some.kinds,
-            (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::valuation}));
+  EXPECT_EQ(some.kinds, std::vector<CategoryKind>{CategoryKind::expense});
+  // The app model keeps market-change categories apart: their ids tell them.
+  const BulkCategoryPlan apart = BulkCategoryPlan::of(rows, {food, pay}, {gain.id});
+  EXPECT_EQ(apart.rows[0].kind, CategoryKind::valuation);
+  EXPECT_EQ(apart.targets(CategoryKind::income), (std::vector<Uuid>{rows[1].id, rows[2].id}));
+  EXPECT_EQ(apart.marketChangesLeft(), 1);
 }
 
 class BulkCategoryControlTest : public testing::LedgerScreenTest {
@@ -272,6 +276,86 @@ TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
             "This clashes with what is already saved. Nothing was changed.");
   EXPECT_TRUE(categoriesOf(after).contains(food.id));
   EXPECT_EQ(done, 1);
+}
+
+// A pick that reaches reconciled rows names them and asks before changing
+// the others; the whole change is not refused for one locked row.
+TEST_F(BulkCategoryControlTest, LockedRowsAreNamedAndTheOthersChangeWhenAsked) {
+  const Payee shop = payee("Corner shop");
+  const auto a = expense(everyday, food, 100);
+  const auto locked = expense(everyday, food, 200, {2026, 3, 2}, shop.id, std::nullopt,
+                              TransactionStatus::reconciled);
+  const auto b = expense(everyday, food, 300);
+  const auto lockedToo = expense(everyday, food, 400, {2026, 3, 3}, std::nullopt, std::nullopt,
+                                 TransactionStatus::reconciled);
+  reload();
+  const auto alertOnScreen = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* alert = qobject_cast<BulkLockedAlert*>(top); alert && alert->isVisible())
+        return alert;
+    return static_cast<BulkLockedAlert*>(nullptr);
+  };
+  const std::vector<TransactionRowItem> rows = {row(a), row(locked), row(b), row(lockedToo)};
+  const std::vector<QString> named = {
+      QString::fromStdString(row(locked).dateLabel + " \u00B7 Corner shop"),
+      QString::fromStdString(row(lockedToo).dateLabel + " \u00B7 " + row(lockedToo).payee)};
+
+  // Cancelled: nothing changes and the caller is not told.
+  BulkCategoryControl* made = control(rows);
+  made->browse(CategoryKind::expense);
+  made->browser()->pick(travel.id);
+  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
+  BulkLockedAlert* alert = alertOnScreen();
+  EXPECT_EQ(alert->title(), QStringLiteral("2 transactions are reconciled, so they are locked"));
+  EXPECT_EQ(alert->lines(), named);
+  ASSERT_NE(alert->changeButton(), nullptr);
+  EXPECT_EQ(alert->changeButton()->text(), QStringLiteral("Change the other 2"));
+  QTest::mouseClick(alert->cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return alertOnScreen() == nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(categoriesOf(a).contains(food.id));
+
+  // Asked to change the others: they change, the locked ones keep theirs.
+  made->browse(CategoryKind::expense);
+  made->browser()->pick(travel.id);
+  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
+  QTest::mouseClick(alertOnScreen()->changeButton(), Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_TRUE(categoriesOf(b).contains(travel.id));
+  EXPECT_TRUE(categoriesOf(locked).contains(food.id));
+  EXPECT_TRUE(categoriesOf(lockedToo).contains(food.id));
+  EXPECT_FALSE(s.store.writeFailure());
+
+  // Only locked rows: the alert names them and offers no change.
+  BulkCategoryControl* onlyLocked = control({row(locked)});
+  onlyLocked->browse(CategoryKind::expense);
+  onlyLocked->browser()->pick(travel.id);
+  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
+  EXPECT_EQ(alertOnScreen()->title(),
+            QStringLiteral("One transaction is reconciled, so it is locked"));
+  EXPECT_EQ(alertOnScreen()->changeButton(), nullptr);
+  EXPECT_EQ(alertOnScreen()->cancelButton()->text(), QStringLiteral("OK"));
+  QTest::mouseClick(alertOnScreen()->cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return alertOnScreen() == nullptr; }));
+  EXPECT_EQ(done, 1);
+}
+
+// No browser takes expense and market-change rows at once: the market
+// changes a pick leaves are told.
+TEST_F(BulkCategoryControlTest, MarketChangesLeftAsTheyAreAreTold) {
+  const Category gain = category("Market change", CategoryKind::valuation);
+  const auto a = expense(everyday, food, 100);
+  const auto valued = expense(everyday, gain, 50);
+  reload();
+  BulkCategoryControl* made = control({row(a), row(valued)});
+  made->browse(CategoryKind::expense);
+  pick(made, travel.id);
+  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_TRUE(categoriesOf(valued).contains(gain.id));
+  EXPECT_EQ(s.store.writeFailure(),
+            "1 market change keeps its category: it belongs to your investments.");
 }
 
 TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {

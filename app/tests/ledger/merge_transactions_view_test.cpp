@@ -84,8 +84,9 @@ TEST_F(JoinSheet, ShowsTheKeptTransactionFirstAndTheJoinedEntries) {
   EXPECT_EQ(v.resultLines()[0].label, QStringLiteral("Cash"));
   EXPECT_EQ(v.resultLines()[0].amount, Money(-1500, CurrencyCode::eur()));
   EXPECT_FALSE(v.resultLines()[0].isCategory);
+  // The category reads as spending, as in every list: negative.
   EXPECT_EQ(v.resultLines()[1].label, QStringLiteral("Food"));
-  EXPECT_EQ(v.resultLines()[1].amount, Money(1500, CurrencyCode::eur()));
+  EXPECT_EQ(v.resultLines()[1].amount, Money(-1500, CurrencyCode::eur()));
   EXPECT_TRUE(v.resultLines()[1].isCategory);
   // They agree on everything.
   ASSERT_NE(v.agreementNote(), nullptr);
@@ -107,9 +108,9 @@ TEST_F(JoinSheet, TwoCategoriesAndAZeroPartShowAsTheyAdd) {
     ASSERT_EQ(v.resultLines().size(), 3U);
     EXPECT_EQ(v.resultLines()[0].amount.minorUnits, -1500);
     EXPECT_EQ(v.resultLines()[1].label, QStringLiteral("Food"));
-    EXPECT_EQ(v.resultLines()[1].amount.minorUnits, 1000);
+    EXPECT_EQ(v.resultLines()[1].amount.minorUnits, -1000);
     EXPECT_EQ(v.resultLines()[2].label, QStringLiteral("Fun"));
-    EXPECT_EQ(v.resultLines()[2].amount.minorUnits, 500);
+    EXPECT_EQ(v.resultLines()[2].amount.minorUnits, -500);
     EXPECT_EQ(v.zeroNote(), nullptr);
   }
   // An expense and an income of the same amount cancel out.

@@ -113,6 +113,21 @@ TEST_F(BulkOperations, TheFirstFailedSaveStopsTheCategoryChangeAndIsReported) {
   EXPECT_TRUE(categoriesOf(after).contains(food.id));
 }
 
+// A reconciled transaction is locked: it is counted and passed over, and
+// the change goes on to the others.
+TEST_F(BulkOperations, ReconciledTransactionsAreCountedAndTheOthersStillChange) {
+  const auto locked = expense(food, 100, std::nullopt, TransactionStatus::reconciled);
+  const auto open = expense(food, 200);
+  const auto lockedToo = expense(food, 300, std::nullopt, TransactionStatus::reconciled);
+
+  const auto change = waitFor(s.store.setCategory({locked.id, open.id, lockedToo.id}, travel.id));
+  EXPECT_EQ(change, (CofferStore::CategoryChange{0, false, 2}));
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_TRUE(categoriesOf(open).contains(travel.id));
+  EXPECT_EQ(stored(locked).entries, locked.entries);
+  EXPECT_EQ(stored(lockedToo).entries, lockedToo.entries);
+}
+
 TEST_F(BulkOperations, WithoutALedgerNothingIsChanged) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);

@@ -88,36 +88,54 @@ TEST_F(Debts, RefusedTermsShowTheFirstProblemAndStoreNothing) {
     EXPECT_FALSE(waitFor(s.store.sharing().saveDebtTerms(c.terms))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
-  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).empty());
+  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).terms.empty());
 }
 
 TEST_F(Debts, TermsAreStoredOncePerAccountAndRemoved) {
   EXPECT_TRUE(waitFor(s.store.sharing().saveDebtTerms(terms(31, 1'000'000))));
   EXPECT_TRUE(waitFor(s.store.sharing().saveDebtTerms(terms(5, 0, 30'000, false))));
-  EXPECT_EQ(readValue(s.store.sharing().debtTerms()),
+  EXPECT_EQ(readValue(s.store.sharing().debtTerms()).terms,
             std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
 
   waitFor(s.store.sharing().removeDebtTerms(loan.id));
   waitFor(s.store.sharing().removeDebtTerms(loan.id));
-  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).empty());
+  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).terms.empty());
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM account"), 2);
 }
 
-TEST_F(Debts, AFailedReadGivesItsErrorAndNoEmptyList) {
+// The pages list the debts without terms after a failed read, so the
+// failure goes to the failure message as well.
+TEST_F(Debts, AFailedReadGivesItsErrorAndNoEmptyListAndSaysSo) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE debtTerms"); });
   testing::LogRecorder log;
   EXPECT_THROW(std::rethrow_exception(testing::readError(s.store.sharing().debtTerms())),
                CofferDBError);
-  // No write failed: the screen that asked says so, no alert.
-  EXPECT_FALSE(s.store.writeFailure());
+  ASSERT_TRUE(s.store.writeFailure());
+  EXPECT_EQ(s.store.writeFailure()->rfind("The terms of your debts could not be read. ", 0), 0u)
+      << *s.store.writeFailure();
   EXPECT_EQ(log.messages(CofferStore::kLogCategory),
             std::vector<std::string>{"read failed: CofferDBError"});
 }
 
+TEST_F(Debts, ARecordedPaymentMarksItsMonthPaid) {
+  EXPECT_TRUE(waitFor(s.store.sharing().saveDebtTerms(terms())));
+  EXPECT_TRUE(readValue(s.store.sharing().debtTerms()).paid.empty());
+  EXPECT_TRUE(waitFor(s.store.sharing().recordDebtPayment({loan.id,
+                                                           savings.id,
+                                                           {2026, 3, 15},
+                                                           dollars(4'167),
+                                                           dollars(25'000),
+                                                           Uuid::random(),
+                                                           Uuid::random()})));
+  const StoreSharing::DebtsRead read = readValue(s.store.sharing().debtTerms());
+  EXPECT_EQ(read.terms, std::vector<DebtTerms>{terms()});
+  EXPECT_EQ(read.paid, (DebtPaidMonths{{loan.id, {YearMonth{2026, 3}}}}));
+}
+
 TEST(DebtsWithoutASpace, GiveTheirEmptyResultsAndShowNothing) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  EXPECT_TRUE(readValue(store.sharing().debtTerms()).empty());
+  EXPECT_TRUE(readValue(store.sharing().debtTerms()).terms.empty());
   EXPECT_FALSE(waitFor(store.sharing().saveDebtTerms(
       {.accountID = Uuid::random(), .monthlyPayment = dollars(100)})));
   waitFor(store.sharing().removeDebtTerms(Uuid::random()));

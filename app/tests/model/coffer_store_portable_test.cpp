@@ -151,6 +151,12 @@ TEST_F(PortableCopies, AFailedCheckRemovesTheStagedCopyAndTheFileCanBeCheckedAga
   EXPECT_EQ(store->writeFailure(), "That file could not be opened. Choose another one.");
   EXPECT_EQ(testing::entriesNamed(*places.temporaryFolder, "incoming-"), 0);
 
+  // A statement picked by mistake is no copy, not a damaged one.
+  writeFile(data.file("statement.csv"), "Date,Payee,Amount\n2026-03-01,Corner shop,-12.50\n");
+  EXPECT_FALSE(waitFor(store->inspectPortableCopy(data.file("statement.csv"), kPassphrase)));
+  EXPECT_EQ(store->writeFailure(), "That file is not a Tallyfern copy.");
+  EXPECT_EQ(testing::entriesNamed(*places.temporaryFolder, "incoming-"), 0);
+
   EXPECT_TRUE(log.messages("writes").empty());
 
   const auto first = waitFor(store->inspectPortableCopy(copy, kPassphrase));

@@ -142,10 +142,9 @@ class ActionsScene : public QWidget {
       case ActionsPage::notice: {
         model.navigator.setSelection({ids[0], ids[2], ids[3]});
         // The change itself: the split and the transfer stay as they were.
-        settled(applyBulkCategory(
-            model.store,
-            actions.bulkPlan(model.navigator.selection()).targets(CategoryKind::expense), model.fun,
-            [&model] { model.navigator.clearSelection(); }));
+        settled(applyBulkCategory(model.store, actions.bulkPlan(model.navigator.selection()),
+                                  CategoryKind::expense, model.fun,
+                                  [&model] { model.navigator.clearSelection(); }));
         settled(model.store.reload());
         list_->setRows(model.store.allRows(), true);
         scrim_ = new GalleryScrim(this);

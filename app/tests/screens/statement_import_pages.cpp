@@ -1,8 +1,11 @@
 // The gallery's statement import sheet: fresh, a file that could not be
 // read, a CSV file with its columns and plan (duplicates, unreadable lines)
 // a QIF statement whose date order is left open, the undo of the last
-// import, and a refused import. Each page has an app model of its own over
-// an in-memory ledger and a file of its own.
+// import, and a refused import; the readings a file allows two ways (its
+// dates, before and after the other reading is chosen, the sign of its
+// amounts, its money-out and money-in columns), the import refused until
+// they are answered, and an import being written. Each page has an app
+// model of its own over an in-memory ledger and a file of its own.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
@@ -25,7 +29,32 @@ namespace coffer::gallery {
 
 namespace {
 
-enum class ImportState { fresh, failed, csv, payees, statement, undo, refused };
+enum class ImportState {
+  fresh,
+  failed,
+  csv,
+  payees,
+  statement,
+  undo,
+  refused,
+  doubtDates,
+  doubtDatesAnswered,
+  doubtSign,
+  doubtColumns,
+  doubtRefused,
+  committing
+};
+
+// Dates that read day first and month first alike well.
+std::string bothWaysText() {
+  std::string text = "Date,Description,Amount\n";
+  const char* payees[] = {"Mercado Central", "Café Luna", "Nómina", "Farmacia 24h"};
+  for (int i = 0; i < 4; ++i) {
+    text += "0" + std::to_string(1 + i) + "/02/2026," + payees[i % 4] + "," +
+            (i % 4 == 2 ? "1850.00" : "-" + std::to_string(12 + i) + ".40") + "\n";
+  }
+  return text;
+}
 
 class ImportScene : public QWidget {
  public:
@@ -107,9 +136,39 @@ class ImportScene : public QWidget {
                                      "!Type:Bank\nD01/02/2026\nT-42.10\nPCorner Shop\n^\n"
                                      "D03/02/2026\nT1250.00\nPSalary\n^\n"));
         break;
+      case ImportState::doubtDates:
+      case ImportState::doubtDatesAnswered:
+      case ImportState::doubtRefused:
+        view_->model().readFile(file("extracto.csv", bothWaysText()));
+        view_->model().chooseCategory(groceries.id);
+        break;
+      case ImportState::doubtSign:
+        view_->model().readFile(file("card.csv",
+                                     "Date,Card,Merchant,Amount\n"
+                                     "2026-03-02,**** 4821,Café Luna,4.80\n"
+                                     "2026-03-03,**** 4821,Mercado Central,36.15\n"
+                                     "2026-03-05,**** 4821,Farmacia 24h,12.00\n"));
+        view_->model().chooseCategory(groceries.id);
+        break;
+      case ImportState::doubtColumns:
+        view_->model().readFile(file("movements.csv",
+                                     "2026-03-02,Café Luna,4.80,\n2026-03-04,Nómina,,1850.00\n"
+                                     "2026-03-05,Mercado Central,36.15,\n"));
+        view_->model().chooseCategory(groceries.id);
+        break;
+      case ImportState::committing: {
+        std::string text = "Date,Description,Amount\n";
+        for (int i = 0; i < 40; ++i)
+          text += "2026-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(1 + i % 28) +
+                  ",Mercado Central,-" + std::to_string(10 + i) + ".50\n";
+        view_->model().readFile(file("extracto.csv", text));
+        view_->model().chooseCategory(groceries.id);
+        break;
+      }
     }
   }
   ~ImportScene() override {
+    hold_.reset();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     store_.pool().waitForDone();
   }
@@ -123,10 +182,29 @@ class ImportScene : public QWidget {
     settleGalleryWork({[model] { return !model->isReading() && !model->isPlanning(); },
                        [undo] { return !undo->isLoading(); },
                        [reloading] { return reloading.isFinished(); }});
-    if (state_ == ImportState::payees) {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      view_->form()->ensureWidgetVisible(view_->payeeSection(), 0, 0);
+    switch (state_) {
+      case ImportState::doubtDatesAnswered:
+        model->answerDoubt(CSVMapping::Choice::dateOrder, true);
+        settleGalleryWork({[model] { return !model->isPlanning(); }});
+        break;
+      case ImportState::doubtRefused:
+        model->press();
+        break;
+      case ImportState::committing:
+        // The write waits while the page is drawn.
+        hold_ = std::make_unique<testing::PoolHold>(store_.pool());
+        model->press();
+        break;
+      default:
+        break;
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (state_ == ImportState::payees)
+      view_->form()->ensureWidgetVisible(view_->payeeSection(), 0, 0);
+    if (state_ >= ImportState::doubtDates && state_ <= ImportState::doubtRefused)
+      view_->form()->ensureWidgetVisible(view_->doubtsSection(), 0, 160);
+    if (state_ == ImportState::committing)
+      view_->form()->ensureWidgetVisible(view_->countsSection(), 0, 0);
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
@@ -144,6 +222,7 @@ class ImportScene : public QWidget {
   ImportView* view_ = nullptr;
   ImportState state_;
   QFuture<void> reloading_;
+  std::unique_ptr<testing::PoolHold> hold_;
 };
 
 GalleryPage importPage(const char* name, ImportState state) {
@@ -161,7 +240,13 @@ std::vector<GalleryPage> statementImportPages() {
           importPage("statement-import-payees", ImportState::payees),
           importPage("statement-import-statement", ImportState::statement),
           importPage("statement-import-undo", ImportState::undo),
-          importPage("statement-import-refused", ImportState::refused)};
+          importPage("statement-import-refused", ImportState::refused),
+          importPage("statement-import-doubt-dates", ImportState::doubtDates),
+          importPage("statement-import-doubt-dates-answered", ImportState::doubtDatesAnswered),
+          importPage("statement-import-doubt-sign", ImportState::doubtSign),
+          importPage("statement-import-doubt-columns", ImportState::doubtColumns),
+          importPage("statement-import-doubt-refused", ImportState::doubtRefused),
+          importPage("statement-import-committing", ImportState::committing)};
 }
 
 }  // namespace coffer::gallery

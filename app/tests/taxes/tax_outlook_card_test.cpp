@@ -60,13 +60,41 @@ TEST(TaxOutlookDetail, ShowsThePiecesThatApplyProjectionFirst) {
       {item(1, 3, true, 100, 0, 250000, std::nullopt),
        "So far; at this pace, €2,500.00 by its end"},
   };
+  const CalendarDate today{2026, 3, 15};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.detail);
-    EXPECT_EQ(taxOutlookDetail(c.item, false), c.detail);
+    EXPECT_EQ(taxOutlookDetail(c.item, today, false), c.detail);
   }
-  const std::string hidden = taxOutlookDetail(item(1, 3, true, 100, 0, 250000, std::nullopt), true);
+  const std::string hidden =
+      taxOutlookDetail(item(1, 3, true, 100, 0, 250000, std::nullopt), today, true);
   EXPECT_EQ(hidden.find("2,500"), std::string::npos);
   EXPECT_NE(hidden.find("by its end"), std::string::npos);
+}
+
+// A pace from the first days of a period would multiply one invoice by the
+// whole period: it shows once a quarter of the period's days have passed.
+TEST(TaxOutlookDetail, ThePaceWaitsForAQuarterOfThePeriod) {
+  testing::InterfaceScope scope{"en_US", AppLanguage::english};
+  const CalendarDate due{2026, 4, 20};
+  const TaxOutlook::Item quarter = item(1, 3, true, 28220, 0, 2568420, due);
+  const TaxOutlook::Item april = item(4, 4, true, 100, 0, 3000, std::nullopt);
+  struct Case {
+    TaxOutlook::Item item;
+    CalendarDate today;
+    bool pace;
+  };
+  const Case cases[] = {
+      {quarter, {2026, 1, 1}, false}, {quarter, {2026, 1, 22}, false},
+      {quarter, {2026, 1, 23}, true}, {quarter, {2026, 3, 31}, true},
+      {april, {2026, 4, 7}, false},   {april, {2026, 4, 8}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.today.isoString());
+    EXPECT_EQ(showsTaxPace(c.item, c.today), c.pace);
+    EXPECT_EQ(taxOutlookDetail(c.item, c.today, false).find("at this pace") != std::string::npos,
+              c.pace);
+  }
+  EXPECT_EQ(taxOutlookDetail(quarter, {2026, 1, 1}, false), "Due on Monday, April 20, 2026");
 }
 
 class TaxOutlookCardTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "core/support/json_support.h"
 
@@ -126,6 +127,33 @@ TEST(DebtTerms, NextPaymentDateCutsTheDayToShortMonths) {
   for (const Row& r : rows)
     EXPECT_EQ(terms(0, eur(1), r.day).nextPaymentDate(r.from), r.expected)
         << r.day << " from " << r.from.isoString();
+}
+
+// A month whose payment is already made is not due again: the first
+// payment falls in the next month that has none.
+TEST(DebtTerms, FirstDueDatePassesOverPaidMonths) {
+  struct Row {
+    std::int64_t day;
+    CalendarDate today;
+    std::set<YearMonth> paid;
+    CalendarDate expected;
+  };
+  const Row rows[] = {
+      {5, date(2025, 3, 1), {}, date(2025, 3, 5)},
+      {5, date(2025, 3, 1), {{2025, 3}}, date(2025, 4, 5)},
+      {5, date(2025, 3, 5), {{2025, 3}}, date(2025, 4, 5)},
+      {1, date(2025, 3, 1), {{2025, 3}}, date(2025, 4, 1)},
+      // Paid late in March for March: April stays due.
+      {5, date(2025, 3, 20), {{2025, 3}}, date(2025, 4, 5)},
+      {5, date(2025, 3, 20), {{2025, 3}, {2025, 4}}, date(2025, 5, 5)},
+      // A payment ahead in May leaves April due.
+      {5, date(2025, 3, 20), {{2025, 5}}, date(2025, 4, 5)},
+      {31, date(2025, 1, 10), {{2025, 1}}, date(2025, 2, 28)},
+      {5, date(2025, 12, 1), {{2025, 12}}, date(2026, 1, 5)},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(terms(0, eur(1), r.day).firstDueDate(r.today, r.paid), r.expected)
+        << r.day << " from " << r.today.isoString();
 }
 
 TEST(DebtTerms, RateTextAndParsing) {

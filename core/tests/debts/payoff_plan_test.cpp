@@ -158,6 +158,20 @@ TEST(PayoffPlan, AsThingsAreFollowsEachDebtsOwnSchedule) {
   EXPECT_GT(p.monthsSaved(), 0);
 }
 
+// A debt whose month is paid plans from the next month, as its own
+// schedule does.
+TEST(PayoffPlan, ADebtPaidThisMonthStartsNextMonth) {
+  const CalendarDate today = date(2025, 3, 1);
+  Debt paid = debt(1, eur(100'000), 60'000, 10'000, 5);
+  paid.paidMonths = {YearMonth{2025, 3}};
+  auto p = PayoffPlan::make({paid}, eur(0), Strategy::avalanche, today);
+  auto a = Amortization::project(paid.owed, paid.terms, date(2025, 4, 1));
+  ASSERT_TRUE(a.paysOff);
+  EXPECT_EQ(a.payments.front().date, date(2025, 4, 5));
+  EXPECT_EQ(p.plan.payoffs, (std::vector<PayoffPlan::Payoff>{{id(1), *a.payoffDate()}}));
+  EXPECT_EQ(p.asThingsAre, p.plan);
+}
+
 TEST(PayoffPlan, OneDebtWithExtraPaysLikeALargerPayment) {
   // 10,000.00 at 12 % paying exactly its interest.
   const Debt d = debt(1, eur(1'000'000), 120'000, 10'000);

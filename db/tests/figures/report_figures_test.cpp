@@ -164,8 +164,8 @@ TEST(ReportFigures, ForeignAmountsConvertPerDayWithinAYear) {
   EXPECT_EQ(flows.unconvertible, CurrencyCodeSet{kUSD});
 }
 
-// A few months are read by date and many by every entry of the ledger; both
-// give the same figures.
+// A few months and many, from the kept sums and, where those are in doubt,
+// by date and by every entry of the ledger: all give the same figures.
 TEST(ReportFigures, MonthFlowsAgreeOverFewAndManyMonths) {
   ReportSpace space;
   space.rate({2024, 3, 2}, 3);
@@ -189,6 +189,16 @@ TEST(ReportFigures, MonthFlowsAgreeOverFewAndManyMonths) {
   EXPECT_EQ(fewFlows.value.at(1), (MonthFlow{{2024, 3}, eur(0), eur(130)}));
   EXPECT_EQ(fewFlows.unconvertible, CurrencyCodeSet{kUSD});
   EXPECT_EQ(manyFlows.unconvertible, fewFlows.unconvertible);
+
+  // An entry the kept sums doubt (a day that is no date) sends both to the
+  // entries, by date and by the walk, to the same flows.
+  space.spend({2010, 1, 5}, 7, space.food);
+  space.sql("UPDATE ledgerTransaction SET date = '2010-02-30' WHERE date = '2010-01-05'");
+  ASSERT_TRUE(space.read([](Connection& db) {
+    return db.prepare("SELECT 1 FROM budgetCategoryTotal WHERE kind = 2").step();
+  }));
+  EXPECT_EQ(space.reports.monthFlows(few, kEUR), fewFlows);
+  EXPECT_EQ(space.reports.monthFlows(many, kEUR), manyFlows);
 }
 
 TEST(ReportFigures, ForeignRowWithUnreadableDateIsCorrupt) {
@@ -528,10 +538,12 @@ TEST(ReportFigures, ManyMonthFlowsFromKeptSumsAgreeWithEachMonthAlone) {
   space.sql("UPDATE ledgerTransaction SET date = '2024-02-29' WHERE id = '" +
             early.id.uuidString() + "'");
   agree("a purchase moved");
-  // Damaged on purpose from here on.
+  // Damaged on purpose from here on: a month alone takes the kept sums too.
   space.checksKeptTotals = false;
+  const MonthFlow last = space.reports.monthFlows({many.back()}, kEUR).value.at(0);
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
-  EXPECT_NE(space.reports.monthFlows(many, kEUR).value.back(),
+  EXPECT_NE(space.reports.monthFlows({many.back()}, kEUR).value.at(0), last);
+  EXPECT_EQ(space.reports.monthFlows(many, kEUR).value.back(),
             space.reports.monthFlows({many.back()}, kEUR).value.at(0));
   space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
   space.sql("UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,7 +143,8 @@ TEST_F(DatabaseRestorerTest, RefusesWhatIsNotALedgerOfThisDevice) {
   };
   const std::vector<Case> cases = {
       {"missing.sqlite", Failure(Failure::CouldNotReadBackup{})},
-      {"photo.jpg", Failure(Failure::WrongKey{})},
+      // No key ever sealed a page of one repeated byte.
+      {"photo.jpg", Failure(Failure::NotACofferDatabase{})},
       {"a-folder", Failure(Failure::WrongKey{})},
       {"other-device.sqlite", Failure(Failure::WrongKey{})},
       {"plain.sqlite", Failure(Failure::NotACofferDatabase{})},
@@ -585,7 +587,9 @@ TEST_F(DatabaseRestorerTest, RefusesALedgerThatFailsItsOwnChecks) {
 }
 
 // A backup extended past the pages it uses (here a sparse tail) goes live
-// with its pages only.
+// with its pages only: the ledger written again from its rows, whose kept
+// tables the triggers fill in another order than the backup's, within a few
+// pages of the backup's own.
 TEST_F(DatabaseRestorerTest, OnlyThePagesTheBackupUsesAreCopied) {
   makeLedger(backup, key, {"Cash", "Bank"}, 3);
   doctor(backup, key, "VACUUM");
@@ -593,7 +597,9 @@ TEST_F(DatabaseRestorerTest, OnlyThePagesTheBackupUsesAreCopied) {
   fs::resize_file(backup, used + 64 * 1024 * 1024);
   const auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
   EXPECT_EQ(summary.accounts, 2);
-  EXPECT_EQ(fs::file_size(live), used);
+  constexpr std::uintmax_t kFewPages = 8 * 4096;
+  EXPECT_LE(fs::file_size(live), used + kFewPages);
+  EXPECT_GE(fs::file_size(live) + kFewPages, used);
   EXPECT_EQ(accountNames(live, key), (std::vector<std::string>{"Bank", "Cash"}));
 }
 

@@ -301,6 +301,21 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
   writeCopy();
   { AppDatabase ledger = AppDatabase::open(folder.file("rolling.sqlite"), key); }
   writeFileBytes(folder.file("photo.jpg"), std::vector<std::uint8_t>(9000, 0x42));
+  // Files that no passphrase ever sealed: a short text, a longer one.
+  const std::string csv = "Date,Payee,Amount\n2026-03-01,Corner shop,-12.50\n";
+  writeFileBytes(folder.file("short.csv"), std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  std::string statement;
+  while (statement.size() < 3 * kCipherPageSize) statement += csv;
+  writeFileBytes(folder.file("long.csv"),
+                 std::vector<std::uint8_t>(statement.begin(), statement.end()));
+  // Random bytes look sealed under some other passphrase.
+  std::vector<std::uint8_t> noise(2 * kCipherPageSize);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  writeFileBytes(folder.file("noise.bin"), noise);
   {
     CipherKey passphrase = CipherKey::passphrase(kPassphrase);
     Database db = openDatabase(folder.file("tablesless.sqlite"), &passphrase);
@@ -320,7 +335,10 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
       {copy, "another passphrase!", Failure(Failure::WrongPassphrase{})},
       {copy, "", Failure(Failure::WrongPassphrase{})},
       {folder.file("rolling.sqlite"), kPassphrase, Failure(Failure::WrongPassphrase{})},
-      {folder.file("photo.jpg"), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file("photo.jpg"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("short.csv"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("long.csv"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("noise.bin"), kPassphrase, Failure(Failure::WrongPassphrase{})},
       {folder.file(""), kPassphrase, Failure(Failure::WrongPassphrase{})},
       {folder.file("tablesless.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
       {folder.file("plain.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},

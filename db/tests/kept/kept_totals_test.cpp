@@ -124,6 +124,11 @@ TEST(KeptTotalsCheck, EachDamageIsNamedLeftInPlaceByTheCheckAndRepaired) {
       {"DELETE FROM categoryUseDay", "categoryUseDay", false, true},
       {"UPDATE categoryUse SET lastUsed = '2000-01-01'", "categoryUse", true, true},
       {"UPDATE taxMonthTotal SET total = total + 1", "taxMonthTotal", true, true},
+      {"UPDATE accountUseDay SET uses = uses + 1", "accountUseDay", true, true},
+      {"DELETE FROM accountUse", "accountUse", false, true},
+      {"DELETE FROM payeeUseDay", "payeeUseDay", false, true},
+      {"UPDATE payeeUse SET lastUsed = '2000-01-01'", "payeeUse", true, true},
+      {"UPDATE accountStatusTotal SET total = total - 1", "accountStatusTotal", true, true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.sql);

@@ -50,7 +50,13 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "SELECT categoryId, day, typeof(uses) || ':' || uses FROM categoryUseDay ORDER BY 1, 2",
         "SELECT categoryId, typeof(uses) || ':' || uses, lastUsed FROM categoryUse ORDER BY 1",
         "SELECT kind, month, categoryId, currency, vat, total, magnitude, entries "
-        "FROM taxMonthTotal ORDER BY 1, 2, 3, 4, 5"}) {
+        "FROM taxMonthTotal ORDER BY 1, 2, 3, 4, 5",
+        "SELECT accountId, day, typeof(uses) || ':' || uses FROM accountUseDay ORDER BY 1, 2",
+        "SELECT accountId, typeof(uses) || ':' || uses, lastUsed FROM accountUse ORDER BY 1",
+        "SELECT payeeId, day, typeof(uses) || ':' || uses FROM payeeUseDay ORDER BY 1, 2",
+        "SELECT payeeId, typeof(uses) || ':' || uses, lastUsed FROM payeeUse ORDER BY 1",
+        "SELECT kind, accountId, typeof(total) || ':' || total, typeof(magnitude) || ':' || "
+        "magnitude, odd FROM accountStatusTotal ORDER BY 1, 2"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -152,6 +158,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   EXPECT_EQ(imported.repository.undo(id), 704);
   imported.write([&](Connection& db) {
     db.exec("DELETE FROM accountSideTotal WHERE accountId = '" + huge.id.uuidString() + "'");
+    db.exec("DELETE FROM accountStatusTotal WHERE accountId = '" + huge.id.uuidString() + "'");
   });
   LedgerTransaction after =
       testing::makeCategorised(dollars.id, fun.id, -40, CalendarDate{2024, 3, 3}, "USD");

@@ -162,6 +162,37 @@ TEST(SqlDebtRepository, NextPaymentSplitsInterestAndPrincipal) {
   EXPECT_EQ(space.repository.nextPayment(space.loan.id), std::nullopt);
 }
 
+// Only money that came into a debt with terms on its own side counts, from
+// the month of the given day on; interest, money taken out and the trash do
+// not.
+TEST(SqlDebtRepository, PaidMonthsAreThoseMoneyCameIntoADebtWithTerms) {
+  Space space;
+  Account card = testing::makeAccount("Card", "EUR", AccountType::creditCard);
+  space.write([&](Connection& db) { testing::seedAccount(db, card); });
+  space.repository.saveTerms(space.terms(space.loan));
+  EXPECT_TRUE(space.repository.paidMonths(kDay).empty());
+
+  const Uuid from = space.checking.id;
+  const Uuid loan = space.loan.id;
+  space.write([&](Connection& db) {
+    testing::seedTransaction(db, testing::makeTransfer(from, loan, 30'000, {2025, 5, 31}));
+    testing::seedTransaction(db, testing::makeTransfer(from, loan, 30'000, {2025, 6, 2}));
+    testing::seedTransaction(db, testing::makeTransfer(from, loan, 30'000, {2025, 6, 20}));
+    testing::seedTransaction(db, testing::makeTransfer(from, loan, 30'000, {2025, 7, 5}),
+                             {.trashed = true});
+    testing::seedTransaction(
+        db, testing::makeCategorised(loan, space.interest.id, -5'000, {2025, 8, 5}));
+    testing::seedTransaction(db, testing::makeTransfer(loan, from, 1'000, {2025, 9, 5}));
+    // A card without terms is no debt this read knows.
+    testing::seedTransaction(db, testing::makeTransfer(from, card.id, 1'000, {2025, 10, 5}));
+    testing::seedTransaction(db, testing::makeTransfer(from, loan, 30'000, {2025, 11, 5}));
+  });
+  EXPECT_EQ(space.repository.paidMonths(kDay),
+            (DebtPaidMonths{{loan, {YearMonth{2025, 6}, YearMonth{2025, 11}}}}));
+  EXPECT_EQ(space.repository.paidMonths({2025, 7, 1}),
+            (DebtPaidMonths{{loan, {YearMonth{2025, 11}}}}));
+}
+
 TEST(SqlDebtRepository, RecordPaymentStoresInterestAndTransfer) {
   Space space;
   space.repository.saveTerms(space.terms(space.loan));

@@ -162,6 +162,36 @@ TEST(StatementImportBulk, LeavesEveryDerivedRowAsTheRowTriggersDo) {
   }
 }
 
+// An import written part by part leaves the rows of the same import written
+// one by one, also where a part in the middle cannot go in plainly (it
+// saves over a transaction already stored) and goes one by one with every
+// trigger in place between parts that set them aside.
+TEST(StatementImportBulk, PartsOfOneImportLeaveTheRowsOfTheWholeImport) {
+  const Seed seed;
+  Space parts(seed, true);
+  Space oneByOne(seed, true);
+  Transactions list = movements(seed, 2100);
+  list[809].id = seed.before.id;
+  TagNames tags;
+  References references;
+  for (int i = 0; i < 2100; i += 13) tags[list[i].id] = {"Trip"};
+  for (int i = 0; i < 2100; i += 3) references[list[i].id] = "REF-" + std::to_string(i);
+
+  parts.write([&](Connection& db) {
+    SqlStatementImportRepository::Writer writer(db, seed.checking.id, testing::at(kAt),
+                                                list.size());
+    for (std::size_t at = 0; at < list.size(); at += 700)
+      writer.add(Transactions(list.begin() + static_cast<std::ptrdiff_t>(at),
+                              list.begin() + static_cast<std::ptrdiff_t>(at + 700)),
+                 tags, references);
+    writer.finish();
+  });
+  oneByOne.write(
+      [&](Connection& db) { recordOneByOne(db, list, tags, references, seed.checking.id); });
+  EXPECT_EQ(parts.everything(), oneByOne.everything());
+  parts.write([](Connection& db) { EXPECT_EQ(checkKeptTotals(db), std::nullopt); });
+}
+
 // An import that fails in its second batch fails as it fails one by one,
 // and nothing of it is kept: not the first batch, its derived rows or the
 // triggers set aside, which are all back for the next write. A row the

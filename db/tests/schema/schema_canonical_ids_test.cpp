@@ -26,7 +26,8 @@ void lowerEveryId(Connection& db) {
       "accountDayTotal",     "accountSideTotal",    "categoryUse",   "categoryUseDay",
       "budgetCategoryTotal", "documentTransaction", "payeeMovement", "payeeOutflow",
       "productLineDay",      "productLineTotal",    "migration",     "uncategorizedTransaction",
-      "taxMonthTotal"};
+      "taxMonthTotal",       "accountUse",          "accountUseDay", "payeeUse",
+      "payeeUseDay",         "accountStatusTotal"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "

@@ -35,6 +35,11 @@ Connection migratedMemory() {
 void canonicalIdsAgain(Connection& db) {
   db.exec("DELETE FROM migration WHERE identifier = 'v061_canonicalIds'");
   AppDatabase::migrator().apply(db);
+  // The step predates accountStatusTotal and drops only accountSideTotal's
+  // rows it leaves at zero under lower-case ids; the same for this table.
+  db.exec(
+      "DELETE FROM accountStatusTotal WHERE accountId GLOB '*[a-f]*' AND total = 0 "
+      "AND magnitude = 0 AND odd = 0");
 }
 
 void expectCorruptRow(const std::function<void()>& read, const std::string& table,

@@ -156,14 +156,25 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "01/05/2025,GROCERY STORE,J DOE,-1001,45.10\n"
        "01/09/2025,AUTOPAY PAYMENT - THANK YOU,J DOE,-1001,-300.00\n"
        "01/12/2025,FUEL,J DOE,-1001,38.00\n",
-       {{{2025, 1, 5}, -4510}, {{2025, 1, 9}, 30000}, {{2025, 1, 12}, -3800}}},
+       {{{2025, 1, 5}, -4510}, {{2025, 1, 9}, 30000}, {{2025, 1, 12}, -3800}},
+       0,
+       {Choice::chargeSign}},
       {"tarjeta, pago negativo",
        "Fecha;Comercio;Importe\n"
        "04/06/2025;RESTAURANTE;23,40\n"
        "05/06/2025;PAGO TARJETA;-23,40\n",
        {{{2025, 6, 4}, -2340}, {{2025, 6, 5}, 2340}},
        0,
-       {Choice::dateOrder}},
+       {Choice::dateOrder, Choice::chargeSign}},
+      // A kind column that says "payment" of every card charge turns nothing.
+      {"card payments by kind, top-up positive",
+       "Type,Started Date,Completed Date,Description,Amount,State\n"
+       "CARD_PAYMENT,2025-04-01 09:12:00,2025-04-02 08:00:00,Cinema,-11.50,COMPLETED\n"
+       "TOPUP,2025-04-03 12:00:00,2025-04-03 12:00:03,Top-up,200.00,COMPLETED\n"
+       "CARD_PAYMENT,2025-04-05 19:20:00,2025-04-06 08:00:00,Restaurant,-42.00,COMPLETED\n",
+       {{{2025, 4, 2}, -1150}, {{2025, 4, 3}, 20000}, {{2025, 4, 6}, -4200}},
+       0,
+       {Choice::dateColumn}},
       {"a charges column",
        "Date,Merchant,Charges\n"
        "2025-03-01,Shop,25.00\n"
@@ -174,6 +185,54 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "2025-03-01,**** 1234,Shop,25.00\n"
        "2025-03-02,**** 1234,Cinema,12.00\n",
        {{{2025, 3, 1}, -2500}, {{2025, 3, 2}, -1200}},
+       0,
+       {Choice::chargeSign}},
+      // Outflow is money out whatever Inflow holds, in either order.
+      {"outflow and inflow, no inflows",
+       "\"Account\",\"Date\",\"Payee\",\"Memo\",\"Outflow\",\"Inflow\"\n"
+       "\"Checking\",\"2025-02-04\",\"Grocer\",\"\",\"\u20AC45.20\",\"\"\n"
+       "\"Checking\",\"2025-02-06\",\"Cinema\",\"\",\"\u20AC12.00\",\"\"\n",
+       {{{2025, 2, 4}, -4520}, {{2025, 2, 6}, -1200}}},
+      {"inflow before outflow",
+       "Date,Payee,Inflow,Outflow\n"
+       "2025-03-01,Employer,1200.00,\n"
+       "2025-03-05,Garage,,85.00\n",
+       {{{2025, 3, 1}, 120000}, {{2025, 3, 5}, -8500}}},
+      // An amount beside its refunded part is the signed amount.
+      {"amount and amount refunded",
+       "id,Created date (UTC),Amount,Amount Refunded,Currency,Description\n"
+       "ch_1,2025-05-01 10:00:00,25.00,0.00,eur,Order 1001\n"
+       "ch_2,2025-05-02 11:30:00,40.00,0.00,eur,Order 1002\n",
+       {{{2025, 5, 1}, 2500}, {{2025, 5, 2}, 4000}},
+       0,
+       {Choice::chargeSign}},
+      // Amounts without a sign beside a column that says which way they go.
+      {"dr and cr",
+       "Date,Narrative,Amount,Dr/Cr\n"
+       "2025-08-04,EFTPOS SUPERMARKET,62.15,DR\n"
+       "2025-08-15,SALARY,2400.00,CR\n",
+       {{{2025, 8, 4}, -6215}, {{2025, 8, 15}, 240000}}},
+      {"debit and credit words",
+       "Posting Date,Description,Amount,Type\n"
+       "2025-09-02,COFFEE SHOP,4.75,Debit\n"
+       "2025-09-15,PAYROLL,1875.00,Credit\n",
+       {{{2025, 9, 2}, -475}, {{2025, 9, 15}, 187500}}},
+      {"af and bij",
+       "\"Datum\",\"Naam\",\"Af Bij\",\"Bedrag (EUR)\"\n"
+       "\"20250303\",\"Markt\",\"Af\",\"23,45\"\n"
+       "\"20250310\",\"Werkgever\",\"Bij\",\"2100,00\"\n",
+       {{{2025, 3, 3}, -2345}, {{2025, 3, 10}, 210000}}},
+      {"cargo y abono",
+       "Fecha;Concepto;Importe;Tipo\n"
+       "13/05/2025;RECIBO LUZ;54,30;Cargo\n"
+       "20/05/2025;TRANSFERENCIA;500,00;Abono\n",
+       {{{2025, 5, 13}, -5430}, {{2025, 5, 20}, 50000}}},
+      // No sign and nothing that says which way: as written, and asked.
+      {"unsigned amounts alone",
+       "Date,Merchant,Amount\n"
+       "2025-04-02,Cafe Sol,3.80\n"
+       "2025-04-03,Bus pass,30.00\n",
+       {{{2025, 4, 2}, 380}, {{2025, 4, 3}, 3000}},
        0,
        {Choice::chargeSign}},
       // Unnamed twin columns of non-negative amounts: money out, money in.
@@ -200,6 +259,35 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
   }
 }
 
+// A named money-in column keeps its name though a cell of it does not read:
+// a line with money out reads it, one with that cell alone says so.
+TEST(CSVMapping, NamedPairKeepsAnUnreadableCell) {
+  const CSVDocument document = CSVDocument::read(
+      "Date,Payee,Memo,Inflow,Outflow\n"
+      "2025-03-01,Employer,salary,1200.00,\n"
+      "2025-03-02,Bakery,,n/a,3.40\n"
+      "2025-03-04,Refund,,n/a,\n"
+      "2025-03-05,Garage,,,85.00\n");
+  const auto proposal = CSVMapping::propose(document, kToday);
+  EXPECT_EQ(proposal.mapping.creditColumn, 3);
+  EXPECT_EQ(proposal.mapping.debitColumn, 4);
+  const ImportPlan plan = planned(document, proposal.mapping);
+  EXPECT_EQ(
+      movements(plan),
+      (std::vector<Movement>{{{2025, 3, 1}, 120000}, {{2025, 3, 2}, -340}, {{2025, 3, 5}, -8500}}));
+  ASSERT_EQ(plan.failures.size(), 1u);
+  EXPECT_EQ(plan.failures[0].line, 4);
+}
+
+TEST(CSVMapping, DirectionWords) {
+  for (const char* text : {"DR", "debit", "Cargo", "S", "soll", "Af", "-", " Débito "})
+    EXPECT_EQ(CSVImporter::directionOf(text), true) << text;
+  for (const char* text : {"CR", "Credit", "abono", "H", "Haben", "bij", "+"})
+    EXPECT_EQ(CSVImporter::directionOf(text), false) << text;
+  for (const char* text : {"", "POS", "debit card", "Pending", "12.00"})
+    EXPECT_EQ(CSVImporter::directionOf(text), std::nullopt) << text;
+}
+
 // The offered reading is the file read the other way.
 TEST(CSVMapping, AlternativesReadTheOtherWay) {
   const CSVDocument twins = CSVDocument::read("2025-01-02,Shop,12.00,\n2025-01-03,Refund,,5.00\n");
@@ -215,6 +303,27 @@ TEST(CSVMapping, AlternativesReadTheOtherWay) {
   ASSERT_EQ(dates.alternatives.size(), 1u);
   EXPECT_EQ(dates.alternatives[0].choice, Choice::dateOrder);
   EXPECT_EQ(dates.alternatives[0].mapping.dateFormat, DateFormatHint::monthFirst);
+  EXPECT_EQ(dates.alternatives[0].sample, "05/04/2025");
+
+  // Unsigned amounts: the other reading makes them money out; the first
+  // amount is the sample.
+  const CSVDocument unsigned_ =
+      CSVDocument::read("Date,Merchant,Amount\n2025-04-02,Cafe,0.00\n2025-04-03,Bus,30.00\n");
+  const auto sign = CSVMapping::propose(unsigned_, kToday);
+  ASSERT_EQ(sign.alternatives.size(), 1u);
+  EXPECT_EQ(sign.alternatives[0].sample, "30.00");
+  EXPECT_EQ(movements(planned(unsigned_, sign.alternatives[0].mapping)),
+            (std::vector<Movement>{{{2025, 4, 2}, 0}, {{2025, 4, 3}, -3000}}));
+
+  // Readings apply one choice onto a mapping the user changed since.
+  ImportMapping changed = sign.mapping;
+  changed.payeeColumn.reset();
+  const ImportMapping other =
+      CSVMapping::withReading(changed, sign.alternatives[0].mapping, Choice::chargeSign);
+  EXPECT_TRUE(other.chargesPositive);
+  EXPECT_FALSE(other.payeeColumn);
+  EXPECT_TRUE(CSVMapping::readsAs(other, sign.alternatives[0].mapping, Choice::chargeSign));
+  EXPECT_FALSE(CSVMapping::readsAs(changed, sign.alternatives[0].mapping, Choice::chargeSign));
 }
 
 TEST(CSVMapping, PendingStatusWords) {

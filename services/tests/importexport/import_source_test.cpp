@@ -21,7 +21,8 @@ constexpr const char* kOFX =
 
 std::string norma43Header() { return "11" + std::string(30, '0') + "  header"; }
 
-TEST(ImportSourceKind, IsDecidedByTheOpeningOfTheText) {
+// "<OFX" anywhere is OFX, else "!Type:" anywhere is QIF, letter case aside.
+TEST(ImportSourceKind, IsDecidedByTheTagsAnywhereInTheText) {
   struct Case {
     const char* name;
     std::string text;
@@ -36,10 +37,17 @@ TEST(ImportSourceKind, IsDecidedByTheOpeningOfTheText) {
       {"qif after an option", "\n!Option:AutoSwitch\n!Account\nNCheck\n^\n!Type:Bank\n",
        StatementFormat::qif},
       {"norma 43", "\n" + norma43Header() + "\n22...\n", StatementFormat::norma43},
-      {"csv quoting the ofx tag", "Date,Payee,Amount\n2026-03-01,\"<OFX> shop\",-3\n",
-       std::nullopt},
-      {"csv quoting the qif tag", "Date,Memo,Amount\n2026-03-01,!Type:Bank,-3\n", std::nullopt},
-      {"qif tag after a csv line", "Date,Amount\n!Type:Bank\n", std::nullopt},
+      {"qif after comment lines",
+       "### exported by a household program\n### account 1\n"
+       "!Type:Bank\nD2026-05-02\nT-15.00\n^\n",
+       StatementFormat::qif},
+      {"ofx after lines of text", "Statement download\r\nGenerated today\r\n<OFX>\r\n",
+       StatementFormat::ofx},
+      {"ofx tag inside a csv cell", "Date,Payee,Amount\n2026-03-01,\"<OFX> shop\",-3\n",
+       StatementFormat::ofx},
+      {"qif tag after a csv line", "Date,Amount\n!Type:Bank\n", StatementFormat::qif},
+      {"ofx over qif", "!Type:Bank\n<ofx>", StatementFormat::ofx},
+      {"csv", "Date,Payee,Amount\n2026-03-01,Shop,-3\n", std::nullopt},
       {"short 11 line", "11" + std::string(20, '0') + "\n", std::nullopt},
       {"11 line with a letter", "11" + std::string(15, '0') + "x" + std::string(15, '0'),
        std::nullopt},
@@ -61,7 +69,7 @@ TEST(ImportSourceRead, StatementKeepsItsEntriesAndSuggestedOrder) {
   EXPECT_EQ(plan.candidates[1].date, (CalendarDate{2026, 3, 2}));
 }
 
-TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirst) {
+TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirstAndAsks) {
   // 01/02 and 03/04 read both ways.
   const ImportSource source =
       ImportSource::read("!Type:Bank\nD01/02/2026\nT-3\n^\nD03/04/2026\nT-4\n^\n", kToday);
@@ -71,6 +79,16 @@ TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirst) {
   const ImportPlan plan = source.plan(kAccount, CurrencyCode::eur(), {}, kToday);
   ASSERT_EQ(plan.candidates.size(), 2u);
   EXPECT_EQ(plan.candidates[0].date, (CalendarDate{2026, 2, 1}));
+  ASSERT_EQ(source.doubts.size(), 1u);
+  EXPECT_EQ(source.doubts[0].choice, CSVMapping::Choice::dateOrder);
+  EXPECT_EQ(source.doubts[0].mapping.dateFormat, DateFormatHint::monthFirst);
+  EXPECT_EQ(source.doubts[0].sample, "01/02/2026");
+
+  // Dates that read one way only, or that read alike both ways, ask nothing.
+  for (const char* text :
+       {"!Type:Bank\nD13/02/2026\nT-3\n^\nD01/02/2026\nT-4\n^\n",
+        "!Type:Bank\nD2026-02-01\nT-3\n^\n", "!Type:Bank\nD05/05/2026\nT-3\n^\n"})
+    EXPECT_TRUE(ImportSource::read(text, kToday).doubts.empty()) << text;
 }
 
 TEST(ImportSourceRead, CSVGetsItsFirstMappingAndReplansUnderAnother) {
@@ -96,22 +114,25 @@ TEST(ImportSourceRead, CSVGetsItsFirstMappingAndReplansUnderAnother) {
   EXPECT_TRUE(std::holds_alternative<ImportFailure::NoAmountColumn>(plan.failures[0].reason));
 }
 
-TEST(ImportSourceRead, CSVIsCappedAtItsRowLimit) {
-  const auto csvOf = [](std::int64_t rows) {
-    std::string text = "Date,Amount\n";
-    for (std::int64_t i = 0; i < rows; ++i) text += "2026-03-01,-1\n";
-    return text;
-  };
-  EXPECT_EQ(ImportSource::read(csvOf(ImportSource::maxCSVRows), kToday).recordCount(),
-            ImportSource::maxCSVRows);
-  try {
-    ImportSource::read(csvOf(ImportSource::maxCSVRows + 1), kToday);
-    FAIL() << "read a file past the limit";
-  } catch (const ImportError& e) {
-    const auto* many = e.get<ImportError::TooManyRecords>();
-    ASSERT_NE(many, nullptr);
-    EXPECT_EQ(many->count, ImportSource::maxCSVRows + 1);
-  }
+TEST(ImportSourceRead, CSVHasNoRecordLimit) {
+  std::string text = "Date,Amount\n";
+  for (int i = 0; i < 20001; ++i) text += "2026-03-01,-1\n";
+  const ImportSource source = ImportSource::read(text, kToday);
+  EXPECT_EQ(source.recordCount(), 20001);
+  EXPECT_EQ(source.plan(kAccount, CurrencyCode::eur(), {}, kToday).candidates.size(), 20001u);
+}
+
+// Comment lines before the type header once made the file a CSV of nothing.
+TEST(ImportSourceRead, QIFAfterCommentLinesKeepsItsRecords) {
+  const ImportSource source = ImportSource::read(
+      "### exported by a household program\n### account: Everyday\n!Type:Bank\n"
+      "D2026-05-02\nT-15.00\nPFLORIST\n^\nD2026-05-09\nT300.00\nPTRANSFER\n^\n",
+      kToday);
+  ASSERT_NE(source.statement(), nullptr);
+  const ImportPlan plan = source.plan(kAccount, CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].amount, Money(-1500, CurrencyCode::eur()));
+  EXPECT_EQ(plan.candidates[1].date, (CalendarDate{2026, 5, 9}));
 }
 
 TEST(ImportSourceRead, ChosenReadersRefusalIsPassedOn) {
@@ -128,6 +149,8 @@ TEST(ImportSourceRead, ChosenReadersRefusalIsPassedOn) {
   EXPECT_EQ(refusalOf("  \n\n"), "empty");
   EXPECT_EQ(refusalOf("OFXHEADER:100\n<OFX></OFX>"), "empty");
   EXPECT_EQ(refusalOf("%PDF-1.7\n..."), "not a statement");
+  // A text the OFX tag makes OFX gets the OFX reader's answer, whatever else it holds.
+  EXPECT_EQ(refusalOf("Date,Payee,Amount\n2026-03-01,<OFX>,-3\n"), "empty");
   EXPECT_EQ(refusalOf(std::string("Date,Amount\n\0x", 14)), "not a statement");
 }
 

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/accounts/account_screens_internal.h"
+#include "app/importexport/import_doubt_words.h"
+#include "app/importexport/import_view.h"
+#include "app/importexport/statement_import_model.h"
+#include "app/importexport/statement_preview_list.h"
+#include "app/kit/choice_menu.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "app/tests/support/pool_hold.h"
+#include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
+#include "core/dates/date_labels.h"
+#include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace import_doubts_test {
+namespace {
+
+using Choice = CSVMapping::Choice;
+using Field = StatementImportModel::Field;
+using testing::spinUntil;
+using testing::StoreSpace;
+using testing::waitFor;
+
+// Both orders read every date, each in date order: read day first.
+constexpr const char* kBothWays =
+    "Date,Payee,Amount\n01/02/2026,Deli,-9.10\n02/02/2026,Hardware,-31.00\n"
+    "03/02/2026,Paycheck,1100.00\n";
+
+class ImportDoubts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, everyday);
+      testing::seedCategory(db, food);
+    });
+    waitFor(s.store.reload());
+  }
+  void TearDown() override { publishLanguage(AppLanguage::english); }
+
+  std::filesystem::path file(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = s.space.folder.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static bool settled(const StatementImportModel& model) {
+    return !model.isReading() && !model.isPlanning();
+  }
+  void read(StatementImportModel& model, const std::string& name, const std::string& text) {
+    model.readFile(file(name, text));
+    ASSERT_TRUE(spinUntil([&] { return settled(model) && model.plan(); }));
+  }
+  static bool shows(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
+  std::vector<std::string> storedDates() {
+    return s.space.read([](Connection& db) {
+      std::vector<std::string> dates;
+      Statement rows = db.prepare("SELECT date FROM ledgerTransaction ORDER BY date");
+      while (rows.step()) dates.push_back(rows.text(0));
+      return dates;
+    });
+  }
+
+  StoreSpace s;
+  Account everyday = testing::makeAccount("Everyday", "EUR");
+  Category food = testing::makeCategory("Food");
+};
+
+// A file whose dates read two ways says which way it took, offers the other,
+// and imports nothing until the user has answered.
+TEST_F(ImportDoubts, TheOtherReadingIsOneChoiceAndTheImportWaitsForAnAnswer) {
+  ImportView view(s.store);
+  view.resize(520, 900);
+  view.show();
+  read(view.model(), "both.csv", kBothWays);
+  view.model().chooseCategory(food.id);
+  ASSERT_TRUE(shows(view.doubtsSection()));
+  ASSERT_EQ(view.doubtRows().size(), 1u);
+  const ImportView::DoubtRow& row = view.doubtRows()[0];
+  EXPECT_EQ(row.choice, Choice::dateOrder);
+  const auto day = [](const CalendarDate& date) {
+    return QString::fromStdString(dateLabel(date, "dMMMMy", interfaceLocale()));
+  };
+  EXPECT_EQ(row.reading->text(),
+            "Dates are read day first: 01/02/2026 is " + day({2026, 2, 1}) + ".");
+  EXPECT_EQ(row.otherWay->text(), "Read them month first");
+  ASSERT_NE(row.keep, nullptr);
+  EXPECT_EQ(row.keep->text(), "That's right");
+  EXPECT_EQ(view.model().plan()->candidates[0].date, (CalendarDate{2026, 2, 1}));
+
+  EXPECT_FALSE(view.model().press());
+  EXPECT_EQ(view.model().missing()->field, Field::doubts);
+  EXPECT_EQ(view.note(Field::doubts)->message(), "Say whether the file was read right first.");
+  EXPECT_TRUE(shows(view.note(Field::doubts)));
+  EXPECT_TRUE(storedDates().empty());
+
+  // Pressed as a user does, with the focus on it and the window's widgets
+  // looked through at each change of focus, as the program's menus do: the
+  // row goes while its own press is handled, and the focus stays on the doubt.
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  const QMetaObject::Connection looking = QObject::connect(
+      qApp, &QApplication::focusChanged, &view, [&] { (void)view.findChildren<QWidget*>(); });
+  view.doubtRows()[0].otherWay->setFocus();
+  QTest::mouseClick(view.doubtRows()[0].otherWay, Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] {
+    return settled(view.model()) &&
+           view.model().plan()->candidates[0].date == CalendarDate{2026, 1, 2};
+  }));
+  ASSERT_EQ(view.doubtRows().size(), 1u);
+  EXPECT_EQ(view.doubtRows()[0].reading->text(),
+            "Dates are read month first: 01/02/2026 is " + day({2026, 1, 2}) + ".");
+  EXPECT_EQ(view.doubtRows()[0].otherWay->text(), "Read them day first");
+  EXPECT_EQ(view.doubtRows()[0].keep, nullptr);
+  EXPECT_TRUE(view.doubtRows()[0].otherWay->hasFocus());
+  QObject::disconnect(looking);
+  EXPECT_FALSE(shows(view.note(Field::doubts)));
+  // The format's menu shows the reading chosen.
+  EXPECT_EQ(view.readingSection()->findChild<kit::MenuPicker*>()->field()->text(),
+            "Month first (08/04/2026)");
+
+  QSignalSpy committed(&view.model(), &StatementImportModel::committed);
+  EXPECT_TRUE(view.model().press());
+  ASSERT_TRUE(spinUntil([&] { return committed.count() == 1; }));
+  EXPECT_EQ(storedDates(), (std::vector<std::string>{"2026-01-02", "2026-02-02", "2026-03-02"}));
+}
+
+// "That's right" keeps the reading; choosing the same matter in the menus
+// answers it too, and a choice that reads neither way leaves no doubt.
+TEST_F(ImportDoubts, KeepingTheReadingOrChoosingInTheMenusAnswersIt) {
+  StatementImportModel model(s.store);
+  read(model, "unsigned.csv", "Date,Merchant,Amount\n2026-03-02,Cafe,3.80\n2026-03-03,Bus,30.00\n");
+  model.chooseCategory(food.id);
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_EQ(model.doubts()[0].choice, Choice::chargeSign);
+  EXPECT_EQ(model.firstMissing()->field, Field::doubts);
+  const ImportPlan before = *model.plan();
+  model.answerDoubt(Choice::chargeSign, false);
+  EXPECT_TRUE(model.doubts()[0].answered);
+  EXPECT_FALSE(model.doubts()[0].readsOther);
+  EXPECT_FALSE(model.firstMissing());
+  EXPECT_EQ(*model.plan(), before);
+  EXPECT_EQ(model.plan()->candidates[1].amount, Money(3000, CurrencyCode::eur()));
+
+  read(model, "both.csv", kBothWays);
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_FALSE(model.doubts()[0].answered);
+  ImportMapping mapping = model.mapping();
+  mapping.dateFormat = DateFormatHint::monthFirst;
+  model.setMapping(mapping);
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_TRUE(model.doubts()[0].answered);
+  EXPECT_TRUE(model.doubts()[0].readsOther);
+  EXPECT_FALSE(model.firstMissing());
+  mapping.dateFormat = DateFormatHint::iso;
+  model.setMapping(mapping);
+  EXPECT_TRUE(model.doubts().empty());
+}
+
+// Each kind of doubt in words, columns named by their header or, in a file
+// whose first line is a movement, by their number; in Spanish too.
+TEST_F(ImportDoubts, EachReadingInWords) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Choice choice;
+    const char* reading;
+    const char* otherWay;
+  };
+  const Case cases[] = {
+      {"twins without a header", "2026-03-01,Shop,12.00,\n2026-03-04,Refund,,5.00\n",
+       Choice::debitCreditOrder, "Money out is read from column 3 and money in from column 4.",
+       "Read them the other way round"},
+      {"two date columns",
+       "Transaction Date,Posted Date,Description,Amount\n2026-03-01,2026-03-02,A,-1.00\n",
+       Choice::dateColumn, "Dates are taken from Posted Date.",
+       "Take the dates from Transaction Date"},
+      {"card charges",
+       "Date,Card,Merchant,Amount\n2026-03-01,**** 1234,Shop,25.00\n2026-03-02,**** 1234,Cinema,"
+       "12.00\n",
+       Choice::chargeSign,
+       "Amounts without a minus sign are read as money out: 25.00 is money spent.",
+       "Read them as written"},
+      {"two unnamed amounts", "2026-03-01,Shop,-3.00,7.00\n2026-03-02,Pay,5.00,-2.00\n",
+       Choice::amountColumn, "Amounts are taken from column 3.", "Take the amounts from column 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatementImportModel model(s.store);
+    read(model, "file.csv", c.text);
+    const std::vector<StatementImportModel::Doubt> doubts = model.doubts();
+    const auto doubt = std::find_if(doubts.begin(), doubts.end(),
+                                    [&](const auto& d) { return d.choice == c.choice; });
+    ASSERT_NE(doubt, doubts.end());
+    EXPECT_EQ(ImportDoubtWords::reading(*doubt, *model.source(), s.store.today()), c.reading);
+    EXPECT_EQ(ImportDoubtWords::otherWay(*doubt, *model.source()), c.otherWay);
+  }
+
+  publishLanguage(AppLanguage::spanish);
+  StatementImportModel model(s.store);
+  read(model, "both.qif", "!Type:Bank\nD01/02/2026\nT-3\n^\nD03/02/2026\nT-4\n^\n");
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_EQ(ImportDoubtWords::reading(model.doubts()[0], *model.source(), s.store.today()),
+            QString::fromStdString("Las fechas se leen con el día primero: 01/02/2026 es el " +
+                                   dateLabel({2026, 2, 1}, "dMMMMy", interfaceLocale()) + "."));
+  EXPECT_EQ(ImportDoubtWords::otherWay(model.doubts()[0], *model.source()),
+            "Leerlas con el mes primero");
+}
+
+// A long file: a tick changes its own row of the preview and nothing else,
+// and the import says how far it has gone while it is written.
+TEST_F(ImportDoubts, ALongImportShowsItsProgressAndATickRedrawsOneRow) {
+  std::string text = "Date,Payee,Amount\n";
+  for (int i = 0; i < 3000; ++i)
+    text += CalendarDate{2025, 1, 1}.addingDays(i % 400).isoString() + ",Shop " +
+            std::to_string(i % 40) + ",-" + std::to_string(1 + i % 90) + ".25\n";
+  ImportView view(s.store);
+  view.show();
+  read(view.model(), "long.csv", text);
+  view.model().chooseCategory(food.id);
+  StatementPreviewModel& rows = view.previewList()->rows();
+  ASSERT_EQ(rows.rowCount(), 3000);
+  QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  view.model().toggle(5);
+  EXPECT_EQ(reset.count(), 0);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 5);
+  EXPECT_EQ(rows.index(5).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(view.importButton()->text(), "Import 2,999");
+
+  testing::PoolHold hold(s.store.pool());
+  QSignalSpy committed(&view.model(), &StatementImportModel::committed);
+  EXPECT_TRUE(view.model().press());
+  EXPECT_TRUE(shows(view.progressLabel()));
+  EXPECT_EQ(view.progressLabel()->text(), "Importing 0 of 2,999\u2026");
+  EXPECT_FALSE(view.importButton()->isEnabled());
+  hold.release();
+  ASSERT_TRUE(spinUntil([&] { return committed.count() == 1; }));
+  EXPECT_FALSE(view.model().isCommitting());
+  EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM ledgerTransaction"), 2999);
+}
+
+}  // namespace
+}  // namespace import_doubts_test
+}  // namespace coffer

@@ -1,0 +1,148 @@
+// Each read that follows a one-transaction commit, on its own, on the
+// generated ten-year ledger (bench/ledger_fixture.h) at the scale
+// COFFER_BENCH_LEDGER_SCALE gives (0.1, 1 and 3 for 10,000, 100,000 and
+// 300,000 transactions): a new expense on the last day is saved before each
+// read (not timed), so every reader meets pages the commit touched, as the
+// reload after it and the screens' reads do.
+//
+//   BM_ReadAfterCommit/0   the balances and their roll-up
+//   BM_ReadAfterCommit/1   the net-worth trend (twelve months)
+//   BM_ReadAfterCommit/2   today's summary
+//   BM_ReadAfterCommit/3   the 400 newest rows
+//   BM_ReadAfterCommit/4   the outflows: spotted subscriptions and alerts
+//   BM_ReadAfterCommit/5   the most used categories (500)
+//   BM_ReadAfterCommit/6   the recent accounts and payees (the editor's)
+//   BM_ReadAfterCommit/7   the overview's month so far
+//   BM_ReadAfterCommit/8   the overview's details
+//   BM_ReadAfterCommit/9   the overview's six months of flows
+//   BM_ReadAfterCommit/10  the overview's days of this month
+//   BM_ReadAfterCommit/11  the overview's six indicators
+//
+// Measured (gcc -O1, shared machine at load 15 to 30; ms, 10k / 100k / 300k),
+// before the kept uses, balances' sums and months from the kept sums, then
+// after them:
+//   /0 balances        2.9 / 11.1 / 25.5    2.1 / 2.3 / 2.1
+//   /4 outflows        5.0 / 23.3 / 74.2    3.6 / 15.5 / 49.8
+//   /6 recent picks    6.2 / 149  / 817     0.5 / 0.8 / 0.9
+//   /8 details          14 / 40   / 116     6.1 / 25.2 / 68.0
+//   /9 six months      5.7 / 34.0 / 140     1.6 / 4.0 / 11.8
+//   /11 indicators      25 / 60   / 160      11 / 50  / 110
+// The indicators and details still read this year and last by date.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/model/coffer_store_operations.h"
+#include "app/model/newest_rows.h"
+#include "app/model/outflow_reads.h"
+#include "bench/app_store_fixture.h"
+#include "bench/panel_pieces.h"
+#include "services/reports/panel_figures_loader.h"
+
+namespace {
+
+using namespace coffer;
+
+CofferStore& store() {
+  static CofferStore* opened = [] {
+    static int argc = 1;
+    static char name[] = "app_model_commit_reads_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return bench::openedStore(bench::sharedLedger());
+  }();
+  return *opened;
+}
+
+LedgerTransaction newExpense(std::int64_t serial) {
+  const auto& l = bench::sharedLedger();
+  LedgerTransaction t;
+  t.id = Uuid::random();
+  t.date = {2024, 12, 31};
+  t.entries = {{Uuid::random(), l.accounts.front().id, std::nullopt,
+                Money(-(1000 + serial), CurrencyCode::eur())},
+               {Uuid::random(), l.accounts.front().id, l.categories.at(1).id,
+                Money(1000 + serial, CurrencyCode::eur())}};
+  return t;
+}
+
+std::vector<YearMonth> twelveMonths(const CalendarDate& today) {
+  std::vector<YearMonth> months;
+  const CalendarDate first = YearMonth::of(today).firstDay();
+  for (std::int64_t back = 11; back >= 0; --back)
+    months.push_back(YearMonth::of(first.addingMonths(-back)));
+  return months;
+}
+
+void BM_ReadAfterCommit(benchmark::State& state) {
+  CofferStore& s = store();
+  AppEnvironment env = *s.environment();
+  const CalendarDate today{2024, 12, 31};
+  const PanelFiguresLoader loader{.database = env.database,
+                                  .reports = env.reports,
+                                  .currency = env.baseCurrency,
+                                  .today = today};
+  const std::vector<PanelPiece> pieces = bench::twelvePanelPieces(bench::sharedLedger());
+  const std::vector<ScheduledTransaction> schedules = s.schedules();
+  static std::int64_t serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    env.transactions->save(newExpense(++serial));
+    state.ResumeTiming();
+    switch (state.range(0)) {
+      case 0: {
+        auto balances = env.accounts->balances(false);
+        std::vector<Money> currents;
+        for (const auto& balance : balances) currents.push_back(balance.current);
+        benchmark::DoNotOptimize(env.converter.rollUp(currents, today));
+        break;
+      }
+      case 1:
+        benchmark::DoNotOptimize(
+            env.reports->netWorthHistory(twelveMonths(today), env.baseCurrency));
+        break;
+      case 2:
+        benchmark::DoNotOptimize(env.reports->periodSummary(today, today, env.baseCurrency));
+        break;
+      case 3: {
+        benchmark::DoNotOptimize(
+            env.transactions->filteredTransactionsAsOf(newestRowsFilter(), today));
+        break;
+      }
+      case 4:
+        benchmark::DoNotOptimize(store_internal::readSubscriptionsAndAlerts(env, today, schedules));
+        break;
+      case 5:
+        benchmark::DoNotOptimize(env.usage.frequentCategories(std::nullopt, 500));
+        break;
+      case 6:
+        benchmark::DoNotOptimize(env.usage.recentAccounts(RecentPicks::kLimit));
+        benchmark::DoNotOptimize(env.usage.recentPayees(RecentPicks::kLimit));
+        break;
+      case 7:
+        benchmark::DoNotOptimize(loader.monthSoFar());
+        break;
+      case 8:
+        benchmark::DoNotOptimize(loader.details());
+        break;
+      case 9:
+        benchmark::DoNotOptimize(loader.months());
+        break;
+      case 10:
+        benchmark::DoNotOptimize(loader.days());
+        break;
+      default: {
+        OverviewPanelFigures parts;
+        parts.monthSoFar = loader.monthSoFar();
+        parts.details = loader.details();
+        benchmark::DoNotOptimize(loader.reader(s.categories(), parts).readings(pieces));
+        break;
+      }
+    }
+  }
+}
+BENCHMARK(BM_ReadAfterCommit)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
