@@ -19,6 +19,16 @@
 // no grouping by week); held out: two ways of asking money in and out, "on
 // Sundays" as a breakdown, and "last summer" in September read as the summer
 // just ended.
+// Fourth round (income once, short questions with a figure of their own,
+// accounts by kind, weekends, eating out, slips of the keys, "than in" a
+// month, visits, years, the cheapest shop, the gas bill), with 24 questions
+// added to each part, right of asked before / after the round:
+//   tuned     51 / 65 of 67 (an amount asked usual of a category is now its
+//             verdict, so two readings changed on purpose)
+//   held out  42 / 53 of 60
+// Held out still read otherwise: the five above, "mercadonaa" taken for
+// Mercadona by containment (shown as assumed, not refused), and "lild", two
+// edits from "Lidl" (a swap of two letters), dropped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,7 +80,7 @@ const std::vector<Case>& tuned() {
       {false, "spending each week", "breakdown/"},
       {false, "is 60 € normal for Endesa", "alerts/isUsual"},
       {false, "is 45 normal for Netflix", "alerts/isUsual"},
-      {false, "is 80 euros a normal electricity bill", "total/median"},
+      {false, "is 80 euros a normal electricity bill", "alerts/isUsual"},
       {false, "what is a normal month in 2025", "total/typicalMonth"},
       {false, "qwer zxcv", "notUnderstood"},
       {false, "how much did I spend at joe's diner", "unknown"},
@@ -91,12 +101,43 @@ const std::vector<Case>& tuned() {
       {true, "qué entró y qué salió en abril", "savings/net", "2026-04-01", "2026-04-30"},
       {true, "lo que cobré y lo que gasté en marzo", "savings/net", "2026-03-01", "2026-03-31"},
       {true, "gastos por semanas", "breakdown/"},
-      {true, "son normales 60 € de luz", "total/median"},
+      {true, "son normales 60 € de luz", "alerts/isUsual"},
       {true, "es normal pagar 70 euros a Endesa", "alerts/isUsual"},
       {true, "es razonable 50 € en Mercadona", "alerts/isUsual"},
       {true, "asdf qwer", "notUnderstood"},
       {true, "cuánto gasté en el bar de juan", "unknown"},
       {true, "cuánto gasté en Mercadona y en Pescados Ruiz", "unknown"},
+      // Fourth round: income, follow-up-sized questions, weekends, eating out,
+      // slips of the keys, months compared after "than", visits, years, the
+      // cheapest shop and the gas bill.
+      {false, "how much did I earn in August", "total/total", "2026-08-01", "2026-08-31"},
+      {false, "what is my net worth", "balances/netWorth"},
+      {false, "how much is in my checking account", "balances/current"},
+      {false, "how much do I spend on weekends", "total/total", "2026-09-01", "2026-09-30"},
+      {false, "what did I spend the second weekend of July", "total/total", "2026-07-11",
+       "2026-07-12"},
+      {false, "how much did we spend on dining out last month", "total/total", "2026-08-01",
+       "2026-08-31"},
+      {false, "what is left of my eating out budget", "budget/remaining"},
+      {false, "how much did I spend on grocries", "unknown"},
+      {false, "have I spent less than in June", "compare/total"},
+      {false, "what do I spend on average per visit at Lidl", "total/perVisit"},
+      {false, "how much does Spotify cost me a year", "total/perYear"},
+      {false, "is 85 euros normal for the gas bill", "alerts/isUsual"},
+      {false, "spending by month since the beginning", "breakdown/total", "", ""},
+      {true, "cuánto gané en diciembre", "total/total", "2025-12-01", "2025-12-31"},
+      {true, "cuánto dinero hay en la cuenta corriente", "balances/current"},
+      {true, "gastos del primer fin de semana de agosto", "total/total", "2026-08-01",
+       "2026-08-02"},
+      {true, "cuánto gastamos en comer fuera el mes pasado", "total/total", "2026-08-01",
+       "2026-08-31"},
+      {true, "cuánto gasté en mercadoa este mes", "unknown"},
+      {true, "he gastado más que en febrero", "compare/total"},
+      {true, "cuánto gasto de media por visita en Lidl", "total/perVisit"},
+      {true, "qué supermercado me sale más barato", "price/cheapestShops"},
+      {true, "sale más barato Lidl que Carrefour para la compra", "price/basket"},
+      {true, "es normal un recibo del gas de 70 euros", "alerts/isUsual"},
+      {true, "gastos por meses desde siempre", "breakdown/total", "", ""},
   };
   return cases;
 }
@@ -141,6 +182,33 @@ const std::vector<Case>& heldOut() {
       {true, "plim plam plum", "notUnderstood"},
       {true, "cuánto gasté en la pizzería de toni", "unknown"},
       {true, "cuánto gasté en Lidl y en Droguería Sanz", "unknown"},
+      // Written apart from the fourth round's mends.
+      {false, "how much income came in during July", "total/total", "2026-07-01", "2026-07-31"},
+      {false, "and what is my net worth now", "balances/netWorth"},
+      {false, "balance of my savings account", "balances/current"},
+      {false, "what do I usually spend at weekends", "total/"},
+      {false, "restaurant spending on the last weekend of August", "total/total", "2026-08-29",
+       "2026-08-30"},
+      {false, "how much do I spend eating out each month", "breakdown/total"},
+      {false, "what did I spend at mercadonaa", "unknown"},
+      {false, "did I spend more than in April", "compare/total"},
+      {false, "average amount per trip to Mercadona", "total/perVisit"},
+      {false, "what does the internet cost me a year", "total/perYear"},
+      {false, "is 50 € normal for the electricity bill", "alerts/isUsual"},
+      {false, "which supermarket is cheapest", "price/cheapestShops"},
+      {true, "cuánto cobré en total este año", "total/total", "2026-01-01", "2026-09-29"},
+      {true, "cuánto tengo en la cuenta de ahorro", "balances/current"},
+      {true, "cuánto gasto los fines de semana en el súper", "total/total"},
+      {true, "gastos del segundo fin de semana de julio", "total/total", "2026-07-11",
+       "2026-07-12"},
+      {true, "cuánto me gasto en cenar fuera", "total/total"},
+      {true, "gastos en lild", "unknown"},
+      {true, "gasté menos que en marzo", "compare/total"},
+      {true, "importe medio por visita a Aldi", "total/perVisit"},
+      {true, "cuánto pago al año de Movistar", "total/perYear"},
+      {true, "es normal pagar 45 euros de gas", "alerts/isUsual"},
+      {true, "en qué tienda es más barata mi compra", "price/cheapestShops"},
+      {true, "gastos mes a mes desde el principio", "breakdown/total", "", ""},
   };
   return cases;
 }

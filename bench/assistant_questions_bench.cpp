@@ -40,6 +40,20 @@
 //                                      (walk 0.3 ms, other currencies
 //                                      220 ms, count 265 ms)
 //   biggest expenses since March       172 / 37-44 ms
+// Fourth round: the count of the largest expenses and the transactions in
+// other currencies come from one read of the period's kept movements (and,
+// for a long period, one of the categorised entries) in place of probes of
+// each movement and a read of those transactions' entries. Before / after,
+// 150 questions, load average 25 to 30:
+//   my biggest expense ever            813-962 / 202-345 ms
+//                                      (count and other currencies
+//                                      800 / 190-250 ms)
+//   biggest expenses since March       148 / 113-133 ms
+//   biggest expenses this month         17 / 22-34 ms
+//   questions  95th percentile 362-399 / 287 ms, slowest 853-962 / 730 ms
+//              (now "how much did I earn in total": every income movement
+//              read from its entries, as a filter of flows is)
+// BM_FiguresAgainstSql checks a few figures against SQL counts of the rows.
 // BM_AllTime at 100,000 transactions, before the first round / after it /
 // after the second; then after the second at 10,000 / 300,000:
 //   spendingByCategory      226 /    85 /  64 ms;  23 / 485 ms
@@ -58,15 +72,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/receipt_ledger.h"
 #include "core/assistant/question_resolving.h"
+#include "db/access/connection.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_account_repository.h"
@@ -91,6 +108,7 @@ const std::vector<std::string>& questionTexts() {
       "how much did I spend on Transport this year",
       "how much did I spend on Housing 2 in 2023",
       "how much have I spent on Leisure in total",
+      "how much did I spend on Travel since 2020",
       "how much did I spend at Payee 17",
       "how much did I spend at Payee 42 last year",
       "spending by category this month",
@@ -149,6 +167,7 @@ const std::vector<std::string>& questionTexts() {
       "smallest expenses this month",
       "what was my largest purchase at Payee 17",
       "my biggest expense ever",
+      "biggest expenses of all time",
       "mayores gastos este mes",
       "gastos mas grandes desde marzo",
       "mayor gasto en Payee 5",
@@ -193,6 +212,7 @@ const std::vector<std::string>& questionTexts() {
       "cuanto pago al ano en suscripciones",
       // Products, prices, baskets, quantities.
       "the most expensive things I bought",
+      "the most expensive things I ever bought",
       "most expensive thing I bought this year",
       "cheapest thing I bought",
       "lo mas caro que he comprado",
@@ -249,10 +269,11 @@ const std::vector<std::string>& questionTexts() {
 }
 
 const char* const kRequestNames[] = {
-    "statistics",    "share",  "perDay", "typicalMonth",   "changes",  "places",
-    "movements",     "search", "when",   "balances",       "budget",   "commitments",
-    "subscriptions", "price",  "basket", "productChanges", "quantity", "flow",
-    "projection",    "alerts", "usual",  "receipts",       "ledger",   "help"};
+    "statistics",     "share",       "perDay",        "typicalMonth", "changes",
+    "places",         "movements",   "search",        "when",         "balances",
+    "budget",         "commitments", "subscriptions", "price",        "basket",
+    "productChanges", "quantity",    "flow",          "projection",   "alerts",
+    "usual",          "receipts",    "ledger",        "help",         "shopRanking"};
 static_assert(std::size(kRequestNames) == std::variant_size_v<AssistantRequest::Case>);
 
 std::string windowText(const AssistantInterpretation& in) {
@@ -353,6 +374,83 @@ void BM_Questions(benchmark::State& state) {
   state.counters["max_ms"] = asked.back().millis;
 }
 BENCHMARK(BM_Questions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The figures of a few questions checked against the ledger's own rows,
+// counted here in SQL: the count of the largest expenses is every expense
+// of the period, money earned is signed from the category side (which the
+// phrasing turns) and counts every transaction with an income entry, and a
+// typical month starts no earlier than the ledger.
+// Fails the run on a mismatch.
+void BM_FiguresAgainstSql(benchmark::State& state) {
+  Ledger& ledger = tenYearReceiptLedger();
+  const AssistantCatalogue catalogue = *AssistantCatalogueCache(ledger.db()).catalogue();
+  const AssistantAnswerer answerer(ledger.db());
+  auto answered = [&](const std::string& question) {
+    const AssistantOutcome outcome =
+        resolveQuestion({}, question, std::nullopt, catalogue, {}, ledger.base, kToday);
+    const auto* planned = outcome.get<AssistantOutcome::Plan>();
+    if (planned == nullptr) throw std::logic_error(question + ": no plan");
+    return answerer.answer(planned->plan);
+  };
+  // `what` of the categorised entries of `kind` of live transactions in
+  // the dates, with the SQL condition `also`.
+  auto counted = [&](const std::string& what, const std::string& kind, const std::string& also,
+                     const std::string& from, const std::string& through) {
+    return ledger.db().writer().read([&](Connection& db) {
+      Statement rows = db.prepare(
+          "SELECT " + what +
+          " FROM ledgerTransaction t JOIN entry e ON e.transactionId ="
+          " t.id JOIN category c ON c.id = e.categoryId WHERE t.deletedAt IS NULL AND c.kind = ?1"
+          " AND t.date >= ?2 AND t.date <= ?3" +
+          also);
+      rows.bind(1, kind);
+      rows.bind(2, from);
+      rows.bind(3, through);
+      rows.step();
+      return rows.int64(0);
+    });
+  };
+  std::vector<std::string> wrong;
+  auto expect = [&](const std::string& what, std::int64_t got, std::int64_t wanted) {
+    std::fprintf(stderr, "%-40s %lld (SQL %lld)\n", what.c_str(), static_cast<long long>(got),
+                 static_cast<long long>(wanted));
+    if (got != wanted) wrong.push_back(what);
+  };
+  for (auto _ : state) {
+    wrong.clear();
+    struct Largest {
+      const char* question;
+      const char* from;
+      const char* through;
+    };
+    // An open period runs past today, to the ledger's last day.
+    for (const Largest& l : {Largest{"my biggest expense ever", "0001-01-01", "9999-12-31"},
+                             Largest{"biggest expenses in 2020", "2020-01-01", "2020-12-31"},
+                             Largest{"mayores gastos de 2023", "2023-01-01", "2023-12-31"}}) {
+      const AssistantAnswer answer = answered(l.question);
+      const auto* movements = answer.facts.get<AssistantMovements>();
+      expect(
+          l.question, movements != nullptr && answer.unconvertible.empty() ? movements->n : -1,
+          counted("COUNT(DISTINCT t.id)", "expense", " AND e.amountMinor >= 0", l.from, l.through));
+    }
+    for (const char* question : {"how much did I earn in 2022", "cuánto gané en 2022"}) {
+      const AssistantAnswer answer = answered(question);
+      // From the category side, which the phrasing turns (the sum itself
+      // holds converted dollars and pounds, which no SQL sum gives).
+      expect(std::string(question) + " (negative)", answer.whole.value.minorUnits < 0, 1);
+      expect(std::string(question) + " (count)", answer.unconvertible.empty() ? answer.whole.n : -1,
+             counted("COUNT(DISTINCT t.id)", "income", "", "2022-01-01", "2022-12-31"));
+    }
+    const AssistantAnswer typical = answered("typical month of spending on Food since 2010");
+    const auto* months = typical.facts.get<AssistantTypicalMonth>();
+    expect("typical month starts with the ledger",
+           months != nullptr && !months->months.empty() &&
+               months->months.front().month >= ledger.firstMonth,
+           1);
+  }
+  if (!wrong.empty()) state.SkipWithError(("wrong: " + wrong.front()).c_str());
+}
+BENCHMARK(BM_FiguresAgainstSql)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 enum class Figure {
   spendingByCategory,

@@ -175,6 +175,12 @@ std::string AssistantPhrasing::figure(const AssistantAnswer& answer) const {
       return withUnit(moneyText(sighting->value.amount), rows.front().unit);
     }
     default:
+      // The visits' total over their number.
+      if (answer.plan.figure == "perVisit") {
+        if (answer.whole.n <= 0) return localized("Nothing yet");
+        return moneyText(
+            forSubject(answer.whole.value.multiplied(1, answer.whole.n), interpretation.subject));
+      }
       return moneyText(forSubject(answer.whole.value, interpretation.subject));
   }
 }
@@ -183,6 +189,19 @@ std::string AssistantPhrasing::basis(const AssistantAnswer& answer) const {
   const auto& interpretation = answer.plan.interpretation;
   const auto& rows = answer.rows;
   const std::int64_t n = answer.whole.n;
+  if (interpretation.statistic == GroupStatistic::total && answer.plan.figure == "perVisit") {
+    return localized(
+        "{count, plural, one {Over # visit, {amount} in all} other {Over # visits, {amount} in "
+        "all}}",
+        {{"count", n},
+         {"amount", moneyText(forSubject(answer.whole.value, interpretation.subject))}});
+  }
+  if (answer.yearFromMonths) {
+    return localized(
+        "{count, plural, one {A year at the pace of the last month} other {A year at the pace of "
+        "the last # months}}",
+        {{"count", *answer.yearFromMonths}});
+  }
   switch (interpretation.statistic) {
     case GroupStatistic::median:
       if (rows.empty() || rows.front().median().measured()) {
@@ -371,6 +390,18 @@ std::vector<std::string> AssistantPhrasing::filterParts(
   return parts;
 }
 
+std::optional<std::string> AssistantPhrasing::weekdaysPart(
+    const std::set<std::int64_t>& weekdays) const {
+  if (weekdays.empty()) return std::nullopt;
+  if (weekdays == std::set<std::int64_t>{0, 6}) return localized("Weekends");
+  std::vector<std::string> names;
+  // Monday first, as a week reads.
+  for (const std::int64_t day : {1, 2, 3, 4, 5, 6, 0})
+    if (weekdays.contains(day))
+      if (auto name = weekdayName(day, interfaceLocale())) names.push_back(std::move(*name));
+  return joinedWith(names, ", ");
+}
+
 std::vector<std::string> AssistantPhrasing::statisticsParts(
     const AssistantInterpretation& interpretation) const {
   std::vector<std::string> parts;
@@ -387,6 +418,7 @@ std::vector<std::string> AssistantPhrasing::statisticsParts(
   }
   parts.push_back(periodText(interpretation.window));
   for (auto& part : filterParts(interpretation.filters)) parts.push_back(std::move(part));
+  if (auto days = weekdaysPart(interpretation.weekdays)) parts.push_back(std::move(*days));
   if (interpretation.minimumAmount) {
     parts.push_back(
         localized("Over {amount}", {{"amount", moneyText(*interpretation.minimumAmount)}}));

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,7 +161,8 @@ struct AssistantPhrasing {
   AssistantCardContent typicalMonth(const AssistantTypicalMonth& facts,
                                     const AssistantAnswer& answer) const;
   AssistantCardContent changes(const AssistantChanges& facts, const AssistantAnswer& answer) const;
-  AssistantCardContent places(const AssistantPlaces& facts) const;
+  // The headline counts the places shown and the `hidden` ones beyond them.
+  AssistantCardContent places(const AssistantPlaces& facts, std::int64_t hidden = 0) const;
   AssistantCardContent movements(const AssistantMovements& facts) const;
 
   // Products: one product's prices, a basket at two shops, price changes and
@@ -168,7 +170,11 @@ struct AssistantPhrasing {
   // the mark stays while amounts are hidden.
   std::string unitPriceText(const Money& money, const std::optional<PackageUnit>& unit) const;
   AssistantCardContent price(const AssistantPrice& facts, std::string_view figure) const;
-  AssistantCardContent basket(const AssistantBasket& facts) const;
+  // The headline counts the products shown and the `hidden` ones beyond
+  // them, as the cheaper counts do.
+  AssistantCardContent basket(const AssistantBasket& facts, std::int64_t hidden = 0) const;
+  // The shops ranked by how many products are cheapest at each.
+  AssistantCardContent shopRanking(const AssistantShopRanking& facts) const;
   AssistantCardContent productChanges(const AssistantProductChanges& facts) const;
   AssistantCardContent::Row productChangeRow(const AssistantProductChange& change, bool rise) const;
   AssistantCardContent quantity(const AssistantQuantities& facts) const;
@@ -183,6 +189,9 @@ struct AssistantPhrasing {
   static std::int64_t forSubject(std::int64_t minorUnits, AssistantSubject subject);
   Money forSubject(const Money& money, AssistantSubject subject) const;
   std::vector<std::string> filterParts(const std::vector<AssistantNamedFilter>& filters) const;
+  // The days of the week an answer keeps: "Weekends" for Saturday and
+  // Sunday, else their names; none for every day.
+  std::optional<std::string> weekdaysPart(const std::set<std::int64_t>& weekdays) const;
 };
 
 }  // namespace coffer

@@ -28,7 +28,7 @@ std::optional<AssistantCardContent> AssistantPhrasing::content(
             return changes(facts, answer);
           },
           [&](const AssistantPlaces& facts) -> std::optional<AssistantCardContent> {
-            return places(facts);
+            return places(facts, answer.hiddenRows);
           },
           [&](const AssistantMovements& facts) -> std::optional<AssistantCardContent> {
             return movements(facts);
@@ -52,7 +52,7 @@ std::optional<AssistantCardContent> AssistantPhrasing::content(
             return price(facts, figure);
           },
           [&](const AssistantBasket& facts) -> std::optional<AssistantCardContent> {
-            return basket(facts);
+            return basket(facts, answer.hiddenRows);
           },
           [&](const AssistantProductChanges& facts) -> std::optional<AssistantCardContent> {
             return productChanges(facts);
@@ -80,6 +80,9 @@ std::optional<AssistantCardContent> AssistantPhrasing::content(
           },
           [](const AssistantFacts::Statistics&) -> std::optional<AssistantCardContent> {
             return std::nullopt;
+          },
+          [&](const AssistantShopRanking& facts) -> std::optional<AssistantCardContent> {
+            return shopRanking(facts);
           },
           [](const AssistantFacts::Help&) -> std::optional<AssistantCardContent> {
             AssistantCardContent help;

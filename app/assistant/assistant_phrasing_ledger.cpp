@@ -163,6 +163,11 @@ AssistantCardContent::Row AssistantPhrasing::alertRow(const AssistantAlert& aler
 
 std::string AssistantPhrasing::usualBasis(const AssistantUsual& facts,
                                           const Measured<Money>& median) const {
+  if (!facts.categoryIDs.empty())
+    return localized(
+        "{count, plural, one {Typical for {category}: across # payment} other {Typical for "
+        "{category}: across # payments}}",
+        {{"category", facts.name.value_or("")}, {"count", median.n}});
   return localized(
       "{count, plural, one {Typical at {payee}: across # payment} other {Typical at {payee}: "
       "across # payments}}",
@@ -198,7 +203,10 @@ AssistantCardContent AssistantPhrasing::usual(const AssistantUsual& facts) const
                                       {{"amount", moneyText(*facts.upperQuartile)}}));
   }
   TransactionFilter filter = within(DateWindow::lastDays(730));
-  filter.payeeIDs = {facts.payeeID};
+  if (facts.categoryIDs.empty())
+    filter.payeeIDs = {facts.payeeID};
+  else
+    filter.categoryIDs = facts.categoryIDs;
   leadToTransactions(content, std::move(filter));
   return content;
 }

@@ -104,15 +104,22 @@ AssistantCardContent AssistantPhrasing::price(const AssistantPrice& facts,
   return content;
 }
 
-AssistantCardContent AssistantPhrasing::basket(const AssistantBasket& facts) const {
+AssistantCardContent AssistantPhrasing::basket(const AssistantBasket& facts,
+                                               std::int64_t hidden) const {
   AssistantCardContent content;
   const std::string first = facts.first.name.value_or("");
   const std::string second = facts.second.name.value_or("");
   const bool atSecond = facts.cheaperAtFirst < facts.cheaperAtSecond;
-  content.headline = localized("{count} of {total} cheaper at {shop}",
-                               {{"count", atSecond ? facts.cheaperAtSecond : facts.cheaperAtFirst},
-                                {"total", static_cast<std::int64_t>(facts.rows.size())},
-                                {"shop", atSecond ? second : first}});
+  // The counts are over every product bought at both, the ones beyond the
+  // rows shown too.
+  const std::int64_t total =
+      static_cast<std::int64_t>(facts.rows.size()) + std::max<std::int64_t>(hidden, 0);
+  content.headline =
+      total == 0 ? localized("Nothing bought at both yet")
+                 : localized("{count} of {total} cheaper at {shop}",
+                             {{"count", atSecond ? facts.cheaperAtSecond : facts.cheaperAtFirst},
+                              {"total", total},
+                              {"shop", atSecond ? second : first}});
   content.basis = localized("Products bought at both, by what each usually charged");
   for (const auto& product : facts.rows) {
     std::string cheaper = "=";
@@ -155,6 +162,34 @@ AssistantCardContent AssistantPhrasing::productChanges(const AssistantProductCha
   return content;
 }
 
+AssistantCardContent AssistantPhrasing::shopRanking(const AssistantShopRanking& facts) const {
+  AssistantCardContent content;
+  const AssistantShopRank* top = facts.rows.empty() ? nullptr : &facts.rows.front();
+  if (facts.products == 0 || !top || top->cheapest == 0) {
+    content.headline = localized("Nothing to compare yet");
+  } else {
+    content.headline = nameOr(top->name);
+    content.basis = localized(
+        "{count, plural, one {Cheapest for # of {total} products bought at more than one shop} "
+        "other {Cheapest for # of {total} products bought at more than one shop}}",
+        {{"count", top->cheapest}, {"total", facts.products}});
+  }
+  for (const AssistantShopRank& shop : facts.rows) {
+    TransactionFilter filter;
+    filter.payeeIDs = {shop.payeeID};
+    content.rows.push_back(
+        {.id = shop.payeeID.uuidString(),
+         .label = nameOr(shop.name),
+         .detail = localized(
+             "{count, plural, one {Of # product compared} other {Of # products compared}}",
+             {{"count", shop.compared}}),
+         .value = localized("{count, plural, one {# cheapest} other {# cheapest}}",
+                            {{"count", shop.cheapest}}),
+         .link = AssistantLink::movements(std::move(filter))});
+  }
+  return content;
+}
+
 AssistantCardContent AssistantPhrasing::quantity(const AssistantQuantities& facts) const {
   AssistantCardContent content;
   if (facts.months) {
@@ -173,7 +208,12 @@ AssistantCardContent AssistantPhrasing::quantity(const AssistantQuantities& fact
          .detail = localized("{count, plural, one {# purchase, {amount}} other {# purchases, "
                              "{amount}}}",
                              {{"count", bought.lines}, {"amount", moneyText(bought.spent)}}),
-         .value = quantityText(shown, bought.unit),
+         // Pieces with no unit, averaged over months, stay pieces ("x6.5"), not
+         // the kilograms a fraction without a unit reads as.
+         .value = facts.months && (bought.unit == PackageUnit::unit ||
+                                   (!bought.unit && bought.quantityMilli % 1000 == 0))
+                      ? averagedPiecesText(shown)
+                      : quantityText(shown, bought.unit),
          .link = AssistantLink::product(bought.productID)});
   }
   if (content.rows.empty()) content.headline = localized("Nothing yet");

@@ -90,9 +90,13 @@ AssistantCardContent AssistantPhrasing::changes(const AssistantChanges& facts,
   return withMovementsLink(std::move(content), answer);
 }
 
-AssistantCardContent AssistantPhrasing::places(const AssistantPlaces& facts) const {
+AssistantCardContent AssistantPhrasing::places(const AssistantPlaces& facts,
+                                               std::int64_t hidden) const {
   AssistantCardContent content;
-  const auto count = static_cast<std::int64_t>(facts.rows.size());
+  // Every place found, the ones beyond those shown too ("14 new places", then
+  // five rows and "And 9 more").
+  const auto count =
+      static_cast<std::int64_t>(facts.rows.size()) + std::max<std::int64_t>(hidden, 0);
   content.headline =
       facts.isNew
           ? localized("{count, plural, one {# new place} other {# new places}}", {{"count", count}})

@@ -68,9 +68,12 @@ std::vector<std::string> AssistantPhrasing::understoodParts(const AssistantAnswe
   std::vector<std::string> parts;
   if (answer.facts.is<AssistantFacts::Statistics>()) {
     parts = statisticsParts(interpretation);
+    if (plan.figure == "perVisit" || plan.figure == "perYear")
+      parts.push_back(askedName(plan.function, plan.figure));
   } else {
     parts.push_back(askedName(plan.function, plan.figure));
     for (auto& part : filterParts(interpretation.filters)) parts.push_back(std::move(part));
+    if (auto days = weekdaysPart(interpretation.weekdays)) parts.push_back(std::move(*days));
     if (showsPeriod(plan.function, plan.figure, interpretation.window))
       parts.push_back(periodText(interpretation.window));
   }
@@ -152,6 +155,8 @@ std::string AssistantPhrasing::askedName(AssistantFunction function, std::string
   switch (function) {
     case AssistantFunction::total:
       if (figure == "perDay") return localized("Daily spending");
+      if (figure == "perVisit") return localized("Average per visit");
+      if (figure == "perYear") return localized("A year");
       if (figure == "typicalMonth") return localized("Typical month");
       if (figure == "count") return localized("Count");
       if (figure == "median") return localized("Typical amount");
@@ -216,6 +221,7 @@ std::string AssistantPhrasing::askedName(AssistantFunction function, std::string
       if (figure == "purchases") return localized("Purchases");
       if (figure == "perPackage") return localized("Price per liter or kilo");
       if (figure == "basket") return localized("Basket in two shops");
+      if (figure == "cheapestShops") return localized("Cheapest shop");
       return localized("Last price paid");
     case AssistantFunction::rankProducts:
       if (figure == "priceDrop") return localized("Price drops");

@@ -36,12 +36,7 @@
 #include "platform/private_files.h"
 #include "platform/secret_store.h"
 #include "platform/system_log.h"
-#include "services/demo/demo_data.h"
-#include "services/demo/demo_debts.h"
-#include "services/demo/demo_investments.h"
-#include "services/demo/demo_sharing.h"
-#include "services/demo/demo_taxes.h"
-#include "services/demo/spanish_demo_data.h"
+#include "services/demo/example_ledger.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer {
@@ -159,27 +154,7 @@ AppEnvironment AppEnvironment::live(const AppPlaces& places) {
 
 void AppEnvironment::seedExample(const AppDatabase& database, bool spanish,
                                  const CurrencyCode& currency, const CalendarDate& today) {
-  // Both examples run up to today and write nothing after it; a given today
-  // always gives the same ledger.
-  const std::int64_t monthCount = spanish ? 15 : 6;
-  if (spanish) {
-    SpanishDemoData{currency, today, monthCount}.populate(database, 20260929);
-  } else {
-    DemoData{.currency = currency,
-             .endMonth = YearMonth::of(today),
-             .monthCount = monthCount,
-             .today = today}
-        .populate(database, 20260827);
-  }
-  std::vector<YearMonth> months;
-  const YearMonth end = YearMonth::of(today);
-  for (std::int64_t back = std::min<std::int64_t>(monthCount, 12) - 1; back >= 0; --back) {
-    months.push_back(YearMonth::of(end.firstDay().addingMonths(-back)));
-  }
-  DemoInvestments::populate(database, months, today, spanish);
-  DemoDebts::populate(database, months.front().firstDay(), spanish);
-  DemoTaxes::populate(database);
-  DemoSharing::populate(database, today, spanish);
+  ExampleLedger::seed(database, spanish, currency, today);
 }
 
 AppEnvironment AppEnvironment::example(const AppPlaces& places, bool spanish,

@@ -17,6 +17,71 @@ constexpr std::array<std::string_view, 4> kMonthWords = {"meses", "mes", "months
 constexpr std::array<std::string_view, 6> kPacePhrases = {
     "a este ritmo", "al ritmo", "at this rate", "at this pace", "si sigo asi", "if i keep"};
 
+// Accounts named by their kind ("la cuenta corriente", "my savings
+// account"), longer phrases first.
+struct AccountKindPhrase {
+  std::string_view phrase;
+  BuiltInAccountType type;
+};
+constexpr std::array<AccountKindPhrase, 30> kAccountKindPhrases = {{
+    {"cuentas corrientes", BuiltInAccountType::checking},
+    {"cuenta corriente", BuiltInAccountType::checking},
+    {"checking accounts", BuiltInAccountType::checking},
+    {"checking account", BuiltInAccountType::checking},
+    {"current accounts", BuiltInAccountType::checking},
+    {"current account", BuiltInAccountType::checking},
+    {"cuentas de ahorro", BuiltInAccountType::savings},
+    {"cuenta de ahorros", BuiltInAccountType::savings},
+    {"cuenta de ahorro", BuiltInAccountType::savings},
+    {"savings accounts", BuiltInAccountType::savings},
+    {"savings account", BuiltInAccountType::savings},
+    {"tarjetas de credito", BuiltInAccountType::creditCard},
+    {"tarjeta de credito", BuiltInAccountType::creditCard},
+    {"credit cards", BuiltInAccountType::creditCard},
+    {"credit card", BuiltInAccountType::creditCard},
+    {"tarjetas", BuiltInAccountType::creditCard},
+    {"tarjeta", BuiltInAccountType::creditCard},
+    {"cuentas de inversion", BuiltInAccountType::investment},
+    {"cuenta de inversion", BuiltInAccountType::investment},
+    {"investment accounts", BuiltInAccountType::investment},
+    {"investment account", BuiltInAccountType::investment},
+    {"brokerage account", BuiltInAccountType::investment},
+    {"inversiones", BuiltInAccountType::investment},
+    {"investments", BuiltInAccountType::investment},
+    {"prestamos", BuiltInAccountType::loan},
+    {"prestamo", BuiltInAccountType::loan},
+    {"hipoteca", BuiltInAccountType::loan},
+    {"mortgage", BuiltInAccountType::loan},
+    {"loans", BuiltInAccountType::loan},
+    {"loan", BuiltInAccountType::loan},
+}};
+
+// The accounts of the kind a balance question names when it names no
+// account: their ids, with the filter and the assumption that show them.
+// A kind the ledger has no account of is refused as an unknown account.
+void accountsOfKindNamed(const Context& context, std::set<Uuid>& accounts, PlanDraft& draft) {
+  if (!accounts.empty() || !context.words) return;
+  const auto found =
+      std::find_if(kAccountKindPhrases.begin(), kAccountKindPhrases.end(),
+                   [&](const AccountKindPhrase& p) { return questionHolds(context, p.phrase); });
+  if (found == kAccountKindPhrases.end()) return;
+  AssistantNamedFilter named{.kind = AssistantNameKind::account};
+  for (const AssistantCatalogue::Entry& entry : context.userNames().accounts)
+    if (entry.accountType == found->type) {
+      accounts.insert(entry.id);
+      named.names.push_back(entry.name);
+    }
+  if (accounts.empty())
+    throw Declined(
+        AssistantOutcome::UnknownName{AssistantNameKind::account, std::string(found->phrase)});
+  std::string joined;
+  for (const std::string& name : named.names) joined += (joined.empty() ? "" : ", ") + name;
+  draft.assumed.push_back(AssistantAssumption{.term = std::string(found->phrase),
+                                              .name = std::move(joined),
+                                              .kind = AssistantNameKind::account});
+  draft.filters.push_back(std::move(named));
+}
+
 }  // namespace
 
 AssistantOutcome planBalances(const Context& context) {
@@ -33,14 +98,15 @@ AssistantOutcome planBalances(const Context& context) {
         context.windows(AssistantReadingPeriod{"yearToDate"}).window.range(context.today);
     since = YearMonth::of(range.first.value_or(context.today)).previous();
   }
-  const std::set<Uuid> accounts = names.includedIDs(AssistantNameKind::account);
+  std::set<Uuid> accounts = names.includedIDs(AssistantNameKind::account);
   PlanDraft draft;
+  draft.filters = names.named;
+  draft.assumed = names.assumed;
+  accountsOfKindNamed(context, accounts, draft);
   draft.request = AssistantRequest::Balances{accounts, on, since};
   draft.filter.accountIDs = accounts;
   draft.dimension = GroupDimension::account;
   draft.subject = AssistantSubject::balance;
-  draft.filters = names.named;
-  draft.assumed = names.assumed;
   return planOutcome(finishPlan(context, std::move(draft)));
 }
 

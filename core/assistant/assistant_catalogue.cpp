@@ -132,8 +132,10 @@ AssistantCatalogue AssistantCatalogue::make(const std::vector<Category>& categor
     }
     catalogue.payees.push_back(std::move(entry));
   }
-  for (const Account& account : accounts)
+  for (const Account& account : accounts) {
     catalogue.accounts.push_back(plainEntry(account.id, account.name));
+    catalogue.accounts.back().accountType = account.type.builtInType();
+  }
   for (const Tag& tag : tags) catalogue.tags.push_back(plainEntry(tag.id, tag.name));
   for (const Product& product : products)
     catalogue.products.push_back(plainEntry(product.id, product.name));

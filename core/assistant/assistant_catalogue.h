@@ -68,6 +68,9 @@ struct AssistantCatalogue {
     // stale once the name or the aliases change, so whoever changes them
     // folds the entry again or resets this. Not part of equality or hash.
     std::shared_ptr<const FoldedNames> folded;
+    // Accounts only: the account's built-in type (none for a custom type).
+    // Not part of equality or hash.
+    std::optional<BuiltInAccountType> accountType;
 
     // Folds the name and the aliases into `folded`.
     void foldNames();

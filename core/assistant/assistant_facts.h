@@ -36,7 +36,7 @@ class AssistantFacts : public AssistantFactsCases {
                    AssistantBudget, AssistantCommitments, AssistantSubscriptions, AssistantPrice,
                    AssistantBasket, AssistantProductChanges, AssistantQuantities, AssistantFlow,
                    AssistantProjection, AssistantAlerts, AssistantUsual, AssistantReceipts,
-                   AssistantLedgerFacts, Statistics, Help>;
+                   AssistantLedgerFacts, Statistics, Help, AssistantShopRanking>;
 
   template <class C>
   requires(std::is_constructible_v<Case, C>) AssistantFacts(C factsCase)

@@ -26,6 +26,7 @@ std::size_t std::hash<coffer::AssistantInterpretation>::operator()(
   detail::mixCase(h, i.dimension);
   detail::mixCase(h, i.statistic);
   hashing::mix(h, hashing::ofRange(i.filters));
+  hashing::mix(h, hashing::ofRange(i.weekdays));
   detail::mixValue(h, i.minimumAmount);
   detail::mixValue(h, i.maximumAmount);
   hashing::mix(h, i.unit ? 1 : 0);

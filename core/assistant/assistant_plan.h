@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ struct AssistantInterpretation {
   std::optional<Money> maximumAmount;
   std::optional<PackageUnit> unit;
   std::vector<AssistantAssumption> assumed;
+  // The days of the week kept (0 = Sunday); empty for every day.
+  std::set<std::int64_t> weekdays;
 
   friend bool operator==(const AssistantInterpretation&, const AssistantInterpretation&) = default;
 };

@@ -86,10 +86,12 @@ void mixPayload(std::size_t& h, const RequestCases::Alerts& c) {
 void mixPayload(std::size_t& h, const RequestCases::Usual& c) {
   detail::mixValue(h, c.payee);
   detail::mixValue(h, c.amount);
+  hashing::mix(h, hashing::ofRange(c.categories));
 }
 void mixPayload(std::size_t&, const RequestCases::Receipts&) {}
 void mixPayload(std::size_t& h, const RequestCases::Ledger& c) { detail::mixValue(h, c.rateFor); }
 void mixPayload(std::size_t&, const RequestCases::Help&) {}
+void mixPayload(std::size_t&, const RequestCases::ShopRanking&) {}
 
 }  // namespace
 

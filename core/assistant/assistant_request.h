@@ -171,10 +171,12 @@ struct AssistantRequestCases {
     std::set<Uuid> payees;
     friend bool operator==(const Alerts&, const Alerts&) = default;
   };
-  // Whether this amount is usual for this payee.
+  // Whether this amount is usual for this payee, or, with categories, for
+  // the payments of those categories (the payee then unused).
   struct Usual {
     Uuid payee;
     Money amount;
+    std::set<Uuid> categories;
     friend bool operator==(const Usual&, const Usual&) = default;
   };
   struct Receipts {
@@ -189,6 +191,11 @@ struct AssistantRequestCases {
   struct Help {
     friend bool operator==(const Help&, const Help&) = default;
   };
+  // The shops the question's products are bought at most, ranked by how many
+  // of the products bought at more than one of them are cheapest there.
+  struct ShopRanking {
+    friend bool operator==(const ShopRanking&, const ShopRanking&) = default;
+  };
 };
 
 class AssistantRequest : public AssistantRequestCases {
@@ -196,7 +203,7 @@ class AssistantRequest : public AssistantRequestCases {
   using Case = std::variant<Statistics, Share, PerDay, TypicalMonth, Changes, Places, Movements,
                             Search, When, Balances, Budget, Commitments, Subscriptions, Price,
                             Basket, ProductChanges, Quantity, Flow, Projection, Alerts, Usual,
-                            Receipts, Ledger, Help>;
+                            Receipts, Ledger, Help, ShopRanking>;
 
   template <class C>
   requires(std::is_constructible_v<Case, C>) AssistantRequest(C requestCase)

@@ -40,9 +40,9 @@ constexpr std::array<std::string_view, 4> kUpcomingFigures = {"upcoming", "overd
                                                               "committedYearly"};
 constexpr std::array<std::string_view, 5> kSubscriptionsFigures = {"list", "stopped", "next",
                                                                    "yearly", "priceChange"};
-constexpr std::array<std::string_view, 9> kPriceFigures = {
+constexpr std::array<std::string_view, 10> kPriceFigures = {
     "typical",      "lowest",    "highest",    "latest", "change",
-    "cheapestShop", "purchases", "perPackage", "basket"};
+    "cheapestShop", "purchases", "perPackage", "basket", "cheapestShops"};
 constexpr std::array<std::string_view, 7> kRankFigures = {
     "spent", "count", "highestPaid", "highestPerUnit", "priceRise", "priceDrop", "quantity"};
 constexpr std::array<std::string_view, 8> kSavingsFigures = {

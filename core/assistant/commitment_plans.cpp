@@ -75,10 +75,13 @@ AssistantOutcome planAlerts(const Context& context) {
   draft.assumed = names.assumed;
   const std::set<Uuid> payees = names.includedIDs(K::payee);
   if (isUsual) {
-    if (payees.size() != 1) throw Declined(AssistantOutcome::NotUnderstood{});
+    // Of one payee, or of the categories named with no payee ("the gas bill").
+    const std::set<Uuid> categories = payees.empty() ? names.filter.categoryIDs : std::set<Uuid>{};
+    if (payees.size() != 1 && categories.empty()) throw Declined(AssistantOutcome::NotUnderstood{});
     std::optional<Money> amount = amountOfQuestion(context);
     if (!amount || amount->minorUnits <= 0) throw Declined(AssistantOutcome::NotUnderstood{});
-    draft.request = AssistantRequest::Usual{*payees.begin(), std::move(*amount)};
+    draft.request = AssistantRequest::Usual{payees.empty() ? Uuid{} : *payees.begin(),
+                                            std::move(*amount), categories};
   } else {
     draft.request = AssistantRequest::Alerts{assistantAlertKindFromText(context.figure), payees};
     draft.dimension = GroupDimension::payee;

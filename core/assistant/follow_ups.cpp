@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assistant/figure_cues.h"
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/name_cues.h"
+#include "core/assistant/reading_settling.h"
 #include "core/wording/period_words.h"
 
 namespace coffer {
@@ -73,6 +75,11 @@ bool isFollowUp(const AssistantCues::Words& question, const AssistantReading& re
   if (holds(question.text, kFollowUpPhrases)) return true;
   if (holdsCorrection(question.text)) return true;
   if (question.words.size() > 5) return false;
+  // A question that asks a figure of its own ("what is my net worth",
+  // "cuanto tengo en Ahorro") or money in or out of its own ("cuanto gane
+  // en diciembre") stands alone, however short.
+  if (AssistantCues::readFigure(reading, question.text, question.words)) return false;
+  if (AssistantCues::settleSubject(std::nullopt, question.text, question.words)) return false;
   return !AssistantCues::anyWordStarts(kMoneyVerbStems, question.words);
 }
 

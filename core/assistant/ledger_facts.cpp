@@ -120,8 +120,8 @@ std::size_t std::hash<coffer::AssistantAlerts>::operator()(const coffer::Assista
   return hashFields(v.alerts);
 }
 std::size_t std::hash<coffer::AssistantUsual>::operator()(const coffer::AssistantUsual& v) const {
-  return hashFields(v.payeeID, v.name, v.amount, v.median, v.upperQuartile,
-                    coffer::toText(v.verdict), v.n);
+  return hashFields(v.payeeID, coffer::hashing::ofRange(v.categoryIDs), v.name, v.amount, v.median,
+                    v.upperQuartile, coffer::toText(v.verdict), v.n);
 }
 std::size_t std::hash<coffer::AssistantReceipts>::operator()(
     const coffer::AssistantReceipts& v) const {

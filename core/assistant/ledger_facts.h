@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct AssistantUsual {
   using Verdict = UsualVerdict;
 
   Uuid payeeID;
+  // Of the payments of these categories, when not empty; `name` is then the
+  // first category's.
+  std::set<Uuid> categoryIDs;
   std::optional<std::string> name;
   Money amount;
   std::optional<Measured<Money>> median;

@@ -101,7 +101,9 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
       phrase += words[start + length - 1];
       if (text::characterCount(phrase) < 3 || isGenericPhrase(phrase)) continue;
       std::vector<std::string> synonyms = synonymsOf(phrase);
-      phrases.push_back({phrase, synonyms.size()});
+      // Kept as the part its family was found by: "eating out" of "spend
+      // eating out", "gas" of "for the gas".
+      phrases.push_back({synonyms.empty() ? phrase : familyCore(phrase), synonyms.size()});
       for (std::string& synonym : synonyms) expansions.push_back(std::move(synonym));
     }
   }
@@ -125,7 +127,18 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
       break;
     }
   }
-  return found;
+  // The longer concept wins where two overlap: "gas" (fuel) lies inside
+  // "gas bill" (the home's bills).
+  std::vector<FoundName> kept;
+  for (const FoundName& name : found) {
+    const std::string padded = " " + name.text + " ";
+    const bool inside = std::any_of(found.begin(), found.end(), [&](const FoundName& other) {
+      return other.text.size() > name.text.size() &&
+             (" " + other.text + " ").find(padded) != std::string::npos;
+    });
+    if (!inside) kept.push_back(name);
+  }
+  return kept;
 }
 
 QuestionNames questionNames(std::string_view text, std::span<const std::string> words,

@@ -70,6 +70,14 @@ std::size_t std::hash<coffer::AssistantBasketRow>::operator()(
 std::size_t std::hash<coffer::AssistantBasket>::operator()(const coffer::AssistantBasket& v) const {
   return hashFields(v.first, v.second, v.rows, v.cheaperAtFirst, v.cheaperAtSecond);
 }
+std::size_t std::hash<coffer::AssistantShopRank>::operator()(
+    const coffer::AssistantShopRank& v) const {
+  return hashFields(v.payeeID, v.name, v.compared, v.cheapest);
+}
+std::size_t std::hash<coffer::AssistantShopRanking>::operator()(
+    const coffer::AssistantShopRanking& v) const {
+  return hashFields(v.rows, v.products);
+}
 std::size_t std::hash<coffer::AssistantProductChange>::operator()(
     const coffer::AssistantProductChange& v) const {
   return hashFields(v.productID, v.name, v.first, v.last, v.changeBasisPoints, v.n,

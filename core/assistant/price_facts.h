@@ -101,6 +101,27 @@ struct AssistantBasket {
   friend bool operator==(const AssistantBasket&, const AssistantBasket&) = default;
 };
 
+// One shop of a ranking by price; identity: `payeeID`.
+struct AssistantShopRank {
+  Uuid payeeID;
+  std::optional<std::string> name;
+  // Products bought there and at another shop ranked, and of those the
+  // ones whose typical unit price is lowest there alone.
+  std::int64_t compared = 0;
+  std::int64_t cheapest = 0;
+
+  friend bool operator==(const AssistantShopRank&, const AssistantShopRank&) = default;
+};
+
+// The shops ranked, most often cheapest first, and the products compared
+// (bought at two or more of them in one unit).
+struct AssistantShopRanking {
+  std::vector<AssistantShopRank> rows;
+  std::int64_t products = 0;
+
+  friend bool operator==(const AssistantShopRanking&, const AssistantShopRanking&) = default;
+};
+
 // One product's price change; identity: `productID`.
 struct AssistantProductChange {
   Uuid productID;
@@ -166,6 +187,14 @@ struct std::hash<coffer::AssistantBasketRow> {
 template <>
 struct std::hash<coffer::AssistantBasket> {
   std::size_t operator()(const coffer::AssistantBasket& value) const;
+};
+template <>
+struct std::hash<coffer::AssistantShopRank> {
+  std::size_t operator()(const coffer::AssistantShopRank& value) const;
+};
+template <>
+struct std::hash<coffer::AssistantShopRanking> {
+  std::size_t operator()(const coffer::AssistantShopRanking& value) const;
 };
 template <>
 struct std::hash<coffer::AssistantProductChange> {

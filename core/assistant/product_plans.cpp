@@ -8,6 +8,7 @@
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/product_cues.h"
+#include "core/support/unicode_text.h"
 
 namespace coffer::AssistantResolver {
 
@@ -44,6 +45,30 @@ std::set<Uuid> productOfFirstWord(const Context& context, PlanDraft& draft) {
   return {product.id};
 }
 
+// Words of one's usual shopping that name a category too ("my usual
+// shopping", "mi compra"): the basket itself, no category to narrow it to.
+constexpr std::array<std::string_view, 6> kBasketWords = {"shopping", "compra", "compras",
+                                                          "cesta",    "basket", "la compra"};
+
+void withoutBasketCategories(const Names& names, PlanDraft& draft) {
+  const auto basketWord = [](const std::string& name) {
+    const std::string folded = text::normalizedSearchText(name);
+    return std::find(kBasketWords.begin(), kBasketWords.end(), folded) != kBasketWords.end();
+  };
+  for (const NameGroup& group : names.found) {
+    if (group.kind != K::category || group.excluded ||
+        !std::all_of(group.names.begin(), group.names.end(), basketWord))
+      continue;
+    for (const Uuid& id : group.ids) draft.filter.categoryIDs.erase(id);
+    std::erase_if(draft.filters, [&](const AssistantNamedFilter& f) {
+      return f.kind == K::category && !f.excluded && f.names == group.names;
+    });
+    std::erase_if(draft.assumed, [&](const AssistantAssumption& a) {
+      return a.kind == K::category && basketWord(a.name);
+    });
+  }
+}
+
 }  // namespace
 
 AssistantOutcome planProducts(const Context& context) {
@@ -65,9 +90,16 @@ AssistantOutcome planProducts(const Context& context) {
         if (group.kind == K::payee && !group.excluded)
           shops.insert(shops.end(), group.ids.begin(), group.ids.end());
       if (shops.size() != 2) throw Declined(AssistantOutcome::NotUnderstood{});
+      withoutBasketCategories(names, draft);
       draft.filter.dates = context.windows(allTime).window;
       draft.request = AssistantRequest::Basket{shops[0], shops[1]};
       draft.dimension = GroupDimension::product;
+    } else if (context.figure == "cheapestShops") {
+      withoutBasketCategories(names, draft);
+      draft.filter.payeeIDs.clear();
+      draft.filter.dates = context.windows(allTime).window;
+      draft.request = AssistantRequest::ShopRanking{};
+      draft.dimension = GroupDimension::payee;
     } else {
       std::set<Uuid> asked = products;
       if (asked.empty()) asked = productOfFirstWord(context, draft);

@@ -68,6 +68,45 @@ bool isAsciiLetters(std::string_view code) {
   return std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// The whole numbers the typed question writes beside a currency sign ("60 €",
+// "€60", "$ 45"): amounts, whatever word follows them.
+std::vector<std::int64_t> numbersBesideSigns(std::string_view question) {
+  static constexpr std::array<std::string_view, 3> kSigns = {"\u20ac", "$", "\u00a3"};
+  const auto signAt = [&](std::size_t at) {
+    return std::any_of(kSigns.begin(), kSigns.end(), [&](std::string_view sign) {
+      return question.substr(at, sign.size()) == sign;
+    });
+  };
+  const auto signBefore = [&](std::size_t end) {
+    return std::any_of(kSigns.begin(), kSigns.end(), [&](std::string_view sign) {
+      return end >= sign.size() && question.substr(end - sign.size(), sign.size()) == sign;
+    });
+  };
+  std::vector<std::int64_t> numbers;
+  for (std::size_t i = 0; i < question.size();) {
+    if (question[i] < '0' || question[i] > '9') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < question.size() && question[i] >= '0' && question[i] <= '9') ++i;
+    std::size_t after = i;
+    // Cents after a comma or a point stay with the number.
+    if (after + 1 < question.size() && (question[after] == ',' || question[after] == '.') &&
+        question[after + 1] >= '0' && question[after + 1] <= '9') {
+      after += 1;
+      while (after < question.size() && question[after] >= '0' && question[after] <= '9') ++after;
+    }
+    while (after < question.size() && question[after] == ' ') ++after;
+    std::size_t before = start;
+    while (before > 0 && question[before - 1] == ' ') --before;
+    if (signAt(after) || signBefore(before))
+      if (const auto n = AssistantCues::integerValue(question.substr(start, i - start)))
+        numbers.push_back(*n);
+  }
+  return numbers;
+}
+
 }  // namespace
 
 std::optional<Money> amountOfQuestion(const Context& context) {
@@ -81,6 +120,8 @@ std::optional<Money> amountOfQuestion(const Context& context) {
   if (!context.words) return std::nullopt;
   const std::vector<std::string>& words = context.words->words;
   const bool namesMonth = !AssistantCues::monthsNamed(context.words->text).empty();
+  const std::vector<std::int64_t> besideSigns =
+      context.question ? numbersBesideSigns(*context.question) : std::vector<std::int64_t>{};
   for (std::size_t i = 0; i < words.size(); ++i) {
     const auto n = AssistantCues::integerValue(words[i]);
     if (!n || *n < 1 || *n > kLargestAmount) continue;
@@ -88,7 +129,9 @@ std::optional<Money> amountOfQuestion(const Context& context) {
     std::string cents = "00";
     if (next && text::characterCount(*next) == 2 && AssistantCues::integerValue(*next))
       cents = *next;
-    if (next && isOneOf(*next, kCountUnits) && i + 2 < words.size() &&
+    const bool besideSign =
+        std::find(besideSigns.begin(), besideSigns.end(), *n) != besideSigns.end();
+    if (!besideSign && next && isOneOf(*next, kCountUnits) && i + 2 < words.size() &&
         !isOneOf(words[i + 2], kMoneyWords))
       continue;
     if (*n <= 31 && namesMonth && next && isOneOf(*next, kOfWords)) continue;

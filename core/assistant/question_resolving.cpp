@@ -17,6 +17,7 @@
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
 #include "core/assistant/unfound_names.h"
+#include "core/assistant/word_families.h"
 #include "core/wording/period_reading.h"
 #include "core/wording/period_words.h"
 
@@ -158,15 +159,62 @@ AssistantResolver::FunctionAndFigure basketOr(AssistantResolver::FunctionAndFigu
   return {AssistantFunction::price, products == 1 ? "cheapestShop" : "basket", true, true};
 }
 
-// Whether an amount is usual is answered for one payee; asked of a category
-// or of nothing named, it is the usual amount of what the question names.
+constexpr std::array<std::string_view, 3> kRankedCheapStems = {"barat", "cheap", "econom"};
+constexpr std::array<std::string_view, 14> kWhichShopPhrases = {"donde",
+                                                                "where",
+                                                                "que tienda",
+                                                                "que tiendas",
+                                                                "que comercio",
+                                                                "que super",
+                                                                "que supermercado",
+                                                                "which shop",
+                                                                "which store",
+                                                                "what shop",
+                                                                "what store",
+                                                                "which supermarket",
+                                                                "what supermarket",
+                                                                "en que tienda"};
+constexpr std::array<std::string_view, 5> kRankedShopStems = {"tiend", "comerci", "shop", "store",
+                                                              "supermar"};
+
+// "Which shop is cheapest for my groceries": no product and at most one
+// shop named, asked which shop is cheaper, is the shops ranked by their
+// prices of the products bought at more than one of them.
+AssistantResolver::FunctionAndFigure shopRankingOr(AssistantResolver::FunctionAndFigure ff,
+                                                   const std::optional<Words>& words,
+                                                   const AssistantCues::QuestionNames* names) {
+  if (!words || !names || ff.settled) return ff;
+  if (ff.function != AssistantFunction::total && ff.function != AssistantFunction::breakdown)
+    return ff;
+  if (!AssistantCues::detail::startsWith(words->words, kRankedCheapStems)) return ff;
+  if (!holds(words->text, kWhichShopPhrases) &&
+      !AssistantCues::detail::startsWith(words->words, kRankedShopStems))
+    return ff;
+  std::ptrdiff_t payees = 0;
+  for (const auto* list : {&names->written, &names->concepts})
+    for (const AssistantCues::FoundName& n : *list) {
+      if (n.kind == AssistantNameKind::product) return ff;
+      if (n.kind == AssistantNameKind::payee) ++payees;
+    }
+  if (payees > 1 || mentionsCommonProduct(words->words)) return ff;
+  return {AssistantFunction::price, "cheapestShops", true, true};
+}
+
+// Whether an amount is usual is answered for one payee, or for the
+// categories named with no payee ("is 85 normal for the gas bill"); asked of
+// nothing named, it is the usual amount of the question.
 AssistantResolver::FunctionAndFigure usualOr(AssistantResolver::FunctionAndFigure ff,
                                              const AssistantCues::QuestionNames* names) {
   if (!names || ff.function != AssistantFunction::alerts || ff.figure != "isUsual") return ff;
-  const auto payees = std::count_if(
-      names->written.begin(), names->written.end(),
-      [](const AssistantCues::FoundName& n) { return n.kind == AssistantNameKind::payee; });
-  if (payees == 1) return ff;
+  const auto ofKind = [&](AssistantNameKind kind) {
+    std::ptrdiff_t n = 0;
+    for (const auto* list : {&names->written, &names->concepts})
+      n += std::count_if(list->begin(), list->end(),
+                         [&](const AssistantCues::FoundName& f) { return f.kind == kind; });
+    return n;
+  };
+  const auto payees = ofKind(AssistantNameKind::payee);
+  if (payees == 1 || (payees == 0 && ofKind(AssistantNameKind::category) > 0)) return ff;
   return {AssistantFunction::total, "median", false, true};
 }
 
@@ -187,11 +235,12 @@ AssistantResolver::FunctionAndFigure priceOr(AssistantResolver::FunctionAndFigur
 }
 
 // A total asked per year with no other period ("what does Netflix cost me a
-// year", "cuanto gasto al ano en ropa"): the last 365 days.
-void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
+// year", "cuanto gasto al ano en ropa"): the last 365 days, which the
+// answerer scales to a year where the history is shorter. True when read so.
+bool perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
                    const std::optional<Words>& words) {
-  if (!words || reading.period || ff.function != AssistantFunction::total) return;
-  if (containsPhrase(words->text, "a year ago")) return;
+  if (!words || reading.period || ff.function != AssistantFunction::total) return false;
+  if (containsPhrase(words->text, "a year ago")) return false;
   std::string rest = words->text;
   bool perYear = false;
   for (std::string_view phrase : kPerYearPhrases) {
@@ -201,10 +250,11 @@ void perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionA
       perYear = true;
     }
   }
-  if (!perYear) return;
+  if (!perYear) return false;
   const Words others = foldQuestion(rest);
-  if (AssistantCues::mentionsPeriod(others.text, others.words)) return;
+  if (AssistantCues::mentionsPeriod(others.text, others.words)) return false;
   reading.period = AssistantReadingPeriod{.kind = "lastDays", .days = 365};
+  return true;
 }
 
 // The given pins, then the previous ones whose kind and term differ from
@@ -259,20 +309,31 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   if (words) written = AssistantCues::questionNames(words->text, words->words, catalogue);
   const AssistantCues::QuestionNames* names = written ? &*written : nullptr;
   ff = usualOr(basketOr(std::move(ff), words, names), names);
+  ff = shopRankingOr(std::move(ff), words, names);
   ff = priceOr(std::move(ff), words, names, catalogue);
   // A name the question writes that nothing else accounts for is looked up
   // like the reading's own, so that one the catalogue lacks is refused
   // rather than dropped from the question.
   AssistantReading reading =
-      question && words ? AssistantCues::withUnlistedName(given, *question, *written) : given;
+      question && words ? AssistantCues::withUnlistedName(given, *question, *written, &catalogue)
+                        : given;
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
-  perYearPeriod(reading, ff, words);
+  const bool perYear = perYearPeriod(reading, ff, words);
 
   if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
     const AssistantReading statistics =
         statisticsReading(reading, ff.function, ff.figure, ff.figureGiven, words);
-    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today, names);
+    Outcome outcome =
+        resolveStatistics(statistics, question, words, catalogue, pins, currency, today, names);
+    const auto* planned = outcome.get<Outcome::Plan>();
+    if (perYear && planned && planned->plan.function == AssistantFunction::total &&
+        planned->plan.figure == "total" && planned->plan.query.dimension == GroupDimension::none) {
+      AssistantPlan plan = planned->plan;
+      plan.figure = "perYear";
+      return Outcome::Plan{std::move(plan)};
+    }
+    return outcome;
   }
 
   const Context context{.function = ff.function,

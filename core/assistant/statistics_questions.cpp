@@ -37,6 +37,11 @@ constexpr std::array<std::string_view, 7> kWherePhrases = {
     "donde", "where", "que tienda", "que comercio", "que super", "which shop", "which store"};
 constexpr std::array<std::string_view, 5> kShopStems = {"tiend", "comerci", "shop", "store",
                                                         "super"};
+// "average per visit", "gasto medio por visita": the visits' total over their
+// number, not the typical one.
+constexpr std::array<std::string_view, 9> kPerVisitPhrases = {
+    "per visit",  "each visit",  "a visit",         "per trip",        "each trip",
+    "por visita", "cada visita", "por cada visita", "cada vez que voy"};
 constexpr std::int64_t kMostStatisticsRows = 20;
 constexpr std::int64_t kMonthsForWeekdays = 3;
 
@@ -328,15 +333,23 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     statistic = S::median;
     dimension = D::payee;
   }
+  // An average per visit is one figure: the visits' total over their number.
+  const bool perVisit = words && isOneOf(*statistic, {S::median, S::total}) &&
+                        holdsAny(words->text, kPerVisitPhrases);
   std::optional<AssistantReadingPeriod> period = reading.period;
   if (words && !AssistantCues::mentionsPeriod(words->text, words->words)) {
-    const bool perItem = isOneOf(*statistic, {S::median, S::minimum, S::maximum, S::cadence});
+    const bool perItem =
+        perVisit || isOneOf(*statistic, {S::median, S::minimum, S::maximum, S::cadence});
     const bool tagged = std::any_of(names.found.begin(), names.found.end(),
                                     [](const NameGroup& g) { return g.kind == K::tag; });
     if (perItem || tagged) period = AssistantReadingPeriod{"allTime"};
   }
   const std::optional<PeriodWindows> windows = periodWindows(period, today);
   if (!windows) return notUnderstood();
+  if (perVisit) {
+    statistic = S::total;
+    dimension = D::none;
+  }
   const AmountBound minimum = amountBound(reading.minimumAmount, currency);
   const AmountBound maximum = amountBound(reading.maximumAmount, currency);
   if (minimum.unreadable || maximum.unreadable) return notUnderstood();
@@ -385,6 +398,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   if (range.first && *range.first > today) return AssistantOutcome::NotAboutLedger{};
 
   auto [function, figure] = statisticsPlanName(query, previous.has_value(), filter.productIDs);
+  if (perVisit && function == AssistantFunction::total) figure = "perVisit";
   AssistantInterpretation meaning;
   meaning.subject = *subject;
   meaning.window = query.filter.dates;
@@ -401,6 +415,7 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   meaning.maximumAmount = maximum.amount;
   if (filter.quantityUnits.size() == 1) meaning.unit = *filter.quantityUnits.begin();
   meaning.assumed = names.assumed;
+  meaning.weekdays = query.filter.weekdays;
   AssistantPlan plan{.function = function,
                      .figure = std::move(figure),
                      .request = AssistantRequest::Statistics{},

@@ -13,6 +13,8 @@
 
 #include "core/assistant/folded_form.h"
 #include "core/assistant/name_cues.h"
+#include "core/assistant/near_names.h"
+#include "core/support/unicode_text.h"
 #include "core/wording/period_words.h"
 #include "core/wording/question_words.h"
 
@@ -189,6 +191,14 @@ bool isNoName(const std::string& folded) {
   });
 }
 
+// A word after which a lower-case name cannot go on: a time word, a
+// number or a currency.
+bool endsLowerCaseName(const std::string& folded) {
+  const Words word = foldQuestion(folded);
+  return mentionsPeriod(word.text, word.words) || numberValue(folded).has_value() ||
+         isListedWord(folded, kCurrencyNameWords);
+}
+
 // A currency code as written ("USD"), which is no name either.
 bool isCurrencyCode(const Typed& word) {
   return word.text.size() == 3 && std::all_of(word.text.begin(), word.text.end(),
@@ -241,6 +251,8 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
       continue;
     }
     if (!inLowerCaseName(words, j)) break;
+    // A time word or a number ends the name ("mercadna este mes").
+    if (!name.empty() && endsLowerCaseName(words[j].folded)) break;
     if (!name.empty()) name.push_back(' ');
     name += words[j].text;
     if (words[j].endsPhrase) break;
@@ -290,6 +302,80 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
     if (isNoName(AssistantText::foldedForm(name))) continue;
     found.push_back(FoundName{preposition->kind, std::move(name)});
     i = end - 1;
+  }
+  return found;
+}
+
+namespace {
+
+// Edits a slip of the keys may make in a name of so many characters.
+std::int64_t allowedSlips(std::size_t characters) {
+  if (characters >= 7) return 2;
+  return characters >= 4 ? 1 : 0;
+}
+
+// Whether the folded run is a slip of the folded name, or of one of its
+// words of five characters or more: a few edits away, not equal.
+bool slipOf(const std::string& run, std::size_t runCharacters, std::string_view name) {
+  const auto near = [&](std::string_view target) {
+    const std::size_t characters = text::characterCount(target);
+    const std::int64_t allowed = allowedSlips(characters);
+    const auto apart = static_cast<std::int64_t>(
+        runCharacters > characters ? runCharacters - characters : characters - runCharacters);
+    if (allowed == 0 || apart > allowed) return false;
+    const std::int64_t d = AssistantSuggestions::editDistance(run, target);
+    return d > 0 && d <= allowed;
+  };
+  if (near(name)) return true;
+  if (name.find(' ') == std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find(' ', start), name.size());
+    const std::string_view word = name.substr(start, end - start);
+    if (text::characterCount(word) >= 5 && near(word)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The kind of the first catalogue name (kinds in their order) the folded
+// run is a slip of.
+std::optional<K> slipKind(const std::string& run, const AssistantCatalogue& catalogue) {
+  const std::size_t characters = text::characterCount(run);
+  if (characters < 4) return std::nullopt;
+  for (K kind : assistantNameKindAllCases) {
+    AssistantCatalogue::FoldedNames scratch;
+    for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
+      const AssistantCatalogue::FoldedNames& folded = foldedNamesOf(entry, scratch);
+      if (slipOf(run, characters, folded.name.search)) return kind;
+      for (const AssistantCatalogue::FoldedName& alias : folded.aliases)
+        if (slipOf(run, characters, alias.search)) return kind;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
+                                                      const AssistantCatalogue& catalogue) {
+  const std::vector<Typed> words = typedWords(question);
+  std::vector<FoundName> found;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    const bool preposition =
+        std::any_of(kPrepositions.begin(), kPrepositions.end(),
+                    [&](const Preposition& p) { return p.word == words[i].folded; });
+    if (!preposition || words[i].endsPhrase) continue;
+    std::size_t start = i + 1;
+    while (start < words.size() && !words[start].capitalised &&
+           isListedWord(words[start].folded, kLeadingArticles) && !words[start].endsPhrase)
+      ++start;
+    if (start >= words.size() || words[start].capitalised) continue;
+    const std::string name = lowerCaseRun(words, start);
+    if (name.empty()) continue;
+    const std::string folded = AssistantText::foldedForm(name);
+    if (isNoName(folded)) continue;
+    if (const auto kind = slipKind(text::normalizedSearchText(name), catalogue))
+      found.push_back(FoundName{*kind, name});
   }
   return found;
 }
@@ -361,7 +447,7 @@ std::optional<std::vector<std::string>>& listOf(AssistantReading& reading, K kin
 }  // namespace
 
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const QuestionNames& names) {
+                                  const QuestionNames& names, const AssistantCatalogue* catalogue) {
   for (const auto* list : {&reading.categories, &reading.excludeCategories, &reading.payees,
                            &reading.excludePayees, &reading.accounts, &reading.excludeAccounts,
                            &reading.tags, &reading.excludeTags, &reading.products})
@@ -370,8 +456,17 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   // it, or inside it and of its kind ("Mercadona Centro" is Mercadona). A
   // name of another kind inside it ("Frutas Qwxyz" holds the product
   // "fruta") does not stand for it.
+  std::vector<FoundName> phrases = namesAfterPrepositions(question);
+  if (catalogue)
+    for (FoundName& slip : mistypedNamesAfterPrepositions(question, *catalogue)) {
+      const std::string folded = AssistantText::foldedForm(slip.text);
+      if (std::none_of(phrases.begin(), phrases.end(), [&](const FoundName& p) {
+            return AssistantText::foldedForm(p.text) == folded;
+          }))
+        phrases.push_back(std::move(slip));
+    }
   std::vector<FoundName> unlisted;
-  for (const FoundName& phrase : namesAfterPrepositions(question))
+  for (const FoundName& phrase : phrases)
     for (FoundName& part : partsOf(phrase, names)) {
       const std::string padded = paddedFold(part.text);
       bool accounted = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/names_written.h"
 #include "core/wording/assistant_reading.h"
 #include "core/wording/question_words.h"
@@ -35,7 +36,19 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question);
 // looked up as any name the reading lists, so a name the catalogue lacks is
 // refused as unknown rather than dropped, and not passed over for a known
 // one beside it. The reading as given otherwise.
+// With the catalogue, the lower-case names that are a slip of one of its
+// names (mistypedNamesAfterPrepositions) count as written too, so that "en
+// mercadna" is refused with the near name offered rather than dropped.
 AssistantReading withUnlistedName(const AssistantReading& reading, std::string_view question,
-                                  const QuestionNames& names);
+                                  const QuestionNames& names,
+                                  const AssistantCatalogue* catalogue = nullptr);
+
+// The lower-case runs after any place preposition ("en mercadna", "on
+// restorants") that are a slip of the keys away from a catalogue name or
+// from a word of one (an edit in four to six characters, two from seven; the
+// run of four characters or more, not equal to it), with the kind of the
+// first such name. Periods, numbers and generic words are no names.
+std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
+                                                      const AssistantCatalogue& catalogue);
 
 }  // namespace coffer::AssistantCues

@@ -18,13 +18,18 @@ using FamilyWords = std::array<std::string_view, N>;
 
 constexpr FamilyWords<7> kF1 = {"groceries", "grocery", "supermarket",  "supermercado",
                                 "super",     "compra",  "food shopping"};
-constexpr FamilyWords<4> kF2 = {"restaurants", "restaurant", "restaurantes", "restaurante"};
+constexpr FamilyWords<10> kF2 = {"restaurants", "restaurant",   "restaurantes", "restaurante",
+                                 "eating out",  "dining out",   "eat out",      "comer fuera",
+                                 "cenar fuera", "comidas fuera"};
 constexpr FamilyWords<5> kF3 = {"coffee", "coffees", "cafe", "cafes", "cafeteria"};
 constexpr FamilyWords<3> kF4 = {"food", "comida", "alimentacion"};
 constexpr FamilyWords<3> kF5 = {"rent", "alquiler", "renta"};
 constexpr FamilyWords<4> kF6 = {"home", "house", "casa", "hogar"};
-constexpr FamilyWords<7> kF7 = {"utilities", "electricity", "water", "luz",
-                                "agua",      "luz y agua",  "power"};
+// The gas of a home's bills, not a car's fuel ("gas" alone stays fuel).
+constexpr FamilyWords<17> kF7 = {
+    "utilities",      "electricity", "water",     "luz",         "agua",        "luz y agua",
+    "power",          "gas bill",    "gas bills", "natural gas", "gas natural", "factura del gas",
+    "recibo del gas", "el gas",      "del gas",   "de gas",      "en gas"};
 constexpr FamilyWords<4> kF8 = {"internet", "wifi", "fibra", "broadband"};
 constexpr FamilyWords<7> kF9 = {"fuel",     "gas",         "petrol", "gasoline",
                                 "gasolina", "combustible", "diesel"};
@@ -144,6 +149,18 @@ std::vector<std::string> synonymsOf(std::string_view text) {
       result.insert(result.end(), family->begin(), family->end());
   }
   return result;
+}
+
+std::string familyCore(std::string_view text) {
+  const std::string phrase = text::normalizedSearchText(text);
+  if (phrase.empty()) return {};
+  if (familyOf(phrase)) return phrase;
+  for (std::size_t blank = phrase.find(' '); blank != std::string::npos;
+       blank = phrase.find(' ', blank + 1))
+    if (familyOf(std::string_view(phrase).substr(blank + 1))) return phrase.substr(blank + 1);
+  for (const std::string& form : AssistantCues::wordForms(phrase))
+    if (form != phrase && familyOf(form)) return phrase;
+  return {};
 }
 
 bool mentionsCommonProduct(std::span<const std::string> words) {

@@ -26,6 +26,11 @@ std::span<const std::string_view> commonProductWords();
 // then by its singular forms. Empty when nothing matches.
 std::vector<std::string> synonymsOf(std::string_view text);
 
+// The part of `text` whose family synonymsOf found: the whole phrase, the
+// tail it was found by ("gas" of "for the gas"), or the phrase itself when
+// a singular form was; empty when it has no family.
+std::string familyCore(std::string_view text);
+
 // True when one of the words (already folded) is a common product word,
 // compared exactly.
 bool mentionsCommonProduct(std::span<const std::string> words);

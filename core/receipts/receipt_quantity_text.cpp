@@ -44,6 +44,24 @@ std::string measureNumber(std::int64_t quantityMilli, const icu::Locale& locale)
 
 }  // namespace
 
+std::string averagedPiecesText(std::int64_t quantityMilli, const icu::Locale& locale) {
+  using namespace icu::number;
+  const std::string decimal = thousandthsDecimal(quantityMilli);
+  UErrorCode status = U_ZERO_ERROR;
+  const LocalizedNumberFormatter formatter = NumberFormatter::with()
+                                                 .grouping(UNUM_GROUPING_OFF)
+                                                 .precision(Precision::minMaxFraction(0, 1))
+                                                 .roundingMode(UNUM_ROUND_HALFEVEN)
+                                                 .locale(locale);
+  const FormattedNumber result = formatter.formatDecimal(
+      icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
+  const icu::UnicodeString text = result.toString(status);
+  if (U_FAILURE(status)) return "x" + std::to_string(quantityMilli / 1000);
+  std::string out;
+  text.toUTF8String(out);
+  return "x" + out;
+}
+
 std::string quantityText(std::int64_t quantityMilli, std::optional<PackageUnit> unit,
                          const icu::Locale& locale) {
   const bool counts = unit == PackageUnit::unit || (!unit && quantityMilli % 1000 == 0);

@@ -23,4 +23,10 @@ namespace coffer {
 std::string quantityText(std::int64_t quantityMilli, std::optional<PackageUnit> unit,
                          const icu::Locale& locale = systemLocale());
 
+// Pieces counted and averaged (over months, say): "x" and the count with no
+// decimals when whole, else one, half to even ("x6,5" for 6.5 pieces in a
+// Spanish locale), never the kilograms a fraction without a unit reads as.
+std::string averagedPiecesText(std::int64_t quantityMilli,
+                               const icu::Locale& locale = systemLocale());
+
 }  // namespace coffer

@@ -47,6 +47,26 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"Repeats or one-off", "Repetido o puntual"},
     {"By commitment", "Por compromiso"},
     {"By day of the week", "Por día de la semana"},
+    {"Weekends", "Fines de semana"},
+    {"Nothing bought at both yet", "Nada comprado aún en las dos"},
+    {"Nothing to compare yet", "Nada que comparar aún"},
+    {"{count, plural, one {Cheapest for # of {total} products bought at more than one shop} "
+     "other {Cheapest for # of {total} products bought at more than one shop}}",
+     "{count, plural, one {La más barata en # de {total} productos comprados en más de una "
+     "tienda} other {La más barata en # de {total} productos comprados en más de una tienda}}"},
+    {"{count, plural, one {Of # product compared} other {Of # products compared}}",
+     "{count, plural, one {De # producto comparado} other {De # productos comparados}}"},
+    {"{count, plural, one {# cheapest} other {# cheapest}}",
+     "{count, plural, one {# más barato} other {# más baratos}}"},
+    {"Cheapest shop", "Tienda más barata"},
+    {"Average per visit", "Media por visita"},
+    {"{count, plural, one {Over # visit, {amount} in all} other {Over # visits, {amount} in all}}",
+     "{count, plural, one {En # visita, {amount} en total} other {En # visitas, {amount} en "
+     "total}}"},
+    {"{count, plural, one {A year at the pace of the last month} other {A year at the pace of the "
+     "last # months}}",
+     "{count, plural, one {Un año al ritmo del último mes} other {Un año al ritmo de los últimos # "
+     "meses}}"},
     {"Typical amount", "Importe típico"},
     {"Lowest price", "Precio más bajo"},
     {"Highest price", "Precio más alto"},
@@ -290,6 +310,10 @@ constexpr Translation kSpanishAssistantTexts[] = {
      "across # payments}}",
      "{count, plural, one {Lo típico en {payee}: en # pago} other {Lo típico en {payee}: en # "
      "pagos}}"},
+    {"{count, plural, one {Typical for {category}: across # payment} other {Typical for "
+     "{category}: across # payments}}",
+     "{count, plural, one {Lo típico en {category}: en # pago} other {Lo típico en {category}: "
+     "en # pagos}}"},
     {"within what is usual there", "dentro de lo habitual allí"},
     {"above what is usual there", "por encima de lo habitual allí"},
     {"far above what you usually pay there", "muy por encima de lo que sueles pagar allí"},

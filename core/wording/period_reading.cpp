@@ -319,6 +319,65 @@ std::optional<Period> weekOfMonth(std::span<const std::string> words, const Cale
   return std::nullopt;
 }
 
+// The weekend a month's ordinal names: "the first weekend of August", "el
+// ultimo fin de semana de julio". Its Saturday is the month's n-th (or last)
+// Saturday, and its Sunday the day after.
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 14> kWeekendOrdinals = {{
+    {"first", 1},
+    {"1st", 1},
+    {"primer", 1},
+    {"primero", 1},
+    {"second", 2},
+    {"2nd", 2},
+    {"segundo", 2},
+    {"third", 3},
+    {"3rd", 3},
+    {"tercer", 3},
+    {"tercero", 3},
+    {"fourth", 4},
+    {"4th", 4},
+    {"cuarto", 4},
+}};
+constexpr std::array<std::string_view, 3> kLastWeekendOrdinals = {"last", "ultimo", "final"};
+constexpr std::array<std::string_view, 4> kWeekendOfWords = {"of", "de", "in", "en"};
+
+std::optional<Period> weekendOfMonth(std::span<const std::string> words,
+                                     const CalendarDate& today) {
+  if (!roomAround(today)) return std::nullopt;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    // After the ordinal, "weekend of" or "fin de semana de".
+    std::size_t at = i + 1;
+    if (words[at] == "weekend") {
+      at += 1;
+    } else if (words[at] == "fin" && at + 2 < words.size() && words[at + 1] == "de" &&
+               words[at + 2] == "semana") {
+      at += 3;
+    } else {
+      continue;
+    }
+    if (at + 1 >= words.size() || !isWord(words[at], kWeekendOfWords)) continue;
+    const auto month = monthOfWord(words[at + 1]);
+    if (!month) continue;
+    std::optional<std::int64_t> n;
+    for (const auto& [word, value] : kWeekendOrdinals)
+      if (words[i] == word) n = value;
+    const bool last = isWord(words[i], kLastWeekendOrdinals);
+    if (!n && !last) continue;
+    const std::int64_t year =
+        yearOfWord(words, at + 2)
+            .value_or(AssistantCues::recentYear(*month, today.year, today.month));
+    const std::int64_t days = CalendarDate::daysInMonth(year, *month);
+    // weekday(): Monday 1 ... Sunday 7, so Saturday is 6.
+    const std::int64_t firstSaturday = 1 + (6 - CalendarDate{year, *month, 1}.weekday() + 7) % 7;
+    const std::int64_t saturday =
+        last ? firstSaturday + 7 * ((days - firstSaturday) / 7) : firstSaturday + 7 * (*n - 1);
+    if (saturday > days) continue;
+    const CalendarDate from{year, *month, saturday};
+    return between(from, from.addingDays(1));
+  }
+  return std::nullopt;
+}
+
 // "this winter", "en verano", "last summer", "summer 2024": the three months
 // of the season, the latest one begun (the one before it after "last" while
 // it lasts), never past today. A winter's year is that of its January.
@@ -462,6 +521,7 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
     return between(YearMonth{y, 3 * *quarter - 2}.firstDay(), YearMonth{y, 3 * *quarter}.lastDay());
   }
   if (auto week = weekOfMonth(words, today)) return *week;
+  if (auto weekend = weekendOfMonth(words, today)) return *weekend;
   if (auto months = monthRange(words, today)) return *months;
   if (auto season = seasonNamed(question, year, today)) return *season;
   if (auto feast = feastNamed(question, year, today)) return *feast;
@@ -526,9 +586,10 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
       (!aboutWeekdays && has(text, kRelativePhrases)))
     period = relativeSpan(period, groupBy, question);
 
-  // Grouping by month.
+  // Grouping by month ("por meses desde siempre" is every month).
   if (groupBy == "month" && isOneOf(period.kind, {"thisMonth", "month", "lastMonth"}) &&
-      named.empty() && !has(text, kNamedMonthPhrases))
+      named.empty() && !has(text, kNamedMonthPhrases) &&
+      !(period.kind == "thisMonth" && has(text, kAllTimePhrases)))
     period = lastMonths(6);
 
   // The whole ledger, when nothing narrower was read.
@@ -551,9 +612,20 @@ std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words
   static constexpr std::array<std::string_view, 6> kOnItsOwn = {"vs",     "versus", "against",
                                                                 "contra", "frente", "respecto"};
   static constexpr std::array<std::string_view, 6> kBetween = {"the", "el", "mes", "de", "a", "al"};
+  // "more than in January", "menos este mes que en marzo": a than-word after
+  // a word of more or less, then the month.
+  static constexpr std::array<std::string_view, 2> kThan = {"than", "que"};
+  static constexpr std::array<std::string_view, 2> kIn = {"in", "en"};
+  static constexpr std::array<std::string_view, 7> kMoreOrLess = {"more",  "less",  "fewer", "mas",
+                                                                  "menos", "mayor", "menor"};
+  bool moreOrLess = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::size_t at = i + 1;
-    if (isWord(words[i], kStems)) {
+    const bool than = moreOrLess && isWord(words[i], kThan);
+    moreOrLess = moreOrLess || isWord(words[i], kMoreOrLess);
+    if (than) {
+      if (at < words.size() && isWord(words[at], kIn)) ++at;
+    } else if (isWord(words[i], kStems)) {
       if (at >= words.size() || !isWord(words[at], kLinks)) continue;
       ++at;
     } else if (!isWord(words[i], kOnItsOwn)) {

@@ -32,7 +32,8 @@ bool mentionsComparison(const Words& question);
 
 // The month a question compares with: one named right after "compared
 // with", "comparado con", "frente a", "vs", ... ("the", "el" or "mes de" may
-// stand between).
+// stand between), or after "than" or "que" (and "in" or "en") once a word of
+// more or less came before ("more than in January", "menos que en marzo").
 std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words);
 
 }  // namespace AssistantCues

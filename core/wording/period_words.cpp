@@ -144,10 +144,16 @@ std::set<std::int64_t> weekdaysNamed(std::span<const std::string> words) {
       {"sabado", "sabados", "saturday", "saturdays"},
   }};
   std::set<std::int64_t> days;
-  for (const std::string& word : words)
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
     for (std::size_t d = 0; d < kDays.size(); ++d)
       if (std::find(kDays[d].begin(), kDays[d].end(), word) != kDays[d].end())
         days.insert(static_cast<std::int64_t>(d));
+    const bool weekends = word == "weekends" || word == "findes" ||
+                          (word == "fines" && i + 2 < words.size() && words[i + 1] == "de" &&
+                           words[i + 2] == "semana");
+    if (weekends) days.insert({0, 6});
+  }
   return days;
 }
 

@@ -53,8 +53,9 @@ struct DayRange {
 std::optional<DayRange> dayRangeOfNamedMonth(std::span<const std::string> words,
                                              std::int64_t todayYear, std::int64_t todayMonth);
 
-// The days of the week named ("los lunes", "on Fridays"), counted as a
-// transaction filter counts them: 0 = Sunday ... 6 = Saturday.
+// The days of the week named ("los lunes", "on Fridays"; "weekends", "los
+// fines de semana" are Saturday and Sunday, while one weekend is a period),
+// counted as a transaction filter counts them: 0 = Sunday ... 6 = Saturday.
 std::set<std::int64_t> weekdaysNamed(std::span<const std::string> words);
 
 // The latest year in which month `month` does not lie after today's month.

@@ -318,43 +318,73 @@ std::optional<AggregateOutcome<LargestMovements>> SqlAssistantQueries::largestEx
         struct Ranked {
           std::string id;
           MovementFigure figure;
+          // A payee whose name is read once the row is shown.
+          std::optional<std::string> unnamedPayee;
         };
         std::vector<Ranked> ranked;
         const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(top, 0));
         Statement payee = db.prepare(kPayeeName);
+        auto payeeName = [&payee](const std::string& id) {
+          payee.reset();
+          payee.bind(1, id);
+          return payee.step() ? payee.optionalText(0) : std::nullopt;
+        };
+        const detail::ExpenseSign sign = *spendingSign(filter);
         const bool kept = detail::eachKeptExpenseByTotal(
-            db, *dates, currency.code(), *spendingSign(filter), descending,
-            [&](const detail::KeptMovement& m) {
+            db, *dates, currency.code(), sign, descending, [&](const detail::KeptMovement& m) {
               if (ranked.size() >= wanted) return false;
               std::optional<Uuid> id = Uuid::parse(m.transactionID);
               if (!id) return true;
               std::optional<CalendarDate> date = CalendarDate::fromISOString(m.day);
               if (!date) return true;
               std::optional<std::string> name;
-              if (m.payeeID) {
-                payee.reset();
-                payee.bind(1, std::string(*m.payeeID));
-                if (payee.step()) name = payee.optionalText(0);
-              }
+              if (m.payeeID) name = payeeName(std::string(*m.payeeID));
               ranked.push_back({std::string(m.transactionID),
                                 {*id, *date, m.payeeID ? Uuid::parse(*m.payeeID) : std::nullopt,
-                                 std::move(name), Money(m.amount, currency)}});
+                                 std::move(name), Money(m.amount, currency)},
+                                std::nullopt});
               return true;
             });
         if (!kept) return std::nullopt;
+        std::optional<detail::KeptExpenseTally> tally =
+            detail::keptExpenseTally(db, *dates, currency.code(), sign);
+        if (!tally) return std::nullopt;
         AggregateOutcome<LargestMovements> outcome;
-        // The transactions in another currency or with a valuation entry, read
-        // from their entries.
-        AggregateOutcome<std::vector<MovementFigure>> others =
-            readMovements(db, filter, today, currency,
-                          detail::keptMovementsLeftToEntries("t", *dates, currency.code(), false));
-        outcome.value.n =
-            detail::keptExpenseCount(db, *dates, currency.code(), *spendingSign(filter)) +
-            static_cast<std::int64_t>(others.value.size());
-        outcome.unconvertible = std::move(others.unconvertible);
-        for (MovementFigure& figure : others.value) {
+        outcome.value.n = tally->alone;
+        // The transactions in other currencies from their kept totals, each
+        // converted on its day as a read of its entries would.
+        CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+        for (detail::KeptMixedMovement& mixed : tally->mixed) {
+          std::optional<Uuid> id = Uuid::parse(mixed.transactionID);
+          std::optional<CalendarDate> date = CalendarDate::fromISOString(mixed.day);
+          if (!id || !date) continue;
+          std::int64_t total = 0;
+          bool converted = false;
+          for (const auto& [code, amount] : mixed.totals) {
+            const Money stored(amount, CurrencyCode(code));
+            std::optional<Money> result = rollup.rates().converted(stored, *date, kMaxRateAgeDays);
+            if (!result) {
+              outcome.unconvertible.insert(stored.currency);
+              continue;
+            }
+            total = plus(total, result->minorUnits);
+            converted = true;
+          }
+          if (!converted) continue;
+          outcome.value.n += 1;
+          std::optional<Uuid> payeeID = mixed.payeeID ? Uuid::parse(*mixed.payeeID) : std::nullopt;
+          ranked.push_back({std::move(mixed.transactionID),
+                            {*id, *date, payeeID, std::nullopt, Money(total, currency)},
+                            std::move(mixed.payeeID)});
+        }
+        // The transactions with a valuation entry, read from their entries.
+        AggregateOutcome<std::vector<MovementFigure>> valued =
+            readMovements(db, filter, today, currency, detail::keptValuedTransactions("t"));
+        outcome.value.n += static_cast<std::int64_t>(valued.value.size());
+        outcome.unconvertible.insert(valued.unconvertible.begin(), valued.unconvertible.end());
+        for (MovementFigure& figure : valued.value) {
           std::string id = figure.id.uuidString();
-          ranked.push_back({std::move(id), std::move(figure)});
+          ranked.push_back({std::move(id), std::move(figure), std::nullopt});
         }
         std::sort(ranked.begin(), ranked.end(), [descending](const Ranked& a, const Ranked& b) {
           const std::int64_t x = a.figure.amount.minorUnits, y = b.figure.amount.minorUnits;
@@ -364,8 +394,11 @@ std::optional<AggregateOutcome<LargestMovements>> SqlAssistantQueries::largestEx
         });
         const std::size_t shown = std::min(ranked.size(), wanted);
         outcome.value.largest.reserve(shown);
-        for (std::size_t i = 0; i < shown; ++i)
+        for (std::size_t i = 0; i < shown; ++i) {
+          if (ranked[i].unnamedPayee)
+            ranked[i].figure.payeeName = payeeName(*ranked[i].unnamedPayee);
           outcome.value.largest.push_back(std::move(ranked[i].figure));
+        }
         return outcome;
       });
 }

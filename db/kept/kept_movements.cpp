@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/categories/category.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/kept/kept_movements_internal.h"
 
@@ -163,22 +165,118 @@ bool eachKeptExpenseByTotal(Connection& db, const PlainDates& dates, const std::
   return true;
 }
 
-std::int64_t keptExpenseCount(Connection& db, const PlainDates& dates, const std::string& currency,
-                              ExpenseSign sign) {
-  Statement rows = keptExpenses(db, "SELECT COUNT(*)\n", dates, currency, sign, "");
-  rows.step();
-  return rows.int64(0);
+std::optional<KeptExpenseTally> keptExpenseTally(Connection& db, const PlainDates& dates,
+                                                 const std::string& currency, ExpenseSign sign,
+                                                 std::int64_t scanFrom) {
+  using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+  auto textsOf = [&db](const std::string& sql, const std::string& kind) {
+    TextSet texts;
+    Statement rows = db.prepare(sql);
+    rows.bind(1, kind);
+    while (rows.step()) {
+      if (sqlite3_column_type(rows.handle(), 0) == SQLITE_TEXT) texts.emplace(rows.textView(0));
+    }
+    return texts;
+  };
+  const TextSet valued = textsOf(
+      "SELECT e.transactionId FROM category AS c\n"
+      "  JOIN entry AS e INDEXED BY idx_entry_category ON e.categoryId = c.id WHERE c.kind = ?1",
+      std::string(toText(CategoryKind::valuation)));
+  const TextSet expenses = textsOf("SELECT id FROM category WHERE kind = ?1",
+                                   std::string(toText(CategoryKind::expense)));
+  // Whether an entry (its category id and amount) is an expense of the sign.
+  auto counted = [&expenses, sign](const Statement& entry) {
+    if (sqlite3_column_type(entry.handle(), 0) != SQLITE_TEXT ||
+        !expenses.contains(entry.textView(0)))
+      return false;
+    if (sign == ExpenseSign::any) return true;
+    // As SQL compares with 0: a null never, a text or blob above it.
+    const int type = sqlite3_column_type(entry.handle(), 1);
+    if (type == SQLITE_NULL) return false;
+    const bool negative = (type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
+                          sqlite3_column_double(entry.handle(), 1) < 0;
+    return sign == ExpenseSign::spent ? !negative : negative;
+  };
+  // Which transactions have an expense entry of the sign: for many
+  // movements one pass over the categorised entries, for fewer a probe of
+  // each one's entries.
+  std::optional<TextSet> spending;
+  {
+    Statement many =
+        db.prepare("SELECT COUNT(*) FROM payeeMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2");
+    many.bind(1, dates.from);
+    many.bind(2, dates.through.value_or("9999-99-99"));
+    many.step();
+    if (many.int64(0) >= scanFrom) {
+      spending.emplace();
+      Statement entries = db.prepare(
+          "SELECT categoryId, amountMinor, transactionId\n"
+          "FROM entry INDEXED BY idx_entry_transactionCategory WHERE categoryId >= ''");
+      std::string last;
+      while (entries.step()) {
+        if (sqlite3_column_type(entries.handle(), 2) != SQLITE_TEXT || !counted(entries)) continue;
+        const std::string_view id = entries.textView(2);
+        if (id == last) continue;
+        last.assign(id);
+        spending->emplace(id);
+      }
+    }
+  }
+  Statement probe = db.prepare(
+      "SELECT categoryId, amountMinor FROM entry INDEXED BY idx_entry_transactionCategory\n"
+      "  WHERE transactionId = ?1 AND categoryId >= ''");
+  auto spent = [&](std::string_view id) {
+    if (spending) return spending->contains(id);
+    probe.reset();
+    probe.bind(1, std::string(id));
+    while (probe.step()) {
+      if (counted(probe)) return true;
+    }
+    return false;
+  };
+
+  Statement rows = db.prepare(
+      "SELECT day, transactionId, currency, payeeId, total\n"
+      "FROM payeeMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2\n"
+      "  ORDER BY day, transactionId, currency");
+  rows.bind(1, dates.from);
+  rows.bind(2, dates.through.value_or("9999-99-99"));
+  KeptExpenseTally tally;
+  // The movements of the transaction being read, each transaction's rows
+  // being adjacent.
+  KeptMixedMovement current;
+  bool counts = false;
+  auto close = [&] {
+    if (!counts) return;
+    if (current.totals.size() == 1 && current.totals.front().first == currency)
+      tally.alone += 1;
+    else
+      tally.mixed.push_back(std::move(current));
+  };
+  while (rows.step()) {
+    const std::string_view day = rows.textView(0), id = rows.textView(1);
+    if (current.totals.empty() || day != current.day || id != current.transactionID) {
+      close();
+      current = KeptMixedMovement{};
+      current.day.assign(day);
+      current.transactionID.assign(id);
+      if (sqlite3_column_type(rows.handle(), 3) != SQLITE_NULL) current.payeeID = rows.text(3);
+      counts = !valued.contains(id) && spent(id);
+    }
+    // A total past 64 bits is kept as a real.
+    if (counts && sqlite3_column_type(rows.handle(), 4) != SQLITE_INTEGER) return std::nullopt;
+    current.totals.emplace_back(rows.text(2), counts ? rows.int64(4) : 0);
+  }
+  close();
+  return tally;
 }
 
-SqlCondition keptMovementsLeftToEntries(const std::string& alias, const PlainDates& dates,
-                                        const std::string& currency, bool outside) {
-  return {alias + ".id " + (outside ? "NOT IN" : "IN") +
-              " (SELECT transactionId FROM payeeMovement WHERE kind = 0\n"
-              "  AND currency <> ? AND day >= ? AND day <= ?\n"
-              "UNION SELECT e.transactionId FROM category AS c\n"
+SqlCondition keptValuedTransactions(const std::string& alias) {
+  return {alias +
+              ".id IN (SELECT e.transactionId FROM category AS c\n"
               "  JOIN entry AS e INDEXED BY idx_entry_category ON e.categoryId = c.id\n"
               "  WHERE c.kind = 'valuation' AND e.transactionId IS NOT NULL)",
-          {currency, dates.from, dates.through.value_or("9999-99-99")}};
+          {}};
 }
 
 std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const GroupedQuery& query,

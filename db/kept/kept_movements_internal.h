@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/reports/grouped_query.h"
 #include "db/access/connection.h"
@@ -62,15 +64,34 @@ bool eachKeptExpenseByTotal(Connection& db, const PlainDates& dates, const std::
                             ExpenseSign sign, bool descending,
                             const std::function<bool(const KeptMovement&)>& use);
 
-// How many movements eachKeptExpenseByTotal would give, once it can.
-std::int64_t keptExpenseCount(Connection& db, const PlainDates& dates, const std::string& currency,
-                              ExpenseSign sign);
-
-// The transactions eachKeptExpenseByTotal leaves to a read of their entries:
-// `alias`.id IN the live transactions of the dates with a kept movement
-// in another currency than `currency`, or with a valuation entry. With
-// `outside`, NOT IN them.
-SqlCondition keptMovementsLeftToEntries(const std::string& alias, const PlainDates& dates,
-                                        const std::string& currency, bool outside);
-
+// A transaction of the dates with an expense entry of the sign asked for and
+// no valuation entry, kept in another currency than the one asked for.
+struct KeptMixedMovement {
+  std::string day;
+  std::string transactionID;
+  std::optional<std::string> payeeID;
+  // Its kept total in each stored currency, in currency text order.
+  std::vector<std::pair<std::string, std::int64_t>> totals;
+  bool operator==(const KeptMixedMovement&) const = default;
+};
+struct KeptExpenseTally {
+  // How many movements eachKeptExpenseByTotal gives.
+  std::int64_t alone = 0;
+  // The transactions it leaves out for another currency.
+  std::vector<KeptMixedMovement> mixed;
+  bool operator==(const KeptExpenseTally&) const = default;
+};
+// The transactions with an expense entry of `sign` in `dates`, from one read
+// of the kept movements and one of the categorised entries, once
+// eachKeptExpenseByTotal could give its movements: those it gives counted,
+// those it leaves out for another currency given, those with a valuation
+// entry neither. Nothing when a total given is not an exact integer. From
+// `scanFrom` kept movements in the dates on, the expense entries are read in
+// one pass rather than each movement's by itself.
+std::optional<KeptExpenseTally> keptExpenseTally(Connection& db, const PlainDates& dates,
+                                                 const std::string& currency, ExpenseSign sign,
+                                                 std::int64_t scanFrom = 60'000);
+// `alias`.id IN the transactions with a valuation entry, which
+// keptExpenseTally leaves to a read of their entries.
+SqlCondition keptValuedTransactions(const std::string& alias);
 }  // namespace coffer::detail

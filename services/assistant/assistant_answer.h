@@ -36,6 +36,10 @@ struct AssistantAnswer {
   std::map<std::string, Money> previousTotals;
   // Left out of the totals for want of a rate.
   CurrencyCodeSet unconvertible;
+  // A total asked per year over less than a year of history ("what does
+  // Netflix cost me a year" of a subscription begun in spring): the months
+  // of history the whole was scaled to twelve from.
+  std::optional<std::int64_t> yearFromMonths;
   GroupedQuery query;
   AssistantFacts facts;
 

@@ -28,6 +28,8 @@
 #include "services/assistant/quantity_facts.h"
 #include "services/assistant/receipts_facts.h"
 #include "services/assistant/search_facts.h"
+#include "services/assistant/shop_ranking_facts.h"
+#include "services/assistant/span_run_internal.h"
 #include "services/assistant/subscriptions_facts.h"
 #include "services/assistant/typical_month_facts.h"
 #include "services/assistant/usual_facts.h"
@@ -76,19 +78,25 @@ AssistantAnswer answerShare(const AssistantAnswerer& answerer, const AssistantPl
   return answer;
 }
 
-Money negatedMoney(Money money) {
-  const auto negated = checkedNegate(money.minorUnits);
-  if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{money.description()});
-  money.minorUnits = *negated;
-  return money;
-}
-
-// Income reads positive: the totals of an income question are turned over.
-void showIncomePositive(AssistantAnswer& answer) {
-  answer.whole.value = negatedMoney(answer.whole.value);
-  if (answer.previousWhole) answer.previousWhole->value = negatedMoney(answer.previousWhole->value);
-  for (GroupedRow& row : answer.rows) row.total.value = negatedMoney(row.total.value);
-  for (auto& [id, total] : answer.previousTotals) total = negatedMoney(total);
+// A total asked per year over the last 365 days whose first movement came a
+// month or more into them: scaled to twelve months from the months since
+// that movement (a monthly charge begun in April, asked in late September,
+// counts six months and reads as twelve charges).
+void scaleToYear(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                 AssistantAnswer& answer) {
+  const GroupedQuery& query = plan.query;
+  const DateRange range = query.filter.dates.range(query.today);
+  if (!range.first || answer.whole.n == 0) return;
+  const detail::SpanRun run = detail::spanRun(answerer, plan, std::nullopt, GroupDimension::none);
+  std::optional<CalendarDate> first;
+  for (const GroupedSpan& group : run.groups)
+    if (!first || group.first < *first) first = group.first;
+  if (!first || *first <= range.first->addingDays(31)) return;
+  const std::int64_t elapsed = std::max<std::int64_t>(first->days(query.today), 0);
+  const std::int64_t months = std::min<std::int64_t>(12, elapsed * 12 / 365 + 1);
+  answer.whole.value = answer.whole.value.multiplied(12, months);
+  for (GroupedRow& row : answer.rows) row.total.value = row.total.value.multiplied(12, months);
+  answer.yearFromMonths = months;
 }
 
 AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const AssistantPlan& plan) {
@@ -118,7 +126,8 @@ AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const Assist
       answer.previousTotals.emplace(row.key.id, row.total.value);
     answer.unconvertible = unionOf(std::move(answer.unconvertible), before.unconvertible);
   }
-  if (plan.interpretation.subject == AssistantSubject::income) showIncomePositive(answer);
+  if (plan.figure == "perYear" && !previous && query.dimension == GroupDimension::none)
+    scaleToYear(answerer, plan, answer);
   answer.query = std::move(query);
   return answer;
 }
@@ -164,11 +173,12 @@ struct Dispatch {
   AssistantAnswer operator()(const R::Quantity& r) const { return quantityFacts(answerer, plan, r.perMonth); }
   AssistantAnswer operator()(const R::Flow& r) const { return flowFacts(answerer, plan, r.months); }
   AssistantAnswer operator()(const R::Alerts& r) const { return alertsFacts(answerer, plan, r.kind, r.payees); }
-  AssistantAnswer operator()(const R::Usual& r) const { return usualFacts(answerer, plan, r.payee, r.amount); }
+  AssistantAnswer operator()(const R::Usual& r) const { return usualFacts(answerer, plan, r.payee, r.amount, r.categories); }
   AssistantAnswer operator()(const R::Ledger& r) const { return ledgerFacts(answerer, plan, r.rateFor); }
   AssistantAnswer operator()(const R::Projection& r) const { return answerProjection(answerer, plan, r); }
   AssistantAnswer operator()(const R::Receipts&) const { return receiptsFacts(answerer, plan); }
   AssistantAnswer operator()(const R::Help&) const { return AssistantAnswer::of(plan, AssistantFacts::Help{}); }
+  AssistantAnswer operator()(const R::ShopRanking&) const { return shopRankingFacts(answerer, plan); }
   // clang-format on
 };
 

@@ -75,6 +75,9 @@ AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const Assistant
   AssistantBalances facts;
   for (const AccountBalance& balance : balances) {
     if (!accounts.empty() && !accounts.contains(balance.account.id)) continue;
+    // People one shares expenses with are listed only when named, as the
+    // accounts page lists them apart; their balances stay in the net worth.
+    if (accounts.empty() && balance.account.type == AccountType::person) continue;
     AssistantAccountFact fact = accountFact(balance, catalog, today);
     if (lastReconciled) {
       if (auto latest = latestReconciliation(reconciliations.reconciliations(fact.id))) {

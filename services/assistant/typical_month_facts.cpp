@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/statistics/statistics.h"
+#include "db/figures/sql_assistant_queries.h"
 #include "services/assistant/fact_loading_internal.h"
 #include "services/assistant/span_run_internal.h"
 
@@ -24,10 +25,16 @@ AssistantAnswer typicalMonthFacts(const AssistantAnswerer& answerer, const Assis
   }
 
   const YearMonth thisMonth = YearMonth::of(query.today);
+  // Months before the ledger's first transaction are no months of it: they
+  // are left out rather than counted as months of nothing (a ledger of no
+  // transaction leaves every month in).
+  const std::optional<CalendarDate> first =
+      SqlAssistantQueries(answerer.database).firstMovementDate();
   AssistantTypicalMonth facts;
   std::vector<Sighting> sightings;
   for (std::int64_t k = months; k >= 1; --k) {
     const YearMonth month = thisMonth.addingMonths(-k);
+    if (first && month < YearMonth::of(*first)) continue;
     const auto found = totals.find(month.isoString());
     Money amount = found == totals.end() ? Money::zero(query.currency) : found->second;
     sightings.push_back(Sighting{amount, month.firstDay()});

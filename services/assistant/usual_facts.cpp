@@ -1,5 +1,7 @@
 #include "services/assistant/usual_facts.h"
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "core/assistant/price_facts.h"
@@ -15,27 +17,42 @@ constexpr std::int64_t kHistoryDays = 730;
 }  // namespace
 
 AssistantAnswer usualFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
-                           const Uuid& payee, const Money& amount) {
+                           const Uuid& payee, const Money& amount,
+                           const std::set<Uuid>& categories) {
   const CalendarDate& today = plan.query.today;
   const auto observations =
       SqlReportRepository(answerer.database)
           .recurrenceObservations(today.addingDays(-kHistoryDays), today, plan.query.currency);
   std::vector<RecurrenceObservation> charges;
-  for (const RecurrenceObservation& o : observations.value)
-    if (o.payeeID == payee && o.amount.currency == amount.currency) charges.push_back(o);
+  for (const RecurrenceObservation& o : observations.value) {
+    if (o.amount.currency != amount.currency) continue;
+    const bool counted = categories.empty() ? o.payeeID == payee
+                                            : o.categoryID && categories.contains(*o.categoryID);
+    if (counted) charges.push_back(o);
+  }
   const ChargeAlerts::Usual usual = ChargeAlerts::usualVerdict(amount, charges);
 
   AssistantUsual facts{.payeeID = payee,
+                       .categoryIDs = categories,
                        .amount = amount,
                        .median = usual.median,
                        .upperQuartile = usual.upperQuartile,
                        .verdict = usual.verdict,
                        .n = static_cast<std::int64_t>(charges.size())};
-  for (const Payee& p : SqlPayeeRepository(answerer.database).payees())
-    if (p.id == payee) {
-      facts.name = p.name;
-      break;
-    }
+  if (!categories.empty()) {
+    // The name the question's filter shows: the categories it names.
+    const auto& filters = plan.interpretation.filters;
+    const auto named = std::find_if(filters.begin(), filters.end(), [](const auto& f) {
+      return f.kind == AssistantNameKind::category && !f.excluded && !f.names.empty();
+    });
+    if (named != filters.end()) facts.name = named->names.front();
+  } else {
+    for (const Payee& p : SqlPayeeRepository(answerer.database).payees())
+      if (p.id == payee) {
+        facts.name = p.name;
+        break;
+      }
+  }
   return AssistantAnswer::of(plan, std::move(facts));
 }
 

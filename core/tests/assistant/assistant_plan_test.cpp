@@ -138,7 +138,8 @@ TEST(AssistantRequest, EqualityAndHashingByCaseAndPayload) {
   EXPECT_EQ(Request(Request::Search{}).caseIndex(), 7u);
   EXPECT_EQ(Request(Request::Projection{CalendarDate{}, true, std::nullopt}).caseIndex(), 18u);
   EXPECT_EQ(Request(Request::Help{}).caseIndex(), 23u);
-  EXPECT_EQ(std::variant_size_v<Request::Case>, 24u);
+  EXPECT_EQ(Request(Request::ShopRanking{}).caseIndex(), 24u);
+  EXPECT_EQ(std::variant_size_v<Request::Case>, 25u);
 
   const std::unordered_set<Request> requests = {Request::Help{}, Request::Receipts{},
                                                 Request::Help{}};

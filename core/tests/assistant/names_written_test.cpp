@@ -50,11 +50,15 @@ TEST(NamesWritten, ConceptNames) {
   AssistantCatalogue one;
   one.categories = {entry("Cafeterías")};
   EXPECT_EQ(concepts("café", one), (Found{{K::category, "cafe"}}));
-  // Longer phrases ending in a concept word stand for it too, shortest first
-  // at each start; "gasto" alone is generic and "en" too short.
-  EXPECT_EQ(
-      concepts("gasto en cafe", one),
-      (Found{{K::category, "gasto en cafe"}, {K::category, "en cafe"}, {K::category, "cafe"}}));
+  // A longer phrase ending in a concept word is kept as that word, once.
+  EXPECT_EQ(concepts("gasto en cafe", one), (Found{{K::category, "cafe"}}));
+  // Of two concepts that overlap, the longer: the gas of the bills, not fuel.
+  AssistantCatalogue homes;
+  homes.categories = {entry("Utilities"), entry("Fuel"), entry("Restaurants")};
+  EXPECT_EQ(concepts("is 85 normal for the gas bill", homes), (Found{{K::category, "gas bill"}}));
+  EXPECT_EQ(concepts("gas for the car", homes), (Found{{K::category, "gas"}}));
+  EXPECT_EQ(concepts("how much do we spend eating out", homes),
+            (Found{{K::category, "eating out"}}));
 
   AssistantCatalogue both = one;
   both.payees = {entry("Cafeteria")};
@@ -63,7 +67,7 @@ TEST(NamesWritten, ConceptNames) {
   // A phrase is found once; an expansion naming nothing adds nothing.
   AssistantCatalogue milk;
   milk.products = {entry("Leche")};
-  EXPECT_EQ(concepts("milk milk", milk), (Found{{K::product, "milk"}, {K::product, "milk milk"}}));
+  EXPECT_EQ(concepts("milk milk", milk), (Found{{K::product, "milk"}}));
   EXPECT_EQ(concepts("cafe", milk), Found{});
   EXPECT_EQ(concepts("", milk), Found{});
 }

@@ -29,15 +29,28 @@ TEST(WordFamilies, SynonymsOf) {
       {"Supermercado", {"groceries", "grocery", "supermarket", "super", "compra", "food shopping"}},
       {"Café", {"coffee", "coffees", "cafes", "cafeteria"}},
       {"water",
-       {"utilities", "electricity", "luz", "agua", "luz y agua", "power", "bottled water",
-        "agua mineral"}},
+       {"utilities", "electricity", "luz", "agua", "luz y agua", "power", "gas bill", "gas bills",
+        "natural gas", "gas natural", "factura del gas", "recibo del gas", "el gas", "del gas",
+        "de gas", "en gas", "bottled water", "agua mineral"}},
+      // The gas of a home's bills is the bills' family; "gas" alone is fuel.
+      {"the gas bill",
+       {"utilities", "electricity", "water", "luz", "agua", "luz y agua", "power", "gas bills",
+        "natural gas", "gas natural", "factura del gas", "recibo del gas", "el gas", "del gas",
+        "de gas", "en gas"}},
+      {"gas", {"fuel", "petrol", "gasoline", "gasolina", "combustible", "diesel"}},
+      {"eating out",
+       {"restaurants", "restaurant", "restaurantes", "restaurante", "dining out", "eat out",
+        "comer fuera", "cenar fuera", "comidas fuera"}},
       {"my weekly groceries",
        {"grocery", "supermarket", "supermercado", "super", "compra", "food shopping"}},
       {"tomatoes", {"tomato", "tomates", "tomate"}},
       {"movies!", {"cinema", "movie", "films", "cine"}},
       {"oils", {"olive oil", "aceite de oliva", "aceite"}},
       {"my whole milk", {"milk", "leche", "leche entera"}},
-      {"Luz  y   AGUA", {"utilities", "electricity", "water", "luz", "agua", "power"}},
+      {"Luz  y   AGUA",
+       {"utilities", "electricity", "water", "luz", "agua", "power", "gas bill", "gas bills",
+        "natural gas", "gas natural", "factura del gas", "recibo del gas", "el gas", "del gas",
+        "de gas", "en gas"}},
       {"mercadona", {}},
       {"", {}},
       {"  ¿? ", {}},
@@ -53,6 +66,15 @@ TEST(WordFamilies, SingularForms) {
   EXPECT_TRUE(synonymsOf("ums").empty());
   EXPECT_EQ(synonymsOf("gases"),
             (Texts{"fuel", "petrol", "gasoline", "gasolina", "combustible", "diesel"}));
+}
+
+TEST(WordFamilies, FamilyCoreIsThePartFound) {
+  EXPECT_EQ(familyCore("for the gas"), "gas");
+  EXPECT_EQ(familyCore("the gas bill"), "gas bill");
+  EXPECT_EQ(familyCore("del gas"), "del gas");
+  EXPECT_EQ(familyCore("Restaurantes"), "restaurantes");
+  EXPECT_EQ(familyCore("cines"), "cines");
+  EXPECT_EQ(familyCore("mercadona"), "");
 }
 
 TEST(WordFamilies, RelatedTerms) {

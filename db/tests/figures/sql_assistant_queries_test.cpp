@@ -10,6 +10,8 @@
 
 #include "core/money/exchange_rate.h"
 #include "db/access/coffer_db_error.h"
+#include "db/figures/dated_entries_internal.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
@@ -196,9 +198,15 @@ TEST_F(AssistantQueriesTest, LargestExpensesAreThoseOfTheMovementsInOrder) {
                               makeEntry(a.id, 100, "EUR"), makeEntry(a.id, -100, "EUR", value.id)});
   const LedgerTransaction dollars = movement(
       {2025, 5, 1}, {makeEntry(u.id, -5000, "USD"), makeEntry(u.id, 5000, "USD", food.id)});
+  const LedgerTransaction both =
+      movement({2025, 2, 20},
+               {makeEntry(u.id, -2000, "USD"), makeEntry(u.id, 2000, "USD", food.id),
+                makeEntry(a.id, -300, "EUR"), makeEntry(a.id, 300, "EUR", food.id)},
+               cafe);
   database.writer().write([&](Connection& db) {
     testing::seedPayee(db, Payee{.id = cafe, .name = "Cafe"});
-    for (const auto* t : {&tieEarly, &tieLate1, &tieLate2, &refund, &withValuation, &dollars})
+    for (const auto* t :
+         {&tieEarly, &tieLate1, &tieLate2, &refund, &withValuation, &dollars, &both})
       seedTransaction(db, *t);
   });
   auto compareAll = [&](const char* when) {
@@ -218,6 +226,16 @@ TEST_F(AssistantQueriesTest, LargestExpensesAreThoseOfTheMovementsInOrder) {
             ASSERT_TRUE(few.has_value());
             EXPECT_EQ(few->value, largestOfAll(queries, filter, descending, top));
             EXPECT_EQ(few->unconvertible, queries.movements(filter, kToday, kEUR).unconvertible);
+            // The one pass over the entries finds what the probes of each
+            // transaction's entries find.
+            const detail::PlainDates dates = *detail::datesAlone(period, kToday);
+            database.writer().read([&](Connection& db) {
+              for (const detail::ExpenseSign sign :
+                   {detail::ExpenseSign::any, detail::ExpenseSign::spent,
+                    detail::ExpenseSign::refunded})
+                EXPECT_EQ(detail::keptExpenseTally(db, dates, "EUR", sign, 0),
+                          detail::keptExpenseTally(db, dates, "EUR", sign));
+            });
           }
   };
   compareAll("as seeded");

@@ -232,13 +232,15 @@ TEST(AssistantAnswererSpace, EveryKindOfRequestIsAnswered) {
       {R::Receipts{}, factsOf<AssistantReceipts>()},
       {R::Ledger{std::nullopt}, factsOf<AssistantLedgerFacts>()},
       {R::Help{}, factsOf<AssistantFacts::Help>()},
+      {R::ShopRanking{}, factsOf<AssistantShopRanking>()},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<AssistantRequest::Case>);
   AssistantAnswerer answerer(l.space.database);
   for (const Case& c : cases) {
     auto plan = planOf(c.request, DateWindow::thisMonth(), {2025, 3, 20});
     // Questions about products count receipt lines.
-    if (c.request.is<R::Basket>() || c.request.is<R::ProductChanges>()) {
+    if (c.request.is<R::Basket>() || c.request.is<R::ProductChanges>() ||
+        c.request.is<R::ShopRanking>()) {
       plan.query.universe = StatisticsUniverse::lines;
     }
     if (const auto* index = std::get_if<std::size_t>(&c.expected)) {

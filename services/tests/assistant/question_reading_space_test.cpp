@@ -301,7 +301,8 @@ TEST_F(QuestionReading, MonthByMonthAndNonsense) {
         << question;
 }
 
-// Money in and out asked together answers both; income alone reads positive.
+// Money in and out asked together answers both; income alone is signed from
+// the category's side, as grouped answers are, and the phrasing turns it.
 TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
   struct Flowed {
     bool spanish;
@@ -346,8 +347,8 @@ TEST_F(QuestionReading, MoneyInAndOutInBothLanguages) {
     const auto* planned = outcome.get<Outcome::Plan>();
     ASSERT_NE(planned, nullptr) << earned;
     const AssistantAnswer answer = answerer.answer(planned->plan);
-    EXPECT_GT(answer.whole.value.minorUnits, 0) << earned;
-    EXPECT_EQ(answer.whole.value.minorUnits, earnedInSQL(space, "2026-06-01", "2026-06-30"))
+    EXPECT_EQ(planned->plan.interpretation.subject, AssistantSubject::income) << earned;
+    EXPECT_EQ(-answer.whole.value.minorUnits, earnedInSQL(space, "2026-06-01", "2026-06-30"))
         << earned;
   }
 }
@@ -388,14 +389,19 @@ TEST_F(QuestionReading, UsualAmountOfAPayeeOrACategory) {
       ASSERT_NE(facts, nullptr) << u.question;
       EXPECT_GT(facts->n, 0) << u.question;
     }
-    // Of a category: its median, not a refusal nor this month's total.
+    // Of a category: the verdict over that category's payments.
     const char* category =
         spanish ? "son normales 60 € de luz" : "is 80 euros a normal utilities bill";
     const Outcome outcome =
         resolveQuestion({}, std::string(category), std::nullopt, catalogue, {}, kEUR, kToday);
     const auto* planned = outcome.get<Outcome::Plan>();
     ASSERT_NE(planned, nullptr) << category << ": " << described(outcome);
-    EXPECT_EQ(planned->plan.interpretation.statistic, GroupStatistic::median) << category;
+    const auto* request = planned->plan.request.get<AssistantRequest::Usual>();
+    ASSERT_NE(request, nullptr) << category;
+    EXPECT_FALSE(request->categories.empty()) << category;
+    const auto* facts = answerer.answer(planned->plan).facts.get<AssistantUsual>();
+    ASSERT_NE(facts, nullptr) << category;
+    EXPECT_GT(facts->n, 0) << category;
     // Words of being usual with no amount stay what they were.
     const Outcome month = resolveQuestion({}, std::string("what is a normal month"), std::nullopt,
                                           catalogue, {}, kEUR, kToday);
