@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/model/coffer_store.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
@@ -14,9 +15,7 @@ namespace coffer {
 namespace {
 
 // Editable text of an amount in the system locale, as it is.
-std::string draftAmountText(const Money& amount) {
-  return plainAmountText(amount, systemLocale().getName());
-}
+std::string draftAmountText(const Money& amount) { return kit::editableAmountText(amount); }
 
 // A negative balance as "-" and its magnitude, whatever sign the locale
 // writes; the most negative count has no magnitude and keeps the locale's.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/type_ramp.h"
@@ -50,6 +51,10 @@ class ActionRow : public QAbstractButton {
             QWidget* parent = nullptr);
 
   const std::string& symbol() const noexcept { return symbol_; }
+  void setSymbol(std::string symbol) {
+    symbol_ = std::move(symbol);
+    update();
+  }
   kit::ColorToken token() const noexcept { return token_; }
   void setToken(kit::ColorToken token) {
     token_ = token;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "app/kit/amount_format.h"
 #include "app/model/balance_groups.h"
 #include "core/dates/date_labels.h"
 #include "core/money/amount_text.h"
@@ -13,8 +14,6 @@
 namespace coffer {
 
 namespace {
-
-std::string systemLocaleID() { return systemLocale().getName(); }
 
 std::string says(std::string_view key, std::initializer_list<TextArgument> arguments = {}) {
   return localizedInAppLanguage(key, arguments);
@@ -98,8 +97,8 @@ std::string accountsSummaryLine(const std::vector<AccountBalance>& active,
 }
 
 std::string sentenceAmount(const Money& amount, bool hidesAmounts, bool explicitPlus) {
-  if (hidesAmounts) return hiddenAmountText(amount.currency, systemLocaleID());
-  return formatted(amount, systemLocaleID(), explicitPlus);
+  if (hidesAmounts) return kit::hiddenText(amount.currency);
+  return kit::amountText(amount, explicitPlus);
 }
 
 std::optional<std::string> confirmedLine(const AccountBalance& balance, bool hidesAmounts) {
@@ -116,7 +115,8 @@ std::optional<CreditLines> cardCreditLines(const AccountBalance& balance, const 
   lines.usage = *usage;
   lines.overLimit = balance.isOverLimit();
   lines.usageText = lines.overLimit ? says("Over the limit")
-                                    : says("{percent}% of limit used", {{"percent", *usage / 100}});
+                                    : says("{percent} of limit used",
+                                           {{"percent", kit::wholePercentText(*usage / 100)}});
   lines.availableText =
       says("{amount} available", {{"amount", sentenceAmount(*available, hidesAmounts)}});
   const auto& terms = balance.account.cardTerms;
@@ -257,7 +257,7 @@ std::optional<std::string> changePercentText(const Money& first, const Money& di
                                                   : static_cast<__int128>(first.minorUnits);
   const auto percent =
       static_cast<std::int64_t>(static_cast<__int128>(difference.minorUnits) * 100 / magnitude);
-  return std::string(percent > 0 ? "+" : "") + std::to_string(percent) + " %";
+  return kit::wholePercentText(percent, true);
 }
 
 }  // namespace coffer

@@ -107,8 +107,8 @@ AccountSplitFigures splitFigures(const std::vector<AccountBalance>& balances,
 // The height share of each trend bar, oldest first: 0.2 to 1 between the
 // lowest and highest total, 0.6 each when they are all equal.
 std::vector<double> trendBarFractions(const std::vector<Money>& totals);
-// The percentage tail of the net-worth change: "+12 %"; none when the first
-// total is zero.
+// The percentage tail of the net-worth change: "+12%" ("+12 %" in Spanish);
+// none when the first total is zero.
 std::optional<std::string> changePercentText(const Money& first, const Money& difference);
 
 }  // namespace coffer

@@ -81,12 +81,9 @@ bool AccountDeletionRules::removesAnything(const std::optional<AccountDeletionIm
 
 bool AccountDeletionRules::confirmsName(std::string_view typed, std::string_view name) {
   const std::string_view kept = text::trimmed(typed);
-  // The C locale's POSIX collation orders by code point, letter case
-  // included: it counts as its plain language and region.
-  icu::Locale locale = systemLocale();
-  if (std::string_view(locale.getVariant()) == "POSIX") {
-    locale = icu::Locale(locale.getLanguage(), locale.getCountry());
-  }
+  // The C locale reads as plain English (systemLocale), never its POSIX
+  // collation, which orders by code point, letter case included.
+  const icu::Locale locale = systemLocale();
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
   if (U_FAILURE(status) || !collator) return kept == name;

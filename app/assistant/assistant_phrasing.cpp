@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/assistant/assistant_phrasing_internal.h"
+#include "app/kit/amount_format.h"
 #include "app/model/display_labels.h"
 #include "core/dates/date_labels.h"
 #include "core/money/amount_text.h"
@@ -40,11 +41,11 @@ std::string basisPointDecimal(__int128 basisPoints) {
   return (negative ? "-" : "") + whole + "." + fraction;
 }
 
-// The system locale's percent format with 0 to `maximumFraction` digits, made
-// once per locale and thread.
+// The interface locale's percent format (kit::percentText's) with 0 to
+// `maximumFraction` digits, made once per locale and thread.
 std::string percentOfDecimal(const std::string& decimal, int maximumFraction) {
   using namespace icu::number;
-  const icu::Locale locale = systemLocale();
+  const icu::Locale locale = interfaceLocale();
   thread_local std::map<std::pair<std::string, int>, LocalizedNumberFormatter> formatters;
   auto key = std::make_pair(std::string(locale.getName()), maximumFraction);
   auto found = formatters.find(key);
@@ -85,9 +86,7 @@ Money AssistantPhrasing::forSubject(const Money& money, AssistantSubject subject
 }
 
 std::string AssistantPhrasing::moneyText(const Money& money) const {
-  const icu::Locale locale = systemLocale();
-  return hidesAmounts ? hiddenAmountText(money.currency, locale.getName())
-                      : formatted(money, locale.getName());
+  return kit::shownAmountText(money, hidesAmounts);
 }
 
 std::string AssistantPhrasing::signedMoneyText(const Money& money) const {

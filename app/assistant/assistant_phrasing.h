@@ -2,11 +2,12 @@
 // into the texts of the Ask window's cards, on the device, in the interface
 // language. A plain value of the day the texts are written for and whether
 // amounts are hidden; every operation is a pure function of its arguments,
-// those two fields, the interface language and the system locale.
+// those two fields and the interface language.
 //
-// Money follows the system locale (masked to the currency alone while
-// amounts are hidden); dates, months and lists follow the interface locale;
-// percentages follow the system locale with at most one fraction digit.
+// Money, rates and percentages (at most one fraction digit) take the
+// interface's one amount form (app/kit/amount_format.h), money masked to the
+// currency alone while amounts are hidden; dates, months and lists follow
+// the interface locale too.
 // Amounts grouped from the category side come with spending positive: an
 // amount "for the subject" is negated for income and the balance, so that
 // income and savings read as positive amounts.

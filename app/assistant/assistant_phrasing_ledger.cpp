@@ -248,7 +248,7 @@ AssistantCardContent AssistantPhrasing::receipts(const AssistantReceipts& facts,
 
 std::string AssistantPhrasing::rateText(const FXRate& rate) {
   using namespace icu::number;
-  const icu::Locale locale = systemLocale();
+  const icu::Locale locale = interfaceLocale();
   const auto scale = static_cast<int>(std::clamp<std::int64_t>(rate.scale, 0, 18));
   thread_local std::map<std::pair<std::string, int>, LocalizedNumberFormatter> formatters;
   auto key = std::make_pair(std::string(locale.getName()), scale);

@@ -2,9 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/categories/category_menu.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/form_style.h"
@@ -181,8 +183,8 @@ void AssignSheet::build(kit::FeedbackSink* feedback) {
   // The assignment's magnitude in the amounts' locale.
   const std::int64_t minor = state_.assigned.minorUnits;
   const std::int64_t magnitude = minor < 0 ? checkedNegate(minor).value_or(minor) : minor;
-  amount_->setText(QString::fromStdString(
-      plainAmountText(Money(magnitude, state_.assigned.currency), systemLocale().getName())));
+  amount_->setText(
+      QString::fromStdString(kit::editableAmountText(Money(magnitude, state_.assigned.currency))));
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(assign_, &QAbstractButton::clicked, this, [this] { assign(); });
@@ -335,7 +337,17 @@ void MoveMoneySheet::build(kit::FeedbackSink* feedback) {
     column->addWidget(note);
     section->addRow(pickRow);
     available = sheetAmount(Money::zero(CurrencyCode::eur()));
-    availableRow = figureRow("Available", available);
+    // The row stays while nothing is chosen, a dash in its figure's place, so
+    // choosing a category moves nothing under the pointer.
+    auto* dash = new KitLabel(QStringLiteral("\u2014"), SheetStep::body, ColorToken::inkSecondary);
+    dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // One above the other, so the row keeps the height of the taller.
+    auto* figures = new QStackedWidget;
+    figures->setObjectName(QStringLiteral("availableFigures"));
+    figures->addWidget(available);
+    figures->addWidget(dash);
+    figures->setCurrentWidget(dash);
+    availableRow = figureRow("Available", figures);
     section->addRow(availableRow);
     return pickRow;
   };
@@ -404,7 +416,8 @@ void MoveMoneySheet::follow() {
                                  kit::AmountText* figure) {
     const auto state = stateFor(budget, id);
     const auto available = state ? budgetAvailable(*state) : std::nullopt;
-    row->setVisible(available.has_value());
+    if (auto* figures = row->findChild<QStackedWidget*>(QStringLiteral("availableFigures")))
+      figures->setCurrentIndex(available ? 0 : 1);
     if (available) figure->setMoney(*available);
   };
   showAvailable(sourceID_, sourceAvailableRow_, sourceAvailable_);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -58,8 +59,8 @@ std::string monthGoingFooter(const MonthGoingFigures& figures) {
     return localizedInAppLanguage(figures.spent > 0 ? "Spent with nothing to spend"
                                                     : "Nothing to spend");
   }
-  return localizedInAppLanguage("Spent {percent,number,integer} %",
-                                {{"percent", figures.spentPercentage}});
+  return localizedInAppLanguage("Spent {percent}",
+                                {{"percent", kit::wholePercentText(figures.spentPercentage)}});
 }
 
 namespace {

@@ -47,7 +47,7 @@ struct MonthGoingFigures {
 };
 MonthGoingFigures monthGoingFigures(const BudgetMonthSummary& budget, const CalendarDate& today);
 
-// The footer's figure: "Spent N %" while there is money to spend; without
+// The footer's figure: "Spent N%" while there is money to spend; without
 // any, "Nothing to spend" or, once something was spent, "Spent with
 // nothing to spend" (a percentage of nothing would read 0 %).
 std::string monthGoingFooter(const MonthGoingFigures& figures);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/budget/goal_texts.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/destructive_confirmation.h"
@@ -222,8 +223,7 @@ void TargetEditorSheet::load() {
   deadline_ = scope_.month().addingMonths(3);
   if (const std::optional<CategoryTarget> stored = storedGoal()) {
     kind_ = stored->kind;
-    amount_->setText(
-        QString::fromStdString(plainAmountText(stored->amount, systemLocale().getName())));
+    amount_->setText(QString::fromStdString(kit::editableAmountText(stored->amount)));
     if (stored->targetMonth) deadline_ = *stored->targetMonth;
   }
   kindMenu_->picker()->refresh();

@@ -11,6 +11,7 @@
 #include "app/commitments/schedule_editor_view.h"
 #include "app/commitments/subscription_row.h"
 #include "app/help/how_it_works_button.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/feedback.h"
 #include "app/kit/glass.h"
@@ -65,9 +66,7 @@ CommitmentListRow chargeRow(Kind kind, const SubscriptionCandidate& candidate, s
 }
 
 QString amountTextOf(const Money& money, bool hidden) {
-  const std::string locale = systemLocale().getName();
-  return kit::drawableAmountText(QString::fromStdString(
-      hidden ? hiddenAmountText(money.currency, locale) : formatted(money, locale)));
+  return kit::drawableAmountText(QString::fromStdString(kit::shownAmountText(money, hidden)));
 }
 
 }  // namespace

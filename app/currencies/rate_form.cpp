@@ -156,10 +156,12 @@ RateFormFields::RateFormFields(CofferStore& store, RateFormValues& values,
   inverse_ = new KitLabel(QString(), RateStep::caption, ColorToken::inkSecondary);
   previewColumn->addWidget(forward_);
   previewColumn->addWidget(inverse_);
-  section.addRow(preview_);
 
   dateField_ = new kit::DateField(kit::interfaceText("Rate date"), noonOf(values_.date));
   section.addRow(rateFormRow(dateField_));
+  // Below the last field, so the reading that comes with a typed rate moves
+  // no field under the pointer.
+  section.addRow(preview_);
 
   complaintLabel_ = new KitLabel(QString(), RateStep::caption, ColorToken::negative);
   complaintLabel_->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "core/dates/date_labels.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
@@ -110,7 +111,7 @@ std::vector<DebtSummary> debtSummaries(const std::vector<AccountBalance>& listed
 }
 
 std::string debtRateText(std::int64_t annualRate) {
-  return DebtTerms::rateText(annualRate, interfaceDecimalSeparator()) + " %";
+  return kit::percentText(annualRate, 4, {.fractionDigits = 4});
 }
 
 std::string debtDetailText(const AccountBalance& balance, const DebtTerms* terms,
@@ -184,8 +185,7 @@ PlanTexts PlanTexts::of(const PayoffPlan& plan, const std::unordered_map<Uuid, s
     const std::int64_t saved =
         plan.asThingsAre.totalInterest.minorUnits - outcome.totalInterest.minorUnits;
     if (!hidesAmounts && saved >= 1) {
-      const std::string amount =
-          formatted(Money(saved, outcome.totalInterest.currency), interfaceLocale().getName());
+      const std::string amount = kit::amountText(Money(saved, outcome.totalInterest.currency));
       texts.savings.push_back(
           localizedInAppLanguage("{amount} less interest", {{"amount", amount}}));
     }
@@ -223,9 +223,7 @@ std::optional<Uuid> defaultInterestCategory(const std::vector<Category>& categor
   return std::nullopt;
 }
 
-std::string prefilledAmount(const Money& amount) {
-  return plainAmountText(amount, interfaceLocale().getName());
-}
+std::string prefilledAmount(const Money& amount) { return kit::editableAmountText(amount); }
 
 std::optional<Money> readTypedAmount(const std::string& text, const CurrencyCode& currency) {
   try {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "app/kit/amount_format.h"
 #include "core/money/amount_text.h"
 #include "core/receipts/receipt_quantity_text.h"
 #include "core/support/interface_texts.h"
@@ -107,9 +108,7 @@ std::string TransactionDetailValues::lineQuantityText(const ReceiptLineItem& lin
       return quantity;
     }
   }
-  const std::string locale = systemLocale().getName();
-  const std::string priceText =
-      hidesAmounts ? hiddenAmountText(price->currency, locale) : formatted(*price, locale);
+  const std::string priceText = kit::shownAmountText(*price, hidesAmounts);
   const char* unit = line.quantityUnit == PackageUnit::litre ? "l" : "kg";
   return quantity + " \u00B7 " + priceText + "/" + unit;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <variant>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/popup_menu.h"
@@ -151,8 +152,8 @@ QVariant DocumentRowsModel::data(const QModelIndex& index, int role) const {
       std::string text = line.title + ", " + line.details;
       if (line.expiry) text += ", " + line.expiry->text;
       if (line.amount) {
-        text += ", " + (hidesAmounts_ ? localizedInAppLanguage("Hidden")
-                                      : formatted(*line.amount, interfaceLocale().getName()));
+        text += ", " +
+                (hidesAmounts_ ? localizedInAppLanguage("Hidden") : kit::amountText(*line.amount));
       }
       return QString::fromStdString(text);
     }

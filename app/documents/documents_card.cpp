@@ -10,6 +10,7 @@
 #include "app/documents/document_details_sheet.h"
 #include "app/documents/document_rows.h"
 #include "app/kit/card.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/popup_menu.h"
@@ -193,7 +194,7 @@ void DocumentsCard::openFile(const TransactionAttachment& attachment) {
 
 void DocumentsCard::pickFile() {
   if (picker_ || sheet_) return;
-  picker_ = new QFileDialog(window(), kit::interfaceText("Add document"));
+  picker_ = kit::filePanel(window(), kit::interfaceText("Add document"), kit::FileFolder::papers);
   picker_->setFileMode(QFileDialog::ExistingFile);
   picker_->setAcceptMode(QFileDialog::AcceptOpen);
   picker_->setNameFilter(kit::interfaceText("PDF or photo") +

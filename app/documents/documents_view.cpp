@@ -89,6 +89,11 @@ DocumentsView::DocumentsView(CofferStore& store, QWidget* parent)
   search_->setAccessibleName(search_->placeholderText());
   search_->setClearButtonEnabled(true);
   fullColumn->addWidget(search_);
+  // A document belongs to a transaction: the page says where it is added.
+  addHint_ =
+      new KitLabel(kit::interfaceText(kAddHint), DocumentStep::caption, ColorToken::inkSecondary);
+  addHint_->setWordWrap(true);
+  fullColumn->addWidget(addHint_);
   auto open = [this](const Uuid& id) { openFile(id); };
   auto editing = [this](const Uuid& id) { edit(id); };
   soonList_ = new DocumentList(open, editing);

@@ -70,6 +70,10 @@ class DocumentsView : public QWidget {
   kit::KitLabel* stateTitle() const noexcept { return stateTitle_; }
   kit::KitLabel* stateText() const noexcept { return stateText_; }
   QLineEdit* searchField() const noexcept { return search_; }
+  // Where a document is added, under the search field.
+  static constexpr const char* kAddHint =
+      "To add a document, open its transaction and choose “Add document”.";
+  kit::KitLabel* addHint() const noexcept { return addHint_; }
   QWidget* endingSoonSection() const noexcept { return soonSection_; }
   QWidget* allSection() const noexcept { return allSection_; }
   DocumentList* endingSoonList() const noexcept { return soonList_; }
@@ -107,6 +111,7 @@ class DocumentsView : public QWidget {
   kit::KitLabel* stateTitle_ = nullptr;
   kit::KitLabel* stateText_ = nullptr;
   QLineEdit* search_ = nullptr;
+  kit::KitLabel* addHint_ = nullptr;
   QWidget* soonSection_ = nullptr;
   QWidget* allSection_ = nullptr;
   DocumentList* soonList_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/layout_items.h"
@@ -34,10 +35,6 @@ Money unsignedMoney(const Money& money) {
 
 }  // namespace
 
-std::string invoiceRateText(std::int64_t basisPoints) {
-  return formatPercentage(basisPoints, interfaceDecimalSeparator());
-}
-
 InvoiceReadingLines invoiceReadingLines(const std::optional<InvoiceOffer>& offer, bool isReading,
                                         const CalendarDate& today) {
   InvoiceReadingLines lines;
@@ -59,12 +56,14 @@ InvoiceReadingLines invoiceReadingLines(const std::optional<InvoiceOffer>& offer
   }
   if (offer->vatRate) {
     InvoiceReadingLines::Toggle toggle{
-        localizedInAppLanguage("Use its VAT, {rate} %",
-                               {{"rate", invoiceRateText(*offer->vatRate)}}),
+        localizedInAppLanguage(
+            "Use its VAT, {rate}",
+            {{"rate", kit::percentText(*offer->vatRate, {.fractionDigits = 2})}}),
         std::nullopt};
     if (offer->replacesVAT)
-      toggle.insteadOf = localizedInAppLanguage("Instead of {rate} %",
-                                                {{"rate", invoiceRateText(*offer->replacesVAT)}});
+      toggle.insteadOf = localizedInAppLanguage(
+          "Instead of {rate}",
+          {{"rate", kit::percentText(*offer->replacesVAT, {.fractionDigits = 2})}});
     lines.vat = std::move(toggle);
   }
   if (offer->totalDiffers && offer->reading.total && offer->paid) {

@@ -70,10 +70,6 @@ struct InvoiceReadingLines {
 InvoiceReadingLines invoiceReadingLines(const std::optional<InvoiceOffer>& offer, bool isReading,
                                         const CalendarDate& today);
 
-// A rate in basis points as the interface language writes it before " %":
-// 2100 is "21", 1050 is "10,5" (or "10.5").
-std::string invoiceRateText(std::int64_t basisPoints);
-
 // The section's content, a row of the sheet's form section "Read from the
 // file". Rebuilt from its inputs on every change; the toggles write only
 // the bound choice.

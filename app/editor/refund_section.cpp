@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/editor/editor_widgets_internal.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/interface_text.h"
@@ -112,7 +113,7 @@ QString RefundSection::refundCandidateLabel(const TransactionRowItem& row, bool 
     if (shown.minorUnits < 0 && shown.minorUnits != std::numeric_limits<std::int64_t>::min()) {
       shown.minorUnits = -shown.minorUnits;
     }
-    amount = QString::fromStdString(formatted(shown, interfaceLocale().getName()));
+    amount = QString::fromStdString(kit::amountText(shown));
   }
   const QString separator = QStringLiteral(" \u00B7 ");
   return QString::fromStdString(row.dateLabel) + separator + QString::fromStdString(row.payee) +

@@ -15,6 +15,7 @@
 #include "app/editor/editor_choices.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/new_category_button.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
@@ -123,8 +124,7 @@ void SplitPartRows::setCurrency(CurrencyCode currency) {
 std::optional<QString> SplitPartRows::unallocatedText(const TransactionDraft& draft) {
   const std::optional<Money>& left = draft.remainder();
   if (!left || left->minorUnits == 0) return std::nullopt;
-  return kit::drawableAmountText(
-      QString::fromStdString(formatted(*left, interfaceLocale().getName())));
+  return kit::drawableAmountText(QString::fromStdString(kit::amountText(*left)));
 }
 
 int SplitPartRows::paidFromIndent(kit::Density density) noexcept {

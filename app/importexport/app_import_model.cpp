@@ -67,6 +67,9 @@ void AppImportModel::readExport(std::filesystem::path file) {
   if (isWorking_) return;
   isWorking_ = true;
   fileError_.reset();
+  // A chosen file answers the refusal that asked for one; a file that gives
+  // nothing says so on its own.
+  if (missing_ && missing_->field == Field::file) missing_.reset();
   const std::uint64_t number = ++requestNumber_;
   emit changed();
   surveyedCurrency_ = upperCurrency();

@@ -10,6 +10,7 @@
 #include "app/currencies/currency_picker.h"
 #include "app/importexport/app_import_sections.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -207,8 +208,9 @@ void AppImportView::build() {
 void AppImportView::openChooser(bool forExtra) {
   if (chooser_ || model_->isWorking()) return;
   choosesExtra_ = forExtra;
-  chooser_ = new QFileDialog(
-      window(), kit::interfaceText(forExtra ? "Add a second file" : "Choose the export"));
+  chooser_ = kit::filePanel(
+      window(), kit::interfaceText(forExtra ? "Add a second file" : "Choose the export"),
+      kit::FileFolder::imports);
   chooser_->setObjectName(QStringLiteral("appExportChooser"));
   chooser_->setFileMode(QFileDialog::ExistingFile);
   chooser_->setAcceptMode(QFileDialog::AcceptOpen);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/kit/file_panel.h"
 #include "app/kit/interface_text.h"
 #include "app/support/error_type_name.h"
 #include "platform/system_log.h"
@@ -34,7 +35,7 @@ void ExcelExportButton::exportWorkbook() {
                      "workbook not written: " + errorTypeName(error));
     return;
   }
-  auto* panel = new QFileDialog(window(), text());
+  auto* panel = kit::filePanel(window(), text(), kit::FileFolder::exports);
   panel->setAcceptMode(QFileDialog::AcceptSave);
   panel->setFileMode(QFileDialog::AnyFile);
   panel->setNameFilter(kit::interfaceText("Excel workbook (*.xlsx)"));
@@ -52,7 +53,11 @@ void ExcelExportButton::panelEnded(const std::optional<QString>& path) {
   std::optional<ExportedFile> file = std::move(file_);
   file_.reset();
   panel_ = nullptr;
-  if (!path || !file || file->write(*path)) return;
+  if (!path || !file) return;
+  if (file->write(*path)) {
+    emit saved(*path);
+    return;
+  }
   SystemLog::write(SystemLog::Level::error, kLogCategory, "workbook not saved");
   emit saveFailed();
 }
@@ -63,8 +68,16 @@ ExcelExportNote::ExcelExportNote(const ExcelExportButton& button, kit::ColorToke
   setObjectName(QStringLiteral("ExcelExportNote"));
   setWordWrap(true);
   setVisible(false);
-  connect(&button, &ExcelExportButton::saveFailed, this, [this] {
+  connect(&button, &ExcelExportButton::saveFailed, this, [this, color] {
+    setToken(color);
     setText(kit::interfaceText("The workbook could not be saved there. Choose another folder."));
+    setAccessibleName(text());
+    setVisible(true);
+  });
+  connect(&button, &ExcelExportButton::saved, this, [this](const QString& path) {
+    setToken(kit::ColorToken::inkSecondary);
+    setText(
+        kit::interfaceText("Saved to {place}.", {{"place", kit::shownPath(path).toStdString()}}));
     setAccessibleName(text());
     setVisible(true);
   });

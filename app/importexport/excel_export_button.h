@@ -42,6 +42,8 @@ class ExcelExportButton : public kit::PillButton {
  signals:
   // The chosen file could not be written.
   void saveFailed();
+  // The workbook was written at `path`.
+  void saved(const QString& path);
   // A press began another export.
   void exportStarted();
 
@@ -54,9 +56,9 @@ class ExcelExportButton : public kit::PillButton {
   QPointer<QFileDialog> panel_;
 };
 
-// The screen's line for its export button: hidden until a workbook could
-// not be saved, then saying so until the next press. `color` is the
-// screen's own colour for notices.
+// The screen's line for its export button: hidden until a workbook was
+// saved, then saying where, or could not be saved, then saying so in
+// `color`, the screen's own colour for notices, until the next press.
 class ExcelExportNote : public kit::KitLabel {
   Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -246,8 +248,9 @@ void ExportView::setIncludesReceiptItems(bool included) {
 void ExportView::setStatus(QString status) {
   status_ = std::move(status);
   refresh();
-  // The status line takes the accessibility focus each time it changes.
-  form_->ensureWidgetVisible(statusLine_);
+  // The status line takes the accessibility focus each time it changes. Its
+  // section may just have appeared: it is scrolled to once laid out.
+  QTimer::singleShot(0, statusLine_, [this] { form_->ensureWidgetVisible(statusLine_); });
   statusLine_->setFocus(Qt::OtherFocusReason);
   QAccessibleEvent event(statusLine_, QAccessible::Alert);
   QAccessible::updateAccessibility(&event);
@@ -256,7 +259,7 @@ void ExportView::setStatus(QString status) {
 void ExportView::setOutgoing(OutgoingFile file) {
   if (savePanel_) savePanel_->reject();
   outgoing_ = std::move(file);
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Save"));
+  auto* panel = kit::filePanel(window(), kit::interfaceText("Save"), kit::FileFolder::exports);
   panel->setAcceptMode(QFileDialog::AcceptSave);
   panel->setFileMode(QFileDialog::AnyFile);
   panel->setMimeTypeFilters({mimeName(outgoing_->type)});
@@ -280,8 +283,10 @@ void ExportView::savePanelClosed(std::optional<QString> path) {
     refresh();
     return;
   }
-  setStatus(file.document.write(*path) ? kit::interfaceText("Saved.")
-                                       : kit::interfaceText("That file could not be saved."));
+  setStatus(file.document.write(*path)
+                ? kit::interfaceText("Saved to {place}.",
+                                     {{"place", kit::shownPath(*path).toStdString()}})
+                : kit::interfaceText("That file could not be saved."));
 }
 
 QFuture<void> ExportView::saveBackupCopy() {
@@ -303,7 +308,8 @@ QFuture<void> ExportView::saveBackupCopy() {
 
 void ExportView::chooseBackupFile() {
   if (restoring_ || openPanel_) return;
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Restore from a backup"));
+  auto* panel = kit::filePanel(window(), kit::interfaceText("Restore from a backup"),
+                               kit::FileFolder::copies);
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   panel->setFileMode(QFileDialog::ExistingFile);
   panel->setAttribute(Qt::WA_DeleteOnClose);

@@ -115,6 +115,18 @@ void ImportPayeeSection::refresh() {
     rows.push_back(std::move(row));
   }
   rows_->setRows(std::move(rows));
+  // The check mark says the suggestions are taken, not that they could be.
+  if (accept_ != nullptr)
+    accept_->setSymbol(std::string(everySuggestionAccepted() ? kAcceptedSymbol : kAcceptSymbol));
+}
+
+bool ImportPayeeSection::everySuggestionAccepted() const {
+  if (!shown_) return false;
+  const std::vector<StatementPayeeProposal> suggested = suggestions(*shown_);
+  if (suggested.empty()) return false;
+  for (const StatementPayeeProposal& proposal : suggested)
+    if (effective(proposal) != StatementPayeeDecision::link(proposal.match->payeeID)) return false;
+  return true;
 }
 
 void ImportPayeeSection::show(const std::vector<StatementPayeeProposal>& proposals,
@@ -152,8 +164,8 @@ void ImportPayeeSection::show(const std::vector<StatementPayeeProposal>& proposa
     section_.addRow(rows_);
   }
   if (const std::size_t suggested = suggestions(proposals).size(); suggested > 0) {
-    accept_ = new ActionRow(kit::interfaceText("Accept every suggestion"), "checkmark.circle.fill",
-                            ColorToken::accent);
+    accept_ = new ActionRow(kit::interfaceText("Accept every suggestion"),
+                            std::string(kAcceptSymbol), ColorToken::accent);
     acceptRow_ = account_screens::rowFor(accept_);
     section_.insertRow(0, acceptRow_);
     connect(accept_, &QAbstractButton::clicked, this, [this] { acceptEverySuggestion(); });

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/kit/choice_menu.h"
@@ -59,6 +60,12 @@ class ImportPayeeSection : public QObject {
   // The menu's options for a proposal, in order.
   static std::vector<Choice> options(const StatementPayeeProposal& proposal,
                                      const PayeeMatcher& matcher);
+
+  // The accept button's symbol: the suggestions mark while one is still open,
+  // a check mark once every one is linked to its match.
+  static constexpr std::string_view kAcceptSymbol = "sparkles";
+  static constexpr std::string_view kAcceptedSymbol = "checkmark.circle.fill";
+  bool everySuggestionAccepted() const;
 
   account_screens::ActionRow* acceptButton() const noexcept { return accept_; }
   kit::KitLabel* summaryLabel() const noexcept { return summary_; }

@@ -19,6 +19,7 @@
 #include "app/importexport/statement_preview_list.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -276,7 +277,8 @@ void ImportView::build() {
 
 void ImportView::openChooser() {
   if (chooser_ || model_->isReading()) return;
-  chooser_ = new QFileDialog(window(), kit::interfaceText("Choose a file"));
+  chooser_ =
+      kit::filePanel(window(), kit::interfaceText("Choose a file"), kit::FileFolder::imports);
   chooser_->setObjectName(QStringLiteral("statementChooser"));
   chooser_->setFileMode(QFileDialog::ExistingFile);
   chooser_->setAcceptMode(QFileDialog::AcceptOpen);

@@ -12,6 +12,8 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/importexport/export_view.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -170,6 +172,10 @@ PortableExportSheet::PortableExportSheet(CofferStore& store, QWidget* parent)
   auto* save = actionRow(kit::interfaceText("Save to a file"));
   save_ = save;
   saveSection_->addRow(account_screens::rowFor(save));
+  savedLine_ = account_screens::captionLabel(QString());
+  savedLine_->setTextFormat(Qt::PlainText);
+  saveSection_->addRow(account_screens::paddedRow(savedLine_));
+  savedLine_->parentWidget()->setVisible(false);
   kit::formChrome(form);
 
   stack_ = new kit::SheetStack(form, this);
@@ -273,15 +279,26 @@ QFuture<void> PortableExportSheet::make() {
 
 void PortableExportSheet::saveToFile() {
   if (!made_ || exporter_) return;
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Save to a file"));
+  auto* panel =
+      kit::filePanel(window(), kit::interfaceText("Save to a file"), kit::FileFolder::exports);
   panel->setAcceptMode(QFileDialog::AcceptSave);
   panel->setFileMode(QFileDialog::AnyFile);
-  panel->setMimeTypeFilters({QStringLiteral("application/octet-stream")});
+  // The copy's own name, extension and all; a name typed without one gets it.
+  const QString extension = QString::fromLatin1(PortableBackup::formatName);
+  panel->setNameFilter(kit::interfaceText("Tallyfern copy") + QStringLiteral(" (*.") + extension +
+                       QLatin1Char(')'));
+  panel->setDefaultSuffix(extension);
   panel->selectFile(QString::fromStdString(made_->filename().string()));
   panel->setAttribute(Qt::WA_DeleteOnClose);
   connect(panel, &QFileDialog::fileSelected, this, [this](const QString& destination) {
-    // What the exporter reports is not shown; the copy stays for another place.
-    if (made_) (void)PortableFile{*made_}.write(destination);
+    // The copy stays for another place; the line says where this one went.
+    if (!made_) return;
+    savedLine_->setText(
+        PortableFile{*made_}.write(destination)
+            ? kit::interfaceText("Saved to {place}.",
+                                 {{"place", kit::shownPath(destination).toStdString()}})
+            : kit::interfaceText("That file could not be saved."));
+    savedLine_->parentWidget()->setVisible(true);
   });
   exporter_ = panel;
   panel->open();
@@ -342,7 +359,7 @@ PortableRestoreSheet::PortableRestoreSheet(CofferStore& store, QWidget* parent)
   connect(source_, &QAbstractButton::clicked, this, [this] { openImporter(); });
   connect(passphraseField_, &QLineEdit::textChanged, this, [this] { refresh(); });
   connect(open_, &QAbstractButton::clicked, this, [this] { open(); });
-  connect(restore_, &QAbstractButton::clicked, this, [this] { restore(); });
+  connect(restore_, &QAbstractButton::clicked, this, [this] { pressRestore(); });
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
     if (change == SessionChange::isFresh) refresh();
   });
@@ -397,7 +414,8 @@ void PortableRestoreSheet::refresh() {
 
 void PortableRestoreSheet::openImporter() {
   if (importer_) return;
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Choose the copy"));
+  auto* panel =
+      kit::filePanel(window(), kit::interfaceText("Choose the copy"), kit::FileFolder::copies);
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   panel->setFileMode(QFileDialog::ExistingFile);
   panel->setAttribute(Qt::WA_DeleteOnClose);
@@ -428,6 +446,27 @@ QFuture<void> PortableRestoreSheet::open() {
                      refresh();
                      if (inspected_) restore_->setFocus();
                    });
+}
+
+void PortableRestoreSheet::pressRestore() {
+  if (!inspected_ || working_) return;
+  // A fresh ledger has nothing to lose.
+  if (store_.isFresh()) {
+    restore();
+    return;
+  }
+  if (confirmation_) confirmation_->reject();
+  auto* box = new kit::DestructiveConfirmation(
+      this, kit::interfaceText("Replace your data with this copy?"),
+      kit::interfaceText(
+          "The accounts, transactions and receipt photos on this device are set aside and the "
+          "copy’s take their place. Nothing is merged: what you added here since the copy was "
+          "made is not in it."),
+      kit::interfaceText("Replace my data"));
+  box->cancelButton()->setFocus();
+  connect(box, &QDialog::accepted, this, [this] { restore(); });
+  confirmation_ = box;
+  box->open();
 }
 
 QFuture<void> PortableRestoreSheet::restore() {

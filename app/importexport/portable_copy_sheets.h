@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/model/coffer_store.h"
 
 class QAbstractButton;
@@ -88,6 +89,8 @@ class PortableExportSheet : public QWidget {
   kit::FormSection* saveSection() const noexcept { return saveSection_; }
   QAbstractButton* saveButton() const noexcept { return save_; }
   QFileDialog* exporter() const noexcept { return exporter_; }
+  // Where the last save went, or that it failed; hidden before one.
+  kit::KitLabel* savedLine() const noexcept { return savedLine_; }
 
  private:
   void refresh();
@@ -109,6 +112,7 @@ class PortableExportSheet : public QWidget {
   kit::BusyIndicator* progress_ = nullptr;
   kit::FormSection* saveSection_ = nullptr;
   QAbstractButton* save_ = nullptr;
+  kit::KitLabel* savedLine_ = nullptr;
   QPointer<QFileDialog> exporter_;
 };
 
@@ -132,6 +136,11 @@ class PortableRestoreSheet : public QWidget {
   // "Open", and "Restore" or "Replace my data".
   QFuture<void> open();
   QFuture<void> restore();
+  // The restore button: "Restore" at once; "Replace my data" after a
+  // confirmation that says what goes.
+  void pressRestore();
+  // The confirmation while it is up.
+  kit::DestructiveConfirmation* confirmation() const noexcept { return confirmation_; }
 
   kit::SheetStack* stack() const noexcept { return stack_; }
   QAbstractButton* cancelButton() const noexcept { return cancel_; }
@@ -174,6 +183,7 @@ class PortableRestoreSheet : public QWidget {
   QAbstractButton* restore_ = nullptr;
   kit::KitLabel* actionFooter_ = nullptr;
   QPointer<QFileDialog> importer_;
+  QPointer<kit::DestructiveConfirmation> confirmation_;
 };
 
 }  // namespace coffer

@@ -22,6 +22,7 @@ ImportMapping StatementImportModel::mapping() const { return source_ ? mapping_ 
 void StatementImportModel::readFile(std::filesystem::path file) {
   const std::uint64_t number = ++readNumber_;
   fileError_.reset();
+  forgetFileRefusal();
   isReading_ = true;
   emit changed();
   deliverTo(this, store_.imports().readStatementFile(std::move(file)),
@@ -47,7 +48,14 @@ void StatementImportModel::readFile(std::filesystem::path file) {
 
 void StatementImportModel::chooserFailed() {
   fileError_ = localizedInAppLanguage("That file could not be opened.");
+  forgetFileRefusal();
   emit changed();
+}
+
+void StatementImportModel::forgetFileRefusal() {
+  // A file was chosen since the refusal: what it says now is the file's own
+  // message, not "Choose a file first.".
+  if (missing_ && missing_->field == Field::file) missing_.reset();
 }
 
 void StatementImportModel::chooseAccount(const Uuid& accountID) {

@@ -79,6 +79,7 @@ class StatementImportModel : public QObject {
 
   // The chooser's answer. A file that gives nothing keeps the previous file
   // and plan and shows its message; a read file replaces them and replans.
+  // Either ends a refusal that asked for a file.
   void readFile(std::filesystem::path file);
   void chooserFailed();
   // Chooses the account and replans.
@@ -149,6 +150,7 @@ class StatementImportModel : public QObject {
   void commit();
   void countTicked(const ImportCandidate& candidate, int by);
   void updateProposals();
+  void forgetFileRefusal();
   std::optional<CurrencyCode> accountCurrency() const;
 
   CofferStore& store_;

@@ -10,6 +10,7 @@
 #include "app/investments/price_sheet_lines.h"
 #include "app/investments/price_sheet_planner.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -186,7 +187,8 @@ void PriceSheetView::refresh() {
 
 void PriceSheetView::chooseFile() {
   if (picker_ || busy_) return;
-  picker_ = new QFileDialog(window(), kit::interfaceText("Choose a file…"));
+  picker_ =
+      kit::filePanel(window(), kit::interfaceText("Choose a file…"), kit::FileFolder::imports);
   picker_->setObjectName(QStringLiteral("priceSheetPicker"));
   picker_->setFileMode(QFileDialog::ExistingFile);
   picker_->setAcceptMode(QFileDialog::AcceptOpen);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -24,16 +25,7 @@ double progressFillFraction(std::int64_t basisPoints) noexcept {
 bool progressIsOver(std::int64_t basisPoints) noexcept { return basisPoints > 10'000; }
 
 std::string progressPercentText(std::int64_t basisPoints) {
-  const std::int64_t whole = basisPoints / 100;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
-                                      .unit(icu::MeasureUnit::getPercent())
-                                      .formatInt(whole, status)
-                                      .toString(status);
-  if (U_FAILURE(status)) return std::to_string(whole) + "%";
-  std::string result;
-  text.toUTF8String(result);
-  return result;
+  return wholePercentText(basisPoints / 100);
 }
 
 ProgressBar::ProgressBar(std::int64_t basisPoints, std::optional<QColor> tint, QWidget* parent)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/glass.h"
@@ -354,7 +355,7 @@ std::string transactionRowAccessibleText(const TransactionRowItem& item, Density
   for (const std::string& chip : tags.chips) parts.push_back(chip);
   if (tags.more) parts.push_back(*tags.more);
   parts.push_back(hidesAmounts ? localizedInAppLanguage("Hidden")
-                               : formatted(item.amount, interfaceLocale().getName(), true));
+                               : kit::amountText(item.amount, true));
   parts.push_back(StatusDot::label(item.status));
   std::string text;
   for (const std::string& part : parts) {

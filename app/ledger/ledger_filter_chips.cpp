@@ -11,12 +11,17 @@
 #include <algorithm>
 #include <map>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
+#include "app/ledger/ledger_header.h"
 #include "app/model/coffer_store.h"
+#include "app/model/display_labels.h"
+#include "core/dates/date_labels.h"
+#include "core/support/app_language.h"
 
 namespace coffer {
 
@@ -49,6 +54,181 @@ const Record* findIn(const Uuid& id, const std::vector<Record>& first,
 std::function<void(TransactionFilter&)> removal(std::set<Uuid> TransactionFilter::*set,
                                                 const Uuid& id) {
   return [set, id](TransactionFilter& filter) { (filter.*set).erase(id); };
+}
+
+std::string says(std::string_view key, std::initializer_list<TextArgument> arguments = {}) {
+  return kit::interfaceText(key, arguments).toStdString();
+}
+
+// "A – B" of two bounds, else the one there is as `low` or `high` words it,
+// each bound as `text` writes it.
+template <class Bound, class Text, class Low, class High>
+std::optional<std::string> boundsText(const std::optional<Bound>& low,
+                                      const std::optional<Bound>& high, Text text, Low lowOnly,
+                                      High highOnly) {
+  if (low && high) return says("{from} – {to}", {{"from", text(*low)}, {"to", text(*high)}});
+  if (low) return lowOnly(text(*low));
+  if (high) return highOnly(text(*high));
+  return std::nullopt;
+}
+
+std::string atLeast(const std::string& bound) { return "\u2265 " + bound; }
+std::string atMost(const std::string& bound) { return "\u2264 " + bound; }
+
+// Thousandths as the interface writes a quantity: "2", "1,5", "0.628".
+std::string quantityText(std::int64_t milli) {
+  std::string text = std::to_string(milli / 1000);
+  std::string fraction = std::to_string(milli < 0 ? -(milli % 1000) : milli % 1000);
+  if (fraction == "0") return text;
+  fraction.insert(0, 3 - fraction.size(), '0');
+  while (fraction.back() == '0') fraction.pop_back();
+  return text + interfaceDecimalSeparator() + fraction;
+}
+
+// The chip of each excluded identifier of a set, named "Except …".
+template <class Record>
+void addExclusions(std::vector<LedgerFilterChip>& chips, const char* prefix,
+                   std::set<Uuid> TransactionFilter::*set, const TransactionFilter& filter,
+                   const std::vector<Record>& first, const std::vector<Record>& second = {}) {
+  for (const Uuid& id : byText(filter.*set)) {
+    if (const auto* record = findIn(id, first, second)) {
+      chips.push_back({std::string(prefix) + id.uuidString(),
+                       says("Except {name}", {{"name", record->name}}), removal(set, id)});
+    }
+  }
+}
+
+// After the named things, one chip per other clause the filter sets, so
+// nothing narrows the list unseen: the window unless the period capsule
+// shows it, the amounts, kinds, statuses, weekdays, receipt items and the
+// rest. The search text stays in the search field.
+void addClauseChips(std::vector<LedgerFilterChip>& chips, const TransactionFilter& filter,
+                    const CofferStore& store) {
+  addExclusions(chips, "xc", &TransactionFilter::excludedCategoryIDs, filter, store.categories(),
+                store.archivedCategories());
+  addExclusions(chips, "xt", &TransactionFilter::excludedTagIDs, filter, store.tags());
+  addExclusions(chips, "xp", &TransactionFilter::excludedPayeeIDs, filter, store.payees());
+  addExclusions(chips, "xa", &TransactionFilter::excludedAccountIDs, filter, store.accounts(),
+                store.archivedAccounts());
+  if (PeriodSegments::isCustom(filter.dates)) {
+    const DateRange range = filter.dateRange(store.today());
+    const auto day = [&store](const CalendarDate& date) {
+      return shortLabel(date, interfaceLocale(), store.today().year);
+    };
+    const auto from = [](const std::string& date) { return says("From {date}", {{"date", date}}); };
+    const auto until = [](const std::string& date) {
+      return says("Until {date}", {{"date", date}});
+    };
+    if (auto text = boundsText(range.first, range.last, day, from, until)) {
+      chips.push_back(
+          {"d", std::move(*text), [](TransactionFilter& f) { f.dates = DateWindow::allTime(); }});
+    }
+  }
+  const auto money = [](const Money& amount) { return kit::amountText(amount); };
+  const auto leastAmount = [](const std::string& amount) {
+    return says("At least {amount}", {{"amount", amount}});
+  };
+  const auto mostAmount = [](const std::string& amount) {
+    return says("At most {amount}", {{"amount", amount}});
+  };
+  if (auto text =
+          boundsText(filter.minimumAmount, filter.maximumAmount, money, leastAmount, mostAmount)) {
+    chips.push_back({"m", std::move(*text), [](TransactionFilter& f) {
+                       f.minimumAmount.reset();
+                       f.maximumAmount.reset();
+                     }});
+  }
+  if (filter.restrictsFlows()) {
+    const std::pair<LedgerFlow, const char*> kinds[] = {{LedgerFlow::income, "Income"},
+                                                        {LedgerFlow::expense, "Spending"},
+                                                        {LedgerFlow::refund, "Refunds"},
+                                                        {LedgerFlow::transfer, "Transfers"},
+                                                        {LedgerFlow::valuation, "Market changes"}};
+    for (const auto& [flow, key] : kinds) {
+      if (!filter.flows.contains(flow)) continue;
+      chips.push_back({"f" + std::string(key), says(key),
+                       [each = flow](TransactionFilter& f) { f.flows.erase(each); }});
+    }
+  }
+  const std::pair<TransactionStatus, const char*> statuses[] = {
+      {TransactionStatus::pending, "Pending"},
+      {TransactionStatus::cleared, "Confirmed"},
+      {TransactionStatus::reconciled, "Reconciled"}};
+  for (const auto& [status, key] : statuses) {
+    if (!filter.statuses.contains(status)) continue;
+    chips.push_back({"s" + std::string(key), says(key),
+                     [each = status](TransactionFilter& f) { f.statuses.erase(each); }});
+  }
+  if (const auto days = filter.restrictingWeekdays()) {
+    for (const std::int64_t day : *days) {
+      const std::optional<std::string> name = weekdayName(day, interfaceLocale());
+      if (!name) continue;
+      chips.push_back({"w" + std::to_string(day), *name,
+                       [day](TransactionFilter& f) { f.weekdays.erase(day); }});
+    }
+  }
+  if (filter.lineCoverage) {
+    chips.push_back(
+        {"l",
+         says(*filter.lineCoverage == LineCoverage::hasLines ? "Only transactions with items"
+                                                             : "Only transactions without items"),
+         [](TransactionFilter& f) { f.lineCoverage.reset(); }});
+  }
+  if (filter.recurrence) {
+    chips.push_back({"r",
+                     says(*filter.recurrence == RecurrenceKind::recurrent ? "Only what repeats"
+                                                                          : "Only one-offs"),
+                     [](TransactionFilter& f) { f.recurrence.reset(); }});
+  }
+  const std::pair<PackageUnit, const char*> units[] = {
+      {PackageUnit::litre, "Only what is sold by the liter"},
+      {PackageUnit::kilogram, "Only what is sold by the kilo"},
+      {PackageUnit::unit, "Only what is sold by the unit"}};
+  for (const auto& [unit, key] : units) {
+    if (!filter.quantityUnits.contains(unit)) continue;
+    chips.push_back({"u" + std::string(key), says(key),
+                     [each = unit](TransactionFilter& f) { f.quantityUnits.erase(each); }});
+  }
+  if (!filter.productIDs.empty() || !filter.excludedProductIDs.empty()) {
+    const auto count =
+        static_cast<std::int64_t>(filter.productIDs.size() + filter.excludedProductIDs.size());
+    chips.push_back(
+        {"k", says("{count, plural, one {# product} other {# products}}", {{"count", count}}),
+         [](TransactionFilter& f) {
+           f.productIDs.clear();
+           f.excludedProductIDs.clear();
+         }});
+  }
+  const std::pair<MissingDimension, const char*> missing[] = {
+      {MissingDimension::payee, "No payee"},
+      {MissingDimension::category, "No category"},
+      {MissingDimension::product, "No product"}};
+  for (const auto& [dimension, key] : missing) {
+    if (!filter.missing.contains(dimension)) continue;
+    chips.push_back({"n" + std::string(key), says(key),
+                     [each = dimension](TransactionFilter& f) { f.missing.erase(each); }});
+  }
+  for (const Uuid& id : byText(filter.scheduleIDs)) {
+    const std::string* name = nullptr;
+    for (const ScheduledTransaction& schedule : store.schedules())
+      if (schedule.id == id) name = &schedule.name;
+    if (name == nullptr) continue;
+    chips.push_back({"h" + id.uuidString(), *name, removal(&TransactionFilter::scheduleIDs, id)});
+  }
+  if (auto text = boundsText(filter.minimumQuantityMilli, filter.maximumQuantityMilli, quantityText,
+                             atLeast, atMost)) {
+    chips.push_back({"q", says("Quantity {range}", {{"range", *text}}), [](TransactionFilter& f) {
+                       f.minimumQuantityMilli.reset();
+                       f.maximumQuantityMilli.reset();
+                     }});
+  }
+  if (auto text =
+          boundsText(filter.minimumUnitPrice, filter.maximumUnitPrice, money, atLeast, atMost)) {
+    chips.push_back({"e", says("Unit price {range}", {{"range", *text}}), [](TransactionFilter& f) {
+                       f.minimumUnitPrice.reset();
+                       f.maximumUnitPrice.reset();
+                     }});
+  }
 }
 
 // One chip: the name and an "xmark" on a gold capsule.
@@ -171,6 +351,7 @@ std::vector<LedgerFilterChip> ledgerFilterChips(const TransactionFilter& filter,
                        removal(&TransactionFilter::accountIDs, account->id)});
     }
   }
+  addClauseChips(chips, filter, store);
   return chips;
 }
 

@@ -1,8 +1,11 @@
 // The removable chips of the ledger's header: one per category, tag and
 // payee the ledger's filter includes, and one per included account once two
-// or more are included. Pressing a chip takes that one identifier out of its
-// set of the filter, which belongs to the ledger and is reached through a
-// binding. Nothing is kept between drawings.
+// or more are included; then one per other clause it sets (an excluded
+// name, a window the period capsule does not show, the amounts, a kind, a
+// status, a weekday, the receipt-item clauses, a commitment), so nothing
+// narrows the list unseen. Pressing a chip takes that one identifier or
+// clause out of the filter, which belongs to the ledger and is reached
+// through a binding. Nothing is kept between drawings.
 #pragma once
 
 #include <QWidget>
@@ -21,7 +24,8 @@ namespace coffer {
 class CofferStore;
 
 struct LedgerFilterChip {
-  // "c", "t", "p" or "a" and the identifier's upper-case UUID text.
+  // "c", "t", "p" or "a" and the identifier's upper-case UUID text; a
+  // clause's own letters for the others.
   std::string id;
   std::string name;
   // Takes the identifier out of the one set it came from.
@@ -29,7 +33,7 @@ struct LedgerFilterChip {
 };
 
 // Categories, tags, payees, accounts; each group by UUID text. An
-// identifier without a record gives no chip.
+// identifier without a record gives no chip. Then the other clauses.
 std::vector<LedgerFilterChip> ledgerFilterChips(const TransactionFilter& filter,
                                                 const CofferStore& store);
 

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app/categories/category_checklist.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -449,7 +450,7 @@ void LedgerFilterView::refresh() {
   }
   refreshBound(from_, true, filter);
   refreshBound(to_, false, filter);
-  const std::string localeID = systemLocale().getName();
+  const std::string localeID = kit::amountLocaleID();
   for (auto [field, amount] :
        {std::pair{minimum_, &filter.minimumAmount}, std::pair{maximum_, &filter.maximumAmount}}) {
     // The field being typed in keeps what was typed.

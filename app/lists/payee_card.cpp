@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
@@ -46,9 +47,7 @@ QString visitsLine(const GroupedRow& row) {
 
 QString changeText(std::int64_t basisPoints) {
   if (basisPoints > -100 && basisPoints < 100) return QStringLiteral("=");
-  const std::int64_t percent = basisPoints / 100;
-  return (percent > 0 ? QStringLiteral("+") : QString()) + QString::number(percent) +
-         QStringLiteral(" %");
+  return QString::fromStdString(kit::wholePercentText(basisPoints / 100, true));
 }
 
 bool isRise(std::int64_t basisPoints) { return basisPoints >= 100; }

@@ -33,7 +33,7 @@ QString monogram(const std::optional<std::string>& label);
 // "N visits", then " · every N days" once the cadence is measured.
 QString visitsLine(const GroupedRow& row);
 // A change in basis points as a whole percentage truncated toward zero:
-// "=" within ±99, else "+N %" or "-N %"; digits never grouped.
+// "=" within ±99, else signed in the interface's percent form ("+12%").
 QString changeText(std::int64_t basisPoints);
 // Whether a change reads as a rise: 100 basis points or more.
 bool isRise(std::int64_t basisPoints);

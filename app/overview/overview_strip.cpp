@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -77,8 +78,8 @@ QString keptShareText(const Money& income, const Money& expense) {
   // Wide enough for any pair of amounts; truncated toward zero.
   const __int128 kept =
       (static_cast<__int128>(income.minorUnits) - expense.minorUnits) * 100 / income.minorUnits;
-  return kit::interfaceText("You keep {share} % of what came in",
-                            {{"share", std::to_string(static_cast<std::int64_t>(kept))}});
+  return kit::interfaceText("You keep {share} of what came in",
+                            {{"share", kit::wholePercentText(static_cast<std::int64_t>(kept))}});
 }
 
 OverviewStrip::OverviewStrip(CofferStore& store, OverviewPanelFigures figures, QWidget* parent)

@@ -10,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
@@ -132,9 +133,7 @@ std::int64_t differencePercent(const Money& value, const Money& against) noexcep
 }
 
 std::string differencePercentText(std::int64_t percent) {
-  std::string digits = std::to_string(percent);
-  if (percent > 0) digits.insert(digits.begin(), '+');
-  return digits + " %";
+  return kit::wholePercentText(percent, true);
 }
 
 DifferenceLook differenceLook(const Money& value, const Money& against, bool moreIsWorse,

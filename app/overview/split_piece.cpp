@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -64,7 +65,7 @@ std::int64_t SplitFigures::share(std::int64_t amount, std::int64_t denominator) 
 }
 
 QString SplitFigures::percentText(std::int64_t share) {
-  return QString::number(share / 100) + QStringLiteral(" %");
+  return QString::fromStdString(kit::wholePercentText(share / 100));
 }
 
 SplitFigures SplitFigures::of(const std::optional<CategoryPace>& pace) {

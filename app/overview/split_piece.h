@@ -52,7 +52,7 @@ struct SplitFigures {
   static SplitFigures of(const std::optional<CategoryPace>& pace);
   // `amount` × 10,000 ÷ the denominator (at least 1), held within 0 and 10,000.
   static std::int64_t share(std::int64_t amount, std::int64_t denominator) noexcept;
-  // Whole percent followed by " %".
+  // Whole percent in the interface's percent form ("37%").
   static QString percentText(std::int64_t share);
   bool operator==(const SplitFigures&) const = default;
 };

@@ -11,6 +11,7 @@
 
 #include "app/accounts/account_card.h"
 #include "app/accounts/account_draft.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
@@ -225,7 +226,7 @@ void SplitCard::refresh() {
     for (std::size_t i = 0; i < std::min<std::size_t>(2, figures_.shares.size()); ++i) {
       const AccountTypeShare& share = figures_.shares[i];
       auto* chip = new kit::KitLabel(
-          QString::fromStdString(share.name + " " + std::to_string(share.basisPoints / 100) + " %"),
+          QString::fromStdString(share.name + " " + kit::wholePercentText(share.basisPoints / 100)),
           Step::caption, i == 0 ? ColorToken::accent : ColorToken::ink);
       chip->setContentsMargins(8, 2, 8, 2);
       chips->addWidget(chip);
@@ -528,6 +529,7 @@ void AccountsView::rebuildAccounts() {
       accountCard->setContentsMargins(0, 8, 0, 8);
       auto* row = new PieceRow(accountCard, accountCard->accessibleName(),
                                [this, account = balance.account] { showTransactions(account); });
+      row->setToolTip(kit::interfaceText("Show transactions"));
       rows->addWidget(row);
       withMenu(row, balance.account);
     }
@@ -542,6 +544,7 @@ void AccountsView::rebuildAccounts() {
     auto* button = new kit::RowButton;
     button->setAccessibleName(QString::fromStdString(balance.account.name));
     button->setAccessibleDescription(kit::interfaceText("Show transactions"));
+    button->setToolTip(kit::interfaceText("Show transactions"));
     const auto found = reconciled_.find(balance.account.id);
     auto* tile = new AccountTile(
         balance, store_,

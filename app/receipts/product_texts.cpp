@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/interface_text.h"
 #include "core/dates/date_labels.h"
 #include "core/money/amount_text.h"
@@ -39,13 +40,8 @@ std::string formattedDecimal(const std::string& decimal,
 }  // namespace
 
 std::string changeText(std::int64_t basisPoints) {
-  const std::string decimal = decimalText(basisPoints, 2);
-  const std::string text =
-      formattedDecimal(decimal, icu::number::NumberFormatter::withLocale(interfaceLocale())
-                                    .unit(icu::MeasureUnit::getPercent())
-                                    .precision(icu::number::Precision::minMaxFraction(0, 1))
-                                    .sign(UNUM_SIGN_EXCEPT_ZERO));
-  return text.empty() ? decimal + "%" : text;
+  return kit::percentText(basisPoints,
+                          {.fractionDigits = 1, .rounded = true, .explicitPlus = true});
 }
 
 std::string sizeText(std::optional<std::int64_t> sizeMilli, const icu::Locale& locale) {

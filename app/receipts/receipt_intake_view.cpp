@@ -11,8 +11,10 @@
 
 #include "app/drafts/transaction_draft.h"
 #include "app/kit/alert_box.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
@@ -175,7 +177,8 @@ void ReceiptIntakeView::askForReceipt() {
 void ReceiptIntakeView::chooseFile() {
   if (importer_ && importer_->isVisible()) return;
   if (!importer_) {
-    importer_ = new QFileDialog(window(), kit::interfaceText("Choose the receipt"));
+    importer_ =
+        kit::filePanel(window(), kit::interfaceText("Choose the receipt"), kit::FileFolder::papers);
     importer_->setFileMode(QFileDialog::ExistingFile);
     importer_->setAcceptMode(QFileDialog::AcceptOpen);
     importer_->setNameFilter(kit::interfaceText("Photos and PDFs") +
@@ -186,6 +189,7 @@ void ReceiptIntakeView::chooseFile() {
       importChosenFile(std::filesystem::path(file.toStdString()));
     });
   }
+  importer_->setDirectory(kit::startingFolder(kit::FileFolder::papers));
   importer_->open();
 }
 
@@ -407,7 +411,7 @@ std::shared_ptr<TransactionDraft> ReceiptIntakeView::receiptDraft() const {
       accounts.empty() ? std::nullopt : std::optional<Uuid>(accounts.front().id));
   if (const auto payee = model_->merchantName(store_)) draft->setPayeeText(*payee);
   if (const auto memo = model_->receiptsMemo(store_)) draft->setMemo(*memo);
-  const std::string locale = systemLocale().getName();
+  const std::string locale = kit::amountLocaleID();
   const std::optional<Money> total = model_->receiptTotal();
   // Signed, so a refund's parts come out as its income and a discount line
   // still lowers its category.

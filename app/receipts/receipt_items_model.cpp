@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/kit/amount_format.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/model/receipt_items_reads.h"
@@ -234,14 +235,14 @@ std::set<Uuid> ReceiptItemsModel::mixedCurrencyCategories(const LedgerTransactio
 }
 
 std::string ReceiptItemsModel::amountText(const Money& money) const {
-  return plainAmountText(money, systemLocale().getName());
+  return kit::editableAmountText(money);
 }
 
 ReceiptItemsModel::Line ReceiptItemsModel::line(const ReceiptLineItem& item) {
   return Line{.id = item.id,
               .rawText = item.rawText,
               .quantityMilli = item.quantityMilli,
-              .amountText = plainAmountText(item.lineTotal, systemLocale().getName()),
+              .amountText = kit::editableAmountText(item.lineTotal),
               .categoryID = item.categoryID,
               .kind = item.kind,
               .unitPrice = item.unitPrice,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/kit/alert_box.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/destructive_confirmation.h"
@@ -348,7 +349,7 @@ void ReceiptItemsView::addScannedReceipt(const StagedReceipt& staged,
   if (!payee && model_->transaction()) payee = model_->transaction()->payeeID;
   std::set<Uuid> added;
   std::map<Uuid, std::vector<Uuid>> byPaper;
-  const std::string locale = systemLocale().getName();
+  const std::string locale = kit::amountLocaleID();
   for (const StagedPaper& paper : staged.papers) {
     const bool atShop = paper.payeeID && payee && *paper.payeeID == *payee;
     for (const StagedReceiptLine& stagedLine : paper.lines) {

@@ -39,9 +39,22 @@ Fields opening(const StagedReceiptLine::Part& part, const icu::Locale& locale) {
   fields.unit = part.quantityUnit.value_or(part.quantityMilli % 1000 != 0 ? PackageUnit::kilogram
                                                                           : PackageUnit::unit);
   fields.quantityText = quantityEntryText(part.quantityMilli, locale);
-  fields.unitPriceText = part.unitPrice ? plainAmountText(*part.unitPrice, locale.getName()) : "";
+  const std::optional<Money> unitPrice =
+      part.unitPrice ? part.unitPrice : impliedUnitPrice(part.lineTotal, part.quantityMilli);
+  fields.unitPriceText = unitPrice ? plainAmountText(*unitPrice, locale.getName()) : "";
   fields.totalText = plainAmountText(part.lineTotal, locale.getName());
   return fields;
+}
+
+std::optional<Money> impliedUnitPrice(const Money& total, std::int64_t quantityMilli) {
+  if (quantityMilli <= 0) return std::nullopt;
+  try {
+    const Money price = total.multiplied(1000, quantityMilli);
+    // Only a price that gives the line's amount back stands for it.
+    if (correctionPriced(price, quantityMilli) == total) return price;
+  } catch (const MoneyError&) {
+  }
+  return std::nullopt;
 }
 
 std::string quantityEntryText(std::int64_t quantityMilli, const icu::Locale& locale) {

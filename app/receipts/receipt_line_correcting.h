@@ -61,8 +61,13 @@ struct Fields {
 Fields newItem();
 // The values of a staged line part: its text untrimmed; its unit, else
 // kilograms for a fraction and units for a whole number; its quantity, unit
-// price and total as text in `locale`.
-Fields opening(const StagedReceiptLine::Part& part, const icu::Locale& locale = systemLocale());
+// price (else the price its amount and quantity imply) and total as text in
+// `locale`.
+Fields opening(const StagedReceiptLine::Part& part, const icu::Locale& locale = interfaceLocale());
+// The price of one unit, kilogram or liter that `quantityMilli` thousandths
+// of cost `total`, when one gives that total back exactly (3.20 for one
+// item of 3.20, 2.00 for 1.5 kg of 3.00); none otherwise.
+std::optional<Money> impliedUnitPrice(const Money& total, std::int64_t quantityMilli);
 // The currency a part's sheet works in: its total's.
 CurrencyCode currencyOf(const StagedReceiptLine::Part& part);
 
@@ -70,7 +75,7 @@ CurrencyCode currencyOf(const StagedReceiptLine::Part& part);
 // in plain digits, else the whole part, `locale`'s decimal separator and
 // the thousandths without trailing zeros («1.5», «0.628», «2.05»).
 std::string quantityEntryText(std::int64_t quantityMilli,
-                              const icu::Locale& locale = systemLocale());
+                              const icu::Locale& locale = interfaceLocale());
 // The quantity a text reads as: 1 to 999,000 thousandths.
 std::optional<std::int64_t> readQuantity(std::string_view text);
 // The amount a text reads as in `currency`, none when it does not read.
@@ -94,7 +99,7 @@ std::optional<std::pair<Field, std::string>> calculationProblem(const Fields& fi
 // Calculate amount: the price × the quantity ÷ 1000, half to even, as plain
 // text in `locale`; none when the check fails or the result is out of range.
 std::optional<std::string> calculatedTotal(const Fields& fields, const CurrencyCode& currency,
-                                           const icu::Locale& locale = systemLocale());
+                                           const icu::Locale& locale = interfaceLocale());
 
 // Done: the item when the entry check passes, else the problem found.
 std::variant<ReceiptLineCorrection, std::pair<Field, std::string>> done(

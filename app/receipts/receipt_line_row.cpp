@@ -11,6 +11,7 @@
 
 #include "app/categories/category_browser.h"
 #include "app/categories/category_editor_sheet.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_keypad.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
@@ -371,7 +372,7 @@ void ReceiptLineRow::toggleKind() {
 
 void ReceiptLineRow::useCalculated(const Money& amount) {
   Line changed = line_;
-  changed.amountText = plainAmountText(amount, systemLocale().getName());
+  changed.amountText = kit::editableAmountText(amount);
   hand(std::move(changed));
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/density_motion.h"
@@ -147,8 +148,8 @@ int nameHeight(const QString& name, int width) {
 int summaryTail(const Row& row) {
   const QFontMetrics figure(rampFont(Step::amountSmall));
   const QFontMetrics caption(rampFont(Step::caption));
-  int tail = 8 + figure.horizontalAdvance(QString::fromStdString(
-                     formatted(row.line.total(), interfaceLocale().getName(), false)));
+  int tail = 8 + figure.horizontalAdvance(
+                     QString::fromStdString(kit::amountText(row.line.total(), false)));
   if (!row.quantityText.isEmpty()) tail += caption.horizontalAdvance(row.quantityText) + 8;
   if (row.line.parts.size() > 1) tail += 8 + 12;
   return tail;

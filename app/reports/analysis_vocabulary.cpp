@@ -2,6 +2,7 @@
 
 #include <unicode/numberformatter.h>
 
+#include "app/kit/amount_format.h"
 #include "app/model/display_labels.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
@@ -117,25 +118,7 @@ std::string groupLabel(const GroupKey& key) {
 }
 
 std::string percentText(std::int64_t basisPoints) {
-  // The exact decimal of basisPoints / 100 percent, two fraction digits.
-  const bool negative = basisPoints < 0;
-  const std::uint64_t magnitude = negative
-                                      ? std::uint64_t(0) - static_cast<std::uint64_t>(basisPoints)
-                                      : static_cast<std::uint64_t>(basisPoints);
-  std::string fraction = std::to_string(magnitude % 100);
-  if (fraction.size() < 2) fraction.insert(0, "0");
-  const std::string decimal =
-      (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
-                                      .unit(icu::MeasureUnit::getPercent())
-                                      .precision(icu::number::Precision::minMaxFraction(0, 1))
-                                      .formatDecimal(decimal.c_str(), status)
-                                      .toString(status);
-  if (U_FAILURE(status)) return decimal + "%";
-  std::string result;
-  text.toUTF8String(result);
-  return result;
+  return kit::percentText(basisPoints, {.fractionDigits = 1, .rounded = true});
 }
 
 std::string_view unitSuffix(PackageUnit unit) {

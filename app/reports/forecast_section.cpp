@@ -136,7 +136,7 @@ ScrubReadout::Content ForecastChart::readoutAt(int category) const {
 std::vector<MarkAccessibility> ForecastChart::markAccessibility() const {
   std::vector<MarkAccessibility> marks;
   const icu::Locale titles = locale();
-  const icu::Locale amounts = systemLocale();
+  const icu::Locale amounts = interfaceLocale();
   const bool hidden = hidesAmounts();
   for (const Money ForecastMonth::*line :
        {&ForecastMonth::endKnown, &ForecastMonth::endWithUsual}) {

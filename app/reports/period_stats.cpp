@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/card.h"
 #include "app/kit/interface_text.h"
@@ -111,15 +112,7 @@ PeriodStats::Figure PeriodStats::dailyFigure(const PeriodSummary& summary) {
 }
 
 QString PeriodStats::wholePercentText(std::int64_t percent) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(systemLocale())
-                                      .unit(icu::MeasureUnit::getPercent())
-                                      .formatInt(percent, status)
-                                      .toString(status);
-  if (U_FAILURE(status)) return QString::number(percent) + QLatin1Char('%');
-  std::string result;
-  text.toUTF8String(result);
-  return QString::fromStdString(result);
+  return QString::fromStdString(kit::wholePercentText(percent));
 }
 
 }  // namespace coffer

@@ -9,6 +9,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/categories/category_menu.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -163,7 +164,7 @@ TaxSetAsideSheet::TaxSetAsideSheet(CofferStore& store, const Money& amount,
   amount_->setAlignment(Qt::AlignRight);
   amount_->setAccessibleName(kit::interfaceText("Amount"));
   amount_->setFixedWidth(160);
-  amount_->setText(QString::fromStdString(plainAmountText(amount, interfaceLocale().getName())));
+  amount_->setText(QString::fromStdString(kit::editableAmountText(amount)));
   QWidget* amountRow = row(kit::interfaceText("Amount"), amount_, amountNote_, Field::amount);
   menu_ = new CategoryMenu(
       kit::Binding<std::optional<Uuid>>{[this] { return categoryID_; },

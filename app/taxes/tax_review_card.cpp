@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "app/kit/choice_menu.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
@@ -219,11 +220,11 @@ void TaxReviewCard::prepareFiles() { withFiles(After::nothing); }
 
 void TaxReviewCard::saveFiles() {
   if (panel_) panel_->reject();
-  auto* panel = new QFileDialog(window(), kit::interfaceText("Choose a folder for both files"));
+  auto* panel = kit::filePanel(window(), kit::interfaceText("Choose a folder for both files"),
+                               kit::FileFolder::exports);
   panel->setAcceptMode(QFileDialog::AcceptOpen);
   panel->setFileMode(QFileDialog::Directory);
   panel->setOption(QFileDialog::ShowDirsOnly, true);
-  panel->setDirectory(QDir::homePath());
   panel->setAttribute(Qt::WA_DeleteOnClose);
   connect(panel, &QFileDialog::fileSelected, this, [this](const QString& folder) {
     panel_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/taxes/tax_texts.h"
 
+#include "app/kit/amount_format.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "core/taxes/tax_texts.h"
@@ -7,7 +8,7 @@
 namespace coffer {
 
 std::string rateText(std::int64_t basisPoints) {
-  return formatPercentage(basisPoints, interfaceDecimalSeparator()) + " %";
+  return kit::percentText(basisPoints, {.fractionDigits = 2});
 }
 
 std::string periodText(TaxRules::Period period) {
@@ -76,8 +77,8 @@ std::string profileText(const TaxProfile& profile, bool isIncome) {
     second =
         localizedInAppLanguage("{rate} withheld", {{"rate", rateText(profile.withholdingRate)}});
   } else if (!isIncome && profile.deductiblePercent <= 99) {
-    second =
-        localizedInAppLanguage("{percent} % deductible", {{"percent", profile.deductiblePercent}});
+    second = localizedInAppLanguage(
+        "{percent} deductible", {{"percent", kit::wholePercentText(profile.deductiblePercent)}});
   }
   if (second) text += " \u00B7 " + *second;
   return text;

@@ -38,10 +38,15 @@ std::string_view starterTitleKey(StarterCategory starter) {
   return kStarterTitles[static_cast<std::size_t>(starter)];
 }
 
-std::string WelcomeFlow::startingCurrency(const icu::Locale& locale) {
+std::string WelcomeFlow::startingCurrency(const icu::Locale& locale,
+                                          const std::string& zoneRegion) {
+  std::string region = localeRegion(locale);
+  if (region.empty()) region = zoneRegion;
+  if (region.empty()) return "EUR";
   UErrorCode status = U_ZERO_ERROR;
   std::array<UChar, 4> code{};
-  const int32_t length = ucurr_forLocale(locale.getName(), code.data(), 4, &status);
+  const std::string regional = "und_" + region;
+  const int32_t length = ucurr_forLocale(regional.c_str(), code.data(), 4, &status);
   if (U_FAILURE(status) || length != 3) return "EUR";
   std::string text;
   for (int32_t i = 0; i < length; ++i) {

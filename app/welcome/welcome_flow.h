@@ -18,6 +18,7 @@
 #include "app/sync/cloud_sync_report.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
+#include "core/support/app_language.h"
 #include "services/demo/ledger_start.h"
 
 namespace coffer {
@@ -39,8 +40,11 @@ class WelcomeFlow : public QObject {
   enum class Step { currency, categories, account, server };
   enum class RootPage { first, bringing };
 
-  // The currency of `locale` (its region's), "EUR" when it has none.
-  static std::string startingCurrency(const icu::Locale& locale);
+  // The currency of `locale`'s region; where the locale names none (a "C"
+  // or "C.UTF-8" system), the currency of the time zone's region; "EUR"
+  // when neither gives one.
+  static std::string startingCurrency(const icu::Locale& locale,
+                                      const std::string& zoneRegion = systemTimeZoneRegion());
   // The account types the account step offers, in order.
   static const std::vector<BuiltInAccountType>& accountTypes();
 

@@ -1,13 +1,11 @@
 #include "core/investments/investment_texts.h"
 
-#include <unicode/measunit.h>
-#include <unicode/numberformatter.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
+#include "core/support/checked_int.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -74,29 +72,11 @@ std::string positionText(const Holding& holding) {
 }
 
 std::string gainPercentText(std::int64_t basisPoints) {
-  using namespace icu::number;
-  const unsigned __int128 magnitude =
-      basisPoints < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(basisPoints))
-                      : static_cast<unsigned __int128>(basisPoints);
-  const std::string fraction =
-      scaledDecimal(static_cast<std::int64_t>(magnitude / 10'000), 0) + "." +
-      scaledDecimal(static_cast<std::int64_t>(magnitude % 10'000), 4).substr(2);
-  UErrorCode status = U_ZERO_ERROR;
-  const LocalizedNumberFormatter formatter = NumberFormatter::with()
-                                                 .unit(icu::MeasureUnit::getPercent())
-                                                 .scale(Scale::powerOfTen(2))
-                                                 .precision(Precision::minMaxFraction(0, 1))
-                                                 .roundingMode(UNUM_ROUND_HALFEVEN)
-                                                 .locale(interfaceLocale());
-  const FormattedNumber number = formatter.formatDecimal(
-      icu::StringPiece(fraction.data(), static_cast<int32_t>(fraction.size())), status);
-  std::string text;
-  const icu::UnicodeString result = number.toString(status);
-  if (U_FAILURE(status) || result.isEmpty()) {
-    text = fraction + "%";
-  } else {
-    result.toUTF8String(text);
-  }
+  // The magnitude's percent form, the sign of a gain or a loss before it.
+  const std::int64_t magnitude =
+      basisPoints < 0 ? (basisPoints == kInt64Min ? kInt64Max : -basisPoints) : basisPoints;
+  const std::string text = formattedPercent(magnitude, 2, {.fractionDigits = 1, .rounded = true},
+                                            interfaceLocale().getName());
   return (basisPoints < 0 ? "\u2212" : "+") + text;
 }
 

@@ -22,6 +22,20 @@ namespace coffer {
 
 namespace {
 
+// value / 10^decimals as an exact decimal ("-12.05").
+std::string percentDecimalText(std::int64_t value, int decimals) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? std::uint64_t(0) - static_cast<std::uint64_t>(value)
+                                           : static_cast<std::uint64_t>(value);
+  std::uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  std::string text = (negative ? "-" : "") + std::to_string(magnitude / scale);
+  if (decimals == 0) return text;
+  std::string fraction = std::to_string(magnitude % scale);
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return text + "." + fraction;
+}
+
 // The largest int64 as an unsigned magnitude.
 constexpr std::uint64_t kLargestMagnitude = kInt64Max;
 constexpr std::string_view kInt64MaxDigits = "9223372036854775807";
@@ -624,6 +638,27 @@ std::vector<AmountParts::Run> AmountParts::runs(const Money& amount, std::string
     }
   }
   return std::move(*runs);
+}
+
+std::string formattedPercent(std::int64_t value, int decimals, PercentStyle style,
+                             std::string_view localeID) {
+  using namespace icu::number;
+  decimals = std::clamp(decimals, 0, 18);
+  const std::string decimal = percentDecimalText(value, decimals);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text =
+      NumberFormatter::withLocale(icu::Locale(std::string(localeID).c_str()))
+          .unit(icu::MeasureUnit::getPercent())
+          .precision(Precision::minMaxFraction(0, std::clamp(style.fractionDigits, 0, decimals)))
+          .roundingMode(style.rounded ? UNUM_ROUND_HALFEVEN : UNUM_ROUND_DOWN)
+          .sign(style.explicitPlus ? UNUM_SIGN_EXCEPT_ZERO : UNUM_SIGN_AUTO)
+          .formatDecimal(icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())),
+                         status)
+          .toString(status);
+  if (U_FAILURE(status) || text.isEmpty()) return decimal + "%";
+  std::string result;
+  text.toUTF8String(result);
+  return result;
 }
 
 std::string plainAmountText(const Money& amount, std::string_view localeID) {

@@ -83,6 +83,19 @@ struct Run {
 std::vector<Run> runs(const Money& amount, std::string_view localeID, bool explicitPlus = false);
 }  // namespace AmountParts
 
+// How a percentage is written: at most `fractionDigits` fraction digits, cut
+// toward zero or rounded half to even, and "+" before one above zero when
+// `explicitPlus`.
+struct PercentStyle {
+  int fractionDigits = 0;
+  bool rounded = false;
+  bool explicitPlus = false;
+};
+// `value` / 10^`decimals` percent (0...18 decimals, exact) in the locale's
+// percent form: "86%" and "-2.5%" in en, "86 %" in es.
+std::string formattedPercent(std::int64_t value, int decimals, PercentStyle style,
+                             std::string_view localeID);
+
 // Editable decimal text without grouping or currency ("1234,50" in es_ES).
 std::string plainAmountText(const Money& amount, std::string_view localeID);
 

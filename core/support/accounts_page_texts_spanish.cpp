@@ -8,7 +8,7 @@ namespace {
 constexpr Translation kSpanishAccountsPageTexts[] = {
     {"Confirmed: {amount}", "Confirmado: {amount}"},
     {"Over the limit", "Por encima del límite"},
-    {"{percent}% of limit used", "{percent}% del límite usado"},
+    {"{percent} of limit used", "{percent} del límite usado"},
     {"Due {date}", "Vence el {date}"},
     {"Due {date}, minimum {amount}", "Vence el {date}, mínimo {amount}"},
     {"Reconciled lately", "Conciliada hace poco"},

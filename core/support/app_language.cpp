@@ -1,10 +1,13 @@
 #include "core/support/app_language.h"
 
 #include <unicode/dcfmtsym.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "core/support/closed_set.h"
 
@@ -69,9 +72,44 @@ std::optional<AppLanguage> appLanguageFromText(std::string_view text) {
 icu::Locale appLanguageLocale(AppLanguage language, const icu::Locale& base) {
   if (language == AppLanguage::system) return base;
   std::string identifier = language == AppLanguage::spanish ? "es" : "en";
-  const char* region = base.getCountry();
-  if (region != nullptr && *region != '\0') identifier += std::string("_") + region;
+  const std::string region = localeRegion(base);
+  if (!region.empty()) identifier += "_" + region;
   return icu::Locale(identifier.c_str());
+}
+
+namespace {
+
+// ICU's reading of a "C" or "POSIX" environment.
+bool isPosixLocale(const icu::Locale& locale) {
+  return std::strcmp(locale.getVariant(), "POSIX") == 0;
+}
+
+}  // namespace
+
+std::string localeRegion(const icu::Locale& locale) {
+  if (isPosixLocale(locale)) return {};
+  const char* region = locale.getCountry();
+  return region != nullptr ? std::string(region) : std::string();
+}
+
+std::string timeZoneRegion(std::string_view zoneID) {
+  UErrorCode status = U_ZERO_ERROR;
+  char region[8] = {};
+  const int32_t length =
+      icu::TimeZone::getRegion(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                   zoneID.data(), static_cast<int32_t>(zoneID.size()))),
+                               region, sizeof region, status);
+  if (U_FAILURE(status) || length != 2) return {};  // "001", the world, is no region
+  return std::string(region, 2);
+}
+
+std::string systemTimeZoneRegion() {
+  const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  icu::UnicodeString id;
+  zone->getID(id);
+  std::string text;
+  id.toUTF8String(text);
+  return timeZoneRegion(text);
 }
 
 AppLanguage publishedLanguage() noexcept {
@@ -90,7 +128,12 @@ void publishDarkTone(DarkTone tone) noexcept {
   darkToneByte.store(static_cast<std::uint8_t>(tone), std::memory_order_release);
 }
 
-icu::Locale systemLocale() { return icu::Locale::getDefault(); }
+icu::Locale systemLocale() {
+  const icu::Locale& locale = icu::Locale::getDefault();
+  // Formats of "C" are nobody's: no grouping, a space after the sign.
+  if (isPosixLocale(locale)) return icu::Locale("en");
+  return locale;
+}
 
 icu::Locale interfaceLocale() { return appLanguageLocale(publishedLanguage(), systemLocale()); }
 

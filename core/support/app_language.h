@@ -33,8 +33,19 @@ std::optional<AppLanguage> appLanguageFromText(std::string_view text);
 
 // The interface locale: `system` gives `base` unchanged; English or Spanish
 // give a new locale of "en" or "es" with the base locale's region when it has
-// one, and nothing else of the base locale.
+// one (localeRegion), and nothing else of the base locale.
 icu::Locale appLanguageLocale(AppLanguage language, const icu::Locale& base);
+
+// The region a locale names ("ES" of es_ES); empty when it names none, and
+// for the POSIX locale ICU reads from a "C" or "POSIX" environment
+// (en_US_POSIX), whose "US" is nobody's choice.
+std::string localeRegion(const icu::Locale& locale);
+
+// The region of a time zone ("ES" of Europe/Madrid); empty for a zone of no
+// region (UTC) or an unknown one.
+std::string timeZoneRegion(std::string_view zoneID);
+// The region of the system's time zone.
+std::string systemTimeZoneRegion();
 
 // The published choices: `system` and `midnight` until a settings object
 // publishes the stored one. Each read and write is one atomic step.
@@ -43,7 +54,9 @@ void publishLanguage(AppLanguage language) noexcept;
 DarkTone publishedDarkTone() noexcept;
 void publishDarkTone(DarkTone tone) noexcept;
 
-// The system's locale (the process default, taken from the environment).
+// The system's locale (the process default, taken from the environment);
+// plain English with no region ("en") where the environment names none
+// ("C", "POSIX", "C.UTF-8").
 icu::Locale systemLocale();
 
 // The interface locale: the system locale adjusted to the published

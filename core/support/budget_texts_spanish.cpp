@@ -33,7 +33,7 @@ constexpr Translation kSpanishBudgetTexts[] = {
      "Has asignado más de lo que tienes. Baja alguna de tus categorías."},
     {"Spent with nothing to spend", "Gastado sin nada que gastar"},
     {"Nothing to spend", "Nada que gastar"},
-    {"Spent {percent,number,integer} %", "Gastado {percent,number,integer} %"},
+    {"Spent {percent}", "Gastado {percent}"},
     {"Left to assign", "Por asignar"},
     {"The line: the share of the month gone by", "La línea: la parte del mes ya pasada"},
     {"How {month} is going", "Cómo va {month}"},

@@ -12,6 +12,8 @@ constexpr Translation kSpanishDocumentsTexts[] = {
     {"Invoices, warranties and contracts kept with your transactions",
      "Facturas, garantías y contratos guardados con tus movimientos"},
     {"No documents yet", "Todavía no hay documentos"},
+    {"To add a document, open its transaction and choose “Add document”.",
+     "Para añadir un documento, abre su movimiento y elige «Añadir documento»."},
     {"Open a transaction and add its invoice, warranty or contract. It stays on this device, "
      "with the transaction.",
      "Abre un movimiento y añade su factura, garantía o contrato. Se queda en este dispositivo, "
@@ -39,8 +41,8 @@ constexpr Translation kSpanishDocumentsTexts[] = {
     {"Nothing could be read from this file.", "No se ha podido leer nada de este archivo."},
     {"Count it on the invoice’s date, {date}", "Contarlo en la fecha de la factura, {date}"},
     {"Instead of {date}", "En lugar del {date}"},
-    {"Use its VAT, {rate} %", "Usar su IVA, {rate} %"},
-    {"Instead of {rate} %", "En lugar del {rate} %"},
+    {"Use its VAT, {rate}", "Usar su IVA, {rate}"},
+    {"Instead of {rate}", "En lugar del {rate}"},
     {"The invoice says {total}; the transaction, {paid}.",
      "La factura dice {total}; el movimiento, {paid}."},
     {"Nothing on it to change in the transaction.", "Nada que cambiar en el movimiento."},

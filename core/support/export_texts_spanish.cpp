@@ -47,7 +47,7 @@ constexpr Translation kSpanishExportTexts[] = {
      "would keep a bank statement.",
      "Este archivo no está cifrado: cualquiera que lo abra puede leerlo. Guárdalo donde "
      "guardarías un extracto del banco."},
-    {"Saved.", "Guardado."},
+    {"Saved to {place}.", "Guardado en {place}."},
     {"That file could not be saved.", "No se ha podido guardar ese archivo."},
     {"Replace everything with this backup?", "¿Sustituir todo por esta copia?"},
     {"Everything currently in the app will be replaced by the backup, receipt photos "
@@ -100,6 +100,14 @@ constexpr Translation kSpanishExportTexts[] = {
     {"Receipt photos", "Fotos de tickets"},
     {"Made", "Hecha"},
     {"Replace my data", "Sustituir mis datos"},
+    {"Replace your data with this copy?", "¿Sustituir tus datos por esta copia?"},
+    {"The accounts, transactions and receipt photos on this device are set aside and the "
+     "copy’s take their place. Nothing is merged: what you added here since the copy was "
+     "made is not in it.",
+     "Las cuentas, los movimientos y las fotos de los tickets de este dispositivo se guardan "
+     "aparte y los de la copia ocupan su lugar. No se combina nada: lo que añadiste aquí desde "
+     "que se hizo la copia no está en ella."},
+    {"Tallyfern copy", "Copia de Tallyfern"},
     {"What this device holds now is set aside and replaced by the copy. Nothing is merged.",
      "Lo que hay ahora en este dispositivo se guarda aparte y se sustituye por la copia. "
      "No se mezcla nada."},

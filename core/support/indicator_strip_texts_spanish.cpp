@@ -30,7 +30,7 @@ constexpr Translation kSpanishIndicatorStripTexts[] = {
      "{arrow} {amount} en {months, plural, one {# mes} other {# meses}}"},
     {"Nothing has come in this month.", "Este mes no ha entrado nada."},
     {"More went out than came in.", "Ha salido más de lo que ha entrado."},
-    {"You keep {share} % of what came in", "Te quedas con el {share} % de lo que ha entrado"},
+    {"You keep {share} of what came in", "Te quedas con el {share} de lo que ha entrado"},
     {"{days} days · {amount} available", "{days} días · {amount} disponibles"},
 };
 

@@ -1,6 +1,6 @@
 // The Spanish texts of the ledger's header: the balance figure over the
-// list, the account menu, the period capsule, the search field and the
-// order menu.
+// list, the account menu, the period capsule, the filter's chips, the
+// search field and the order menu.
 #include "core/support/interface_texts_internal.h"
 
 namespace coffer::detail {
@@ -8,6 +8,13 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishLedgerHeaderTexts[] = {
+    // The filter's chips.
+    {"Except {name}", "Excepto {name}"},
+    {"From {date}", "Desde el {date}"},
+    {"At least {amount}", "Al menos {amount}"},
+    {"At most {amount}", "Como mucho {amount}"},
+    {"Quantity {range}", "Cantidad {range}"},
+    {"Unit price {range}", "Precio unitario {range}"},
     // The balance figure.
     {"Balance", "Saldo"},
     {"Balance on {day}", "Saldo al {day}"},

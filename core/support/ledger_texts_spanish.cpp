@@ -86,7 +86,7 @@ constexpr Translation kSpanishLedgerTexts[] = {
     {"Only what is sold by the kilo", "Solo lo que se vende por kilos"},
     {"Only what is sold by the unit", "Solo lo que se vende por unidades"},
     // Tax texts.
-    {"{rate} % of {base}", "{rate} % de {base}"},
+    {"{rate} of {base}", "{rate} de {base}"},
     // Undo offers and commitments.
     {"Transactions joined", "Movimientos unidos"},
     {"Transaction deleted", "Movimiento eliminado"},

@@ -25,7 +25,7 @@ constexpr Translation kSpanishTaxScreenTexts[] = {
     {"Left out", "Excluida"},
     {"VAT {rate}", "IVA {rate}"},
     {"{rate} withheld", "{rate} retenido"},
-    {"{percent} % deductible", "{percent} % deducible"},
+    {"{percent} deductible", "{percent} deducible"},
     // The year and period cards.
     {"VAT charged", "IVA repercutido"},
     {"VAT deductible", "IVA soportado"},

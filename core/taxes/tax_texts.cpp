@@ -31,9 +31,10 @@ std::string moneyText(const Money& amount, bool hidden) {
 }
 
 std::string vatLineText(const TaxYear::VATLine& line, bool hidden) {
-  return localizedInAppLanguage("{rate} % of {base}",
-                                {{"rate", formatPercentage(line.rate, interfaceDecimalSeparator())},
-                                 {"base", moneyText(line.base, hidden)}});
+  const std::string rate =
+      formattedPercent(line.rate, 2, {.fractionDigits = 2}, interfaceLocale().getName());
+  return localizedInAppLanguage("{rate} of {base}",
+                                {{"rate", rate}, {"base", moneyText(line.base, hidden)}});
 }
 
 }  // namespace coffer

@@ -108,7 +108,7 @@ std::string budgetBodyWithAmounts(const DayNotice::Crossing& c) {
 }  // namespace
 
 std::string noticeAmountText(const Money& amount) {
-  return formatted(amount, systemLocale().getName());
+  return formatted(amount, interfaceLocale().getName());
 }
 
 std::string commitmentReminderTitle(const ReminderPlan& plan,

@@ -35,8 +35,9 @@ struct DueDay {
   static DueDay on(std::string date) { return {Kind::on, std::move(date)}; }
 };
 
-// An amount as the notices write it: currency text of the system's locale,
-// no plus sign.
+// An amount as the notices write it: currency text of the interface locale
+// (the system locale adjusted to the interface language), as every amount
+// the program shows; no plus sign.
 std::string noticeAmountText(const Money& amount);
 
 // `single` is the plan's one commitment when it has exactly one.

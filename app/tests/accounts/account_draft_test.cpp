@@ -230,8 +230,9 @@ TEST_F(AccountDrafts, TermsAreSavedOnlyForACreditCardAndSurviveATypeChangeInTheD
   EXPECT_FALSE(plain.cardTerms);
 }
 
-TEST_F(AccountDrafts, ASavedAccountShowsItsAmountsInTheSystemLocale) {
-  InterfaceScope comma("es_ES", AppLanguage::english);
+TEST_F(AccountDrafts, ASavedAccountShowsItsAmountsInTheInterfaceLocale) {
+  // On a Spanish system in English the fields take the English point.
+  InterfaceScope englishOnSpanish("es_ES", AppLanguage::english);
   Account card = coffer::testing::makeAccount("Visa", "EUR", AccountType::creditCard);
   card.openingBalance = eur(-1250);
   card.openingDate = {2024, 2, 29};
@@ -249,17 +250,17 @@ TEST_F(AccountDrafts, ASavedAccountShowsItsAmountsInTheSystemLocale) {
   EXPECT_EQ(draft.name(), "Visa");
   EXPECT_EQ(draft.type(), AccountType::creditCard);
   EXPECT_EQ(draft.currencyCode(), "EUR");
-  EXPECT_EQ(draft.openingText(), "-12,50");
+  EXPECT_EQ(draft.openingText(), "-12.50");
   EXPECT_EQ(draft.openingDate(), card.openingDate);
   EXPECT_EQ(draft.colorIndex(), 7);
   EXPECT_EQ(draft.sortOrder(), 9);
   EXPECT_TRUE(draft.isArchived());
   EXPECT_EQ(draft.groupName(), "");
   EXPECT_EQ(draft.notes(), "Joint");
-  EXPECT_EQ(draft.creditLimitText(), "2000,00");
+  EXPECT_EQ(draft.creditLimitText(), "2000.00");
   EXPECT_EQ(draft.statementDay(), 3);
   EXPECT_EQ(draft.paymentDueDay(), 0);
-  EXPECT_EQ(draft.minimumPaymentText(), "-25,00");
+  EXPECT_EQ(draft.minimumPaymentText(), "-25.00");
   // Unchanged, it builds the account it was made from.
   EXPECT_EQ(draft.problem(), (Problem{Field::card, "A minimum payment cannot be negative."}));
   EXPECT_EQ(draft.makeAccount(), card);

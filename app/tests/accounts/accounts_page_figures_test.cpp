@@ -154,9 +154,8 @@ TEST_F(AccountsPageFigures, TrendBarsAndTheChangesPercentage) {
     std::int64_t first, difference;
     std::optional<std::string> text;
   };
-  for (const Case& c :
-       {Case{40'000, 5'000, "+12 %"}, Case{1'000, 9, "0 %"}, Case{1'000, -15, "-1 %"},
-        Case{-1'000, 500, "+50 %"}, Case{0, 500, std::nullopt}})
+  for (const Case& c : {Case{40'000, 5'000, "+12%"}, Case{1'000, 9, "0%"}, Case{1'000, -15, "-1%"},
+                        Case{-1'000, 500, "+50%"}, Case{0, 500, std::nullopt}})
     EXPECT_EQ(changePercentText(Money(c.first, kEUR), Money(c.difference, kEUR)), c.text)
         << c.first;
 }

@@ -219,8 +219,17 @@ TEST_F(BudgetSheetsTest, TheMoveSheetRefusesUntilBothSidesAndAnAmountAreThere) {
   sheet.show();
   EXPECT_EQ(sheet.stack()->title(), "Move between categories");
   EXPECT_EQ(sheet.destinationMenu()->labelText(), "Fun");
-  EXPECT_TRUE(sheet.destinationAvailableRow()->isVisibleTo(&sheet));
-  EXPECT_FALSE(sheet.sourceAvailableRow()->isVisibleTo(&sheet));
+  EXPECT_TRUE(sheet.destinationAvailable()->isVisibleTo(&sheet));
+  // No source yet: its "Available" row waits with a dash, so choosing one
+  // moves nothing below it.
+  EXPECT_TRUE(sheet.sourceAvailableRow()->isVisibleTo(&sheet));
+  EXPECT_FALSE(sheet.sourceAvailable()->isVisibleTo(&sheet));
+  const auto topOf = [&sheet](const QWidget* widget) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return widget->mapTo(&sheet, QPoint(0, 0)).y();
+  };
+  const int destinationTop = topOf(sheet.destinationMenu());
+  const int amountTop = topOf(sheet.amountField());
   std::vector<Uuid> offered;
   for (const Category& c : sheet.sourceMenu()->options()) offered.push_back(c.id);
   EXPECT_EQ(offered, (std::vector<Uuid>{food.id, rent.id}));
@@ -230,6 +239,9 @@ TEST_F(BudgetSheetsTest, TheMoveSheetRefusesUntilBothSidesAndAnAmountAreThere) {
   // Choosing the source hides its note without another press.
   sheet.setSourceID(food.id);
   EXPECT_FALSE(sheet.note(Field::source)->isVisibleTo(&sheet));
+  EXPECT_TRUE(sheet.sourceAvailable()->isVisibleTo(&sheet));
+  EXPECT_EQ(topOf(sheet.destinationMenu()), destinationTop);
+  EXPECT_EQ(topOf(sheet.amountField()), amountTop);
   offered.clear();
   for (const Category& c : sheet.destinationMenu()->options()) offered.push_back(c.id);
   EXPECT_EQ(offered, (std::vector<Uuid>{fun.id, rent.id}));

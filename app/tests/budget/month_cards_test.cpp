@@ -46,7 +46,7 @@ TEST_F(MonthCards, TheMonthsFiguresCountPositiveCarryOversAndLeaveArchivedCatego
        14000,
        69,
        6909,
-       "Spent 69 %"},
+       "Spent 69%"},
       {"nothing to spend, something spent",
        {envelope(0, 0, 500)},
        0,
@@ -63,7 +63,7 @@ TEST_F(MonthCards, TheMonthsFiguresCountPositiveCarryOversAndLeaveArchivedCatego
        -5000,
        150,
        10000,
-       "Spent 150 %"},
+       "Spent 150%"},
       {"refunds above spending",
        {envelope(0, 10000, -2000)},
        10000,
@@ -71,7 +71,7 @@ TEST_F(MonthCards, TheMonthsFiguresCountPositiveCarryOversAndLeaveArchivedCatego
        12000,
        -20,
        0,
-       "Spent -20 %"},
+       "Spent -20%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +112,7 @@ TEST_F(MonthCards, TheDaysAndTheLineBelongToTheCurrentMonthOnly) {
   EXPECT_FALSE(card.lineNote()->isVisibleTo(&card));
   EXPECT_EQ(card.leftText()->text(), "left");
   EXPECT_FALSE(card.bar()->lineLeft());
-  EXPECT_EQ(card.footer()->text(), "Spent 120 %");
+  EXPECT_EQ(card.footer()->text(), "Spent 120%");
 }
 
 TEST_F(MonthCards, HiddenAmountsMaskTheToSpendTextToo) {
@@ -125,7 +125,7 @@ TEST_F(MonthCards, HiddenAmountsMaskTheToSpendTextToo) {
   kit::refreshAmountFigures(&card);
   EXPECT_EQ(card.toSpendText()->text().toStdString(),
             "spent of " + hiddenAmountText(CurrencyCode::eur(), locale) + " to spend");
-  EXPECT_EQ(card.footer()->text(), "Spent 40 %");
+  EXPECT_EQ(card.footer()->text(), "Spent 40%");
 }
 
 TEST_F(MonthCards, TheSentenceFollowsTheSignOfWhatIsLeftToAssign) {

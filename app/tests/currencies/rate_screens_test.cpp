@@ -14,6 +14,7 @@
 #include "app/currencies/rate_pair_view.h"
 #include "app/currencies/rate_rows.h"
 #include "app/currencies/rates_view.h"
+#include "app/kit/date_field.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
@@ -95,10 +96,17 @@ TEST_F(RateScreens, TheAddSheetStartsFromThePairRefusesOnceAndSavesTheTypedRate)
   sheet->fields().swapButton()->click();
   EXPECT_EQ(sheet->values().base, "USD");
   EXPECT_EQ(sheet->fields().rateField()->placeholderText(), "How many EUR one USD is worth");
+  const auto dateTop = [sheet] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return sheet->fields().dateField()->mapTo(sheet, QPoint(0, 0)).y();
+  };
+  const int dateWasAt = dateTop();
   QTest::keyClicks(sheet->fields().rateField(), "0.9x2");  // the letter never stays
   EXPECT_EQ(sheet->values().text, "0.92");
   EXPECT_EQ(sheet->fields().previewForward()->text(), "1 USD = 0.92 EUR");
   EXPECT_TRUE(sheet->fields().previewRow()->isVisibleTo(sheet));
+  // The reading comes in below the fields: the date field stays put.
+  EXPECT_EQ(dateTop(), dateWasAt);
 
   waitFor(sheet->confirm());
   ASSERT_TRUE(spinUntil([&] { return host.isNull(); }));

@@ -109,19 +109,19 @@ TEST_F(DebtFiguresTest, DetailLineSaysTheRateAndWhenItEndsNeverOrThatItIsPaidOff
   const DebtTerms terms = termsOf(loan, 52500, 10000);
   const Amortization schedule = Amortization::project(in("EUR", 120000), terms, kToday);
   EXPECT_EQ(debtDetailText(loan, &terms, {}, kToday),
-            "5.25 % \u00B7 ends " + monthYearLabel(*schedule.payoffDate()));
+            "5.25% \u00B7 ends " + monthYearLabel(*schedule.payoffDate()));
   const DebtTerms tooSmall = termsOf(loan, 120000, 1200);
   EXPECT_EQ(debtDetailText(loan, &tooSmall, {}, kToday),
-            "12 % \u00B7 never paid off at this payment");
+            "12% \u00B7 never paid off at this payment");
   // Terms on a debt that owes nothing: paid off, not "never".
   const AccountBalance settled = balanceOf("Settled", "EUR", 0);
   const DebtTerms settledTerms = termsOf(settled, 50000, 10000);
-  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5 % \u00B7 paid off");
+  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5% \u00B7 paid off");
 
   const SystemLocaleScope spain("es_ES");
   publishLanguage(AppLanguage::spanish);
-  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5 % \u00B7 pagada");
-  EXPECT_EQ(debtRateText(52500), "5,25 %");
+  EXPECT_EQ(debtDetailText(settled, &settledTerms, {}, kToday), "5\u00A0% \u00B7 pagada");
+  EXPECT_EQ(debtRateText(52500), "5,25\u00A0%");
   EXPECT_EQ(monthYearLabel({2026, 3, 15}).find("marzo"), 0u);
 }
 

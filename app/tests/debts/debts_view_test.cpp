@@ -162,7 +162,7 @@ TEST_F(DebtsViewTest, FullPageListsDebtsWithSummariesPlanAndOpensTheDetail) {
   const DebtLine& line = view->list()->rows().lines()[0];
   EXPECT_EQ(line.name, "Car loan");
   EXPECT_EQ(line.owed, euros(120000));
-  EXPECT_EQ(line.detail.rfind("6 % \u00B7 ends ", 0), 0u) << line.detail;
+  EXPECT_EQ(line.detail.rfind("6% \u00B7 ends ", 0), 0u) << line.detail;
   ASSERT_EQ(view->summaries().size(), 1u);
   EXPECT_EQ(view->summaries()[0].owed, euros(120000));
   EXPECT_GT(view->summaries()[0].interestLeft.minorUnits, 0);
@@ -198,7 +198,7 @@ TEST_F(DebtsViewTest, TermsInAnotherCurrencyAndUncoveredInterestShowInTheRow) {
   s.environment.debts.saveTerms(loanTerms(60000, 500));  // 5.00 against 6.00 of interest
   reload();
   show();
-  EXPECT_EQ(details(), (std::vector<std::string>{"6 % \u00B7 never paid off at this payment"}));
+  EXPECT_EQ(details(), (std::vector<std::string>{"6% \u00B7 never paid off at this payment"}));
   EXPECT_EQ(view->summaries()[0].interestLeft, euros(0));
   EXPECT_TRUE(contains(view->planPanels()[0]->resultLines(),
                        "At these payments the interest is never covered. Raise a payment or add "
@@ -302,7 +302,7 @@ TEST_F(DebtsViewTest, DetailShowsTermsTwelvePaymentsAndRemovesTheTerms) {
   showDetail();
   ASSERT_TRUE(detail->terms());
   const std::vector<std::string> texts = detail->texts();
-  EXPECT_TRUE(contains(texts, "6 %"));
+  EXPECT_TRUE(contains(texts, "6%"));
   EXPECT_TRUE(contains(texts, "20"));
   EXPECT_TRUE(contains(texts, "Intereses bancarios"));
   const std::optional<Amortization> schedule = detail->schedule();

@@ -177,6 +177,10 @@ TEST_F(DocumentsViewTest, DocumentsEndingWithinSixtyDaysComeFirstWithTheirLabels
   EXPECT_EQ(all[1].amount, Money(-2500, CurrencyCode::eur()));
   EXPECT_TRUE(shows(view->endingSoonSection()));
   EXPECT_TRUE(shows(view->allSection()));
+  // The page says how another one is added.
+  EXPECT_TRUE(shows(view->addHint()));
+  EXPECT_EQ(view->addHint()->text(),
+            "To add a document, open its transaction and choose “Add document”.");
 }
 
 TEST_F(DocumentsViewTest, TheSearchNarrowsBothSectionsByNamePayeeOrMemo) {

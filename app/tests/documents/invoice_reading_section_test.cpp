@@ -105,15 +105,15 @@ TEST_F(InvoiceReadingLinesTest, TheTogglesShowOnlyWhatDiffersAndSayWhatTheyRepla
        {},
        true},
       {"the same rate", spending({}, 2100), read({}, 2100), false, false, true, {}, {}, false},
-      {"another rate", spending({}, 2100), read({}, 1000), false, false, true, "Use its VAT, 10 %",
-       "Instead of 21 %", false},
+      {"another rate", spending({}, 2100), read({}, 1000), false, false, true, "Use its VAT, 10%",
+       "Instead of 21%", false},
       {"a rate without one",
        spending(),
        read({}, 1050),
        false,
        false,
        true,
-       "Use its VAT, 10.5 %",
+       "Use its VAT, 10.5%",
        {},
        true},
   };
@@ -191,8 +191,8 @@ TEST_F(InvoiceReadingLinesTest, SpanishWritesTheRateWithItsComma) {
   const InvoiceOffer offer(read({}, 1050), spending({}, 2100));
   const InvoiceReadingLines lines = invoiceReadingLines(offer, false, kToday);
   ASSERT_TRUE(lines.vat);
-  EXPECT_EQ(lines.vat->label, "Usar su IVA, 10,5 %");
-  EXPECT_EQ(lines.vat->insteadOf, "En lugar del 21 %");
+  EXPECT_EQ(lines.vat->label, "Usar su IVA, 10,5\u00A0%");
+  EXPECT_EQ(lines.vat->insteadOf, "En lugar del 21\u00A0%");
 }
 
 TEST_F(InvoiceReadingLinesTest, TheSectionsTogglesWriteOnlyTheBoundChoice) {
@@ -211,7 +211,7 @@ TEST_F(InvoiceReadingLinesTest, TheSectionsTogglesWriteOnlyTheBoundChoice) {
   EXPECT_TRUE(section.dateToggle()->isChecked());
   EXPECT_FALSE(section.vatToggle()->isChecked());
   ASSERT_NE(section.vatInsteadOf(), nullptr);
-  EXPECT_EQ(section.vatInsteadOf()->text(), QStringLiteral("Instead of 21 %"));
+  EXPECT_EQ(section.vatInsteadOf()->text(), QStringLiteral("Instead of 21%"));
   EXPECT_EQ(section.dateInsteadOf(), nullptr);
   EXPECT_EQ(section.message(), nullptr);
 

@@ -86,6 +86,11 @@ TEST_F(AppImportModelTest, AReadExportTakesTheSurveysMatchesAndFirstDateOrder) {
 TEST_F(AppImportModelTest, AnUnreadableExportClearsTheOneBeforeAndShowsItsSentence) {
   AppImportModel model(s.store);
   model.appear();
+  // A refusal for want of a file ends with the file chosen, read or not.
+  EXPECT_FALSE(model.press());
+  readExport(model, "Colour,Size\nred,2\n");
+  EXPECT_TRUE(model.fileError());
+  EXPECT_FALSE(model.missing());
   readExport(model, kTwoWays);
   model.setType("Savings box", BuiltInAccountType::savings);
   readExport(model, "Colour,Size\nred,2\n");

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "app/kit/file_panel.h"
 #include "app/kit/theme.h"
 #include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
@@ -68,6 +69,18 @@ TEST_F(ExcelExportButtonTest, APressOffersAFreshWorkbookUnderItsNameAndAnyEndOfT
   EXPECT_EQ(written.readAll(), offered);
 }
 
+TEST_F(ExcelExportButtonTest, APanelOpensWhereTheLastExportWentElseAtHome) {
+  kit::forgetFolders();
+  button->click();
+  EXPECT_EQ(button->savePanel()->directory().absolutePath(), QDir::homePath());
+  QTemporaryDir folder;
+  emit button->savePanel()->fileSelected(folder.filePath("report.xlsx"));
+  button->click();
+  EXPECT_EQ(button->savePanel()->directory().absolutePath(), QDir(folder.path()).absolutePath());
+  button->savePanel()->reject();
+  kit::forgetFolders();
+}
+
 TEST_F(ExcelExportButtonTest, AFileThatCannotBeWrittenIsSaidUntilTheNextPressOrSave) {
   auto* note = new ExcelExportNote(*button, kit::ColorToken::caution, &window);
   EXPECT_FALSE(note->isVisibleTo(&window));
@@ -86,14 +99,18 @@ TEST_F(ExcelExportButtonTest, AFileThatCannotBeWrittenIsSaidUntilTheNextPressOrS
   emit button->savePanel()->fileSelected(folder.filePath("taken.xlsx"));
   EXPECT_TRUE(note->isVisibleTo(&window));
 
-  // A press clears it, even one cancelled; a save leaves it clear.
+  // A press clears it, even one cancelled; a save says where it went.
   button->click();
   button->savePanel()->reject();
   EXPECT_FALSE(note->isVisibleTo(&window));
   button->click();
   emit button->savePanel()->fileSelected(folder.filePath("report.xlsx"));
-  EXPECT_FALSE(note->isVisibleTo(&window));
   EXPECT_TRUE(QFile::exists(folder.filePath("report.xlsx")));
+  EXPECT_TRUE(note->isVisibleTo(&window));
+  EXPECT_EQ(note->text(), "Saved to " + kit::shownPath(folder.filePath("report.xlsx")) + ".");
+  EXPECT_EQ(note->token(), kit::ColorToken::inkSecondary);
+  button->click();
+  EXPECT_FALSE(note->isVisibleTo(&window));
 }
 
 TEST(ExcelExportButton, AWorkbookThatCannotBeBuiltOffersNothing) {

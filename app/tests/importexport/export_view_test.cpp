@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
@@ -95,6 +98,27 @@ TEST_F(ExportViewTest, WithBackupsListedAShortSheetScrollsRatherThanSqueezingIts
             shown->receiptItemsSwitch()->minimumSizeHint().height());
 }
 
+// The status line of a short sheet comes into view when it is written,
+// though its section only then takes its place at the foot of the form.
+TEST_F(ExportViewTest, ASavedFilesLineScrollsIntoViewOnAShortSheet) {
+  ExportView* shown = open();
+  shown->resize(520, 420);
+  auto* form = shown->stack()->findChild<kit::Form*>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return form->verticalScrollBar()->maximum() > 0; }));
+  const auto inView = [&] {
+    const QRect line(shown->statusLine()->mapTo(form->viewport(), QPoint(0, 0)),
+                     shown->statusLine()->size());
+    return shown->statusLine()->isVisible() && form->viewport()->rect().contains(line);
+  };
+  shown->exportTransactions();
+  saveAs(shown, out("seen.csv"));
+  ASSERT_TRUE(spinUntil([&] { return shown->status().has_value(); }));
+  // The section's place is known once its layout has run.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(spinUntil(inView));
+}
+
 TEST_F(ExportViewTest, WithoutAutomaticBackupsThereAreThreeSectionsAndNoStatus) {
   ExportView* shown = open();
   EXPECT_TRUE(shown->automaticSection()->isHidden());
@@ -130,10 +154,14 @@ TEST_F(ExportViewTest, TheBackupCopyHoldsWhatIsStillInTheLogAndSavesSealed) {
   const fs::path saved = out("copy.sqlite");
   saveAs(shown, saved);
   ASSERT_TRUE(spinUntil([&] { return shown->status().has_value(); }));
-  EXPECT_EQ(*shown->status(), QStringLiteral("Saved."));
+  // It says where the file went.
+  const QString savedLine =
+      QStringLiteral("Saved to ") + kit::shownPath(QString::fromStdString(saved.string())) + ".";
+  EXPECT_EQ(*shown->status(), savedLine);
+  EXPECT_TRUE(shown->status()->contains(QString::fromStdString(saved.filename().string())));
   EXPECT_FALSE(shown->outgoing());
   EXPECT_FALSE(shown->statusSection()->isHidden());
-  EXPECT_EQ(shown->statusLine()->text(), QStringLiteral("Saved."));
+  EXPECT_EQ(shown->statusLine()->text(), savedLine);
   EXPECT_EQ(fs::file_size(saved), static_cast<std::uintmax_t>(bytes.size()));
   EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -337,7 +365,8 @@ TEST_F(ExportViewTest, TheCSVHasALinePerEntryAndTheJSONFollowsTheSwitch) {
   const fs::path saved = out("all.json");
   fs::create_directories(saved.parent_path());
   saveAs(shown, saved);
-  ASSERT_TRUE(spinUntil([&] { return shown->status() == QStringLiteral("Saved."); }));
+  ASSERT_TRUE(
+      spinUntil([&] { return shown->status() && shown->status()->startsWith("Saved to "); }));
   EXPECT_TRUE(fs::exists(saved));
 }
 

@@ -93,16 +93,22 @@ TEST_F(PayeeSection, ShowsEachTextWithItsCountReasonAndCurrentDecision) {
   openRow(payees, 2, "A new shop under this name");
   EXPECT_EQ(decisions, (StatementPayeeDecisions{{"Kiosk", StatementPayeeDecision::create()}}));
 
-  // Accepting links a suggestion even after "No payee", and only it.
+  // Accepting links a suggestion even after "No payee", and only it; the
+  // button carries its check mark only once every suggestion is linked.
+  EXPECT_EQ(payees.acceptButton()->symbol(), ImportPayeeSection::kAcceptSymbol);
   openRow(payees, 0, "No payee");
   EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::skip());
   EXPECT_EQ(row(payees, 0).chosenName, "No payee");
+  EXPECT_EQ(payees.acceptButton()->symbol(), ImportPayeeSection::kAcceptSymbol);
   payees.acceptButton()->click();
   EXPECT_EQ(decisions.at("LOPEZ BAKERY SL"), StatementPayeeDecision::link(lopez.id));
   EXPECT_EQ(row(payees, 0).chosenName, "Lopez Bakery");
+  EXPECT_EQ(payees.acceptButton()->symbol(), ImportPayeeSection::kAcceptedSymbol);
   EXPECT_EQ(decisions.size(), 2u);
   payees.acceptButton()->click();
   EXPECT_EQ(decisions.size(), 2u);
+  openRow(payees, 0, "A new shop under this name");
+  EXPECT_EQ(payees.acceptButton()->symbol(), ImportPayeeSection::kAcceptSymbol);
 }
 
 TEST_F(PayeeSection, EveryRowOpensItsMenuByPressOrKeyAndAChoiceRedrawsOnlyItsRow) {

@@ -16,6 +16,7 @@
 #include "app/importexport/statement_preview_list.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
+#include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/pool_hold.h"
@@ -281,6 +282,26 @@ TEST_F(StatementImport, ScreenShowsEachStateOfTheFileAndItsPlan) {
   ASSERT_TRUE(spinUntil([&] { return settled(view.model()); }));
   EXPECT_TRUE(visible(view.fileMessage()));
   EXPECT_EQ(preview.rowCount(), 30);
+}
+
+TEST_F(StatementImport, AChosenFileEndsTheNoteAskingForOne) {
+  ImportView view(s.store);
+  view.show();
+  const auto fileNote = [&] { return view.note(StatementImportModel::Field::file); };
+  view.importButton()->click();
+  ASSERT_TRUE(visible(fileNote()));
+  EXPECT_EQ(fileNote()->message(), "Choose a file first.");
+
+  // A file that gives nothing says why above; the old note does not stay.
+  view.model().readFile(file("empty.csv", ""));
+  ASSERT_TRUE(spinUntil([&] { return settled(view.model()); }));
+  EXPECT_TRUE(visible(view.fileMessage()));
+  EXPECT_FALSE(visible(fileNote()));
+  view.importButton()->click();
+  EXPECT_TRUE(visible(fileNote()));
+  view.model().chooserFailed();
+  EXPECT_FALSE(visible(fileNote()));
+  EXPECT_EQ(view.fileMessage()->text(), "That file could not be opened.");
 }
 
 TEST_F(StatementImport, ColumnMenusOfferEveryColumnAndWriteTheirField) {

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/file_panel.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/progress_bar.h"
@@ -157,8 +159,12 @@ TEST_F(PortableSheets, AMadeCopyIsSavedWhereTheUserSaysAndGoesWithTheSheet) {
   ASSERT_TRUE(sheet->exporter());
   EXPECT_EQ(sheet->exporter()->selectedFiles().value(0).section('/', -1),
             QStringLiteral("Tallyfern-2026-03-15.tallyfern"));
+  // A name typed without the extension gets it.
+  EXPECT_EQ(sheet->exporter()->defaultSuffix(), QStringLiteral("tallyfern"));
+  EXPECT_EQ(sheet->exporter()->nameFilters(), QStringList{"Tallyfern copy (*.tallyfern)"});
   sheet->exporter()->reject();
   EXPECT_FALSE(sheet->saveSection()->isHidden());
+  EXPECT_TRUE(sheet->savedLine()->parentWidget()->isHidden());
 
   const fs::path saved = out("carried.tallyfern");
   sheet->saveButton()->click();
@@ -167,6 +173,10 @@ TEST_F(PortableSheets, AMadeCopyIsSavedWhereTheUserSaysAndGoesWithTheSheet) {
   sheet->exporter()->reject();
   ASSERT_TRUE(spinUntil([&] { return fs::exists(saved); }));
   EXPECT_EQ(fs::file_size(saved), fs::file_size(made));
+  // The sheet says where it went.
+  EXPECT_FALSE(sheet->savedLine()->parentWidget()->isHidden());
+  EXPECT_EQ(sheet->savedLine()->text(),
+            "Saved to " + kit::shownPath(QString::fromStdString(saved.string())) + ".");
   // The copy opens with its passphrase.
   EXPECT_TRUE(waitFor(store->inspectPortableCopy(saved, kPassphrase)));
 
@@ -295,6 +305,20 @@ TEST_F(RestoreSheet, AnOpenedCopySaysWhatItHoldsAndAnotherFileTakesItBack) {
   EXPECT_TRUE(sheet->summarySection()->isHidden());
 }
 
+TEST_F(RestoreSheet, OverAFreshLedgerRestoreAsksNothing) {
+  PortableRestoreSheet* sheet = opened(copy, kPassphrase);
+  ASSERT_TRUE(sheet->inspected());
+  store->sessionArea().setIsFresh(true);
+  {
+    testing::PoolHold hold(store->pool());
+    sheet->restoreButton()->click();
+    EXPECT_EQ(sheet->confirmation(), nullptr);
+    EXPECT_TRUE(sheet->isWorking());
+  }
+  ASSERT_TRUE(spinUntil([&] { return !sheetOpen(); })) << store->writeFailure().value_or("");
+  EXPECT_EQ(liveTransactions(), 2);
+}
+
 TEST_F(RestoreSheet, APassphraseChangedAfterOpeningIsTheOneTheRestoreUses) {
   PortableRestoreSheet* sheet = opened(copy, kPassphrase);
   ASSERT_TRUE(sheet->inspected());
@@ -312,9 +336,21 @@ TEST_F(RestoreSheet, ARestoreReplacesTheDataClosesTheSheetAndCancelDropsTheWorki
   QString lastTyped = sheet->passphraseField()->text();
   QObject::connect(sheet->passphraseField(), &QLineEdit::textChanged,
                    [&](const QString& text) { lastTyped = text; });
+  // Replacing data asks first and says what goes; "Cancel" changes nothing.
+  sheet->restoreButton()->click();
+  ASSERT_NE(sheet->confirmation(), nullptr);
+  EXPECT_EQ(sheet->confirmation()->title(), QStringLiteral("Replace your data with this copy?"));
+  EXPECT_TRUE(sheet->confirmation()->message().contains(QStringLiteral("Nothing is merged")));
+  EXPECT_FALSE(sheet->isWorking());
+  sheet->confirmation()->cancelButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return sheet->confirmation() == nullptr; }));
+  EXPECT_FALSE(sheet->isWorking());
+  EXPECT_EQ(liveTransactions(), 3);
+  sheet->restoreButton()->click();
+  ASSERT_NE(sheet->confirmation(), nullptr);
   {
     testing::PoolHold hold(store->pool());
-    sheet->restoreButton()->click();
+    sheet->confirmation()->deleteButton()->click();
     EXPECT_TRUE(sheet->isWorking());
     EXPECT_FALSE(sheet->restoreButton()->isEnabled());
   }

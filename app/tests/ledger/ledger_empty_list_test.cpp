@@ -302,7 +302,9 @@ TEST_F(EmptyListScreen, OneAccountShowsItsBalanceOverTheFiltersMessage) {
   QAbstractButton* all = view.headerHost()->header()->showAllButton();
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->accessibleName(), QStringLiteral("All accounts"));
-  EXPECT_EQ(view.focusOrder(), std::vector<QWidget*>{all});
+  // The December window has its chip, which Tab visits first.
+  ASSERT_EQ(view.filterChips()->buttons().size(), 1u);
+  EXPECT_EQ(view.focusOrder(), (std::vector<QWidget*>{view.filterChips()->buttons().front(), all}));
   all->setFocus(Qt::TabFocusReason);
   QTest::keyClick(all, Qt::Key_Space);
   QApplication::processEvents();

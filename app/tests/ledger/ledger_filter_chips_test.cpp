@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "app/ledger/ledger_header.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "core/dates/date_labels.h"
 
 namespace coffer {
 namespace ledger_filter_chips_test {
@@ -64,13 +66,16 @@ TEST_F(FilterChips, MakesOneChipPerNamedThingInGroupOrder) {
   filter.statuses = {TransactionStatus::cleared};
   const auto [first, second] = ordered(a.id, b.id);
   const auto found = ledgerFilterChips(filter, s.store);
-  ASSERT_EQ(found.size(), 4U);
+  // The named things first; the exclusion and the status follow them.
+  ASSERT_EQ(found.size(), 6U);
   EXPECT_EQ(found[0].id, "c" + first.uuidString());
   EXPECT_EQ(found[1].id, "c" + second.uuidString());
   EXPECT_EQ(found[2].id, "t" + tag.id.uuidString());
   EXPECT_EQ(found[2].name, "Trip");
   EXPECT_EQ(found[3].id, "p" + shop.id.uuidString());
   EXPECT_EQ(found[3].name, "Shop");
+  EXPECT_EQ(found[4].name, "Except Alpha");
+  EXPECT_EQ(found[5].name, "Confirmed");
   // A removal touches its own set only.
   TransactionFilter changed = filter;
   found[2].remove(changed);
@@ -78,10 +83,58 @@ TEST_F(FilterChips, MakesOneChipPerNamedThingInGroupOrder) {
   changed.tagIDs = filter.tagIDs;
   EXPECT_EQ(changed, filter);
 
-  // An exclusion alone makes none.
+  // An exclusion alone narrows the list too: it has its chip.
   filter = TransactionFilter{};
   filter.excludedCategoryIDs = {a.id};
-  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(names(), std::vector<std::string>{"Except Alpha"});
+}
+
+TEST_F(FilterChips, EveryClauseTheFilterSheetSetsHasAChipThatTakesOnlyItOut) {
+  reload();
+  const CurrencyCode eur = CurrencyCode::eur();
+  // The period capsule shows its own four windows: no chip for them.
+  for (const DateWindow& shown : PeriodSegments::windows()) {
+    filter.dates = shown;
+    EXPECT_TRUE(names().empty());
+  }
+  filter.dates = DateWindow::between(CalendarDate{2026, 2, 1}, CalendarDate{2026, 2, 15});
+  filter.minimumAmount = Money(5000, eur);
+  filter.flows = {LedgerFlow::expense};
+  filter.weekdays = {6};
+  filter.lineCoverage = LineCoverage::hasLines;
+  filter.quantityUnits = {PackageUnit::kilogram};
+  filter.minimumQuantityMilli = 1500;
+  const auto day = [this](const CalendarDate& date) {
+    return shortLabel(date, interfaceLocale(), s.store.today().year);
+  };
+  const std::vector<std::string> expected = {day({2026, 2, 1}) + " – " + day({2026, 2, 15}),
+                                             "At least €50.00",
+                                             "Spending",
+                                             "Saturday",
+                                             "Only transactions with items",
+                                             "Only what is sold by the kilo",
+                                             "Quantity \u2265 1.5"};
+  EXPECT_EQ(names(), expected);
+  filter.maximumAmount = Money(20000, eur);
+  EXPECT_EQ(names()[1], "€50.00 – €200.00");
+
+  // Each chip takes out its clause and nothing else.
+  const TransactionFilter full = filter;
+  for (const LedgerFilterChip& chip : ledgerFilterChips(full, s.store)) {
+    SCOPED_TRACE(chip.name);
+    TransactionFilter changed = full;
+    chip.remove(changed);
+    EXPECT_NE(changed, full);
+    const std::vector<LedgerFilterChip> left = ledgerFilterChips(changed, s.store);
+    EXPECT_EQ(left.size(), expected.size() - 1);
+    for (const LedgerFilterChip& other : left) EXPECT_NE(other.id, chip.id);
+  }
+  TransactionFilter changed = full;
+  ledgerFilterChips(full, s.store)[0].remove(changed);
+  EXPECT_EQ(changed.dates, DateWindow::allTime());
+  ledgerFilterChips(full, s.store)[1].remove(changed);
+  EXPECT_FALSE(changed.minimumAmount);
+  EXPECT_FALSE(changed.maximumAmount);
 }
 
 TEST_F(FilterChips, ArchivedRecordsKeepTheirChipAndSharedAccountNamesGetTheirCurrency) {

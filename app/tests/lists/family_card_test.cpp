@@ -48,7 +48,7 @@ TEST(FamilyCardLook, ShowsThePillOnlyAgainstAUsualAboveZero) {
   publishLanguage(AppLanguage::english);
   FamilyCard spentLess(figure(0, 10000), std::nullopt, {}, 10000);
   ASSERT_NE(spentLess.difference(), nullptr);
-  EXPECT_EQ(spentLess.difference()->look().text, QStringLiteral("-100 %"));
+  EXPECT_EQ(spentLess.difference()->look().text, QStringLiteral("-100%"));
   FamilyCard zeroUsual(figure(500, 0), std::nullopt, {}, 500);
   EXPECT_EQ(zeroUsual.difference(), nullptr);
   EXPECT_TRUE(zeroUsual.bar()->markShare().has_value());

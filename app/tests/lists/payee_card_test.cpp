@@ -51,10 +51,10 @@ TEST_F(PayeeCardTest, MonogramsTakeTheFirstLetterOfTheFirstTwoWords) {
 
 TEST_F(PayeeCardTest, ChangesReadAsWholePercentagesOrEqual) {
   const std::tuple<std::int64_t, const char*, bool> cases[] = {
-      {12345, "+123 %", true},     {250, "+2 %", true},   {199, "+1 %", true},
-      {100, "+1 %", true},         {99, "=", false},      {0, "=", false},
-      {-99, "=", false},           {-100, "-1 %", false}, {-1250, "-12 %", false},
-      {1234567, "+12345 %", true},
+      {12345, "+123%", true},      {250, "+2%", true},   {199, "+1%", true},
+      {100, "+1%", true},          {99, "=", false},     {0, "=", false},
+      {-99, "=", false},           {-100, "-1%", false}, {-1250, "-12%", false},
+      {1234567, "+12,345%", true},
   };
   for (const auto& [change, text, rise] : cases) {
     EXPECT_EQ(payee_cards::changeText(change), QString::fromLatin1(text)) << change;
@@ -103,7 +103,7 @@ TEST_F(PayeeCardTest, MoversShowTheChangeOnlyWhenMeasured) {
   rising.change = Evidence<std::int64_t>::enough({250, 3});
   PriceMover mover(rising);
   ASSERT_NE(mover.change(), nullptr);
-  EXPECT_EQ(mover.change()->text(), QStringLiteral("+2 %"));
+  EXPECT_EQ(mover.change()->text(), QStringLiteral("+2%"));
   EXPECT_EQ(mover.change()->token(), kit::ColorToken::negative);
   ASSERT_NE(mover.median(), nullptr);
   EXPECT_EQ(mover.purchases()->text(), QStringLiteral("3 purchases"));

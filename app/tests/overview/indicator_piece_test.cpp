@@ -120,7 +120,7 @@ TEST(IndicatorPiece, GoesFromLoadingToTheFigureOrToTheCouldNotText) {
   figures.indicators.insert_or_assign(placed.id, IndicatorReading{eur(60'000), eur(40'000)});
   routed.setFigures(figures);
   ASSERT_NE(piece->difference(), nullptr);
-  EXPECT_EQ(piece->difference()->look().text, QStringLiteral("+50 % over the usual"));
+  EXPECT_EQ(piece->difference()->look().text, QStringLiteral("+50% over the usual"));
   EXPECT_EQ(piece->difference()->look().color, kit::ColorToken::negative);
   ASSERT_NE(piece->beforeLabel(), nullptr);
   EXPECT_EQ(piece->beforeLabel()->text(), QString::fromUtf8("Before: €400.00"));
@@ -143,10 +143,10 @@ TEST(IndicatorPiece, ARiseIsWorseOnlyForSpending) {
     kit::ColorToken color;
   };
   const Case cases[] = {
-      {Figure::spending, Comparison::usual, "+25 % over the usual", kit::ColorToken::negative},
-      {Figure::spending, Comparison::lastPeriod, "+25 % against before", kit::ColorToken::negative},
-      {Figure::income, Comparison::lastPeriod, "+25 % against before", kit::ColorToken::positive},
-      {Figure::left, Comparison::none, "+25 % against before", kit::ColorToken::positive},
+      {Figure::spending, Comparison::usual, "+25% over the usual", kit::ColorToken::negative},
+      {Figure::spending, Comparison::lastPeriod, "+25% against before", kit::ColorToken::negative},
+      {Figure::income, Comparison::lastPeriod, "+25% against before", kit::ColorToken::positive},
+      {Figure::left, Comparison::none, "+25% against before", kit::ColorToken::positive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -189,7 +189,7 @@ TEST(IndicatorPiece, HiddenAmountsHideTheValueAndTheAmountBefore) {
   EXPECT_FALSE(drawn(piece->value()).contains(QStringLiteral("50")));
   // The percentage stays visible.
   ASSERT_NE(piece->difference(), nullptr);
-  EXPECT_EQ(piece->difference()->look().text, QStringLiteral("+25 % over the usual"));
+  EXPECT_EQ(piece->difference()->look().text, QStringLiteral("+25% over the usual"));
 }
 
 TEST(IndicatorPiece, TheTitleFollowsARenamedCategory) {

@@ -115,10 +115,10 @@ TEST(LeftThisMonthPiece, ThePillComparesTheSpendingSoFarWithAUsualAboveZero) {
   };
   const Case cases[] = {
       {"over the usual", summary(1'100, usual(1'000)),
-       QStringLiteral("+10 % spending against the usual"), ColorToken::negative},
+       QStringLiteral("+10% spending against the usual"), ColorToken::negative},
       {"within four percent", summary(1'040, usual(1'000)), QStringLiteral("As usual")},
       {"below the usual", summary(800, usual(1'000)),
-       QStringLiteral("-20 % spending against the usual"), ColorToken::positive},
+       QStringLiteral("-20% spending against the usual"), ColorToken::positive},
       {"no summary", std::nullopt, std::nullopt},
       {"not enough history", summary(1'100, Evidence<Money>::notEnough({.n = 1, .needed = 3})),
        std::nullopt},

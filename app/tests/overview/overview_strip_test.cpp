@@ -77,11 +77,11 @@ TEST(OverviewStrip, TheKeptShareIsTruncated) {
       {0, 5'000, "Nothing has come in this month."},
       {-100, 0, "Nothing has come in this month."},
       {10'000, 15'000, "More went out than came in."},
-      {10'000, 10'000, "You keep 0 % of what came in"},
-      {20'000, 15'000, "You keep 25 % of what came in"},
-      {10'000, 3'333, "You keep 66 % of what came in"},
+      {10'000, 10'000, "You keep 0% of what came in"},
+      {20'000, 15'000, "You keep 25% of what came in"},
+      {10'000, 3'333, "You keep 66% of what came in"},
       {std::numeric_limits<std::int64_t>::max(), -std::numeric_limits<std::int64_t>::max(),
-       "You keep 200 % of what came in"},
+       "You keep 200% of what came in"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(keptShareText(eur(c.income), eur(c.expense)), QString::fromUtf8(c.text));
@@ -150,11 +150,11 @@ TEST_F(OverviewStripTest, TheLoadedCellsSayWhatCameInWentOutAndIsLeft) {
   EXPECT_EQ(qobject_cast<kit::AmountText*>(strip.cell(1).figure)->money(), eur(150'000));
   auto* pill = qobject_cast<Difference*>(strip.cell(1).detail);
   ASSERT_NE(pill, nullptr);
-  EXPECT_EQ(pill->look().text, QStringLiteral("+50 % over the usual"));
+  EXPECT_EQ(pill->look().text, QStringLiteral("+50% over the usual"));
   EXPECT_EQ(pill->look().color, kit::ColorToken::negative);
 
   EXPECT_EQ(qobject_cast<kit::AmountText*>(strip.cell(2).figure)->money(), eur(200'000));
-  EXPECT_EQ(strip.detailText(2), QStringLiteral("You keep 25 % of what came in"));
+  EXPECT_EQ(strip.detailText(2), QStringLiteral("You keep 25% of what came in"));
 
   EXPECT_EQ(strip.cell(3).label->text(), QStringLiteral("Until the next income"));
   auto* perDay = strip.cell(3).figure->findChild<kit::AmountText*>();
@@ -199,7 +199,7 @@ TEST_F(OverviewStripTest, HiddenAmountsHideTheAmountsInsideSentences) {
   EXPECT_FALSE(strip->detailText(3).contains(QStringLiteral("600")));
   // Counts and shares stay.
   EXPECT_TRUE(strip->detailText(3).startsWith(QStringLiteral("12 days")));
-  EXPECT_EQ(strip->detailText(2), QStringLiteral("You keep 25 % of what came in"));
+  EXPECT_EQ(strip->detailText(2), QStringLiteral("You keep 25% of what came in"));
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ TEST(Difference, TextAndColourFollowTheSideAndWhetherMoreIsWorse) {
       {10'000, true, usual, "As usual", ColorToken::inkSecondary},
       {10'400, false, usual, "As usual", ColorToken::inkSecondary},
       {9'600, true, std::nullopt, "As usual", ColorToken::inkSecondary},
-      {11'200, true, usual, "+12 % spending against the usual", ColorToken::negative},
-      {11'200, false, std::nullopt, "+12 %", ColorToken::positive},
-      {9'500, true, std::nullopt, "-5 %", ColorToken::positive},
-      {9'500, false, usual, "-5 % spending against the usual", ColorToken::negative},
-      {133'400, true, std::nullopt, "+1234 %", ColorToken::negative},
+      {11'200, true, usual, "+12% spending against the usual", ColorToken::negative},
+      {11'200, false, std::nullopt, "+12%", ColorToken::positive},
+      {9'500, true, std::nullopt, "-5%", ColorToken::positive},
+      {9'500, false, usual, "-5% spending against the usual", ColorToken::negative},
+      {133'400, true, std::nullopt, "+1,234%", ColorToken::negative},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -81,7 +81,7 @@ TEST(Difference, TextAndColourFollowTheSideAndWhetherMoreIsWorse) {
 TEST(Difference, ThePillSaysItsTextInTheInterfaceLanguageAndKeepsItsSize) {
   const InterfaceScope spanish("es_ES", AppLanguage::spanish);
   Difference pill(eur(11'000), eur(10'000), true, std::string("spending against the usual"));
-  EXPECT_EQ(pill.look().text, QStringLiteral("+10 % de gasto frente a lo habitual"));
+  EXPECT_EQ(pill.look().text, QStringLiteral("+10\u00A0% de gasto frente a lo habitual"));
   EXPECT_EQ(pill.accessibleName(), pill.look().text);
   EXPECT_EQ(pill.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
   const QFontMetricsF metrics(pill.font());

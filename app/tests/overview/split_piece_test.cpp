@@ -54,8 +54,8 @@ TEST(SplitFigures, TheTopFourAndTheRestInTruncatedBasisPoints) {
 
   EXPECT_EQ(SplitFigures::share(5, 0), 10'000);
   EXPECT_EQ(SplitFigures::share(std::numeric_limits<std::int64_t>::max(), 3), 10'000);
-  EXPECT_EQ(SplitFigures::percentText(3'712), QStringLiteral("37 %"));
-  EXPECT_EQ(SplitFigures::percentText(0), QStringLiteral("0 %"));
+  EXPECT_EQ(SplitFigures::percentText(3'712), QStringLiteral("37%"));
+  EXPECT_EQ(SplitFigures::percentText(0), QStringLiteral("0%"));
 }
 
 TEST(SplitBar, SegmentsAreAtLeastFourPointsAndTheRestFillsWhatIsLeft) {
@@ -117,15 +117,15 @@ TEST(SplitPiece, LoadsFailsAndShowsRowsUnderTheStoresNames) {
   figures.details->pace = paceOf({6'000, 2'000, 1'000, 500, 500}, {renamed});
   routed.setFigures(figures);
   ASSERT_EQ(piece->rows().size(), 5u);
-  EXPECT_EQ(piece->rows()[0]->accessibleName(), QStringLiteral("Groceries, 60 %"));
-  EXPECT_EQ(piece->rows()[1]->accessibleName(), QStringLiteral("Line 2, 20 %"));
-  EXPECT_EQ(piece->rows()[4]->accessibleName(), QStringLiteral("The rest, 5 %"));
+  EXPECT_EQ(piece->rows()[0]->accessibleName(), QStringLiteral("Groceries, 60%"));
+  EXPECT_EQ(piece->rows()[1]->accessibleName(), QStringLiteral("Line 2, 20%"));
+  EXPECT_EQ(piece->rows()[4]->accessibleName(), QStringLiteral("The rest, 5%"));
   EXPECT_EQ(piece->rows()[4]->findChild<kit::AmountText*>()->money(), eur(500));
 
   // A rename in the app model reaches the row.
   space.store.categoriesArea().setCategoryNames({{renamed, "Food"}});
   ASSERT_TRUE(testing::spinUntil(
-      [&] { return piece->rows()[0]->accessibleName() == QStringLiteral("Food, 60 %"); }));
+      [&] { return piece->rows()[0]->accessibleName() == QStringLiteral("Food, 60%"); }));
 
   // Four lines: no rest row.
   figures.details->pace = paceOf({1, 1, 1, 1});

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <fstream>
 #include <map>
@@ -146,6 +150,26 @@ TEST_F(IntakeSheet, OpeningAsksForAReceiptWithTheChooserOpenAndPlaysOnce) {
   EXPECT_EQ(feedback.played.size(), 1u);
 }
 
+TEST_F(IntakeSheet, NothingOfTheChooserStaysOverTheSheetOnceAFileIsChosen) {
+  open();
+  view->chooseFile();
+  ASSERT_TRUE(view->isImporting());
+  // A path typed into the chooser pops its completion list up.
+  auto* name = view->importer()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  auto* completer = name->completer();
+  ASSERT_NE(completer, nullptr);
+  completer->setCompletionPrefix(QString());
+  completer->complete();
+  ASSERT_TRUE(spinUntil([&] { return completer->popup()->isVisible(); }));
+  QPointer<QWidget> popup = completer->popup();
+  emit view->importer()->fileSelected(QString::fromStdString(write("r.png", "A picture").string()));
+  view->importer()->hide();
+  // The list would catch the next click on the sheet, "Continue" among them.
+  ASSERT_TRUE(spinUntil([&] { return popup.isNull() || !popup->isVisible(); }));
+  EXPECT_FALSE(view->isImporting());
+}
+
 TEST_F(IntakeSheet, TheExtensionAloneTellsAPdfFromAPicture) {
   open();
   // Bytes that are no PDF under a capital PDF extension: no page at all.
@@ -200,6 +224,25 @@ TEST_F(IntakeSheet, AReadReceiptGoesThroughTheShopAndTheCategoriesToTheItems) {
   view->model().setPhase(Phase::categories());
   EXPECT_EQ(view->categorySelection(), std::vector<Uuid>{food.id});
   ASSERT_EQ(view->categoriesStep()->chosenRows().size(), 1u);
+}
+
+TEST_F(IntakeSheet, OneContinueConfirmsAShopThatLooksLikeOneTheUserHas) {
+  Payee corner;
+  corner.id = Uuid::random();
+  corner.name = "Corner Shop";
+  s.space.write([&](Connection& db) { testing::seedPayee(db, corner); });
+  waitFor(s.store.loadReferenceData(s.environment));
+  recognizer->pages['A'] =
+      receiptRows({{"CORNER SHOP SL", ""}, {"BREAD", "2,50"}, {"MILK", "1,20"}});
+  open();
+  choose(write("receipt.png", "A picture"));
+  ASSERT_EQ(view->model().phase(), Phase::merchant());
+  ASSERT_FALSE(view->model().merchantCandidates().empty());
+  EXPECT_EQ(view->model().chosenPayeeID(), corner.id);
+  view->continueButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return view->model().phase() == Phase::categories(); }));
+  ASSERT_EQ(view->model().papers().size(), 1u);
+  EXPECT_EQ(view->model().papers()[0].payeeID, corner.id);
 }
 
 TEST_F(IntakeSheet, TheCardsOfferToKeepWhatWasReadOrToEnterByHand) {

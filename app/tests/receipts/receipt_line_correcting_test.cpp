@@ -147,10 +147,17 @@ TEST(ReceiptLineCorrecting, OpensOnAStagedPartWithItsUnitQuantityAndPlainAmounts
                                .rawText = " BANANAS ",
                                .quantityMilli = 1500,
                                .unitPrice = std::nullopt,
-                               .lineTotal = Money(123456, eur),
+                               .lineTotal = Money(123457, eur),
                                .quantityUnit = std::nullopt};
+  // No price of one kilo gives 1234,57 for 1,5 kilos back: none is offered.
   Correcting::Fields opened = Correcting::opening(part);
-  EXPECT_EQ(opened, fields(" BANANAS ", "1,5", "", "1234,56", PackageUnit::kilogram));
+  EXPECT_EQ(opened, fields(" BANANAS ", "1,5", "", "1234,57", PackageUnit::kilogram));
+  // Without a printed price, one that gives the amount back stands for it.
+  part.lineTotal = Money(300, eur);
+  EXPECT_EQ(Correcting::opening(part).unitPriceText, "2,00");
+  part.quantityMilli = 1000;
+  part.lineTotal = Money(320, eur);
+  EXPECT_EQ(Correcting::opening(part), fields(" BANANAS ", "1", "3,20", "3,20"));
   part.quantityMilli = 3000;
   part.unitPrice = Money(41152, eur);
   opened = Correcting::opening(part);

@@ -158,7 +158,8 @@ TEST_F(CorrectionSheet, APartOpensAsReadAndDeleteCallsThePresenterOnce) {
   EXPECT_EQ(sheet->totalKeypad()->currency(), CurrencyCode("USD"));
   EXPECT_EQ(sheet->unitChoice()->chosenIndex(), 1);
   EXPECT_EQ(sheet->quantityField()->text(), QStringLiteral("1.5"));
-  EXPECT_TRUE(sheet->unitPriceField()->text().isEmpty());
+  // No printed price: the one its amount and quantity give back.
+  EXPECT_EQ(sheet->unitPriceField()->text(), QStringLiteral("8230.00"));
   EXPECT_EQ(sheet->totalField()->text(), QStringLiteral("12345.00"));
   ASSERT_NE(sheet->deleteButton(), nullptr);
   sheet->deleteButton()->click();

@@ -11,6 +11,7 @@
 #include "app/budget/budget_sheets.h"
 #include "app/budget/budget_view.h"
 #include "app/budget/target_editor_sheet.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/budget_scope.h"
@@ -192,7 +193,9 @@ std::unique_ptr<QWidget> budgetSheetPage(GalleryLanguage language, BudgetSheetSt
       auto* sheet = new MoveMoneySheet(scene->store_, scene->scope_, eatingOut.id);
       scene->setSheet(sheet, true);
       sheet->setSourceID(groceries.id);
-      sheet->amountField()->setText(QStringLiteral("32.50"));
+      // Typed as the interface's language writes it.
+      sheet->amountField()->setText(
+          QString::fromStdString(kit::editableAmountText(Money(3250, CurrencyCode::eur()))));
       break;
     }
     case BudgetSheetState::goalRefused: {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
@@ -123,14 +124,16 @@ std::unique_ptr<QWidget> reconcilePage(GalleryLanguage language, ReconcileState 
     case ReconcileState::hidden:
       scene->then([groceries](ReconcileScene& s) {
         s.sheet()->toggle(s.sheet()->pending()[1].id);
-        s.sheet()->statementField()->setText(QStringLiteral("1.768,00"));
+        s.sheet()->statementField()->setText(
+            QString::fromStdString(kit::editableAmountText(Money(176800, CurrencyCode::eur()))));
         s.sheet()->chooseAdjustmentCategory(groceries);
       });
       break;
     case ReconcileState::balanced:
       scene->then([](ReconcileScene& s) {
         s.sheet()->toggle(s.sheet()->pending()[1].id);
-        s.sheet()->statementField()->setText(QStringLiteral("1.771,25"));
+        s.sheet()->statementField()->setText(
+            QString::fromStdString(kit::editableAmountText(Money(177125, CurrencyCode::eur()))));
       });
       break;
     case ReconcileState::refused:

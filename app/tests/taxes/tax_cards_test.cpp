@@ -97,7 +97,7 @@ TEST(TaxPeriodCards, LinesFollowTheRulesAndTheInstalment) {
                                       "Flat deduction, year so far", "Payment on account"}));
   ASSERT_EQ(card.chargedRows().size(), 1u);
   ASSERT_EQ(card.deductibleRows().size(), 2u);
-  EXPECT_EQ(card.deductibleRows()[1]->label()->text(), "10 % of €210.00");
+  EXPECT_EQ(card.deductibleRows()[1]->label()->text(), "10% of €210.00");
   EXPECT_EQ(card.line("VAT of the period")->amount()->money(), euros(21000 - 8400));
   EXPECT_EQ(card.line("Payment on account")->amount()->money(), euros(1200));
 
@@ -152,7 +152,7 @@ TEST(TaxPeriodCards, HeadingsAndHiddenAmountsFollowTheInterface) {
   TaxPeriodCard card(whole, y.instalments[0], y, true, {});
   EXPECT_EQ(card.heading()->text(), "Enero \u2013 Diciembre");
   const QString row = card.chargedRows()[0]->label()->text();
-  EXPECT_TRUE(row.startsWith("21 % de ")) << row.toStdString();
+  EXPECT_TRUE(row.startsWith("21\u00A0% de ")) << row.toStdString();
   EXPECT_TRUE(row.contains(QString::fromUtf8("••••"))) << row.toStdString();
   EXPECT_FALSE(row.contains("1000")) << row.toStdString();
   EXPECT_EQ(monthTitle(13, 2024), "Enero");

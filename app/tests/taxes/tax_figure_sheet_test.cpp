@@ -86,7 +86,7 @@ TEST_F(TaxFigureRows, VATFiguresShowTheirLinesAndTheResultKeepsItsSign) {
   const TaxYear year = yearOf(K::none, instalment(0, std::nullopt));
   using R = TaxFigureRow;
   EXPECT_EQ(taxFigureRows(year, {F::vatCharged, 1}, false),
-            (std::vector<R>{{"21 % of €1,000.00", "€210.00", false}, {"Total", "€210.00", true}}));
+            (std::vector<R>{{"21% of €1,000.00", "€210.00", false}, {"Total", "€210.00", true}}));
   // No VAT lines: only the total.
   EXPECT_EQ(taxFigureRows(year, {F::vatDeductible, 1}, false),
             (std::vector<R>{{"Total", "€300.00", true}}));
@@ -115,21 +115,21 @@ TEST_F(TaxFigureRows, TheInstalmentFollowsTheKindOfTheRules) {
 
   const auto net =
       taxFigureRows(yearOf(K::netSoFar, instalment(0, 2500)), {F::instalment, 1}, false);
-  EXPECT_EQ(labels(net), (V{"Net income so far", "20 % of the rest", "Withheld so far",
+  EXPECT_EQ(labels(net), (V{"Net income so far", "20% of the rest", "Withheld so far",
                             "Paid earlier this year", "To pay", "What you paid"}));
   EXPECT_EQ(net.back(), (TaxFigureRow{"What you paid", "€25.00", true}));
   EXPECT_EQ(net[2].value, "\u2212 €150.00");
 
   const auto deducted =
       taxFigureRows(yearOf(K::netSoFar, instalment(4000, std::nullopt)), {F::instalment, 1}, false);
-  EXPECT_EQ(labels(deducted), (V{"Net income so far", "Flat deduction", "20 % of the rest",
+  EXPECT_EQ(labels(deducted), (V{"Net income so far", "Flat deduction", "20% of the rest",
                                  "Withheld so far", "Paid earlier this year", "To pay"}));
   EXPECT_EQ(deducted[1].value, "\u2212 €40.00");
 
   // A recorded payment adds no row under periodIncome.
   EXPECT_EQ(labels(taxFigureRows(yearOf(K::periodIncome, instalment(0, 2500)), {F::instalment, 1},
                                  false)),
-            (V{"Income of the period", "20 % of it", "Withheld in the period", "To pay"}));
+            (V{"Income of the period", "20% of it", "Withheld in the period", "To pay"}));
 }
 
 TEST_F(TaxFigureRows, SourcesAreChosenByFigureAndFilterThePeriodsMonths) {
@@ -161,9 +161,9 @@ TEST_F(TaxFigureRows, SourcesAreChosenByFigureAndFilterThePeriodsMonths) {
   EXPECT_EQ(filter.activeClauseCount(), 2);
 
   EXPECT_EQ(taxSourceDetail(year.periods[0].contributions[0], false),
-            "Received €1,060.00 \u00b7 VAT 21 %");
+            "Received €1,060.00 \u00b7 VAT 21%");
   EXPECT_EQ(taxSourceDetail(year.periods[0].contributions[1], false),
-            "Paid €121.00 \u00b7 VAT 21 %");
+            "Paid €121.00 \u00b7 VAT 21%");
   EXPECT_EQ(taxSourceDetail(year.periods[0].contributions[1], true).find("121"), std::string::npos);
 }
 
@@ -231,7 +231,7 @@ TEST_F(TaxFigureSheetTest, APeriodCardRowOpensItsFigureWithItsSources) {
   ASSERT_EQ(sheet->sourceRows().size(), 2u);
   EXPECT_EQ(sheet->sourceRows()[0].name->text(), "Fees");
   EXPECT_EQ(sheet->sourceRows()[1].name->text(), "Office");
-  EXPECT_EQ(sheet->sourceRows()[1].detail->text(), QString::fromUtf8("Paid €121.00 · VAT 21 %"));
+  EXPECT_EQ(sheet->sourceRows()[1].detail->text(), QString::fromUtf8("Paid €121.00 · VAT 21%"));
   EXPECT_EQ(sheet->sourceRows()[1].amount->money(), euros(2100));
   // Without a navigator the transactions cannot be listed.
   EXPECT_EQ(sheet->transactionsButton(), nullptr);

@@ -96,10 +96,10 @@ TEST(TaxSummaryLines, NetSoFarWithAFlatDeductionRuleAndContributions) {
   ASSERT_NE(lineOf(lines, "VAT of the period"), nullptr);
   EXPECT_EQ(*lineOf(lines, "VAT of the period"),
             (PlainPDF::Line{"VAT of the period", "\u2212€21.00", Style::strong}));
-  EXPECT_EQ(*lineOf(lines, "   21 % of €100.00"),
-            (PlainPDF::Line{"   21 % of €100.00", "€21.00", Style::caption}));
+  EXPECT_EQ(*lineOf(lines, "   21% of €100.00"),
+            (PlainPDF::Line{"   21% of €100.00", "€21.00", Style::caption}));
   const std::vector<std::pair<std::string, std::string>> instalment = {
-      {"Net income so far", "€800.00"}, {"20 % of the rest", "€160.00"},
+      {"Net income so far", "€800.00"}, {"20% of the rest", "€160.00"},
       {"Withheld so far", "- €30.00"},  {"Paid earlier this year", "- €50.00"},
       {"Payment on account", "€80.00"}, {"What you paid", "€70.00"},
   };
@@ -113,7 +113,7 @@ TEST(TaxSummaryLines, NetSoFarWithAFlatDeductionRuleAndContributions) {
   const auto at = static_cast<std::size_t>(where - all.begin());
   EXPECT_EQ(lines[at + 1], (PlainPDF::Line{"Fees", "€100.00", Style::body}));
   EXPECT_EQ(lines[at + 2],
-            (PlainPDF::Line{"   Received €121.00 · VAT 21 %", "€21.00", Style::caption}));
+            (PlainPDF::Line{"   Received €121.00 · VAT 21%", "€21.00", Style::caption}));
 }
 
 TEST(TaxSummaryLines, WithoutAnInstalmentTheIncomeTaxEndsWithWithheld) {
@@ -142,7 +142,7 @@ TEST(TaxSummaryLines, PeriodIncomeAndTheSpanishHeadings) {
                                    1500, std::nullopt, std::nullopt, std::nullopt, 0));
   const auto lines = taxSummaryLines(year, year.periods[1], {2025, 7, 1}, noName);
   EXPECT_EQ(lines.front().text, "Tallyfern · Impuestos · Abril – Junio 2025");
-  ASSERT_NE(lineOf(lines, "20 % de ellos"), nullptr);
+  ASSERT_NE(lineOf(lines, "20\u00A0% de ellos"), nullptr);
   EXPECT_NE(lineOf(lines, "Retenido en el periodo"), nullptr);
   EXPECT_EQ(lineOf(lines, "Rendimiento neto hasta la fecha"), nullptr);
 

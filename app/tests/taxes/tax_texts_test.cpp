@@ -29,9 +29,9 @@ TEST(TaxTexts, RulesReadAsSentences) {
   EXPECT_EQ(periodText(TaxRules::Period::yearly), "Once a year");
   EXPECT_EQ(instalmentText(rules(I::none, 700, std::nullopt, std::nullopt, 1)), "None");
   EXPECT_EQ(instalmentText(rules(I::netSoFar, std::nullopt, std::nullopt, std::nullopt, 1)),
-            "20 % of the net income so far");
+            "20% of the net income so far");
   EXPECT_EQ(instalmentText(rules(I::periodIncome, std::nullopt, std::nullopt, std::nullopt, 1)),
-            "20 % of each period\u2019s income");
+            "20% of each period\u2019s income");
 
   // A deduction shows only under netSoFar; a stored rate elsewhere is not shown.
   EXPECT_EQ(deductionText(rules(I::none, 700, std::nullopt, std::nullopt, 1), false), std::nullopt);
@@ -40,16 +40,16 @@ TEST(TaxTexts, RulesReadAsSentences) {
   EXPECT_EQ(deductionText(rules(I::netSoFar, std::nullopt, euros(5), std::nullopt, 1), false),
             std::nullopt);
   EXPECT_EQ(deductionText(rules(I::netSoFar, 700, std::nullopt, std::nullopt, 1), false),
-            "7 % of the net income so far");
+            "7% of the net income so far");
   EXPECT_EQ(deductionText(rules(I::netSoFar, 750, euros(200000), std::nullopt, 1), false),
-            "7.5 % of the net income so far, up to €2,000.00 a year");
+            "7.5% of the net income so far, up to €2,000.00 a year");
   // The cap keeps its own currency, and only the cap is hidden.
   EXPECT_EQ(
       deductionText(rules(I::netSoFar, 700, Money(200000, CurrencyCode("USD")), std::nullopt, 1),
                     false),
-      "7 % of the net income so far, up to $2,000.00 a year");
+      "7% of the net income so far, up to $2,000.00 a year");
   EXPECT_EQ(deductionText(rules(I::netSoFar, 700, euros(200000), std::nullopt, 1), true),
-            "7 % of the net income so far, up to €•••• a year");
+            "7% of the net income so far, up to €•••• a year");
 
   struct Due {
     std::int64_t monthsAfter;
@@ -78,20 +78,21 @@ TEST(TaxTexts, ProfilesReadAsOneLine) {
   const Case cases[] = {
       {{id, 0, 2100, 1500}, true, "Left out"},
       {{id, 0, 2100, 0}, false, "Left out"},
-      {{id, 100, 2100, 0}, true, "VAT 21 %"},
-      {{id, 100, 2100, 1500}, true, "VAT 21 % \u00B7 15 % withheld"},
-      {{id, 100, 2100, 1500}, false, "VAT 21 %"},
-      {{id, 50, 2100, 0}, false, "VAT 21 % \u00B7 50 % deductible"},
-      {{id, 99, 0, 0}, false, "VAT 0 % \u00B7 99 % deductible"},
-      {{id, 100, 1050, 0}, false, "VAT 10.5 %"},
+      {{id, 100, 2100, 0}, true, "VAT 21%"},
+      {{id, 100, 2100, 1500}, true, "VAT 21% \u00B7 15% withheld"},
+      {{id, 100, 2100, 1500}, false, "VAT 21%"},
+      {{id, 50, 2100, 0}, false, "VAT 21% \u00B7 50% deductible"},
+      {{id, 99, 0, 0}, false, "VAT 0% \u00B7 99% deductible"},
+      {{id, 100, 1050, 0}, false, "VAT 10.5%"},
   };
   for (const Case& c : cases) EXPECT_EQ(profileText(c.profile, c.income), c.text);
 }
 
 TEST(TaxTexts, SpanishWritesTheCommaAndItsOwnWords) {
   InterfaceScope scope("es_ES", AppLanguage::spanish);
-  EXPECT_EQ(rateText(750), "7,5 %");
-  EXPECT_EQ(profileText({Uuid::random(), 50, 2150, 0}, false), "IVA 21,5 % \u00B7 50 % deducible");
+  EXPECT_EQ(rateText(750), "7,5\u00A0%");
+  EXPECT_EQ(profileText({Uuid::random(), 50, 2150, 0}, false),
+            "IVA 21,5\u00A0% \u00B7 50\u00A0% deducible");
   EXPECT_EQ(dueText(TaxRules(TaxRules::Period::monthly, TaxRules::Instalment::none, 0, std::nullopt,
                              std::nullopt, 20, 1)),
             "Día 20 del mes siguiente al periodo");
@@ -115,9 +116,9 @@ TEST(TaxRulesCards, TheCardShowsARowOnlyForWhatTheRulesHave) {
                              euros(200000), 20, 1),
                     true, {});
   ASSERT_EQ(full.rows().size(), 4u);
-  EXPECT_EQ(full.value("Payment on account")->text(), "20 % of the net income so far");
+  EXPECT_EQ(full.value("Payment on account")->text(), "20% of the net income so far");
   EXPECT_EQ(full.value("Flat deduction")->text(),
-            "5 % of the net income so far, up to €•••• a year");
+            "5% of the net income so far, up to €•••• a year");
   EXPECT_EQ(full.value("When it is due")->text(), "Day 20 of the month after the period");
 }
 

@@ -143,7 +143,7 @@ TEST_F(TaxesViewTest, FiguresComeFromTheLedgerAndARowOpensItsProfile) {
   EXPECT_EQ(periods[1]->line("Income before VAT")->amount()->money(), euros(0));
 
   ASSERT_EQ(view->profileRows().size(), 1u);
-  EXPECT_EQ(view->profileRows()[0].first->accessibleName(), "Fees, VAT 21 %");
+  EXPECT_EQ(view->profileRows()[0].first->accessibleName(), "Fees, VAT 21%");
   QTest::mouseClick(view->profileRows()[0].first, Qt::LeftButton);
   ASSERT_NE(view->profileEditor(), nullptr);
   EXPECT_EQ(view->profileEditor()->editing(), (TaxEditing{TaxProfile{fees.id, 100, 2100, 0}}));

@@ -90,13 +90,28 @@ class WelcomeTest : public testing::LiveStoreTest {
   std::unique_ptr<WelcomeView> view;
 };
 
-TEST(WelcomeCurrency, TheStartingCurrencyIsTheLocalesOrEuros) {
+TEST(WelcomeCurrency, TheStartingCurrencyIsTheLocalesElseTheTimeZonesElseEuros) {
   const struct {
     const char* locale;
+    const char* zone;
     const char* code;
-  } cases[] = {{"en_US", "USD"}, {"ja_JP", "JPY"}, {"es_ES", "EUR"}, {"en", "EUR"}, {"", "EUR"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(WelcomeFlow::startingCurrency(icu::Locale(c.locale)), c.code) << c.locale;
+  } cases[] = {
+      {"en_US", "Europe/Madrid", "USD"},
+      {"ja_JP", "Etc/UTC", "JPY"},
+      {"es_ES", "America/New_York", "EUR"},
+      // No region in the locale: the time zone's.
+      {"en", "Europe/London", "GBP"},
+      {"es", "America/Mexico_City", "MXN"},
+      {"", "Europe/Madrid", "EUR"},
+      // What ICU reads from C.UTF-8 names no region either.
+      {"en_US_POSIX", "Europe/Zurich", "CHF"},
+      {"en_US_POSIX", "Etc/UTC", "EUR"},
+      {"en", "", "EUR"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WelcomeFlow::startingCurrency(icu::Locale(c.locale), timeZoneRegion(c.zone)), c.code)
+        << c.locale << " in " << c.zone;
+  }
 }
 
 TEST(WelcomeMessages, TheBringingLineFollowsSyncAndItsReport) {

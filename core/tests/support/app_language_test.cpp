@@ -30,10 +30,28 @@ TEST(AppLanguageTest, InterfaceLocaleTakesOnlyTheRegionOfTheBaseLocale) {
        {Case{AppLanguage::spanish, "en_US", "es_US"}, Case{AppLanguage::spanish, "en", "es"},
         Case{AppLanguage::spanish, "de_AT@calendar=buddhist", "es_AT"},
         Case{AppLanguage::english, "es_ES", "en_ES"},
-        Case{AppLanguage::system, "es_MX@numbers=latn", "es_MX@numbers=latn"}}) {
+        Case{AppLanguage::system, "es_MX@numbers=latn", "es_MX@numbers=latn"},
+        // ICU's reading of "C": its "US" is nobody's region.
+        Case{AppLanguage::spanish, "en_US_POSIX", "es"},
+        Case{AppLanguage::english, "en_US_POSIX", "en"}}) {
     SCOPED_TRACE(c.base);
     EXPECT_STREQ(appLanguageLocale(c.language, icu::Locale(c.base)).getName(), c.expected);
   }
+}
+
+TEST(AppLanguageTest, ASystemOfNoRegionReadsAsPlainEnglish) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale saved = icu::Locale::getDefault();
+  icu::Locale::setDefault(icu::Locale("en_US_POSIX"), status);
+  EXPECT_STREQ(systemLocale().getName(), "en");
+  icu::Locale::setDefault(icu::Locale("es_MX"), status);
+  EXPECT_STREQ(systemLocale().getName(), "es_MX");
+  icu::Locale::setDefault(saved, status);
+
+  EXPECT_EQ(timeZoneRegion("Europe/Madrid"), "ES");
+  EXPECT_EQ(timeZoneRegion("America/Mexico_City"), "MX");
+  EXPECT_EQ(timeZoneRegion("Etc/UTC"), "");
+  EXPECT_EQ(timeZoneRegion("Nowhere/Special"), "");
 }
 
 TEST(AppLanguageTest, SystemFollowsTheSystemLocaleForTheLanguageCodeAndTheWebsite) {

@@ -27,6 +27,7 @@ TEST(TaxTexts, MonthTitlesAreCapitalisedInTheInterfaceLanguageAndCarryIntoTheYea
   EXPECT_EQ(periodMonthsLabel(4, 6, 2025), "Abril \u2013 Junio");
 }
 
+// The rate takes the locale's percent form, as every percentage shown does.
 TEST(TaxTexts, MoneyAndVatLinesFollowTheInterfaceLocaleOrHideTheAmount) {
   const Money base(100000, CurrencyCode::eur());
   {
@@ -35,15 +36,15 @@ TEST(TaxTexts, MoneyAndVatLinesFollowTheInterfaceLocaleOrHideTheAmount) {
     EXPECT_EQ(moneyText(Money(-1250, CurrencyCode::eur()), false), "\u2212€12.50");
     EXPECT_EQ(moneyText(base, true), hiddenAmountText(CurrencyCode::eur(), "en_US"));
     EXPECT_EQ(vatLineText({2100, base, Money(21000, CurrencyCode::eur())}, false),
-              "21 % of €1,000.00");
+              "21% of €1,000.00");
     EXPECT_EQ(vatLineText({750, base, Money(7500, CurrencyCode::eur())}, false),
-              "7.5 % of €1,000.00");
+              "7.5% of €1,000.00");
     const std::string hidden = vatLineText({2100, base, base}, true);
-    EXPECT_EQ(hidden, "21 % of " + hiddenAmountText(CurrencyCode::eur(), "en_US"));
+    EXPECT_EQ(hidden, "21% of " + hiddenAmountText(CurrencyCode::eur(), "en_US"));
   }
   InterfaceScope spanish("es_ES", AppLanguage::spanish);
   EXPECT_EQ(vatLineText({750, base, Money(7500, CurrencyCode::eur())}, false),
-            "7,5 % de " + formatted(base, "es_ES"));
+            "7,5\u00A0% de " + formatted(base, "es_ES"));
 }
 
 }  // namespace

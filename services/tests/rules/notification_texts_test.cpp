@@ -182,10 +182,11 @@ TEST(NotificationTexts, DayNoticesByAccountCountNamesAndAmounts) {
   EXPECT_EQ(dayNoticeTexts({}, true, true), std::nullopt);
 }
 
-TEST(NotificationTexts, SpanishSentencesKeepTheSystemsAmountsAndTheNamesAsTyped) {
-  InterfaceScope scope("en_US", AppLanguage::spanish);
-  EXPECT_EQ(budgetNoticeTexts(crossing(Threshold::threeQuarters, 40000, 30000), true, true),
-            (NoticeTexts{"Groceries", "Quedan €100.00 de €400.00 hasta el 31 de marzo."}));
+TEST(NotificationTexts, SpanishSentencesWriteSpanishAmountsAndTheNamesAsTyped) {
+  InterfaceScope scope("en_GB", AppLanguage::spanish);
+  EXPECT_EQ(
+      budgetNoticeTexts(crossing(Threshold::threeQuarters, 40000, 30000), true, true),
+      (NoticeTexts{"Groceries", "Quedan 100,00\u00A0€ de 400,00\u00A0€ hasta el 31 de marzo."}));
   EXPECT_EQ(budgetNoticeTexts(crossing(Threshold::reached, 1, 1), false, false).title,
             "Presupuesto");
   EXPECT_EQ(dayNoticeTexts({spend("Everyday", 2350), spend("Card", 999)}, false, false),
