@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QMenu>
+#include <algorithm>
 
 #include "app/accounts/account_card.h"
 #include "app/kit/glass.h"
@@ -95,7 +96,12 @@ TEST_F(AccountsViewTest, EightAccountsAreAGridAndNineAList) {
   ASSERT_EQ(page->accountWidgets().size(), 9u);
   EXPECT_NE(page->accountWidgets()[0]->findChild<AccountCard*>(), nullptr);
   // The rows are parted by the kit's rule, as other lists are, not a frame line.
-  EXPECT_EQ(page->findChildren<kit::SeparatorRule*>().size(), 8);
+  // A list the rebuild replaced waits hidden for its deferred deletion.
+  const auto rules = page->findChildren<kit::SeparatorRule*>();
+  EXPECT_EQ(
+      std::count_if(rules.begin(), rules.end(),
+                    [&](const kit::SeparatorRule* rule) { return rule->isVisibleTo(page.get()); }),
+      8);
   for (const QFrame* frame : page->findChildren<QFrame*>())
     EXPECT_NE(frame->frameShape(), QFrame::HLine);
   // A chip with few accounts goes back to the grid.
