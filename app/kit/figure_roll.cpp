@@ -13,14 +13,15 @@ namespace coffer::kit {
 QString rolledFigure(const QString& from, const QString& to, double progress) {
   if (progress >= 1.0) return to;
   QString shown = to;
-  const qsizetype shared = std::min(from.size(), to.size());
-  for (qsizetype back = 1; back <= shared; ++back) {
-    const QChar before = from[from.size() - back];
+  const double part = std::clamp(progress, 0.0, 1.0);
+  for (qsizetype back = 1; back <= to.size(); ++back) {
     const QChar after = to[to.size() - back];
-    if (!before.isDigit() || !after.isDigit() || before == after) continue;
-    const int start = before.digitValue();
+    if (!after.isDigit()) continue;
+    // A digit with none under it in the old figure runs up from 0.
+    const QChar before = back <= from.size() ? from[from.size() - back] : QChar(u'0');
+    const int start = before.isDigit() ? before.digitValue() : 0;
     const int steps = (after.digitValue() - start + 10) % 10;
-    const int run = static_cast<int>(std::floor(steps * std::clamp(progress, 0.0, 1.0)));
+    const int run = static_cast<int>(std::floor(steps * part));
     shown[to.size() - back] = QChar(u'0' + (start + run) % 10);
   }
   return shown;

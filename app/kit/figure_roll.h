@@ -11,8 +11,9 @@ namespace coffer::kit {
 class KitLabel;
 
 // The figure `progress` (0 to 1) of the way from `from` to `to`: the text
-// of `to` whose digits, aligned from the right with those of `from`, have
-// run forward that part of the way; `to` itself at 1.
+// of `to` whose digits, aligned from the right with those of `from` (0
+// where `from` has none), have run forward that part of the way; `to`
+// itself at 1.
 QString rolledFigure(const QString& from, const QString& to, double progress);
 
 // Rolls (or fades) `label` from `from` to its own current text.

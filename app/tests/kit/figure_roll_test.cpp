@@ -25,8 +25,10 @@ TEST(FigureRollTest, DigitsRunForwardFromTheOldFigureToExactlyTheNewOne) {
       // A smaller figure still rolls forward: 9 runs up through 0 to 8.
       {"€9.00", "€8.00", 0.5, "€3.00"},
       {"€9.00", "€8.00", 1.0, "€8.00"},
-      // Aligned from the right; what is not a digit on both sides is the new one's.
-      {"€99.00", "€100.00", 0.0, "€199.00"},
+      // Aligned from the right; what is not a digit is the new one's.
+      {"€99.00", "€100.00", 0.0, "€099.00"},
+      // Digits out of hiding run up from 0.
+      {"••••", "€12.00", 0.5, "€01.00"},
       {"€12.00", "••••", 0.3, "••••"},
   };
   for (const Case& c : cases) {
