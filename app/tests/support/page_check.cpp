@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVariant>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -437,6 +438,13 @@ std::optional<QString> cutEdge(const TextRun& run, const QWidget& widget) {
 }
 
 // A field that scrolls its own text sideways as it is typed.
+// A text whose own ellipsis the widget was given ("Importing 0 of 40…") is
+// not cut.
+bool writtenWithItsEllipsis(const QWidget& widget, const QString& drawn) {
+  const QVariant text = widget.property("text");
+  return text.isValid() && text.toString().contains(drawn);
+}
+
 bool scrollsItsOwnText(const QWidget& widget) {
   if (qobject_cast<const QLineEdit*>(&widget) != nullptr) return true;
   const QWidget& shown = shownAs(widget);
@@ -515,7 +523,8 @@ void paintedTextFindings(QWidget& window, const QImage& drawnWhole, const QList<
         !dimmed(widget)) {
       if (std::optional<QString> edge = cutEdge(run, widget))
         tell(run, FindingKind::cutText, *edge, *edge);
-      if (qobject_cast<const kit::AmountText*>(&widget) == nullptr && elidesAFigure(run.text))
+      if (qobject_cast<const kit::AmountText*>(&widget) == nullptr && elidesAFigure(run.text) &&
+          !writtenWithItsEllipsis(widget, run.text))
         tell(run, FindingKind::elidedAmount, QStringLiteral("drawn cut with an ellipsis"), {});
     }
     if (!options.contrast || !run.color || dimmed(widget) || covered(run)) continue;

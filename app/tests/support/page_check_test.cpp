@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -308,6 +309,27 @@ TEST(PageCheckTest, FindsFaultsInTextsAWidgetPaintsItself) {
     EXPECT_EQ(kindsOf(found), c.found)
         << c.text << " in " << c.color << "\n"
         << QStringList(described.begin(), described.end()).join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// A label given a text that ends in its own ellipsis after a figure is not
+// cut; the same label too narrow for a figure is.
+TEST(PageCheckTest, AnEllipsisOfTheTextItselfIsNoCut) {
+  for (const bool narrow : {false, true}) {
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: white"));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(400, 100);
+    auto* label = new coffer::kit::KitLabel(
+        narrow ? QStringLiteral("Paid 1234 of 5678") : QStringLiteral("Importing 0 of 40…"),
+        coffer::kit::TypeRamp::Step::body, coffer::kit::ColorToken::ink, &window);
+    label->setElided(true);
+    label->setGeometry(10, 10, narrow ? 70 : 300, 24);
+    window.show();
+    QApplication::processEvents();
+    const auto kinds = kindsOf(coffer::testing::pageFindings(window));
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), FindingKind::elidedAmount), narrow ? 1 : 0)
+        << (narrow ? "narrow" : "wide");
   }
 }
 

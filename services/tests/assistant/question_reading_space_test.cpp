@@ -399,7 +399,8 @@ TEST_F(QuestionReading, UsualAmountOfAPayeeOrACategory) {
     const auto* request = planned->plan.request.get<AssistantRequest::Usual>();
     ASSERT_NE(request, nullptr) << category;
     EXPECT_FALSE(request->categories.empty()) << category;
-    const auto* facts = answerer.answer(planned->plan).facts.get<AssistantUsual>();
+    const AssistantAnswer answered = answerer.answer(planned->plan);
+    const auto* facts = answered.facts.get<AssistantUsual>();
     ASSERT_NE(facts, nullptr) << category;
     EXPECT_GT(facts->n, 0) << category;
     // Words of being usual with no amount stay what they were.
