@@ -1,14 +1,18 @@
 #include "app/assistant/assistant_conversation.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/kit/figure_roll.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -104,6 +108,31 @@ int AssistantConversation::rowWidth() const {
   return std::max(1, viewport()->width() - spare);
 }
 
+namespace {
+
+// An exchange entering the list fades in.
+void fadeInExchange(QWidget& holder, bool reduceMotion) {
+  auto* effect = new QGraphicsOpacityEffect(&holder);
+  effect->setOpacity(0.0);
+  holder.setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", &holder);
+  fade->setDuration(reduceMotion ? kit::kFigureFadeMilliseconds : 260);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  QObject::connect(fade, &QAbstractAnimation::finished, &holder,
+                   [&holder] { holder.setGraphicsEffect(nullptr); });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The short timing curve of reduced motion.
+QEasingCurve reducedScrollCurve() {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.2, 0), QPointF(0, 1), QPointF(1, 1));
+  return curve;
+}
+
+}  // namespace
+
 QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
                                       AssistantExchangeView** view) const {
   const AssistantModel::Exchange* exchange = list_.exchange(list_.index(row));
@@ -115,6 +144,14 @@ QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
   auto* built = new AssistantExchangeView(*exchange, words, actions_(exchange->id),
                                           kit::currentLook().reduceMotion, holder);
   column->addWidget(built);
+  const bool reduce = kit::currentLook().reduceMotion;
+  if (const auto shown = shownFigures_.find(exchange->id); shown != shownFigures_.end()) {
+    if (AssistantAnswerCard* card = built->answerCard(); card && !card->figureLines().empty()) {
+      kit::rollFigure(*card->figureLines().front(), shown->second, reduce);
+    }
+    shownFigures_.erase(shown);
+  }
+  if (entering_.erase(exchange->id) > 0) fadeInExchange(*holder, reduce);
   if (view != nullptr) *view = built;
   return holder;
 }
@@ -205,7 +242,9 @@ void AssistantConversation::scrollToRow(int row) {
   scrollTarget_ = list_.exchangeID(row);
   scrollStart_ = verticalScrollBar()->value();
   anchor_.reset();
-  scrolling_.setDuration(kit::currentLook().reduceMotion ? 180 : 420);
+  const bool reduce = kit::currentLook().reduceMotion;
+  scrolling_.setDuration(reduce ? 180 : 420);
+  scrolling_.setEasingCurve(reduce ? reducedScrollCurve() : QEasingCurve(QEasingCurve::OutCubic));
   scrolling_.setStartValue(0.0);
   scrolling_.setEndValue(1.0);
   scrolling_.start();
@@ -247,13 +286,30 @@ void AssistantConversation::dataChanged(const QModelIndex& topLeft, const QModel
 }
 
 void AssistantConversation::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
-  for (int row = start; row <= end; ++row) drop(list_.exchangeID(row));
+  for (int row = start; row <= end; ++row) {
+    const Uuid id = list_.exchangeID(row);
+    drop(id);
+    shownFigures_.erase(id);
+    entering_.erase(id);
+  }
   QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void AssistantConversation::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QListView::rowsInserted(parent, start, end);
+  if (parent.isValid()) return;
+  for (int row = start; row <= end; ++row) entering_.insert(list_.exchangeID(row));
 }
 
 void AssistantConversation::drop(const Uuid& id) {
   auto found = built_.find(id);
   if (found == built_.end()) return;
+  if (found->second.holder && found->second.view != nullptr) {
+    if (AssistantAnswerCard* card = found->second.view->answerCard();
+        card && !card->figureLines().empty()) {
+      shownFigures_[id] = card->figureLines().front()->text();
+    }
+  }
   QPointer<QWidget> holder = found->second.holder;
   built_.erase(found);
   if (!holder) return;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,7 @@ class AssistantConversation : public QListView {
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles = {}) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
  private:
   struct Built {
@@ -101,6 +103,11 @@ class AssistantConversation : public QListView {
   Actions actions_;
   AssistantExchangeDelegate delegate_;
   std::unordered_map<Uuid, Built> built_;
+  // The figure a dropped answer card showed, rolled from when it is built
+  // again with another.
+  mutable std::unordered_map<Uuid, QString> shownFigures_;
+  // Exchanges asked since the list was shown, faded in when first built.
+  mutable std::set<Uuid> entering_;
   mutable std::map<MeasureKey, int> heights_;
   mutable long long measuredSum_ = 0;
   mutable int measuredCount_ = 0;

@@ -24,6 +24,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/layout_items.h"
+#include "app/kit/painted_accessibility.h"
 #include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -90,10 +91,43 @@ double chartValue(const Money& money) {
          std::pow(10.0, static_cast<double>(money.currency.minorUnitScale()));
 }
 
+// The price chart; each point is read by its date and price.
+class PriceChartView final : public QChartView, public kit::PaintedPieces {
+ public:
+  struct Mark {
+    QPointF at;  // in the chart's values
+    QString date;
+    QString price;
+  };
+  PriceChartView(QChart* chart, std::vector<Mark> marks)
+      : QChartView(chart), kit::PaintedPieces(QAccessible::Chart), marks_(std::move(marks)) {}
+
+  std::vector<kit::PaintedPiece> accessiblePieces() const override {
+    std::vector<kit::PaintedPiece> pieces;
+    const QList<QAbstractSeries*> series = chart()->series();
+    for (const Mark& mark : marks_) {
+      QRect rect;
+      if (!series.isEmpty()) {
+        const QPointF scene = chart()->mapToScene(chart()->mapToPosition(mark.at, series.back()));
+        const QPoint centre = mapFromScene(scene);
+        rect = QRect(centre - QPoint(8, 8), QSize(16, 16));
+      }
+      pieces.push_back(
+          {.role = QAccessible::StaticText, .name = mark.date, .value = mark.price, .rect = rect});
+    }
+    return pieces;
+  }
+
+ private:
+  std::vector<Mark> marks_;
+};
+
 QWidget* priceChart(const PriceHistory& history) {
   auto* area = new QLineSeries;
   auto* line = new QLineSeries;
   auto* points = new QScatterSeries;
+  std::vector<PriceChartView::Mark> marks;
+  const icu::Locale locale = interfaceLocale();
   for (const ProductPricePoint& point : history.points()) {
     Money price = point.lineTotal;
     try {
@@ -108,6 +142,9 @@ QWidget* priceChart(const PriceHistory& history) {
     area->append(x, chartValue(price));
     line->append(x, chartValue(price));
     points->append(x, chartValue(price));
+    marks.push_back({{x, chartValue(price)},
+                     QString::fromStdString(fullLabel(point.date)),
+                     QString::fromStdString(formatted(price, locale.getName()))});
   }
   auto* chart = new QChart;
   chart->setLocale(kit::interfaceQLocale(publishedLanguage(), systemLocale()));
@@ -145,7 +182,7 @@ QWidget* priceChart(const PriceHistory& history) {
     series->attachAxis(x);
     series->attachAxis(y);
   }
-  auto* view = new QChartView(chart);
+  auto* view = new PriceChartView(chart, std::move(marks));
   view->setRenderHint(QPainter::Antialiasing);
   view->setFixedHeight(140 + 16);
   view->setStyleSheet(QStringLiteral("background: transparent"));

@@ -373,6 +373,7 @@ using staged_line_list::Row;
 StagedLineList::StagedLineList(CofferStore& store, ReceiptIntakeModel& model, EditPrice editPrice,
                                Remove remove, QWidget* parent)
     : QListView(parent),
+      kit::PaintedPieces(QAccessible::List),
       store_(store),
       intake_(model),
       editPrice_(std::move(editPrice)),
@@ -603,6 +604,51 @@ void StagedLineList::toggleExpanded(int row) {
 bool StagedLineList::isExpanded(int row) const {
   using namespace staged_line_list;
   return rows().at(static_cast<std::size_t>(row)).expanded;
+}
+
+std::vector<kit::PaintedPiece> StagedLineList::accessiblePieces() const {
+  using namespace staged_line_list;
+  std::vector<kit::PaintedPiece> pieces;
+  const QPoint toView = viewport()->geometry().topLeft();
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+  QPointer<StagedLineList> self(const_cast<StagedLineList*>(this));
+  for (std::size_t i = 0; i < rows().size(); ++i) {
+    const int row = static_cast<int>(i);
+    const QModelIndex index = model_->index(row, 0);
+    kit::PaintedPiece item{.role = QAccessible::ListItem,
+                           .name = index.data(Qt::AccessibleTextRole).toString(),
+                           .description = index.data(Qt::AccessibleDescriptionRole).toString(),
+                           .rect = visualRect(index).translated(toView),
+                           .focused = hasFocus() && row == current,
+                           .selected = row == current};
+    const Places places = placesAt(row);
+    const StagedReceiptLine& line = rows()[i].line;
+    auto stepper = [&](std::size_t part, const QRect& minus, const QRect& quantity,
+                       const QRect& plus) {
+      const std::int64_t milli = line.parts[part].quantityMilli;
+      kit::PaintedPiece piece{.role = QAccessible::StaticText,
+                              .name = kit::interfaceText("Quantity"),
+                              .value = rows()[i].partQuantities[part],
+                              .rect = quantity.united(minus).united(plus).translated(toView)};
+      if (QuantitySteps::isWhole(milli)) {
+        piece.role = QAccessible::SpinBox;
+        piece.disabled = !QuantitySteps::stepped(milli, 1) && !QuantitySteps::stepped(milli, -1);
+        piece.increase = [self, row, part] {
+          if (self) self->stepQuantity(row, part, 1);
+        };
+        piece.decrease = [self, row, part] {
+          if (self) self->stepQuantity(row, part, -1);
+        };
+      }
+      item.children.push_back(std::move(piece));
+    };
+    if (line.parts.size() == 1) stepper(0, places.minus, places.quantity, places.plus);
+    for (std::size_t part = 0; part < places.parts.size() && part < line.parts.size(); ++part) {
+      stepper(part, places.parts[part].minus, places.parts[part].quantity, places.parts[part].plus);
+    }
+    pieces.push_back(std::move(item));
+  }
+  return pieces;
 }
 
 void StagedLineList::stepQuantity(int row, std::size_t part, int units) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/painted_accessibility.h"
 #include "app/kit/transaction_row_item.h"
 #include "app/receipts/staged_receipt_line_row.h"
 #include "core/receipts/product_matcher.h"
@@ -43,7 +44,7 @@ namespace staged_line_list {
 class Model;
 }
 
-class StagedLineList : public QListView {
+class StagedLineList : public QListView, public kit::PaintedPieces {
   Q_OBJECT
 
  public:
@@ -121,6 +122,11 @@ class StagedLineList : public QListView {
   kit::SheetHost* productSheet() const;
   // The menus open through `presenter` (not owned; it outlives the list).
   void setPresenter(kit::MenuPresenter& presenter) noexcept { presenter_ = &presenter; }
+
+  // One list item per row, holding its steppers (the one part's, or each
+  // part's while open): an adjustable "Quantity" for a whole quantity, its
+  // text alone for any other.
+  std::vector<kit::PaintedPiece> accessiblePieces() const override;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

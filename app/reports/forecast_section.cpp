@@ -82,9 +82,6 @@ ForecastChart::ForecastChart(std::vector<ForecastMonth> months, kit::Density den
   for (QLineSeries* series : {zero_, known_, usual_}) series->attachAxis(monthAxis_);
   const double count = static_cast<double>(std::max<std::size_t>(months_.size(), 1));
   monthAxis_->setRange(-0.5, count - 0.5);
-  // Read, not scrubbed.
-  view()->setAttribute(Qt::WA_TransparentForMouseEvents);
-  view()->setFocusPolicy(Qt::NoFocus);
   view()->setAccessibleName(kit::interfaceText("The months ahead"));
   std::vector<QString> categories;
   categories.reserve(months_.size());
@@ -140,9 +137,9 @@ std::vector<MarkAccessibility> ForecastChart::markAccessibility() const {
   const bool hidden = hidesAmounts();
   for (const Money ForecastMonth::*line :
        {&ForecastMonth::endKnown, &ForecastMonth::endWithUsual}) {
-    for (const ForecastMonth& month : months_) {
-      marks.push_back(
-          {monthTitleText(monthText(month), titles), markValueText(month.*line, hidden, amounts)});
+    for (std::size_t i = 0; i < months_.size(); ++i) {
+      marks.push_back({monthTitleText(monthText(months_[i]), titles),
+                       markValueText(months_[i].*line, hidden, amounts), static_cast<int>(i)});
     }
   }
   return marks;

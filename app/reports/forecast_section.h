@@ -35,7 +35,8 @@ class KitLabel;
 }  // namespace kit
 
 // The two lines of the forecast over its months, with a rule at zero; no
-// draw-in growth and no selection.
+// draw-in growth. Hovering or the arrow keys select a month, whose read-out
+// shows both lines.
 class ForecastChart final : public MonthChart {
   Q_OBJECT
 

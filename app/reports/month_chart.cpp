@@ -1,5 +1,6 @@
 #include "app/reports/month_chart.h"
 
+#include <QAccessible>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetricsF>
@@ -46,7 +47,8 @@ QString markValueText(const Money& money, bool hidesAmounts, const icu::Locale& 
   return QString::fromStdString(formatted(money, locale.getName()));
 }
 
-MonthChartView::MonthChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
+MonthChartView::MonthChartView(QChart* chart, QWidget* parent)
+    : QChartView(chart, parent), kit::PaintedPieces(QAccessible::Chart) {
   setRenderHint(QPainter::Antialiasing);
   setFrameShape(QFrame::NoFrame);
   setBackgroundBrush(Qt::NoBrush);
@@ -123,6 +125,33 @@ std::vector<int> MonthChartView::ticks() const {
   return monthAxisMarks(count, desiredTicks_, std::max(stride, 1));
 }
 
+void MonthChartView::setMarkSource(std::function<std::vector<MarkAccessibility>()> source) {
+  markSource_ = std::move(source);
+}
+
+std::vector<kit::PaintedPiece> MonthChartView::accessiblePieces() const {
+  std::vector<kit::PaintedPiece> pieces;
+  if (!markSource_) return pieces;
+  const QRectF plot = plotRect();
+  const double count = static_cast<double>(std::max<std::size_t>(categories_.size(), 1));
+  const std::optional<int> selected = selectedCategory();
+  for (const MarkAccessibility& mark : markSource_()) {
+    QRectF column = plot;
+    if (mark.category >= 0) {
+      column.setLeft(plot.left() + mark.category * plot.width() / count);
+      column.setWidth(plot.width() / count);
+    }
+    const bool chosen = selected && mark.category == *selected;
+    pieces.push_back({.role = QAccessible::StaticText,
+                      .name = mark.label,
+                      .value = mark.value,
+                      .rect = mapFromScene(column).boundingRect(),
+                      .focused = chosen && hasFocus(),
+                      .selected = chosen});
+  }
+  return pieces;
+}
+
 void MonthChartView::setSelectedMonth(std::optional<QString> month) {
   if (month == selectedMonth_) return;
   // Only the strips of the rule that goes and the one that comes are drawn
@@ -137,6 +166,17 @@ void MonthChartView::setSelectedMonth(std::optional<QString> month) {
   selectedMonth_ = std::move(month);
   updateRule();
   refreshReadout();
+  // The first mark of the month is told to assistive technologies.
+  if (const std::optional<int> category = selectedCategory();
+      category && hasFocus() && markSource_) {
+    const std::vector<MarkAccessibility> marks = markSource_();
+    const auto found = std::ranges::find(marks, *category, &MarkAccessibility::category);
+    if (found != marks.end()) {
+      QAccessibleEvent event(this, QAccessible::Focus);
+      event.setChild(static_cast<int>(found - marks.begin()));
+      QAccessible::updateAccessibility(&event);
+    }
+  }
   emit selectedMonthChanged(selectedMonth_);
 }
 
@@ -297,7 +337,10 @@ MonthChart::MonthChart(int index, QVariant replayOn, kit::MoneyChart kind,
   setFixedHeight(static_cast<int>(chartHeight(density_)));
 }
 
-MonthChart::~MonthChart() = default;
+MonthChart::~MonthChart() {
+  // The marks are the derived chart's; it is gone by now.
+  view_->setMarkSource({});
+}
 
 void MonthChart::finishSetup(std::vector<QString> categories) {
   hidesAmountsShown_ = hidesAmounts();
@@ -371,6 +414,7 @@ void MonthChart::refreshAxis() {
 }
 
 void MonthChart::refreshAccessibility() {
+  view_->setMarkSource([this] { return markAccessibility(); });
   QStringList marks;
   for (const MarkAccessibility& mark : markAccessibility()) {
     marks << mark.label + QStringLiteral(": ") + mark.value;

@@ -25,6 +25,7 @@
 #include "app/kit/chart_axes.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/feedback.h"
+#include "app/kit/painted_accessibility.h"
 #include "app/reports/scrub_readout.h"
 
 class QAbstractSeries;
@@ -38,6 +39,8 @@ class ChartDrawIn;
 struct MarkAccessibility {
   QString label;
   QString value;
+  // The category the mark stands in; -1 for none in particular.
+  int category = -1;
   bool operator==(const MarkAccessibility&) const = default;
 };
 
@@ -49,8 +52,9 @@ kit::FeedbackSink& silentChartFeedback();
 QString markValueText(const Money& money, bool hidesAmounts, const icu::Locale& locale);
 
 // The plot of a month chart: its categories, the selected month, the rule,
-// the read-out and the month axis.
-class MonthChartView : public QChartView {
+// the read-out and the month axis. Its marks are its accessible children,
+// the selected month's focused.
+class MonthChartView : public QChartView, public kit::PaintedPieces {
   Q_OBJECT
 
  public:
@@ -85,6 +89,9 @@ class MonthChartView : public QChartView {
   // Builds the read-out again (after the data or the hidden flag changed).
   void refreshReadout();
 
+  void setMarkSource(std::function<std::vector<MarkAccessibility>()> source);
+  std::vector<kit::PaintedPiece> accessiblePieces() const override;
+
  signals:
   void selectedMonthChanged(const std::optional<QString>& month);
 
@@ -108,6 +115,7 @@ class MonthChartView : public QChartView {
   std::optional<int> desiredTicks_;
   std::optional<QString> selectedMonth_;
   std::function<ScrubReadout::Content(int)> readoutSource_;
+  std::function<std::vector<MarkAccessibility>()> markSource_;
   ScrubReadout* readout_ = nullptr;
 };
 

@@ -13,8 +13,10 @@
 
 #include "app/assistant/assistant_header.h"
 #include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/tests/assistant/phrasing_support.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace assistant_view_test {
@@ -172,6 +174,14 @@ TEST_F(AssistantViewTest, HiddenAmountsPhraseEveryExchangeAgainAndReopeningKeeps
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->figureLines()[0]->text().toStdString(),
             hiding.figure(std::get<AssistantModel::Answered>(model.exchanges()[0].state).answer));
+  // Shown again, the figure rolls up to its amount.
+  kit::setHidesAmounts(&holder, false);
+  ASSERT_EQ(view->exchangeViews().size(), 1u);
+  const kit::KitLabel* figure = view->exchangeViews()[0]->answerCard()->figureLines()[0];
+  const QString amount = QString::fromStdString(
+      phrasing.figure(std::get<AssistantModel::Answered>(model.exchanges()[0].state).answer));
+  EXPECT_NE(figure->text(), amount);
+  EXPECT_TRUE(testing::spinUntil([&] { return figure->text() == amount; }));
   delete view;
 
   // The window keeps nothing: a new one shows the same conversation.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QChartView>
 #include <QLineEdit>
 #include <QPointer>
@@ -263,7 +264,17 @@ TEST_F(ProductDetailViewTest, TwoShopsShowTheTrendTheChartAndTheLowestOfEachShop
   EXPECT_EQ(trend->text(), QStringLiteral("+500%"));
   EXPECT_EQ(trend->token(), kit::ColorToken::negative);
   EXPECT_TRUE(shows(view->costRows(), view, "Latest per unit"));
-  EXPECT_NE(view->costRows()->findChild<QChartView*>(), nullptr);
+  auto* chart = view->costRows()->findChild<QChartView*>();
+  ASSERT_NE(chart, nullptr);
+  // Each point is read by its date and price, where it is drawn.
+  QAccessibleInterface* points = QAccessible::queryAccessibleInterface(chart);
+  ASSERT_EQ(points->childCount(), 4);
+  EXPECT_EQ(points->child(0)->text(QAccessible::Name), QStringLiteral("Sunday, June 1, 2025"));
+  EXPECT_EQ(points->child(0)->text(QAccessible::Value), QStringLiteral("€1.00"));
+  EXPECT_EQ(points->child(3)->text(QAccessible::Name), QStringLiteral("Sunday, March 1, 2026"));
+  EXPECT_EQ(points->child(3)->text(QAccessible::Value), QStringLiteral("€6.00"));
+  EXPECT_LT(points->child(0)->rect().center().x(), points->child(3)->rect().center().x());
+  EXPECT_GT(points->child(0)->rect().center().y(), points->child(3)->rect().center().y());
   // Market's two purchases: the median 0.95 and the lowest 0.90 of another year.
   EXPECT_TRUE(shows(view->shopRows(), view, "2 times"));
   EXPECT_TRUE(shows(view->shopRows(), view, "Lowest €0.90 on Jan 10"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMenu>
 #include <QTest>
 
@@ -185,6 +187,64 @@ TEST_F(LineRow, SeveralPartsShowTheirQuantityUnlessOneUnitAndTheirTextsOnlyWhenT
   EXPECT_EQ(shown().quantityText, QStringLiteral("x1"));
   EXPECT_TRUE(shown().showsPartTexts);
   EXPECT_EQ(titles(*first().contextMenu()).front(), QStringLiteral("Change a price"));
+}
+
+TEST_F(LineRow, EachStepperIsAnAccessibleControlOfItsRow) {
+  QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->role(), QAccessible::List);
+  const QString up = QAccessibleActionInterface::increaseAction();
+  const QString down = QAccessibleActionInterface::decreaseAction();
+  struct Case {
+    std::int64_t quantity;
+    bool adjustable;
+    bool disabled;
+    std::int64_t increased, decreased;
+  };
+  for (const Case& c :
+       {Case{1000, true, false, 2000, 1000}, Case{999000, true, false, 999000, 998000},
+        Case{1000000, true, false, 1000000, 999000}, Case{2000000, true, true, 2000000, 2000000},
+        Case{1500, false, false, 1500, 1500}}) {
+    StagedReceiptLine one = line("EGGS", 600);
+    one.parts[0].quantityMilli = c.quantity;
+    show({one});
+    ASSERT_EQ(lines->childCount(), 1);
+    QAccessibleInterface* row = lines->child(0);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_TRUE(row->text(QAccessible::Name).startsWith("EGGS")) << c.quantity;
+    ASSERT_EQ(row->childCount(), 1);
+    QAccessibleInterface* stepper = row->child(0);
+    EXPECT_EQ(stepper->parent(), row);
+    EXPECT_EQ(row->indexOfChild(stepper), 0);
+    EXPECT_EQ(stepper->role(), c.adjustable ? QAccessible::SpinBox : QAccessible::StaticText)
+        << c.quantity;
+    EXPECT_EQ(stepper->text(QAccessible::Name), QStringLiteral("Quantity"));
+    EXPECT_EQ(stepper->text(QAccessible::Value), shown().partQuantities.front());
+    EXPECT_EQ(stepper->state().disabled, c.disabled) << c.quantity;
+    EXPECT_TRUE(row->rect().contains(stepper->rect())) << c.quantity;
+    QAccessibleActionInterface* actions = stepper->actionInterface();
+    ASSERT_EQ(actions != nullptr, c.adjustable) << c.quantity;
+    if (!actions) continue;
+    actions->doAction(up);
+    EXPECT_EQ(model.allLines().front().parts.front().quantityMilli, c.increased) << c.quantity;
+    show({one});
+    actions->doAction(down);
+    EXPECT_EQ(model.allLines().front().parts.front().quantityMilli, c.decreased) << c.quantity;
+  }
+
+  // An open row holds each part's stepper.
+  StagedReceiptLine two;
+  two.parts = {part("Milk", 100, 1000), part("Milk", 150, 2000)};
+  show({two});
+  EXPECT_EQ(lines->child(0)->childCount(), 0);
+  list->toggleExpanded(0);
+  QAccessibleInterface* open = lines->child(0);
+  ASSERT_EQ(open->childCount(), 2);
+  EXPECT_EQ(open->child(1)->text(QAccessible::Value), QStringLiteral("x2"));
+  open->child(1)->actionInterface()->doAction(up);
+  EXPECT_EQ(model.allLines().front().parts[1].quantityMilli, 3000);
+  // The row's interface stays the same over the refresh.
+  EXPECT_EQ(lines->child(0), open);
 }
 
 TEST_F(LineRow, HiddenAmountsHideThePricesOfChangeAPrice) {

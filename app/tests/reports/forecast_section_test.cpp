@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QTest>
 #include <limits>
 
 #include "app/kit/amount_text.h"
@@ -11,6 +14,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/reports/forecast_task.h"
+#include "app/reports/scrub_readout.h"
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -122,6 +126,60 @@ TEST_F(ForecastTexts, TheLowestLineSaysBelowZeroOnlyUnderZeroAndNamesTheEarlierO
   ASSERT_TRUE(tie.lowestMonth());
   EXPECT_EQ(ForecastSection::lowestText(*tie.lowestMonth()), "Below zero in May:");
   EXPECT_EQ(ForecastSection::lowestText(month(7, 0)), "Lowest in July:");
+}
+
+TEST_F(ForecastTexts, TheChartIsHoveredAndSteppedByKeyAndEachPointIsReadAsAChild) {
+  QWidget window;
+  window.resize(600, 300);
+  auto* chart =
+      new ForecastChart({month(4, 120000), month(5, -2500)}, kit::kDefaultDensity, &window);
+  chart->resize(600, 200);
+  window.show();
+  MonthChartView* view = chart->view();
+  QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->role(), QAccessible::Chart);
+  // The known points, then the usual ones.
+  ASSERT_EQ(plot->childCount(), 4);
+  const std::vector<std::pair<QString, QString>> read = {{"April 2026", "€1,200.00"},
+                                                         {"May 2026", "−€25.00"},
+                                                         {"April 2026", "€1,200.00"},
+                                                         {"May 2026", "−€25.00"}};
+  for (int i = 0; i < 4; ++i) {
+    QAccessibleInterface* point = plot->child(i);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ((std::pair{point->text(QAccessible::Name), point->text(QAccessible::Value)}),
+              read[static_cast<std::size_t>(i)])
+        << i;
+    EXPECT_EQ(point->parent(), plot);
+    EXPECT_EQ(plot->indexOfChild(point), i);
+  }
+  // Each month's points stand over its half of the plot.
+  EXPECT_LT(plot->child(0)->rect().center().x(), plot->child(1)->rect().center().x());
+  EXPECT_EQ(plot->childAt(plot->child(1)->rect().center().x(), plot->child(1)->rect().center().y()),
+            plot->child(1));
+
+  // The pointer selects the month under it and shows its read-out.
+  EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QPoint over = view->viewport()->mapFromGlobal(plot->child(1)->rect().center());
+  QMouseEvent move(QEvent::MouseMove, over, view->viewport()->mapToGlobal(over), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &move);
+  EXPECT_EQ(chart->selectedMonth(), QStringLiteral("2026-05"));
+  ASSERT_NE(view->readout(), nullptr);
+
+  // The keyboard reaches it; the selected month's point is the focused child.
+  EXPECT_NE(view->focusPolicy() & Qt::TabFocus, 0);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &left);
+  EXPECT_EQ(chart->selectedMonth(), QStringLiteral("2026-04"));
+  EXPECT_EQ(plot->focusChild(), plot->child(0));
+  EXPECT_TRUE(plot->child(2)->state().selected);
+  EXPECT_FALSE(plot->child(1)->state().selected);
 }
 
 // A space with money in its checking account and nothing scheduled.
