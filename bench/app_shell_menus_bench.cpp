@@ -57,7 +57,7 @@ void BM_WelcomeFinish(benchmark::State& state) {
       return AppEnvironment(AppDatabase::open(path, bench::ledgerKey()), CurrencyCode::eur(), true,
                             std::nullopt);
     });
-    WelcomeFlow flow(*store, nullptr, {}, nullptr, "usd");
+    WelcomeFlow flow(*store, nullptr, nullptr, {}, nullptr, "usd");
     flow.setAccountName("Everyday " + std::to_string(++serial));
     flow.setOpeningText("1,250.40");
     state.ResumeTiming();
