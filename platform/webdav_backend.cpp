@@ -1,123 +1,18 @@
 #include "platform/webdav_backend.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <nlohmann/json.hpp>
-#include <regex>
+#include <map>
 #include <set>
 #include <thread>
 
-#include "core/support/json_support.h"
-#include "core/support/uuid.h"
 #include "platform/system_log.h"
+#include "platform/webdav_support.h"
 
 namespace coffer {
 
 namespace {
-
-using Json = nlohmann::json;
-
-constexpr const char* kLogCategory = "sync";
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
-}
-
-std::string percentEncoded(std::string_view segment) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : segment) {
-    if (isUnreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-  const auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = digit(text[i + 1]), low = digit(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
-
-std::string logName(std::uint64_t n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%012llu.json", static_cast<unsigned long long>(n));
-  return text;
-}
-
-// A number written in 1 to 19 decimal digits and nothing else.
-std::optional<std::uint64_t> decimalNumber(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return n;
-}
-
-// The number of a log entry's file name, none for any other name.
-std::optional<std::uint64_t> logNumber(std::string_view name) {
-  constexpr std::string_view kSuffix = ".json";
-  if (!name.ends_with(kSuffix)) return std::nullopt;
-  return decimalNumber(name.substr(0, name.size() - kSuffix.size()));
-}
-
-std::optional<std::string> textMember(const Json& j, const char* key) {
-  if (!j.is_object()) return std::nullopt;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-std::string zonePath(const std::string& zone) { return "zones/" + percentEncoded(zone) + "/"; }
-
-CloudError answerError(long status) {
-  switch (status) {
-    case 401:
-    case 403:
-      return CloudError(CloudErrorCode::notAuthenticated);
-    case 409:
-      return CloudError(CloudErrorCode::zoneNotFound);
-    case 412:
-      return CloudError(CloudErrorCode::serverRecordChanged);
-    case 413:
-    case 414:
-      return CloudError(CloudErrorCode::invalidArguments);
-    case 507:
-      return CloudError(CloudErrorCode::quotaExceeded);
-    default:
-      return CloudError(status >= 500 ? CloudErrorCode::serviceUnavailable
-                                      : CloudErrorCode::serverRejectedRequest);
-  }
-}
 
 // The bytes of the asset `name` of `record`, read from its file when it has
 // one; none when it cannot be read.
@@ -149,38 +44,6 @@ bool sameContent(const CloudRecord& theirs, const CloudRecord& mine) {
   return true;
 }
 
-// Runs `one(i)` for i = 0, 1, ... count - 1, up to
-// WebDavBackend::kRequestsAtOnce of them at once, each index taken in order.
-// No further index is taken once `one` returns false or throws; the first
-// exception is thrown again after every call under way has ended.
-template <class One>
-void eachAtOnce(std::size_t count, One one) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  std::mutex failureMutex;
-  std::exception_ptr failure;
-  auto work = [&] {
-    while (!stop.load()) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count) return;
-      try {
-        if (!one(i)) stop = true;
-      } catch (...) {
-        const std::lock_guard lock(failureMutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-    }
-  };
-  {
-    std::vector<std::jthread> others;
-    const std::size_t threads = std::min(WebDavBackend::kRequestsAtOnce, count);
-    for (std::size_t n = 1; n < threads; ++n) others.emplace_back(work);
-    work();
-  }
-  if (failure) std::rethrow_exception(failure);
-}
-
 }  // namespace
 
 WebDavBackend::WebDavBackend(std::shared_ptr<HttpClient> http, std::string baseAddress,
@@ -195,105 +58,6 @@ WebDavBackend::WebDavBackend(std::shared_ptr<HttpClient> http, std::string baseA
   const auto scheme = base_.find("://");
   const auto slash = base_.find('/', scheme == std::string::npos ? 0 : scheme + 3);
   basePath_ = slash == std::string::npos ? "/" : base_.substr(slash);
-}
-
-std::string WebDavBackend::strongTag(std::string_view entityTag) {
-  if (entityTag.substr(0, 2) == "W/") entityTag.remove_prefix(2);
-  return std::string(entityTag);
-}
-
-std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
-                                                   std::string_view folderPath) {
-  static const std::regex href("<(?:[A-Za-z][A-Za-z0-9_.-]*:)?href>([^<]{0,2048})</",
-                               std::regex::icase);
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  const std::string text(multistatus);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), href);
-       it != std::sregex_iterator() && names.size() < 100000; ++it) {
-    std::string target = (*it)[1].str();
-    if (const auto scheme = target.find("://"); scheme != std::string::npos) {
-      const auto slash = target.find('/', scheme + 3);
-      target = slash == std::string::npos ? "/" : target.substr(slash);
-    }
-    auto decoded = percentDecoded(target);
-    const auto folder = percentDecoded(folderPath);
-    if (!decoded || !folder || decoded->compare(0, folder->size(), *folder) != 0) continue;
-    std::string rest = decoded->substr(folder->size());
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty() || rest.find('/') != std::string::npos) continue;
-    if (seen.insert(rest).second) names.push_back(std::move(rest));
-  }
-  return names;
-}
-
-namespace {
-
-// An XML tag at `at` (which holds '<'): its local name in lower case,
-// whether it closes, and where it ends; none for anything else.
-struct ListingTag {
-  std::string local;
-  bool closing = false;
-  bool empty = false;
-  std::size_t end = 0;
-};
-
-std::optional<ListingTag> tagAt(std::string_view text, std::size_t at) {
-  ListingTag tag;
-  std::size_t i = at + 1;
-  if (i < text.size() && text[i] == '/') {
-    tag.closing = true;
-    ++i;
-  }
-  const std::size_t start = i;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 ||
-                             text[i] == ':' || text[i] == '_' || text[i] == '.' || text[i] == '-'))
-    ++i;
-  if (i == start) return std::nullopt;
-  std::string_view name = text.substr(start, i - start);
-  if (const auto colon = name.rfind(':'); colon != std::string_view::npos)
-    name.remove_prefix(colon + 1);
-  for (const char c : name)
-    tag.local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::size_t close = text.find('>', i);
-  if (close == std::string_view::npos) return std::nullopt;
-  tag.empty = close > 0 && text[close - 1] == '/';
-  tag.end = close + 1;
-  return tag;
-}
-
-}  // namespace
-
-std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multistatus,
-                                                          std::string_view folderPath) {
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  std::size_t blockStart = std::string_view::npos;
-  std::optional<std::size_t> length;
-  std::size_t lengthAt = std::string_view::npos;
-  for (std::size_t at = multistatus.find('<');
-       at != std::string_view::npos && names.size() < 100000; at = multistatus.find('<', at + 1)) {
-    const auto tag = tagAt(multistatus, at);
-    if (!tag) continue;
-    if (tag->local == "response" && !tag->closing) {
-      blockStart = at;
-      length.reset();
-    } else if (tag->local == "getcontentlength" && !tag->closing && !tag->empty) {
-      lengthAt = tag->end;
-    } else if (tag->local == "getcontentlength" && tag->closing && lengthAt <= at) {
-      const auto digits = decimalNumber(multistatus.substr(lengthAt, at - lengthAt));
-      if (digits) length = static_cast<std::size_t>(*digits);
-      lengthAt = std::string_view::npos;
-    } else if (tag->local == "response" && tag->closing && blockStart != std::string_view::npos) {
-      if (length && *length > 0) {
-        for (auto& name :
-             childNames(multistatus.substr(blockStart, tag->end - blockStart), folderPath))
-          if (seen.insert(name).second) names.push_back(std::move(name));
-      }
-      blockStart = std::string_view::npos;
-    }
-  }
-  return names;
 }
 
 WebDavBackend::Answer WebDavBackend::request(
@@ -321,119 +85,20 @@ WebDavBackend::Answer WebDavBackend::request(
     throw CloudError(CloudErrorCode::serverRejectedRequest);
   }
   const long status = response.status;
-  if (status == 401 || status == 403 || status == 507 || status >= 500) throw answerError(status);
+  if (status == 401 || status == 403 || status == 507 || status >= 500)
+    throw webdav::answerError(status);
   return {status, std::move(response.body), response.header("etag"), response.header("lock-token")};
 }
 
 std::string WebDavBackend::recordPath(const CloudRecordID& id) const {
-  return zonePath(id.zoneName) + "records/" + percentEncoded(id.recordName) + ".json";
-}
-
-std::optional<std::string> WebDavBackend::accountID() {
-  const std::lock_guard one(calls_);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Answer answer;
-    try {
-      answer = request("GET", "account.json");
-    } catch (const CloudError& error) {
-      if (error.code() == CloudErrorCode::notAuthenticated) return std::nullopt;
-      throw;
-    }
-    if (answer.status == 200) {
-      const auto id = textMember(Json::parse(answer.body, nullptr, false), "id");
-      if (!id) throw CloudError(CloudErrorCode::serverRejectedRequest);
-      return id;
-    }
-    if (answer.status != 404) throw answerError(answer.status);
-    const Json made = {{"id", Uuid::random().uuidString()}};
-    const Answer put = request("PUT", "account.json", {{"If-None-Match", "*"}}, made.dump());
-    if (put.status != 201 && put.status != 204 && put.status != 412) throw answerError(put.status);
-  }
-  throw CloudError(CloudErrorCode::serverRejectedRequest);
-}
-
-void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
-  const std::lock_guard one(calls_);
-  const auto made = [](long status) { return status == 201 || status == 405; };
-  for (const auto& zone : zoneNames) {
-    if (!CloudRecordCodec::isStorableName(zone)) throw CloudError(CloudErrorCode::invalidArguments);
-    // A zone whose folders were removed behind its description gets them
-    // back: its saves would find no place otherwise.
-    const bool described = zoneGeneration(zone).has_value();
-    std::vector<std::string> folders{zonePath(zone) + "records/", zonePath(zone) + "log/"};
-    if (!described) folders.insert(folders.begin(), {std::string("zones/"), zonePath(zone)});
-    for (const std::string& folder : folders) {
-      const Answer answer = request("MKCOL", folder);
-      if (!made(answer.status)) throw answerError(answer.status);
-    }
-    if (described) continue;
-    const Json marker = {{"generation", Uuid::random().uuidString()}};
-    const Answer put =
-        request("PUT", zonePath(zone) + "zone.json", {{"If-None-Match", "*"}}, marker.dump());
-    if (put.status != 201 && put.status != 204 && put.status != 412) throw answerError(put.status);
-  }
-}
-
-void WebDavBackend::deleteZones(const std::vector<std::string>& zoneNames) {
-  const std::lock_guard one(calls_);
-  for (const auto& zone : zoneNames) {
-    if (!CloudRecordCodec::isStorableName(zone)) continue;
-    const Answer answer = request("DELETE", zonePath(zone));
-    if (answer.status != 200 && answer.status != 204 && answer.status != 404)
-      throw answerError(answer.status);
-    nextLog_.erase(zone);
-  }
-}
-
-std::optional<std::string> WebDavBackend::zoneGeneration(const std::string& zone) {
-  const Answer answer = request("GET", zonePath(zone) + "zone.json");
-  if (answer.status == 404 || answer.status == 409) return std::nullopt;
-  if (answer.status != 200) throw answerError(answer.status);
-  return textMember(Json::parse(answer.body, nullptr, false), "generation");
-}
-
-DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
-  const std::lock_guard one(calls_);
-  std::map<std::string, std::string> known;
-  if (token) {
-    const Json j = Json::parse(*token, nullptr, false);
-    if (j.is_object())
-      for (const auto& [zone, generation] : j.items())
-        if (generation.is_string()) known[zone] = generation.get<std::string>();
-  }
-  const Answer listing =
-      request("PROPFIND", "zones/", {{"Depth", "1"}, {"Content-Type", "application/xml"}},
-              R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-              R"(<resourcetype/></prop></propfind>)");
-  std::vector<std::string> names;
-  if (listing.status == 207)
-    names = childNames(listing.body, basePath_ + "zones/");
-  else if (listing.status != 404)
-    throw answerError(listing.status);
-
-  DatabaseChanges changes;
-  std::map<std::string, std::string> now;
-  for (const auto& zone : names) {
-    if (!CloudRecordCodec::isStorableName(zone)) continue;
-    const auto generation = zoneGeneration(zone);
-    if (!generation) continue;  // still being made
-    now[zone] = *generation;
-    const auto before = known.find(zone);
-    if (before != known.end() && before->second == *generation) continue;
-    if (before != known.end())
-      changes.deletedZones.push_back({zone, ZoneDeletionReason::encryptedDataReset});
-    changes.modifiedZones.push_back(zone);
-  }
-  for (const auto& [zone, generation] : known)
-    if (!now.count(zone)) changes.deletedZones.push_back({zone, ZoneDeletionReason::deleted});
-  changes.token = Json(now).dump();
-  return changes;
+  return webdav::zonePath(id.zoneName) + "records/" + webdav::percentEncoded(id.recordName) +
+         ".json";
 }
 
 std::optional<CloudRecord> WebDavBackend::readRecord(const CloudRecordID& id) {
   const Answer answer = request("GET", recordPath(id), {}, std::nullopt, true);
   if (answer.status == 404 || answer.status == 409) return std::nullopt;
-  if (answer.status != 200 || !answer.entityTag) throw answerError(answer.status);
+  if (answer.status != 200 || !answer.entityTag) throw webdav::answerError(answer.status);
   CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
   record.changeTag = strongTag(*answer.entityTag);
   return record;
@@ -445,19 +110,19 @@ WebDavBackend::StoredCopy WebDavBackend::readStored(const CloudRecordID& id) {
   try {
     answer = request("GET", recordPath(id), {}, std::nullopt, true);
   } catch (const OversizedAnswer& oversized) {
-    SystemLog::write(SystemLog::Level::error, kLogCategory, "stored record too large");
+    SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stored record too large");
     std::optional<std::string> tag;
     if (oversized.entityTag) tag = strongTag(*oversized.entityTag);
     return {Kind::unreadable, std::nullopt, tag};
   }
   if (answer.status == 404 || answer.status == 409) return {};
-  if (answer.status != 200 || !answer.entityTag) throw answerError(answer.status);
+  if (answer.status != 200 || !answer.entityTag) throw webdav::answerError(answer.status);
   try {
     CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
     record.changeTag = strongTag(*answer.entityTag);
     return {Kind::found, std::move(record), std::nullopt};
   } catch (const CloudRecordCodec::Failure&) {
-    SystemLog::write(SystemLog::Level::error, kLogCategory, "stored record unreadable");
+    SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stored record unreadable");
     return {Kind::unreadable, std::nullopt, strongTag(*answer.entityTag)};
   }
 }
@@ -514,7 +179,7 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
     }
     if (put.status == 409 || (put.status == 404 && !expected))
       return CloudError(CloudErrorCode::zoneNotFound);
-    if (put.status != 412) return answerError(put.status);
+    if (put.status != 412) return webdav::answerError(put.status);
     const StoredCopy current = readStored(record.id);
     if (current.kind == StoredCopy::Kind::gone) {
       if (!zoneGeneration(record.id.zoneName)) return CloudError(CloudErrorCode::zoneNotFound);
@@ -533,7 +198,7 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
     }
     // A copy no one can read holds nothing to keep: this one takes its place.
     if (current.kind == StoredCopy::Kind::unreadable) {
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "unreadable record replaced");
+      SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "unreadable record replaced");
       expected = *tag;
       continue;
     }
@@ -546,172 +211,12 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
   return CloudError(CloudErrorCode::serverRecordChanged);
 }
 
-std::uint64_t WebDavBackend::logHead(const std::string& zone,
-                                     const std::optional<std::string>& generation) {
-  if (auto it = nextLog_.find(zone); it != nextLog_.end()) {
-    if (generation && it->second.generation == *generation) return it->second.number;
-    nextLog_.erase(it);
-  }
-  const std::string folder = zonePath(zone) + "log/";
-  // Only written entries count: a claim not written (listed without a
-  // length, or empty) stays a number readers pass over, which must not
-  // carry the log past where they look.
-  const Answer listing =
-      request("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml"}},
-              R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
-              R"(<getcontentlength/></prop></propfind>)");
-  if (listing.status == 404 || listing.status == 409)
-    throw CloudError(CloudErrorCode::zoneNotFound);
-  if (listing.status != 207) throw answerError(listing.status);
-  std::vector<std::string> written = writtenChildNames(listing.body, basePath_ + folder);
-  // A server that lists no lengths at all: every name counts.
-  if (written.empty()) written = childNames(listing.body, basePath_ + folder);
-  std::vector<std::uint64_t> numbers;
-  for (const auto& name : written)
-    if (const auto n = logNumber(name)) numbers.push_back(*n);
-  return logEnd(std::move(numbers)) + 1;
-}
-
-std::uint64_t WebDavBackend::logEnd(std::vector<std::uint64_t> numbers) {
-  std::sort(numbers.begin(), numbers.end());
-  std::uint64_t last = 0;
-  for (const std::uint64_t n : numbers) {
-    if (n == 0 || n <= last) continue;
-    // A number further on than readers look is no entry of this log: they
-    // would never reach it, nor what comes after it.
-    if (n - last > kLogLookAhead + 1) {
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "stray log entry ignored");
-      break;
-    }
-    last = n;
-  }
-  return last;
-}
-
-bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
-                                  const std::string& body) {
-  // An exclusive lock on the unmapped number claims it: If-None-Match
-  // refuses a number already written, the lock one another device is
-  // writing. A plain conditional PUT would not do: the server checks and
-  // writes in two steps, so two devices could both take one number.
-  static const std::string lockInfo =
-      R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
-      R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
-  const std::string path = zonePath(zone) + "log/" + logName(n);
-  const Answer locked = request(
-      "LOCK", path,
-      {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
-      lockInfo);
-  if (locked.status == 412 || locked.status == 423) return false;
-  if (locked.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
-  if ((locked.status != 200 && locked.status != 201) || !locked.lockToken)
-    throw answerError(locked.status);
-  const std::string token = *locked.lockToken;
-  Answer put;
-  try {
-    // Under the lock only: the lock was taken while the number was free,
-    // and some servers (lighttpd) make an empty file for it, which an
-    // If-None-Match would take for a written entry.
-    put = request("PUT", path, {{"If", "(" + token + ")"}}, body);
-  } catch (const CloudError&) {
-    try {
-      request("UNLOCK", path, {{"Lock-Token", token}});
-    } catch (const CloudError&) {
-    }
-    throw;
-  }
-  try {
-    request("UNLOCK", path, {{"Lock-Token", token}});
-  } catch (const CloudError&) {
-    // The lock runs out by itself.
-  }
-  if (put.status == 201 || put.status == 204) return true;
-  if (put.status == 412) return false;
-  throw answerError(put.status);
-}
-
-std::string WebDavBackend::logEntryBody(const std::vector<std::string>& names) {
-  // The entry's own id makes its text unlike any other entry's, so a mark
-  // of it tells this entry from one written in its place.
-  return Json{{"names", names}, {"entry", Uuid::random().uuidString()}}.dump();
-}
-
-std::string WebDavBackend::entryMark(std::string_view body) {
-  // FNV-1a, 64 bits: stable across builds, as marks outlive a run.
-  std::uint64_t h = 14695981039346656037ull;
-  for (const unsigned char c : body) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  return text;
-}
-
-WebDavBackend::Appended WebDavBackend::appendLog(const std::string& zone,
-                                                 const std::optional<std::string>& generation,
-                                                 const std::vector<std::string>& names) {
-  if (names.empty()) return {};
-  const std::string body = logEntryBody(names);
-  std::uint64_t n = logHead(zone, generation);
-  for (int tries = 0; tries < 10000; ++tries) {
-    if (writeLogEntry(zone, n, body)) {
-      if (generation)
-        nextLog_[zone] = {*generation, n + 1};
-      else
-        nextLog_.erase(zone);
-      return {n, entryMark(body)};
-    }
-    // Taken: other devices wrote since this one last looked, maybe many
-    // entries, which one listing finds at once.
-    if (tries == 0 && nextLog_.erase(zone) > 0)
-      n = std::max(n + 1, logHead(zone, generation));
-    else
-      ++n;
-  }
-  throw CloudError(CloudErrorCode::serviceUnavailable);
-}
-
-void WebDavBackend::noteOwnEntry(const std::string& zone,
-                                 const std::optional<std::string>& generation,
-                                 const Appended& entry) {
-  if (!generation || entry.number == 0) return;
-  auto& own = ownSaves_[zone];
-  if (own.generation != *generation) own = {*generation, {}};
-  if (own.entries.size() < kMostOwnSaves) own.entries.emplace(entry.number, entry.mark);
-}
-
-void WebDavBackend::startZoneOver(const std::string& zone, const std::string& generation) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const Answer current = request("GET", zonePath(zone) + "zone.json");
-    // Gone: the next listing tells.
-    if (current.status == 404 || current.status == 409) return;
-    if (current.status != 200 || !current.entityTag) throw answerError(current.status);
-    // Made again already, by this try or another device.
-    if (textMember(Json::parse(current.body, nullptr, false), "generation") != generation) return;
-    // A description written within the last second has only a weak tag,
-    // which If-Match never meets.
-    if (current.entityTag->rfind("W/", 0) == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const Json marker = {{"generation", Uuid::random().uuidString()}};
-    const Answer put = request("PUT", zonePath(zone) + "zone.json",
-                               {{"If-Match", strongTag(*current.entityTag)}}, marker.dump());
-    if (put.status == 200 || put.status == 201 || put.status == 204)
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "emptied zone started over");
-    else if (put.status != 412)
-      throw answerError(put.status);
-  }
-  // Not made again: the fetch fails, and the next one finds the zone
-  // emptied again and tries again.
-  throw CloudError(CloudErrorCode::serviceUnavailable);
-}
-
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
   const std::lock_guard one(calls_);
   // After a transient failure no further record is sent: those not sent
   // yet count as not saved.
   std::vector<RecordSaveResult> results(records.size(), CloudError(CloudErrorCode::networkFailure));
-  eachAtOnce(records.size(), [&](std::size_t i) {
+  webdav::eachAtOnce(records.size(), [&](std::size_t i) {
     try {
       results[i] = saveOne(records[i]);
     } catch (const CloudError& error) {
@@ -786,238 +291,11 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
   return deleted;
 }
 
-ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
-                                            const std::optional<std::string>& token) {
-  const std::lock_guard one(calls_);
-  if (!CloudRecordCodec::isStorableName(zoneName)) throw CloudError(CloudErrorCode::zoneNotFound);
-  const auto generation = zoneGeneration(zoneName);
-  if (!generation) throw CloudError(CloudErrorCode::zoneNotFound);
-  LogPosition position;
-  if (token) {
-    if (auto read = LogPosition::parse(*token, *generation)) position = std::move(*read);
-  }
-  const std::string logFolder = zonePath(zoneName) + "log/";
-  // The last entry read must still be there as it was read; it is gone or
-  // another when the zone was emptied since, and then nothing read before
-  // counts: the zone starts over.
-  if (position.markAt > 0) {
-    const Answer marked = request("GET", logFolder + logName(position.markAt));
-    if (marked.status == 200 || marked.status == 404 || marked.status == 409) {
-      if (marked.status != 200 || entryMark(marked.body) != position.mark) {
-        SystemLog::write(SystemLog::Level::error, kLogCategory, "zone log emptied");
-        startZoneOver(zoneName, *generation);
-        throw CloudError(CloudErrorCode::changeTokenExpired);
-      }
-    } else {
-      throw answerError(marked.status);
-    }
-  }
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  const auto take = [&](const Answer& entry) {
-    const Json j = Json::parse(entry.body, nullptr, false);
-    if (!j.is_object() || !j.contains("names") || !j["names"].is_array()) return;
-    for (const auto& name : j["names"]) {
-      if (!name.is_string()) continue;
-      const std::string text = name.get<std::string>();
-      if (CloudRecordCodec::isStorableName(text) && seen.insert(text).second) names.push_back(text);
-    }
-  };
-  // A claimed number reads as missing; some servers make an empty file for
-  // a lock, which is no entry yet either.
-  const auto entryAt = [&](std::uint64_t n) {
-    Answer entry = request("GET", logFolder + logName(n));
-    if (entry.status == 200 && entry.body.empty()) entry.status = 404;
-    return entry;
-  };
-  // A number claimed and not written: the empty entry it is filled with
-  // once its claim has run out, or the entry its writer wrote meanwhile.
-  const auto fillOrRead = [&](std::uint64_t n) -> std::optional<Answer> {
-    writeLogEntry(zoneName, n, logEntryBody({}));
-    Answer entry = entryAt(n);
-    if (entry.status == 200) return entry;
-    if (entry.status != 404) throw answerError(entry.status);
-    return std::nullopt;
-  };
-
-  // Numbers passed over earlier, while their writers still held them.
-  for (auto it = position.holes.begin(); it != position.holes.end();) {
-    Answer entry = entryAt(*it);
-    if (entry.status == 404) {
-      if (auto filled = fillOrRead(*it)) entry = std::move(*filled);
-    } else if (entry.status != 200) {
-      throw answerError(entry.status);
-    }
-    if (entry.status != 200) {
-      ++it;
-      continue;
-    }
-    take(entry);
-    it = position.holes.erase(it);
-  }
-
-  // Entries this device wrote for its own saves since the token need no
-  // reading: a later change of what they name comes in a later entry. Read
-  // from no token, everything comes.
-  std::map<std::uint64_t, std::string>* own = nullptr;
-  if (token) {
-    if (auto it = ownSaves_.find(zoneName);
-        it != ownSaves_.end() && it->second.generation == *generation)
-      own = &it->second.entries;
-  }
-  bool more = true;
-  for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
-       ++entries) {
-    if (own) {
-      if (auto mine = own->find(position.read + 1); mine != own->end()) {
-        ++position.read;
-        position.markAt = position.read;
-        position.mark = std::move(mine->second);
-        own->erase(mine);
-        continue;
-      }
-    }
-    Answer entry = entryAt(position.read + 1);
-    if (entry.status == 404) {
-      // Missing below a written number: claimed by a device that has not
-      // written it (yet, or ever). It is passed over now and looked at
-      // again at every fetch until it is written or filled.
-      std::optional<std::uint64_t> later;
-      for (std::uint64_t ahead = 2; ahead <= kLogLookAhead + 1 && !later; ++ahead) {
-        const Answer next = entryAt(position.read + ahead);
-        if (next.status == 200)
-          later = position.read + ahead;
-        else if (next.status != 404)
-          throw answerError(next.status);
-      }
-      if (!later) {
-        more = false;
-        break;
-      }
-      for (std::uint64_t n = position.read + 1; n < *later; ++n) {
-        if (auto filled = fillOrRead(n))
-          take(*filled);
-        else if (position.holes.size() < kMostHoles)
-          position.holes.insert(n);
-        else
-          SystemLog::write(SystemLog::Level::error, kLogCategory, "log gap passed over");
-      }
-      position.read = *later - 1;
-      continue;
-    }
-    if (entry.status != 200) throw answerError(entry.status);
-    take(entry);
-    ++position.read;
-    position.markAt = position.read;
-    position.mark = entryMark(entry.body);
-  }
-  // Each record read alone; a record no one can read is reported apart, and
-  // what else the log names still comes.
-  std::vector<StoredCopy> reads(names.size());
-  // A page holds many records: one that fails to come is asked for once
-  // more before the whole page counts as failed.
-  eachAtOnce(names.size(), [&](std::size_t i) {
-    try {
-      reads[i] = readStored({zoneName, names[i]});
-    } catch (const CloudError& error) {
-      if (!error.isTransient()) throw;
-      reads[i] = readStored({zoneName, names[i]});
-    }
-    return true;
-  });
-  ZoneChanges changes;
-  std::vector<std::string> unreadable;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    switch (reads[i].kind) {
-      case StoredCopy::Kind::found:
-        changes.modified.push_back(std::move(*reads[i].record));
-        break;
-      case StoredCopy::Kind::gone:
-        changes.deleted.push_back({zoneName, names[i]});
-        break;
-      case StoredCopy::Kind::unreadable:
-        changes.unreadable.push_back({zoneName, names[i]});
-        if (namedUnreadable_.count(
-                {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
-          unreadable.push_back(names[i]);
-        break;
-    }
-  }
-  // The devices that hold an unreadable record read it again from a new
-  // entry, and send it again; each copy is named once.
-  if (!unreadable.empty()) {
-    try {
-      noteOwnEntry(zoneName, generation, appendLog(zoneName, generation, unreadable));
-      for (std::size_t i = 0; i < names.size(); ++i)
-        if (reads[i].kind == StoredCopy::Kind::unreadable)
-          namedUnreadable_.insert(
-              {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")});
-    } catch (const CloudError& error) {
-      if (error.isTransient()) throw;
-      SystemLog::write(SystemLog::Level::error, kLogCategory, "unreadable record not named");
-    }
-  }
-  if (own) own->erase(own->begin(), own->upper_bound(position.read));
-  changes.token = position.text(*generation);
-  changes.moreComing = more;
-  return changes;
-}
-
-std::optional<WebDavBackend::LogPosition> WebDavBackend::LogPosition::parse(
-    const std::string& token, const std::string& generation) {
-  // "<generation>:<read>", then ":<n>,<n>,..." when numbers were passed
-  // over, then "@<n>.<mark>" for the last entry read (none in tokens of
-  // earlier builds).
-  if (token.compare(0, generation.size(), generation) != 0 || token.size() <= generation.size() ||
-      token[generation.size()] != ':')
-    return std::nullopt;
-  LogPosition position;
-  std::string rest = token.substr(generation.size() + 1);
-  if (const auto at = rest.find('@'); at != std::string::npos) {
-    const std::string marked = rest.substr(at + 1);
-    rest.resize(at);
-    const auto dot = marked.find('.');
-    const auto n = decimalNumber(marked.substr(0, dot));
-    if (!n || dot == std::string::npos) return std::nullopt;
-    position.markAt = *n;
-    position.mark = marked.substr(dot + 1);
-  }
-  const auto colon = rest.find(':');
-  const auto read = decimalNumber(rest.substr(0, colon));
-  if (!read || position.markAt > *read) return std::nullopt;
-  position.read = *read;
-  if (colon != std::string::npos) {
-    std::string list = rest.substr(colon + 1);
-    std::size_t from = 0;
-    while (from <= list.size() && position.holes.size() < kMostHoles) {
-      const auto comma = list.find(',', from);
-      const auto hole =
-          decimalNumber(list.substr(from, comma == std::string::npos ? comma : comma - from));
-      if (hole && *hole > 0 && *hole <= position.read) position.holes.insert(*hole);
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-  }
-  return position;
-}
-
-std::string WebDavBackend::LogPosition::text(const std::string& generation) const {
-  std::string out = generation + ":" + std::to_string(read);
-  char separator = ':';
-  for (const std::uint64_t hole : holes) {
-    out += separator;
-    out += std::to_string(hole);
-    separator = ',';
-  }
-  if (markAt > 0) out += "@" + std::to_string(markAt) + "." + mark;
-  return out;
-}
-
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
   const std::lock_guard one(calls_);
   std::vector<std::optional<CloudRecord>> out(ids.size());
-  eachAtOnce(ids.size(), [&](std::size_t i) {
+  webdav::eachAtOnce(ids.size(), [&](std::size_t i) {
     const CloudRecordID& id = ids[i];
     if (!CloudRecordCodec::isStorableName(id.zoneName) ||
         !CloudRecordCodec::isStorableName(id.recordName))
