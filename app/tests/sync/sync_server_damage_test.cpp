@@ -1,0 +1,218 @@
+// What the server holds going wrong: a failed request or a kill around an
+// attachment file's upload, an account deleted while the other device uses
+// it, the zone emptied while the devices were closed, a record file cut to
+// nothing, and a full server. The devices end alike and lose nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/sync/cloud_sync_report.h"
+#include "app/tests/support/fault_proxy.h"
+#include "app/tests/support/sync_fault_fixture.h"
+#include "app/tests/support/sync_fault_ledgers.h"
+#include "app/tests/support/sync_fault_rounds.h"
+#include "platform/http_client.h"
+
+namespace sync_server_damage_test {
+namespace {
+
+using namespace coffer;
+using namespace coffer::testing::sync_faults;
+using coffer::testing::Fault;
+using coffer::testing::FaultKind;
+using coffer::testing::ProxiedRequest;
+
+// One failed request around an attachment file's upload, or a kill there:
+// the file still reaches the other device and a new one. A file whose
+// answer was lost is sealed anew when sent again, so the server's copy
+// differs from it; that copy counts as sent only once a log entry names it.
+TEST_F(SyncFaultsTest, AFailedRequestAroundAnAttachmentFilesUploadLosesNoFile) {
+  struct Case {
+    const char* what;
+    const char* method;  // of the request that fails, after the file's PUT
+    Fault fault;
+    bool kill = false;
+  };
+  const Case cases[] = {
+      {"read-back answered 500", "GET", {FaultKind::status500, false}},
+      {"read-back answered 507", "GET", {FaultKind::status507, false}},
+      {"read-back cut short", "GET", {FaultKind::truncated, true}},
+      {"read-back stalled", "GET", {FaultKind::stall, false}},
+      {"upload stored, its answer cut short", "PUT", {FaultKind::truncated, true}},
+      {"killed at the read-back", "GET", {}, true},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!std::exchange(first, false)) build();
+    sealFiles();
+    startBoth();
+    addAttachment(*a.device, 1);
+    const auto isFile = [](const std::string& target) {
+      return target.find("/records/attachmentFile.") != std::string::npos;
+    };
+    if (c.kill) {
+      a.killWhen = [isFile, put = false](const HttpRequest& request) mutable {
+        const bool after = put && request.method == "GET" && isFile(request.address);
+        put = put || (request.method == "PUT" && isFile(request.address));
+        return after;
+      };
+    } else {
+      proxy->setRule([c, isFile, done = false,
+                      put = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+        if (done || !isFile(request.target)) return std::nullopt;
+        const bool isPut = request.method == "PUT";
+        if (isPut && std::string_view(c.method) != "PUT") {
+          put = true;
+          return std::nullopt;
+        }
+        if (request.method != c.method || (!isPut && !put)) return std::nullopt;
+        done = true;
+        return c.fault;
+      });
+    }
+    pass(a);
+    if (c.kill)
+      EXPECT_EQ(a.kills, 1);
+    else
+      EXPECT_EQ(proxy->counts().totalFaults(), 1u);
+    addNewcomer();
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(attachmentFiles(*a.device).size(), 1u);
+    for (Node* node : {&b, newcomer.get()})
+      EXPECT_EQ(attachmentFiles(*node->device), attachmentFiles(*a.device))
+          << fileDifference(attachmentFiles(*a.device), attachmentFiles(*node->device));
+  }
+}
+
+// One device deletes an account while the other adds a transaction to it:
+// the account cannot go where the transaction names it, so it stays, and
+// both end with the account and the transaction, whichever syncs first.
+TEST_F(SyncFaultsTest, AnAccountDeletedWhileTheOtherDeviceUsesItStaysOnBoth) {
+  for (const bool deleterFirst : {true, false}) {
+    SCOPED_TRACE(deleterFirst ? "the deletion sent first" : "the transaction sent first");
+    if (!deleterFirst) build();
+    Rounds rounds(*this, 7);
+    rounds.addAccounts(*a.device);
+    startBoth();
+    Rounds::remove(*a.device, "account", uuid(2));
+    rounds.addTransaction(*b.device);
+    if (deleterFirst) {
+      pass(a);
+      pass(b);
+    } else {
+      pass(b);
+      pass(a);
+    }
+    ASSERT_GT(settle(), 0) << standing();
+    const LedgerRows rowsA = ledgerRows(*a.device), rowsB = ledgerRows(*b.device);
+    EXPECT_EQ(rowsA, rowsB) << difference(rowsA, rowsB);
+    EXPECT_EQ(a->count("SELECT count(*) FROM account WHERE id = '" + uuid(2) + "'"), 1);
+    EXPECT_EQ(a->count("SELECT count(*) FROM ledgerTransaction"), 1);
+    for (Node* node : {&a, &b}) EXPECT_EQ(auditFailure(*node->device), "");
+  }
+}
+
+// The zone's records and log removed on the server, its description kept,
+// while both devices were closed: they find the zone emptied, fill it again
+// with what they hold and read it from its start, and a new device gets
+// everything.
+TEST_F(SyncFaultsTest, AnEmptiedServerIsFilledAgainFromTheDevices) {
+  for (const bool foldersToo : {false, true}) {
+    SCOPED_TRACE(foldersToo ? "the folders removed" : "the folders emptied");
+    if (foldersToo) build();
+    sealFiles();
+    a->exec(insertTag(1, "groceries"));
+    addAttachment(*a.device, 1);
+    b->exec(insertTag(2, "rent"));
+    startBoth();
+    ASSERT_EQ(b->tagNames(), (std::vector<std::string>{"groceries", "rent"}));
+    for (const char* folder : {"records", "log"}) {
+      if (foldersToo)
+        std::filesystem::remove_all(zoneFolder() / folder);
+      else
+        emptyServerFolder(zoneFolder() / folder);
+    }
+    for (Node* node : {&a, &b}) {
+      node->device->restart(backendFor(*node), node->device->savedState());
+      node->started = false;
+    }
+    a->exec(insertTag(3, "travel"));
+    b->exec(insertTag(4, "books"));
+    addNewcomer();
+    ASSERT_GT(settle(), 0) << standing();
+    const std::vector<std::string> all{"books", "groceries", "rent", "travel"};
+    for (Node* node : nodes()) {
+      EXPECT_EQ(node->device->tagNames(), all);
+      EXPECT_EQ(attachmentFiles(*node->device), attachmentFiles(*a.device));
+    }
+    EXPECT_EQ(attachmentFiles(*a.device).size(), 1u);
+  }
+}
+
+// A record file cut to nothing on the server: a device that holds the row
+// sends it again, and a new device gets every record.
+TEST_F(SyncFaultsTest, ADamagedRecordIsSentAgainByADeviceThatHoldsIt) {
+  for (int n = 1; n <= 7; ++n) a->exec(insertTag(n, "tag " + std::to_string(n)));
+  startBoth();
+  const auto damaged = recordFile("tag." + uuid(4));
+  ASSERT_TRUE(std::filesystem::exists(damaged));
+  std::filesystem::resize_file(damaged, 0);
+  addNewcomer();
+  ASSERT_GT(settle(), 0) << standing();
+  EXPECT_EQ(newcomer->device->tagNames().size(), 7u);
+  EXPECT_EQ(newcomer->device->tagNames(), a->tagNames());
+  EXPECT_GT(std::filesystem::file_size(damaged), 0u);
+}
+
+// A full server refuses an upload: the pass ends failed for lack of space,
+// never up to date, and once there is room again everything goes out.
+TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* targetPiece;
+  };
+  const Case cases[] = {
+      {"a record's upload answered 507", "PUT", "/records/tag."},
+      {"a log entry's claim answered 507", "LOCK", "/log/"},
+      {"a file's upload answered 507", "PUT", "/records/attachmentFile."},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!std::exchange(first, false)) build();
+    sealFiles();
+    startBoth();
+    a->exec(insertTag(1, "groceries"));
+    addAttachment(*a.device, 1);
+    proxy->setRule(
+        [c, done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+          if (done || request.method != c.method ||
+              request.target.find(c.targetPiece) == std::string::npos)
+            return std::nullopt;
+          done = true;
+          return Fault{FaultKind::status507, false};
+        });
+    pass(a);
+    EXPECT_EQ(proxy->counts().of(FaultKind::status507), 1u);
+    ASSERT_FALSE(a->reports.empty());
+    EXPECT_EQ(a->reports.back(),
+              CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::storageFull}));
+    // Asked again before the refused record's turn has come: still not sent.
+    proxy->setRule(nullptr);
+    pass(a);
+    EXPECT_FALSE(upToDate(a));
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
+    EXPECT_EQ(attachmentFiles(*b.device), attachmentFiles(*a.device));
+  }
+}
+
+}  // namespace
+}  // namespace sync_server_damage_test
