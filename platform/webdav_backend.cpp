@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "core/support/json_support.h"
 #include "platform/system_log.h"
 #include "platform/webdav_support.h"
 
