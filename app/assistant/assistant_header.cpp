@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/marks.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -102,17 +102,9 @@ QSize SymbolPillButton::sizeHint() const {
 QSize SymbolPillButton::minimumSizeHint() const { return sizeHint(); }
 
 void SymbolPillButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(isEnabled() ? 1.0 : kit::Motion::kDisabledOpacity);
-  const QPointF centre = QRectF(rect()).center();
-  painter.translate(centre);
-  painter.scale(drawnScale(), drawnScale());
-  painter.translate(-centre);
-  const QRectF box = rect();
-  painter.fillPath(kit::capsuleShape(box), fillColor());
-  if (const auto border = borderColor())
-    kit::strokeInside(painter, kit::capsuleShape, box, *border);
+  kit::FadedPainter faded(this, fadedOpacity(labelColor()));
+  QPainter& painter = faded.painter();
+  const QRectF box = paintCapsule(painter);
   const QFontMetricsF metrics(font());
   const double labelWidth = metrics.horizontalAdvance(text());
   const double left = (box.width() - (kSymbolSide + kSymbolGap + labelWidth)) / 2;

@@ -219,18 +219,22 @@ double PillButton::fadedOpacity(const QColor& label) const {
   return disabledOpacity({{label, fill}}, appearanceFor(this));
 }
 
-void PillButton::paintEvent(QPaintEvent*) {
-  const QColor fill = fillColor();
-  FadedPainter faded(this, fadedOpacity(labelColor()));
-  QPainter& painter = faded.painter();
+QRectF PillButton::paintCapsule(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   const QPointF centre = QRectF(rect()).center();
   painter.translate(centre);
   painter.scale(scale_, scale_);
   painter.translate(-centre);
   const QRectF box = rect();
-  painter.fillPath(capsuleShape(box), fill);
+  painter.fillPath(capsuleShape(box), fillColor());
   if (const auto border = borderColor()) strokeInside(painter, capsuleShape, box, *border);
+  return box;
+}
+
+void PillButton::paintEvent(QPaintEvent*) {
+  FadedPainter faded(this, fadedOpacity(labelColor()));
+  QPainter& painter = faded.painter();
+  const QRectF box = paintCapsule(painter);
   painter.setPen(labelColor());
   painter.setFont(font());
   painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine, text());

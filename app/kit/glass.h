@@ -121,6 +121,11 @@ class PillButton : public QAbstractButton {
   void changeEvent(QEvent* event) override;
   // The opacity it is drawn at, as one layer, with its label in `label`.
   double fadedOpacity(const QColor& label) const;
+  // Draws the capsule, its fill and its edge, at the drawn scale about the
+  // centre, and leaves `painter` so scaled for what is drawn on it: the box
+  // to lay that in. A subclass drawing a label of its own paints through
+  // this, on a FadedPainter at fadedOpacity, as the plain pill does.
+  QRectF paintCapsule(QPainter& painter) const;
 
  private:
   void animateTo(double scale, int milliseconds);

@@ -44,15 +44,7 @@ QSize LedgerBarButton::sizeHint() const {
 void LedgerBarButton::paintEvent(QPaintEvent*) {
   kit::FadedPainter faded(this, fadedOpacity(inkColor()));
   QPainter& painter = faded.painter();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QPointF centre = QRectF(rect()).center();
-  painter.translate(centre);
-  painter.scale(drawnScale(), drawnScale());
-  painter.translate(-centre);
-  const QRectF box = rect();
-  painter.fillPath(kit::capsuleShape(box), fillColor());
-  if (const auto border = borderColor())
-    kit::strokeInside(painter, kit::capsuleShape, box, *border);
+  const QRectF box = paintCapsule(painter);
   const QColor ink = inkColor();
   if (iconOnly_) {
     kit::SymbolCatalog::paint(

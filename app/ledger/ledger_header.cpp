@@ -295,15 +295,7 @@ QSize LedgerPillButton::sizeHint() const {
 void LedgerPillButton::paintEvent(QPaintEvent*) {
   kit::FadedPainter faded(this, fadedOpacity(labelColor()));
   QPainter& painter = faded.painter();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QPointF centre = QRectF(rect()).center();
-  painter.translate(centre);
-  painter.scale(drawnScale(), drawnScale());
-  painter.translate(-centre);
-  const QRectF box = rect();
-  painter.fillPath(kit::capsuleShape(box), fillColor());
-  if (const auto border = borderColor())
-    kit::strokeInside(painter, kit::capsuleShape, box, *border);
+  const QRectF box = paintCapsule(painter);
   const QColor ink = labelColor();
   const QFontMetrics metrics(font());
   const double content =

@@ -12,9 +12,11 @@
 #include <QTest>
 
 #include "app/assistant/assistant_header.h"
+#include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
 #include "app/tests/assistant/phrasing_support.h"
 #include "app/tests/support/waiting.h"
 
@@ -271,6 +273,41 @@ TEST(AssistantViewDraft, OnlySpacesAndTabsAreTrimmed) {
   EXPECT_FALSE(AssistantView::draftHasText(" \t\t "));
   EXPECT_TRUE(AssistantView::draftHasText("\n"));
   EXPECT_TRUE(AssistantView::draftHasText("  a "));
+}
+
+// Disabled while an answer is on its way, "New conversation" fades as the
+// kit's pills do: as one layer, no further than lets its label read.
+TEST(SymbolPillButtonTest, DisabledItFadesAsOneLayer) {
+  SymbolPillButton enabled(QStringLiteral("New conversation"), "square.and.pencil",
+                           kit::PillButton::Kind::glass);
+  SymbolPillButton disabled(QStringLiteral("New conversation"), "square.and.pencil",
+                            kit::PillButton::Kind::glass);
+  disabled.setEnabled(false);
+  const auto drawn = [](SymbolPillButton& pill) {
+    pill.resize(pill.sizeHint());
+    QImage image(pill.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  const QImage full = drawn(enabled);
+  const QImage faded = drawn(disabled);
+  const double opacity = kit::disabledOpacity({{disabled.labelColor(), disabled.fillColor()}},
+                                              kit::appearanceFor(&disabled));
+  int inked = 0;
+  for (int y = 0; y < full.height(); ++y)
+    for (int x = 0; x < full.width(); ++x) {
+      const QColor want = full.pixelColor(x, y);
+      const QColor got = faded.pixelColor(x, y);
+      ASSERT_NEAR(got.alpha(), want.alpha() * opacity, 2) << x << "," << y;
+      if (want.alpha() == 255 && want != full.pixelColor(full.width() / 2, 2)) {
+        ++inked;
+        EXPECT_NEAR(got.red(), want.red(), 3) << x << "," << y;
+        EXPECT_NEAR(got.green(), want.green(), 3) << x << "," << y;
+        EXPECT_NEAR(got.blue(), want.blue(), 3) << x << "," << y;
+      }
+    }
+  EXPECT_GT(inked, 0);  // the symbol and the label were drawn over the fill
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/accounts/account_screens_internal.h"
@@ -16,6 +14,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/tests/importexport/statement_import_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -30,7 +29,6 @@ namespace {
 using Choice = CSVMapping::Choice;
 using Field = StatementImportModel::Field;
 using testing::spinUntil;
-using testing::StoreSpace;
 using testing::waitFor;
 
 // Both orders read every date, each in date order: read day first.
@@ -38,7 +36,7 @@ constexpr const char* kBothWays =
     "Date,Payee,Amount\n01/02/2026,Deli,-9.10\n02/02/2026,Hardware,-31.00\n"
     "03/02/2026,Paycheck,1100.00\n";
 
-class ImportDoubts : public ::testing::Test {
+class ImportDoubts : public testing::StatementImportFixture {
  protected:
   void SetUp() override {
     publishLanguage(AppLanguage::english);
@@ -49,20 +47,6 @@ class ImportDoubts : public ::testing::Test {
     waitFor(s.store.reload());
   }
   void TearDown() override { publishLanguage(AppLanguage::english); }
-
-  std::filesystem::path file(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = s.space.folder.file(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static bool settled(const StatementImportModel& model) {
-    return !model.isReading() && !model.isPlanning();
-  }
-  void read(StatementImportModel& model, const std::string& name, const std::string& text) {
-    model.readFile(file(name, text));
-    ASSERT_TRUE(spinUntil([&] { return settled(model) && model.plan(); }));
-  }
-  static bool shows(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
   std::vector<std::string> storedDates() {
     return s.space.read([](Connection& db) {
       std::vector<std::string> dates;
@@ -72,7 +56,6 @@ class ImportDoubts : public ::testing::Test {
     });
   }
 
-  StoreSpace s;
   Account everyday = testing::makeAccount("Everyday", "EUR");
   Category food = testing::makeCategory("Food");
 };

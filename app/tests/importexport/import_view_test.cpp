@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/accounts/account_screens_internal.h"
@@ -19,6 +18,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/tests/editor/menu_reader.h"
+#include "app/tests/importexport/statement_import_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -56,7 +56,7 @@ std::string csvOfRows(int rows, int unreadable = 0) {
   return text;
 }
 
-class StatementImport : public ::testing::Test {
+class StatementImport : public testing::StatementImportFixture {
  protected:
   void SetUp() override {
     publishLanguage(AppLanguage::english);
@@ -74,20 +74,12 @@ class StatementImport : public ::testing::Test {
       testing::seedTransaction(db, t);
     });
   }
-  std::filesystem::path file(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = s.space.folder.file(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static bool settled(const StatementImportModel& model) {
-    return !model.isReading() && !model.isPlanning();
-  }
+  // A file read until the model has settled, with a plan or without.
   void read(StatementImportModel& model, const std::filesystem::path& path) {
     model.readFile(path);
     ASSERT_TRUE(spinUntil([&] { return settled(model); }));
   }
 
-  StoreSpace s;
   Account everyday = testing::makeAccount("Everyday", "EUR");
   Account dollars = testing::makeAccount("Travel dollars", "USD");
 };

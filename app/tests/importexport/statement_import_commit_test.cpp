@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
+#include "app/tests/importexport/statement_import_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
@@ -25,7 +24,6 @@ namespace {
 
 using Field = StatementImportModel::Field;
 using testing::spinUntil;
-using testing::StoreSpace;
 using testing::waitFor;
 
 constexpr const char* kEuroOFX =
@@ -35,7 +33,7 @@ constexpr const char* kEuroOFX =
     "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260301<TRNAMT>-12.50<FITID>a1<NAME>Cafe</STMTTRN>\r\n"
     "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 
-class StatementCommitScreen : public ::testing::Test {
+class StatementCommitScreen : public testing::StatementImportFixture {
  protected:
   void SetUp() override {
     publishLanguage(AppLanguage::english);
@@ -48,22 +46,8 @@ class StatementCommitScreen : public ::testing::Test {
     waitFor(s.store.reload());
   }
 
-  std::filesystem::path file(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = s.space.folder.file(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static bool settled(const StatementImportModel& model) {
-    return !model.isReading() && !model.isPlanning();
-  }
-  void read(StatementImportModel& model, const std::string& name, const std::string& text) {
-    model.readFile(file(name, text));
-    ASSERT_TRUE(spinUntil([&] { return settled(model) && model.plan(); }));
-  }
-  static bool shows(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
   std::int64_t count(const std::string& sql) { return s.space.count(sql); }
 
-  StoreSpace s;
   Account everyday = testing::makeAccount("Everyday", "EUR");
   Account dollars = testing::makeAccount("Travel dollars", "USD");
   Category food = testing::makeCategory("Food");

@@ -5,7 +5,6 @@
 // take leave the balances to the entries.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,7 +18,7 @@
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
-#include "db/tests/support/record_test_support.h"
+#include "db/tests/support/ledger_steps.h"
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
@@ -28,6 +27,7 @@ namespace {
 
 using testing::makeCategorised;
 using testing::makeEntry;
+using testing::quoted;
 
 // Each listed account's balance and cleared balance in minor units, as
 // summing its entries gives them: every amount read as an integer, as the
@@ -42,8 +42,6 @@ constexpr const char* kSummed =
     "      AND t.status IN ('cleared', 'reconciled')), 0)\n"
     "FROM account a WHERE a.deletedAt IS NULL ORDER BY a.sortOrder, a.name";
 
-std::string quoted(const Uuid& id) { return "'" + id.uuidString() + "'"; }
-
 struct Balance {
   std::string id;
   std::int64_t current = 0;
@@ -57,6 +55,7 @@ class KeptAccountStatusesTest : public ::testing::Test {
   SqlAccountRepository accountRepository{space.database};
   SqlTransactionRepository transactions{space.database};
   SqlAppImportRepository imports{space.database};
+  testing::LedgerChanges changes{space, transactions, imports};
   std::vector<Account> accounts;
   std::vector<Category> categories;
   std::mt19937 random{31};
@@ -124,12 +123,6 @@ class KeptAccountStatusesTest : public ::testing::Test {
     }
   }
 
-  void sql(const std::string& text) {
-    space.write([&](Connection& db) {
-      db.exec("PRAGMA defer_foreign_keys = ON");
-      db.exec(text);
-    });
-  }
   bool keptTrusted() {
     return space.read([](Connection& db) {
       return triggersStored(db, kept_sql::accountStatusTriggers()) &&
@@ -152,9 +145,8 @@ TEST_F(KeptAccountStatusesTest, BalancesAreWhatTheEntriesGiveThroughEveryKindOfC
   ASSERT_TRUE(keptTrusted());
   expectBalancesSummed();
 
-  std::optional<TrashedTransaction> inTrash;
-  std::optional<Uuid> imported;
-  const std::pair<const char*, std::function<void()>> steps[] = {
+  using Entries = testing::LedgerChanges::Entries;
+  const testing::LedgerStep steps[] = {
       {"a pending purchase cleared",
        [&] {
          LedgerTransaction& t = saved[1];
@@ -168,7 +160,7 @@ TEST_F(KeptAccountStatusesTest, BalancesAreWhatTheEntriesGiveThroughEveryKindOfC
          transactions.save(t);
        }},
       {"a status no save writes",
-       [&] { sql("UPDATE ledgerTransaction SET status = 'maybe' WHERE rowid = 7"); }},
+       [&] { changes.sql("UPDATE ledgerTransaction SET status = 'maybe' WHERE rowid = 7"); }},
       {"an amount changed",
        [&] {
          LedgerTransaction& t = saved[3];
@@ -180,52 +172,35 @@ TEST_F(KeptAccountStatusesTest, BalancesAreWhatTheEntriesGiveThroughEveryKindOfC
        }},
       {"an entry moved to another account in place",
        [&] {
-         sql("UPDATE entry SET accountId = " + quoted(accounts[1].id) +
-             " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NULL "
-             "AND currency = 'EUR')");
+         changes.sql("UPDATE entry SET accountId = " + quoted(accounts[1].id) +
+                     " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NULL "
+                     "AND currency = 'EUR')");
        }},
-      {"an entry given a category",
-       [&] {
-         sql("UPDATE entry SET categoryId = " + quoted(categories[2].id) +
-             " WHERE rowid = (SELECT MIN(rowid) FROM entry WHERE categoryId IS NULL)");
-       }},
-      {"an entry's category taken off",
-       [&] {
-         sql("UPDATE entry SET categoryId = NULL WHERE rowid = "
-             "(SELECT MIN(rowid) FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"an entry moved to another transaction",
-       [&] {
-         sql("UPDATE entry SET transactionId = " + quoted(saved[8].id) +
-             " WHERE rowid = (SELECT MAX(rowid) - 5 FROM entry WHERE categoryId IS NULL)");
-       }},
-      {"a transaction trashed", [&] { inTrash = transactions.trashTransaction(saved[10].id); }},
-      {"and restored", [&] { transactions.restoreTrashed(*inTrash); }},
-      {"every trashed one restored", [&] { sql("UPDATE ledgerTransaction SET deletedAt = NULL"); }},
+      changes.entryGivenCategory(categories[2].id),
+      changes.categoryTakenOff(),
+      changes.entryMoved(saved[8].id, 5, Entries::uncategorised),
+      changes.trashed(saved[10].id),
+      changes.restored(),
+      changes.everyTrashedRestored(),
       {"a day trashed",
        [&] {
-         sql("UPDATE ledgerTransaction SET deletedAt = '2025-04-01 00:00:00.000' "
+         changes.sql(
+             "UPDATE ledgerTransaction SET deletedAt = '2025-04-01 00:00:00.000' "
              "WHERE date = '2025-01-05'");
        }},
-      {"a transaction deleted for good",
-       [&] { EXPECT_TRUE(transactions.deletePermanently(saved[12].id)); }},
-      {"a transaction deleted by the cascade",
-       [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + quoted(saved[14].id)); }},
+      changes.deletedForGood(saved[12].id),
+      changes.deletedByCascade(saved[14].id),
       {"a trashed transaction deleted by the cascade",
        [&] {
-         sql("DELETE FROM ledgerTransaction WHERE id = (SELECT id FROM ledgerTransaction "
+         changes.sql(
+             "DELETE FROM ledgerTransaction WHERE id = (SELECT id FROM ledgerTransaction "
              "WHERE deletedAt IS NOT NULL LIMIT 1)");
        }},
-      {"a transaction's id changed",
-       [&] {
-         const std::string id = quoted(Uuid::random());
-         sql("UPDATE ledgerTransaction SET id = " + id + " WHERE id = " + quoted(saved[16].id) +
-             "; UPDATE entry SET transactionId = " + id +
-             " WHERE transactionId = " + quoted(saved[16].id));
-       }},
+      changes.idChanged(saved[16].id),
       {"statuses changed in place",
        [&] {
-         sql("UPDATE ledgerTransaction SET status = 'reconciled' WHERE rowid % 3 = 0; "
+         changes.sql(
+             "UPDATE ledgerTransaction SET status = 'reconciled' WHERE rowid % 3 = 0; "
              "UPDATE ledgerTransaction SET status = 'pending' WHERE rowid % 5 = 0");
        }},
       {"a long list of saves",
@@ -243,21 +218,11 @@ TEST_F(KeptAccountStatusesTest, BalancesAreWhatTheEntriesGiveThroughEveryKindOfC
          }
          transactions.saveAll(list);
        }},
-      {"a large import",
-       [&] {
-         AppImportWrite w{.source = "ynab"};
-         for (int i = 0; i < 400; ++i) w.transactions.push_back(anyTransaction());
-         imported = imports.write(w, testing::at("2025-03-12 09:00:00.000")).first;
-       }},
-      {"and its undo", [&] { imports.undo(*imported); }},
+      changes.largeImport(400, "2025-03-12 09:00:00.000", [&] { return anyTransaction(); }),
+      changes.importUndone(),
   };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    step();
-    space.expectKeptTotals();
-    ASSERT_TRUE(keptTrusted());
-    expectBalancesSummed();
-  }
+  testing::runLedgerSteps(
+      space, steps, [&] { return keptTrusted(); }, [&] { expectBalancesSummed(); });
 }
 
 // Sums whose sizes leave 64 bits, or a missing trigger, leave the kept sums

@@ -4,11 +4,9 @@
 // the checker finds the tables equal to the ledger.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "db/kept/kept_statements.h"
@@ -19,7 +17,7 @@
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_usage_repository.h"
 #include "db/tests/support/ledger_seed.h"
-#include "db/tests/support/record_test_support.h"
+#include "db/tests/support/ledger_steps.h"
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
@@ -28,6 +26,7 @@ namespace {
 
 using testing::makeCategorised;
 using testing::makeEntry;
+using testing::quoted;
 
 // The uses as every entry gives them: the read before the kept tables.
 constexpr const char* kGroupedHead =
@@ -39,8 +38,6 @@ constexpr const char* kGroupedHead =
 constexpr const char* kFrequent = "ORDER BY uses DESC, lastUsed DESC, id LIMIT ";
 constexpr const char* kRecent = "ORDER BY lastUsed DESC, uses DESC, id LIMIT ";
 
-std::string quoted(const Uuid& id) { return "'" + id.uuidString() + "'"; }
-
 // A ledger of few days and many transactions, so that uses and days tie:
 // categories of every kind, one archived and one deleted later, accounts,
 // and a seeded generator for the transactions.
@@ -51,6 +48,7 @@ class KeptCategoryUsesTest : public ::testing::Test {
   SqlTransactionRepository transactions{space.database};
   SqlCategoryRepository categoryRepository{space.database};
   SqlAppImportRepository imports{space.database};
+  testing::LedgerChanges changes{space, transactions, imports};
   std::vector<Account> accounts;
   std::vector<Category> categories;
   std::mt19937 random{19};
@@ -124,12 +122,6 @@ class KeptCategoryUsesTest : public ::testing::Test {
     EXPECT_EQ(usage.recentlyUsed(std::nullopt, 3).categories, grouped(std::nullopt, kRecent, 3));
   }
 
-  void sql(const std::string& text) {
-    space.write([&](Connection& db) {
-      db.exec("PRAGMA defer_foreign_keys = ON");
-      db.exec(text);
-    });
-  }
   bool keptTrusted() {
     return space.read(
         [](Connection& db) { return triggersStored(db, kept_sql::categoryUseTriggers()); });
@@ -152,15 +144,9 @@ TEST_F(KeptCategoryUsesTest, ReadsWhatGroupingEveryEntryGivesThroughEveryKindOfC
   ASSERT_TRUE(keptTrusted());
   expectReadsGrouped();
 
-  std::optional<TrashedTransaction> inTrash;
-  std::optional<TransactionMergeUndo> merged;
-  std::optional<Uuid> imported;
-  const auto categorised = [&](std::size_t from) {
-    for (std::size_t at = from; at < saved.size(); ++at)
-      if (saved[at].entries.size() > 1 && saved[at].entries[1].categoryID) return at;
-    return from;
-  };
-  const std::pair<const char*, std::function<void()>> steps[] = {
+  const auto categorised = [&](std::size_t from) { return testing::firstCategorised(saved, from); };
+  using Entries = testing::LedgerChanges::Entries;
+  const testing::LedgerStep steps[] = {
       {"a new split saved", [&] { transactions.save(saved.emplace_back(anyTransaction())); }},
       {"a purchase moved to another day",
        [&] {
@@ -183,72 +169,43 @@ TEST_F(KeptCategoryUsesTest, ReadsWhatGroupingEveryEntryGivesThroughEveryKindOfC
        }},
       {"an entry recategorised in place",
        [&] {
-         sql("UPDATE entry SET categoryId = " + quoted(categories[2].id) +
-             " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NOT NULL)");
+         changes.sql("UPDATE entry SET categoryId = " + quoted(categories[2].id) +
+                     " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NOT NULL)");
        }},
-      {"an entry's category taken off",
-       [&] {
-         sql("UPDATE entry SET categoryId = NULL WHERE rowid = "
-             "(SELECT MIN(rowid) FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"an entry moved to another transaction",
-       [&] {
-         sql("UPDATE entry SET transactionId = " + quoted(saved[7].id) +
-             " WHERE rowid = (SELECT MAX(rowid) - 3 FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"a transaction trashed",
-       [&] { inTrash = transactions.trashTransaction(saved[categorised(9)].id); }},
-      {"and restored", [&] { transactions.restoreTrashed(*inTrash); }},
-      {"every trashed one restored", [&] { sql("UPDATE ledgerTransaction SET deletedAt = NULL"); }},
-      {"a transaction deleted for good",
-       [&] { EXPECT_TRUE(transactions.deletePermanently(saved[categorised(11)].id)); }},
-      {"a transaction deleted by the cascade",
-       [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + quoted(saved[13].id)); }},
-      {"a transaction's id changed",
-       [&] {
-         const std::string id = quoted(Uuid::random());
-         sql("UPDATE ledgerTransaction SET id = " + id + " WHERE id = " + quoted(saved[15].id) +
-             "; UPDATE entry SET transactionId = " + id +
-             " WHERE transactionId = " + quoted(saved[15].id));
-       }},
-      {"a day's transactions moved to the last day",
-       [&] { sql("UPDATE ledgerTransaction SET date = '2025-03-06' WHERE date = '2025-03-02'"); }},
-      {"two transactions merged",
-       [&] {
-         const Uuid& account = accounts[0].id;
-         const LedgerTransaction a = saved.emplace_back(
-             makeCategorised(account, categories[0].id, -100, CalendarDate{2025, 3, 3}));
-         const LedgerTransaction b = saved.emplace_back(
-             makeCategorised(account, categories[4].id, -200, CalendarDate{2025, 3, 3}));
-         transactions.save(a);
-         transactions.save(b);
-         merged = transactions.mergeWithUndo({a.id, b.id}, std::nullopt).undo;
-       }},
-      {"and the merge undone", [&] { transactions.undoMerge(*merged); }},
+      changes.categoryTakenOff(),
+      changes.entryMoved(saved[7].id, 3, Entries::categorised),
+      changes.trashed(saved[categorised(9)].id),
+      changes.restored(),
+      changes.everyTrashedRestored(),
+      changes.deletedForGood(saved[categorised(11)].id),
+      changes.deletedByCascade(saved[13].id),
+      changes.idChanged(saved[15].id),
+      changes.dayMoved("2025-03-02", "2025-03-06"),
+      changes.twoMerged([&] {
+        const Uuid& account = accounts[0].id;
+        const LedgerTransaction a = saved.emplace_back(
+            makeCategorised(account, categories[0].id, -100, CalendarDate{2025, 3, 3}));
+        const LedgerTransaction b = saved.emplace_back(
+            makeCategorised(account, categories[4].id, -200, CalendarDate{2025, 3, 3}));
+        transactions.save(a);
+        transactions.save(b);
+        return std::vector{a.id, b.id};
+      }),
+      changes.mergeUndone(),
       {"a category merged into another",
        [&] { categoryRepository.archiveCategory(categories[6].id, categories[2].id); }},
       {"a category archived",
        [&] { categoryRepository.archiveCategory(categories[1].id, std::nullopt); }},
       {"a category deleted",
        [&] {
-         sql("UPDATE category SET deletedAt = '2025-04-01 00:00:00.000' WHERE id = " +
-             quoted(categories[8].id));
+         changes.sql("UPDATE category SET deletedAt = '2025-04-01 00:00:00.000' WHERE id = " +
+                     quoted(categories[8].id));
        }},
-      {"a large import",
-       [&] {
-         AppImportWrite w{.source = "ynab"};
-         for (int i = 0; i < 400; ++i) w.transactions.push_back(anyTransaction());
-         imported = imports.write(w, testing::at("2025-03-10 09:00:00.000")).first;
-       }},
-      {"and its undo", [&] { imports.undo(*imported); }},
+      changes.largeImport(400, "2025-03-10 09:00:00.000", [&] { return anyTransaction(); }),
+      changes.importUndone(),
   };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    step();
-    space.expectKeptTotals();
-    ASSERT_TRUE(keptTrusted());
-    expectReadsGrouped();
-  }
+  testing::runLedgerSteps(
+      space, steps, [&] { return keptTrusted(); }, [&] { expectReadsGrouped(); });
 }
 
 // Without every trigger that keeps them, the tables may be stale: the reads

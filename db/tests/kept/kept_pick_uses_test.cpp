@@ -5,11 +5,9 @@
 // ledger.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "db/kept/kept_statements.h"
@@ -21,7 +19,7 @@
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_usage_repository.h"
 #include "db/tests/support/ledger_seed.h"
-#include "db/tests/support/record_test_support.h"
+#include "db/tests/support/ledger_steps.h"
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
@@ -30,6 +28,7 @@ namespace {
 
 using testing::makeCategorised;
 using testing::makeEntry;
+using testing::quoted;
 
 // The lists as grouping the ledger gives them: latest day, most uses, id.
 constexpr const char* kGroupedAccounts =
@@ -45,8 +44,6 @@ constexpr const char* kGroupedPayees =
     "WHERE t.deletedAt IS NULL AND p.deletedAt IS NULL\n"
     "GROUP BY t.payeeId ORDER BY lastUsed DESC, uses DESC, id LIMIT ";
 
-std::string quoted(const Uuid& id) { return "'" + id.uuidString() + "'"; }
-
 // A ledger of few days and many transactions, so that uses and days tie:
 // accounts (one archived later), payees, categories, and a seeded
 // generator for the transactions.
@@ -58,6 +55,7 @@ class KeptPickUsesTest : public ::testing::Test {
   SqlPayeeRepository payeeRepository{space.database};
   SqlAccountRepository accountRepository{space.database};
   SqlAppImportRepository imports{space.database};
+  testing::LedgerChanges changes{space, transactions, imports};
   std::vector<Account> accounts;
   std::vector<Payee> payees;
   std::vector<Category> categories;
@@ -125,12 +123,6 @@ class KeptPickUsesTest : public ::testing::Test {
     EXPECT_EQ(used.payees, grouped(kGroupedPayees, 3));
   }
 
-  void sql(const std::string& text) {
-    space.write([&](Connection& db) {
-      db.exec("PRAGMA defer_foreign_keys = ON");
-      db.exec(text);
-    });
-  }
   bool keptTrusted() {
     return space.read([](Connection& db) {
       return triggersStored(db, kept_sql::accountUseTriggers()) &&
@@ -150,10 +142,8 @@ TEST_F(KeptPickUsesTest, ReadWhatGroupingTheLedgerGivesThroughEveryKindOfChange)
   ASSERT_TRUE(keptTrusted());
   expectReadsGrouped();
 
-  std::optional<TrashedTransaction> inTrash;
-  std::optional<TransactionMergeUndo> merged;
-  std::optional<Uuid> imported;
-  const std::pair<const char*, std::function<void()>> steps[] = {
+  using Entries = testing::LedgerChanges::Entries;
+  const testing::LedgerStep steps[] = {
       {"a new split saved", [&] { transactions.save(saved.emplace_back(anyTransaction())); }},
       {"a transaction moved to the last day",
        [&] {
@@ -182,87 +172,58 @@ TEST_F(KeptPickUsesTest, ReadWhatGroupingTheLedgerGivesThroughEveryKindOfChange)
        }},
       {"an entry moved to another account in place",
        [&] {
-         sql("UPDATE entry SET accountId = " + quoted(accounts[4].id) +
-             " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NULL)");
+         changes.sql("UPDATE entry SET accountId = " + quoted(accounts[4].id) +
+                     " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE categoryId IS NULL)");
        }},
-      {"an entry given a category",
-       [&] {
-         sql("UPDATE entry SET categoryId = " + quoted(categories[2].id) +
-             " WHERE rowid = (SELECT MIN(rowid) FROM entry WHERE categoryId IS NULL)");
-       }},
-      {"an entry's category taken off",
-       [&] {
-         sql("UPDATE entry SET categoryId = NULL WHERE rowid = "
-             "(SELECT MIN(rowid) FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"an entry moved to another transaction",
-       [&] {
-         sql("UPDATE entry SET transactionId = " + quoted(saved[7].id) +
-             " WHERE rowid = (SELECT MAX(rowid) - 3 FROM entry WHERE categoryId IS NULL)");
-       }},
-      {"a transaction trashed", [&] { inTrash = transactions.trashTransaction(saved[9].id); }},
-      {"and restored", [&] { transactions.restoreTrashed(*inTrash); }},
-      {"every trashed one restored", [&] { sql("UPDATE ledgerTransaction SET deletedAt = NULL"); }},
-      {"a transaction deleted for good",
-       [&] { EXPECT_TRUE(transactions.deletePermanently(saved[11].id)); }},
-      {"a transaction deleted by the cascade",
-       [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + quoted(saved[13].id)); }},
-      {"a transaction's id changed",
-       [&] {
-         const std::string id = quoted(Uuid::random());
-         sql("UPDATE ledgerTransaction SET id = " + id + " WHERE id = " + quoted(saved[15].id) +
-             "; UPDATE entry SET transactionId = " + id +
-             " WHERE transactionId = " + quoted(saved[15].id));
-       }},
+      changes.entryGivenCategory(categories[2].id),
+      changes.categoryTakenOff(),
+      changes.entryMoved(saved[7].id, 3, Entries::uncategorised),
+      changes.trashed(saved[9].id),
+      changes.restored(),
+      changes.everyTrashedRestored(),
+      changes.deletedForGood(saved[11].id),
+      changes.deletedByCascade(saved[13].id),
+      changes.idChanged(saved[15].id),
       {"a transaction without entries",
        [&] {
-         sql("INSERT INTO ledgerTransaction (id, date, payeeId, status, createdAt, updatedAt) "
+         changes.sql(
+             "INSERT INTO ledgerTransaction (id, date, payeeId, status, createdAt, updatedAt) "
              "VALUES (" +
              quoted(Uuid::random()) + ", '2025-03-10', " + quoted(payees[0].id) +
              ", 'pending', '2025-03-10 00:00:00.000', '2025-03-10 00:00:00.000')");
        }},
-      {"a day's transactions moved to the last day",
-       [&] { sql("UPDATE ledgerTransaction SET date = '2025-03-10' WHERE date = '2025-03-02'"); }},
+      changes.dayMoved("2025-03-02", "2025-03-10"),
       {"the latest day emptied",
-       [&] { sql("UPDATE ledgerTransaction SET date = '2025-02-01' WHERE date = '2025-03-10'"); }},
-      {"two transactions merged",
        [&] {
-         LedgerTransaction a =
-             makeCategorised(accounts[0].id, categories[0].id, -100, CalendarDate{2025, 3, 3});
-         LedgerTransaction b =
-             makeCategorised(accounts[1].id, categories[1].id, -200, CalendarDate{2025, 3, 3});
-         a.payeeID = payees[1].id;
-         b.payeeID = payees[2].id;
-         transactions.save(saved.emplace_back(a));
-         transactions.save(saved.emplace_back(b));
-         merged = transactions.mergeWithUndo({a.id, b.id}, std::nullopt).undo;
+         changes.sql("UPDATE ledgerTransaction SET date = '2025-02-01' WHERE date = '2025-03-10'");
        }},
-      {"and the merge undone", [&] { transactions.undoMerge(*merged); }},
+      changes.twoMerged([&] {
+        LedgerTransaction a =
+            makeCategorised(accounts[0].id, categories[0].id, -100, CalendarDate{2025, 3, 3});
+        LedgerTransaction b =
+            makeCategorised(accounts[1].id, categories[1].id, -200, CalendarDate{2025, 3, 3});
+        a.payeeID = payees[1].id;
+        b.payeeID = payees[2].id;
+        transactions.save(saved.emplace_back(a));
+        transactions.save(saved.emplace_back(b));
+        return std::vector{a.id, b.id};
+      }),
+      changes.mergeUndone(),
       {"a payee merged into another",
        [&] { payeeRepository.mergePayees({payees[3].id}, payees[4].id); }},
       {"a payee deleted", [&] { payeeRepository.deletePayee(payees[1].id, std::nullopt); }},
       {"a payee row removed",
        [&] {
-         sql("DELETE FROM payee WHERE id = " + quoted(payees[2].id));
+         changes.sql("DELETE FROM payee WHERE id = " + quoted(payees[2].id));
          // Later transactions name the payees left.
          payees.erase(payees.begin() + 1, payees.begin() + 4);
        }},
       {"an account archived", [&] { accountRepository.setArchived(accounts[1].id, true); }},
-      {"a large import",
-       [&] {
-         AppImportWrite w{.source = "ynab"};
-         for (int i = 0; i < 400; ++i) w.transactions.push_back(anyTransaction());
-         imported = imports.write(w, testing::at("2025-03-12 09:00:00.000")).first;
-       }},
-      {"and its undo", [&] { imports.undo(*imported); }},
+      changes.largeImport(400, "2025-03-12 09:00:00.000", [&] { return anyTransaction(); }),
+      changes.importUndone(),
   };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    step();
-    space.expectKeptTotals();
-    ASSERT_TRUE(keptTrusted());
-    expectReadsGrouped();
-  }
+  testing::runLedgerSteps(
+      space, steps, [&] { return keptTrusted(); }, [&] { expectReadsGrouped(); });
 }
 
 // Without every trigger that keeps them, the tables may be stale: the lists

@@ -4,7 +4,6 @@
 // equal to the ledger.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,7 +18,7 @@
 #include "db/repositories/sql_tax_repository_internal.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
-#include "db/tests/support/record_test_support.h"
+#include "db/tests/support/ledger_steps.h"
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
@@ -28,8 +27,7 @@ namespace {
 
 using testing::makeCategorised;
 using testing::makeEntry;
-
-std::string quoted(const Uuid& id) { return "'" + id.uuidString() + "'"; }
+using testing::quoted;
 
 // Expenses, incomes and a valuation (which never counts), and transactions
 // around the turn of 2024 to 2025, some with an invoice date or a VAT rate.
@@ -39,6 +37,7 @@ class KeptTaxMonthsTest : public ::testing::Test {
   SqlTaxRepository taxes{space.database};
   SqlTransactionRepository transactions{space.database};
   SqlAppImportRepository imports{space.database};
+  testing::LedgerChanges changes{space, transactions, imports};
   std::vector<Account> accounts;
   std::vector<Category> categories;
   std::mt19937 random{29};
@@ -113,12 +112,6 @@ class KeptTaxMonthsTest : public ::testing::Test {
     }
   }
 
-  void sql(const std::string& text) {
-    space.write([&](Connection& db) {
-      db.exec("PRAGMA defer_foreign_keys = ON");
-      db.exec(text);
-    });
-  }
   bool keptTrusted() {
     return space.read([](Connection& db) {
       return triggersStored(db, kept_sql::taxMonthTotalTriggers()) &&
@@ -146,16 +139,10 @@ TEST_F(KeptTaxMonthsTest, ReadsWhatSummingTheEntriesGivesThroughEveryKindOfChang
   ASSERT_TRUE(keptHasRows());
   expectTotalsSummed();
 
-  std::optional<TrashedTransaction> inTrash;
-  std::optional<TransactionMergeUndo> merged;
-  std::optional<Uuid> imported;
   Uuid invoiced;
-  const auto categorised = [&](std::size_t from) {
-    for (std::size_t at = from; at < saved.size(); ++at)
-      if (saved[at].entries.size() > 1 && saved[at].entries[1].categoryID) return at;
-    return from;
-  };
-  const std::pair<const char*, std::function<void()>> steps[] = {
+  const auto categorised = [&](std::size_t from) { return testing::firstCategorised(saved, from); };
+  using Entries = testing::LedgerChanges::Entries;
+  const testing::LedgerStep steps[] = {
       {"a new transaction saved",
        [&] {
          LedgerTransaction t =
@@ -191,68 +178,44 @@ TEST_F(KeptTaxMonthsTest, ReadsWhatSummingTheEntriesGivesThroughEveryKindOfChang
        [&] { taxes.setInvoiceDetails(invoiced, std::nullopt, std::nullopt); }},
       {"an entry's currency changed in place",
        [&] {
-         sql("UPDATE entry SET currency = 'GBP' WHERE rowid = "
+         changes.sql(
+             "UPDATE entry SET currency = 'GBP' WHERE rowid = "
              "(SELECT MAX(rowid) FROM entry WHERE categoryId IS NOT NULL)");
        }},
-      {"an entry's category taken off",
-       [&] {
-         sql("UPDATE entry SET categoryId = NULL WHERE rowid = "
-             "(SELECT MIN(rowid) FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"an entry moved to another transaction",
-       [&] {
-         sql("UPDATE entry SET transactionId = " + quoted(saved[7].id) +
-             " WHERE rowid = (SELECT MAX(rowid) - 3 FROM entry WHERE categoryId IS NOT NULL)");
-       }},
-      {"a transaction trashed",
-       [&] { inTrash = transactions.trashTransaction(saved[categorised(9)].id); }},
-      {"and restored", [&] { transactions.restoreTrashed(*inTrash); }},
-      {"every trashed one restored", [&] { sql("UPDATE ledgerTransaction SET deletedAt = NULL"); }},
-      {"a transaction deleted for good",
-       [&] { EXPECT_TRUE(transactions.deletePermanently(saved[categorised(11)].id)); }},
-      {"a transaction deleted by the cascade",
-       [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + quoted(saved[13].id)); }},
-      {"a transaction's id changed",
-       [&] {
-         const std::string id = quoted(Uuid::random());
-         sql("UPDATE ledgerTransaction SET id = " + id + " WHERE id = " + quoted(saved[15].id) +
-             "; UPDATE entry SET transactionId = " + id +
-             " WHERE transactionId = " + quoted(saved[15].id));
-       }},
+      changes.categoryTakenOff(),
+      changes.entryMoved(saved[7].id, 3, Entries::categorised),
+      changes.trashed(saved[categorised(9)].id),
+      changes.restored(),
+      changes.everyTrashedRestored(),
+      changes.deletedForGood(saved[categorised(11)].id),
+      changes.deletedByCascade(saved[13].id),
+      changes.idChanged(saved[15].id),
       {"a month's transactions moved into January",
        [&] {
-         sql("UPDATE ledgerTransaction SET date = '2025-01-31' WHERE date >= '2024-12-01' AND "
+         changes.sql(
+             "UPDATE ledgerTransaction SET date = '2025-01-31' WHERE date >= '2024-12-01' AND "
              "date <= '2024-12-31'");
        }},
-      {"two transactions merged",
-       [&] {
-         const Uuid& account = accounts[0].id;
-         const LedgerTransaction a = saved.emplace_back(
-             makeCategorised(account, categories[0].id, -100, CalendarDate{2025, 1, 3}));
-         const LedgerTransaction b = saved.emplace_back(
-             makeCategorised(account, categories[1].id, 200, CalendarDate{2025, 1, 3}));
-         transactions.save(a);
-         transactions.save(b);
-         merged = transactions.mergeWithUndo({a.id, b.id}, std::nullopt).undo;
-       }},
-      {"and the merge undone", [&] { transactions.undoMerge(*merged); }},
+      changes.twoMerged([&] {
+        const Uuid& account = accounts[0].id;
+        const LedgerTransaction a = saved.emplace_back(
+            makeCategorised(account, categories[0].id, -100, CalendarDate{2025, 1, 3}));
+        const LedgerTransaction b = saved.emplace_back(
+            makeCategorised(account, categories[1].id, 200, CalendarDate{2025, 1, 3}));
+        transactions.save(a);
+        transactions.save(b);
+        return std::vector{a.id, b.id};
+      }),
+      changes.mergeUndone(),
       {"a category's kind changed",
-       [&] { sql("UPDATE category SET kind = 'income' WHERE id = " + quoted(categories[0].id)); }},
-      {"a large import",
        [&] {
-         AppImportWrite w{.source = "ynab"};
-         for (int i = 0; i < 300; ++i) w.transactions.push_back(anyTransaction());
-         imported = imports.write(w, testing::at("2025-02-10 09:00:00.000")).first;
+         changes.sql("UPDATE category SET kind = 'income' WHERE id = " + quoted(categories[0].id));
        }},
-      {"and its undo", [&] { imports.undo(*imported); }},
+      changes.largeImport(300, "2025-02-10 09:00:00.000", [&] { return anyTransaction(); }),
+      changes.importUndone(),
   };
-  for (const auto& [name, step] : steps) {
-    SCOPED_TRACE(name);
-    step();
-    space.expectKeptTotals();
-    ASSERT_TRUE(keptTrusted());
-    expectTotalsSummed();
-  }
+  testing::runLedgerSteps(
+      space, steps, [&] { return keptTrusted(); }, [&] { expectTotalsSummed(); });
 }
 
 // An entry whose tax date, rate or amount is not as a save stores it goes to
@@ -270,7 +233,7 @@ TEST_F(KeptTaxMonthsTest, DoubtOrAMissingTriggerSendsTheReadToTheEntries) {
   };
   for (const auto& [name, change] : odd) {
     SCOPED_TRACE(name);
-    sql(change);
+    changes.sql(change);
     space.expectKeptTotals();
     EXPECT_FALSE(keptTrusted());
     expectTotalsSummed();
