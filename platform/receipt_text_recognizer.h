@@ -49,6 +49,23 @@ class ReceiptTextRecognizer {
                                                  int quarterTurns) = 0;
   // What the orientation detection makes of the picture.
   virtual ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) = 0;
+  // How the text rows of the picture, levelled, run: how much stronger rows
+  // running across it (as an upright or head-down page shows them) stand out
+  // than rows running up and down it (a page turned a quarter). Costs far
+  // less than a reading; nothing when the picture does not tell.
+  virtual std::optional<double> rowsAcross(std::span<const std::uint8_t> image) {
+    (void)image;
+    return std::nullopt;
+  }
+  // The lines of the first rows of the picture turned clockwise by
+  // `quarterTurns` (its top part), in thousandths of the whole turned page;
+  // a small part of a reading's cost. Nothing when that cannot be read.
+  virtual std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
+                                                         int quarterTurns) {
+    (void)image;
+    (void)quarterTurns;
+    return {};
+  }
   // Whether the picture, as it stands by its own orientation, is wider than
   // tall; false when its bytes do not tell.
   virtual bool liesAcross(std::span<const std::uint8_t> image) {

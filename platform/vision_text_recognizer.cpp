@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -95,6 +96,48 @@ detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns, b
   return page;
 }
 
+// The rows' profile down the picture: how sharply the dark pixels counted
+// in each row change from row to row, over the dark pixels and the width.
+double rowProfileSteps(PIX* binary) {
+  NUMA* counts = pixCountPixelsByRow(binary, nullptr);
+  if (counts == nullptr) return 0;
+  double steps = 0, dark = 0;
+  l_float32 previous = 0;
+  for (l_int32 i = 0; i < numaGetCount(counts); ++i) {
+    l_float32 count = 0;
+    numaGetFValue(counts, i, &count);
+    if (i > 0) steps += static_cast<double>(count - previous) * (count - previous);
+    dark += count;
+    previous = count;
+  }
+  numaDestroy(&counts);
+  const double width = pixGetWidth(binary);
+  return dark > 0 && width > 0 ? steps / dark / width : 0;
+}
+
+// Rows across over rows up and down a level grey page: its strokes,
+// brought to a receipt's usual size, are smeared across (which joins the
+// letters of a row running across into one bar) and apart up and down
+// (joining those of a row running so), and the profiles of the bars
+// compared. Nothing for a page without strokes.
+std::optional<double> rowStrength(PIX* gray8) {
+  const int shorter = std::min(pixGetWidth(gray8), pixGetHeight(gray8));
+  if (shorter < 32) return std::nullopt;
+  const float scale = 600.0f / static_cast<float>(shorter);
+  const detail::PixPtr sized(pixScale(gray8, scale, scale));
+  const detail::PixPtr binary(sized ? pixConvertTo1(sized.get(), 140) : nullptr);
+  const detail::PixPtr half(binary ? pixReduceRankBinary2(binary.get(), 1, nullptr) : nullptr);
+  if (!half) return std::nullopt;
+  const detail::PixPtr across(pixCloseBrick(nullptr, half.get(), 9, 1));
+  const detail::PixPtr upDown(pixCloseBrick(nullptr, half.get(), 1, 9));
+  const detail::PixPtr upDownTurned(upDown ? pixRotateOrth(upDown.get(), 1) : nullptr);
+  if (!across || !upDownTurned) return std::nullopt;
+  const double rows = rowProfileSteps(across.get());
+  const double columns = rowProfileSteps(upDownTurned.get());
+  if (!(rows > 0) || !(columns > 0)) return std::nullopt;
+  return rows / columns;
+}
+
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
                                               const std::string& engineLanguages, bool corrected,
@@ -140,6 +183,39 @@ ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
   engineLanguages(languages);
   const detail::PixPtr page = detail::decodePix(image);
   return detail::turnGuess(page.get());
+}
+
+std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {
+  try {
+    const detail::PixPtr page = prepared(image, 0, false);
+    if (pixGetDepth(page.get()) != 8) return std::nullopt;
+    return rowStrength(page.get());
+  } catch (const ImageError&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<RecognizedTextLine> VisionTextRecognizer::readFirstLines(
+    std::span<const std::uint8_t> image, int quarterTurns) {
+  const std::string engine = engineLanguages(languages);
+  detail::PixPtr page;
+  try {
+    page = prepared(image, quarterTurns, thickened);
+  } catch (const ImageError&) {
+    return {};
+  }
+  // A fifth of a tall page, a row or two more of a short one.
+  const int width = pixGetWidth(page.get());
+  const int height = pixGetHeight(page.get());
+  const int top = std::min(height, std::max(height / 5, width / 4));
+  if (width <= 0 || top <= 0) return {};
+  BOX* box = boxCreate(0, 0, width, top);
+  const detail::PixPtr part(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
+  boxDestroy(&box);
+  if (!part) return {};
+  const Region band{0, 1.0 - static_cast<double>(top) / height, 1,
+                    static_cast<double>(top) / height};
+  return recognizeText(part.get(), band, engine, false, deadline);
 }
 
 bool VisionTextRecognizer::liesAcross(std::span<const std::uint8_t> image) {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -87,6 +88,13 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override;
   // From the picture's header, without decoding it.
   bool liesAcross(std::span<const std::uint8_t> image) override;
+  // Nothing for bytes that are not a readable picture or a page without
+  // strokes.
+  std::optional<double> rowsAcross(std::span<const std::uint8_t> image) override;
+  // Nothing for bytes that are not a readable picture. Throws
+  // RecognitionError. Stops at the deadline as reading does.
+  std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
+                                                 int quarterTurns) override;
 
   // How a picture that is read relates to the page.
   struct Region {

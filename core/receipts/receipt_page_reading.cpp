@@ -1,6 +1,7 @@
 #include "core/receipts/receipt_page_reading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/receipts/receipt_recognition.h"
@@ -16,14 +17,7 @@ Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode
   q.hasTotal = proposal.total.has_value();
   q.found = static_cast<std::int64_t>(proposal.lines.size()) + (proposal.total ? 3 : 0) +
             (proposal.date ? 2 : 0);
-  __int128 sum = 0;
-  std::int64_t counted = 0;
-  for (const RecognizedTextLine& line : lines) {
-    if (!line.confidence) continue;
-    sum += *line.confidence;
-    ++counted;
-  }
-  q.confidence = counted > 0 ? static_cast<std::int64_t>(sum / counted) : 0;
+  q.confidence = meanConfidence(lines).value_or(0);
   return q;
 }
 
@@ -45,6 +39,50 @@ bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& qu
   return !quality.addsUp && quality.confidence < noiseConfidence &&
          std::any_of(lines.begin(), lines.end(),
                      [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
+}
+
+RowsRun rowsRun(std::optional<double> acrossOverUpAndDown) {
+  if (!acrossOverUpAndDown || !std::isfinite(*acrossOverUpAndDown) || !(*acrossOverUpAndDown > 0))
+    return RowsRun::unclear;
+  if (*acrossOverUpAndDown >= rowsClearly) return RowsRun::across;
+  if (*acrossOverUpAndDown * rowsClearly <= 1.0) return RowsRun::upAndDown;
+  return RowsRun::unclear;
+}
+
+std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines) {
+  __int128 sum = 0;
+  std::int64_t counted = 0;
+  for (const RecognizedTextLine& line : lines) {
+    if (!line.confidence) continue;
+    sum += *line.confidence;
+    ++counted;
+  }
+  if (counted == 0) return std::nullopt;
+  return static_cast<std::int64_t>(sum / counted);
+}
+
+bool firstLinesReadSurely(const std::vector<RecognizedTextLine>& firstLines) {
+  return meanConfidence(firstLines).value_or(0) >= firstLinesSure;
+}
+
+int quarterByFirstLines(int first, const std::vector<RecognizedTextLine>& atFirst,
+                        const std::optional<std::vector<RecognizedTextLine>>& atOther) {
+  const int quarters = ((first % 4) + 4) % 4;
+  if (!atOther) return quarters;
+  const std::int64_t own = meanConfidence(atFirst).value_or(-1);
+  const std::int64_t other = meanConfidence(*atOther).value_or(-1);
+  return other > own ? (quarters + 2) % 4 : quarters;
+}
+
+bool mayStandOnItsHead(const Quality& asItLies) {
+  return !asItLies.addsUp && asItLies.confidence < noiseConfidence;
+}
+
+bool readsHeadDown(const Quality& asItLies, const std::vector<RecognizedTextLine>& headDown) {
+  const auto counted = std::count_if(headDown.begin(), headDown.end(),
+                                     [](const RecognizedTextLine& l) { return l.confidence; });
+  return counted >= 2 &&
+         meanConfidence(headDown).value_or(0) >= asItLies.confidence + headDownMargin;
 }
 
 bool prefersTurned(const Quality& upright, const Quality& turned, const TurnGuess& guess) {

@@ -67,6 +67,46 @@ inline constexpr std::int64_t noiseConfidence = 600;
 // carry a confidence read as noise on average.
 bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
 
+// How a picture's text rows run, by the evidence of its strokes (how much
+// stronger rows across it stand out than rows up and down it): across, as
+// on a page upright or head down; up and down, as on a page turned a
+// quarter; or neither clearly, when only the orientation detection tells.
+enum class RowsRun { across, upAndDown, unclear };
+
+// Evidence this strong one way over the other tells how the rows run.
+inline constexpr double rowsClearly = 1.3;
+
+RowsRun rowsRun(std::optional<double> acrossOverUpAndDown);
+
+// The lines' mean confidence (thousandths); nothing when none carries one.
+std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines);
+
+// First lines read this sure on average show the page the right way up.
+inline constexpr std::int64_t firstLinesSure = 800;
+
+// Whether the first lines read at a turn are read surely enough to take
+// the turn without reading them at the other one.
+bool firstLinesReadSurely(const std::vector<RecognizedTextLine>& firstLines);
+
+// The quarter a page whose rows run up and down is read at: of the first
+// lines read at `first` and, when those were not read surely, at the other
+// quarter, the ones read surer (the first on a tie or when the other was not
+// read).
+int quarterByFirstLines(int first, const std::vector<RecognizedTextLine>& atFirst,
+                        const std::optional<std::vector<RecognizedTextLine>>& atOther);
+
+// Whether a page that shows a total but reads as noise should have its
+// first lines read head down: its reading does not add up and its lines are
+// unsure on average.
+bool mayStandOnItsHead(const Quality& asItLies);
+
+// How much surer head-down first lines must read than the page as it lies.
+inline constexpr std::int64_t headDownMargin = 200;
+
+// Whether the first lines read head down show a page standing on its head:
+// at least two of them, read surer by the margin than the page as it lies.
+bool readsHeadDown(const Quality& asItLies, const std::vector<RecognizedTextLine>& headDown);
+
 // Whether the turned reading replaces the upright one: it reads better, or
 // the guess is sure, the upright reading found no total and the turned one
 // is no worse.

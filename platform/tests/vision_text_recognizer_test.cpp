@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/receipts/receipt_page_reading.h"
 #include "core/receipts/receipt_scanner.h"
 #include "platform/image_decoder.h"
 #include "platform/pdf_page_images.h"
@@ -151,6 +154,43 @@ TEST(VisionTextRecognizer, ReadsAGeneratedPageUprightOrTurned) {
   ASSERT_NE(turnedTotal, nullptr) << allText(turnedLines);
   EXPECT_NEAR(turnedTotal->box.top, total->box.top, 15);
   EXPECT_NEAR(turnedTotal->box.left, total->box.left, 15);
+}
+
+// The rows' evidence costs no reading; the first lines are the page's top
+// rows, read surer at the right turn than at the wrong one.
+TEST(VisionTextRecognizer, TellsHowItsRowsRunAndReadsItsFirstLines) {
+  const auto page = shopPage();
+  const auto upright = testing::decodedPng(page);
+  ASSERT_TRUE(upright);
+  const detail::PixPtr turnedPix(pixRotateOrth(upright.get(), 1));
+  const auto turned = testing::encoded(turnedPix.get(), IFF_PNG);
+  const detail::PixPtr grey(pixConvertTo8(upright.get(), 0));
+  const detail::PixPtr skewedPix(pixRotate(grey.get(), static_cast<float>(6 * M_PI / 180),
+                                           L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+  const detail::PixPtr blank(pixCreate(400, 300, 8));
+  pixSetAll(blank.get());
+  VisionTextRecognizer recognizer;
+  const auto runs = [&](std::span<const std::uint8_t> picture) {
+    return ReceiptPageReading::rowsRun(recognizer.rowsAcross(picture));
+  };
+  EXPECT_EQ(runs(page), ReceiptPageReading::RowsRun::across);
+  EXPECT_EQ(runs(testing::encoded(skewedPix.get(), IFF_PNG)), ReceiptPageReading::RowsRun::across);
+  EXPECT_EQ(runs(turned), ReceiptPageReading::RowsRun::upAndDown);
+  EXPECT_EQ(recognizer.rowsAcross(testing::encoded(blank.get(), IFF_PNG)), std::nullopt);
+  const std::vector<std::uint8_t> notAPicture = {1, 2, 3};
+  EXPECT_EQ(recognizer.rowsAcross(notAPicture), std::nullopt);
+  EXPECT_TRUE(recognizer.readFirstLines(notAPicture, 0).empty());
+
+  const auto first = recognizer.readFirstLines(turned, 3);
+  const RecognizedTextLine* name = lineWith(first, "SUPERMERCADO");
+  ASSERT_NE(name, nullptr) << allText(first);
+  // In thousandths of the whole page, which its top part is.
+  EXPECT_NEAR(name->box.top, 1000 * 18 / 210, 30);
+  EXPECT_EQ(lineWith(first, "TOTAL"), nullptr) << allText(first);
+  EXPECT_TRUE(ReceiptPageReading::firstLinesReadSurely(first)) << allText(first);
+  const auto wrongWay = recognizer.readFirstLines(turned, 1);
+  EXPECT_LT(ReceiptPageReading::meanConfidence(wrongWay).value_or(0),
+            ReceiptPageReading::meanConfidence(first).value_or(0));
 }
 
 TEST(VisionTextRecognizer, ReadsAPagePhotographedInUnevenLight) {

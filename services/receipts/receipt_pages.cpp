@@ -73,24 +73,51 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   const DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
   Reading reading;
-  // A receipt is taller than wide: a picture lying across is read first at
-  // the quarter turn guessed for it, which stands when it adds up.
+  // A receipt is taller than wide: a picture lying across may be turned a
+  // quarter. Its rows tell at little cost: running across, it is read as a
+  // tall one is; running up and down, it is read first at the quarter whose
+  // first lines read surer, which stands when it adds up. Only when its rows
+  // do not tell is the orientation detection asked, which costs as much as
+  // a reading, and the quarter it guesses read first.
   std::optional<ReceiptPageReading::TurnGuess> guess;
   std::optional<std::vector<RecognizedTextLine>> atGuess;
   bool detectionAsked = false;
   if (recognizer.liesAcross(picture)) {
-    detectionAsked = true;
-    ReceiptPageReading::TurnGuess across;
-    if (tried("page orientation", [&] { across = recognizer.detectTurn(picture); })) {
-      guess = across;
-      std::vector<RecognizedTextLine> turned;
-      // Only a quarter has another quarter.
-      if (ReceiptPageReading::otherQuarter(across.quarters) && !time.passed() &&
-          tried("turned page reading", [&] {
-            turned = recognizer.recognize(picture, across.quarters, Alternatives::none);
-          }))
-        atGuess = std::move(turned);
+    std::optional<double> rows;
+    tried("page rows", [&] { rows = recognizer.rowsAcross(picture); });
+    ReceiptPageReading::RowsRun run = ReceiptPageReading::rowsRun(rows);
+    std::optional<int> quarter;
+    if (run == ReceiptPageReading::RowsRun::upAndDown) {
+      detectionAsked = true;
+      std::vector<RecognizedTextLine> atOne;
+      if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); })) {
+        std::optional<std::vector<RecognizedTextLine>> atThree;
+        if (!ReceiptPageReading::firstLinesReadSurely(atOne) && !time.passed()) {
+          std::vector<RecognizedTextLine> lines;
+          if (tried("first lines reading", [&] { lines = recognizer.readFirstLines(picture, 3); }))
+            atThree = std::move(lines);
+        }
+        quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
+        // A guess of no weight: the turn stands by its reading alone.
+        guess = ReceiptPageReading::TurnGuess{*quarter, 0};
+      } else {
+        run = ReceiptPageReading::RowsRun::unclear;
+      }
     }
+    if (run == ReceiptPageReading::RowsRun::unclear) {
+      detectionAsked = true;
+      ReceiptPageReading::TurnGuess across;
+      if (tried("page orientation", [&] { across = recognizer.detectTurn(picture); })) {
+        guess = across;
+        // Only a quarter has another quarter.
+        if (ReceiptPageReading::otherQuarter(across.quarters)) quarter = across.quarters;
+      }
+    }
+    std::vector<RecognizedTextLine> turned;
+    if (quarter && !time.passed() && tried("turned page reading", [&] {
+          turned = recognizer.recognize(picture, *quarter, Alternatives::none);
+        }))
+      atGuess = std::move(turned);
   }
   if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {
     reading.lines = std::move(*atGuess);
@@ -100,10 +127,18 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   }
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
-  // A page that shows its total stands as it lies; only one that lies
+  // A page that shows its total stands as it lies, unless it reads as
+  // noise and its first lines read well head down; only one that lies
   // across has had its turn asked about already.
-  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed() &&
-      (atGuess || ReceiptPageReading::mayBeTurned(upright))) {
+  bool mayBeTurned = atGuess || ReceiptPageReading::mayBeTurned(upright);
+  if (!mayBeTurned && !detectionAsked && reading.quarterTurns == 0 &&
+      ReceiptPageReading::mayStandOnItsHead(upright) && !time.passed()) {
+    std::vector<RecognizedTextLine> firstLines;
+    mayBeTurned =
+        tried("first lines reading", [&] { firstLines = recognizer.readFirstLines(picture, 2); }) &&
+        ReceiptPageReading::readsHeadDown(upright, firstLines);
+  }
+  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed() && mayBeTurned) {
     // A page standing on its head is read so before the detection is asked,
     // which costs as much as a reading; it stands when it adds up.
     std::optional<std::vector<RecognizedTextLine>> headDown;

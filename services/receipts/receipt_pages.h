@@ -1,8 +1,12 @@
 // Reading a receipt page picture into a proposal. The recognizer reads; the
 // receipt model decides (core/receipts/receipt_page_reading.h): a picture
-// lying across is read first at the quarter turn the orientation detection
-// guesses, which stands when it adds up; otherwise the page is read as it
-// lies first; a reading that neither adds up nor shows a total is read
+// lying across whose text rows run up and down is read first at the quarter
+// whose first lines read surer, one whose rows run across is read as a tall
+// one, and only one whose rows do not tell asks the orientation detection
+// and is read first at the quarter it guesses; a turn read first stands
+// when it adds up; otherwise the page is read as it
+// lies first; a reading that neither adds up nor shows a total, or reads as
+// noise while its first lines read well head down, is read
 // head down, which stands when it adds up, and else read turned as the
 // orientation detection guesses, and the turned reading stands only when it
 // reads better; a guessed quarter that does not add up either has the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +58,57 @@ TEST(ReceiptPageReading, TurnsToTryAreQuartersOfAPageThatDoesNotAddUp) {
   EXPECT_FALSE(ReceiptPageReading::mayBeTurned(poor));
   EXPECT_FALSE(ReceiptPageReading::mayBeTurned({true, true, 9, 900}));
   EXPECT_TRUE(ReceiptPageReading::mayBeTurned({false, false, 2, 300}));
+}
+
+// Lines read at one confidence each.
+std::vector<RecognizedTextLine> readAt(const std::vector<std::int64_t>& confidences) {
+  std::vector<RecognizedTextLine> lines;
+  for (const std::int64_t c : confidences)
+    lines.push_back(RecognizedTextLine::withBox("SOL", {100, 50, 300, 20}, c));
+  return lines;
+}
+
+TEST(ReceiptPageReading, RowsTellHowAPageLiesOnlyWhenClearlyOneWay) {
+  using ReceiptPageReading::RowsRun;
+  const std::vector<std::pair<std::optional<double>, RowsRun>> cases = {
+      {2.5, RowsRun::across},           {ReceiptPageReading::rowsClearly, RowsRun::across},
+      {0.5, RowsRun::upAndDown},        {1.0 / ReceiptPageReading::rowsClearly, RowsRun::upAndDown},
+      {1.0, RowsRun::unclear},          {1.2, RowsRun::unclear},
+      {0.8, RowsRun::unclear},          {std::nullopt, RowsRun::unclear},
+      {0.0, RowsRun::unclear},          {-3.0, RowsRun::unclear},
+      {std::nan(""), RowsRun::unclear}, {HUGE_VAL, RowsRun::unclear},
+  };
+  for (const auto& [evidence, run] : cases)
+    EXPECT_EQ(ReceiptPageReading::rowsRun(evidence), run) << evidence.value_or(-1);
+}
+
+TEST(ReceiptPageReading, FirstLinesChooseTheQuarterAndShowAPageHeadDown) {
+  const auto sure = readAt({900, 850});
+  const auto unsure = readAt({300, 250, 400});
+  EXPECT_TRUE(ReceiptPageReading::firstLinesReadSurely(sure));
+  EXPECT_FALSE(ReceiptPageReading::firstLinesReadSurely(unsure));
+  EXPECT_FALSE(ReceiptPageReading::firstLinesReadSurely({}));
+  EXPECT_EQ(ReceiptPageReading::meanConfidence({RecognizedTextLine::withBox("A", {0, 0, 1, 1})}),
+            std::nullopt);
+
+  // The other quarter stands only when its first lines read surer.
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(1, sure, std::nullopt), 1);
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(1, unsure, sure), 3);
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(3, unsure, sure), 1);
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(1, sure, unsure), 1);
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(1, unsure, unsure), 1);
+  EXPECT_EQ(ReceiptPageReading::quarterByFirstLines(1, {}, std::vector<RecognizedTextLine>{}), 1);
+
+  // Noise with a total may stand on its head; a sure or sound page may not.
+  const Quality noise{false, true, 4, 250};
+  EXPECT_TRUE(ReceiptPageReading::mayStandOnItsHead(noise));
+  EXPECT_FALSE(ReceiptPageReading::mayStandOnItsHead({false, true, 4, 900}));
+  EXPECT_FALSE(ReceiptPageReading::mayStandOnItsHead({true, true, 9, 250}));
+  EXPECT_TRUE(ReceiptPageReading::readsHeadDown(noise, sure));
+  // One line, or lines barely surer, show nothing.
+  EXPECT_FALSE(ReceiptPageReading::readsHeadDown(noise, readAt({950})));
+  EXPECT_FALSE(ReceiptPageReading::readsHeadDown(noise, readAt({400, 420})));
+  EXPECT_FALSE(ReceiptPageReading::readsHeadDown(noise, {}));
 }
 
 }  // namespace

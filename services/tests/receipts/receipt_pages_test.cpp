@@ -41,9 +41,19 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   bool thickened = false;
 
   bool across = false;
+  // How the rows run; the first lines read at each turn, and the turns read.
+  std::optional<double> rows;
+  std::map<int, std::vector<RecognizedTextLine>> firstLines;
+  std::vector<int> firstReads;
 
   void thickenStrokes(bool thicken) override { thickened = thicken; }
   bool liesAcross(std::span<const std::uint8_t>) override { return across; }
+  std::optional<double> rowsAcross(std::span<const std::uint8_t>) override { return rows; }
+  std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t>,
+                                                 int quarterTurns) override {
+    firstReads.push_back(quarterTurns);
+    return firstLines[quarterTurns];
+  }
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
                                             Alternatives alternatives) override {
     reads.push_back(std::to_string(quarterTurns) + (thickened ? "t" : "") +
@@ -216,6 +226,83 @@ TEST(ReceiptPages, APictureLyingAcrossIsReadAtItsGuessedQuarterFirst) {
 }
 
 // Lines read as unsure as dot-matrix print leaves the engine.
+std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
+                                       std::int64_t confidence);
+
+// The rows of a picture lying across tell its turn without the detection:
+// rows across read it as it lies, rows up and down at the quarter whose
+// first lines read surer; rows that do not tell ask the detection.
+TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  const auto noise = unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}}), 150);
+  struct Case {
+    const char* name;
+    std::optional<double> rows;
+    std::vector<RecognizedTextLine> firstAtOne, firstAtThree;
+    int rightQuarter;
+    std::vector<int> firstReads;
+    std::vector<std::string> reads;
+    int detections;
+  };
+  const std::vector<Case> cases = {
+      {"short upright receipt", 3.0, {}, {}, 0, {}, {"0"}, 0},
+      {"turned a quarter", 0.4, sure, noise, 1, {1}, {"1"}, 0},
+      {"turned three quarters", 0.4, noise, sure, 3, {1, 3}, {"3"}, 0},
+      // First lines that mislead: the other quarter is read as well.
+      {"first lines mislead", 0.4, noise, noise, 3, {1, 3}, {"1", "0", "3"}, 0},
+      {"rows do not tell", 1.0, sure, noise, 3, {}, {"3"}, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.across = true;
+    recognizer.rows = c.rows;
+    recognizer.firstLines[1] = c.firstAtOne;
+    recognizer.firstLines[3] = c.firstAtThree;
+    recognizer.readings[0] = c.rightQuarter == 0 ? complete : garbage;
+    recognizer.readings[1] = c.rightQuarter == 1 ? complete : garbage;
+    recognizer.readings[3] = c.rightQuarter == 3 ? complete : garbage;
+    recognizer.guess = {3, 1.5};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name;
+    EXPECT_EQ(reading.lines, complete) << c.name;
+  }
+}
+
+// A page head down may read as noise that shows a "total": its first lines
+// read head down tell, and it is read so.
+TEST(ReceiptPages, APageReadAsNoiseIsReadHeadDownWhenItsFirstLinesReadSo) {
+  const auto noiseWithTotal =
+      unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}, {"TOTAL", "12,03"}}), 200);
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> upright, firstHeadDown;
+    std::vector<int> firstReads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"head down", noiseWithTotal, sure, {2}, 2},
+      {"not head down either", noiseWithTotal, unsure(sure, 250), {2}, 0},
+      // Read surely, a page with its total is not asked about.
+      {"sure page", unsure(lostPrice, 950), sure, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = c.upright;
+    recognizer.readings[2] = complete;
+    recognizer.firstLines[2] = c.firstHeadDown;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+    if (c.quarters == 2) {
+      EXPECT_EQ(reading.lines, complete) << c.name;
+    }
+  }
+}
+
 std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
                                        std::int64_t confidence) {
   for (RecognizedTextLine& line : lines) line.confidence = confidence;
@@ -494,6 +581,8 @@ class CountingRecognizer final : public ReceiptTextRecognizer {
  public:
   VisionTextRecognizer engine;
   int readings = 0;
+  int firstLines = 0;
+  int detections = 0;
 
   void stopAt(Deadline deadline) override { engine.stopAt(deadline); }
   void thickenStrokes(bool thicken) override { engine.thickenStrokes(thicken); }
@@ -508,10 +597,19 @@ class CountingRecognizer final : public ReceiptTextRecognizer {
     ++readings;
     return engine.reread(image, regions, quarterTurns);
   }
+  bool liesAcross(std::span<const std::uint8_t> image) override { return engine.liesAcross(image); }
+  std::optional<double> rowsAcross(std::span<const std::uint8_t> image) override {
+    return engine.rowsAcross(image);
+  }
+  std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
+                                                 int quarterTurns) override {
+    ++firstLines;
+    return engine.readFirstLines(image, quarterTurns);
+  }
   ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override {
+    ++detections;
     return engine.detectTurn(image);
   }
-  bool liesAcross(std::span<const std::uint8_t> image) override { return engine.liesAcross(image); }
 };
 
 TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
@@ -522,8 +620,11 @@ TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
       ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
   EXPECT_EQ(reading.quarterTurns, 3);
   EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
-  // Lying across, it is read once, turned, and never sideways.
+  // Lying across, its rows and first lines tell its turn without the
+  // detection: it is read once, turned, and never sideways.
   EXPECT_EQ(recognizer.readings, 1);
+  EXPECT_EQ(recognizer.detections, 0);
+  EXPECT_GE(recognizer.firstLines, 1);
 }
 
 TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
