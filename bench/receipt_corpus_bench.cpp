@@ -17,6 +17,13 @@
 // which a busy machine disturbs less. Each receipt's figures go to standard
 // error.
 //
+// The varied receipts (bench/receipt_corpus/variants: each receipt plain,
+// turned, skewed, scaled to 60 %, at JPEG quality 40, shadowed and as a
+// 150-dpi scanned PDF) the same way, and besides for each kind of variant
+// in each part (dev_rot90_…, holdout_shadow_…): lines found, totals right,
+// totals proposed surely but wrong, and the time over the bare pass's
+// (geometric mean, worst picture).
+//
 // Tuning evidence for the drawing of small scans: each upright picture of
 // the development part, softened as a scanner does and wrapped as a 150-dpi
 // scanned PDF, drawn at several scales of its own pixels and at the scale
@@ -43,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,11 +74,20 @@ struct Sample {
   bool upright = true;
   // A document: read with its pages drawn, and its text layer where it has one.
   bool pdf = false;
+  // Of the varied receipts: the variant ("rot90") and the receipt's part.
+  std::string variant;
+  ReceiptCorpusSplit split = ReceiptCorpusSplit::dev;
 };
 
-std::vector<Sample> corpus() {
+const std::string plainCorpus = COFFER_RECEIPT_CORPUS;
+const std::string variedCorpus = std::string(COFFER_RECEIPT_CORPUS) + "/variants";
+
+// The pictures of one folder; in the varied one a receipt's variants fall in
+// the part of the receipt ("v03-es" of "v03-es-rot90").
+std::vector<Sample> corpus(const std::string& folder = plainCorpus) {
   std::vector<Sample> samples;
-  for (const auto& entry : std::filesystem::directory_iterator(COFFER_RECEIPT_CORPUS)) {
+  if (!std::filesystem::is_directory(folder)) return samples;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const auto path = entry.path();
     if (path.extension() != ".png" && path.extension() != ".jpg" && path.extension() != ".pdf")
       continue;
@@ -82,7 +99,14 @@ std::vector<Sample> corpus() {
     sample.picture.assign(std::istreambuf_iterator<char>(picture), {});
     sample.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
     const std::string kind = sample.truth.kind.value_or("");
-    sample.upright = kind.find("quarter") == std::string::npos && kind.find("half") != 0;
+    sample.upright = kind.find("quarter") == std::string::npos && kind.find("half") != 0 &&
+                     kind.find("rot") != 0;
+    sample.split = receiptCorpusSplit(sample.name);
+    if (folder == variedCorpus) {
+      const std::size_t dash = sample.name.rfind('-');
+      sample.variant = sample.name.substr(dash + 1);
+      sample.split = receiptCorpusSplit(sample.name.substr(0, dash));
+    }
     samples.push_back(std::move(sample));
   }
   std::sort(samples.begin(), samples.end(),
@@ -136,9 +160,9 @@ double millisecondsSince(Clock::time_point start) {
 }
 
 // One line per picture: its milliseconds.
-std::string bareTimes() {
+std::string bareTimes(const std::string& folder) {
   omp_set_max_active_levels(0);
-  const std::vector<Sample> samples = corpus();
+  const std::vector<Sample> samples = corpus(folder);
   tesseract::TessBaseAPI engine;
   std::vector<std::string> names = {"debug_file"}, values = {"/dev/null"};
   if (engine.Init(nullptr, "spa+eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
@@ -166,8 +190,8 @@ std::string bareTimes() {
 }
 
 // One line per picture: milliseconds, then the score's fields.
-std::string readingResults() {
-  const std::vector<Sample> samples = corpus();
+std::string readingResults(const std::string& folder) {
+  const std::vector<Sample> samples = corpus(folder);
   VisionTextRecognizer recognizer;
   std::ostringstream out;
   for (std::size_t i = 0; i <= samples.size(); ++i) {
@@ -230,17 +254,38 @@ struct Tally {
   }
 };
 
-void BM_ReceiptCorpus(benchmark::State& state) {
-  const std::vector<Sample> samples = corpus();
+// The figures of one kind of variant in one part.
+struct VariantTally {
+  std::int64_t receipts = 0, expected = 0, matched = 0, totals = 0, sureWrong = 0;
+  double logRatios = 0, worstRatio = 0;
+
+  void report(benchmark::State& state, const std::string& prefix) const {
+    const auto put = [&](const char* name, double value) { state.counters[prefix + name] = value; };
+    put("receipts", static_cast<double>(receipts));
+    put("lines_right_pct",
+        expected > 0 ? 100.0 * static_cast<double>(matched) / static_cast<double>(expected) : 0.0);
+    put("totals_right", static_cast<double>(totals));
+    put("total_sure_wrong", static_cast<double>(sureWrong));
+    put("vs_bare_geomean",
+        receipts > 0 ? std::exp(logRatios / static_cast<double>(receipts)) : 0.0);
+    put("vs_bare_worst", worstRatio);
+  }
+};
+
+// Both sides over the pictures of `folder`; with `byVariant`, each kind of
+// variant is reported apart too (<part>_<variant>_…).
+void readCorpus(benchmark::State& state, const std::string& folder, bool byVariant) {
+  const std::vector<Sample> samples = corpus(folder);
   if (samples.empty()) {
     state.SkipWithError("no corpus");
     return;
   }
   for (auto _ : state) {
-    const ChildRun bare = inChild(bareTimes);
-    const ChildRun ours = inChild(readingResults);
+    const ChildRun bare = inChild([&] { return bareTimes(folder); });
+    const ChildRun ours = inChild([&] { return readingResults(folder); });
     std::istringstream bareLines(bare.output), ourLines(ours.output);
     Tally whole, parts[2];
+    std::map<std::string, VariantTally> variants[2];
     std::fprintf(stderr, "%-28s %-7s %8s %8s %7s %5s %5s %5s %5s %5s %5s\n", "receipt", "part",
                  "ms", "bare", "lines", "qty", "total", "date", "shop", "turn", "sure");
     for (const Sample& sample : samples) {
@@ -252,13 +297,24 @@ void BM_ReceiptCorpus(benchmark::State& state) {
         state.SkipWithError("a child run failed");
         return;
       }
-      const ReceiptCorpusSplit split = receiptCorpusSplit(sample.name);
+      const ReceiptCorpusSplit split = sample.split;
+      const int part = split == ReceiptCorpusSplit::holdout ? 1 : 0;
       std::fprintf(stderr, "%-28s %-7s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d %5d\n",
                    sample.name.c_str(), std::string(toText(split)).c_str(), ms, bareMs,
                    static_cast<long long>(m), static_cast<long long>(e), static_cast<long long>(d),
                    total, date, shop, turned, sure);
-      for (Tally* tally : {&whole, &parts[split == ReceiptCorpusSplit::holdout ? 1 : 0]}) {
-        const double ratio = ms / std::max(bareMs, 1.0);
+      const double ratio = ms / std::max(bareMs, 1.0);
+      if (byVariant) {
+        VariantTally& kind = variants[part][sample.variant];
+        ++kind.receipts;
+        kind.expected += e;
+        kind.matched += m;
+        kind.totals += total;
+        kind.sureWrong += sure && !total;
+        kind.logRatios += std::log(ratio);
+        kind.worstRatio = std::max(kind.worstRatio, ratio);
+      }
+      for (Tally* tally : {&whole, &parts[part]}) {
         ++tally->receipts;
         tally->bareMs += bareMs;
         tally->ms += ms;
@@ -286,6 +342,9 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     whole.report(state, "");
     parts[0].report(state, "dev_");
     parts[1].report(state, "holdout_");
+    for (int part = 0; part < 2; ++part)
+      for (const auto& [variant, tally] : variants[part])
+        tally.report(state, std::string(part == 1 ? "holdout_" : "dev_") + variant + "_");
     state.counters["upright_pages"] = static_cast<double>(whole.upright);
     state.counters["cpu_seconds"] = ours.cpuSeconds;
     state.counters["bare_cpu_seconds"] = bare.cpuSeconds;
@@ -294,7 +353,12 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     state.counters["bare_peak_mb"] = bare.peakMb;
   }
 }
+
+void BM_ReceiptCorpus(benchmark::State& state) { readCorpus(state, plainCorpus, false); }
 BENCHMARK(BM_ReceiptCorpus)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_ReceiptCorpusVariants(benchmark::State& state) { readCorpus(state, variedCorpus, true); }
+BENCHMARK(BM_ReceiptCorpusVariants)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The picture as a 150-dpi scan: gray, softened, in a PDF page of its size.
 std::string scannedPdf(const std::vector<std::uint8_t>& picture) {
