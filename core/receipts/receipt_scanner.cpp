@@ -195,11 +195,18 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
           reading.unread = std::move(balanced->unread);
           return {it->amount, it->uncertain};
         }
+      // The total is then not what was read: while some row was read unsure,
+      // the misread digit may as well be one of that row's, and the total
+      // stays in doubt.
       std::optional<Money> fitting;
       int fits = 0;
       for (const Money& misread : ReceiptLineArithmetic::misreadings(it->amount))
         if (reading.fits(misread) && fits++ == 0) fitting = misread;
-      if (fits == 1) return {fitting, it->uncertain};
+      if (fits == 1)
+        return {fitting, it->uncertain || std::any_of(reading.rows.begin(), reading.rows.end(),
+                                                      [](const ReceiptRows::Row& row) {
+                                                        return anyUncertain(row.boxes);
+                                                      })};
     }
   }
 

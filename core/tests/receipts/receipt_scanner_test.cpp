@@ -140,6 +140,12 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
        eur(1250),
        false,
        {{"PAN", 1000}, {"LECHE", 250}}},
+      // A row read unsure may hold the misread digit instead: in doubt.
+      {"misread digit of the total, a row read unsure",
+       page({{"SUPERMERCADO SOL"}, {"PAN", "10,00", 920}, {"LECHE", "2,50"}, {"TOTAL", "12,56"}}),
+       eur(1250),
+       true,
+       {{"PAN", 1000}, {"LECHE", 250}}},
       {"items sum printed later",
        with({{"EFECTIVO", "12,50"}}),
        eur(1250),
