@@ -256,6 +256,27 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
   return reading;
 }
 
+std::vector<CorrectedObservation> readWithDictionary(PIX* gray8, const std::string& engineLanguages,
+                                                     ReceiptTextRecognizer::Deadline deadline) {
+  ThreadEngines& engines = enginesFor(engineLanguages, true);
+  const Picture picture{static_cast<double>(std::max(1, pixGetWidth(gray8))),
+                        static_cast<double>(std::max(1, pixGetHeight(gray8)))};
+  engines.corrected->SetImage(gray8);
+  std::vector<CorrectedObservation> corrected;
+  std::exception_ptr failure;
+  try {
+    recognize(*engines.corrected, deadline);
+    for (auto& line : observations(*engines.corrected, picture, deadline))
+      corrected.push_back({line.rect, {std::move(line.text)}});
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Wanted only for pages that do not add up: let go of its memory.
+  engines.corrected.reset();
+  if (failure) std::rethrow_exception(failure);
+  return corrected;
+}
+
 ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
   const Engine detection = orientationEngine();
   tesseract::TessBaseAPI& engine = *detection;

@@ -81,6 +81,10 @@ struct EngineReading {
 // Throws RecognitionError.
 EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected,
                               ReceiptTextRecognizer::Deadline deadline = std::nullopt);
+// The engine with dictionary alone on the picture (the engine without it
+// already read it): its lines. Throws RecognitionError.
+std::vector<CorrectedObservation> readWithDictionary(PIX* gray8, const std::string& engineLanguages,
+                                                     ReceiptTextRecognizer::Deadline deadline);
 // The orientation detection's guess for the picture, on this thread's
 // detection engine: the clockwise quarter turns that bring it upright.
 ReceiptPageReading::TurnGuess turnGuess(PIX* page);

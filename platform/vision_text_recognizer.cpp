@@ -145,7 +145,32 @@ std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
   return linesOf(detail::readWithEngines(picture, engineLanguages, corrected, deadline), band);
 }
 
+// FNV-1a over the picture's bytes: which picture a reading was of.
+std::uint64_t pictureKey(std::span<const std::uint8_t> image) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const std::uint8_t byte : image) {
+    hash ^= byte;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
 }  // namespace
+
+struct VisionTextRecognizer::LastReading {
+  std::uint64_t picture = 0;
+  std::size_t size = 0;
+  int quarterTurns = 0;
+  bool thickened = false;
+  std::string engine;
+  std::vector<detail::EngineObservation> plain;
+
+  bool of(std::span<const std::uint8_t> image, int quarters, bool thick,
+          const std::string& languages) const {
+    return size == image.size() && quarterTurns == quarters && thickened == thick &&
+           engine == languages && picture == pictureKey(image);
+  }
+};
 
 const std::vector<std::string>& VisionTextRecognizer::defaultLanguages() {
   static const std::vector<std::string> languages = {"es-ES", "en-US"};
@@ -174,8 +199,24 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
   const detail::PixPtr page = prepared(image, quarterTurns, thickened);
-  return recognizeText(page.get(), Whole{}, engine, alternatives == Alternatives::dictionary,
-                       deadline);
+  const auto inTime = [&] { return !deadline || std::chrono::steady_clock::now() < *deadline; };
+  if (alternatives == Alternatives::none) {
+    last.reset();
+    detail::EngineReading reading = detail::readWithEngines(page.get(), engine, false, deadline);
+    // A reading stopped short is not the page's whole reading.
+    if (inTime())
+      last = std::make_shared<LastReading>(LastReading{
+          pictureKey(image), image.size(), quarterTurns, thickened, engine, reading.plain});
+    return linesOf(reading, Whole{});
+  }
+  // The engine without dictionary reads a page as it did before.
+  if (last && last->of(image, quarterTurns, thickened, engine)) {
+    detail::EngineReading reading;
+    reading.plain = last->plain;
+    reading.corrected = detail::readWithDictionary(page.get(), engine, deadline);
+    return linesOf(reading, Whole{});
+  }
+  return recognizeText(page.get(), Whole{}, engine, true, deadline);
 }
 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -117,6 +118,10 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
  private:
   Deadline deadline;
   bool thickened = false;
+  // The last whole page read without alternatives: read with them next, it
+  // is read by the engine with dictionary alone.
+  struct LastReading;
+  std::shared_ptr<LastReading> last;
 };
 
 }  // namespace coffer

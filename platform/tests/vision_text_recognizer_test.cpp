@@ -193,6 +193,36 @@ TEST(VisionTextRecognizer, TellsHowItsRowsRunAndReadsItsFirstLines) {
             ReceiptPageReading::meanConfidence(first).value_or(0));
 }
 
+// The engine without dictionary reads a page as it did before: a page just
+// read is read with alternatives by the engine with dictionary alone.
+TEST(VisionTextRecognizer, ReadsAlternativesOfThePageJustReadInOneEngineRun) {
+  const auto page = shopPage();
+  VisionTextRecognizer fresh;
+  const auto expected = fresh.recognize(page, 0, Alternatives::dictionary);
+  VisionTextRecognizer recognizer;
+  recognizer.recognize(page, 0, Alternatives::none);
+  auto runs = detail::engineRunCount();
+  EXPECT_EQ(recognizer.recognize(page, 0, Alternatives::dictionary), expected);
+  EXPECT_EQ(detail::engineRunCount() - runs, 1u);
+  // Another turn, thickened strokes or another picture: both engines.
+  recognizer.recognize(page, 0, Alternatives::none);
+  for (const int turn : {2, 0}) {
+    recognizer.thickenStrokes(turn == 0);
+    runs = detail::engineRunCount();
+    recognizer.recognize(page, turn, Alternatives::dictionary);
+    EXPECT_EQ(detail::engineRunCount() - runs, 2u) << turn;
+  }
+  recognizer.thickenStrokes(false);
+  recognizer.recognize(page, 0, Alternatives::none);
+  const auto drawn = testing::decodedPng(page);
+  ASSERT_TRUE(drawn);
+  pixSetPixel(drawn.get(), 0, 0, 0);
+  const auto other = testing::encoded(drawn.get(), IFF_PNG);
+  runs = detail::engineRunCount();
+  recognizer.recognize(other, 0, Alternatives::dictionary);
+  EXPECT_EQ(detail::engineRunCount() - runs, 2u);
+}
+
 TEST(VisionTextRecognizer, ReadsAPagePhotographedInUnevenLight) {
   // Light falling off from right to left: the paper on the left is darker
   // than the print on the right.
