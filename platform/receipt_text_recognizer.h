@@ -57,6 +57,15 @@ class ReceiptTextRecognizer {
     (void)image;
     return std::nullopt;
   }
+  // The small marks beside the text rows of the picture turned clockwise
+  // by `quarterTurns` and levelled, low and high in their rows; costs far
+  // less than a reading. Nothing when the picture does not tell.
+  virtual std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t> image,
+                                                               int quarterTurns) {
+    (void)image;
+    (void)quarterTurns;
+    return std::nullopt;
+  }
   // The lines of the first rows of the picture turned clockwise by
   // `quarterTurns` (its top part), in thousandths of the whole turned page;
   // a small part of a reading's cost. Nothing when that cannot be read.

@@ -138,6 +138,58 @@ std::optional<double> rowStrength(PIX* gray8) {
   return rows / columns;
 }
 
+// The small marks beside the rows of a level grey page, brought to a
+// receipt's usual size: rows are the bands of the page smeared across,
+// marks the pieces of ink under two fifths of their band's height across
+// and up (a dash, flat, is none), low or high by where their middle sits.
+std::optional<ReceiptPageReading::RowMarks> marksBesideRows(PIX* gray8) {
+  const int shorter = std::min(pixGetWidth(gray8), pixGetHeight(gray8));
+  if (shorter < 32) return std::nullopt;
+  const float scale = 600.0f / static_cast<float>(shorter);
+  const detail::PixPtr sized(pixScale(gray8, scale, scale));
+  const detail::PixPtr binary(sized ? pixConvertTo1(sized.get(), 140) : nullptr);
+  const detail::PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
+  if (!smeared) return std::nullopt;
+  NUMA* counts = pixCountPixelsByRow(smeared.get(), nullptr);
+  if (counts == nullptr) return std::nullopt;
+  const int height = pixGetHeight(binary.get());
+  std::vector<std::pair<int, int>> bands;
+  std::vector<int> bandOf(static_cast<std::size_t>(height), -1);
+  for (int y = 0, start = -1; y <= height; ++y) {
+    l_float32 count = 0;
+    if (y < height) numaGetFValue(counts, y, &count);
+    const bool ink = y < height && count > 2;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      for (int row = start; row < y; ++row)
+        bandOf[static_cast<std::size_t>(row)] = static_cast<int>(bands.size());
+      bands.emplace_back(start, y);
+      start = -1;
+    }
+  }
+  numaDestroy(&counts);
+  BOXA* pieces = pixConnCompBB(binary.get(), 8);
+  if (pieces == nullptr) return std::nullopt;
+  ReceiptPageReading::RowMarks marks;
+  for (l_int32 i = 0; i < boxaGetCount(pieces); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(pieces, i, &x, &y, &w, &h) != 0) continue;
+    const int middle = y + h / 2;
+    if (middle < 0 || middle >= height) continue;
+    const int band = bandOf[static_cast<std::size_t>(middle)];
+    if (band < 0) continue;
+    const auto [top, bottom] = bands[static_cast<std::size_t>(band)];
+    const int rowHeight = bottom - top;
+    if (rowHeight < 8 || 5 * h > 2 * rowHeight || 5 * w > 2 * rowHeight || 2 * h < w) continue;
+    if (3 * (middle - top) > 2 * rowHeight)
+      ++marks.low;
+    else if (3 * (middle - top) < rowHeight)
+      ++marks.high;
+  }
+  boxaDestroy(&pieces);
+  return marks;
+}
+
 // One recognition run on one picture; both engines with `corrected`.
 std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
                                               const std::string& engineLanguages, bool corrected,
@@ -156,6 +208,26 @@ std::uint64_t pictureKey(std::span<const std::uint8_t> image) {
 }
 
 }  // namespace
+
+struct VisionTextRecognizer::LastPage {
+  std::uint64_t picture = 0;
+  std::size_t size = 0;
+  int quarterTurns = 0;
+  bool thickened = false;
+  detail::PixPtr page;
+};
+
+const VisionTextRecognizer::LastPage& VisionTextRecognizer::prepare(
+    std::span<const std::uint8_t> image, int quarterTurns) {
+  const std::uint64_t key = pictureKey(image);
+  if (!lastPage || lastPage->picture != key || lastPage->size != image.size() ||
+      lastPage->quarterTurns != quarterTurns || lastPage->thickened != thickened) {
+    lastPage.reset();
+    lastPage = std::make_shared<LastPage>(LastPage{key, image.size(), quarterTurns, thickened,
+                                                   prepared(image, quarterTurns, thickened)});
+  }
+  return *lastPage;
+}
 
 struct VisionTextRecognizer::LastReading {
   std::uint64_t picture = 0;
@@ -198,11 +270,11 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = prepared(image, quarterTurns, thickened);
+  const detail::PixPtr picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
   const auto inTime = [&] { return !deadline || std::chrono::steady_clock::now() < *deadline; };
   if (alternatives == Alternatives::none) {
     last.reset();
-    detail::EngineReading reading = detail::readWithEngines(page.get(), engine, false, deadline);
+    detail::EngineReading reading = detail::readWithEngines(picture.get(), engine, false, deadline);
     // A reading stopped short is not the page's whole reading.
     if (inTime())
       last = std::make_shared<LastReading>(LastReading{
@@ -213,10 +285,10 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
   if (last && last->of(image, quarterTurns, thickened, engine)) {
     detail::EngineReading reading;
     reading.plain = last->plain;
-    reading.corrected = detail::readWithDictionary(page.get(), engine, deadline);
+    reading.corrected = detail::readWithDictionary(picture.get(), engine, deadline);
     return linesOf(reading, Whole{});
   }
-  return recognizeText(page.get(), Whole{}, engine, true, deadline);
+  return recognizeText(picture.get(), Whole{}, engine, true, deadline);
 }
 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
@@ -228,9 +300,21 @@ ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
 
 std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {
   try {
-    const detail::PixPtr page = prepared(image, 0, false);
-    if (pixGetDepth(page.get()) != 8) return std::nullopt;
-    return rowStrength(page.get());
+    const detail::PixPtr picture = detail::PixPtr(pixClone(prepare(image, 0).page.get()));
+    if (pixGetDepth(picture.get()) != 8) return std::nullopt;
+    return rowStrength(picture.get());
+  } catch (const ImageError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ReceiptPageReading::RowMarks> VisionTextRecognizer::rowMarks(
+    std::span<const std::uint8_t> image, int quarterTurns) {
+  try {
+    const detail::PixPtr picture =
+        detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
+    if (pixGetDepth(picture.get()) != 8) return std::nullopt;
+    return marksBesideRows(picture.get());
   } catch (const ImageError&) {
     return std::nullopt;
   }
@@ -239,19 +323,20 @@ std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint
 std::vector<RecognizedTextLine> VisionTextRecognizer::readFirstLines(
     std::span<const std::uint8_t> image, int quarterTurns) {
   const std::string engine = engineLanguages(languages);
-  detail::PixPtr page;
+  detail::PixPtr picture;
   try {
-    page = prepared(image, quarterTurns, thickened);
+    picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
   } catch (const ImageError&) {
     return {};
   }
   // A fifth of a tall page, a row or two more of a short one.
-  const int width = pixGetWidth(page.get());
-  const int height = pixGetHeight(page.get());
+  const int width = pixGetWidth(picture.get());
+  const int height = pixGetHeight(picture.get());
   const int top = std::min(height, std::max(height / 5, width / 4));
   if (width <= 0 || top <= 0) return {};
   BOX* box = boxCreate(0, 0, width, top);
-  const detail::PixPtr part(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
+  const detail::PixPtr part(box != nullptr ? pixClipRectangle(picture.get(), box, nullptr)
+                                           : nullptr);
   boxDestroy(&box);
   if (!part) return {};
   const Region band{0, 1.0 - static_cast<double>(top) / height, 1,
@@ -273,14 +358,14 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
                                                              int quarterTurns) {
   if (regions.empty()) return {};
   const std::string engine = engineLanguages(languages);
-  detail::PixPtr page;
+  detail::PixPtr picture;
   try {
-    page = prepared(image, quarterTurns, thickened);
+    picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
   } catch (const ImageError&) {
     return {};
   }
-  const double width = pixGetWidth(page.get());
-  const double height = pixGetHeight(page.get());
+  const double width = pixGetWidth(picture.get());
+  const double height = pixGetHeight(picture.get());
   std::vector<RecognizedTextLine> lines;
   for (const TextBox& region : regions) {
     if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
@@ -295,7 +380,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
     if (!(maxX > minX && maxY > minY)) continue;
     BOX* box = boxCreate(static_cast<l_int32>(minX), static_cast<l_int32>(minY),
                          static_cast<l_int32>(maxX - minX), static_cast<l_int32>(maxY - minY));
-    const detail::PixPtr crop(box != nullptr ? pixClipRectangle(page.get(), box, nullptr)
+    const detail::PixPtr crop(box != nullptr ? pixClipRectangle(picture.get(), box, nullptr)
                                              : nullptr);
     boxDestroy(&box);
     if (!crop) continue;

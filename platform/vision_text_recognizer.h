@@ -92,6 +92,10 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // Nothing for bytes that are not a readable picture or a page without
   // strokes.
   std::optional<double> rowsAcross(std::span<const std::uint8_t> image) override;
+  // Nothing for bytes that are not a readable picture or a page without
+  // rows.
+  std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t> image,
+                                                       int quarterTurns) override;
   // Nothing for bytes that are not a readable picture. Throws
   // RecognitionError. Stops at the deadline as reading does.
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
@@ -118,6 +122,12 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
  private:
   Deadline deadline;
   bool thickened = false;
+  // The last page prepared for reading, kept for the next step on it.
+  struct LastPage;
+  std::shared_ptr<LastPage> lastPage;
+  // The page decoded, turned, evenly lit, levelled and thickened as asked,
+  // or as kept; throws ImageError.
+  const LastPage& prepare(std::span<const std::uint8_t> image, int quarterTurns);
   // The last whole page read without alternatives: read with them next, it
   // is read by the engine with dictionary alone.
   struct LastReading;

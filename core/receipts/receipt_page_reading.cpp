@@ -49,6 +49,16 @@ RowsRun rowsRun(std::optional<double> acrossOverUpAndDown) {
   return RowsRun::unclear;
 }
 
+MarksShow marksShow(const std::optional<RowMarks>& marks) {
+  if (!marks || marks->low < 0 || marks->high < 0) return MarksShow::unclear;
+  const __int128 low = marks->low, high = marks->high;
+  if (low + high < marksEnough) return MarksShow::unclear;
+  // (low − high) / (low + high) at least 0.6 one way.
+  if (5 * (low - high) >= 3 * (low + high)) return MarksShow::upright;
+  if (5 * (high - low) >= 3 * (low + high)) return MarksShow::headDown;
+  return MarksShow::unclear;
+}
+
 std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines) {
   __int128 sum = 0;
   std::int64_t counted = 0;

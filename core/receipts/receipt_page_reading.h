@@ -78,6 +78,24 @@ inline constexpr double rowsClearly = 1.3;
 
 RowsRun rowsRun(std::optional<double> acrossOverUpAndDown);
 
+// The small marks (points, commas) beside the text rows of a picture as
+// it is turned: how many sit low in their row, as the separators of
+// amounts do on a page the right way up, and how many sit high.
+struct RowMarks {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+
+  friend bool operator==(const RowMarks&, const RowMarks&) = default;
+};
+
+enum class MarksShow { upright, headDown, unclear };
+
+// At least this many marks, four in five of them (by their balance) one
+// way, tell which way up the page stands.
+inline constexpr std::int64_t marksEnough = 8;
+
+MarksShow marksShow(const std::optional<RowMarks>& marks);
+
 // The lines' mean confidence (thousandths); nothing when none carries one.
 std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines);
 

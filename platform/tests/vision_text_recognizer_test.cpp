@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,8 @@ TEST(VisionTextRecognizer, TellsHowItsRowsRunAndReadsItsFirstLines) {
   EXPECT_EQ(recognizer.rowsAcross(notAPicture), std::nullopt);
   EXPECT_TRUE(recognizer.readFirstLines(notAPicture, 0).empty());
 
+  EXPECT_EQ(recognizer.rowMarks(notAPicture, 0), std::nullopt);
+
   const auto first = recognizer.readFirstLines(turned, 3);
   const RecognizedTextLine* name = lineWith(first, "SUPERMERCADO");
   ASSERT_NE(name, nullptr) << allText(first);
@@ -304,6 +307,36 @@ std::vector<std::uint8_t> tillReceipt(double pitch = 30) {
   const auto pix = testing::decodedPng(pages[0]);
   const detail::PixPtr small(pixScale(pix.get(), 0.6f, 0.6f));
   return testing::encoded(small.get(), IFF_PNG);
+}
+
+// The amounts' separators sit low in their rows of a page the right way up.
+TEST(VisionTextRecognizer, TheMarksBesideItsRowsShowWhichWayUpItStands) {
+  std::vector<PdfText> texts;
+  // Rows of a till: articles and their amounts, with a point or a comma.
+  for (int i = 0; i < 14; ++i)
+    texts.push_back({20, 30.0 + 22.0 * i, 14,
+                     "ARTICULO " + std::to_string(i) + (i % 2 == 0 ? "   1,2" : "   3.4") +
+                         std::to_string(i % 10)});
+  const auto pages = pdfPageImages(testing::bytesOf(testing::makePdf({{300, 350, texts}})), 1);
+  ASSERT_EQ(pages.size(), 1u);
+  const auto drawn = testing::decodedPng(pages[0]);
+  ASSERT_TRUE(drawn);
+  const detail::PixPtr turnedPix(pixRotateOrth(drawn.get(), 1));
+  const auto turned = testing::encoded(turnedPix.get(), IFF_PNG);
+  VisionTextRecognizer recognizer;
+  using ReceiptPageReading::MarksShow;
+  const std::vector<std::tuple<std::vector<std::uint8_t>, int, MarksShow>> cases = {
+      {pages[0], 0, MarksShow::upright},
+      {pages[0], 2, MarksShow::headDown},
+      {turned, 3, MarksShow::upright},
+      {turned, 1, MarksShow::headDown},
+  };
+  for (const auto& [picture, quarters, shown] : cases) {
+    const auto marks = recognizer.rowMarks(picture, quarters);
+    EXPECT_EQ(ReceiptPageReading::marksShow(marks), shown)
+        << quarters << ": " << (marks ? marks->low : -1) << " low, " << (marks ? marks->high : -1)
+        << " high";
+  }
 }
 
 TEST(VisionTextRecognizer, ReadsATillReceiptWhole) {

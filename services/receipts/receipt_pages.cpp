@@ -89,6 +89,16 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     std::optional<int> quarter;
     if (run == ReceiptPageReading::RowsRun::upAndDown) {
       detectionAsked = true;
+      // The marks beside its rows turned a quarter, else its first lines.
+      std::optional<ReceiptPageReading::RowMarks> marks;
+      tried("page marks", [&] { marks = recognizer.rowMarks(picture, 1); });
+      const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(marks);
+      if (shown != ReceiptPageReading::MarksShow::unclear) {
+        quarter = shown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
+        guess = ReceiptPageReading::TurnGuess{*quarter, 0};
+      }
+    }
+    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter) {
       std::vector<RecognizedTextLine> atOne;
       if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); })) {
         std::optional<std::vector<RecognizedTextLine>> atThree;
@@ -118,6 +128,20 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
           turned = recognizer.recognize(picture, *quarter, Alternatives::none);
         }))
       atGuess = std::move(turned);
+  }
+  // A page whose rows' marks show it head down is read so first, which
+  // stands when it adds up.
+  if (!detectionAsked && !time.passed()) {
+    std::optional<ReceiptPageReading::RowMarks> marks;
+    tried("page marks", [&] { marks = recognizer.rowMarks(picture, 0); });
+    if (ReceiptPageReading::marksShow(marks) == ReceiptPageReading::MarksShow::headDown) {
+      detectionAsked = true;
+      guess = ReceiptPageReading::TurnGuess{2, 0};
+      std::vector<RecognizedTextLine> turned;
+      if (tried("turned page reading",
+                [&] { turned = recognizer.recognize(picture, 2, Alternatives::none); }))
+        atGuess = std::move(turned);
+    }
   }
   if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {
     reading.lines = std::move(*atGuess);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,6 +81,22 @@ TEST(ReceiptPageReading, RowsTellHowAPageLiesOnlyWhenClearlyOneWay) {
   };
   for (const auto& [evidence, run] : cases)
     EXPECT_EQ(ReceiptPageReading::rowsRun(evidence), run) << evidence.value_or(-1);
+}
+
+TEST(ReceiptPageReading, MarksBesideTheRowsTellWhichWayUpWhenEnoughAgree) {
+  using ReceiptPageReading::MarksShow;
+  using ReceiptPageReading::RowMarks;
+  const std::vector<std::pair<std::optional<RowMarks>, MarksShow>> cases = {
+      {RowMarks{20, 1}, MarksShow::upright},        {RowMarks{8, 2}, MarksShow::upright},
+      {RowMarks{1, 20}, MarksShow::headDown},       {RowMarks{2, 8}, MarksShow::headDown},
+      {RowMarks{7, 3}, MarksShow::unclear},         {RowMarks{5, 0}, MarksShow::unclear},
+      {RowMarks{0, 7}, MarksShow::unclear},         {RowMarks{}, MarksShow::unclear},
+      {RowMarks{-20, 1}, MarksShow::unclear},       {std::nullopt, MarksShow::unclear},
+      {RowMarks{INT64_MAX, 0}, MarksShow::upright},
+  };
+  for (const auto& [marks, shown] : cases)
+    EXPECT_EQ(ReceiptPageReading::marksShow(marks), shown)
+        << (marks ? marks->low : -1) << "/" << (marks ? marks->high : -1);
 }
 
 TEST(ReceiptPageReading, FirstLinesChooseTheQuarterAndShowAPageHeadDown) {

@@ -45,10 +45,17 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::optional<double> rows;
   std::map<int, std::vector<RecognizedTextLine>> firstLines;
   std::vector<int> firstReads;
+  // The marks beside the rows at each turn.
+  std::map<int, ReceiptPageReading::RowMarks> marks;
 
   void thickenStrokes(bool thicken) override { thickened = thicken; }
   bool liesAcross(std::span<const std::uint8_t>) override { return across; }
   std::optional<double> rowsAcross(std::span<const std::uint8_t>) override { return rows; }
+  std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t>,
+                                                       int quarterTurns) override {
+    if (!marks.contains(quarterTurns)) return std::nullopt;
+    return marks[quarterTurns];
+  }
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t>,
                                                  int quarterTurns) override {
     firstReads.push_back(quarterTurns);
@@ -235,6 +242,7 @@ std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
 TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
   const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
   const auto noise = unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}}), 150);
+  using Marks = std::optional<ReceiptPageReading::RowMarks>;
   struct Case {
     const char* name;
     std::optional<double> rows;
@@ -243,6 +251,8 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
     std::vector<int> firstReads;
     std::vector<std::string> reads;
     int detections;
+    // The marks at one quarter.
+    Marks marksAtOne = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"short upright receipt", 3.0, {}, {}, 0, {}, {"0"}, 0},
@@ -251,11 +261,16 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
       // First lines that mislead: the other quarter is read as well.
       {"first lines mislead", 0.4, noise, noise, 3, {1, 3}, {"1", "0", "3"}, 0},
       {"rows do not tell", 1.0, sure, noise, 3, {}, {"3"}, 1},
+      // Marks that tell leave the first lines unread; unclear ones do not.
+      {"marks upright at a quarter", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}},
+      {"marks head down at a quarter", 0.4, sure, noise, 3, {}, {"3"}, 0, Marks{{1, 20}}},
+      {"marks unclear", 0.4, noise, sure, 3, {1, 3}, {"3"}, 0, Marks{{3, 2}}},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
     recognizer.across = true;
     recognizer.rows = c.rows;
+    if (c.marksAtOne) recognizer.marks[1] = *c.marksAtOne;
     recognizer.firstLines[1] = c.firstAtOne;
     recognizer.firstLines[3] = c.firstAtThree;
     recognizer.readings[0] = c.rightQuarter == 0 ? complete : garbage;
@@ -268,6 +283,33 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
     EXPECT_EQ(recognizer.detections, c.detections) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name;
     EXPECT_EQ(reading.lines, complete) << c.name;
+  }
+}
+
+// Marks beside the rows that show a page head down have it read so first;
+// a turned reading that does not add up stands only when it reads better.
+TEST(ReceiptPages, APageWhoseMarksShowItHeadDownIsReadSoFirst) {
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> upright, headDown;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"head down", garbage, complete, {"2"}, 2},
+      {"upright after all", complete, garbage, {"2", "0"}, 0},
+      {"both short, head down better", garbage, lostPrice, {"2", "0", "2+"}, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.marks[0] = {1, 20};
+    recognizer.readings[0] = c.upright;
+    recognizer.readings[2] = c.headDown;
+    recognizer.guess = {1, 9.0};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, 0) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
   }
 }
 
