@@ -1,19 +1,21 @@
 // Reading a receipt page picture into a proposal. The recognizer reads; the
 // receipt model decides (core/receipts/receipt_page_reading.h): a picture
 // lying across whose text rows run up and down is read first at the quarter
-// whose first lines read surer, one whose rows run across is read as a tall
-// one, and only one whose rows do not tell asks the orientation detection
-// and is read first at the quarter it guesses; a turn read first stands
-// when it adds up; otherwise the page is read as it
-// lies first; a reading that neither adds up nor shows a total, or reads as
-// noise while its first lines read well head down, is read
-// head down, which stands when it adds up, and else read turned as the
-// orientation detection guesses, and the turned reading stands only when it
-// reads better; a guessed quarter that does not add up either has the
-// other quarter read too; a reading that reads as
+// the marks beside its rows show (amounts' separators sit low), else at the
+// one whose first lines read surer; one whose rows run across is read as a
+// tall one; only one whose rows do not tell asks the orientation detection
+// and is read first at the quarter it guesses. A page whose marks show it
+// head down is read so first. A turn read first stands when it adds up;
+// otherwise the page is read as it lies; a reading that neither adds up nor
+// shows a total, or reads as noise while its first lines read well head
+// down, is read head down, which stands when it adds up, and else read
+// turned as the orientation detection guesses, and the turned reading
+// stands only when it reads better; a guessed quarter that does not add up
+// either has the other quarter read too; a reading that reads as
 // noise is read again with its strokes thickened (dot-matrix print), which
 // stands when it reads better; a reading that still does not add up is read
-// again with its lines' other readings, then the rows that lost their price
+// again with its lines' other readings (the engine with dictionary alone,
+// the page's own reading standing), then the rows that lost their price
 // are read again; one row still without its price takes the missing amount
 // when it shows that amount's digits; and the scanner proposes.
 #pragma once
