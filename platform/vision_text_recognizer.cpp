@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -207,42 +208,51 @@ std::uint64_t pictureKey(std::span<const std::uint8_t> image) {
   return hash;
 }
 
-}  // namespace
-
-struct VisionTextRecognizer::LastPage {
+// Which picture, turned and thickened how, a kept step was on.
+struct PageKey {
   std::uint64_t picture = 0;
   std::size_t size = 0;
   int quarterTurns = 0;
   bool thickened = false;
-  detail::PixPtr page;
+
+  friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
-const VisionTextRecognizer::LastPage& VisionTextRecognizer::prepare(
-    std::span<const std::uint8_t> image, int quarterTurns) {
-  const std::uint64_t key = pictureKey(image);
-  if (!lastPage || lastPage->picture != key || lastPage->size != image.size() ||
-      lastPage->quarterTurns != quarterTurns || lastPage->thickened != thickened) {
-    lastPage.reset();
-    lastPage = std::make_shared<LastPage>(LastPage{key, image.size(), quarterTurns, thickened,
-                                                   prepared(image, quarterTurns, thickened)});
-  }
-  return *lastPage;
+PageKey keyOf(std::span<const std::uint8_t> image, int quarterTurns, bool thickened) {
+  return {pictureKey(image), image.size(), quarterTurns, thickened};
 }
 
-struct VisionTextRecognizer::LastReading {
-  std::uint64_t picture = 0;
-  std::size_t size = 0;
-  int quarterTurns = 0;
-  bool thickened = false;
-  std::string engine;
-  std::vector<detail::EngineObservation> plain;
+detail::PixPtr owned(Pix* page) {
+  if (page == nullptr) throw RecognitionError(RecognitionError::Failed{});
+  return detail::PixPtr(page);
+}
 
-  bool of(std::span<const std::uint8_t> image, int quarters, bool thick,
-          const std::string& languages) const {
-    return size == image.size() && quarterTurns == quarters && thickened == thick &&
-           engine == languages && picture == pictureKey(image);
-  }
+}  // namespace
+
+struct VisionTextRecognizer::Memo {
+  std::mutex lock;
+  std::optional<PageKey> pageKey;
+  detail::PixPtr page;
+  std::optional<PageKey> readingKey;
+  std::string readingEngine;
+  std::vector<detail::EngineObservation> plain;
 };
+
+VisionTextRecognizer::VisionTextRecognizer() : VisionTextRecognizer(defaultLanguages()) {}
+
+VisionTextRecognizer::VisionTextRecognizer(std::vector<std::string> languageTags)
+    : languages(std::move(languageTags)), memo(std::make_shared<Memo>()) {}
+
+Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int quarterTurns) {
+  const PageKey key = keyOf(image, quarterTurns, thickened);
+  const std::lock_guard guard(memo->lock);
+  if (memo->pageKey != key) {
+    memo->pageKey.reset();
+    memo->page = prepared(image, quarterTurns, thickened);
+    memo->pageKey = key;
+  }
+  return pixCopy(nullptr, memo->page.get());
+}
 
 const std::vector<std::string>& VisionTextRecognizer::defaultLanguages() {
   static const std::vector<std::string> languages = {"es-ES", "en-US"};
@@ -270,21 +280,30 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
                                                                 int quarterTurns,
                                                                 Alternatives alternatives) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
+  const detail::PixPtr picture = owned(preparedPage(image, quarterTurns));
   const auto inTime = [&] { return !deadline || std::chrono::steady_clock::now() < *deadline; };
+  const PageKey key = keyOf(image, quarterTurns, thickened);
   if (alternatives == Alternatives::none) {
-    last.reset();
     detail::EngineReading reading = detail::readWithEngines(picture.get(), engine, false, deadline);
+    const std::lock_guard guard(memo->lock);
+    memo->readingKey.reset();
     // A reading stopped short is not the page's whole reading.
-    if (inTime())
-      last = std::make_shared<LastReading>(LastReading{
-          pictureKey(image), image.size(), quarterTurns, thickened, engine, reading.plain});
+    if (inTime()) {
+      memo->plain = reading.plain;
+      memo->readingEngine = engine;
+      memo->readingKey = key;
+    }
     return linesOf(reading, Whole{});
   }
   // The engine without dictionary reads a page as it did before.
-  if (last && last->of(image, quarterTurns, thickened, engine)) {
+  std::optional<std::vector<detail::EngineObservation>> plain;
+  {
+    const std::lock_guard guard(memo->lock);
+    if (memo->readingKey == key && memo->readingEngine == engine) plain = memo->plain;
+  }
+  if (plain) {
     detail::EngineReading reading;
-    reading.plain = last->plain;
+    reading.plain = std::move(*plain);
     reading.corrected = detail::readWithDictionary(picture.get(), engine, deadline);
     return linesOf(reading, Whole{});
   }
@@ -300,7 +319,7 @@ ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
 
 std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {
   try {
-    const detail::PixPtr picture = detail::PixPtr(pixClone(prepare(image, 0).page.get()));
+    const detail::PixPtr picture = owned(preparedPage(image, 0));
     if (pixGetDepth(picture.get()) != 8) return std::nullopt;
     return rowStrength(picture.get());
   } catch (const ImageError&) {
@@ -311,8 +330,7 @@ std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint
 std::optional<ReceiptPageReading::RowMarks> VisionTextRecognizer::rowMarks(
     std::span<const std::uint8_t> image, int quarterTurns) {
   try {
-    const detail::PixPtr picture =
-        detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
+    const detail::PixPtr picture = owned(preparedPage(image, quarterTurns));
     if (pixGetDepth(picture.get()) != 8) return std::nullopt;
     return marksBesideRows(picture.get());
   } catch (const ImageError&) {
@@ -325,7 +343,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::readFirstLines(
   const std::string engine = engineLanguages(languages);
   detail::PixPtr picture;
   try {
-    picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
+    picture = owned(preparedPage(image, quarterTurns));
   } catch (const ImageError&) {
     return {};
   }
@@ -360,7 +378,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
   const std::string engine = engineLanguages(languages);
   detail::PixPtr picture;
   try {
-    picture = detail::PixPtr(pixClone(prepare(image, quarterTurns).page.get()));
+    picture = owned(preparedPage(image, quarterTurns));
   } catch (const ImageError&) {
     return {};
   }

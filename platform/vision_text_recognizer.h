@@ -29,6 +29,8 @@
 #include "core/support/error.h"
 #include "platform/receipt_text_recognizer.h"
 
+struct Pix;
+
 namespace coffer {
 
 struct RecognitionErrorCases {
@@ -66,9 +68,8 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // Spanish ("es…") and English ("en…") are known.
   std::vector<std::string> languages;
 
-  VisionTextRecognizer() : languages(defaultLanguages()) {}
-  explicit VisionTextRecognizer(std::vector<std::string> languageTags)
-      : languages(std::move(languageTags)) {}
+  VisionTextRecognizer();
+  explicit VisionTextRecognizer(std::vector<std::string> languageTags);
 
   // Reading and rereading stop at the deadline with what they read by then;
   // the orientation detection is not stopped.
@@ -122,16 +123,15 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
  private:
   Deadline deadline;
   bool thickened = false;
-  // The last page prepared for reading, kept for the next step on it.
-  struct LastPage;
-  std::shared_ptr<LastPage> lastPage;
-  // The page decoded, turned, evenly lit, levelled and thickened as asked,
-  // or as kept; throws ImageError.
-  const LastPage& prepare(std::span<const std::uint8_t> image, int quarterTurns);
-  // The last whole page read without alternatives: read with them next, it
-  // is read by the engine with dictionary alone.
-  struct LastReading;
-  std::shared_ptr<LastReading> last;
+  // The last page prepared for reading, kept for the next step on it, and
+  // the last whole page read without alternatives, which read with them
+  // next is read by the engine with dictionary alone; guarded, as pages may
+  // be read on several threads.
+  struct Memo;
+  std::shared_ptr<Memo> memo;
+  // A copy of the page decoded, turned, evenly lit, levelled and thickened
+  // as asked, which the caller owns; throws ImageError.
+  Pix* preparedPage(std::span<const std::uint8_t> image, int quarterTurns);
 };
 
 }  // namespace coffer
