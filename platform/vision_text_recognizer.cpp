@@ -80,6 +80,44 @@ detail::PixPtr evenlyLit(detail::PixPtr page) {
   return even ? std::move(even) : std::move(page);
 }
 
+// The page with small print enlarged: rows of ink (letters smeared across
+// into bands) under 13 pixels high on the median, as a receipt photographed
+// from afar shows them, read worse than the same print at 18; such a page
+// is brought to about that, at most twice and within the largest side read.
+detail::PixPtr legible(detail::PixPtr page) {
+  if (pixGetDepth(page.get()) != 8) return page;
+  const detail::PixPtr binary(pixConvertTo1(page.get(), 140));
+  const detail::PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
+  NUMA* counts = smeared ? pixCountPixelsByRow(smeared.get(), nullptr) : nullptr;
+  if (counts == nullptr) return page;
+  std::vector<int> heights;
+  const int height = pixGetHeight(page.get());
+  for (int y = 0, start = -1; y <= height; ++y) {
+    l_float32 count = 0;
+    if (y < height) numaGetFValue(counts, y, &count);
+    const bool ink = y < height && count > 2;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      if (y - start >= 4) heights.push_back(y - start);
+      start = -1;
+    }
+  }
+  numaDestroy(&counts);
+  if (heights.size() < 3) return page;
+  std::nth_element(heights.begin(),
+                   heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                   heights.end());
+  const int median = heights[heights.size() / 2];
+  if (median >= 13) return page;
+  const int longer = std::max(pixGetWidth(page.get()), height);
+  const float scale = std::min(
+      {2.0f, 18.0f / static_cast<float>(median),
+       static_cast<float>(ImageDecoder::maxSide) / static_cast<float>(std::max(1, longer))});
+  if (!(scale > 1.05f)) return page;
+  detail::PixPtr larger(pixScale(page.get(), scale, scale));
+  return larger ? std::move(larger) : std::move(page);
+}
+
 // The page with each dark stroke a pixel wider on every side: the dots of
 // dot-matrix print run together into the strokes the engine knows.
 detail::PixPtr thick(detail::PixPtr page) {
@@ -88,11 +126,11 @@ detail::PixPtr thick(detail::PixPtr page) {
   return thicker ? std::move(thicker) : std::move(page);
 }
 
-// What a page picture is read as: upright, evenly lit and level, and with
-// its strokes thickened when asked.
+// What a page picture is read as: upright, evenly lit, level and legible,
+// and with its strokes thickened when asked.
 detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns, bool thickened) {
   detail::PixPtr page =
-      levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns)));
+      legible(levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns))));
   if (thickened) return thick(std::move(page));
   return page;
 }

@@ -2,11 +2,14 @@
 //
 // Each picture is read by the engine without its dictionary; when
 // alternatives are asked for, the engine with its dictionary reads it at the
-// same time and its reading of each line becomes an alternative. Pages are
-// decoded upright by the picture's own orientation, at most 8192 pixels on
-// the longer side, and turned as the caller asks; the orientation detection
-// only gives its guess. Asked to, it reads the page with its dark strokes
-// a pixel thicker on each side. A long page is read whole: strips read
+// same time (alone, when the page was just read without) and its reading of
+// each line becomes an alternative. Pages are decoded upright by the
+// picture's own orientation, at most 8192 pixels on the longer side, turned
+// as the caller asks, evenly lit, levelled, and enlarged when their print is
+// small; the orientation detection only gives its guess, and the evidence of
+// the rows' direction and marks, which costs far less, only describes the
+// page. Asked to, it reads the page with its dark strokes a pixel thicker on
+// each side. A long page is read whole: strips read
 // apart never found more on the receipt corpus. Reread regions are cut out
 // and enlarged twice.
 //

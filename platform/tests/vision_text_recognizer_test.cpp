@@ -248,6 +248,19 @@ TEST(VisionTextRecognizer, ReadsAPagePhotographedInUnevenLight) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 }
 
+TEST(VisionTextRecognizer, ReadsSmallPrintEnlarged) {
+  // The page photographed from afar: its print a fifth of its drawn size.
+  const auto drawn = testing::decodedPng(shopPage());
+  ASSERT_TRUE(drawn);
+  const detail::PixPtr small(pixScale(drawn.get(), 0.2f, 0.2f));
+  VisionTextRecognizer recognizer;
+  const std::string text =
+      allText(recognizer.recognize(testing::encoded(small.get(), IFF_PNG), 0, Alternatives::none));
+  for (const char* expected : {"SUPERMERCADO SOL", "LECHE ENTERA 1,15", "TOMATES RAMA 3,20",
+                               "ACEITE DE OLIVA 7,95", "TOTAL 14,70"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
 TEST(VisionTextRecognizer, RereadsRegionsInPageThousandths) {
   const auto page = shopPage();
   VisionTextRecognizer recognizer;
