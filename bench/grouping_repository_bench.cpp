@@ -24,6 +24,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "db/access/connection.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "services/reports/grouped_statistics.h"
 
@@ -65,9 +66,16 @@ void BM_LinesByProductMaximum(benchmark::State& state) {
 }
 BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
 
-// The figure a screen shows: the engine's answer over the same reads.
+// The figure a screen shows: the engine's answer over the same reads, with
+// the kept movements by category trusted (/1) or its reads sent to the
+// entries (/0) by a doubt row written before and taken out after.
 void answer(benchmark::State& state, const GroupedQuery& query) {
   auto& ledger = bench::receiptLedger();
+  const bool entries = state.range(0) == 0;
+  if (entries)
+    ledger.db().writer().write([](Connection& db) {
+      db.exec("INSERT INTO categoryMovement VALUES (1, '', '', '', '', NULL, 0, 0, 1)");
+    });
   const GroupedStatistics engine(ledger.db());
   std::size_t rows = 0;
   std::int64_t observations = 0;
@@ -77,6 +85,9 @@ void answer(benchmark::State& state, const GroupedQuery& query) {
     observations = answer.universeTotal.n;
     benchmark::DoNotOptimize(answer.rows.data());
   }
+  if (entries)
+    ledger.db().writer().write(
+        [](Connection& db) { db.exec("DELETE FROM categoryMovement WHERE kind = 1"); });
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["observations"] = static_cast<double>(observations);
   if (rows == 0) state.SkipWithError("no rows");
@@ -86,18 +97,18 @@ void BM_AnswerMovementsByCategoryAllTime(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::movements, GroupDimension::category, GroupStatistic::total));
 }
-BENCHMARK(BM_AnswerMovementsByCategoryAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerMovementsByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AnswerPayeesByCategoryAllTime(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::payees, GroupDimension::category, GroupStatistic::total));
 }
-BENCHMARK(BM_AnswerPayeesByCategoryAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerPayeesByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AnswerLinesByProductMaximum(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::lines, GroupDimension::product, GroupStatistic::maximum));
 }
-BENCHMARK(BM_AnswerLinesByProductMaximum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerLinesByProductMaximum)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

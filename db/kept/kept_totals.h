@@ -55,6 +55,10 @@
 //                           VAT rate; the tax year's totals (the Taxes
 //                           screen; app_taxes_screen_bench BM_TaxSummaryRead,
 //                           50,000 transactions in the year, 5.0 ms / 352 ms)
+// categoryMovement (v069)   categorised entries per live transaction,
+//                           currency and category, with its day and payee;
+//                           the grouped movements by category and by payee
+//                           and the payees by category (grouping_repository_bench)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
