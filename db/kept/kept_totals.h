@@ -57,8 +57,12 @@
 //                           50,000 transactions in the year, 5.0 ms / 352 ms)
 // categoryMovement (v069)   categorised entries per live transaction,
 //                           currency and category, with its day and payee;
-//                           the grouped movements by category and by payee
-//                           and the payees by category (grouping_repository_bench)
+//                           the grouped movements by category, payee and
+//                           month and the payees by category
+//                           (grouping_repository_bench
+//                           BM_AnswerMovementsByCategoryAllTime 122 ms /
+//                           187 ms, BM_AnswerPayeesByCategoryAllTime 244 ms
+//                           / 406 ms)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
