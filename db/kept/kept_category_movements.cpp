@@ -171,11 +171,10 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
       parts.days.push_back(*CalendarDate::fromISOString(day));
       transaction = static_cast<std::uint32_t>(parts.days.size() - 1);
       if (dimension == D::payee) {
-        const auto payee = typeOf(rows, 4) == SQLITE_TEXT ? payees.find(rows.textView(4))
-                                                          : payees.end();
-        transactionGroup = payee == payees.end()
-                               ? whole
-                               : groupOf(payee->first, [&] { return payee->second; });
+        const auto payee =
+            typeOf(rows, 4) == SQLITE_TEXT ? payees.find(rows.textView(4)) : payees.end();
+        transactionGroup =
+            payee == payees.end() ? whole : groupOf(payee->first, [&] { return payee->second; });
       } else if (dimension == D::month) {
         const std::string month = lastDay.substr(0, 7);
         transactionGroup = groupOf(month, [&] { return groupKeyOf(month, {}, {}, {}); });

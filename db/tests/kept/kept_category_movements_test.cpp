@@ -112,16 +112,14 @@ class KeptCategoryMovementsTest : public ::testing::Test {
         const Uuid& twice = category();
         const std::int64_t a = amount(), b = amount(), c = amount();
         t.entries = {makeEntry(from, -(a + b + c), currency), makeEntry(from, a, currency, twice),
-                     makeEntry(from, b, currency, category()),
-                     makeEntry(from, c, currency, twice)};
+                     makeEntry(from, b, currency, category()), makeEntry(from, c, currency, twice)};
         break;
       }
       case 2: {
         const std::int64_t a = amount(), b = amount();
-        t.entries = {makeEntry(accounts[0].id, -a, "EUR"),
-                     makeEntry(accounts[0].id, a, "EUR", category()),
-                     makeEntry(accounts[2].id, -b, "USD"),
-                     makeEntry(accounts[2].id, b, "USD", category())};
+        t.entries = {
+            makeEntry(accounts[0].id, -a, "EUR"), makeEntry(accounts[0].id, a, "EUR", category()),
+            makeEntry(accounts[2].id, -b, "USD"), makeEntry(accounts[2].id, b, "USD", category())};
         break;
       }
       default:
@@ -220,9 +218,8 @@ class KeptCategoryMovementsTest : public ::testing::Test {
         t.entries.push_back(makeEntry(accounts[1].id, -5000, "EUR"));
         t.entries.push_back(makeEntry(accounts[1].id, 5000, "EUR", categories[3].id));
       }
-      space.write([&](Connection& db) {
-        testing::seedTransaction(db, t, {.trashed = i % 11 == 5});
-      });
+      space.write(
+          [&](Connection& db) { testing::seedTransaction(db, t, {.trashed = i % 11 == 5}); });
       saved.push_back(t);
     }
   }
