@@ -68,7 +68,9 @@
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
 // payeeMovement (3.4 s); the category uses added 1.7 s to the check (15.0 s
 // against 13.3 s side by side; rebuilt alone, categoryUseDay 1.9 s and
-// categoryUse 0.8 s): the program checks only where a stale table can
+// categoryUse 0.8 s); the movements by category rebuild alone in 2.2 s, and
+// a full check with them took 14.7 s (load average about 9): the program
+// checks only where a stale table can
 // come from (AppDatabase::open after a kept-table migration, a restore or a
 // portable import, a sync batch of kKeptCheckLeast changes), never on a
 // plain open.
