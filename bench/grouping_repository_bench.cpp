@@ -20,11 +20,33 @@
 // order); it reads and decrypts pages of the entry table and the transaction
 // index, beyond the reader's page cache, and sorts twice (GROUP BY, ORDER
 // BY). The rest is building the rows' texts and keys and converting.
+//
+// The engine's answers and the gathered reads under them, with the kept
+// movements by category (categoryMovement) trusted (/1) and with the reads
+// sent to the entries (/0); COFFER_BENCH_LEDGER_SCALE 0.1, 1 and 3 (10,000,
+// 100,000 and 300,000 transactions), medians of 3, wall time, shared
+// machine (load average 5 to 9):
+//                                          10k          100k         300k
+//   BM_AnswerMovementsByCategoryAllTime  12 / 18 ms  122 / 187 ms  438 / 666 ms
+//   BM_AnswerPayeesByCategoryAllTime     36 / 42 ms  244 / 406 ms  829 / 1303 ms
+//   BM_GatheredMovementsByCategoryAllTime            112 / 178 ms
+//   BM_GatheredPayeesByCategoryAllTime               225 / 376 ms
+//   BM_KeptMovementPartsByCategoryAllTime             64 ms (188,663 parts)
+// Of the gathered movements by category, the kept rows' read is 64 ms (one
+// row per transaction, currency and category, their pages decrypted); the
+// rest is the currencies' day rates and the conversion and grouping of
+// each part. The payees by category read the parts twice.
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <optional>
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "db/access/connection.h"
+#include "db/figures/grouped_movements.h"
 #include "db/figures/sql_grouping_repository.h"
+#include "db/kept/kept_movements_internal.h"
 #include "services/reports/grouped_statistics.h"
 
 namespace {
@@ -65,9 +87,67 @@ void BM_LinesByProductMaximum(benchmark::State& state) {
 }
 BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
 
-// The figure a screen shows: the engine's answer over the same reads.
+// The groups the engine measures, gathered from the movements' parts, with
+// the kept movements by category trusted (/1) or not (/0), as answer()
+// below.
+void gathered(benchmark::State& state, const GroupedQuery& query) {
+  auto& ledger = bench::receiptLedger();
+  const bool entries = state.range(0) == 0;
+  const char* doubt = "INSERT INTO categoryMovement VALUES (1, '', '', '', '', NULL, 0, 0, 1)";
+  if (entries) ledger.db().writer().write([&](Connection& db) { db.exec(doubt); });
+  SqlGroupingRepository grouping(ledger.db());
+  std::size_t groups = 0;
+  for (auto _ : state) {
+    std::optional<GatheredObservations> read = grouping.gatheredWithUniverse(query);
+    groups = read ? read->groups.value.size() : 0;
+    benchmark::DoNotOptimize(read);
+  }
+  if (entries)
+    ledger.db().writer().write(
+        [](Connection& db) { db.exec("DELETE FROM categoryMovement WHERE kind = 1"); });
+  state.counters["groups"] = static_cast<double>(groups);
+  if (groups == 0) state.SkipWithError("nothing gathered");
+}
+
+void BM_GatheredMovementsByCategoryAllTime(benchmark::State& state) {
+  gathered(state, question(StatisticsUniverse::movements, GroupDimension::category,
+                           GroupStatistic::total));
+}
+BENCHMARK(BM_GatheredMovementsByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_GatheredPayeesByCategoryAllTime(benchmark::State& state) {
+  gathered(state,
+           question(StatisticsUniverse::payees, GroupDimension::category, GroupStatistic::total));
+}
+BENCHMARK(BM_GatheredPayeesByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The kept parts alone, which the gathered reads above convert and group.
+void BM_KeptMovementPartsByCategoryAllTime(benchmark::State& state) {
+  auto& ledger = bench::receiptLedger();
+  const GroupedQuery query =
+      question(StatisticsUniverse::movements, GroupDimension::category, GroupStatistic::total);
+  std::size_t parts = 0;
+  for (auto _ : state) {
+    const std::optional<detail::MovementParts> read = ledger.db().writer().read(
+        [&](Connection& db) { return detail::keptMovementParts(db, query); });
+    parts = read ? read->grouped.size() : 0;
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["parts"] = static_cast<double>(parts);
+  if (parts == 0) state.SkipWithError("no kept parts");
+}
+BENCHMARK(BM_KeptMovementPartsByCategoryAllTime)->Unit(benchmark::kMillisecond);
+
+// The figure a screen shows: the engine's answer over the same reads, with
+// the kept movements by category trusted (/1) or its reads sent to the
+// entries (/0) by a doubt row written before and taken out after.
 void answer(benchmark::State& state, const GroupedQuery& query) {
   auto& ledger = bench::receiptLedger();
+  const bool entries = state.range(0) == 0;
+  if (entries)
+    ledger.db().writer().write([](Connection& db) {
+      db.exec("INSERT INTO categoryMovement VALUES (1, '', '', '', '', NULL, 0, 0, 1)");
+    });
   const GroupedStatistics engine(ledger.db());
   std::size_t rows = 0;
   std::int64_t observations = 0;
@@ -77,6 +157,9 @@ void answer(benchmark::State& state, const GroupedQuery& query) {
     observations = answer.universeTotal.n;
     benchmark::DoNotOptimize(answer.rows.data());
   }
+  if (entries)
+    ledger.db().writer().write(
+        [](Connection& db) { db.exec("DELETE FROM categoryMovement WHERE kind = 1"); });
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["observations"] = static_cast<double>(observations);
   if (rows == 0) state.SkipWithError("no rows");
@@ -86,18 +169,18 @@ void BM_AnswerMovementsByCategoryAllTime(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::movements, GroupDimension::category, GroupStatistic::total));
 }
-BENCHMARK(BM_AnswerMovementsByCategoryAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerMovementsByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AnswerPayeesByCategoryAllTime(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::payees, GroupDimension::category, GroupStatistic::total));
 }
-BENCHMARK(BM_AnswerPayeesByCategoryAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerPayeesByCategoryAllTime)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_AnswerLinesByProductMaximum(benchmark::State& state) {
   answer(state,
          question(StatisticsUniverse::lines, GroupDimension::product, GroupStatistic::maximum));
 }
-BENCHMARK(BM_AnswerLinesByProductMaximum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerLinesByProductMaximum)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,7 +48,10 @@ void BM_RebuildKeptTable(benchmark::State& state) {
   for (auto _ : state)
     ledger.db().writer().write([&](Connection& db) { rebuildKeptTable(db, table); });
 }
-BENCHMARK(BM_RebuildKeptTable)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RebuildKeptTable)
+    ->DenseRange(0, static_cast<int>(keptTables().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Runs `read` with the kept table trusted (range 1) or its reads sent to
 // the entries by `doubt`, taken back by `trust` after.

@@ -277,6 +277,7 @@ const Migrator& AppDatabase::migrator() {
       {"v066_taxMonthTotals", v066_taxMonthTotals},
       {"v067_accountPayeeUses", v067_accountPayeeUses},
       {"v068_accountStatusTotals", v068_accountStatusTotals},
+      {"v069_categoryMovements", v069_categoryMovements},
   });
   return m;
 }

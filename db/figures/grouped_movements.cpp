@@ -635,6 +635,8 @@ std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
 std::optional<MovementParts> movementPartsWithWhole(Connection& db, const GroupedQuery& query,
                                                     std::optional<EntriesRead> read) {
   if (!readsMovementRows(query.dimension)) return std::nullopt;
+  if (!read)
+    if (std::optional<MovementParts> kept = keptMovementParts(db, query)) return kept;
   return Reader(db, query, query.dimension, true).parts(read);
 }
 

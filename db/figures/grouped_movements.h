@@ -64,6 +64,9 @@ std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
 // transaction, stored currency and group, with what a part's numbers stand
 // for. Its rows are the parts put in order by transaction (whose days are
 // in date, then id order), currency rank and group rank.
+// Without `read`, read from the kept movements by category where they serve
+// (keptMovementParts in kept_movements_internal.h), whose days leave out the
+// transactions without a part.
 struct MovementParts {
   struct Part {
     std::uint32_t transaction;

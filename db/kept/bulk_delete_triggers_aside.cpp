@@ -102,6 +102,13 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
     aside_.drop(std::move(*found));
   }
 
+  // The movements by category likewise.
+  if (std::optional<TriggersAside::Found> found =
+          aside_.find(kept_sql::categoryMovementDeleteTriggers())) {
+    db_.exec(kept_sql::categoryMovementsOfGoneTransactions(transactions));
+    aside_.drop(std::move(*found));
+  }
+
   // The taxable months' groups are taken back at once; the transactions'
   // own trigger then finds no entry left.
   if (!grouped)

@@ -14,6 +14,8 @@
 //   off at once;
 // - the sums the balances take back (accountStatusTotal): the entries are
 //   taken back at once, one at a time as their triggers would;
+// - the movements by category (categoryMovement): the entries are taken
+//   back at once, as their triggers would;
 // - the taxable months': when each group the entries count in is a kept row
 //   of integer sums that holds at least those entries, they are taken back
 //   at once;

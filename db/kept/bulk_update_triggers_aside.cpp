@@ -35,6 +35,8 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "accountUse_entryDelete",
                                                         "accountStatusTotal_entryInsert",
                                                         "accountStatusTotal_entryDelete",
+                                                        "categoryMovement_entryInsert",
+                                                        "categoryMovement_entryDelete",
                                                         "taxMonthTotal_entryInsert",
                                                         "taxMonthTotal_entryDelete",
                                                         "documentTransaction_entryInsert",
@@ -50,6 +52,7 @@ constexpr std::string_view kRewrittenEntryTriggers[] = {"payeeOutflow_entry_ai",
                                                         "categoryUse_entryUpdate",
                                                         "accountUse_entryUpdate",
                                                         "accountStatusTotal_entryUpdate",
+                                                        "categoryMovement_entryUpdate",
                                                         "taxMonthTotal_entryUpdate",
                                                         "documentTransaction_entryUpdate",
                                                         "sync_entry_update",
@@ -65,6 +68,7 @@ constexpr std::string_view kRewrittenTransactionTriggers[] = {
     "accountUse_transactionUpdate",
     "payeeUse_transactionUpdate",
     "accountStatusTotal_transactionUpdate",
+    "categoryMovement_transactionUpdate",
     "taxMonthTotal_transactionUpdate",
     "documentTransaction_transactionUpdate",
     "transactionSearch_au",
@@ -225,6 +229,7 @@ bool BulkUpdateTriggersAside::setAside(const std::vector<std::string>& ids) {
   for (const std::string& sql : kept_sql::pickUsesOfGoneTransactions()) db_.exec(sql);
   for (const std::string& sql : kept_sql::taxMonthTotalsOfGoneTransactions()) db_.exec(sql);
   db_.exec(kept_sql::accountStatusesOfGoneTransactions(kUpdatedListed));
+  db_.exec(kept_sql::categoryMovementsOfGoneTransactions(kUpdatedListed));
 
   aside_.drop(std::move(*found));
   recordsSync_ = records;

@@ -49,6 +49,15 @@ bool eachKeptMovement(Connection& db, const PlainDates& dates,
 std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const GroupedQuery& query,
                                                       GroupDimension dimension, bool withWhole);
 
+// The parts movementPartsWithWhole gives for `query` grouped by category,
+// payee, month or nothing, from the kept movements by category: the days are
+// those of the transactions with a kept row in the query's dates, in day
+// text, then id order, which those with no categorised entry are not among.
+// Nothing for another dimension, a filter with any clause but its dates, a
+// trigger of the table missing, a row of its doubt group, an entry whose
+// transaction id is not a text, or a sum that could leave the 64-bit range.
+std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query);
+
 // Which entries of an expense category count: any, those not negative
 // (spent) or those below zero (refunded).
 enum class ExpenseSign { any, spent, refunded };

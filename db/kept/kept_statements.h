@@ -220,6 +220,22 @@ std::string accountStatusesOfEntries(const std::string& entries);
 std::string accountStatusesOfGoneTransactions(const std::string& transactions);
 std::vector<std::string> accountStatusTotalsRebuilt();
 
+// The triggers that keep categoryMovement (every one, for a read to trust
+// it; those on inserts, which are among the kept totals' insert triggers;
+// those on deletions, which a bulk deletion of whole transactions may set
+// aside); the statement that adds, as those triggers add them, the
+// categorised entries of live transactions among those `entries` selects (a
+// condition on entry `e`), which keptTotalsOfNewEntries() holds; the one
+// that takes back those of the transactions of `transactions` (a select of
+// their ids) before they go or are rewritten; and the statements that write
+// the table again from the ledger.
+const std::vector<std::string_view>& categoryMovementTriggers();
+const std::vector<std::string_view>& categoryMovementInsertTriggers();
+const std::vector<std::string_view>& categoryMovementDeleteTriggers();
+std::string categoryMovementsOfEntries(const std::string& entries);
+std::string categoryMovementsOfGoneTransactions(const std::string& transactions);
+std::vector<std::string> categoryMovementsRebuilt();
+
 // The triggers that keep taxMonthTotal (every one, for a read to trust it;
 // those on inserts, which are among the kept totals' insert triggers), the
 // statement among keptTotalsOfNewEntries() that stands for those on

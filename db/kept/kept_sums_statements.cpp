@@ -113,6 +113,41 @@ std::string applyMovementRows(const std::string& rows, const std::string& sign) 
          "  entries = entries + excluded.entries;\n";
 }
 
+// Adds (sign "1") or takes back (sign "-1") the rows of `rows`, as
+// applyMovementRows() does, in categoryMovement: each row in stored form
+// counts in its group of day, transaction, currency and category texts.
+std::string applyCategoryMovementRows(const std::string& rows, const std::string& sign) {
+  return "INSERT INTO categoryMovement\n"
+         "  (kind, day, transactionId, currency, categoryId, payeeId, total, magnitude, entries)\n"
+         "SELECT k.kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.categoryId ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.payeeId END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
+         " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
+         ") AS r\n"
+         "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+         "  ON (k.kind = 1) = NOT coalesce((" +
+         movementForm() +
+         "), 0)\n"
+         "WHERE 1\n"
+         "ON CONFLICT (kind, day, transactionId, currency, categoryId) DO UPDATE SET\n"
+         "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
+         "  entries = entries + excluded.entries;\n";
+}
+
+// The categorised entries `entries` selects (a condition on entry `e`) of
+// live transactions, as movement rows in rowid order.
+std::string categoryMovementRowsOf(const std::string& entries) {
+  return "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId,\n"
+         "  e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount\n"
+         "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId\n"
+         "WHERE " +
+         entries + " AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL ORDER BY e.rowid";
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
@@ -137,6 +172,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.insert(all.end(), statuses.begin(), statuses.end());
     const std::vector<std::string_view>& taxes = taxMonthTotalInsertTriggers();
     all.insert(all.end(), taxes.begin(), taxes.end());
+    const std::vector<std::string_view>& movements = categoryMovementInsertTriggers();
+    all.insert(all.end(), movements.begin(), movements.end());
     return all;
   }();
   return names;
@@ -203,7 +240,8 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
       accountUsesOfNewEntries(),
       payeeUsesOfTransactions(withPayees),
       accountStatusesOfEntries(entries),
-      taxMonthTotalsOfEntries(entries)};
+      taxMonthTotalsOfEntries(entries),
+      categoryMovementsOfEntries(entries)};
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();
     all.insert(all.end(), lines.begin(), lines.end());
@@ -534,6 +572,23 @@ GroupsFill payeeMovementsFill() {
               movementForm() + "), 0)"};
 }
 
+// The rows of applyCategoryMovementRows() over every categorised entry of a
+// live transaction.
+GroupsFill categoryMovementsFill() {
+  return {"categoryMovement", "kind, day, transactionId, currency, categoryId", "payeeId",
+          "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+          "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
+          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+          "  CASE k.kind WHEN 0 THEN r.categoryId ELSE '' END AS categoryId,\n"
+          "  CASE k.kind WHEN 0 THEN r.payeeId END AS payeeId,\n"
+          "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+              std::string(kMovementsOfLive) +
+              ") AS r\n"
+              "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+              "  ON (k.kind = 1) = NOT coalesce((" +
+              movementForm() + "), 0)"};
+}
+
 }  // namespace
 
 std::vector<std::string> budgetCategoryTotalsRebuilt() {
@@ -546,7 +601,41 @@ std::vector<std::string> payeeMovementsRebuilt() { return groupsFilled(payeeMove
 
 std::vector<std::string> keptFillTablesMade() {
   return {fillTableMade(budgetCategoryTotalsFill()), fillTableMade(accountDayTotalsFill()),
-          fillTableMade(payeeMovementsFill())};
+          fillTableMade(payeeMovementsFill()), fillTableMade(categoryMovementsFill())};
+}
+
+std::vector<std::string> categoryMovementsRebuilt() {
+  return groupsFilled(categoryMovementsFill());
+}
+
+const std::vector<std::string_view>& categoryMovementTriggers() {
+  static const std::vector<std::string_view> names = {
+      "categoryMovement_emptied",           "categoryMovement_entryInsert",
+      "categoryMovement_entryDelete",       "categoryMovement_entryUpdate",
+      "categoryMovement_transactionInsert", "categoryMovement_transactionDelete",
+      "categoryMovement_transactionUpdate"};
+  return names;
+}
+
+const std::vector<std::string_view>& categoryMovementInsertTriggers() {
+  static const std::vector<std::string_view> names = {"categoryMovement_transactionInsert",
+                                                      "categoryMovement_entryInsert"};
+  return names;
+}
+
+const std::vector<std::string_view>& categoryMovementDeleteTriggers() {
+  static const std::vector<std::string_view> names = {"categoryMovement_entryDelete",
+                                                      "categoryMovement_transactionDelete"};
+  return names;
+}
+
+std::string categoryMovementsOfEntries(const std::string& entries) {
+  return applyCategoryMovementRows(categoryMovementRowsOf(entries), "1");
+}
+
+std::string categoryMovementsOfGoneTransactions(const std::string& transactions) {
+  return applyCategoryMovementRows(
+      categoryMovementRowsOf("e.transactionId IN (" + transactions + ")"), "-1");
 }
 
 namespace {

@@ -126,6 +126,12 @@ const std::vector<KeptTable>& keptTableList() {
        "quote(total) = '0' AND quote(magnitude) = '0' AND quote(odd) = '0'",
        kept_sql::accountStatusTotalsRebuilt,
        {}},
+      {"categoryMovement",
+       {"kind", "day", "transactionId", "currency", "categoryId"},
+       true,
+       "",
+       kept_sql::categoryMovementsRebuilt,
+       {}},
   };
   return tables;
 }
@@ -292,7 +298,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v064_categoryUses",
                                                             "v066_taxMonthTotals",
                                                             "v067_accountPayeeUses",
-                                                            "v068_accountStatusTotals"};
+                                                            "v068_accountStatusTotals",
+                                                            "v069_categoryMovements"};
   return identifiers;
 }
 

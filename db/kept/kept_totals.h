@@ -55,12 +55,22 @@
 //                           VAT rate; the tax year's totals (the Taxes
 //                           screen; app_taxes_screen_bench BM_TaxSummaryRead,
 //                           50,000 transactions in the year, 5.0 ms / 352 ms)
+// categoryMovement (v069)   categorised entries per live transaction,
+//                           currency and category, with its day and payee;
+//                           the grouped movements by category, payee and
+//                           month and the payees by category
+//                           (grouping_repository_bench
+//                           BM_AnswerMovementsByCategoryAllTime 122 ms /
+//                           187 ms, BM_AnswerPayeesByCategoryAllTime 244 ms
+//                           / 406 ms)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
 // payeeMovement (3.4 s); the category uses added 1.7 s to the check (15.0 s
 // against 13.3 s side by side; rebuilt alone, categoryUseDay 1.9 s and
-// categoryUse 0.8 s): the program checks only where a stale table can
+// categoryUse 0.8 s); the movements by category rebuild alone in 2.2 s, and
+// a full check with them took 14.7 s (load average about 9): the program
+// checks only where a stale table can
 // come from (AppDatabase::open after a kept-table migration, a restore or a
 // portable import, a sync batch of kKeptCheckLeast changes), never on a
 // plain open.

@@ -604,12 +604,13 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   BatchShares shares;
   shares.gather(transactions, entries, mark.entryRowid + 1, finder, *pending_);
   shares.apply(db_);
-  // The taxable months take the batch's categorised entries by one
-  // statement, and the sums the balances take back its entries without a
-  // category by another, each in rowid order: the rows as bound may leave
-  // out the status those depend on.
-  for (const std::string& sql : {kept_sql::taxMonthTotalsOfNewEntries(),
-                                 kept_sql::accountStatusesOfEntries("e.rowid > ?1")}) {
+  // The taxable months and the movements by category take the batch's
+  // categorised entries by one statement each, and the sums the balances
+  // take back its entries without a category by another, each in rowid
+  // order: the rows as bound may leave out the status those depend on.
+  for (const std::string& sql :
+       {kept_sql::taxMonthTotalsOfNewEntries(), kept_sql::accountStatusesOfEntries("e.rowid > ?1"),
+        kept_sql::categoryMovementsOfEntries("e.rowid > ?1")}) {
     Statement statement = db_.prepare(sql);
     statement.bind(1, mark.entryRowid);
     statement.run();

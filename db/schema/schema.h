@@ -77,5 +77,6 @@ void v065_payeeMovementTotals(Connection& db);
 void v066_taxMonthTotals(Connection& db);
 void v067_accountPayeeUses(Connection& db);
 void v068_accountStatusTotals(Connection& db);
+void v069_categoryMovements(Connection& db);
 
 }  // namespace coffer::schema

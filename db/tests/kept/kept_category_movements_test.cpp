@@ -1,0 +1,355 @@
+// The kept movements by category (categoryMovement) on a real encrypted
+// ledger: through every kind of change, over random ledgers in several
+// currencies with splits, transfers, valuations, payees gone and the trash,
+// the parts the grouped movements read from them are those the entries
+// give, the checker finds the table equal to the ledger, and rows the table
+// cannot take leave the reads to the entries with the same answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/money/exchange_rate.h"
+#include "db/figures/grouped_movements.h"
+#include "db/figures/sql_grouping_repository.h"
+#include "db/kept/kept_movements_internal.h"
+#include "db/kept/kept_statements.h"
+#include "db/kept/kept_totals.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_app_import_repository.h"
+#include "db/repositories/sql_payee_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/ledger_steps.h"
+#include "db/tests/support/test_space.h"
+
+namespace coffer {
+namespace kept_category_movements_test {
+namespace {
+
+using testing::makeEntry;
+using testing::quoted;
+using D = GroupDimension;
+
+// One part as what it stands for: its transaction's day, its currency as
+// stored, its group's key and its sum.
+using PartText = std::tuple<std::string, std::string, std::string, std::optional<std::string>,
+                            std::optional<std::string>, std::optional<std::int64_t>,
+                            std::optional<std::string>, std::int64_t>;
+
+std::vector<PartText> textsOf(const detail::MovementParts& read,
+                              const std::vector<detail::MovementParts::Part>& parts) {
+  std::vector<PartText> texts;
+  for (const detail::MovementParts::Part& p : parts) {
+    const GroupKey& key = read.keys[p.group];
+    texts.emplace_back(read.days[p.transaction].isoString(), read.currencies[p.currency], key.id,
+                       key.label, key.token, key.colorIndex, key.symbolName, p.sum);
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+class KeptCategoryMovementsTest : public ::testing::Test {
+ protected:
+  testing::TestSpace space{69};
+  SqlTransactionRepository transactions{space.database};
+  SqlAppImportRepository imports{space.database};
+  SqlPayeeRepository payeeRepository{space.database};
+  testing::LedgerChanges changes{space, transactions, imports};
+  std::vector<Account> accounts;
+  std::vector<Category> categories;
+  std::vector<Payee> payees;
+  std::mt19937 random{69};
+
+  void SetUp() override {
+    accounts = {testing::makeAccount("Current"), testing::makeAccount("Savings"),
+                testing::makeAccount("Dollars", "USD"), testing::makeAccount("Pounds", "GBP")};
+    categories = {testing::makeCategory("Food"), testing::makeCategory("Rent"),
+                  testing::makeCategory("Salary", CategoryKind::income),
+                  testing::makeCategory("Value", CategoryKind::valuation)};
+    categories[0].colorIndex = 3;
+    categories[0].symbolName = "cart";
+    for (int p = 0; p < 4; ++p)
+      payees.push_back(Payee{.id = Uuid::random(), .name = "Payee " + std::to_string(p)});
+    space.write([&](Connection& db) {
+      for (const Account& a : accounts) testing::seedAccount(db, a);
+      for (const Category& c : categories) testing::seedCategory(db, c);
+      for (const Payee& p : payees) testing::seedPayee(db, p);
+      // Dollars convert, pounds do not.
+      ExchangeRateRecord::fromRate(FXRate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(),
+                                          90, 2, CalendarDate{2025, 1, 1}),
+                                   testing::seedTime())
+          .insert(db);
+    });
+  }
+
+  std::size_t pick(std::size_t n) { return static_cast<std::size_t>(random() % n); }
+  std::int64_t amount() { return 100 + static_cast<std::int64_t>(pick(900)); }
+  // Not the valuation, which no save writes.
+  const Uuid& category() { return categories[pick(3)].id; }
+
+  // A purchase in one currency, a split over categories (one twice) or two
+  // currencies, a transfer, a valuation beside spending; a payee or none.
+  LedgerTransaction anyTransaction() {
+    const CalendarDate day = CalendarDate{2025, 1, 1}.addingDays(static_cast<int>(pick(90)));
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = day;
+    const std::size_t account = pick(3) == 0 ? 2 + pick(2) : 0;
+    const char* currency = account == 2 ? "USD" : account == 3 ? "GBP" : "EUR";
+    const Uuid& from = accounts[account].id;
+    switch (pick(5)) {
+      case 0:
+        t = testing::makeTransfer(accounts[0].id, accounts[1].id, amount(), day);
+        break;
+      case 1: {
+        const Uuid& twice = category();
+        const std::int64_t a = amount(), b = amount(), c = amount();
+        t.entries = {makeEntry(from, -(a + b + c), currency), makeEntry(from, a, currency, twice),
+                     makeEntry(from, b, currency, category()), makeEntry(from, c, currency, twice)};
+        break;
+      }
+      case 2: {
+        const std::int64_t a = amount(), b = amount();
+        t.entries = {
+            makeEntry(accounts[0].id, -a, "EUR"), makeEntry(accounts[0].id, a, "EUR", category()),
+            makeEntry(accounts[2].id, -b, "USD"), makeEntry(accounts[2].id, b, "USD", category())};
+        break;
+      }
+      default:
+        t = testing::makeCategorised(from, category(), -amount(), day, currency);
+    }
+    t.date = day;
+    if (pick(4) != 0) t.payeeID = payees[pick(payees.size())].id;
+    return t;
+  }
+
+  GroupedQuery query(D dimension, DateWindow dates) const {
+    GroupedQuery q{StatisticsUniverse::movements, {},          dimension, GroupStatistic::total,
+                   CurrencyCode::eur(),           {2025, 6, 1}};
+    q.filter.dates = std::move(dates);
+    return q;
+  }
+
+  static std::vector<DateWindow> windows() {
+    return {DateWindow::allTime(),
+            DateWindow::between(CalendarDate{2025, 1, 20}, CalendarDate{2025, 2, 10}),
+            DateWindow::between(std::nullopt, CalendarDate{2025, 1, 31}),
+            DateWindow::between(CalendarDate{2025, 3, 1}, std::nullopt)};
+  }
+
+  bool keptTrusted() {
+    return space.read([&](Connection& db) {
+      return detail::keptMovementParts(db, query(D::category, DateWindow::allTime())).has_value();
+    });
+  }
+
+  // The kept parts against those read from the entries, by each dimension
+  // and period.
+  void expectPartsOfTheEntries() {
+    space.read([&](Connection& db) {
+      for (const D dimension : {D::category, D::payee, D::month, D::none})
+        for (const DateWindow& dates : windows()) {
+          SCOPED_TRACE(static_cast<int>(dimension));
+          const GroupedQuery q = query(dimension, dates);
+          const std::optional<detail::MovementParts> kept = detail::keptMovementParts(db, q);
+          const std::optional<detail::MovementParts> entries =
+              detail::movementPartsWithWhole(db, q, detail::EntriesRead::merged);
+          if (!kept || !entries) {
+            ADD_FAILURE() << "a read gave nothing";
+            continue;
+          }
+          EXPECT_EQ(textsOf(*kept, kept->grouped), textsOf(*entries, entries->grouped));
+          EXPECT_EQ(textsOf(*kept, kept->whole), textsOf(*entries, entries->whole));
+        }
+      return 0;
+    });
+  }
+
+  // The gathered reads that take the movements' parts: by category, the
+  // payees by category, and a change against the period before; each
+  // group's observations, which come in no particular order, by date and
+  // amount.
+  std::vector<std::optional<GatheredObservations>> gathered() {
+    std::vector<std::optional<GatheredObservations>> all = gatheredAsRead();
+    for (std::optional<GatheredObservations>& read : all)
+      if (read)
+        for (ObservationGroup& group : read->groups.value)
+          std::sort(group.sightings.begin(), group.sightings.end(),
+                    [](const Sighting& a, const Sighting& b) {
+                      return std::pair(a.date, a.amount.minorUnits) <
+                             std::pair(b.date, b.amount.minorUnits);
+                    });
+    return all;
+  }
+
+  std::vector<std::optional<GatheredObservations>> gatheredAsRead() {
+    SqlGroupingRepository grouping(space.database);
+    std::vector<std::optional<GatheredObservations>> all;
+    for (const DateWindow& dates : windows()) {
+      GroupedQuery q = query(D::category, dates);
+      all.push_back(grouping.gatheredWithUniverse(q));
+      q.universe = StatisticsUniverse::payees;
+      all.push_back(grouping.gatheredWithUniverse(q));
+    }
+    const GroupedQuery now = query(
+        D::category, DateWindow::between(CalendarDate{2025, 2, 1}, CalendarDate{2025, 2, 28}));
+    const GroupedQuery before = query(
+        D::category, DateWindow::between(CalendarDate{2025, 1, 1}, CalendarDate{2025, 1, 31}));
+    std::optional<GatheredChange> change = grouping.gatheredWithPrevious(now, before);
+    all.push_back(change ? std::optional(change->current) : std::nullopt);
+    all.push_back(change ? std::optional(GatheredObservations{change->previous, {{0, 0}, {}}})
+                         : std::nullopt);
+    return all;
+  }
+
+  void seedLedger(int count) {
+    for (int i = 0; i < count; ++i) {
+      LedgerTransaction t = anyTransaction();
+      // A valuation beside the rest, or alone.
+      if (i % 7 == 6) {
+        if (i % 2 == 0) t.entries.clear();
+        t.entries.push_back(makeEntry(accounts[1].id, -5000, "EUR"));
+        t.entries.push_back(makeEntry(accounts[1].id, 5000, "EUR", categories[3].id));
+      }
+      space.write(
+          [&](Connection& db) { testing::seedTransaction(db, t, {.trashed = i % 11 == 5}); });
+      saved.push_back(t);
+    }
+  }
+  std::vector<LedgerTransaction> saved;
+};
+
+TEST_F(KeptCategoryMovementsTest, PartsAreWhatTheEntriesGiveThroughEveryKindOfChange) {
+  seedLedger(90);
+  ASSERT_TRUE(keptTrusted());
+  expectPartsOfTheEntries();
+
+  using Entries = testing::LedgerChanges::Entries;
+  const std::size_t split = testing::firstCategorised(saved, 4);
+  const testing::LedgerStep steps[] = {
+      {"an amount changed",
+       [&] {
+         LedgerTransaction& t = saved[split];
+         t.entries[0].amount =
+             Money(t.entries[0].amount.minorUnits - 11, t.entries[0].amount.currency);
+         t.entries[1].amount =
+             Money(t.entries[1].amount.minorUnits + 11, t.entries[1].amount.currency);
+         transactions.save(t);
+       }},
+      {"a payee changed in place",
+       [&] {
+         changes.sql("UPDATE ledgerTransaction SET payeeId = " + quoted(payees[1].id) +
+                     " WHERE rowid % 4 = 1");
+       }},
+      {"a category changed in place",
+       [&] {
+         changes.sql("UPDATE entry SET categoryId = " + quoted(categories[1].id) +
+                     " WHERE categoryId IS NOT NULL AND rowid % 5 = 2");
+       }},
+      {"a currency changed in place",
+       [&] {
+         changes.sql(
+             "UPDATE entry SET currency = 'USD' WHERE rowid = (SELECT MAX(rowid) FROM entry "
+             "WHERE categoryId IS NOT NULL AND currency = 'EUR')");
+       }},
+      changes.entryGivenCategory(categories[0].id),
+      changes.categoryTakenOff(),
+      changes.entryMoved(saved[8].id, 3, Entries::categorised),
+      changes.trashed(saved[10].id),
+      changes.restored(),
+      changes.everyTrashedRestored(),
+      changes.deletedForGood(saved[12].id),
+      changes.deletedByCascade(saved[14].id),
+      changes.idChanged(saved[16].id),
+      changes.dayMoved("2025-01-05", "2025-03-31"),
+      changes.twoMerged([&] {
+        LedgerTransaction a = testing::makeCategorised(accounts[0].id, categories[0].id, -100,
+                                                       CalendarDate{2025, 2, 3});
+        LedgerTransaction b = testing::makeCategorised(accounts[2].id, categories[1].id, -200,
+                                                       CalendarDate{2025, 2, 3}, "USD");
+        a.payeeID = payees[0].id;
+        transactions.save(saved.emplace_back(a));
+        transactions.save(saved.emplace_back(b));
+        return std::vector<Uuid>{a.id, b.id};
+      }),
+      changes.mergeUndone(),
+      {"a long list of saves",
+       [&] {
+         std::vector<LedgerTransaction> list;
+         for (int i = 0; i < 300; ++i) {
+           LedgerTransaction t = anyTransaction();
+           space.write([&](Connection& db) { testing::seedTransaction(db, t); });
+           t.entries[0].amount =
+               Money(t.entries[0].amount.minorUnits + 1, t.entries[0].amount.currency);
+           t.entries[1].amount =
+               Money(t.entries[1].amount.minorUnits - 1, t.entries[1].amount.currency);
+           list.push_back(std::move(t));
+         }
+         transactions.saveAll(list);
+       }},
+      changes.largeImport(400, "2025-03-12 09:00:00.000", [&] { return anyTransaction(); }),
+      changes.importUndone(),
+      // Last: the saves above name every payee and category as it was.
+      {"a payee merged into another",
+       [&] { payeeRepository.mergePayees({payees[2].id}, payees[3].id); }},
+      {"a payee row removed",
+       [&] { changes.sql("DELETE FROM payee WHERE id = " + quoted(payees[1].id)); }},
+      {"a category turned into a valuation",
+       [&] {
+         changes.sql("UPDATE category SET kind = 'valuation' WHERE id = " +
+                     quoted(categories[1].id));
+       }},
+  };
+  testing::runLedgerSteps(
+      space, steps, [&] { return keptTrusted(); }, [&] { expectPartsOfTheEntries(); });
+}
+
+// The gathered reads give alike from the kept parts and, once the table
+// cannot be trusted (a row not in stored form, a trigger missing), from the
+// entries; a stale table is never read.
+TEST_F(KeptCategoryMovementsTest, DoubtAndMissingTriggersSendTheReadsToTheEntries) {
+  seedLedger(60);
+  ASSERT_TRUE(keptTrusted());
+  const std::vector<std::optional<GatheredObservations>> kept = gathered();
+  for (const auto& read : kept) EXPECT_TRUE(read.has_value());
+
+  // An amount no save writes counts in the doubt group.
+  changes.sql(
+      "UPDATE entry SET amountMinor = amountMinor + 0.5 WHERE rowid = (SELECT MIN(rowid) FROM "
+      "entry WHERE categoryId IS NOT NULL AND transactionId IN (SELECT id FROM "
+      "ledgerTransaction WHERE deletedAt IS NULL))");
+  EXPECT_FALSE(keptTrusted());
+  changes.sql("UPDATE entry SET amountMinor = CAST(amountMinor AS INTEGER)");
+  ASSERT_TRUE(keptTrusted());
+  EXPECT_EQ(gathered(), kept);
+
+  space.checksKeptTotals = false;
+  space.write([](Connection& db) { db.exec("DROP TRIGGER categoryMovement_entryUpdate"); });
+  EXPECT_FALSE(keptTrusted());
+  EXPECT_EQ(gathered(), kept);
+  changes.sql("UPDATE entry SET amountMinor = amountMinor * 2 WHERE categoryId IS NOT NULL");
+  EXPECT_NE(space.write([](Connection& db) { return checkKeptTable(db, "categoryMovement"); }),
+            std::nullopt);
+  space.read([&](Connection& db) {
+    const GroupedQuery q = query(D::category, DateWindow::allTime());
+    const std::optional<detail::MovementParts> read = detail::movementPartsWithWhole(db, q);
+    const std::optional<detail::MovementParts> entries =
+        detail::movementPartsWithWhole(db, q, detail::EntriesRead::merged);
+    EXPECT_TRUE(read && entries);
+    if (read && entries) {
+      EXPECT_EQ(textsOf(*read, read->grouped), textsOf(*entries, entries->grouped));
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+}  // namespace kept_category_movements_test
+}  // namespace coffer
