@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -25,6 +24,7 @@
 #include "app/model/coffer_store.h"
 #include "bench/child_measure.h"
 #include "bench/ledger_fixture.h"
+#include "bench/statement_csv_fixture.h"
 #include "core/dates/clock.h"
 #include "db/repositories/sql_statement_import_repository.h"
 
@@ -33,36 +33,6 @@ namespace {
 using namespace coffer;
 using bench::measureInChild;
 
-std::string csvText(int rows) {
-  std::string text = "Date,Description,Amount,Balance\n";
-  char buffer[128];
-  std::int64_t balance = 500000;
-  for (int i = 0; i < rows; ++i) {
-    const CalendarDate day = CalendarDate{2024, 6, 1}.addingDays(i % 730);
-    const int cents = (i % 17 == 0) ? 120000 + i % 900 : -(100 + (i * 53) % 90000);
-    balance += cents;
-    const int magnitude = cents < 0 ? -cents : cents;
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d,%s %d,%s%d.%02d,%lld.%02lld\n",
-                  static_cast<int>(day.day), static_cast<int>(day.month),
-                  static_cast<int>(day.year), i % 17 == 0 ? "TRANSFER FROM" : "CARD PAYMENT SHOP",
-                  i % 1200, cents < 0 ? "-" : "", magnitude / 100, magnitude % 100,
-                  static_cast<long long>(balance / 100),
-                  static_cast<long long>((balance < 0 ? -balance : balance) % 100));
-    text += buffer;
-  }
-  return text;
-}
-
-// Built once; this process keeps no connection open while a child runs.
-bench::Ledger& closedLedger() {
-  static const std::unique_ptr<bench::Ledger> ledger = [] {
-    auto built = bench::buildLedger(bench::ledgerScaleTenths());
-    built->database.reset();
-    return built;
-  }();
-  return *ledger;
-}
-
 struct Steps {
   double preview = 0;
   double commit = 0;
@@ -70,11 +40,11 @@ struct Steps {
 };
 
 void BM_AppModelCSVImport(benchmark::State& state) {
-  bench::Ledger& ledger = closedLedger();
+  bench::Ledger& ledger = bench::closedLedger();
   const Uuid category = ledger.categories[1].id;
   const int rows = static_cast<int>(state.range(0));
   const std::string file = ledger.folder.file("statement.csv");
-  std::ofstream(file, std::ios::binary) << csvText(rows);
+  std::ofstream(file, std::ios::binary) << bench::statementCsvText(rows);
   // The child's steps come back through a file beside the ledger.
   const std::string stepsFile = ledger.folder.file("steps");
   std::int64_t imported = 0;

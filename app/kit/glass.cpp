@@ -1,6 +1,7 @@
 #include "app/kit/glass.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLayout>
 #include <QPainter>
 #include <functional>
@@ -16,6 +17,9 @@ namespace coffer::kit {
 namespace {
 
 constexpr double kLineWidth = 1.0;
+// The keyboard focus ring round a pill, and how far in its capsule is drawn.
+constexpr double kFocusRingWidth = 2.0;
+constexpr double kFocusRingGap = kFocusRingWidth + 2.0;
 
 QColor withOpacity(QColor color, double opacity) {
   color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
@@ -225,7 +229,16 @@ QRectF PillButton::paintCapsule(QPainter& painter) const {
   painter.translate(centre);
   painter.scale(scale_, scale_);
   painter.translate(-centre);
-  const QRectF box = rect();
+  QRectF box = rect();
+  if (showsFocusRing()) {
+    const double half = kFocusRingWidth / 2;
+    painter.save();
+    painter.setPen(QPen(tokenColor(ColorToken::accent, appearanceFor(this)), kFocusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsuleShape(box.adjusted(half, half, -half, -half)));
+    painter.restore();
+    box.adjust(kFocusRingGap, kFocusRingGap, -kFocusRingGap, -kFocusRingGap);
+  }
   painter.fillPath(capsuleShape(box), fillColor());
   if (const auto border = borderColor()) strokeInside(painter, capsuleShape, box, *border);
   return box;
@@ -247,6 +260,28 @@ bool PillButton::hitButton(const QPoint& pos) const {
 void PillButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() == QEvent::StyleChange) update();
+}
+
+void PillButton::focusInEvent(QFocusEvent* event) {
+  switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      focusFromKeyboard_ = true;
+      break;
+    case Qt::MouseFocusReason:
+      focusFromKeyboard_ = false;
+      break;
+    default:  // back to the window or from a popup: as it was
+      break;
+  }
+  QAbstractButton::focusInEvent(event);
+}
+
+void PillButton::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    focusFromKeyboard_ = false;
+  QAbstractButton::focusOutEvent(event);
 }
 
 }  // namespace coffer::kit

@@ -83,7 +83,9 @@ class LaidGround : public GlassGround {
 // The capsule button of the app's actions: label in `bodyStrong`, 12 points
 // either side, at least 32 high; pressed, it shrinks to 97 % about its centre
 // (not with reduced motion); disabled, it is drawn as one layer at 45 %, or
-// only as faded as lets its label read at 3 to 1.
+// only as faded as lets its label read at 3 to 1. Focused from the keyboard,
+// a 2-point ring in the accent runs round its edge, the capsule drawn 2
+// points inside it.
 class PillButton : public QAbstractButton {
   Q_OBJECT
 
@@ -111,6 +113,8 @@ class PillButton : public QAbstractButton {
   QColor labelColor() const;
   QColor fillColor() const;
   std::optional<QColor> borderColor() const;
+  // Whether it has the focus and got it from the keyboard, so draws its ring.
+  bool showsFocusRing() const { return focusFromKeyboard_ && hasFocus(); }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -119,10 +123,12 @@ class PillButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   // The opacity it is drawn at, as one layer, with its label in `label`.
   double fadedOpacity(const QColor& label) const;
-  // Draws the capsule, its fill and its edge, at the drawn scale about the
-  // centre, and leaves `painter` so scaled for what is drawn on it: the box
+  // Draws the capsule, its fill and its edge (and the focus ring), at the
+  // drawn scale about the centre, and leaves `painter` so scaled for what is drawn on it: the box
   // to lay that in. A subclass drawing a label of its own paints through
   // this, on a FadedPainter at fadedOpacity, as the plain pill does.
   QRectF paintCapsule(QPainter& painter) const;
@@ -133,6 +139,7 @@ class PillButton : public QAbstractButton {
   Kind kind_;
   std::optional<ColorToken> labelToken_;
   double scale_ = 1.0;
+  bool focusFromKeyboard_ = false;
   QVariantAnimation press_;
 };
 

@@ -125,6 +125,45 @@ TEST(GlassTest, ADisabledPillKeepsItsColoursFadedAsOneLayer) {
   EXPECT_NEAR(faded.blue(), full.blue(), 2);
 }
 
+// The ring shows for a focus the keyboard gave, not for a click's, and the
+// capsule is drawn inside it with the ground between.
+TEST(GlassTest, APillFocusedFromTheKeyboardDrawsItsRingRoundTheCapsule) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* first = new PillButton(QStringLiteral("Back"), PillButton::Kind::glass);
+  auto* second = new PillButton(QStringLiteral("Save"), PillButton::Kind::ink);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto sample = [](PillButton& pill, int y) {
+    QImage image(pill.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.pixelColor(pill.width() / 2, y);
+  };
+  const QColor accent = tokenColor(ColorToken::accent, appearanceFor(second));
+
+  QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+  ASSERT_TRUE(second->hasFocus());
+  EXPECT_FALSE(second->showsFocusRing());
+  EXPECT_EQ(sample(*second, 3).rgb(), accent.rgb());  // the fill reaches the edge
+
+  first->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(first, Qt::Key_Tab);
+  ASSERT_TRUE(second->hasFocus());
+  EXPECT_TRUE(second->showsFocusRing());
+  EXPECT_FALSE(first->showsFocusRing());
+  EXPECT_EQ(sample(*second, 1).rgb(), accent.rgb());  // the ring
+  EXPECT_EQ(sample(*second, 3).alpha(), 0);           // the gap
+  EXPECT_EQ(sample(*second, 6).rgb(), accent.rgb());  // the capsule inside
+
+  QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+  EXPECT_FALSE(first->showsFocusRing());
+  EXPECT_FALSE(second->showsFocusRing());
+}
+
 TEST(GlassTest, TheGroundIsPlainColourThatAssistiveTechnologiesSkip) {
   installKit();
   QWidget window;
