@@ -37,7 +37,8 @@ ReportsProductSection::ReportsProductSection(CofferStore& store, Navigator& navi
   auto* stack = new QVBoxLayout(holder_);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
-  column->addWidget(new kit::Card(holder_, density));
+  // Beside a taller section the card reaches down with it, its rows on top.
+  column->addWidget(new kit::Card(holder_, density), 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
@@ -95,6 +96,7 @@ void ReportsProductSection::rebuild() {
                                kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
     empty_->setWordWrap(true);
     stack->addWidget(empty_);
+    stack->addStretch(1);
     return;
   }
   const bool compact = density_ == kit::Density::compact;
@@ -129,6 +131,7 @@ void ReportsProductSection::rebuild() {
     stack->addWidget(row);
     rows_.push_back(row);
   }
+  stack->addStretch(1);
 }
 
 void ReportsProductSection::openProduct(const Product& product) {

@@ -33,6 +33,7 @@
 #include "app/reports/analysis_model.h"
 #include "app/reports/cash_flow_chart.h"
 #include "app/reports/forecast_section.h"
+#include "app/reports/month_chart.h"
 #include "app/reports/net_worth_chart.h"
 #include "app/reports/period_stats.h"
 #include "app/reports/report_workbooks.h"
@@ -49,7 +50,8 @@ namespace {
 using kit::ColorToken;
 using Step = kit::TypeRamp::Step;
 
-// A row of sections aligned at the top, 16 points apart.
+// A row of sections, 16 points apart. The sections of a row of two fill its
+// height, so that their last cards end on one line.
 QHBoxLayout* sectionRow() {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
@@ -98,18 +100,23 @@ QWidget* withCashFlowLegend(QWidget* chart) {
   }
   line->addStretch(1);
   column->addWidget(legend);
-  column->addWidget(chart);
+  column->addWidget(chart, 1);
   return holder;
 }
 
-// A section label over a card holding `content`.
-QWidget* titledCard(const QString& label, QWidget* content, kit::Density density) {
+// A section label over a card holding `content` and its chart; beside a
+// taller section the card grows with it, and the chart with the card from
+// its own height up.
+QWidget* titledCard(const QString& label, QWidget* content, MonthChart* chart,
+                    kit::Density density) {
+  chart->setFillsHeight(true);
+  chart->setMinimumHeight(static_cast<int>(MonthChart::chartHeight(density)));
   auto* section = new QWidget;
   auto* column = new QVBoxLayout(section);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   column->addWidget(new kit::SectionLabel(label));
-  column->addWidget(new kit::Card(content, density));
+  column->addWidget(new kit::Card(content, density), 1);
   return section;
 }
 
@@ -307,13 +314,13 @@ void ReportsView::rebuild() {
   if (!m.flow().empty()) {
     auto* chart = new CashFlowChart(m.flow(), QVariant(static_cast<int>(m.preset())), density_);
     cashFlow_ = titledCard(kit::interfaceText("Income against spending"), withCashFlowLegend(chart),
-                           density_);
-    flowsRow_->addWidget(cashFlow_, 1, Qt::AlignTop);
+                           chart, density_);
+    flowsRow_->addWidget(cashFlow_, 1);
   }
   categories_ =
       new CategoryBreakdownSection(m.spending(), m.categoryTotal(), m.range(),
                                    QVariant(static_cast<int>(m.preset())), show, density_);
-  flowsRow_->addWidget(categories_, 0, Qt::AlignTop);
+  flowsRow_->addWidget(categories_, 0);
   if (m.flow().empty()) flowsRow_->addStretch(1);
 
   // The product section stays: it follows the model itself.
@@ -322,9 +329,9 @@ void ReportsView::rebuild() {
   merchants_ = nullptr;
   if (!m.merchants().empty()) {
     merchants_ = new MerchantBreakdownSection(m.merchants(), m.range(), show, density_);
-    payeesRow_->addWidget(merchants_, 1, Qt::AlignTop);
+    payeesRow_->addWidget(merchants_, 1);
   }
-  payeesRow_->addWidget(products_, 1, Qt::AlignTop);
+  payeesRow_->addWidget(products_, 1);
 
   clearRow(netWorthRow_);
   netWorth_ = nullptr;
@@ -332,12 +339,12 @@ void ReportsView::rebuild() {
   if (m.netWorth().size() >= 2) {
     auto* chart = new NetWorthChart(
         m.netWorth(), QVariant(static_cast<qulonglong>(m.netWorth().size())), density_);
-    netWorth_ = titledCard(kit::interfaceText("Net worth, last 12 months"), chart, density_);
-    netWorthRow_->addWidget(netWorth_, 1, Qt::AlignTop);
+    netWorth_ = titledCard(kit::interfaceText("Net worth, last 12 months"), chart, chart, density_);
+    netWorthRow_->addWidget(netWorth_, 1);
   }
   if (m.flowDiagram() && m.flowDiagram()->trunk.minorUnits != 0) {
     sankey_ = new SankeySection(*m.flowDiagram(), QVariant(static_cast<int>(m.preset())), density_);
-    netWorthRow_->addWidget(sankey_, 1, Qt::AlignTop);
+    netWorthRow_->addWidget(sankey_, 1);
   }
 }
 

@@ -1,10 +1,8 @@
 #include "app/assistant/assistant_conversation.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "app/kit/figure_roll.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/scale_effect.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -96,6 +95,7 @@ AssistantConversation::AssistantConversation(AssistantExchangeList& list, Phrasi
     const int target = std::min(rowTop(row), bar->maximum());
     bar->setValue(scrollStart_ + static_cast<int>((target - scrollStart_) * value.toDouble()));
   });
+  clock_.start();
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget* now) { keepFocusShown(now); });
 }
@@ -109,20 +109,6 @@ int AssistantConversation::rowWidth() const {
 }
 
 namespace {
-
-// An exchange entering the list fades in.
-void fadeInExchange(QWidget& holder, bool reduceMotion) {
-  auto* effect = new QGraphicsOpacityEffect(&holder);
-  effect->setOpacity(0.0);
-  holder.setGraphicsEffect(effect);
-  auto* fade = new QPropertyAnimation(effect, "opacity", &holder);
-  fade->setDuration(reduceMotion ? kit::kFigureFadeMilliseconds : 260);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
-  QObject::connect(fade, &QAbstractAnimation::finished, &holder,
-                   [&holder] { holder.setGraphicsEffect(nullptr); });
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 // The short timing curve of reduced motion.
 QEasingCurve reducedScrollCurve() {
@@ -151,7 +137,17 @@ QWidget* AssistantConversation::build(int row, const AssistantPhrasing& words,
     }
     shownFigures_.erase(shown);
   }
-  if (entering_.erase(exchange->id) > 0) fadeInExchange(*holder, reduce);
+  // An exchange entering the list fades in while growing (only fades under
+  // reduced motion); built again on the way, it carries on.
+  if (auto entering = entering_.find(exchange->id); entering != entering_.end()) {
+    if (!entering->second) entering->second = clock_.elapsed();
+    const auto elapsed = static_cast<int>(clock_.elapsed() - *entering->second);
+    if (elapsed >= kit::materializeMilliseconds(reduce)) {
+      entering_.erase(entering);
+    } else {
+      kit::materialize(*holder, reduce, elapsed);
+    }
+  }
   if (view != nullptr) *view = built;
   return holder;
 }
@@ -298,7 +294,7 @@ void AssistantConversation::rowsAboutToBeRemoved(const QModelIndex& parent, int 
 void AssistantConversation::rowsInserted(const QModelIndex& parent, int start, int end) {
   QListView::rowsInserted(parent, start, end);
   if (parent.isValid()) return;
-  for (int row = start; row <= end; ++row) entering_.insert(list_.exchangeID(row));
+  for (int row = start; row <= end; ++row) entering_.emplace(list_.exchangeID(row), std::nullopt);
 }
 
 void AssistantConversation::drop(const Uuid& id) {

@@ -8,6 +8,7 @@
 // The delegate draws the question of a row not yet built.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -106,8 +106,10 @@ class AssistantConversation : public QListView {
   // The figure a dropped answer card showed, rolled from when it is built
   // again with another.
   mutable std::unordered_map<Uuid, QString> shownFigures_;
-  // Exchanges asked since the list was shown, faded in when first built.
-  mutable std::set<Uuid> entering_;
+  // Exchanges asked since the list was shown, brought in when built: when
+  // their first build began (on the clock below); none before it.
+  mutable std::unordered_map<Uuid, std::optional<qint64>> entering_;
+  QElapsedTimer clock_;
   mutable std::map<MeasureKey, int> heights_;
   mutable long long measuredSum_ = 0;
   mutable int measuredCount_ = 0;

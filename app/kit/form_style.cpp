@@ -19,6 +19,10 @@ namespace coffer::kit {
 namespace {
 
 constexpr const char* kGlassRowProperty = "kitGlassRow";
+constexpr const char* kFormNoteProperty = "kitFormNote";
+// A note's text lines up with the header's and the rows' content.
+constexpr int kNoteSideInset = kGlassRowSideInset + 8;
+constexpr int kNoteVerticalInset = 6;
 constexpr const char* kTileName = "glassRowTile";
 // The most translucent fill the kit has: the surface at a little over half
 // its opacity, what lies behind showing through.
@@ -73,12 +77,55 @@ void glassRow(QWidget* row) {
     for (QWidget* each : section->rows()) glassRow(each);
     return;
   }
-  if (hasGlassRow(row)) return;
+  if (hasGlassRow(row) || isFormNote(row)) return;
   row->setProperty(kGlassRowProperty, true);
   new GlassRowTile(row);
 }
 
 bool hasGlassRow(const QWidget* row) { return row->property(kGlassRowProperty).toBool(); }
+
+namespace {
+
+// Keeps a note's insets: a label's frame sets its contents margins again
+// on a change of style (when it is moved under another parent), to none
+// while it is smaller than its insets.
+class NoteInsets final : public QObject {
+ public:
+  NoteInsets(KitLabel* note, QMargins insets) : QObject(note), insets_(insets) {
+    note->setContentsMargins(insets_);
+    note->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ContentsRectChange) {
+      auto* note = static_cast<QWidget*>(watched);
+      if (note->contentsMargins() != insets_) note->setContentsMargins(insets_);
+    }
+    return false;
+  }
+
+ private:
+  QMargins insets_;
+};
+
+KitLabel* noteLabel(const QString& text, ColorToken token, QMargins insets) {
+  auto* note = new KitLabel(text, TypeRamp::Step::caption, token);
+  note->setTextFormat(Qt::PlainText);
+  note->setWordWrap(true);
+  note->setProperty(kFormNoteProperty, true);
+  new NoteInsets(note, insets);
+  return note;
+}
+
+}  // namespace
+
+KitLabel* formNote(const QString& text, ColorToken token) {
+  return noteLabel(text, token,
+                   {kNoteSideInset, kNoteVerticalInset, kNoteSideInset, kNoteVerticalInset});
+}
+
+bool isFormNote(const QWidget* row) { return row->property(kFormNoteProperty).toBool(); }
 
 void paintsOwnRowTiles(QListView& view) { view.setProperty(kGlassRowProperty, true); }
 
@@ -107,11 +154,11 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
   header_ = new KitLabel(header, TypeRamp::Step::caption, ColorToken::inkSecondary, this);
-  header_->setContentsMargins(kGlassRowSideInset + 8, 0, kGlassRowSideInset + 8, 0);
+  header_->setContentsMargins(kNoteSideInset, 0, kNoteSideInset, 0);
   header_->setVisible(!header.isEmpty());
-  footer_ = new KitLabel(footer, TypeRamp::Step::caption, ColorToken::inkTertiary, this);
-  footer_->setWordWrap(true);
-  footer_->setContentsMargins(kGlassRowSideInset + 8, 0, kGlassRowSideInset + 8, 0);
+  // A note whose space above is the column's spacing.
+  footer_ = noteLabel(footer, ColorToken::inkSecondary, {kNoteSideInset, 0, kNoteSideInset, 0});
+  footer_->setParent(this);
   footer_->setVisible(!footer.isEmpty());
   rowColumn_ = new QVBoxLayout;
   rowColumn_->setContentsMargins(0, 0, 0, 0);

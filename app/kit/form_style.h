@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/kit/design_tokens.h"
+
 class QPainter;
 class QVBoxLayout;
 
@@ -32,9 +34,17 @@ QRectF glassRowTileRect(const QRect& rowRect);
 void paintGlassRowTile(QPainter& painter, const QRect& rowRect, const KitAppearance& appearance);
 
 // Gives the row (or each row of a section or form) the tile as its
-// background and hides its separators; headers and footers are left alone.
+// background and hides its separators; headers, footers and notes are left
+// alone.
 void glassRow(QWidget* row);
 bool hasGlassRow(const QWidget* row);
+
+// A note of a section, in the one look of every footnote: a wrapped caption
+// in plain text, on the page rather than on a tile, inset like the section's
+// header, 6 points above and below. Added as a row it stands between the
+// rows; a section's footer is one.
+KitLabel* formNote(const QString& text, ColorToken token = ColorToken::inkSecondary);
+bool isFormNote(const QWidget* row);
 
 class FormSection;
 

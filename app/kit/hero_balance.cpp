@@ -48,36 +48,6 @@ QWidget* heroContent() {
 
 }  // namespace
 
-ScaleEffect::ScaleEffect(QObject* parent) : QGraphicsEffect(parent) {
-  // At rest the widget is drawn directly: an effect left on inside a fading
-  // page is no longer drawn once the page's fade ends.
-  setEnabled(false);
-}
-
-void ScaleEffect::setScale(double scale) {
-  if (scale == scale_) return;
-  scale_ = scale;
-  setEnabled(scale_ != 1.0);
-  update();
-}
-
-void ScaleEffect::draw(QPainter* painter) {
-  if (scale_ == 1.0) {
-    drawSource(painter);
-    return;
-  }
-  QPoint offset;
-  const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset);
-  const QRectF box(offset, picture.deviceIndependentSize());
-  painter->save();
-  painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  painter->translate(box.center());
-  painter->scale(scale_, scale_);
-  painter->translate(-box.center());
-  painter->drawPixmap(offset, picture);
-  painter->restore();
-}
-
 HeroBalance::HeroBalance(const QString& label, const Money& amount, Options options,
                          AmountPrivacy* privacy, FeedbackSink* feedback, Density density,
                          QWidget* parent)

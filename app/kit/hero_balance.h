@@ -11,7 +11,6 @@
 // or chart with nothing to show, left-aligned, 24 points above and below.
 #pragma once
 
-#include <QGraphicsEffect>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -23,6 +22,7 @@
 
 #include "app/kit/card.h"
 #include "app/kit/feedback.h"
+#include "app/kit/scale_effect.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/money/money.h"
 
@@ -47,22 +47,6 @@ struct HeroDelta {
 struct HeroTap {
   QString hint;  // where the tap leads, for assistive technologies
   std::function<void()> action;
-};
-
-// Draws its widget scaled about the centre (children included).
-class ScaleEffect : public QGraphicsEffect {
-  Q_OBJECT
-
- public:
-  explicit ScaleEffect(QObject* parent = nullptr);
-  double scale() const noexcept { return scale_; }
-  void setScale(double scale);
-
- protected:
-  void draw(QPainter* painter) override;
-
- private:
-  double scale_ = 1.0;
 };
 
 class HeroBalance : public Card {

@@ -243,7 +243,9 @@ SankeySection::SankeySection(SankeyFlow flow, QVariant replayOn, kit::Density de
   legends->addStretch(1);
   legends->addWidget(destinationLegend_, 0, Qt::AlignTop);
   stack->addLayout(legends);
-  column->addWidget(new kit::Card(content, density));
+  // Beside a taller section the card reaches down with it, the chart on top.
+  stack->addStretch(1);
+  column->addWidget(new kit::Card(content, density), 1);
 }
 
 int SankeySection::chartHeight(kit::Density density) noexcept {

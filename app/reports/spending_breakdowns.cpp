@@ -127,12 +127,13 @@ CategoryBreakdownSection::CategoryBreakdownSection(std::vector<CategorySpend> sp
   column->setSpacing(12);
   column->addWidget(new kit::SectionLabel(kit::interfaceText("Where it went")));
   if (slices_.empty()) {
-    column->addWidget(new kit::Card(
-        new kit::EmptyState("chart.pie", kit::interfaceText("Nothing spent"),
-                            kit::interfaceText("Nothing is recorded for this period. Choose "
-                                               "another period above, or add a transaction.")),
-        density));
-    column->addStretch(1);
+    column->addWidget(
+        new kit::Card(
+            new kit::EmptyState("chart.pie", kit::interfaceText("Nothing spent"),
+                                kit::interfaceText("Nothing is recorded for this period. Choose "
+                                                   "another period above, or add a transaction.")),
+            density),
+        1);
     return;
   }
   donut_ = new SpendingDonut(
@@ -173,8 +174,9 @@ CategoryBreakdownSection::CategoryBreakdownSection(std::vector<CategorySpend> sp
     stack->addWidget(row);
     rows_.push_back(row);
   }
-  column->addWidget(card);
-  column->addStretch(1);
+  // Beside a taller section the card reaches down with it, its rows on top.
+  stack->addStretch(1);
+  column->addWidget(card, 1);
 }
 
 void CategoryBreakdownSection::drillDown(const Uuid& categoryID) {
@@ -216,8 +218,9 @@ MerchantBreakdownSection::MerchantBreakdownSection(std::vector<MerchantSpend> me
     stack->addWidget(row);
     rows_.push_back(row);
   }
-  column->addWidget(card);
-  column->addStretch(1);
+  // Beside a taller section the card reaches down with it, its rows on top.
+  stack->addStretch(1);
+  column->addWidget(card, 1);
 }
 
 void MerchantBreakdownSection::drillDown(const MerchantSpend& merchant) {

@@ -80,12 +80,10 @@ BackupSettingsSection::BackupSettingsSection(kit::Form& form, CofferStore& store
   for (QWidget* row : {keepRow_, lastCopyRow_, countRow_, buttonRow_, failureRow_}) {
     section_->addRow(row);
   }
-  section_->addRow(padded(
-      settings_rows::caption(settings_rows::text(
-          "One copy a day, made when you open the app and kept on this device. It protects you "
-          "from a mistake in the app, not from losing the device. To be safe against that, keep "
-          "a copy for another device somewhere else.")),
-      6));
+  section_->addRow(kit::formNote(settings_rows::text(
+      "One copy a day, made when you open the app and kept on this device. It protects you from "
+      "a mistake in the app, not from losing the device. To be safe against that, keep a copy for "
+      "another device somewhere else.")));
 
   connect(enabled_, &QAbstractButton::toggled, this,
           [this](bool on) { settings_rows::store([&] { backups_.setEnabled(on); }); });

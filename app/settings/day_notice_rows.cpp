@@ -56,14 +56,14 @@ DayNoticeSettingRows::DayNoticeSettingRows(ReminderSetting& reminders, kit::Form
                                  [this](std::int64_t hour) { chooseHour(hour); }},
       std::vector<std::int64_t>(kDayNoticeHourChoices.begin(), kDayNoticeHourChoices.end()),
       [](const std::int64_t& hour) { return hourChoiceLabel(hour); }, {}, true);
-  footnote_ = settings_rows::caption(settings_rows::text(
+  footnote_ = kit::formNote(settings_rows::text(
       "Each evening, what left each account, or a reminder to note the day down if nothing was. "
       "Budget notices arrive at the same time, on the day a category reaches three quarters, its "
       "limit or more."));
   dayRow_ = padded(dayNotice_);
   budgetRow_ = padded(budget_);
   hourRow_ = padded(hour_);
-  footnoteRow_ = padded(footnote_, 6);
+  footnoteRow_ = footnote_;
   for (QWidget* row : {dayRow_, budgetRow_, hourRow_, footnoteRow_}) section.addRow(row);
 
   connect(dayNotice_, &QAbstractButton::toggled, this, [this](bool on) {

@@ -36,9 +36,7 @@ void afterThisEvent(std::function<void()> change) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(change), Qt::QueuedConnection);
 }
 
-QWidget* captionRow(const char* key) {
-  return padded(settings_rows::caption(settings_rows::text(key)), 6);
-}
+QWidget* captionRow(const char* key) { return kit::formNote(settings_rows::text(key)); }
 
 }  // namespace
 

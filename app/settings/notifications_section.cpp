@@ -120,12 +120,12 @@ NotificationsSection::NotificationsSection(kit::Form& form, ReminderSetting& rem
   documents_ = settings_rows::makeSwitch("Before a warranty or a contract ends");
   name_ = settings_rows::makeSwitch("Show the name");
   amount_ = settings_rows::makeSwitch("Show the amount");
-  lockNote_ = settings_rows::caption({});
-  refused_ = settings_rows::caption(
+  lockNote_ = kit::formNote({});
+  refused_ = kit::formNote(
       settings_rows::text("Notifications are off for Tallyfern. Turn them on in your device "
                           "settings to receive reminders."),
       kit::ColorToken::goldText);
-  off_ = settings_rows::caption(settings_rows::text(
+  off_ = kit::formNote(settings_rows::text(
       "A reminder before a commitment is due, a summary at the end of the day and a notice when "
       "a category runs low. Few, and at their time, so each one is worth reading."));
 
@@ -136,12 +136,12 @@ NotificationsSection::NotificationsSection(kit::Form& form, ReminderSetting& rem
     onRows_.push_back(row);
   }
   dayRows_ = new DayNoticeSettingRows(reminders_, *section_, [this] { changedHere(); });
-  for (QWidget* row : {padded(name_), padded(amount_), padded(lockNote_, 6)}) {
+  for (QWidget* row : {padded(name_), padded(amount_), static_cast<QWidget*>(lockNote_)}) {
     section_->addRow(row);
     onRows_.push_back(row);
   }
-  refusedRow_ = padded(refused_, 6);
-  offRow_ = padded(off_, 6);
+  refusedRow_ = refused_;
+  offRow_ = off_;
   section_->addRow(refusedRow_);
   section_->addRow(offRow_);
 

@@ -23,13 +23,13 @@ EncryptionNoteSection::EncryptionNoteSection(kit::Form& form, bool encrypted) : 
       settings_rows::text(encrypted ? "On" : "Basic: device protection only"),
       kit::TypeRamp::Step::body, encrypted ? ColorToken::positive : ColorToken::caution);
   value_->setTextFormat(Qt::PlainText);
-  caption_ = settings_rows::caption(settings_rows::text(
+  caption_ = kit::formNote(settings_rows::text(
       encrypted ? "Your data is encrypted. The key stays in this device’s secure storage: it "
                   "never goes to iCloud or any server, and it is not in your exports."
                 : "Encryption is off in this version. Your data has only the device’s own file "
                   "protection."));
   section->addRow(settings_rows::labelledRow(settings_rows::text("Encryption"), value_));
-  section->addRow(settings_rows::padded(caption_, 6));
+  section->addRow(caption_);
 }
 
 std::array<PrivacyNote, 5> privacyNotes(bool downloadsRates) {

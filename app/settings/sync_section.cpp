@@ -189,14 +189,14 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
                                             "arrow.triangle.2.circlepath", ColorToken::accent);
   syncNowRow_ = account_screens::rowFor(syncNow_);
   section_->addRow(syncNowRow_);
-  note_ = settings_rows::caption({});
-  noteRow_ = padded(note_, 6);
+  note_ = kit::formNote({});
+  noteRow_ = note_;
   section_->addRow(noteRow_);
-  copyNote_ = settings_rows::caption(
+  copyNote_ = kit::formNote(
       settings_rows::text("The first sync brought nothing for this space. The data it held "
                           "before was kept in a copy, which can take its place again."),
       ColorToken::caution);
-  copyRow_ = padded(copyNote_, 6);
+  copyRow_ = copyNote_;
   section_->addRow(copyRow_);
   restoreCopy_ = new account_screens::ActionRow(settings_rows::text("Put that copy back"), {},
                                                 ColorToken::accent);
@@ -207,8 +207,8 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
                                                    ColorToken::negative);
     removeRow_ = account_screens::rowFor(removeServer_);
     section_->addRow(removeRow_);
-    removeNote_ = settings_rows::caption({}, ColorToken::caution);
-    removeNoteRow_ = padded(removeNote_, 6);
+    removeNote_ = kit::formNote({}, ColorToken::caution);
+    removeNoteRow_ = removeNote_;
     section_->addRow(removeNoteRow_);
     connect(removeServer_, &QAbstractButton::clicked, this, [this] { askToRemoveServer(); });
     connect(server_, &SyncServerSetting::changed, this, [this] { refresh(); });

@@ -121,7 +121,8 @@ TaxLine::TaxLine(std::string_view titleKey, const Money& money, bool strong, boo
   }
 }
 
-TaxVATRow::TaxVATRow(const TaxYear::VATLine& line, bool hidesAmounts, QWidget* parent)
+TaxVATRow::TaxVATRow(const TaxYear::VATLine& line, bool hidesAmounts, bool showsAmount,
+                     QWidget* parent)
     : QWidget(parent), rate_(line.rate) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(tax_cards::kVATIndent, 0, 0, 0);
@@ -130,6 +131,7 @@ TaxVATRow::TaxVATRow(const TaxYear::VATLine& line, bool hidesAmounts, QWidget* p
                              kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   label_->setWordWrap(true);
   row->addWidget(label_, 1, Qt::AlignVCenter);
+  if (!showsAmount) return;
   amount_ = new kit::AmountText(line.vat, kit::AmountText::Size::small);
   amount_->setLook({.color = kit::ColorToken::inkSecondary});
   row->addWidget(amount_, 0, Qt::AlignVCenter);
@@ -153,17 +155,20 @@ TaxPeriodCard::TaxPeriodCard(const TaxYear::Period& period, const TaxYear::Insta
     keys_.emplace_back(key);
     figures_.push_back(figure);
   };
-  auto vatRows = [&](const std::vector<TaxYear::VATLine>& lines, std::vector<TaxVATRow*>& rows) {
+  // A sole rate whose VAT is the line's own shows only its rate and base.
+  auto vatRows = [&](const std::vector<TaxYear::VATLine>& lines, const Money& total,
+                     std::vector<TaxVATRow*>& rows) {
+    const bool repeats = lines.size() == 1 && lines.front().vat == total;
     for (const TaxYear::VATLine& vat : lines) {
-      auto* row = new TaxVATRow(vat, hidesAmounts);
+      auto* row = new TaxVATRow(vat, hidesAmounts, !repeats);
       column->addWidget(row);
       rows.push_back(row);
     }
   };
   add("VAT charged", period.vatCharged, false, TaxFigure::vatCharged);
-  vatRows(period.charged, charged_);
+  vatRows(period.charged, period.vatCharged, charged_);
   add("VAT deductible", period.vatDeductible, false, TaxFigure::vatDeductible);
-  vatRows(period.deductible, deductible_);
+  vatRows(period.deductible, period.vatDeductible, deductible_);
   add("VAT of the period", period.vatResult(), true, TaxFigure::vatResult);
   column->addWidget(new kit::SeparatorRule);
   add("Income before VAT", period.incomeBase, false, TaxFigure::income);
@@ -179,6 +184,9 @@ TaxPeriodCard::TaxPeriodCard(const TaxYear::Period& period, const TaxYear::Insta
       add("Payment on account", instalment.amount, true, TaxFigure::instalment);
     }
   }
+  // A card drawn as tall as its neighbour in the grid keeps its lines
+  // together at the top.
+  column->addStretch(1);
 }
 
 TaxLine* TaxPeriodCard::line(std::string_view titleKey) const {

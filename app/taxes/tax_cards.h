@@ -82,21 +82,24 @@ class TaxLine : public QWidget {
   QAbstractButton* button_ = nullptr;
 };
 
-// One VAT rate of a period, indented: its line text and its VAT, both in the
+// One VAT rate of a period, indented: its line text and, unless it would
+// repeat the line above (`showsAmount` false), its VAT, both in the
 // secondary ink. Opens nothing.
 class TaxVATRow : public QWidget {
   Q_OBJECT
 
  public:
-  TaxVATRow(const TaxYear::VATLine& line, bool hidesAmounts, QWidget* parent = nullptr);
+  TaxVATRow(const TaxYear::VATLine& line, bool hidesAmounts, bool showsAmount = true,
+            QWidget* parent = nullptr);
   std::int64_t rate() const noexcept { return rate_; }
   kit::KitLabel* label() const noexcept { return label_; }
+  // Null when the row shows no amount.
   kit::AmountText* amount() const noexcept { return amount_; }
 
  private:
   std::int64_t rate_;
   kit::KitLabel* label_;
-  kit::AmountText* amount_;
+  kit::AmountText* amount_ = nullptr;
 };
 
 // The card of one filing period: its months as heading, the VAT charged

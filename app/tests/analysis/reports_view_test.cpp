@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <memory>
 
 #include "app/analysis/analysis_view.h"
 #include "app/analysis/reports_product_section.h"
 #include "app/importexport/excel_export_button.h"
 #include "app/kit/amount_text.h"
+#include "app/kit/card.h"
 #include "app/kit/delta_pill.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/segmented_choice.h"
@@ -20,6 +23,7 @@
 #include "app/reports/analysis_model.h"
 #include "app/reports/forecast_section.h"
 #include "app/reports/forecast_task.h"
+#include "app/reports/month_chart.h"
 #include "app/reports/reports_model.h"
 #include "app/shell/window_place_pages.h"
 #include "app/tests/support/failing_repositories.h"
@@ -152,6 +156,27 @@ TEST_F(ReportsViewTest, ShownItLoadsThePeriodAndFillsEverySection) {
   EXPECT_NE(view->netWorthSection(), nullptr);
   EXPECT_NE(view->sankeySection(), nullptr);
   EXPECT_EQ(view->weekComparison(), nullptr);
+  // The two sections of a row end on one line: the shorter one's last card
+  // reaches down to the other's, and its chart grows with it.
+  QApplication::processEvents();
+  const auto lastCardBottom = [&](QWidget* section) {
+    const auto cards = section->findChildren<kit::Card*>();
+    int bottom = 0;
+    for (const kit::Card* card : cards) {
+      if (card->isVisibleTo(section))
+        bottom = std::max(bottom, card->mapTo(view.get(), QPoint(0, card->height())).y());
+    }
+    return bottom;
+  };
+  const std::pair<QWidget*, QWidget*> rows[] = {{view->cashFlowSection(), view->categorySection()},
+                                                {view->netWorthSection(), view->sankeySection()}};
+  for (const auto& [left, right] : rows) {
+    EXPECT_GT(lastCardBottom(left), 0);
+    EXPECT_EQ(lastCardBottom(left), lastCardBottom(right));
+  }
+  auto* bars = view->cashFlowSection()->findChild<MonthChart*>();
+  ASSERT_NE(bars, nullptr);
+  EXPECT_GE(bars->height(), static_cast<int>(MonthChart::chartHeight(bars->density())));
   ASSERT_TRUE(testing::spinUntil([&] { return !view->forecastSection()->rows().empty(); }));
 
   // "Last week" reloads on the week and adds the week comparison.

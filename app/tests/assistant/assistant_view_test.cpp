@@ -15,6 +15,7 @@
 #include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/scale_effect.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/tests/assistant/phrasing_support.h"
@@ -136,6 +137,53 @@ TEST_F(AssistantViewTest, TheFirstQuestionReplacesTheWelcomeAndIsAnswered) {
   EXPECT_TRUE(view.exchangeViews().empty());
   EXPECT_TRUE(view.welcome()->isVisibleTo(&view));
   EXPECT_FALSE(view.newConversation()->isVisibleTo(&view));
+}
+
+// A new exchange fades in growing from 96 % about its centre; under reduced
+// motion it is at full size from the start and only fades. Its row built
+// again when the answer comes carries the insertion on, never restarting it.
+TEST_F(AssistantViewTest, ANewExchangeFadesInGrowingUnlessMotionIsReduced) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    kit::ThemeController theme;
+    theme.setChoice({.appearance = AppAppearance::light, .reduceMotion = reduce});
+    AssistantView view(model, space.store, routes);
+    view.resize(600, 700);
+    view.show();
+    type(view, "How much did I spend this month?");
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    const auto effect = [&]() -> kit::ScaleEffect* {
+      const auto views = view.exchangeViews();
+      if (views.empty()) return nullptr;
+      return qobject_cast<kit::ScaleEffect*>(views.back()->parentWidget()->graphicsEffect());
+    };
+    kit::ScaleEffect* first = effect();
+    ASSERT_NE(first, nullptr);
+    EXPECT_DOUBLE_EQ(first->scale(), reduce ? 1.0 : 0.96);
+    EXPECT_LT(first->opacity(), 1.0);
+
+    double lastScale = first->scale();
+    double lastOpacity = first->opacity();
+    bool steady = true;
+    EXPECT_TRUE(testing::spinUntil([&] {
+      kit::ScaleEffect* now = effect();
+      if (now == nullptr) return true;
+      steady = steady && now->scale() >= lastScale && now->opacity() >= lastOpacity;
+      lastScale = now->scale();
+      lastOpacity = now->opacity();
+      return false;
+    }));
+    EXPECT_TRUE(steady) << "the insertion only goes forward";
+    if (reduce) {
+      EXPECT_EQ(lastScale, 1.0);
+    }
+    // Drawn directly at full size once it ends, and not again when answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isThinking(), 20000);
+    ASSERT_EQ(view.exchangeViews().size(), 1u);
+    EXPECT_EQ(view.exchangeViews()[0]->parentWidget()->graphicsEffect(), nullptr);
+    view.newConversation()->click();
+  }
+  kit::ThemeController().setChoice({.appearance = AppAppearance::light});
 }
 
 TEST_F(AssistantViewTest, AWelcomeQuestionIsSentAsShownAndLeavesTheDraft) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -135,6 +136,47 @@ TEST(FormStyle, HeadersStayAsWrittenAndTheMarginsLeaveTheScrollBarAtTheEdge) {
   EXPECT_EQ(section->mapTo(&form, QPoint()).x(), 16);
   EXPECT_FALSE(form.viewport()->autoFillBackground());
   EXPECT_TRUE(scrollDismissesKeyboard(section->rows().front()));
+}
+
+// A note between the rows is drawn like the footer: on the page without a
+// tile, plain caption text in line with the header's, in the secondary ink
+// unless it warns.
+TEST(FormStyle, NotesAndFootersShareOneLookOffTheTiles) {
+  ThemeController theme;
+  theme.setChoice({.appearance = AppAppearance::light});
+  auto* form = new Form;
+  FormSection* section = form->addSection(QStringLiteral("Header"), QStringLiteral("Footer"));
+  section->addRow(textRow(QStringLiteral("Row")));
+  KitLabel* note = formNote({});
+  section->addRow(note);
+  KitLabel* warning = formNote(QStringLiteral("Careful"), ColorToken::caution);
+  section->addRow(warning);
+  formChrome(form);
+  note->hide();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  column->addWidget(form);
+  window.resize(480, 400);
+  window.show();
+  QApplication::processEvents();
+  note->setText(QStringLiteral("A note with <b>markup</b> & more"));
+  note->show();
+  QApplication::processEvents();
+
+  EXPECT_NE(tileOf(section->rows().front()), nullptr);
+  for (KitLabel* each : {note, warning, section->footer()}) {
+    EXPECT_EQ(tileOf(each), nullptr);
+    EXPECT_TRUE(isFormNote(each));
+    EXPECT_EQ(each->step(), TypeRamp::Step::caption);
+    EXPECT_EQ(each->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(each->wordWrap());
+    EXPECT_EQ(each->contentsMargins().left(), section->header()->contentsMargins().left());
+  }
+  EXPECT_EQ(note->token(), section->footer()->token());
+  EXPECT_EQ(note->token(), ColorToken::inkSecondary);
+  EXPECT_EQ(warning->token(), ColorToken::caution);
+  EXPECT_EQ(note->contentsMargins(), QMargins(16, 6, 16, 6));
+  EXPECT_GT(note->contentsRect().height(), 0);
 }
 
 TEST(FormStyle, AListUnderTheChromeKeepsItsPlainRows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <limits>
 #include <unordered_set>
@@ -98,6 +99,11 @@ TEST(TaxPeriodCards, LinesFollowTheRulesAndTheInstalment) {
   ASSERT_EQ(card.chargedRows().size(), 1u);
   ASSERT_EQ(card.deductibleRows().size(), 2u);
   EXPECT_EQ(card.deductibleRows()[1]->label()->text(), "10% of €210.00");
+  // A sole rate would repeat its line's VAT: it shows its rate and base only.
+  EXPECT_EQ(card.chargedRows()[0]->amount(), nullptr);
+  EXPECT_EQ(card.chargedRows()[0]->label()->text(), "21% of €1,000.00");
+  EXPECT_EQ(card.deductibleRows()[0]->amount()->money(), euros(6300));
+  EXPECT_EQ(card.deductibleRows()[1]->amount()->money(), euros(2100));
   EXPECT_EQ(card.line("VAT of the period")->amount()->money(), euros(21000 - 8400));
   EXPECT_EQ(card.line("Payment on account")->amount()->money(), euros(1200));
 
@@ -113,6 +119,28 @@ TEST(TaxPeriodCards, LinesFollowTheRulesAndTheInstalment) {
                                                TaxFigure::instalment, TaxFigure::instalment}));
   QTest::mouseClick(card.chargedRows()[0], Qt::LeftButton);
   EXPECT_EQ(explained.size(), 8u);
+
+  // A sole rate that is not all of its line keeps its own VAT.
+  TaxYear::Period partial = first;
+  partial.deductible = {{2100, euros(30000), euros(6300)}};
+  TaxPeriodCard part(partial, paying.instalments[0], paying, false, {});
+  ASSERT_EQ(part.deductibleRows().size(), 1u);
+  ASSERT_NE(part.deductibleRows()[0]->amount(), nullptr);
+  EXPECT_EQ(part.deductibleRows()[0]->amount()->money(), euros(6300));
+
+  // Drawn taller than it needs (beside a longer card), its lines keep their
+  // spacing at the top.
+  part.resize(400, part.sizeHint().height());
+  part.show();
+  QApplication::processEvents();
+  const auto gap = [&] {
+    return part.line("VAT deductible")->geometry().top() -
+           part.line("VAT charged")->geometry().bottom();
+  };
+  const int natural = gap();
+  part.resize(400, part.sizeHint().height() + 200);
+  QApplication::processEvents();
+  EXPECT_EQ(gap(), natural);
 
   // A recorded payment shows as paid; no deduction hides its line.
   const TaxYear recorded =
