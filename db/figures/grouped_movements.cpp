@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,35 +100,6 @@ struct Transaction {
   CalendarDate date;
   std::int64_t day = 0;
   std::optional<std::string> payee;
-};
-
-// Texts met more than once (currencies, group ids), each kept once.
-class Interned {
- public:
-  std::uint32_t of(std::string_view text) {
-    auto found = index_.find(text);
-    if (found != index_.end()) return found->second;
-    const auto at = static_cast<std::uint32_t>(texts_.size());
-    texts_.emplace_back(text);
-    index_.emplace(std::string(text), at);
-    return at;
-  }
-  std::size_t size() const { return texts_.size(); }
-  const std::string& text(std::uint32_t at) const { return texts_[at]; }
-  // Each text's place in byte order.
-  std::vector<std::uint32_t> ranks() const {
-    std::vector<std::uint32_t> order(texts_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return texts_[a] < texts_[b]; });
-    std::vector<std::uint32_t> rank(texts_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
-    return rank;
-  }
-
- private:
-  std::vector<std::string> texts_;
-  ByText<std::uint32_t> index_;
 };
 
 // One transaction's sum in one stored currency and group.
@@ -586,9 +556,9 @@ class Reader {
   ByText<GroupColumns> payees_;
   std::vector<Transaction> transactions_;
   std::optional<PlacesByID> places_;
-  Interned currencies_;
+  InternedTexts currencies_;
   std::optional<std::uint32_t> lastCurrency_;
-  Interned groupIDs_;
+  InternedTexts groupIDs_;
   std::vector<GroupColumns> groups_;
   // By transaction, when grouping by tag.
   std::vector<std::vector<std::uint32_t>> tagsOf_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,37 @@ struct TextHash {
 };
 template <class T>
 using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+// Texts met more than once (currencies, group ids), each kept once and
+// numbered in the order met.
+class InternedTexts {
+ public:
+  std::uint32_t of(std::string_view text) {
+    auto found = index_.find(text);
+    if (found != index_.end()) return found->second;
+    const auto at = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(text);
+    index_.emplace(std::string(text), at);
+    return at;
+  }
+  std::size_t size() const { return texts_.size(); }
+  const std::string& text(std::uint32_t at) const { return texts_[at]; }
+  const std::vector<std::string>& texts() const { return texts_; }
+  // Each text's place in byte order.
+  std::vector<std::uint32_t> ranks() const {
+    std::vector<std::uint32_t> order(texts_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return texts_[a] < texts_[b]; });
+    std::vector<std::uint32_t> rank(texts_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+    return rank;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  ByText<std::uint32_t> index_;
+};
 
 // Adds `amount` into `total`, failing as a statement's SUM does when the sum
 // leaves the 64-bit range (MoneyError AmountOutOfBounds), for sums made here

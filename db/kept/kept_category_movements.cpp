@@ -2,11 +2,9 @@
 // (categoryMovement) in place of every categorised entry.
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,35 +55,6 @@ struct KnownCategory {
   GroupKey key;
 };
 
-// Texts each numbered once, in the order met, with their places in byte
-// order.
-class Numbered {
- public:
-  // The text's number, and whether it is new.
-  std::pair<std::uint32_t, bool> of(std::string_view text) {
-    auto found = index_.find(text);
-    if (found != index_.end()) return {found->second, false};
-    const auto at = static_cast<std::uint32_t>(texts_.size());
-    texts_.emplace_back(text);
-    index_.emplace(std::string(text), at);
-    return {at, true};
-  }
-  const std::vector<std::string>& texts() const { return texts_; }
-  std::vector<std::uint32_t> ranks() const {
-    std::vector<std::uint32_t> order(texts_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return texts_[a] < texts_[b]; });
-    std::vector<std::uint32_t> rank(texts_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
-    return rank;
-  }
-
- private:
-  std::vector<std::string> texts_;
-  ByText<std::uint32_t> index_;
-};
-
 }  // namespace
 
 std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query) {
@@ -120,10 +89,11 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
   }
 
   MovementParts parts;
-  Numbered currencies, groups;
+  InternedTexts currencies, groups;
   auto groupOf = [&](std::string_view id, auto&& key) {
-    const auto [at, fresh] = groups.of(id);
-    if (fresh) parts.keys.push_back(key());
+    const std::size_t known = groups.size();
+    const std::uint32_t at = groups.of(id);
+    if (groups.size() > known) parts.keys.push_back(key());
     return at;
   };
   const std::uint32_t whole = groupOf("-", [] { return groupKeyOf("-", {}, {}, {}); });
@@ -184,7 +154,7 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
     if (newTransaction || currencyText != lastCurrency) {
       flush();
       lastCurrency.assign(currencyText);
-      currency = currencies.of(currencyText).first;
+      currency = currencies.of(currencyText);
     }
     const auto category = categories.find(rows.textView(3));
     if (category != categories.end() && category->second.valuation) continue;
