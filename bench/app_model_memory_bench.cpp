@@ -20,13 +20,17 @@
 //   (80 MiB) keeping the plain page, its reserve and a digest:
 //                          120    119       45.2      4.2           59
 //   the same, the program's allocator set-up (platform/allocator_memory.h:
-//   two heaps, blocks of 128 KiB and more mapped on their own, the freed
-//   pages handed back after a reload), a gcc -O1 build, back to back:
-//                          before  103.9  96.0     24.5      4.2           39.0
-//                          after    94.3  89.6     24.5      4.2           38.7
+//   blocks of 128 KiB and more mapped on their own, the freed pages handed
+//   back after a reload), a gcc -O1 build, back to back:
+//                  before  104    96       24.5      4.2           39.0
+//                  after    95    90       24.5      4.2           38.7
 //   The whole program on the ledger under Xvfb, its overview shown (5 runs,
-//   median, /proc/<pid>/smaps_rollup): resident 138.4 -> 129.3 MiB, its
-//   anonymous memory 57.3 -> 49.1 MiB, its peak 139.9 -> 130.2 MiB.
+//   median, /proc/<pid>/smaps_rollup): resident 138.4 -> 130.3 MiB, its
+//   anonymous memory 57.3 -> 50.8 MiB, its peak 139.9 -> 131.3 MiB. The
+//   threads sharing two heaps as well gave 49.1 MiB, but slowed a first sync
+//   download by a quarter. A decoded cache of 16 MiB would take 8 MiB more
+//   off (settled 82 MiB here) without slowing these reads, but a commit's
+//   figures would take 88 ms instead of 69 (app_model_panel_figures_bench).
 // The rest: 37 MiB at the start (the libraries, Qt, ICU's data), 8 MiB more
 // once the file is open and migrated (the engine's schema and statements, the
 // pool's threads), the app model's own state a few MiB. With the whole

@@ -5,9 +5,10 @@
 namespace coffer {
 
 void limitRetainedMemory() noexcept {
-  mallopt(M_ARENA_MAX, 2);
   // A threshold set by hand also stops the allocator from raising it after
-  // a large block is freed.
+  // a large block is freed. The number of heaps stays the allocator's: two
+  // for the whole process kept about 2 MiB less, but slowed a first sync
+  // download by a quarter (its threads waiting for each other's heap).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 

@@ -5,17 +5,15 @@
 namespace coffer {
 
 // Sets the allocator up for a long-running program whose threads read a
-// large result now and then: the threads share at most two heaps (each heap
-// keeps what was freed in it for its own later requests, so every thread
-// that once read much would hold a heap's worth of freed memory), and a
-// block of 128 KiB or more is always mapped on its own, so it goes back to
-// the system when freed instead of leaving a hole in a heap. Call first
-// thing in main(), before the process starts other threads.
+// large result now and then: a block of 128 KiB or more is always mapped on
+// its own, so it goes back to the system when freed instead of leaving a
+// hole in a heap that the heap keeps. Call first thing in main(), before
+// the process starts other threads.
 void limitRetainedMemory() noexcept;
 
 // Gives the freed pages of every heap back to the system; what is in use
-// stays where it is. A walk of the free lists: well under a millisecond for
-// a few tens of MiB.
+// stays where it is. A walk of the free lists: about 0.2 ms at 100,000
+// transactions.
 void returnFreedMemory() noexcept;
 
 }  // namespace coffer
