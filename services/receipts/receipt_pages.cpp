@@ -284,51 +284,61 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // A page that reads as noise may be print of separate dots: it is read
   // with its strokes thickened, which stands when it reads better, and the
   // later readings then see it thickened too.
-  const ReceiptPageReading::Quality asPrinted =
-      ReceiptPageReading::quality(reading.lines, currency);
-  if (ReceiptPageReading::mayBeDotted(reading.lines, asPrinted) && fits(Cost::thickenedReading)) {
+  // How the reading stands, kept as it changes.
+  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
+  if (ReceiptPageReading::mayBeDotted(reading.lines, read) && fits(Cost::thickenedReading)) {
     std::vector<RecognizedTextLine> thick;
     recognizer.thickenStrokes(true);
+    std::optional<ReceiptPageReading::Quality> thickRead;
     if (tried("thickened page reading",
               [&] {
                 thick = recognizer.recognize(picture, reading.quarterTurns, Alternatives::none);
               }) &&
-        !time.passed() && asPrinted < ReceiptPageReading::quality(thick, currency))
+        !time.passed())
+      thickRead = ReceiptPageReading::quality(thick, currency);
+    if (thickRead && read < *thickRead) {
       reading.lines = std::move(thick);
-    else
+      read = *thickRead;
+    } else {
       recognizer.thickenStrokes(false);
+    }
   }
 
   // Other readings of a page that adds up could not change what it proposes;
   // one that does not is read again with them, the costliest later step,
   // when the reread of its rows fits after it.
   // A reading stopped short keeps what the earlier one read.
-  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp &&
-      fits(Cost::dictionaryReading + Cost::reread)) {
+  if (!read.addsUp && fits(Cost::dictionaryReading + Cost::reread)) {
     std::vector<RecognizedTextLine> withAlternatives;
     if (tried("page reading with alternatives",
               [&] {
                 withAlternatives =
                     recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
               }) &&
-        !time.passed())
+        !time.passed()) {
       reading.lines = std::move(withAlternatives);
+      read = ReceiptPageReading::quality(reading.lines, currency);
+    }
   }
 
-  // The rows are reread until the budget ends, keeping what was read by then.
-  const std::vector<TextBox> regions = fits(Cost::reread)
-                                           ? ReceiptRereading::regions(reading.lines, currency)
-                                           : std::vector<TextBox>{};
-  std::vector<RecognizedTextLine> reread;
-  if (!regions.empty()) {
-    if (const std::optional<std::chrono::nanoseconds> left = clock.left()) time.stopWithin(*left);
-    if (tried("page reread",
-              [&] { reread = recognizer.reread(picture, regions, reading.quarterTurns); }))
-      reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
-    time.restore();
+  // Lines that make their total lost no price: nothing is reread or mended.
+  if (!read.addsUp) {
+    // The rows are reread until the budget ends, keeping what was read by
+    // then.
+    const std::vector<TextBox> regions = fits(Cost::reread)
+                                             ? ReceiptRereading::regions(reading.lines, currency)
+                                             : std::vector<TextBox>{};
+    std::vector<RecognizedTextLine> reread;
+    if (!regions.empty()) {
+      if (const std::optional<std::chrono::nanoseconds> left = clock.left()) time.stopWithin(*left);
+      if (tried("page reread",
+                [&] { reread = recognizer.reread(picture, regions, reading.quarterTurns); }))
+        reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
+      time.restore();
+    }
+    // One row still without its price may show the missing amount's digits.
+    reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);
   }
-  // One row still without its price may show the missing amount's digits.
-  reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   if (time.passed()) {
