@@ -17,6 +17,12 @@
 //   BM_ReadAfterCommit/9   the overview's six months of flows
 //   BM_ReadAfterCommit/10  the overview's days of this month
 //   BM_ReadAfterCommit/11  the overview's six indicators
+//   BM_ReadAfterCommit/12  the indicators' readings alone (what they take
+//                          from the month so far and the details read
+//                          before, not timed)
+//   BM_ReadAfterCommit/13  the details' pace of each category, with the
+//                          month's summary and merchants
+//   BM_ReadAfterCommit/14  the details' money until pay day
 //
 // Measured (gcc -O1, shared machine at load 15 to 30; ms, 10k / 100k / 300k),
 // before the kept uses, balances' sums and months from the kept sums, then
@@ -39,7 +45,10 @@
 #include "app/model/outflow_reads.h"
 #include "bench/app_store_fixture.h"
 #include "bench/panel_pieces.h"
+#include "services/reports/category_pace_loader.h"
+#include "services/reports/overview_details_loader.h"
 #include "services/reports/panel_figures_loader.h"
+#include "services/reports/until_payday_loader.h"
 
 namespace {
 
@@ -133,6 +142,22 @@ void BM_ReadAfterCommit(benchmark::State& state) {
       case 10:
         benchmark::DoNotOptimize(loader.days());
         break;
+      case 12: {
+        state.PauseTiming();
+        OverviewPanelFigures parts;
+        parts.monthSoFar = loader.monthSoFar();
+        parts.details = loader.details();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(loader.reader(s.categories(), parts).readings(pieces));
+        break;
+      }
+      case 13:
+        benchmark::DoNotOptimize(CategoryPaceLoader{env.database}.loadWithMonth(
+            today, env.baseCurrency, false, OverviewDetailsLoader::merchantLimit));
+        break;
+      case 14:
+        benchmark::DoNotOptimize(UntilPaydayLoader{env.database}.load(today, env.baseCurrency));
+        break;
       default: {
         OverviewPanelFigures parts;
         parts.monthSoFar = loader.monthSoFar();
@@ -143,6 +168,6 @@ void BM_ReadAfterCommit(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReadAfterCommit)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReadAfterCommit)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
