@@ -156,7 +156,8 @@ void BM_ReadAfterCommit(benchmark::State& state) {
             today, env.baseCurrency, false, OverviewDetailsLoader::merchantLimit));
         break;
       case 14:
-        benchmark::DoNotOptimize(UntilPaydayLoader{env.database}.load(today, env.baseCurrency));
+        benchmark::DoNotOptimize(
+            UntilPaydayLoader{env.database, env.reports}.load(today, env.baseCurrency));
         break;
       default: {
         OverviewPanelFigures parts;
