@@ -33,7 +33,24 @@
 //   /8 details          14 / 40   / 116     6.1 / 25.2 / 68.0
 //   /9 six months      5.7 / 34.0 / 140     1.6 / 4.0 / 11.8
 //   /11 indicators      25 / 60   / 160      11 / 50  / 110
-// The indicators and details still read this year and last by date.
+// Then before and after the category totals and period summaries took the
+// kept sums at any span (the base currency by month), the other currencies'
+// day sums a seek per currency, the days of the month the kept day sums,
+// and the outflows of a window kept between reads (gcc -O1, load 3 to 8):
+//   /4 outflows        3.6 / 15.5 / 49.8     2.2 / 8.8  / 26.4
+//   /7 month so far    1.5 / 5.2  / 9.5      1.7 / 2.7  / 5.1
+//   /8 details         6.1 / 26.4 / 69.6     5.0 / 15.5 / 39.2
+//   /9 six months      1.2 / 4.6  / 12.1     1.3 / 1.7  / 2.7
+//   /10 days of month  1.1 / 5.0  / 17.0     0.9 / 1.1  / 1.4
+//   /11 indicators      10 / 49   / 126      8.9 / 27.7 / 65.9
+//   /12 readings       3.4 / 18.1 / 38.0     2.9 / 9.4  / 23.1
+//   /13 pace           2.8 / 12.6 / 29.4     3.8 / 9.0  / 25.5
+//   /14 until pay day  3.4 / 15.1 / 36.2     2.2 / 4.6  / 13.4
+// What still grows with the ledger: the other currencies' day sums of the
+// periods read (a row per day, category and currency, converted at each
+// day's rate), the pace's walk of this month's entries for its merchants,
+// and the detection of recurring payments over the two years of outflows
+// kept in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
