@@ -17,6 +17,12 @@
 //   BM_ReadAfterCommit/9   the overview's six months of flows
 //   BM_ReadAfterCommit/10  the overview's days of this month
 //   BM_ReadAfterCommit/11  the overview's six indicators
+//   BM_ReadAfterCommit/12  the indicators' readings alone (what they take
+//                          from the month so far and the details read
+//                          before, not timed)
+//   BM_ReadAfterCommit/13  the details' pace of each category, with the
+//                          month's summary and merchants
+//   BM_ReadAfterCommit/14  the details' money until pay day
 //
 // Measured (gcc -O1, shared machine at load 15 to 30; ms, 10k / 100k / 300k),
 // before the kept uses, balances' sums and months from the kept sums, then
@@ -27,7 +33,24 @@
 //   /8 details          14 / 40   / 116     6.1 / 25.2 / 68.0
 //   /9 six months      5.7 / 34.0 / 140     1.6 / 4.0 / 11.8
 //   /11 indicators      25 / 60   / 160      11 / 50  / 110
-// The indicators and details still read this year and last by date.
+// Then before and after the category totals and period summaries took the
+// kept sums at any span (the base currency by month), the other currencies'
+// day sums a seek per currency, the days of the month the kept day sums,
+// and the outflows of a window kept between reads (gcc -O1, load 3 to 8):
+//   /4 outflows        3.6 / 15.5 / 49.8     2.2 / 8.8  / 26.4
+//   /7 month so far    1.5 / 5.2  / 9.5      1.7 / 2.7  / 5.1
+//   /8 details         6.1 / 26.4 / 69.6     5.0 / 15.5 / 39.2
+//   /9 six months      1.2 / 4.6  / 12.1     1.3 / 1.7  / 2.7
+//   /10 days of month  1.1 / 5.0  / 17.0     0.9 / 1.1  / 1.4
+//   /11 indicators      10 / 49   / 126      8.9 / 27.7 / 65.9
+//   /12 readings       3.4 / 18.1 / 38.0     2.9 / 9.4  / 23.1
+//   /13 pace           2.8 / 12.6 / 29.4     3.8 / 9.0  / 25.5
+//   /14 until pay day  3.4 / 15.1 / 36.2     2.2 / 4.6  / 13.4
+// What still grows with the ledger: the other currencies' day sums of the
+// periods read (a row per day, category and currency, converted at each
+// day's rate), the pace's walk of this month's entries for its merchants,
+// and the detection of recurring payments over the two years of outflows
+// kept in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,7 +62,10 @@
 #include "app/model/outflow_reads.h"
 #include "bench/app_store_fixture.h"
 #include "bench/panel_pieces.h"
+#include "services/reports/category_pace_loader.h"
+#include "services/reports/overview_details_loader.h"
 #include "services/reports/panel_figures_loader.h"
+#include "services/reports/until_payday_loader.h"
 
 namespace {
 
@@ -133,6 +159,23 @@ void BM_ReadAfterCommit(benchmark::State& state) {
       case 10:
         benchmark::DoNotOptimize(loader.days());
         break;
+      case 12: {
+        state.PauseTiming();
+        OverviewPanelFigures parts;
+        parts.monthSoFar = loader.monthSoFar();
+        parts.details = loader.details();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(loader.reader(s.categories(), parts).readings(pieces));
+        break;
+      }
+      case 13:
+        benchmark::DoNotOptimize(CategoryPaceLoader{env.database}.loadWithMonth(
+            today, env.baseCurrency, false, OverviewDetailsLoader::merchantLimit));
+        break;
+      case 14:
+        benchmark::DoNotOptimize(
+            UntilPaydayLoader{env.database, env.reports}.load(today, env.baseCurrency));
+        break;
       default: {
         OverviewPanelFigures parts;
         parts.monthSoFar = loader.monthSoFar();
@@ -143,6 +186,6 @@ void BM_ReadAfterCommit(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReadAfterCommit)->DenseRange(0, 11)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReadAfterCommit)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

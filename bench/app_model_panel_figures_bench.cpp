@@ -22,6 +22,11 @@
 //                                 previous reload's last read, the most used
 //                                 categories), then the figures p50 133 ms,
 //                                 p95 188 ms
+// With the kept sums at any span and the outflows kept between reads (gcc
+// -O1, load 3 to 8; 10,000 / 100,000 / 300,000 transactions), the commit to
+// its figures p50 17 / 47 / 109 ms (reload 11 / 23 / 39, figures 6.6 / 23 /
+// 70); with the indicators' one read beside the other parts, 16 / 39 / 81 ms
+// (reload 10 / 23 / 39, figures 5.5 / 16 / 42).
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far

@@ -10,6 +10,7 @@
 #include "app/support/while_alive.h"
 #include "core/dates/timestamp.h"
 #include "platform/system_log.h"
+#include "services/reports/indicator_reader.h"
 #include "services/reports/panel_figures_loader.h"
 
 namespace coffer {
@@ -42,16 +43,22 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
                                   .currency = environment_->baseCurrency,
                                   .today = today_};
   // Each part writes its own field; the four are joined before any is read.
+  // The indicators' one read of their periods needs none of them and runs
+  // beside them.
   auto parts = std::make_shared<OverviewPanelFigures>();
+  auto ahead = std::make_shared<IndicatorReader::Ahead>();
   QList<QFuture<void>> reads = {
       onPool(pool_, [loader, parts] { parts->monthSoFar = loader.monthSoFar(); }),
       onPool(pool_, [loader, parts] { parts->details = loader.details(); }),
       onPool(pool_, [loader, parts] { parts->months = loader.months(); }),
-      onPool(pool_, [loader, parts] { parts->days = loader.days(); })};
+      onPool(pool_, [loader, parts] { parts->days = loader.days(); }),
+      onPool(pool_, [loader, ahead, pieces] {
+        *ahead = loader.reader({}, OverviewPanelFigures{}).readAhead(pieces);
+      })};
   return QtFuture::whenAll(reads.begin(), reads.end())
       .then(uiThread(),
             whileAlive(this,
-                       [this, loader, parts, pieces = std::move(pieces),
+                       [this, loader, parts, ahead, pieces = std::move(pieces),
                         cancel = std::move(cancel)](const QList<QFuture<void>>& done) {
                          // A part that threw stays missing; the first error is kept.
                          for (QFuture<void> part : done) {
@@ -67,12 +74,13 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
                            if (!parts->failure) parts->failure = failure;
                          }
                          parts->isLoaded = true;
-                         return onPool(
-                                    pool_,
-                                    [reader = loader.reader(categories(), *parts), pieces, cancel] {
-                                      return reader.readings(
-                                          pieces, [&cancel] { return isCancelled(cancel); });
-                                    })
+                         return onPool(pool_,
+                                       [reader = loader.reader(categories(), *parts), pieces, ahead,
+                                        cancel] {
+                                         return reader.readings(pieces, *ahead, [&cancel] {
+                                           return isCancelled(cancel);
+                                         });
+                                       })
                              .then(uiThread(), whileAlive(this, [parts](IndicatorReadings read) {
                                      OverviewPanelFigures figures = std::move(*parts);
                                      figures.indicators = std::move(read.readings);

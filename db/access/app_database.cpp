@@ -25,6 +25,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/decoded_page_cache.h"
 #include "db/figures/budget_month_memo.h"
+#include "db/figures/recurrence_memo.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -186,6 +187,7 @@ AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
   // Exactly this space's currencies: another space's must not lend their decimals.
   CustomCurrencyScales::replaceAll(scales);
   writer->dateChanges(detail::budgetFigureSources());
+  writer->dateChanges(detail::recurrenceSources());
   return AppDatabase(std::move(writer));
 }
 

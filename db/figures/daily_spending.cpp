@@ -1,9 +1,14 @@
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "db/access/coffer_db_error.h"
 #include "db/figures/currency_rollup.h"
+#include "db/kept/kept_sums_internal.h"
 #include "db/repositories/sql_debt_repository.h"
 
 namespace coffer {
@@ -26,6 +31,40 @@ struct DaySpendRow {
   std::optional<CalendarDate> on;
 };
 
+// Day, currency as stored and sum, as kDailySpendingSQL groups them.
+using DaySums = std::map<std::pair<std::string, std::string>, std::int64_t>;
+
+// The sums kDailySpendingSQL gives, from the kept day sums: a few rows a
+// day whatever the ledger holds. Nothing where the statement must decide:
+// a kept row unlike what the triggers write, an entry not in stored form,
+// or sums whose sizes together could leave the 64-bit range in some order.
+std::optional<DaySums> keptDaySums(Connection& db, const CurrencyCode& base,
+                                   const std::string& first, const std::string& last) {
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
+  std::set<std::string, std::less<>> expenses;
+  Statement categories = db.prepare("SELECT id FROM category WHERE kind = ?1");
+  categories.bind(1, "expense");
+  while (categories.step()) expenses.emplace(categories.textView(0));
+  DaySums sums;
+  __int128 magnitude = 0;
+  for (const char* sql : {detail::kKeptCategoryDays, detail::kKeptCategoryOtherDays}) {
+    Statement rows = db.prepare(sql);
+    rows.bindAll(base.code(), first, last);
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+          rows.int64(4) < 0 || rows.int64(5) < 1)
+        return std::nullopt;
+      magnitude += rows.int64(4);
+      if (magnitude > INT64_MAX) return std::nullopt;
+      if (!expenses.contains(rows.textView(1))) continue;
+      sums[{rows.text(0), rows.text(2)}] += rows.int64(3);
+    }
+  }
+  return sums;
+}
+
 }  // namespace
 
 AggregateOutcome<std::vector<DaySpend>> SqlDebtRepository::dailySpending(const CurrencyCode& base,
@@ -37,20 +76,28 @@ AggregateOutcome<std::vector<DaySpend>> SqlDebtRepository::dailySpending(const C
   return database.writer().read([&](Connection& db) {
     std::vector<DaySpendRow> rows;
     CurrencyRollup::Reach reach;
-    Statement statement = db.prepare(kDailySpendingSQL);
-    statement.bindAll(base.code(), "expense", firstText, lastText);
-    while (statement.step()) {
-      Money total(statement.int64(3), CurrencyCode(statement.text(1)));
+    // A day's sum in a currency as stored, its rate bucket the day for
+    // another currency than `base`.
+    auto add = [&](std::string day, std::string_view currency, std::string bucket,
+                   std::int64_t sum) {
+      Money total(sum, CurrencyCode(currency));
       std::optional<CalendarDate> on;
       if (total.currency != base) {
-        std::string bucket = statement.text(2);
         on = CalendarDate::fromISOString(bucket);
         if (!on)
           throw CofferDBError(
               CofferDBError::CorruptRow{"ledgerTransaction", std::move(bucket), "date"});
         reach.include(total.currency, *on);
       }
-      rows.push_back({statement.text(0), std::move(total), on});
+      rows.push_back({std::move(day), std::move(total), on});
+    };
+    if (std::optional<DaySums> kept = keptDaySums(db, base, firstText, lastText)) {
+      for (const auto& [key, sum] : *kept) add(key.first, key.second, key.first, sum);
+    } else {
+      Statement statement = db.prepare(kDailySpendingSQL);
+      statement.bindAll(base.code(), "expense", firstText, lastText);
+      while (statement.step())
+        add(statement.text(0), statement.textView(1), statement.text(2), statement.int64(3));
     }
 
     // Only the rates the rows can use: the same conversions as loading all.

@@ -139,8 +139,10 @@ inline constexpr const char* kPurchaseDatedTransactionsWithPayee =
 // How category totals meet their rows: the period's transactions by date,
 // then each one's entries (a look-up per transaction, for short periods); or
 // every live transaction beside every categorised entry, both in transaction
-// id order (two passes over covering indexes, for long ones).
-enum class TotalsRead { byDate, merged };
+// id order (two passes over covering indexes, for long ones); or the kept
+// sums, a few rows a month at any span, with the read by date or merged
+// by the span where those are in doubt.
+enum class TotalsRead { byDate, merged, kept };
 
 // Every live transaction's id and date, in id order.
 inline constexpr const char* kLiveTransactionsById =
@@ -265,7 +267,7 @@ TotalsRead totalsReadFor(const CalendarDate& from, const CalendarDate& to);
 
 // Spending (kind expense: refunds on the date of the live purchase they
 // refund) or income (kind income, as positive totals, each on its own date)
-// per category, read as `read` says; both reads give the same figures.
+// per category, read as `read` says; every read gives the same figures.
 AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, CategoryKind kind,
                                                             const CalendarDate& from,
                                                             const CalendarDate& to,
@@ -273,8 +275,8 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
                                                             TotalsRead read);
 
 // Income and spending of a period (refunds on the date of the live
-// purchase they refund), read as `read` says; both reads give the same
-// figures and fail alike. The merged read falls back to the grouped
+// purchase they refund), read as `read` says; every read gives the same
+// figures and fails alike. The merged read falls back to the grouped
 // statement when an amount is not stored as an integer.
 AggregateOutcome<PeriodSummary> periodSummary(Connection& db, const CalendarDate& from,
                                               const CalendarDate& to, const CurrencyCode& base,

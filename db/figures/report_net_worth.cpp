@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,8 +19,10 @@
 
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
+#include "db/access/change_dates.h"
 #include "db/access/coffer_db_error.h"
 #include "db/figures/dated_balances_internal.h"
+#include "db/figures/recurrence_memo.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/sql_report_repository.h"
 
@@ -353,11 +358,11 @@ constexpr const char* kStoredOutflows =
 // The same rows, from the kept outflows; none when a row would not decode
 // (the other reads then report it as they always have) or an id, a day or an
 // amount is not stored as text or integer.
-std::optional<std::vector<Outflow>> outflowsStored(Connection& db, const CalendarDate& from,
-                                                   const CalendarDate& to) {
+std::optional<std::vector<Outflow>> outflowsStored(Connection& db, const std::string& first,
+                                                   const std::string& last) {
   std::vector<Outflow> outflows;
   Statement rows = db.prepare(kStoredOutflows);
-  rows.bind(1, from.isoString()).bind(2, to.isoString());
+  rows.bind(1, first).bind(2, last);
   while (rows.step()) {
     if (!isText(rows, 0) || !isText(rows, 2) ||
         sqlite3_column_type(rows.handle(), 4) != SQLITE_INTEGER)
@@ -766,7 +771,8 @@ namespace {
 std::vector<Outflow> outflowsRead(Connection& db, const CalendarDate& from, const CalendarDate& to,
                                   detail::OutflowsRead read) {
   if (read == detail::OutflowsRead::stored) {
-    if (std::optional<std::vector<Outflow>> kept = outflowsStored(db, from, to))
+    if (std::optional<std::vector<Outflow>> kept =
+            outflowsStored(db, from.isoString(), to.isoString()))
       return std::move(*kept);
     read = detail::outflowsReadFor(from, to);
   }
@@ -778,16 +784,19 @@ std::vector<Outflow> outflowsRead(Connection& db, const CalendarDate& from, cons
 
 }  // namespace
 
-AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservations(
-    Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
-    OutflowsRead read) {
-  const std::vector<Outflow> outflows = outflowsRead(db, from, to, read);
+namespace {
+
+// The observations of `outflows`, converted into `base` with the rates they
+// need, loaded on `db`. CorruptRow for a field that does not read, in the
+// outflows' order.
+detail::ObservedOutflows observedOutflows(Connection& db, const std::vector<Outflow>& outflows,
+                                          const CurrencyCode& base) {
   CurrencyRollup::Reach reach;
   for (const Outflow& row : outflows)
     if (row.date && row.currency != base) reach.include(row.currency, *row.date);
   const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
-  AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
-  outcome.value.reserve(outflows.size());
+  detail::ObservedOutflows observed;
+  observed.observations.reserve(outflows.size());
   for (const Outflow& row : outflows) {
     auto corrupt = [&](const char* table, const char* field) {
       return CofferDBError(CofferDBError::CorruptRow{table, row.transactionText, field});
@@ -797,27 +806,122 @@ AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservati
     if (!size) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(row.amountMinor)});
     auto amount = rollup.rates().converted(Money(*size, row.currency), *row.date);
     if (!amount) {
-      outcome.unconvertible.insert(row.currency);
+      observed.unconverted.emplace_back(*row.date, row.currency);
       continue;
     }
     if (!row.transaction) throw corrupt("ledgerTransaction", "id");
     if (!row.payee) throw corrupt("ledgerTransaction", "payeeId");
     if (!row.account) throw corrupt("entry", "accountId");
-    outcome.value.push_back(RecurrenceObservation{.transactionID = *row.transaction,
-                                                  .payeeID = *row.payee,
-                                                  .accountID = *row.account,
-                                                  .categoryID = row.category,
-                                                  .date = *row.date,
-                                                  .amount = *amount});
+    observed.observations.push_back(RecurrenceObservation{.transactionID = *row.transaction,
+                                                          .payeeID = *row.payee,
+                                                          .accountID = *row.account,
+                                                          .categoryID = row.category,
+                                                          .date = *row.date,
+                                                          .amount = *amount});
   }
+  return observed;
+}
+
+AggregateOutcome<std::vector<RecurrenceObservation>> outcomeOf(detail::ObservedOutflows observed) {
+  AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
+  outcome.value = std::move(observed.observations);
+  for (const auto& [day, currency] : observed.unconverted) outcome.unconvertible.insert(currency);
   return outcome;
+}
+
+}  // namespace
+
+AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservations(
+    Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
+    OutflowsRead read) {
+  return outcomeOf(observedOutflows(db, outflowsRead(db, from, to, read), base));
 }
 
 AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurrenceObservations(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
-  return database.writer().read([&](Connection& db) {
-    return detail::recurrenceObservations(db, from, to, base, detail::OutflowsRead::stored);
-  });
+  return recurrenceMemo_->read(database.writer(), from, to, base);
 }
+
+namespace detail {
+
+const std::vector<std::pair<std::string, std::string>>& recurrenceSources() {
+  // The kept outflows by day, and the rates and currencies every conversion
+  // depends on.
+  static const std::vector<std::pair<std::string, std::string>> sources{
+      {"payeeOutflow", "day"}, {"exchangeRate", ""}, {"customCurrency", ""}};
+  return sources;
+}
+
+AggregateOutcome<std::vector<RecurrenceObservation>> RecurrenceMemo::read(
+    DatabasePool& pool, const CalendarDate& from, const CalendarDate& to,
+    const CurrencyCode& base) {
+  const ChangeDates& dates = pool.changeDates();
+  // Every commit counted here shows to the read below.
+  const std::uint64_t settled = dates.settled();
+  std::shared_ptr<const Kept> kept;
+  {
+    std::lock_guard guard(lock_);
+    kept = kept_;
+  }
+  auto keep = [&](std::shared_ptr<const Kept> made) {
+    std::lock_guard guard(lock_);
+    kept_ = std::move(made);
+  };
+  // Whether the observations came from the kept outflows alone, so that
+  // their changes are dated.
+  bool keepable = false;
+  ObservedOutflows observed;
+  try {
+    observed = pool.read([&](Connection& db) -> ObservedOutflows {
+      const std::string first = from.isoString(), last = to.isoString();
+      if (kept && kept->base == base && kept->from == from && kept->to == to) {
+        // The snapshot holds every commit the dates are asked of here.
+        const std::optional<std::string> since = dates.earliestSince(kept->settled);
+        if (!since) {
+          keepable = true;
+          return kept->observed;
+        }
+        // The days before the first one changed stay as kept; the rest are
+        // read again. A change dated before the window (or from the start)
+        // reads it all.
+        if (*since > first) {
+          if (std::optional<std::vector<Outflow>> fresh = outflowsStored(db, *since, last)) {
+            ObservedOutflows joined;
+            auto before = [&](const CalendarDate& day) { return day.isoString() < *since; };
+            for (const RecurrenceObservation& o : kept->observed.observations)
+              if (before(o.date)) joined.observations.push_back(o);
+            for (const auto& skipped : kept->observed.unconverted)
+              if (before(skipped.first)) joined.unconverted.push_back(skipped);
+            ObservedOutflows read = observedOutflows(db, *fresh, base);
+            joined.observations.insert(joined.observations.end(),
+                                       std::make_move_iterator(read.observations.begin()),
+                                       std::make_move_iterator(read.observations.end()));
+            joined.unconverted.insert(joined.unconverted.end(), read.unconverted.begin(),
+                                      read.unconverted.end());
+            keepable = true;
+            return joined;
+          }
+        }
+      }
+      std::optional<std::vector<Outflow>> stored = outflowsStored(db, first, last);
+      keepable = stored.has_value();
+      if (!stored)
+        return observedOutflows(db, outflowsRead(db, from, to, OutflowsRead::stored), base);
+      return observedOutflows(db, *stored, base);
+    });
+  } catch (...) {
+    keep(nullptr);
+    throw;
+  }
+  if (!keepable) {
+    keep(nullptr);
+    return outcomeOf(std::move(observed));
+  }
+  auto made = std::make_shared<const Kept>(Kept{settled, base, from, to, observed});
+  keep(std::move(made));
+  return outcomeOf(std::move(observed));
+}
+
+}  // namespace detail
 
 }  // namespace coffer

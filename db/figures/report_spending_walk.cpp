@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/categories/category.h"
+#include "core/dates/calendar_date.h"
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
@@ -181,29 +182,34 @@ class PeriodFigures {
   // as text, sizes that could leave the 64-bit range.
   bool add(std::string_view day, std::string_view categoryID, std::string_view currency,
            std::int64_t amount, __int128 magnitude, std::int64_t entries) {
-    auto category = stored_.find(categoryID);
-    if (category == stored_.end()) return true;
-    if (!category->second.kindIsText) return false;
-    sizes_ += magnitude;
-    if (sizes_ > INT64_MAX) return false;
-    const std::string_view kind = category->second.kind;
+    const std::optional<const StoredCategory*> category = counted(categoryID, magnitude);
+    if (!category) return false;
+    if (*category == nullptr) return true;
     const std::string_view bucket = currency == base_.code() ? std::string_view() : day;
-    if (kind == expenseText_)
-      for (std::size_t i = 0; i < spendTexts_.size(); ++i) {
-        if (!spendTexts_[i].contains(day)) continue;
-        std::size_t number =
-            spent_[i].category(categoryID, category->second.name, category->second.colorIndex);
-        spent_[i].add(number, currency, bucket, amount, entries);
-      }
-    for (std::size_t i = 0; i < summaryTexts_.size(); ++i) {
-      if (!summaryTexts_[i].contains(day)) continue;
-      std::get<0>(key_).assign(kind);
-      std::get<1>(key_).assign(currency);
-      std::get<2>(key_).assign(bucket);
-      auto found = summed_[i].find(key_);
-      if (found == summed_[i].end()) found = summed_[i].emplace(key_, Sum{}).first;
-      detail::addToSum(found->second.total, amount);
-      found->second.entries += entries;
+    if ((*category)->kind == expenseText_)
+      for (std::size_t i = 0; i < spendTexts_.size(); ++i)
+        if (spendTexts_[i].contains(day))
+          spend(i, **category, categoryID, currency, bucket, amount, entries);
+    for (std::size_t i = 0; i < summaryTexts_.size(); ++i)
+      if (summaryTexts_[i].contains(day)) sum(i, **category, currency, bucket, amount, entries);
+    return true;
+  }
+
+  // The same for the spending (or the summary) of period `period` alone,
+  // in the base currency (its one rate bucket) whatever the row's bucket, a
+  // day or a month.
+  bool addTo(bool spending, std::size_t period, std::string_view categoryID,
+             std::string_view currency, std::int64_t amount, __int128 magnitude,
+             std::int64_t entries) {
+    const std::optional<const StoredCategory*> category = counted(categoryID, magnitude);
+    if (!category) return false;
+    if (*category == nullptr) return true;
+    if (currency != base_.code()) return false;
+    const std::string_view bucket;
+    if (!spending) {
+      sum(period, **category, currency, bucket, amount, entries);
+    } else if ((*category)->kind == expenseText_) {
+      spend(period, **category, categoryID, currency, bucket, amount, entries);
     }
     return true;
   }
@@ -252,6 +258,38 @@ class PeriodFigures {
   // By kind, currency as stored and rate bucket.
   using SummaryKey = std::tuple<std::string, std::string, std::string>;
 
+  // The stored category of an amount to count, its size taken into the
+  // bound: null for a category not stored (the amount is left out);
+  // nothing where the sums could differ from the engine's (a kind not
+  // stored as text, sizes that could leave the 64-bit range).
+  std::optional<const StoredCategory*> counted(std::string_view categoryID, __int128 magnitude) {
+    auto category = stored_.find(categoryID);
+    if (category == stored_.end()) return nullptr;
+    if (!category->second.kindIsText) return std::nullopt;
+    sizes_ += magnitude;
+    if (sizes_ > INT64_MAX) return std::nullopt;
+    return &category->second;
+  }
+
+  void spend(std::size_t period, const StoredCategory& category, std::string_view categoryID,
+             std::string_view currency, std::string_view bucket, std::int64_t amount,
+             std::int64_t entries) {
+    const std::size_t number =
+        spent_[period].category(categoryID, category.name, category.colorIndex);
+    spent_[period].add(number, currency, bucket, amount, entries);
+  }
+
+  void sum(std::size_t period, const StoredCategory& category, std::string_view currency,
+           std::string_view bucket, std::int64_t amount, std::int64_t entries) {
+    std::get<0>(key_).assign(category.kind);
+    std::get<1>(key_).assign(currency);
+    std::get<2>(key_).assign(bucket);
+    auto found = summed_[period].find(key_);
+    if (found == summed_[period].end()) found = summed_[period].emplace(key_, Sum{}).first;
+    detail::addToSum(found->second.total, amount);
+    found->second.entries += entries;
+  }
+
   const std::string expenseText_{toText(CategoryKind::expense)};
   std::vector<PeriodTexts> spendTexts_;
   std::vector<PeriodTexts> summaryTexts_;
@@ -268,44 +306,77 @@ class PeriodFigures {
   std::vector<std::size_t> spendFirst_, summaryFirst_;
 };
 
-// The first currency of the day sums, and the one after ?1.
-constexpr const char* kStoredFirstDayCurrency =
-    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1";
-constexpr const char* kStoredDayCurrency =
-    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1 AND currency > ?1";
+using Period = std::pair<CalendarDate, CalendarDate>;
 
-// Adds the periods' entries from the kept day sums, each refund of a live
-// purchase moved from its own day to the purchase's. False where the sums
+// Calls `use` with each kept row (bucket, category, currency, total,
+// magnitude, entries) of `sql`, bound to `base`, `first` and `last`. False
+// at a row not stored as the triggers store it, or once `use` gives false.
+template <class Use>
+bool eachKeptRow(Connection& db, const char* sql, const CurrencyCode& base,
+                 const std::string& first, const std::string& last, Use&& use) {
+  if (first > last) return true;
+  Statement rows = db.prepare(sql);
+  rows.bindAll(base.code(), first, last);
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  while (rows.step()) {
+    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+        type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+        rows.int64(4) < 0 || rows.int64(5) < 1)
+      return false;
+    if (!use(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3), rows.int64(4),
+             rows.int64(5)))
+      return false;
+  }
+  return true;
+}
+
+// The same over the kept rows of `base` that make up `period`: by whole
+// months where the period holds them, by day at its ends.
+template <class Use>
+bool eachBaseRowOf(Connection& db, const Period& period, const CurrencyCode& base, Use&& use) {
+  const auto& [from, to] = period;
+  if (from > to) return true;
+  auto read = [&](const char* sql, const std::string& first, const std::string& last) {
+    return eachKeptRow(db, sql, base, first, last, use);
+  };
+  const std::string first = from.isoString(), last = to.isoString();
+  const YearMonth firstWhole = from.day == 1 ? YearMonth::of(from) : YearMonth::of(from).next();
+  const YearMonth lastWhole =
+      to == YearMonth::of(to).lastDay() ? YearMonth::of(to) : YearMonth::of(to).previous();
+  if (firstWhole > lastWhole) return read(detail::kKeptCategoryDays, first, last);
+  return read(detail::kKeptCategoryMonths, firstWhole.isoString(), lastWhole.isoString()) &&
+         read(detail::kKeptCategoryDays, first, firstWhole.firstDay().addingDays(-1).isoString()) &&
+         read(detail::kKeptCategoryDays, lastWhole.lastDay().addingDays(1).isoString(), last);
+}
+
+// Adds each period's entries from the kept sums: `base` a few rows a month
+// whatever the ledger holds, every other currency by day in one read
+// (`first` to `last` holding every period); then moves each refund of a
+// live purchase from its own day to the purchase's. False where the sums
 // are not kept as a save keeps them, or a row is not stored as the walk of
 // the entries would take it: the entries then answer.
 bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
-                  PeriodFigures& figures) {
+                  const std::vector<Period>& spending, const std::vector<Period>& summaries,
+                  const CurrencyCode& base, PeriodFigures& figures) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
-  auto typeOf = [](const Statement& row, int column) {
-    return sqlite3_column_type(row.handle(), column);
-  };
-  Statement sums = db.prepare(detail::kKeptCategoryDays);
-  std::optional<Statement> next(db.prepare(kStoredFirstDayCurrency));
-  std::string currency;
-  while (next->step() && !next->isNull(0)) {
-    if (typeOf(*next, 0) != SQLITE_TEXT) return false;
-    currency = next->text(0);
-    next.reset();
-    next.emplace(db.prepare(kStoredDayCurrency));
-    next->bind(1, currency);
-    sums.reset();
-    sums.bind(1, currency).bind(2, first).bind(3, last);
-    while (sums.step()) {
-      if (typeOf(sums, 0) != SQLITE_TEXT || typeOf(sums, 1) != SQLITE_TEXT ||
-          typeOf(sums, 2) != SQLITE_TEXT || typeOf(sums, 3) != SQLITE_INTEGER ||
-          typeOf(sums, 4) != SQLITE_INTEGER || typeOf(sums, 5) != SQLITE_INTEGER ||
-          sums.int64(4) < 0 || sums.int64(5) < 1)
+  for (const bool isSpending : {true, false}) {
+    const std::vector<Period>& periods = isSpending ? spending : summaries;
+    for (std::size_t i = 0; i < periods.size(); ++i)
+      if (!eachBaseRowOf(
+              db, periods[i], base,
+              [&](std::string_view, std::string_view categoryID, std::string_view currency,
+                  std::int64_t total, std::int64_t magnitude, std::int64_t entries) {
+                return figures.addTo(isSpending, i, categoryID, currency, total, magnitude,
+                                     entries);
+              }))
         return false;
-      if (!figures.add(sums.textView(0), sums.textView(1), sums.textView(2), sums.int64(3),
-                       sums.int64(4), sums.int64(5)))
-        return false;
-    }
   }
+  if (!eachKeptRow(db, detail::kKeptCategoryOtherDays, base, first, last,
+                   [&](std::string_view day, std::string_view categoryID, std::string_view currency,
+                       std::int64_t total, std::int64_t magnitude, std::int64_t entries) {
+                     return figures.add(day, categoryID, currency, total, magnitude, entries);
+                   }))
+    return false;
 
   return eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
     const std::int64_t size = entry.amount < 0 ? -entry.amount : entry.amount;
@@ -382,7 +453,7 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       figures.emplace(spending, summaries, stored, base);
       MerchantSpending merchantSpending;
       bool walked = false;
-      if (fromKeptSums(db, firstText, lastText, *figures)) {
+      if (fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures)) {
         walked = !merchants || walkEntries(db, merchantTexts->first, merchantTexts->last, stored,
                                            nullptr, merchantTexts, merchantSpending, base);
       }

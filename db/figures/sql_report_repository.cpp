@@ -303,7 +303,8 @@ AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
     Connection& db, CategoryKind kind, const CalendarDate& from, const CalendarDate& to,
     const CurrencyCode& base, TotalsRead read) {
   std::optional<CategoryRows> kept;
-  if (read == TotalsRead::merged) kept = rowsKept(db, kind, from, to, base);
+  if (read != TotalsRead::byDate) kept = rowsKept(db, kind, from, to, base);
+  if (read == TotalsRead::kept) read = totalsReadFor(from, to);
   CategoryRows rows = kept                         ? std::move(*kept)
                       : read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
                                                    : rowsMerged(db, kind, from, to, base);
@@ -332,7 +333,7 @@ AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::spendingByCate
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
     return detail::categoryTotals(db, CategoryKind::expense, from, to, base,
-                                  detail::totalsReadFor(from, to));
+                                  detail::TotalsRead::kept);
   });
 }
 
@@ -340,7 +341,7 @@ AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::incomeByCatego
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
     return detail::categoryTotals(db, CategoryKind::income, from, to, base,
-                                  detail::totalsReadFor(from, to));
+                                  detail::TotalsRead::kept);
   });
 }
 
@@ -822,7 +823,11 @@ AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const Cale
                                                       const CalendarDate& to,
                                                       const CurrencyCode& base, TotalsRead read) {
   std::optional<std::vector<SummaryRow>> merged;
-  if (read == TotalsRead::merged) merged = summaryRowsMerged(db, from, to, base);
+  if (read == TotalsRead::kept) {
+    merged = summaryRowsKept(db, from, to, base);
+    read = totalsReadFor(from, to);
+  }
+  if (!merged && read == TotalsRead::merged) merged = summaryRowsMerged(db, from, to, base);
   return summaryOf(db, from, to, base, merged);
 }
 
@@ -830,7 +835,7 @@ AggregateOutcome<PeriodSummary> SqlReportRepository::periodSummary(const Calenda
                                                                    const CalendarDate& to,
                                                                    const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
-    return detail::periodSummary(db, from, to, base, detail::totalsReadFor(from, to));
+    return detail::periodSummary(db, from, to, base, detail::TotalsRead::kept);
   });
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/repositories/report_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/figures/recurrence_memo.h"
 
 namespace coffer {
 
@@ -99,6 +101,9 @@ class SqlReportRepository : public ReportRepository {
 
  private:
   AppDatabase database;
+  // The outflows read last, for the next read of the same window.
+  std::shared_ptr<detail::RecurrenceMemo> recurrenceMemo_ =
+      std::make_shared<detail::RecurrenceMemo>();
 };
 
 }  // namespace coffer

@@ -27,13 +27,20 @@ inline constexpr const char* kKeptCategoryMonths =
 inline constexpr const char* kKeptCategoryDays =
     "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
     "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
-// Every other currency text than ?1, ?2 and ?3 the first and last day.
+// Every other currency text than ?1, ?2 and ?3 the first and last day: the
+// currencies found one seek of the key each, then each one's days, rather
+// than every day row of the other currencies.
 inline constexpr const char* kKeptCategoryOtherDays =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency < ?1 AND bucket BETWEEN ?2 AND ?3\n"
-    "UNION ALL\n"
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
+    "WITH RECURSIVE held(currency) AS (\n"
+    "  SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1\n"
+    "  UNION ALL\n"
+    "  SELECT (SELECT MIN(b.currency) FROM budgetCategoryTotal b\n"
+    "    WHERE b.kind = 1 AND b.currency > held.currency)\n"
+    "  FROM held WHERE held.currency IS NOT NULL)\n"
+    "SELECT t.bucket, t.categoryId, t.currency, t.total, t.magnitude, t.entries\n"
+    "FROM held CROSS JOIN budgetCategoryTotal t\n"
+    "  ON t.kind = 1 AND t.currency = held.currency AND t.bucket BETWEEN ?2 AND ?3\n"
+    "  WHERE held.currency IS NOT NULL AND held.currency <> ?1";
 
 // Any row of the account side's doubt group stops every read of its day
 // sums.

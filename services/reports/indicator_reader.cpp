@@ -28,10 +28,10 @@ bool readsSummary(const PanelIndicator& indicator) {
 // The summaries and spending the readings of `pieces` read, from one read
 // of `reports` where it gives them so; none where it does not. Throws what
 // that read throws.
-std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository& reports,
-                                                    const std::vector<PanelPiece>& pieces,
-                                                    const CalendarDate& today,
-                                                    const CurrencyCode& currency) {
+std::optional<IndicatorReader::ReadAhead> readAheadOf(ReportRepository& reports,
+                                                      const std::vector<PanelPiece>& pieces,
+                                                      const CalendarDate& today,
+                                                      const CurrencyCode& currency) {
   std::set<Days> summaries, spending;
   for (const PanelPiece& piece : pieces) {
     if (!piece.indicator) continue;
@@ -156,24 +156,39 @@ IndicatorReading IndicatorReader::readingWith(const PanelIndicator& indicator,
   return read;
 }
 
+IndicatorReader::Ahead IndicatorReader::readAhead(const std::vector<PanelPiece>& pieces) const {
+  Ahead made;
+  try {
+    if (reports)
+      if (std::optional<ReadAhead> read = readAheadOf(*reports, pieces, today, currency))
+        made.read = std::make_shared<const ReadAhead>(std::move(*read));
+  } catch (...) {
+    made.failure = std::current_exception();
+  }
+  return made;
+}
+
 IndicatorReadings IndicatorReader::readings(const std::vector<PanelPiece>& pieces,
                                             const std::function<bool()>& stop) const {
+  if (stop && stop()) return {};
+  return readings(pieces, readAhead(pieces), stop);
+}
+
+IndicatorReadings IndicatorReader::readings(const std::vector<PanelPiece>& pieces,
+                                            const Ahead& made,
+                                            const std::function<bool()>& stop) const {
   IndicatorReadings found;
-  if (stop && stop()) return found;
-  std::optional<ReadAhead> ahead;
-  try {
-    if (reports) ahead = readAhead(*reports, pieces, today, currency);
-  } catch (...) {
-    // What failed the one read fails every piece's own reads.
-    found.failure = std::current_exception();
+  // What failed the one read fails every piece's own reads.
+  if (made.failure) {
+    found.failure = made.failure;
     return found;
   }
+  const ReadAhead* ahead = made.read.get();
   for (const PanelPiece& piece : pieces) {
     if (!piece.indicator) continue;
     if (stop && stop()) break;
     try {
-      found.readings.insert_or_assign(piece.id,
-                                      readingWith(*piece.indicator, ahead ? &*ahead : nullptr));
+      found.readings.insert_or_assign(piece.id, readingWith(*piece.indicator, ahead));
     } catch (...) {
       if (!found.failure) found.failure = std::current_exception();
     }

@@ -69,6 +69,17 @@ struct IndicatorReader {
 
   // What that one read gave, by first and last day.
   struct ReadAhead;
+  // That one read for `pieces`, or its error: it needs only the reports,
+  // the currency and today, so it may run beside the reads of the month so
+  // far and the pace.
+  struct Ahead {
+    std::shared_ptr<const ReadAhead> read;
+    std::exception_ptr failure;
+  };
+  Ahead readAhead(const std::vector<PanelPiece>& pieces) const;
+  // readings() with that read already made.
+  IndicatorReadings readings(const std::vector<PanelPiece>& pieces, const Ahead& ahead,
+                             const std::function<bool()>& stop = {}) const;
 
  private:
   Money valueWith(const PanelIndicator& indicator, const PanelIndicator::Range& range,

@@ -123,7 +123,8 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
   for (const CurrencyCode& code : billCurrencies) reach.include(code, today);
   const RateTable rates = SqlFXRepository(database).ratesWithin(currency, reach);
   Money now = moneyNow(balances, rates, today, currency, unconvertible);
-  SqlReportRepository reports(database);
+  SqlReportRepository own(database);
+  ReportRepository& reports = this->reports ? *this->reports : own;
   // One read of the outflows serves the detection and, when the pace is
   // projected, the recurrent payees.
   const std::int64_t remaining = today.days(date);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/money/dated_money.h"
 #include "core/money/money.h"
 #include "core/reports/month_figures.h"
+#include "core/repositories/report_repository.h"
 #include "core/rules/scheduled_transaction.h"
 #include "db/access/app_database.h"
 
@@ -36,6 +38,9 @@ struct MonthEndProjection {
   static constexpr std::int64_t paceFromDay = 7;
 
   AppDatabase database;
+  // The space's shared report reads, whose outflows are kept between reads;
+  // none: a repository of its own over `database`.
+  std::shared_ptr<ReportRepository> reports = nullptr;
 
   // The projection to `through` (the last day of today's month when none).
   // The money now is every budgetable account's current balance in

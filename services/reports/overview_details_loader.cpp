@@ -20,7 +20,7 @@ OverviewDetails OverviewDetailsLoader::load(const CalendarDate& today,
   CategoryPaceLoader::WithMonth withMonth =
       CategoryPaceLoader{database}.loadWithMonth(today, baseCurrency, false, merchantLimit);
   CategoryPace& pace = withMonth.pace;
-  UntilPayday untilPayday = UntilPaydayLoader{database}.load(today, baseCurrency);
+  UntilPayday untilPayday = UntilPaydayLoader{database, reports}.load(today, baseCurrency);
   SqlReportRepository reports(database);
   auto summary = withMonth.summary ? std::move(*withMonth.summary)
                                    : reports.periodSummary(first, today, baseCurrency);

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/reports/month_figures.h"
+#include "core/repositories/report_repository.h"
 #include "db/access/app_database.h"
 
 namespace coffer {
@@ -21,6 +23,8 @@ struct OverviewDetailsLoader {
   static constexpr std::size_t merchantLimit = 3;
 
   AppDatabase database;
+  // As UntilPaydayLoader's.
+  std::shared_ptr<ReportRepository> reports = nullptr;
 
   // All or nothing: the first failing step's error.
   OverviewDetails load(const CalendarDate& today, const CurrencyCode& baseCurrency) const;

@@ -37,7 +37,7 @@ std::optional<MonthSoFar> PanelFiguresLoader::monthSoFar() const {
 }
 
 std::optional<OverviewDetails> PanelFiguresLoader::details() const {
-  return OverviewDetailsLoader{database}.load(today, currency);
+  return OverviewDetailsLoader{database, reports}.load(today, currency);
 }
 
 std::vector<MonthFlow> PanelFiguresLoader::months() const {

@@ -24,8 +24,8 @@ UntilPayday UntilPaydayLoader::load(const CalendarDate& today, const CurrencyCod
   CalendarDate end = payday ? payday->addingDays(-1) : YearMonth::of(today).lastDay();
   std::int64_t days = payday ? today.days(*payday) : today.days(end) + 1;
 
-  AggregateOutcome<AssistantProjection> projection =
-      MonthEndProjection{database}.project(today, end, currency, std::nullopt, false, schedules);
+  AggregateOutcome<AssistantProjection> projection = MonthEndProjection{database, reports}.project(
+      today, end, currency, std::nullopt, false, schedules);
   const Money& available = projection.value.projected;
   std::optional<Money> perDay;
   if (available.minorUnits >= 1 && days >= 1) perDay = available.multiplied(1, days);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/reports/month_figures.h"
+#include "core/repositories/report_repository.h"
 #include "db/access/app_database.h"
 
 namespace coffer {
@@ -16,6 +18,9 @@ struct UntilPaydayLoader {
   static constexpr std::int64_t lookAheadDays = 45;
 
   AppDatabase database;
+  // The space's shared report reads, whose outflows are kept between reads;
+  // none: a repository of its own over `database`.
+  std::shared_ptr<ReportRepository> reports = nullptr;
 
   // Without a pay day the window runs to the end of today's month. All or
   // nothing: the schedules' read error or the projection's.

@@ -118,6 +118,31 @@ TEST(DailySpending, ADaySumOutsideTheIntegerRangeFailsInsteadOfWrapping) {
                MoneyError);
 }
 
+// The days come from the kept day sums while every one of them reads as the
+// triggers write it; else from the entries.
+TEST(DailySpending, KeptDaySumsAreReadWhileTheyCanBeTrusted) {
+  Space space;
+  space.rate({2025, 5, 1}, 2);
+  space.spend({2025, 5, 1}, 300);
+  space.spend({2025, 5, 1}, 100, "USD");
+  space.spend({2025, 5, 2}, 50);
+  const std::vector<DaySpend> read{{{2025, 5, 1}, eur(500)}, {{2025, 5, 2}, eur(50)}};
+  EXPECT_EQ(space.days({2025, 5, 1}, {2025, 5, 2}), read);
+
+  // Damaged on purpose from here on.
+  space.checksKeptTotals = false;
+  space.write([](Connection& db) {
+    db.exec("UPDATE budgetCategoryTotal SET total = total + 7 WHERE kind = 1 AND currency = 'EUR'");
+  });
+  EXPECT_EQ(space.days({2025, 5, 1}, {2025, 5, 2}),
+            (std::vector<DaySpend>{{{2025, 5, 1}, eur(507)}, {{2025, 5, 2}, eur(57)}}));
+  space.write([](Connection& db) {
+    db.exec(
+        "UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1 AND currency = 'USD'");
+  });
+  EXPECT_EQ(space.days({2025, 5, 1}, {2025, 5, 2}), read);
+}
+
 }  // namespace
 }  // namespace daily_spending_test
 }  // namespace coffer

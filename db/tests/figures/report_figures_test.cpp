@@ -296,11 +296,11 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
       {{2025, 1, 1}, {2025, 12, 31}}};
   for (const auto& [from, to] : periods) {
     SCOPED_TRACE(from.isoString() + " to " + to.isoString());
-    for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income})
-      EXPECT_EQ(read(kind, from, to, detail::TotalsRead::byDate),
-                read(kind, from, to, detail::TotalsRead::merged));
-    EXPECT_EQ(summary(from, to, detail::TotalsRead::byDate),
-              summary(from, to, detail::TotalsRead::merged));
+    for (detail::TotalsRead how : {detail::TotalsRead::merged, detail::TotalsRead::kept}) {
+      for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income})
+        EXPECT_EQ(read(kind, from, to, detail::TotalsRead::byDate), read(kind, from, to, how));
+      EXPECT_EQ(summary(from, to, detail::TotalsRead::byDate), summary(from, to, how));
+    }
   }
   // A summary with its months in one walk gives what the two reads give.
   const std::vector<std::vector<YearMonth>> monthLists{
@@ -417,10 +417,14 @@ TEST(ReportFigures, SummaryAndMonthsFromKeptSumsAgreeWithTheReadsAlone) {
   const auto kept = [&] {
     return space.reports.periodSummaryAndMonthFlows({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}, kEUR);
   };
-  // Damaged on purpose from here on.
+  const auto fromEntries = space.read([&](Connection& db) {
+    return detail::periodSummary(db, {2023, 1, 1}, {2025, 6, 15}, kEUR, detail::TotalsRead::merged);
+  });
+  // Damaged on purpose from here on: the summary alone reads them too.
   space.checksKeptTotals = false;
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
-  EXPECT_NE(kept(), readsAlone({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}));
+  EXPECT_NE(kept().first, fromEntries);
+  EXPECT_EQ(kept(), readsAlone({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}));
   space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
   agree("the kept sums mended");
   // ... unless they or the entries are not as a save writes them.
@@ -470,6 +474,16 @@ TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
     return space.read(
         [&](Connection& db) { return detail::categoryTotals(db, kind, from, to, kEUR, how); });
   };
+  // Short periods take the kept sums too: a month, a few days across a
+  // refund's purchase and its own day, a year cut short.
+  const Periods shortPeriods{{{2023, 1, 1}, {2023, 1, 31}},
+                             {{2022, 12, 31}, {2023, 1, 2}},
+                             {{2024, 3, 1}, {2024, 3, 9}},
+                             {{2025, 1, 1}, {2025, 6, 15}}};
+  auto summary = [&](CalendarDate from, CalendarDate to, detail::TotalsRead how) {
+    return space.read(
+        [&](Connection& db) { return detail::periodSummary(db, from, to, kEUR, how); });
+  };
   auto agree = [&](const char* step) {
     SCOPED_TRACE(step);
     for (const auto& [from, to] : periods)
@@ -479,6 +493,15 @@ TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
         EXPECT_EQ(read(kind, from, to, detail::TotalsRead::merged),
                   read(kind, from, to, detail::TotalsRead::byDate));
       }
+    for (const auto& [from, to] : shortPeriods) {
+      SCOPED_TRACE(from.isoString() + " to " + to.isoString());
+      ASSERT_EQ(detail::totalsReadFor(from, to), detail::TotalsRead::byDate);
+      for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income})
+        EXPECT_EQ(read(kind, from, to, detail::TotalsRead::kept),
+                  read(kind, from, to, detail::TotalsRead::byDate));
+      EXPECT_EQ(summary(from, to, detail::TotalsRead::kept),
+                summary(from, to, detail::TotalsRead::byDate));
+    }
   };
   agree("as seeded");
   const std::string dollarsID = dollars.id.uuidString(), backID = back.id.uuidString();
@@ -503,6 +526,8 @@ TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
   EXPECT_NE(spending(),
             read(CategoryKind::expense, {2023, 1, 1}, {2025, 6, 15}, detail::TotalsRead::byDate));
+  EXPECT_NE(space.reports.spendingByCategory({2025, 6, 1}, {2025, 6, 30}, kEUR),
+            read(CategoryKind::expense, {2025, 6, 1}, {2025, 6, 30}, detail::TotalsRead::byDate));
   space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
   space.sql("UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1");
   agree("a kept sum stored as a real");
@@ -563,13 +588,19 @@ const Periods kSummaryPeriods{{{2024, 4, 1}, {2024, 4, 30}},
 using MerchantsAsked = SqlReportRepository::MerchantsAsked;
 const MerchantsAsked kMarch{{{2024, 3, 1}, {2024, 3, 31}}, 10};
 
+// Each figure read alone as `how` says (the repository's reads take the
+// kept sums).
 SqlReportRepository::SpendingAndSummaries readAlone(
-    ReportSpace& space, const std::optional<MerchantsAsked>& merchants = std::nullopt) {
+    ReportSpace& space, const std::optional<MerchantsAsked>& merchants = std::nullopt,
+    detail::TotalsRead how = detail::TotalsRead::kept) {
   SqlReportRepository::SpendingAndSummaries out;
   for (const auto& [from, to] : kSpendingPeriods)
-    out.spending.push_back(space.reports.spendingByCategory(from, to, kEUR));
+    out.spending.push_back(space.read([&](Connection& db) {
+      return detail::categoryTotals(db, CategoryKind::expense, from, to, kEUR, how);
+    }));
   for (const auto& [from, to] : kSummaryPeriods)
-    out.summaries.push_back(space.reports.periodSummary(from, to, kEUR));
+    out.summaries.push_back(
+        space.read([&](Connection& db) { return detail::periodSummary(db, from, to, kEUR, how); }));
   if (merchants)
     out.merchants = space.reports.topMerchants(merchants->period.first, merchants->period.second,
                                                kEUR, merchants->limit);
@@ -618,6 +649,7 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
   const auto together = space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR);
   ASSERT_TRUE(together.has_value());
   EXPECT_EQ(*together, readAlone(space));
+  EXPECT_EQ(*together, readAlone(space, std::nullopt, detail::TotalsRead::byDate));
   for (const MerchantsAsked& merchants : {kMarch, MerchantsAsked{{{2024, 2, 1}, {2024, 5, 31}}, 3},
                                           MerchantsAsked{{{2024, 2, 1}, {2024, 2, 29}}, 10},
                                           MerchantsAsked{{{2024, 4, 1}, {2024, 4, 30}}, 0}}) {
@@ -636,8 +668,10 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
         "WHERE date = '2024-02-29') WHERE date = '2024-03-06'"}) {
     SCOPED_TRACE(change);
     space.sql(change);
-    EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
-              readAlone(space, kMarch));
+    const auto read =
+        space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch);
+    EXPECT_EQ(read, readAlone(space, kMarch));
+    EXPECT_EQ(read, readAlone(space, kMarch, detail::TotalsRead::byDate));
   }
 
   // With an entry the kept sums doubt (a day that is no date), the entries
@@ -720,7 +754,8 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
   ReportSpace space;
   space.spend({2024, 3, 10}, INT64_MAX / 2 + 1, space.food);
   space.spend({2024, 3, 11}, INT64_MAX / 2 + 1, space.food);
-  for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
+  for (auto how :
+       {detail::TotalsRead::byDate, detail::TotalsRead::merged, detail::TotalsRead::kept})
     EXPECT_EQ(thrownFailure<MoneyError>([&] {
                 space.read([&](Connection& db) {
                   return detail::categoryTotals(db, CategoryKind::expense, {2024, 3, 1},
@@ -728,7 +763,8 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
                 });
               }),
               MoneyError(MoneyError::AmountOutOfBounds{}));
-  for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
+  for (auto how :
+       {detail::TotalsRead::byDate, detail::TotalsRead::merged, detail::TotalsRead::kept})
     EXPECT_EQ(thrownFailure<MoneyError>([&] {
                 space.read([&](Connection& db) {
                   return detail::periodSummary(db, {2024, 3, 1}, {2024, 3, 31}, kEUR, how);

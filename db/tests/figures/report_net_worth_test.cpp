@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -550,6 +551,78 @@ TEST(ReportRecurrence, KeptOutflowsFollowEveryKindOfChange) {
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM payeeOutflow WHERE transactionId = " + splitId), 1);
   transactions.deletePermanently(split.id);
   check("deleting for good");
+}
+
+// The repository keeps the outflows it read between its reads and reads
+// again only the days a commit since touched: after each kind of commit it
+// gives what the read by date gives.
+TEST(ReportRecurrence, OutflowsKeptBetweenReadsFollowEachCommit) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account dollars = space.account("Dollars", "USD", 0, {2023, 1, 1});
+  const LedgerTransaction january = space.spend(main, space.food, 40, {2024, 1, 10}, space.shop.id);
+  const LedgerTransaction june = space.spend(main, space.food, 25, {2024, 6, 5}, space.bakery.id);
+  space.spend(dollars, space.food, 9, {2024, 6, 10}, space.shop.id);  // no rate yet
+  space.spend(main, space.food, 12, {2024, 12, 30}, space.shop.id);
+  const CalendarDate from{2024, 1, 1}, to{2024, 12, 31};
+  auto agree = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    const auto byDate = space.read([&](Connection& db) {
+      return detail::recurrenceObservations(db, from, to, kEUR, detail::OutflowsRead::byDate);
+    });
+    EXPECT_EQ(space.reports.recurrenceObservations(from, to, kEUR), byDate);
+  };
+  agree("the first read");
+  agree("read again");
+  const std::string januaryID = "'" + january.id.uuidString() + "'";
+  const std::string juneID = "'" + june.id.uuidString() + "'";
+  const std::vector<std::pair<std::string, std::function<void()>>> commits{
+      {"an outflow on the last day",
+       [&] {
+         space.spend(main, space.food, 7, {2024, 12, 31}, space.bakery.id);
+       }},
+      {"an early outflow's amount",
+       [&] {
+         space.sql("UPDATE entry SET amountMinor = -41 WHERE transactionId = " + januaryID +
+                   " AND categoryId IS NULL");
+       }},
+      {"an outflow moved earlier",
+       [&] { space.sql("UPDATE ledgerTransaction SET date = '2024-02-01' WHERE id = " + juneID); }},
+      {"a rate for the dollars",
+       [&] {
+         space.rate(kUSD, {2024, 6, 1}, 2);
+       }},
+      {"a payee taken off",
+       [&] { space.sql("UPDATE ledgerTransaction SET payeeId = NULL WHERE id = " + januaryID); }},
+      {"the trash",
+       [&] {
+         space.sql(
+             "UPDATE ledgerTransaction SET deletedAt = '2024-12-31T00:00:00.000Z' WHERE id = " +
+             juneID);
+       }},
+      {"an outflow after the window",
+       [&] {
+         space.spend(main, space.food, 3, {2025, 1, 5}, space.shop.id);
+       }},
+      {"a budget month, dated by its month",
+       [&] {
+         space.sql(
+             "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, "
+             "createdAt, updatedAt) VALUES ('" +
+             Uuid::random().uuidString() + "', '2024-03', '" + space.food.id.uuidString() +
+             "', 100, 'EUR', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')");
+       }},
+      {"deleting for good",
+       [&] { space.sql("DELETE FROM ledgerTransaction WHERE id = " + januaryID); }}};
+  for (const auto& [what, commit] : commits) {
+    commit();
+    agree(what);
+  }
+  // Another window is read whole.
+  EXPECT_EQ(space.reports.recurrenceObservations({2024, 6, 1}, to, kEUR), space.read([&](Connection&
+                                                                                             db) {
+    return detail::recurrenceObservations(db, {2024, 6, 1}, to, kEUR, detail::OutflowsRead::byDate);
+  }));
 }
 
 // A ledger written before the outflows were kept has them from its rows.

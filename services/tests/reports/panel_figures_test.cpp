@@ -232,6 +232,13 @@ TEST(PanelFigures, IndicatorReadings) {
       ASSERT_NE(found, figures.indicators.end()) << i;
       EXPECT_EQ(found->second, *cases[i].reading) << i << (reports ? " one by one" : " walked");
     }
+    // The one read made apart, as the app model makes it beside the other
+    // parts, gives the same readings.
+    const auto loader = ledger.loader(kToday, reports);
+    const IndicatorReader::Ahead ahead =
+        loader.reader({}, OverviewPanelFigures{}).readAhead(pieces);
+    EXPECT_EQ(loader.reader(ledger.live(), figures).readings(pieces, ahead).readings,
+              figures.indicators);
   }
 }
 
@@ -293,10 +300,15 @@ TEST(PanelFigures, AFailedReadAheadReadsNoPieceAndKeepsItsError) {
       ledger
           .loader(kToday, std::make_shared<OneByOne>(ledger.space.database, std::nullopt, damaged))
           .reader(ledger.live(), OverviewPanelFigures{});
-  const auto read = reader.readings(
-      {indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth, Comparison::none})});
+  const std::vector<PanelPiece> pieces{
+      indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth, Comparison::none})};
+  const auto read = reader.readings(pieces);
   EXPECT_TRUE(read.readings.empty());
   expectFailure(read.failure, damaged);
+  // The same with the read made apart.
+  const auto apart = reader.readings(pieces, reader.readAhead(pieces));
+  EXPECT_TRUE(apart.readings.empty());
+  expectFailure(apart.failure, damaged);
 
   // Read one by one, a piece's failure is thrown to whoever asked for it.
   auto failing = std::make_shared<OneByOne>(ledger.space.database, YearMonth{2026, 3});
