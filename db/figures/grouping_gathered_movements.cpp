@@ -153,12 +153,10 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   // them; both reads number the transactions alike.
   GroupedQuery movements = query;
   movements.universe = StatisticsUniverse::movements;
-  movements.dimension = GroupDimension::payee;
-  std::optional<detail::MovementParts> payees = detail::movementPartsWithWhole(db, movements);
-  if (!payees) return std::nullopt;
-  movements.dimension = GroupDimension::category;
-  std::optional<detail::MovementParts> categories = detail::movementPartsWithWhole(db, movements);
-  if (!categories || categories->days != payees->days) return std::nullopt;
+  std::optional<detail::PayeeAndCategoryParts> read = detail::payeeAndCategoryParts(db, movements);
+  if (!read) return std::nullopt;
+  const detail::MovementParts* payees = &read->payees;
+  const detail::MovementParts* categories = &read->categories;
 
   const CurrencyCode& base = query.currency;
   auto codesOf = [](const detail::MovementParts& read) {

@@ -2,6 +2,7 @@
 // (categoryMovement) in place of every categorised entry.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -50,19 +51,45 @@ GroupKey groupKeyOf(std::string id, std::optional<std::string> label,
 }
 
 struct KnownCategory {
-  std::optional<std::uint32_t> group;
+  std::size_t number = 0;
   bool valuation = false;
   GroupKey key;
 };
 
-}  // namespace
+// The parts of one dimension being read.
+struct KeptOutput {
+  GroupDimension dimension;
+  MovementParts parts;
+  InternedTexts groups;
+  std::uint32_t whole = 0;
+  // The group of the transaction being read, when it does not depend on
+  // the category.
+  std::uint32_t transactionGroup = 0;
+  // By category number, once a part of it is met.
+  std::vector<std::optional<std::uint32_t>> categoryGroups;
 
-std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query) {
+  template <class Key>
+  std::uint32_t groupOf(std::string_view id, Key&& key) {
+    const std::size_t known = groups.size();
+    const std::uint32_t at = groups.of(id);
+    if (groups.size() > known) parts.keys.push_back(key());
+    return at;
+  }
+};
+
+bool keptDimension(GroupDimension dimension) {
   using D = GroupDimension;
-  const D dimension = query.dimension;
-  if (dimension != D::category && dimension != D::payee && dimension != D::month &&
-      dimension != D::none)
-    return std::nullopt;
+  return dimension == D::category || dimension == D::payee || dimension == D::month ||
+         dimension == D::none;
+}
+
+// The parts of each of `dimensions` from one read of the kept rows, in
+// their order.
+std::optional<std::vector<MovementParts>> keptPartsOf(
+    Connection& db, const GroupedQuery& query, const std::vector<GroupDimension>& dimensions) {
+  using D = GroupDimension;
+  for (const D dimension : dimensions)
+    if (!keptDimension(dimension)) return std::nullopt;
   const std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
@@ -70,40 +97,42 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
       anyRow(db, kBlobTransactionEntries))
     return std::nullopt;
 
-  const bool byCategory = dimension == D::category;
+  const auto uses = [&](D dimension) {
+    return std::find(dimensions.begin(), dimensions.end(), dimension) != dimensions.end();
+  };
   ByText<KnownCategory> categories;
   {
     Statement rows =
         db.prepare("SELECT id, name, colorIndex, symbolName, kind = 'valuation' FROM category");
     while (rows.step())
       categories.emplace(rows.text(0),
-                         KnownCategory{std::nullopt, rows.int64(4) == 1,
+                         KnownCategory{categories.size(), rows.int64(4) == 1,
                                        groupKeyOf(rows.text(0), rows.optionalText(1),
                                                   rows.optionalInt64(2), rows.optionalText(3))});
   }
   ByText<GroupKey> payees;
-  if (dimension == D::payee) {
+  if (uses(D::payee)) {
     Statement rows = db.prepare("SELECT id, name FROM payee");
     while (rows.step())
       payees.emplace(rows.text(0), groupKeyOf(rows.text(0), rows.optionalText(1), {}, {}));
   }
 
-  MovementParts parts;
-  InternedTexts currencies, groups;
-  auto groupOf = [&](std::string_view id, auto&& key) {
-    const std::size_t known = groups.size();
-    const std::uint32_t at = groups.of(id);
-    if (groups.size() > known) parts.keys.push_back(key());
-    return at;
-  };
-  const std::uint32_t whole = groupOf("-", [] { return groupKeyOf("-", {}, {}, {}); });
+  std::vector<KeptOutput> outputs(dimensions.size());
+  for (std::size_t at = 0; at < dimensions.size(); ++at) {
+    KeptOutput& out = outputs[at];
+    out.dimension = dimensions[at];
+    out.whole = out.groupOf("-", [] { return groupKeyOf("-", {}, {}, {}); });
+    out.transactionGroup = out.whole;
+    if (out.dimension == D::category) out.categoryGroups.resize(categories.size());
+  }
+  std::vector<CalendarDate> days;
+  InternedTexts currencies;
 
   // The sums of the transaction and currency being read: the whole's, and
   // the transaction's group's when it does not depend on the category.
   struct Running {
     std::uint32_t transaction = 0;
     std::uint32_t currency = 0;
-    std::uint32_t group = 0;
     std::int64_t sum = 0;
     __int128 magnitude = 0;
     bool any = false;
@@ -111,9 +140,12 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
   constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
   auto flush = [&] {
     if (!running.any) return;
-    parts.whole.push_back({running.transaction, running.currency, whole, running.sum});
-    if (!byCategory)
-      parts.grouped.push_back({running.transaction, running.currency, running.group, running.sum});
+    for (KeptOutput& out : outputs) {
+      out.parts.whole.push_back({running.transaction, running.currency, out.whole, running.sum});
+      if (out.dimension != D::category)
+        out.parts.grouped.push_back(
+            {running.transaction, running.currency, out.transactionGroup, running.sum});
+    }
     running.any = false;
   };
 
@@ -126,7 +158,6 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
   std::string lastTransaction, lastDay;
   std::optional<std::uint32_t> transaction, currency;
   std::string lastCurrency;
-  std::uint32_t transactionGroup = whole;
   while (rows.step()) {
     // A sum whose sizes add up to an integer is exact in any order.
     if (typeOf(rows, 5) != SQLITE_INTEGER || typeOf(rows, 6) != SQLITE_INTEGER) return std::nullopt;
@@ -138,16 +169,19 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
       lastTransaction.assign(id);
       lastDay.assign(day);
       // Kept days are dates in their stored form.
-      parts.days.push_back(*CalendarDate::fromISOString(day));
-      transaction = static_cast<std::uint32_t>(parts.days.size() - 1);
-      if (dimension == D::payee) {
-        const auto payee =
-            typeOf(rows, 4) == SQLITE_TEXT ? payees.find(rows.textView(4)) : payees.end();
-        transactionGroup =
-            payee == payees.end() ? whole : groupOf(payee->first, [&] { return payee->second; });
-      } else if (dimension == D::month) {
-        const std::string month = lastDay.substr(0, 7);
-        transactionGroup = groupOf(month, [&] { return groupKeyOf(month, {}, {}, {}); });
+      days.push_back(*CalendarDate::fromISOString(day));
+      transaction = static_cast<std::uint32_t>(days.size() - 1);
+      for (KeptOutput& out : outputs) {
+        if (out.dimension == D::payee) {
+          const auto payee =
+              typeOf(rows, 4) == SQLITE_TEXT ? payees.find(rows.textView(4)) : payees.end();
+          out.transactionGroup = payee == payees.end()
+                                     ? out.whole
+                                     : out.groupOf(payee->first, [&] { return payee->second; });
+        } else if (out.dimension == D::month) {
+          const std::string month = lastDay.substr(0, 7);
+          out.transactionGroup = out.groupOf(month, [&] { return groupKeyOf(month, {}, {}, {}); });
+        }
       }
     }
     const std::string_view currencyText = rows.textView(2);
@@ -159,22 +193,46 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
     const auto category = categories.find(rows.textView(3));
     if (category != categories.end() && category->second.valuation) continue;
     const std::int64_t total = rows.int64(5);
-    if (byCategory && category != categories.end()) {
-      KnownCategory& known = category->second;
-      if (!known.group) known.group = groupOf(category->first, [&] { return known.key; });
-      parts.grouped.push_back({*transaction, *currency, *known.group, total});
-    }
-    if (!running.any) running = {*transaction, *currency, transactionGroup, 0, 0, true};
+    if (category != categories.end())
+      for (KeptOutput& out : outputs) {
+        if (out.dimension != D::category) continue;
+        std::optional<std::uint32_t>& group = out.categoryGroups[category->second.number];
+        if (!group) group = out.groupOf(category->first, [&] { return category->second.key; });
+        out.parts.grouped.push_back({*transaction, *currency, *group, total});
+      }
+    if (!running.any) running = {*transaction, *currency, 0, 0, true};
     running.magnitude += rows.int64(6);
     if (running.magnitude > kMost) return std::nullopt;
     running.sum += total;
   }
   flush();
 
-  parts.currencies = currencies.texts();
-  parts.currencyRanks = currencies.ranks();
-  parts.groupRanks = groups.ranks();
-  return parts;
+  std::vector<MovementParts> all;
+  all.reserve(outputs.size());
+  for (KeptOutput& out : outputs) {
+    out.parts.days = days;
+    out.parts.currencies = currencies.texts();
+    out.parts.currencyRanks = currencies.ranks();
+    out.parts.groupRanks = out.groups.ranks();
+    all.push_back(std::move(out.parts));
+  }
+  return all;
+}
+
+}  // namespace
+
+std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query) {
+  std::optional<std::vector<MovementParts>> read = keptPartsOf(db, query, {query.dimension});
+  if (!read) return std::nullopt;
+  return std::move(read->front());
+}
+
+std::optional<PayeeAndCategoryParts> keptPayeeAndCategoryParts(Connection& db,
+                                                               const GroupedQuery& query) {
+  std::optional<std::vector<MovementParts>> read =
+      keptPartsOf(db, query, {GroupDimension::payee, GroupDimension::category});
+  if (!read) return std::nullopt;
+  return PayeeAndCategoryParts{std::move((*read)[0]), std::move((*read)[1])};
 }
 
 }  // namespace coffer::detail

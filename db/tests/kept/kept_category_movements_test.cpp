@@ -168,6 +168,25 @@ class KeptCategoryMovementsTest : public ::testing::Test {
           EXPECT_EQ(textsOf(*kept, kept->grouped), textsOf(*entries, entries->grouped));
           EXPECT_EQ(textsOf(*kept, kept->whole), textsOf(*entries, entries->whole));
         }
+      // The payees and the categories from one read, numbered alike.
+      for (const DateWindow& dates : windows()) {
+        const std::optional<detail::PayeeAndCategoryParts> both =
+            detail::keptPayeeAndCategoryParts(db, query(D::none, dates));
+        const std::optional<detail::MovementParts> payees =
+            detail::movementPartsWithWhole(db, query(D::payee, dates), detail::EntriesRead::merged);
+        const std::optional<detail::MovementParts> byCategory = detail::movementPartsWithWhole(
+            db, query(D::category, dates), detail::EntriesRead::merged);
+        if (!both || !payees || !byCategory) {
+          ADD_FAILURE() << "a read gave nothing";
+          continue;
+        }
+        EXPECT_EQ(both->payees.days, both->categories.days);
+        EXPECT_EQ(textsOf(both->payees, both->payees.grouped), textsOf(*payees, payees->grouped));
+        EXPECT_EQ(textsOf(both->categories, both->categories.grouped),
+                  textsOf(*byCategory, byCategory->grouped));
+        EXPECT_EQ(textsOf(both->categories, both->categories.whole),
+                  textsOf(*byCategory, byCategory->whole));
+      }
       return 0;
     });
   }
