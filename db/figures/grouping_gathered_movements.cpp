@@ -187,8 +187,8 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   movements.universe = StatisticsUniverse::movements;
   std::optional<detail::PayeeAndCategoryParts> read = detail::payeeAndCategoryParts(db, movements);
   if (!read) return std::nullopt;
-  const detail::MovementParts* payees = &read->payees;
-  const detail::MovementParts* categories = &read->categories;
+  detail::MovementParts* payees = &read->payees;
+  detail::MovementParts* categories = &read->categories;
 
   const CurrencyCode& base = query.currency;
   auto codesOf = [](const detail::MovementParts& read) {
@@ -214,18 +214,31 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   if (reach != wholeReach) wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
 
   // The rows' order: by transaction, currency rank and group rank.
-  auto byRow = [](const detail::MovementParts& read) {
-    std::vector<Part> parts = read.grouped;
+  // Put in place; the parts come by transaction already, where only each
+  // transaction's few need sorting.
+  auto byRow = [](detail::MovementParts& read) -> const std::vector<Part>& {
+    std::vector<Part>& parts = read.grouped;
     const auto before = [&](const Part& a, const Part& b) {
       return std::tie(a.transaction, read.currencyRanks[a.currency], read.groupRanks[a.group]) <
              std::tie(b.transaction, read.currencyRanks[b.currency], read.groupRanks[b.group]);
     };
-    if (!std::is_sorted(parts.begin(), parts.end(), before))
+    const auto byTransaction = [](const Part& a, const Part& b) {
+      return a.transaction < b.transaction;
+    };
+    if (!std::is_sorted(parts.begin(), parts.end(), byTransaction)) {
       std::sort(parts.begin(), parts.end(), before);
+      return parts;
+    }
+    for (auto run = parts.begin(); run != parts.end();) {
+      const auto end = std::find_if(
+          run, parts.end(), [&](const Part& part) { return part.transaction != run->transaction; });
+      if (!std::is_sorted(run, end, before)) std::sort(run, end, before);
+      run = end;
+    }
     return parts;
   };
-  const std::vector<Part> outer = byRow(*payees);
-  const std::vector<Part> inner = byRow(*categories);
+  const std::vector<Part>& outer = byRow(*payees);
+  const std::vector<Part>& inner = byRow(*categories);
 
   GatheredObservations result;
   constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
