@@ -19,6 +19,18 @@
 //   each connection's cache 2 MiB, the decoded cache a quarter of the file
 //   (80 MiB) keeping the plain page, its reserve and a digest:
 //                          120    119       45.2      4.2           59
+//   the same, the program's allocator set-up (platform/allocator_memory.h:
+//   blocks of 128 KiB and more mapped on their own, the freed pages handed
+//   back after a reload), a gcc -O1 build, back to back:
+//                  before  104    96       24.5      4.2           39.0
+//                  after    95    90       24.5      4.2           38.7
+//   The whole program on the ledger under Xvfb, its overview shown (5 runs,
+//   median, /proc/<pid>/smaps_rollup): resident 138.4 -> 130.3 MiB, its
+//   anonymous memory 57.3 -> 50.8 MiB, its peak 139.9 -> 131.3 MiB. The
+//   threads sharing two heaps as well gave 49.1 MiB, but slowed a first sync
+//   download by a quarter. A decoded cache of 16 MiB would take 8 MiB more
+//   off (settled 82 MiB here) without slowing these reads, but a commit's
+//   figures would take 88 ms instead of 69 (app_model_panel_figures_bench).
 // The rest: 37 MiB at the start (the libraries, Qt, ICU's data), 8 MiB more
 // once the file is open and migrated (the engine's schema and statements, the
 // pool's threads), the app model's own state a few MiB. With the whole
@@ -49,6 +61,7 @@
 #include "bench/app_store_fixture.h"
 #include "bench/panel_pieces.h"
 #include "db/cipher/decoded_page_cache.h"
+#include "platform/allocator_memory.h"
 
 extern char** environ;
 
@@ -91,6 +104,8 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 // The child: the program's first reads, then its figures on one line.
 int firstReads(const char* path) {
+  // As the program's main() does.
+  limitRetainedMemory();
   int argc = 1;
   char name[] = "first_reads";
   char* argv[] = {name, nullptr};

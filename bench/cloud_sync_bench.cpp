@@ -91,6 +91,18 @@
 //                               most of it (pages of 6,000 would take its
 //                               share from ~28 s to ~23 s CPU, holding the
 //                               writer ~1 s a page)
+//                               Pages of 3,000 / 6,000 / 12,000 records,
+//                               one run each in a row at a load of 5 to 8
+//                               (gcc -O1): 31.9 s (24.4 s CPU) / 26.8 s
+//                               (22.6 s CPU) / 22.1 s (19.3 s CPU) -
+//                               target met; the backend's pages are now
+//                               of 12,000 (an apply holds the writer
+//                               about 1.5 s). Of the apply of 3,000 the
+//                               commits took a third (1.0 million pages
+//                               written to the log in all, most of them
+//                               the indexes' at random ids again at every
+//                               page), the row inserts a quarter, the
+//                               kept totals' catch-up a fifth
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -117,10 +117,11 @@
 //   27.7 s (23.2 s CPU), 510,000. The pages of the indexes at random ids
 //   (the entry id, amount, payee and date indexes) are written once a
 //   batch however many of its rows land on them, so larger batches write
-//   far fewer; the sync backend's pages are now of 3,000 records. Setting
-//   the indexes aside for a first download and building them after is no
-//   road here: the kept totals' triggers and many queries name them
-//   (INDEXED BY), and fail while one is missing
+//   far fewer; the sync backend's pages were then of 3,000 records (now
+//   12,000, bench/cloud_sync_bench.cpp). Setting the indexes aside for a
+//   first download and building them after is no road here: the kept
+//   totals' triggers and many queries name them (INDEXED BY), and fail
+//   while one is missing
 //   BM_ApplyFirstDownloadOrderedIds  489,000 pages; back to back at a load
 //   of 4 to 9, before and after the two changes above: 30.3 / 30.3 s (27.0
 //   / 26.9 s CPU) -> 33.3 / 30.6 s (25.7 / 25.3 s CPU)

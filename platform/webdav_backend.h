@@ -65,9 +65,11 @@ class WebDavBackend final : public CloudBackend {
  public:
   // The most log entries and names one page of zone changes reads. A page
   // is applied in one write: larger pages write far fewer pages of the
-  // ledger's indexes over a first download.
+  // ledger's indexes over a first download (150,000 records: 31.9 s in
+  // pages of 3,000, 22.1 s in pages of 12,000, each apply then holding the
+  // writer about 1.5 s).
   static constexpr std::size_t kLogEntriesPerPage = 100;
-  static constexpr std::size_t kNamesPerPage = 3000;
+  static constexpr std::size_t kNamesPerPage = 12000;
   // How far past a missing log number a reader looks for a written one: a
   // number missing below one written was claimed by a device that did not
   // (or not yet) write it. Numbers further on are stray files.

@@ -17,6 +17,7 @@
 #include "core/ledger/ledger_space.h"
 #include "db/access/database_files.h"
 #include "db/repositories/sql_ledger_settings.h"
+#include "platform/allocator_memory.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 #include "services/spaces/space_book.h"
@@ -252,8 +253,12 @@ QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise, Re
       .then(uiThread(), whileAlive(this, [this, promise] {
               reloadRunning_ = false;
               promise->finish();
-              if (auto next = std::exchange(queuedReload_, nullptr))
+              if (auto next = std::exchange(queuedReload_, nullptr)) {
                 runReload(std::move(next), std::exchange(queuedScope_, ReloadScope()));
+              } else {
+                // What the reload's reads freed goes back to the system.
+                returnFreedMemory();
+              }
             }));
   return finished;
 }

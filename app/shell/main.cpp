@@ -12,11 +12,13 @@
 #include "app/shell/coffer_app.h"
 #include "app/shell/coffer_window.h"
 #include "app/shell/launch_request.h"
+#include "platform/allocator_memory.h"
 #include "platform/libsecret_store.h"
 
 int main(int argc, char** argv) {
   using coffer::ApplicationInstance;
   using coffer::LaunchRequest;
+  coffer::limitRetainedMemory();
   // The launcher's tokens are read before the application object takes
   // them out of the environment.
   QStringList arguments;

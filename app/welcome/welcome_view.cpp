@@ -390,7 +390,11 @@ void WelcomeView::follow() {
   } else {
     shown = flow.rootPage() == WelcomeFlow::RootPage::first ? first_ : bringing_;
   }
-  if (pages_->currentWidget() != shown) pages_->setCurrentWidget(shown);
+  if (pages_->currentWidget() != shown) {
+    pages_->setCurrentWidget(shown);
+    // The account's name is what is typed first on its step.
+    if (shown == steps_.at(WelcomeStep::account)) name_->setFocus(Qt::OtherFocusReason);
+  }
   const bool on = flow.isSyncOn();
   progress_->setVisible(on);
   offline_->setVisible(!on);

@@ -424,7 +424,7 @@ TEST_F(WelcomeTest, BringingFromAnEmptyCloudOffersToTryAgain) {
   EXPECT_EQ(view->bringingMessage()->text().toStdString(), "Sync could not start. Try again.");
 }
 
-TEST_F(WelcomeTest, ReturnConfirmsAStepAndEscapeGoesBack) {
+TEST_F(WelcomeTest, ReturnConfirmsAStepTheNameTakesTheFocusAndEscapeGoesBack) {
   makeView();
   view->resize(900, 600);
   view->show();
@@ -436,7 +436,7 @@ TEST_F(WelcomeTest, ReturnConfirmsAStepAndEscapeGoesBack) {
   QTest::keyClick(home, Qt::Key_Return);
   EXPECT_EQ(view->currentPage(), view->stepPage(Step::account));
   EXPECT_TRUE(home->isChecked());
-  view->nameField()->setFocus();
+  EXPECT_TRUE(view->nameField()->hasFocus());
   QTest::keyClick(view->nameField(), Qt::Key_Escape);
   EXPECT_EQ(view->currentPage(), view->stepPage(Step::categories));
 }
