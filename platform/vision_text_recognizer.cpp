@@ -126,13 +126,9 @@ detail::PixPtr thick(detail::PixPtr page) {
   return thicker ? std::move(thicker) : std::move(page);
 }
 
-// What a page picture is read as: upright, evenly lit, level and legible,
-// and with its strokes thickened when asked.
-detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns, bool thickened) {
-  detail::PixPtr page =
-      legible(levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns))));
-  if (thickened) return thick(std::move(page));
-  return page;
+// What a page picture is read as: upright, evenly lit, level and legible.
+detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
+  return legible(levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted
@@ -257,7 +253,7 @@ struct PageKey {
 };
 
 PageKey keyOf(std::span<const std::uint8_t> image, int quarterTurns, bool thickened) {
-  return {pictureKey(image), image.size(), quarterTurns, thickened};
+  return {pictureKey(image), image.size(), (quarterTurns % 4 + 4) % 4, thickened};
 }
 
 detail::PixPtr owned(Pix* page) {
@@ -282,14 +278,25 @@ VisionTextRecognizer::VisionTextRecognizer(std::vector<std::string> languageTags
     : languages(std::move(languageTags)), memo(std::make_shared<Memo>()) {}
 
 Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int quarterTurns) {
-  const PageKey key = keyOf(image, quarterTurns, thickened);
-  const std::lock_guard guard(memo->lock);
-  if (memo->pageKey != key) {
-    memo->pageKey.reset();
-    memo->page = prepared(image, quarterTurns, thickened);
-    memo->pageKey = key;
+  const PageKey key = keyOf(image, quarterTurns, false);
+  PageKey halfTurned = key;
+  halfTurned.quarterTurns = (key.quarterTurns + 2) % 4;
+  detail::PixPtr page;
+  {
+    const std::lock_guard guard(memo->lock);
+    if (memo->pageKey != key) {
+      // Lit, levelled and enlarged alike half a turn away: the page kept
+      // is only turned.
+      detail::PixPtr turned;
+      if (memo->pageKey == halfTurned) turned.reset(pixRotate180(nullptr, memo->page.get()));
+      memo->pageKey.reset();
+      memo->page = turned ? std::move(turned) : prepared(image, quarterTurns);
+      memo->pageKey = key;
+    }
+    page.reset(pixCopy(nullptr, memo->page.get()));
   }
-  return pixCopy(nullptr, memo->page.get());
+  if (!page) return nullptr;
+  return thickened ? thick(std::move(page)).release() : page.release();
 }
 
 const std::vector<std::string>& VisionTextRecognizer::defaultLanguages() {

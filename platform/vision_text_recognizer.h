@@ -126,7 +126,8 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
  private:
   Deadline deadline;
   bool thickened = false;
-  // The last page prepared for reading, kept for the next step on it, and
+  // The last page prepared for reading, as printed, kept for the next step
+  // on it or half a turn from it and thickened from it when asked, and
   // the last whole page read without alternatives, which read with them
   // next is read by the engine with dictionary alone; guarded, as pages may
   // be read on several threads.

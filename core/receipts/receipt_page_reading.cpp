@@ -1,6 +1,7 @@
 #include "core/receipts/receipt_page_reading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -166,6 +167,28 @@ std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTex
     if (ReceiptRereading::shortfall(out, currency) == std::optional<std::int64_t>(0)) return out;
   }
   return lines;
+}
+
+namespace {
+
+double unitOf(std::chrono::nanoseconds firstReading) {
+  return static_cast<double>(
+      std::max<std::chrono::nanoseconds>(firstReading, leastFirstReading).count());
+}
+
+}  // namespace
+
+bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
+              double readings) {
+  const double unit = unitOf(firstReading);
+  return static_cast<double>(elapsed.count()) + readings * unit <= laterStepsAllowance * unit;
+}
+
+std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,
+                                       std::chrono::nanoseconds firstReading) {
+  const double left =
+      laterStepsAllowance * unitOf(firstReading) - static_cast<double>(elapsed.count());
+  return std::chrono::nanoseconds(left > 0 ? static_cast<std::int64_t>(left) : 0);
 }
 
 }  // namespace coffer::ReceiptPageReading

@@ -5,6 +5,7 @@
 // Every function is pure and never throws.
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -144,5 +145,40 @@ std::vector<RecognizedTextLine> withReread(const std::vector<RecognizedTextLine>
 // lines as they are.
 std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTextLine>& lines,
                                                  const CurrencyCode& currency);
+
+// The later steps of a page's reading (turned, thickened, with alternatives,
+// reread) run while they end within this many times the first whole
+// reading's time since the page's start: a page that does not read well at
+// once costs a few readings at most. Steps are weighed in first readings.
+inline constexpr double laterStepsAllowance = 2.5;
+// A first reading counts at least this long: a tiny picture's budget is not
+// spent on the bookkeeping between its readings.
+inline constexpr std::chrono::milliseconds leastFirstReading{20};
+
+struct StepCost {
+  // A whole reading of the page turned, or as printed with other strokes.
+  static constexpr double turnedReading = 1.0;
+  // Thickened strokes read faster than the dots they join.
+  static constexpr double thickenedReading = 0.7;
+  // The orientation detection.
+  static constexpr double detection = 0.8;
+  // The first lines of the page.
+  static constexpr double firstLines = 0.3;
+  // The engine with dictionary over the whole page.
+  static constexpr double dictionaryReading = 1.5;
+  // The least of a reread of rows, which stops where the allowance ends.
+  static constexpr double reread = 0.2;
+};
+
+// Whether a step costing `readings` first readings, started `elapsed` into
+// the page whose first reading took `firstReading`, ends within the
+// allowance.
+bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
+              double readings);
+
+// What is left of the allowance `elapsed` after the page's start (none
+// once it is spent).
+std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,
+                                       std::chrono::nanoseconds firstReading);
 
 }  // namespace coffer::ReceiptPageReading

@@ -338,6 +338,7 @@ TEST(VisionTextRecognizer, TheMarksBesideItsRowsShowWhichWayUpItStands) {
   const auto turned = testing::encoded(turnedPix.get(), IFF_PNG);
   VisionTextRecognizer recognizer;
   using ReceiptPageReading::MarksShow;
+  // Each second case is turned from the page kept for the one before.
   const std::vector<std::tuple<std::vector<std::uint8_t>, int, MarksShow>> cases = {
       {pages[0], 0, MarksShow::upright},
       {pages[0], 2, MarksShow::headDown},

@@ -1,5 +1,6 @@
 #include "services/receipts/receipt_pages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -48,9 +49,38 @@ class DeadlineScope {
 
   bool passed() const { return std::chrono::steady_clock::now() >= deadline_; }
 
+  // Runs stop `left` from now at the latest until restored.
+  void stopWithin(std::chrono::nanoseconds left) {
+    recognizer_.stopAt(std::min(deadline_, std::chrono::steady_clock::now() + left));
+  }
+  void restore() { recognizer_.stopAt(deadline_); }
+
  private:
   ReceiptTextRecognizer& recognizer_;
   std::chrono::steady_clock::time_point deadline_;
+};
+
+// The page's time since its start and its first whole reading's, which
+// the later steps' budget is counted in.
+class PageClock {
+ public:
+  std::chrono::nanoseconds elapsed() const { return std::chrono::steady_clock::now() - start_; }
+  void firstReadingTook(std::chrono::nanoseconds took) {
+    if (!firstReading_) firstReading_ = took;
+  }
+  // Before the first reading every step fits.
+  bool fits(double readings) const {
+    return !firstReading_ || ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings);
+  }
+  // Nothing before the first reading.
+  std::optional<std::chrono::nanoseconds> left() const {
+    if (!firstReading_) return std::nullopt;
+    return ReceiptPageReading::allowanceLeft(elapsed(), *firstReading_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::nanoseconds> firstReading_;
 };
 
 // The recognizer reads strokes as printed again when it ends.
@@ -70,8 +100,20 @@ class StrokesScope {
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
-  const DeadlineScope time(recognizer, bound);
+  using Cost = ReceiptPageReading::StepCost;
+  PageClock clock;
+  DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
+  // A whole reading of the page as printed; the first one sets the budget.
+  const auto readWhole = [&](int quarterTurns) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<RecognizedTextLine> lines =
+        recognizer.recognize(picture, quarterTurns, Alternatives::none);
+    clock.firstReadingTook(std::chrono::steady_clock::now() - start);
+    return lines;
+  };
+  // Whether a later step fits in the page's time and its budget.
+  const auto fits = [&](double readings) { return !time.passed() && clock.fits(readings); };
   Reading reading;
   // A receipt is taller than wide: a picture lying across may be turned a
   // quarter. Its rows tell at little cost: running across, it is read as a
@@ -124,9 +166,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       }
     }
     std::vector<RecognizedTextLine> turned;
-    if (quarter && !time.passed() && tried("turned page reading", [&] {
-          turned = recognizer.recognize(picture, *quarter, Alternatives::none);
-        }))
+    if (quarter && !time.passed() &&
+        tried("turned page reading", [&] { turned = readWhole(*quarter); }))
       atGuess = std::move(turned);
   }
   // A page whose rows' marks show it head down is read so first, which
@@ -138,16 +179,14 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       detectionAsked = true;
       guess = ReceiptPageReading::TurnGuess{2, 0};
       std::vector<RecognizedTextLine> turned;
-      if (tried("turned page reading",
-                [&] { turned = recognizer.recognize(picture, 2, Alternatives::none); }))
-        atGuess = std::move(turned);
+      if (tried("turned page reading", [&] { turned = readWhole(2); })) atGuess = std::move(turned);
     }
   }
   if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {
     reading.lines = std::move(*atGuess);
     reading.quarterTurns = guess->quarters;
   } else {
-    reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
+    reading.lines = readWhole(0);
   }
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
@@ -155,28 +194,43 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // noise and its first lines read well head down; only one that lies
   // across has had its turn asked about already.
   bool mayBeTurned = atGuess || ReceiptPageReading::mayBeTurned(upright);
+  // The turns leave room for the thickened reading of a page that may be
+  // dotted print, which is likelier to read it.
+  const double thickRoom =
+      ReceiptPageReading::mayBeDotted(reading.lines, upright) ? Cost::thickenedReading : 0;
   if (!mayBeTurned && !detectionAsked && reading.quarterTurns == 0 &&
-      ReceiptPageReading::mayStandOnItsHead(upright) && !time.passed()) {
+      ReceiptPageReading::mayStandOnItsHead(upright) &&
+      fits(Cost::firstLines + Cost::turnedReading + thickRoom)) {
     std::vector<RecognizedTextLine> firstLines;
     mayBeTurned =
         tried("first lines reading", [&] { firstLines = recognizer.readFirstLines(picture, 2); }) &&
         ReceiptPageReading::readsHeadDown(upright, firstLines);
   }
-  if (reading.quarterTurns == 0 && !upright.addsUp && !time.passed() && mayBeTurned) {
+  if (reading.quarterTurns == 0 && !upright.addsUp && mayBeTurned) {
     // A page standing on its head is read so before the detection is asked,
     // which costs as much as a reading; it stands when it adds up.
     std::optional<std::vector<RecognizedTextLine>> headDown;
-    if (!detectionAsked) {
+    bool readHeadDown = !detectionAsked && fits(Cost::turnedReading + thickRoom);
+    // Short of time for both, its first lines read head down choose between
+    // the head-down reading and the thickened one.
+    if (!detectionAsked && !readHeadDown && thickRoom > 0 &&
+        fits(Cost::firstLines + Cost::turnedReading)) {
+      std::vector<RecognizedTextLine> firstLines;
+      readHeadDown = tried("first lines reading",
+                           [&] { firstLines = recognizer.readFirstLines(picture, 2); }) &&
+                     ReceiptPageReading::readsHeadDown(upright, firstLines);
+    }
+    if (readHeadDown && fits(Cost::turnedReading)) {
       std::vector<RecognizedTextLine> turned;
-      if (tried("turned page reading",
-                [&] { turned = recognizer.recognize(picture, 2, Alternatives::none); }))
+      if (tried("turned page reading", [&] { turned = readWhole(2); }))
         headDown = std::move(turned);
     }
     if (headDown && ReceiptPageReading::quality(*headDown, currency).addsUp) {
       reading.lines = std::move(*headDown);
       reading.quarterTurns = 2;
     } else {
-      if (!detectionAsked && !time.passed())
+      // A guess is worth asking for only when its reading fits too.
+      if (!detectionAsked && fits(Cost::detection + Cost::turnedReading + thickRoom))
         tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
       ReceiptPageReading::Quality best = upright;
       if (guess)
@@ -191,9 +245,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
             headDown.reset();
             turnedRead = true;
           } else {
-            turnedRead = !time.passed() && tried("turned page reading", [&] {
-              turned = recognizer.recognize(picture, *turn, Alternatives::none);
-            });
+            turnedRead = fits(Cost::turnedReading + thickRoom) &&
+                         tried("turned page reading", [&] { turned = readWhole(*turn); });
           }
           const ReceiptPageReading::Quality turnedQuality =
               ReceiptPageReading::quality(turned, currency);
@@ -205,11 +258,10 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
           // A wrong guess of a quarter: the other quarter stands only when it
           // reads better than both.
           const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
-          if (other && !(turnedRead && turnedQuality.addsUp) && !time.passed()) {
+          if (other && !(turnedRead && turnedQuality.addsUp) &&
+              fits(Cost::turnedReading + thickRoom)) {
             std::vector<RecognizedTextLine> otherLines;
-            if (tried("turned page reading", [&] {
-                  otherLines = recognizer.recognize(picture, *other, Alternatives::none);
-                })) {
+            if (tried("turned page reading", [&] { otherLines = readWhole(*other); })) {
               const ReceiptPageReading::Quality otherQuality =
                   ReceiptPageReading::quality(otherLines, currency);
               if (best < otherQuality) {
@@ -232,44 +284,61 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // A page that reads as noise may be print of separate dots: it is read
   // with its strokes thickened, which stands when it reads better, and the
   // later readings then see it thickened too.
-  const ReceiptPageReading::Quality asPrinted =
-      ReceiptPageReading::quality(reading.lines, currency);
-  if (ReceiptPageReading::mayBeDotted(reading.lines, asPrinted) && !time.passed()) {
+  // How the reading stands, kept as it changes.
+  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
+  if (ReceiptPageReading::mayBeDotted(reading.lines, read) && fits(Cost::thickenedReading)) {
     std::vector<RecognizedTextLine> thick;
     recognizer.thickenStrokes(true);
+    std::optional<ReceiptPageReading::Quality> thickRead;
     if (tried("thickened page reading",
               [&] {
                 thick = recognizer.recognize(picture, reading.quarterTurns, Alternatives::none);
               }) &&
-        !time.passed() && asPrinted < ReceiptPageReading::quality(thick, currency))
+        !time.passed())
+      thickRead = ReceiptPageReading::quality(thick, currency);
+    if (thickRead && read < *thickRead) {
       reading.lines = std::move(thick);
-    else
+      read = *thickRead;
+    } else {
       recognizer.thickenStrokes(false);
+    }
   }
 
   // Other readings of a page that adds up could not change what it proposes;
-  // one that does not is read again with them.
+  // one that does not is read again with them, the costliest later step,
+  // when the reread of its rows fits after it.
   // A reading stopped short keeps what the earlier one read.
-  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp && !time.passed()) {
+  if (!read.addsUp && fits(Cost::dictionaryReading + Cost::reread)) {
     std::vector<RecognizedTextLine> withAlternatives;
     if (tried("page reading with alternatives",
               [&] {
                 withAlternatives =
                     recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
               }) &&
-        !time.passed())
+        !time.passed()) {
       reading.lines = std::move(withAlternatives);
+      read = ReceiptPageReading::quality(reading.lines, currency);
+    }
   }
 
-  const std::vector<TextBox> regions =
-      time.passed() ? std::vector<TextBox>{} : ReceiptRereading::regions(reading.lines, currency);
-  std::vector<RecognizedTextLine> reread;
-  if (!regions.empty() && tried("page reread", [&] {
-        reread = recognizer.reread(picture, regions, reading.quarterTurns);
-      }))
-    reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
-  // One row still without its price may show the missing amount's digits.
-  reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);
+  // Lines that make their total lost no price: nothing is reread or mended.
+  if (!read.addsUp) {
+    // The rows are reread until the budget ends, keeping what was read by
+    // then.
+    const std::vector<TextBox> regions = fits(Cost::reread)
+                                             ? ReceiptRereading::regions(reading.lines, currency)
+                                             : std::vector<TextBox>{};
+    std::vector<RecognizedTextLine> reread;
+    if (!regions.empty()) {
+      if (const std::optional<std::chrono::nanoseconds> left = clock.left()) time.stopWithin(*left);
+      if (tried("page reread",
+                [&] { reread = recognizer.reread(picture, regions, reading.quarterTurns); }))
+        reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
+      time.restore();
+    }
+    // One row still without its price may show the missing amount's digits.
+    reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);
+  }
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   if (time.passed()) {

@@ -17,7 +17,13 @@
 // again with its lines' other readings (the engine with dictionary alone,
 // the page's own reading standing), then the rows that lost their price
 // are read again; one row still without its price takes the missing amount
-// when it shows that amount's digits; and the scanner proposes.
+// when it shows that amount's digits; and the scanner proposes. The steps
+// after the first whole reading run only while they fit in a few times that
+// reading's time (ReceiptPageReading::laterStepsAllowance): the turns leave
+// room for the thickened reading of a page that may be dotted print (short
+// of it, its first lines read head down choose), the reading with other
+// readings runs only with room for the reread after it, and the reread
+// stops where that time ends, keeping what it read.
 #pragma once
 
 #include <chrono>

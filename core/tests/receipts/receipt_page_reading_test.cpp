@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,32 @@ std::vector<RecognizedTextLine> page(const std::vector<std::pair<std::string, st
     top += 40;
   }
   return lines;
+}
+
+TEST(ReceiptPageReading, LaterStepsFitWithinAFewFirstReadings) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds elapsed, firstReading;
+    double readings;
+    bool fits;
+    milliseconds left;
+  };
+  const std::vector<Case> cases = {
+      {milliseconds(100), milliseconds(100), 1.5, true, milliseconds(150)},
+      {milliseconds(100), milliseconds(100), 1.6, false, milliseconds(150)},
+      {milliseconds(230), milliseconds(100), 0.1, true, milliseconds(20)},
+      // Spent: nothing is left, not less than nothing.
+      {milliseconds(300), milliseconds(100), 0, false, milliseconds(0)},
+      // A first reading of no time counts as the least one.
+      {milliseconds(0), milliseconds(0), 2.5, true, milliseconds(50)},
+      {milliseconds(10), milliseconds(0), 2.5, false, milliseconds(40)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReceiptPageReading::stepFits(c.elapsed, c.firstReading, c.readings), c.fits)
+        << c.elapsed.count() << " " << c.readings;
+    EXPECT_EQ(ReceiptPageReading::allowanceLeft(c.elapsed, c.firstReading), c.left)
+        << c.elapsed.count();
+  }
 }
 
 TEST(ReceiptPageReading, QualityRanksReadingsThatAddUpFirst) {

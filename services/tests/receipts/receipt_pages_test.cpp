@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/receipts/receipt_score.h"
@@ -47,7 +49,13 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::vector<int> firstReads;
   // The marks beside the rows at each turn.
   std::map<int, ReceiptPageReading::RowMarks> marks;
+  // How long the first whole reading takes, as an engine would.
+  std::chrono::milliseconds firstReadingTime{0};
+  // What reading stops at, and what it stopped at when the rows were reread.
+  Deadline deadline;
+  Deadline rereadDeadline;
 
+  void stopAt(Deadline at) override { deadline = at; }
   void thickenStrokes(bool thicken) override { thickened = thicken; }
   bool liesAcross(std::span<const std::uint8_t>) override { return across; }
   std::optional<double> rowsAcross(std::span<const std::uint8_t>) override { return rows; }
@@ -63,6 +71,7 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   }
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
                                             Alternatives alternatives) override {
+    if (reads.empty()) std::this_thread::sleep_for(firstReadingTime);
     reads.push_back(std::to_string(quarterTurns) + (thickened ? "t" : "") +
                     (alternatives == Alternatives::dictionary ? "+" : ""));
     return thickened ? thickReadings[quarterTurns] : readings[quarterTurns];
@@ -72,6 +81,7 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
                                          int quarterTurns) override {
     askedRegions = regions;
     rereadTurns = quarterTurns;
+    rereadDeadline = deadline;
     if (rereadFails) throw std::runtime_error("LECHE 2,50 at Calle Mayor");
     return rereadLines;
   }
@@ -387,6 +397,52 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.lines.front(), (c.thickStands ? c.thick : c.asPrinted).front()) << c.name;
     EXPECT_FALSE(recognizer.thickened) << c.name;
+  }
+}
+
+// The later steps fit in a few times the first reading's time. A slow page
+// read as noise has no time for both the head-down and the thickened
+// reading: its first lines read head down choose, and the rows are reread
+// until that time ends; the detection and its reading never fit beside the
+// thickened one.
+TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
+  using std::chrono::milliseconds;
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  struct Case {
+    const char* name;
+    milliseconds firstReading;
+    std::vector<RecognizedTextLine> firstLinesHeadDown, headDown;
+    std::vector<int> firstReads;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"time for all", milliseconds(0), {}, noise, {}, {"0", "2", "0t", "0t+"}, 0},
+      {"slow, dotted", milliseconds(200), {}, noise, {2}, {"0", "0t"}, 0},
+      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.firstReadingTime = c.firstReading;
+    recognizer.readings[0] = noise;
+    recognizer.readings[2] = c.headDown;
+    recognizer.firstLines[2] = c.firstLinesHeadDown;
+    recognizer.thickReadings[0] = unsure(lostPrice, 700);
+    const auto start = std::chrono::steady_clock::now();
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, 0) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+    EXPECT_FALSE(recognizer.deadline.has_value()) << c.name;
+    if (c.quarters != 0) continue;
+    ASSERT_TRUE(recognizer.rereadDeadline.has_value()) << c.name;
+    // The reread stops where the budget ends, long before the page's bound.
+    EXPECT_LE(*recognizer.rereadDeadline - start,
+              ReceiptPageReading::laterStepsAllowance *
+                  std::max<milliseconds>(c.firstReading, ReceiptPageReading::leastFirstReading) * 2)
+        << c.name;
   }
 }
 
