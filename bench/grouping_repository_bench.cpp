@@ -25,17 +25,23 @@
 // movements by category (categoryMovement) trusted (/1) and with the reads
 // sent to the entries (/0); COFFER_BENCH_LEDGER_SCALE 0.1, 1 and 3 (10,000,
 // 100,000 and 300,000 transactions), medians of 3, wall time, shared
-// machine (load average 5 to 9):
+// machine (load average 6 to 8), kept / entries; before: the ids kept as
+// texts (v069) and the payees by category reading the parts twice:
 //                                          10k          100k         300k
-//   BM_AnswerMovementsByCategoryAllTime  12 / 18 ms  122 / 187 ms  438 / 666 ms
-//   BM_AnswerPayeesByCategoryAllTime     36 / 42 ms  244 / 406 ms  829 / 1303 ms
-//   BM_GatheredMovementsByCategoryAllTime            112 / 178 ms
-//   BM_GatheredPayeesByCategoryAllTime               225 / 376 ms
-//   BM_KeptMovementPartsByCategoryAllTime             64 ms (188,663 parts)
-// Of the gathered movements by category, the kept rows' read is 64 ms (one
-// row per transaction, currency and category, their pages decrypted); the
-// rest is the currencies' day rates and the conversion and grouping of
-// each part. The payees by category read the parts twice.
+//   BM_AnswerMovementsByCategoryAllTime  12 / 20 ms   87 / 199 ms  277 / 676 ms
+//     before                             14 / 20 ms  124 / 224 ms  442 / 681 ms
+//   BM_AnswerPayeesByCategoryAllTime     29 / 49 ms  141 / 406 ms  413 / 1242 ms
+//     before                             37 / 42 ms  278 / 460 ms  877 / 1331 ms
+//   BM_AnswerLinesByProductMaximum       68 ms        70 ms         70 ms
+//     before                             75 ms        73 ms         78 ms
+//   BM_GatheredMovementsByCategoryAllTime 11 ms       71 ms        258 ms
+//   BM_GatheredPayeesByCategoryAllTime   19 ms       114 ms        390 ms
+//   BM_KeptMovementPartsByCategoryAllTime 3.6 ms      47 ms        172 ms
+//     before                             6.2 ms       73 ms        311 ms
+// The kept rows' read (188,663 parts at 100k, 565,951 at 300k) is most of
+// what is left: stepping the rows and decrypting their pages. The payees by
+// category then pair each transaction's payee with its categories (11,401
+// groups at 100k) and the engine measures each group's sightings.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -93,7 +99,7 @@ BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
 void gathered(benchmark::State& state, const GroupedQuery& query) {
   auto& ledger = bench::receiptLedger();
   const bool entries = state.range(0) == 0;
-  const char* doubt = "INSERT INTO categoryMovement VALUES (1, '', '', '', '', NULL, 0, 0, 1)";
+  const char* doubt = "INSERT INTO categoryMovement VALUES (1, 0, '', '', 0, NULL, 0, 0, 1)";
   if (entries) ledger.db().writer().write([&](Connection& db) { db.exec(doubt); });
   SqlGroupingRepository grouping(ledger.db());
   std::size_t groups = 0;
@@ -146,7 +152,7 @@ void answer(benchmark::State& state, const GroupedQuery& query) {
   const bool entries = state.range(0) == 0;
   if (entries)
     ledger.db().writer().write([](Connection& db) {
-      db.exec("INSERT INTO categoryMovement VALUES (1, '', '', '', '', NULL, 0, 0, 1)");
+      db.exec("INSERT INTO categoryMovement VALUES (1, 0, '', '', 0, NULL, 0, 0, 1)");
     });
   const GroupedStatistics engine(ledger.db());
   std::size_t rows = 0;

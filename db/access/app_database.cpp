@@ -280,6 +280,7 @@ const Migrator& AppDatabase::migrator() {
       {"v067_accountPayeeUses", v067_accountPayeeUses},
       {"v068_accountStatusTotals", v068_accountStatusTotals},
       {"v069_categoryMovements", v069_categoryMovements},
+      {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
   });
   return m;
 }

@@ -610,4 +610,17 @@ std::optional<MovementParts> movementPartsWithWhole(Connection& db, const Groupe
   return Reader(db, query, query.dimension, true).parts(read);
 }
 
+std::optional<PayeeAndCategoryParts> payeeAndCategoryParts(Connection& db,
+                                                           const GroupedQuery& query) {
+  if (std::optional<PayeeAndCategoryParts> kept = keptPayeeAndCategoryParts(db, query)) return kept;
+  GroupedQuery by = query;
+  by.dimension = GroupDimension::payee;
+  std::optional<MovementParts> payees = Reader(db, by, by.dimension, true).parts({});
+  if (!payees) return std::nullopt;
+  by.dimension = GroupDimension::category;
+  std::optional<MovementParts> categories = Reader(db, by, by.dimension, true).parts({});
+  if (!categories || categories->days != payees->days) return std::nullopt;
+  return PayeeAndCategoryParts{std::move(*payees), std::move(*categories)};
+}
+
 }  // namespace coffer::detail

@@ -89,6 +89,17 @@ struct MovementParts {
 std::optional<MovementParts> movementPartsWithWhole(Connection& db, const GroupedQuery& query,
                                                     std::optional<EntriesRead> read = {});
 
+// The parts movementPartsWithWhole gives for `query` grouped by payee and by
+// category, whose transactions are numbered alike: from one read of the kept
+// movements by category where they serve, else from two reads of the
+// entries.
+struct PayeeAndCategoryParts {
+  MovementParts payees;
+  MovementParts categories;
+};
+std::optional<PayeeAndCategoryParts> payeeAndCategoryParts(Connection& db,
+                                                           const GroupedQuery& query);
+
 // The rows of the grouped movement statement itself, read as they come,
 // that movementRows stands in for (beside the statement, in
 // sql_grouping_repository.cpp); throws as that read does.

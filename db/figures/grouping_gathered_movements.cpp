@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
+#include "core/money/currency_code.h"
+#include "core/money/exchange_rate.h"
+#include "core/money/money.h"
 #include "db/figures/currency_rollup.h"
 #include "db/figures/dated_entries_internal.h"
 #include "db/figures/grouped_movements.h"
@@ -49,6 +53,33 @@ CurrencyRollup::Reach reachOf(const std::vector<Part>& parts, const detail::Move
   }
   return reach;
 }
+
+// The parts' sums converted as Converter converts them, each currency's
+// rate looked up once per day however many parts of that day it converts.
+class PartConverter {
+ public:
+  PartConverter(const CurrencyRollup& rollup, const std::vector<CurrencyCode>& codes,
+                CurrencyCodeSet& unconvertible)
+      : rollup_(rollup), conversions_(rollup), codes_(codes), unconvertible_(unconvertible) {}
+
+  std::optional<Money> operator()(std::int64_t sum, std::uint32_t currency,
+                                  const CalendarDate& on) {
+    const CurrencyCode& code = codes_[currency];
+    if (code == rollup_.base()) return Money(sum, code);
+    const RateConversion* conversion = conversions_.of(code, on);
+    if (!conversion) {
+      unconvertible_.insert(code);
+      return std::nullopt;
+    }
+    return (*conversion)(sum);
+  }
+
+ private:
+  const CurrencyRollup& rollup_;
+  DayConversions conversions_;
+  const std::vector<CurrencyCode>& codes_;
+  CurrencyCodeSet& unconvertible_;
+};
 
 // The parts of `read` whose transactions `keep` (by their number) keeps.
 template <class Keep>
@@ -92,10 +123,10 @@ std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery&
   constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
   __int128 magnitudes = 0;
   {
-    const Converter convert(rollup, result.groups.unconvertible);
+    PartConverter convert(rollup, codes, result.groups.unconvertible);
     for (const Part& part : grouped) {
       const CalendarDate& day = read.days[part.transaction];
-      const std::optional<Money> total = convert(Money(part.sum, codes[part.currency]), day);
+      const std::optional<Money> total = convert(part.sum, part.currency, day);
       if (!total) continue;
       const RowPlace place{part.transaction, read.currencyRanks[part.currency],
                            read.groupRanks[part.group]};
@@ -116,10 +147,11 @@ std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery&
   if (whole) {
     __int128 wholeMagnitudes = 0;
     std::int64_t sum = 0, n = 0;
-    const Converter convert(wholeRollup ? *wholeRollup : rollup, result.universe.unconvertible);
+    PartConverter convert(wholeRollup ? *wholeRollup : rollup, codes,
+                          result.universe.unconvertible);
     for (const Part& part : *whole) {
       const std::optional<Money> total =
-          convert(Money(part.sum, codes[part.currency]), read.days[part.transaction]);
+          convert(part.sum, part.currency, read.days[part.transaction]);
       if (!total) continue;
       wholeMagnitudes += magnitude(total->minorUnits);
       if (wholeMagnitudes > kMost) return std::nullopt;
@@ -153,12 +185,10 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   // them; both reads number the transactions alike.
   GroupedQuery movements = query;
   movements.universe = StatisticsUniverse::movements;
-  movements.dimension = GroupDimension::payee;
-  std::optional<detail::MovementParts> payees = detail::movementPartsWithWhole(db, movements);
-  if (!payees) return std::nullopt;
-  movements.dimension = GroupDimension::category;
-  std::optional<detail::MovementParts> categories = detail::movementPartsWithWhole(db, movements);
-  if (!categories || categories->days != payees->days) return std::nullopt;
+  std::optional<detail::PayeeAndCategoryParts> read = detail::payeeAndCategoryParts(db, movements);
+  if (!read) return std::nullopt;
+  detail::MovementParts* payees = &read->payees;
+  detail::MovementParts* categories = &read->categories;
 
   const CurrencyCode& base = query.currency;
   auto codesOf = [](const detail::MovementParts& read) {
@@ -184,16 +214,31 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   if (reach != wholeReach) wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
 
   // The rows' order: by transaction, currency rank and group rank.
-  auto byRow = [](const detail::MovementParts& read) {
-    std::vector<Part> parts = read.grouped;
-    std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
+  // Put in place; the parts come by transaction already, where only each
+  // transaction's few need sorting.
+  auto byRow = [](detail::MovementParts& read) -> const std::vector<Part>& {
+    std::vector<Part>& parts = read.grouped;
+    const auto before = [&](const Part& a, const Part& b) {
       return std::tie(a.transaction, read.currencyRanks[a.currency], read.groupRanks[a.group]) <
              std::tie(b.transaction, read.currencyRanks[b.currency], read.groupRanks[b.group]);
-    });
+    };
+    const auto byTransaction = [](const Part& a, const Part& b) {
+      return a.transaction < b.transaction;
+    };
+    if (!std::is_sorted(parts.begin(), parts.end(), byTransaction)) {
+      std::sort(parts.begin(), parts.end(), before);
+      return parts;
+    }
+    for (auto run = parts.begin(); run != parts.end();) {
+      const auto end = std::find_if(
+          run, parts.end(), [&](const Part& part) { return part.transaction != run->transaction; });
+      if (!std::is_sorted(run, end, before)) std::sort(run, end, before);
+      run = end;
+    }
     return parts;
   };
-  const std::vector<Part> outer = byRow(*payees);
-  const std::vector<Part> inner = byRow(*categories);
+  const std::vector<Part>& outer = byRow(*payees);
+  const std::vector<Part>& inner = byRow(*categories);
 
   GatheredObservations result;
   constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
@@ -203,21 +248,20 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
   std::vector<std::optional<Money>> innerTotals;
   innerTotals.reserve(inner.size());
   {
-    const Converter convert(rollup, result.groups.unconvertible);
+    PartConverter convert(rollup, categoryCodes, result.groups.unconvertible);
     for (const Part& part : inner)
-      innerTotals.push_back(convert(Money(part.sum, categoryCodes[part.currency]),
-                                    categories->days[part.transaction]));
+      innerTotals.push_back(convert(part.sum, part.currency, categories->days[part.transaction]));
   }
   std::vector<ObservationGroup> groups;
   std::unordered_map<std::uint64_t, std::size_t> groupAt;
-  const Converter convert(rollup, result.groups.unconvertible);
-  const Converter convertWhole(wholeRollup ? *wholeRollup : rollup, result.universe.unconvertible);
+  PartConverter convert(rollup, payeeCodes, result.groups.unconvertible);
+  PartConverter convertWhole(wholeRollup ? *wholeRollup : rollup, payeeCodes,
+                             result.universe.unconvertible);
   std::size_t from = 0;
   for (const Part& o : outer) {
     const CalendarDate& day = payees->days[o.transaction];
-    const Money stored(o.sum, payeeCodes[o.currency]);
-    const std::optional<Money> total = convert(stored, day);
-    const std::optional<Money> wholeTotal = convertWhole(stored, day);
+    const std::optional<Money> total = convert(o.sum, o.currency, day);
+    const std::optional<Money> wholeTotal = convertWhole(o.sum, o.currency, day);
     const GroupKey& payee = payees->keys[o.group];
     // A transaction without payee is no observation of the payees.
     if (payee.id == "-") continue;

@@ -2,6 +2,7 @@
 // (categoryMovement) in place of every categorised entry.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -29,11 +30,29 @@ constexpr const char* kUntextedTransactionEntries =
     "SELECT 1 FROM entry INDEXED BY idx_entry_transaction WHERE transactionId < '' LIMIT 1";
 constexpr const char* kBlobTransactionEntries =
     "SELECT 1 FROM entry INDEXED BY idx_entry_transaction WHERE transactionId >= x'' LIMIT 1";
-// ?1 and ?2 the first and last day.
+// ?1 and ?2 the first and last day as numbers YYYYMMDD. Within a
+// transaction and currency the categories come in number order, which no
+// read depends on.
 constexpr const char* kCategoryMovements =
-    "SELECT day, transactionId, currency, categoryId, payeeId, total, magnitude\n"
+    "SELECT day, transactionId, currency, category, payee, total, magnitude\n"
     "FROM categoryMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2\n"
-    "  ORDER BY day, transactionId, currency, categoryId";
+    "  ORDER BY day, transactionId, currency, category";
+constexpr const char* kNumberedCategories =
+    "SELECT n.number, c.id, c.name, c.colorIndex, c.symbolName, c.kind = 'valuation'\n"
+    "FROM category AS c JOIN keptIdNumber AS n ON n.id = c.id";
+constexpr const char* kNumberedPayees =
+    "SELECT n.number, p.id, p.name FROM payee AS p JOIN keptIdNumber AS n ON n.id = p.id";
+// Beyond it the numbers are not looked up by place.
+constexpr std::int64_t kMostNumber = std::int64_t{1} << 22;
+
+// A stored day "YYYY-MM-DD" as the number YYYYMMDD the kept rows hold; 0
+// for none.
+std::optional<std::int64_t> dayNumber(std::string_view day) {
+  if (day.empty()) return 0;
+  const std::optional<CalendarDate> date = CalendarDate::fromISOString(day);
+  if (!date || date->isoString() != day) return std::nullopt;
+  return date->year * 10000 + date->month * 100 + date->day;
+}
 
 bool anyRow(Connection& db, const char* sql) { return db.prepare(sql).step(); }
 
@@ -50,19 +69,64 @@ GroupKey groupKeyOf(std::string id, std::optional<std::string> label,
 }
 
 struct KnownCategory {
-  std::optional<std::uint32_t> group;
+  std::size_t number = 0;
   bool valuation = false;
   GroupKey key;
 };
 
-}  // namespace
+// Where each number's entry is in a list, by number.
+class ByNumber {
+ public:
+  explicit ByNumber(std::int64_t most) : places_(static_cast<std::size_t>(most + 1), -1) {}
+  void add(std::int64_t number, std::size_t place) {
+    if (number >= 0 && number < static_cast<std::int64_t>(places_.size()))
+      places_[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(place);
+  }
+  std::optional<std::size_t> find(std::int64_t number) const {
+    if (number < 0 || number >= static_cast<std::int64_t>(places_.size())) return std::nullopt;
+    const std::int32_t at = places_[static_cast<std::size_t>(number)];
+    if (at < 0) return std::nullopt;
+    return static_cast<std::size_t>(at);
+  }
 
-std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query) {
+ private:
+  std::vector<std::int32_t> places_;
+};
+
+// The parts of one dimension being read.
+struct KeptOutput {
+  GroupDimension dimension;
+  MovementParts parts;
+  InternedTexts groups;
+  std::uint32_t whole = 0;
+  // The group of the transaction being read, when it does not depend on
+  // the category.
+  std::uint32_t transactionGroup = 0;
+  // By category number, once a part of it is met.
+  std::vector<std::optional<std::uint32_t>> categoryGroups;
+
+  template <class Key>
+  std::uint32_t groupOf(std::string_view id, Key&& key) {
+    const std::size_t known = groups.size();
+    const std::uint32_t at = groups.of(id);
+    if (groups.size() > known) parts.keys.push_back(key());
+    return at;
+  }
+};
+
+bool keptDimension(GroupDimension dimension) {
   using D = GroupDimension;
-  const D dimension = query.dimension;
-  if (dimension != D::category && dimension != D::payee && dimension != D::month &&
-      dimension != D::none)
-    return std::nullopt;
+  return dimension == D::category || dimension == D::payee || dimension == D::month ||
+         dimension == D::none;
+}
+
+// The parts of each of `dimensions` from one read of the kept rows, in
+// their order.
+std::optional<std::vector<MovementParts>> keptPartsOf(
+    Connection& db, const GroupedQuery& query, const std::vector<GroupDimension>& dimensions) {
+  using D = GroupDimension;
+  for (const D dimension : dimensions)
+    if (!keptDimension(dimension)) return std::nullopt;
   const std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
@@ -70,40 +134,53 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
       anyRow(db, kBlobTransactionEntries))
     return std::nullopt;
 
-  const bool byCategory = dimension == D::category;
-  ByText<KnownCategory> categories;
+  const std::optional<std::int64_t> from = dayNumber(dates->from);
+  const std::optional<std::int64_t> through =
+      dates->through ? dayNumber(*dates->through) : std::optional<std::int64_t>(99999999);
+  const std::int64_t mostNumber =
+      db.queryInt64("SELECT coalesce(max(number), 0) FROM keptIdNumber").value_or(0);
+  if (!from || !through || mostNumber >= kMostNumber) return std::nullopt;
+
+  const auto uses = [&](D dimension) {
+    return std::find(dimensions.begin(), dimensions.end(), dimension) != dimensions.end();
+  };
+  std::vector<KnownCategory> categories;
+  ByNumber categoryAt(mostNumber);
   {
-    Statement rows =
-        db.prepare("SELECT id, name, colorIndex, symbolName, kind = 'valuation' FROM category");
-    while (rows.step())
-      categories.emplace(rows.text(0),
-                         KnownCategory{std::nullopt, rows.int64(4) == 1,
-                                       groupKeyOf(rows.text(0), rows.optionalText(1),
-                                                  rows.optionalInt64(2), rows.optionalText(3))});
+    Statement rows = db.prepare(kNumberedCategories);
+    while (rows.step()) {
+      categoryAt.add(rows.int64(0), categories.size());
+      categories.push_back(KnownCategory{categories.size(), rows.int64(5) == 1,
+                                         groupKeyOf(rows.text(1), rows.optionalText(2),
+                                                    rows.optionalInt64(3), rows.optionalText(4))});
+    }
   }
-  ByText<GroupKey> payees;
-  if (dimension == D::payee) {
-    Statement rows = db.prepare("SELECT id, name FROM payee");
-    while (rows.step())
-      payees.emplace(rows.text(0), groupKeyOf(rows.text(0), rows.optionalText(1), {}, {}));
+  std::vector<GroupKey> payees;
+  ByNumber payeeAt(uses(D::payee) ? mostNumber : -1);
+  if (uses(D::payee)) {
+    Statement rows = db.prepare(kNumberedPayees);
+    while (rows.step()) {
+      payeeAt.add(rows.int64(0), payees.size());
+      payees.push_back(groupKeyOf(rows.text(1), rows.optionalText(2), {}, {}));
+    }
   }
 
-  MovementParts parts;
-  InternedTexts currencies, groups;
-  auto groupOf = [&](std::string_view id, auto&& key) {
-    const std::size_t known = groups.size();
-    const std::uint32_t at = groups.of(id);
-    if (groups.size() > known) parts.keys.push_back(key());
-    return at;
-  };
-  const std::uint32_t whole = groupOf("-", [] { return groupKeyOf("-", {}, {}, {}); });
+  std::vector<KeptOutput> outputs(dimensions.size());
+  for (std::size_t at = 0; at < dimensions.size(); ++at) {
+    KeptOutput& out = outputs[at];
+    out.dimension = dimensions[at];
+    out.whole = out.groupOf("-", [] { return groupKeyOf("-", {}, {}, {}); });
+    out.transactionGroup = out.whole;
+    if (out.dimension == D::category) out.categoryGroups.resize(categories.size());
+  }
+  std::vector<CalendarDate> days;
+  InternedTexts currencies;
 
   // The sums of the transaction and currency being read: the whole's, and
   // the transaction's group's when it does not depend on the category.
   struct Running {
     std::uint32_t transaction = 0;
     std::uint32_t currency = 0;
-    std::uint32_t group = 0;
     std::int64_t sum = 0;
     __int128 magnitude = 0;
     bool any = false;
@@ -111,9 +188,12 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
   constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
   auto flush = [&] {
     if (!running.any) return;
-    parts.whole.push_back({running.transaction, running.currency, whole, running.sum});
-    if (!byCategory)
-      parts.grouped.push_back({running.transaction, running.currency, running.group, running.sum});
+    for (KeptOutput& out : outputs) {
+      out.parts.whole.push_back({running.transaction, running.currency, out.whole, running.sum});
+      if (out.dimension != D::category)
+        out.parts.grouped.push_back(
+            {running.transaction, running.currency, out.transactionGroup, running.sum});
+    }
     running.any = false;
   };
 
@@ -121,33 +201,36 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
     return sqlite3_column_type(row.handle(), column);
   };
   Statement rows = db.prepare(kCategoryMovements);
-  rows.bind(1, dates->from);
-  rows.bind(2, dates->through.value_or("9999-99-99"));
-  std::string lastTransaction, lastDay;
+  rows.bind(1, *from);
+  rows.bind(2, *through);
+  std::string lastTransaction;
+  std::int64_t lastDay = -1;
   std::optional<std::uint32_t> transaction, currency;
   std::string lastCurrency;
-  std::uint32_t transactionGroup = whole;
   while (rows.step()) {
     // A sum whose sizes add up to an integer is exact in any order.
     if (typeOf(rows, 5) != SQLITE_INTEGER || typeOf(rows, 6) != SQLITE_INTEGER) return std::nullopt;
-    const std::string_view day = rows.textView(0);
+    const std::int64_t day = rows.int64(0);
     const std::string_view id = rows.textView(1);
-    const bool newTransaction = !transaction || id != lastTransaction || day != lastDay;
+    const bool newTransaction = !transaction || day != lastDay || id != lastTransaction;
     if (newTransaction) {
       flush();
       lastTransaction.assign(id);
-      lastDay.assign(day);
       // Kept days are dates in their stored form.
-      parts.days.push_back(*CalendarDate::fromISOString(day));
-      transaction = static_cast<std::uint32_t>(parts.days.size() - 1);
-      if (dimension == D::payee) {
-        const auto payee =
-            typeOf(rows, 4) == SQLITE_TEXT ? payees.find(rows.textView(4)) : payees.end();
-        transactionGroup =
-            payee == payees.end() ? whole : groupOf(payee->first, [&] { return payee->second; });
-      } else if (dimension == D::month) {
-        const std::string month = lastDay.substr(0, 7);
-        transactionGroup = groupOf(month, [&] { return groupKeyOf(month, {}, {}, {}); });
+      days.push_back(day == lastDay ? days.back()
+                                    : CalendarDate{day / 10000, day / 100 % 100, day % 100});
+      lastDay = day;
+      transaction = static_cast<std::uint32_t>(days.size() - 1);
+      for (KeptOutput& out : outputs) {
+        if (out.dimension == D::payee) {
+          const std::optional<std::size_t> payee =
+              typeOf(rows, 4) == SQLITE_INTEGER ? payeeAt.find(rows.int64(4)) : std::nullopt;
+          out.transactionGroup =
+              payee ? out.groupOf(payees[*payee].id, [&] { return payees[*payee]; }) : out.whole;
+        } else if (out.dimension == D::month) {
+          const std::string month = days.back().isoString().substr(0, 7);
+          out.transactionGroup = out.groupOf(month, [&] { return groupKeyOf(month, {}, {}, {}); });
+        }
       }
     }
     const std::string_view currencyText = rows.textView(2);
@@ -156,25 +239,50 @@ std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuer
       lastCurrency.assign(currencyText);
       currency = currencies.of(currencyText);
     }
-    const auto category = categories.find(rows.textView(3));
-    if (category != categories.end() && category->second.valuation) continue;
+    const std::optional<std::size_t> categoryPlace = categoryAt.find(rows.int64(3));
+    const KnownCategory* category = categoryPlace ? &categories[*categoryPlace] : nullptr;
+    if (category && category->valuation) continue;
     const std::int64_t total = rows.int64(5);
-    if (byCategory && category != categories.end()) {
-      KnownCategory& known = category->second;
-      if (!known.group) known.group = groupOf(category->first, [&] { return known.key; });
-      parts.grouped.push_back({*transaction, *currency, *known.group, total});
-    }
-    if (!running.any) running = {*transaction, *currency, transactionGroup, 0, 0, true};
+    if (category)
+      for (KeptOutput& out : outputs) {
+        if (out.dimension != D::category) continue;
+        std::optional<std::uint32_t>& group = out.categoryGroups[category->number];
+        if (!group) group = out.groupOf(category->key.id, [&] { return category->key; });
+        out.parts.grouped.push_back({*transaction, *currency, *group, total});
+      }
+    if (!running.any) running = {*transaction, *currency, 0, 0, true};
     running.magnitude += rows.int64(6);
     if (running.magnitude > kMost) return std::nullopt;
     running.sum += total;
   }
   flush();
 
-  parts.currencies = currencies.texts();
-  parts.currencyRanks = currencies.ranks();
-  parts.groupRanks = groups.ranks();
-  return parts;
+  std::vector<MovementParts> all;
+  all.reserve(outputs.size());
+  for (KeptOutput& out : outputs) {
+    out.parts.days = days;
+    out.parts.currencies = currencies.texts();
+    out.parts.currencyRanks = currencies.ranks();
+    out.parts.groupRanks = out.groups.ranks();
+    all.push_back(std::move(out.parts));
+  }
+  return all;
+}
+
+}  // namespace
+
+std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query) {
+  std::optional<std::vector<MovementParts>> read = keptPartsOf(db, query, {query.dimension});
+  if (!read) return std::nullopt;
+  return std::move(read->front());
+}
+
+std::optional<PayeeAndCategoryParts> keptPayeeAndCategoryParts(Connection& db,
+                                                               const GroupedQuery& query) {
+  std::optional<std::vector<MovementParts>> read =
+      keptPartsOf(db, query, {GroupDimension::payee, GroupDimension::category});
+  if (!read) return std::nullopt;
+  return PayeeAndCategoryParts{std::move((*read)[0]), std::move((*read)[1])};
 }
 
 }  // namespace coffer::detail

@@ -58,6 +58,11 @@ std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const Grou
 // transaction id is not a text, or a sum that could leave the 64-bit range.
 std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query);
 
+// The parts keptMovementParts gives for `query` grouped by payee and by
+// category, from one read of the kept rows.
+std::optional<PayeeAndCategoryParts> keptPayeeAndCategoryParts(Connection& db,
+                                                               const GroupedQuery& query);
+
 // Which entries of an expense category count: any, those not negative
 // (spent) or those below zero (refunded).
 enum class ExpenseSign { any, spent, refunded };

@@ -223,16 +223,17 @@ std::vector<std::string> accountStatusTotalsRebuilt();
 // The triggers that keep categoryMovement (every one, for a read to trust
 // it; those on inserts, which are among the kept totals' insert triggers;
 // those on deletions, which a bulk deletion of whole transactions may set
-// aside); the statement that adds, as those triggers add them, the
+// aside); the statements that add, as those triggers add them, the
 // categorised entries of live transactions among those `entries` selects (a
-// condition on entry `e`), which keptTotalsOfNewEntries() holds; the one
-// that takes back those of the transactions of `transactions` (a select of
-// their ids) before they go or are rewritten; and the statements that write
-// the table again from the ledger.
+// condition on entry `e`), which keptTotalsOfNewEntries() holds; the text of
+// those that take back the entries of the transactions of `transactions` (a
+// select of their ids) before they go or are rewritten; and the statements
+// that write the table again from the ledger. Each numbers the category and
+// payee ids it meets in keptIdNumber before it writes their numbers.
 const std::vector<std::string_view>& categoryMovementTriggers();
 const std::vector<std::string_view>& categoryMovementInsertTriggers();
 const std::vector<std::string_view>& categoryMovementDeleteTriggers();
-std::string categoryMovementsOfEntries(const std::string& entries);
+std::vector<std::string> categoryMovementsOfEntries(const std::string& entries);
 std::string categoryMovementsOfGoneTransactions(const std::string& transactions);
 std::vector<std::string> categoryMovementsRebuilt();
 

@@ -113,17 +113,37 @@ std::string applyMovementRows(const std::string& rows, const std::string& sign) 
          "  entries = entries + excluded.entries;\n";
 }
 
+// Numbers, in keptIdNumber, each category and payee id text of `rows` (a
+// select of categoryId and payeeId among others) not numbered yet, each once.
+std::string idsNumbered(const std::string& rows) {
+  // No conflict to resolve: a trigger's own resolution gives way to that of
+  // the statement it fires on.
+  return "INSERT INTO keptIdNumber (id)\n"
+         "SELECT u.id FROM (SELECT categoryId AS id FROM (" +
+         rows +
+         ") WHERE typeof(categoryId) = 'text'\n"
+         "  UNION SELECT payeeId FROM (" +
+         rows +
+         ") WHERE typeof(payeeId) = 'text') AS u\n"
+         "WHERE NOT EXISTS (SELECT 1 FROM keptIdNumber AS n WHERE n.id = u.id);\n";
+}
+
 // Adds (sign "1") or takes back (sign "-1") the rows of `rows`, as
 // applyMovementRows() does, in categoryMovement: each row in stored form
-// counts in its group of day, transaction, currency and category texts.
-std::string applyCategoryMovementRows(const std::string& rows, const std::string& sign) {
+// counts in its group of day (as the number YYYYMMDD), transaction text,
+// currency text and category number, with its payee's number; the ids
+// numbered by idsNumbered(rows) first .
+std::string categoryMovementRowsUpserted(const std::string& rows, const std::string& sign) {
   return "INSERT INTO categoryMovement\n"
-         "  (kind, day, transactionId, currency, categoryId, payeeId, total, magnitude, entries)\n"
-         "SELECT k.kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+         "  (kind, day, transactionId, currency, category, payee, total, magnitude, entries)\n"
+         "SELECT k.kind, CASE k.kind WHEN 0 THEN\n"
+         "  CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER)\n"
+         "  ELSE 0 END,\n"
          "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END,\n"
          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
-         "  CASE k.kind WHEN 0 THEN r.categoryId ELSE '' END,\n"
-         "  CASE k.kind WHEN 0 THEN r.payeeId END,\n"
+         "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.categoryId)\n"
+         "  ELSE 0 END,\n"
+         "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.payeeId) END,\n"
          "  CASE k.kind WHEN 0 THEN " +
          sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
          " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
@@ -133,9 +153,13 @@ std::string applyCategoryMovementRows(const std::string& rows, const std::string
          movementForm() +
          "), 0)\n"
          "WHERE 1\n"
-         "ON CONFLICT (kind, day, transactionId, currency, categoryId) DO UPDATE SET\n"
+         "ON CONFLICT (kind, day, transactionId, currency, category) DO UPDATE SET\n"
          "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
          "  entries = entries + excluded.entries;\n";
+}
+
+std::string applyCategoryMovementRows(const std::string& rows, const std::string& sign) {
+  return idsNumbered(rows) + categoryMovementRowsUpserted(rows, sign);
 }
 
 // The categorised entries `entries` selects (a condition on entry `e`) of
@@ -240,8 +264,8 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
       accountUsesOfNewEntries(),
       payeeUsesOfTransactions(withPayees),
       accountStatusesOfEntries(entries),
-      taxMonthTotalsOfEntries(entries),
-      categoryMovementsOfEntries(entries)};
+      taxMonthTotalsOfEntries(entries)};
+  for (std::string& sql : categoryMovementsOfEntries(entries)) all.push_back(std::move(sql));
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();
     all.insert(all.end(), lines.begin(), lines.end());
@@ -482,7 +506,9 @@ constexpr const char* kMovementsOfLive =
 // order the rows come, through a temporary table of its own.
 struct GroupsFill {
   std::string table, keys, extra, classified;
-  std::string scratch() const { return "keptFill_" + table; }
+  // The temporary table's name, when not the one of the table's first form.
+  std::string scratchName = {};
+  std::string scratch() const { return scratchName.empty() ? "keptFill_" + table : scratchName; }
 };
 
 // The temporary table, made once for the connection and empty between
@@ -573,20 +599,25 @@ GroupsFill payeeMovementsFill() {
 }
 
 // The rows of applyCategoryMovementRows() over every categorised entry of a
-// live transaction.
+// live transaction, whose ids idsNumbered() numbers first.
 GroupsFill categoryMovementsFill() {
-  return {"categoryMovement", "kind, day, transactionId, currency, categoryId", "payeeId",
-          "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+  return {"categoryMovement", "kind, day, transactionId, currency, category", "payee",
+          "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN\n"
+          "  CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER)\n"
+          "  ELSE 0 END AS day,\n"
           "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
           "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
-          "  CASE k.kind WHEN 0 THEN r.categoryId ELSE '' END AS categoryId,\n"
-          "  CASE k.kind WHEN 0 THEN r.payeeId END AS payeeId,\n"
+          "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.categoryId)\n"
+          "  ELSE 0 END AS category,\n"
+          "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.payeeId) END\n"
+          "  AS payee,\n"
           "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
               std::string(kMovementsOfLive) +
               ") AS r\n"
               "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
               "  ON (k.kind = 1) = NOT coalesce((" +
-              movementForm() + "), 0)"};
+              movementForm() + "), 0)",
+          "keptFill_categoryMovementNumbered"};
 }
 
 }  // namespace
@@ -605,7 +636,9 @@ std::vector<std::string> keptFillTablesMade() {
 }
 
 std::vector<std::string> categoryMovementsRebuilt() {
-  return groupsFilled(categoryMovementsFill());
+  std::vector<std::string> all = {idsNumbered(kMovementsOfLive)};
+  for (std::string& sql : groupsFilled(categoryMovementsFill())) all.push_back(std::move(sql));
+  return all;
 }
 
 const std::vector<std::string_view>& categoryMovementTriggers() {
@@ -629,8 +662,9 @@ const std::vector<std::string_view>& categoryMovementDeleteTriggers() {
   return names;
 }
 
-std::string categoryMovementsOfEntries(const std::string& entries) {
-  return applyCategoryMovementRows(categoryMovementRowsOf(entries), "1");
+std::vector<std::string> categoryMovementsOfEntries(const std::string& entries) {
+  const std::string rows = categoryMovementRowsOf(entries);
+  return {idsNumbered(rows), categoryMovementRowsUpserted(rows, "1")};
 }
 
 std::string categoryMovementsOfGoneTransactions(const std::string& transactions) {

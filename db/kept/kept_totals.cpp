@@ -127,7 +127,7 @@ const std::vector<KeptTable>& keptTableList() {
        kept_sql::accountStatusTotalsRebuilt,
        {}},
       {"categoryMovement",
-       {"kind", "day", "transactionId", "currency", "categoryId"},
+       {"kind", "day", "transactionId", "currency", "category"},
        true,
        "",
        kept_sql::categoryMovementsRebuilt,
@@ -299,7 +299,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v066_taxMonthTotals",
                                                             "v067_accountPayeeUses",
                                                             "v068_accountStatusTotals",
-                                                            "v069_categoryMovements"};
+                                                            "v069_categoryMovements",
+                                                            "v070_categoryMovementNumbers"};
   return identifiers;
 }
 

@@ -55,14 +55,18 @@
 //                           VAT rate; the tax year's totals (the Taxes
 //                           screen; app_taxes_screen_bench BM_TaxSummaryRead,
 //                           50,000 transactions in the year, 5.0 ms / 352 ms)
-// categoryMovement (v069)   categorised entries per live transaction,
-//                           currency and category, with its day and payee;
+// categoryMovement (v070)   categorised entries per live transaction,
+//                           currency and category, with its day (a number
+//                           YYYYMMDD) and payee, the category and payee as
+//                           numbers of their ids (keptIdNumber, which
+//                           numbers each id text once and never again);
 //                           the grouped movements by category, payee and
 //                           month and the payees by category
 //                           (grouping_repository_bench
-//                           BM_AnswerMovementsByCategoryAllTime 122 ms /
-//                           187 ms, BM_AnswerPayeesByCategoryAllTime 244 ms
-//                           / 406 ms)
+//                           BM_AnswerMovementsByCategoryAllTime 87 ms /
+//                           199 ms, BM_AnswerPayeesByCategoryAllTime 141 ms
+//                           / 406 ms; with the ids as texts (v069) 124 ms
+//                           and 278 ms)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and

@@ -608,9 +608,11 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   // categorised entries by one statement each, and the sums the balances
   // take back its entries without a category by another, each in rowid
   // order: the rows as bound may leave out the status those depend on.
-  for (const std::string& sql :
-       {kept_sql::taxMonthTotalsOfNewEntries(), kept_sql::accountStatusesOfEntries("e.rowid > ?1"),
-        kept_sql::categoryMovementsOfEntries("e.rowid > ?1")}) {
+  std::vector<std::string> statements = {kept_sql::taxMonthTotalsOfNewEntries(),
+                                         kept_sql::accountStatusesOfEntries("e.rowid > ?1")};
+  for (std::string& sql : kept_sql::categoryMovementsOfEntries("e.rowid > ?1"))
+    statements.push_back(std::move(sql));
+  for (const std::string& sql : statements) {
     Statement statement = db_.prepare(sql);
     statement.bind(1, mark.entryRowid);
     statement.run();

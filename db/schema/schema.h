@@ -78,5 +78,6 @@ void v066_taxMonthTotals(Connection& db);
 void v067_accountPayeeUses(Connection& db);
 void v068_accountStatusTotals(Connection& db);
 void v069_categoryMovements(Connection& db);
+void v070_categoryMovementNumbers(Connection& db);
 
 }  // namespace coffer::schema

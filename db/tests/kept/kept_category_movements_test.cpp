@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "core/money/exchange_rate.h"
+#include "db/access/app_database.h"
+#include "db/access/database_pool.h"
+#include "db/access/migrator.h"
 #include "db/figures/grouped_movements.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "db/kept/kept_movements_internal.h"
@@ -168,6 +171,25 @@ class KeptCategoryMovementsTest : public ::testing::Test {
           EXPECT_EQ(textsOf(*kept, kept->grouped), textsOf(*entries, entries->grouped));
           EXPECT_EQ(textsOf(*kept, kept->whole), textsOf(*entries, entries->whole));
         }
+      // The payees and the categories from one read, numbered alike.
+      for (const DateWindow& dates : windows()) {
+        const std::optional<detail::PayeeAndCategoryParts> both =
+            detail::keptPayeeAndCategoryParts(db, query(D::none, dates));
+        const std::optional<detail::MovementParts> payees =
+            detail::movementPartsWithWhole(db, query(D::payee, dates), detail::EntriesRead::merged);
+        const std::optional<detail::MovementParts> byCategory = detail::movementPartsWithWhole(
+            db, query(D::category, dates), detail::EntriesRead::merged);
+        if (!both || !payees || !byCategory) {
+          ADD_FAILURE() << "a read gave nothing";
+          continue;
+        }
+        EXPECT_EQ(both->payees.days, both->categories.days);
+        EXPECT_EQ(textsOf(both->payees, both->payees.grouped), textsOf(*payees, payees->grouped));
+        EXPECT_EQ(textsOf(both->categories, both->categories.grouped),
+                  textsOf(*byCategory, byCategory->grouped));
+        EXPECT_EQ(textsOf(both->categories, both->categories.whole),
+                  textsOf(*byCategory, byCategory->whole));
+      }
       return 0;
     });
   }
@@ -306,6 +328,17 @@ TEST_F(KeptCategoryMovementsTest, PartsAreWhatTheEntriesGiveThroughEveryKindOfCh
          changes.sql("UPDATE category SET kind = 'valuation' WHERE id = " +
                      quoted(categories[1].id));
        }},
+      // Its id is numbered before its row is there, and read by it after.
+      {"a category named by entries before its row is made",
+       [&] {
+         const Category late = testing::makeCategory("Late");
+         space.write([&](Connection& db) {
+           db.exec("PRAGMA defer_foreign_keys = ON");
+           db.exec("UPDATE entry SET categoryId = " + quoted(late.id) +
+                   " WHERE categoryId = " + quoted(categories[0].id) + " AND rowid % 2 = 0");
+           testing::seedCategory(db, late);
+         });
+       }},
   };
   testing::runLedgerSteps(
       space, steps, [&] { return keptTrusted(); }, [&] { expectPartsOfTheEntries(); });
@@ -347,6 +380,56 @@ TEST_F(KeptCategoryMovementsTest, DoubtAndMissingTriggersSendTheReadsToTheEntrie
       EXPECT_EQ(textsOf(*read, read->grouped), textsOf(*entries, entries->grouped));
     }
     return 0;
+  });
+}
+
+// A file whose movements by category were kept in their first form moves
+// to the numbered one with the same parts, and the checker finds it equal
+// to the ledger.
+TEST(KeptCategoryMovementsMigration, AFileKeptInTheFirstFormReadsAlikeAfterTheNumberedOne) {
+  DatabaseConfiguration configuration;
+  configuration.prepare = AppDatabase::prepareConnection;
+  std::shared_ptr<DatabasePool> pool = DatabasePool::inMemory(configuration);
+  pool->barrierWrite([&](Connection& db) {
+    const Migrator& migrator = AppDatabase::migrator();
+    std::size_t numbered = 0;
+    while (migrator.migrations()[numbered].identifier != "v070_categoryMovementNumbers") ++numbered;
+    migrator.apply(db, numbered);
+
+    const Account euros = testing::makeAccount("Current");
+    const Account dollars = testing::makeAccount("Dollars", "USD");
+    const Category food = testing::makeCategory("Food");
+    const Category rent = testing::makeCategory("Rent");
+    const Payee shop{.id = Uuid::random(), .name = "Shop"};
+    for (const Account* a : {&euros, &dollars}) testing::seedAccount(db, *a);
+    for (const Category* c : {&food, &rent}) testing::seedCategory(db, *c);
+    testing::seedPayee(db, shop);
+    const CalendarDate day{2025, 2, 3};
+    LedgerTransaction bought = testing::makeCategorised(euros.id, food.id, -450, day);
+    bought.payeeID = shop.id;
+    LedgerTransaction split;
+    split.id = Uuid::random();
+    split.date = day.addingDays(1);
+    split.entries = {makeEntry(dollars.id, -900, "USD"), makeEntry(dollars.id, 400, "USD", food.id),
+                     makeEntry(dollars.id, 500, "USD", rent.id)};
+    for (const LedgerTransaction& t :
+         {bought, split, testing::makeCategorised(euros.id, rent.id, -1200, day),
+          testing::makeTransfer(euros.id, dollars.id, 300, day)})
+      testing::seedTransaction(db, t);
+    migrator.apply(db, numbered + 1);
+
+    EXPECT_EQ(checkKeptTable(db, "categoryMovement"), std::nullopt);
+    for (const D dimension : {D::category, D::payee}) {
+      GroupedQuery q{StatisticsUniverse::movements, {}, dimension, GroupStatistic::total,
+                     CurrencyCode::eur(),           day};
+      const std::optional<detail::MovementParts> kept = detail::keptMovementParts(db, q);
+      const std::optional<detail::MovementParts> entries =
+          detail::movementPartsWithWhole(db, q, detail::EntriesRead::merged);
+      ASSERT_TRUE(kept && entries);
+      EXPECT_EQ(kept->grouped.size(), dimension == D::category ? 4u : 3u);
+      EXPECT_EQ(textsOf(*kept, kept->grouped), textsOf(*entries, entries->grouped));
+      EXPECT_EQ(textsOf(*kept, kept->whole), textsOf(*entries, entries->whole));
+    }
   });
 }
 

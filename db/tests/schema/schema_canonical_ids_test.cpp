@@ -23,11 +23,11 @@ using namespace testing;
 // that are UUIDs only.
 void lowerEveryId(Connection& db) {
   const std::vector<std::string> derived = {
-      "accountDayTotal",     "accountSideTotal",    "categoryUse",   "categoryUseDay",
-      "budgetCategoryTotal", "documentTransaction", "payeeMovement", "payeeOutflow",
-      "productLineDay",      "productLineTotal",    "migration",     "uncategorizedTransaction",
-      "taxMonthTotal",       "accountUse",          "accountUseDay", "payeeUse",
-      "payeeUseDay",         "accountStatusTotal"};
+      "accountDayTotal",     "accountSideTotal",    "categoryUse",      "categoryUseDay",
+      "budgetCategoryTotal", "documentTransaction", "payeeMovement",    "payeeOutflow",
+      "productLineDay",      "productLineTotal",    "migration",        "uncategorizedTransaction",
+      "taxMonthTotal",       "accountUse",          "accountUseDay",    "payeeUse",
+      "payeeUseDay",         "accountStatusTotal",  "categoryMovement", "keptIdNumber"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "

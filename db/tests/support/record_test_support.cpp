@@ -73,9 +73,17 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
         std::any_of(tables.begin(), tables.end(), [&, &table = table](const auto& other) {
           return other.second && table.starts_with(other.first + "_");
         });
-    if (shadow) continue;
+    // The kept movements' id numbers depend on the order the ids were met
+    // in: the rows show the ids they stand for instead.
+    if (shadow || table == "keptIdNumber") continue;
     std::vector<std::string> lines;
-    Statement all = db.prepare("SELECT * FROM \"" + table + "\"");
+    Statement all = db.prepare(
+        table == "categoryMovement"
+            ? "SELECT m.kind, m.day, m.transactionId, m.currency, c.id AS category,\n"
+              "  p.id AS payee, m.total, m.magnitude, m.entries\n"
+              "FROM categoryMovement AS m LEFT JOIN keptIdNumber AS c ON c.number = m.category\n"
+              "  LEFT JOIN keptIdNumber AS p ON p.number = m.payee"
+            : "SELECT * FROM \"" + table + "\"");
     while (all.step()) {
       std::string line = table;
       for (int c = 0; c < all.columnCount(); ++c) {

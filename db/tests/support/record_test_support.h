@@ -37,7 +37,9 @@ void expectCorruptRow(const std::function<void()>& read, const std::string& tabl
 // Every row of every table (virtual tables' own rows, not their shadow
 // tables), each as its table and its columns' types and texts, sorted within
 // its table; then every schema entry. Columns named in `ignored`, as
-// "table.column" or "column" for every table, are left out.
+// "table.column" or "column" for every table, are left out. The kept
+// movements by category show the ids their numbers stand for, and the
+// numbering itself is left out.
 std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>& ignored = {});
 
 // What the engine itself answers to `sql`, for tests of what the schema
