@@ -48,19 +48,16 @@ std::optional<DaySums> keptDaySums(Connection& db, const CurrencyCode& base,
   DaySums sums;
   __int128 magnitude = 0;
   for (const char* sql : {detail::kKeptCategoryDays, detail::kKeptCategoryOtherDays}) {
-    Statement rows = db.prepare(sql);
-    rows.bindAll(base.code(), first, last);
-    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-    while (rows.step()) {
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
-          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
-          rows.int64(4) < 0 || rows.int64(5) < 1)
-        return std::nullopt;
-      magnitude += rows.int64(4);
-      if (magnitude > INT64_MAX) return std::nullopt;
-      if (!expenses.contains(rows.textView(1))) continue;
-      sums[{rows.text(0), rows.text(2)}] += rows.int64(3);
-    }
+    const bool read = detail::eachKeptCategoryRow(
+        db, sql, base, first, last,
+        [&](std::string_view day, std::string_view category, std::string_view currency,
+            std::int64_t total, std::int64_t size, std::int64_t) {
+          magnitude += size;
+          if (magnitude > INT64_MAX) return false;
+          if (expenses.contains(category)) sums[{std::string(day), std::string(currency)}] += total;
+          return true;
+        });
+    if (!read) return std::nullopt;
   }
   return sums;
 }

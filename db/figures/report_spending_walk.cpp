@@ -308,28 +308,6 @@ class PeriodFigures {
 
 using Period = std::pair<CalendarDate, CalendarDate>;
 
-// Calls `use` with each kept row (bucket, category, currency, total,
-// magnitude, entries) of `sql`, bound to `base`, `first` and `last`. False
-// at a row not stored as the triggers store it, or once `use` gives false.
-template <class Use>
-bool eachKeptRow(Connection& db, const char* sql, const CurrencyCode& base,
-                 const std::string& first, const std::string& last, Use&& use) {
-  if (first > last) return true;
-  Statement rows = db.prepare(sql);
-  rows.bindAll(base.code(), first, last);
-  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-  while (rows.step()) {
-    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
-        type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
-        rows.int64(4) < 0 || rows.int64(5) < 1)
-      return false;
-    if (!use(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3), rows.int64(4),
-             rows.int64(5)))
-      return false;
-  }
-  return true;
-}
-
 // The same over the kept rows of `base` that make up `period`: by whole
 // months where the period holds them, by day at its ends.
 template <class Use>
@@ -337,7 +315,7 @@ bool eachBaseRowOf(Connection& db, const Period& period, const CurrencyCode& bas
   const auto& [from, to] = period;
   if (from > to) return true;
   auto read = [&](const char* sql, const std::string& first, const std::string& last) {
-    return eachKeptRow(db, sql, base, first, last, use);
+    return detail::eachKeptCategoryRow(db, sql, base, first, last, use);
   };
   const std::string first = from.isoString(), last = to.isoString();
   const YearMonth firstWhole = from.day == 1 ? YearMonth::of(from) : YearMonth::of(from).next();
@@ -371,11 +349,12 @@ bool fromKeptSums(Connection& db, const std::string& first, const std::string& l
               }))
         return false;
   }
-  if (!eachKeptRow(db, detail::kKeptCategoryOtherDays, base, first, last,
-                   [&](std::string_view day, std::string_view categoryID, std::string_view currency,
-                       std::int64_t total, std::int64_t magnitude, std::int64_t entries) {
-                     return figures.add(day, categoryID, currency, total, magnitude, entries);
-                   }))
+  if (!detail::eachKeptCategoryRow(
+          db, detail::kKeptCategoryOtherDays, base, first, last,
+          [&](std::string_view day, std::string_view categoryID, std::string_view currency,
+              std::int64_t total, std::int64_t magnitude, std::int64_t entries) {
+            return figures.add(day, categoryID, currency, total, magnitude, entries);
+          }))
     return false;
 
   return eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {

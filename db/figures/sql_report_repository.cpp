@@ -195,25 +195,18 @@ std::optional<CategoryRows> rowsKept(Connection& db, CategoryKind kind, const Ca
   // Columns as kKeptCategoryMonths gives them; month rows of the base
   // currency go to its one bucket, day rows elsewhere to their day's.
   auto read = [&](const char* sql, const std::string& first, const std::string& last) {
-    if (first > last) return true;
-    Statement rows = db.prepare(sql);
-    rows.bindAll(base.code(), first, last);
-    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-    while (rows.step()) {
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
-          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
-          rows.int64(4) < 0 || rows.int64(5) < 1)
-        return false;
-      magnitude += rows.int64(4);
-      if (magnitude > INT64_MAX) return false;
-      const std::optional<std::size_t> category = groups.find(rows.textView(1));
-      if (!category) continue;
-      const std::string_view currency = rows.textView(2);
-      groups.add(*category, currency,
-                 currency == base.code() ? std::string_view() : rows.textView(0), rows.int64(3),
-                 rows.int64(5));
-    }
-    return true;
+    return detail::eachKeptCategoryRow(
+        db, sql, base, first, last,
+        [&](std::string_view bucket, std::string_view categoryID, std::string_view currency,
+            std::int64_t total, std::int64_t size, std::int64_t entries) {
+          magnitude += size;
+          if (magnitude > INT64_MAX) return false;
+          const std::optional<std::size_t> category = groups.find(categoryID);
+          if (category)
+            groups.add(*category, currency, currency == base.code() ? std::string_view() : bucket,
+                       total, entries);
+          return true;
+        });
   };
 
   const std::string first = from.isoString(), last = to.isoString();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
 #include "db/access/connection.h"
 #include "db/kept/stored_day.h"
 
@@ -95,6 +96,29 @@ bool eachMovedRefundEntry(Connection& db, const std::string& first, const std::s
                                 entries.int64(2)}))
         return false;
     }
+  }
+  return true;
+}
+
+// Calls `use` with each row (bucket, category, currency, total, magnitude,
+// entries) of one of the statements above, bound to `base`, `first` and
+// `last`. False at a row not stored as the triggers store it, or once `use`
+// gives false.
+template <class Use>
+bool eachKeptCategoryRow(Connection& db, const char* sql, const CurrencyCode& base,
+                         const std::string& first, const std::string& last, Use&& use) {
+  if (first > last) return true;
+  Statement rows = db.prepare(sql);
+  rows.bindAll(base.code(), first, last);
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  while (rows.step()) {
+    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+        type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+        rows.int64(4) < 0 || rows.int64(5) < 1)
+      return false;
+    if (!use(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3), rows.int64(4),
+             rows.int64(5)))
+      return false;
   }
   return true;
 }
