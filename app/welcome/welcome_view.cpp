@@ -392,8 +392,12 @@ void WelcomeView::follow() {
   }
   if (pages_->currentWidget() != shown) {
     pages_->setCurrentWidget(shown);
-    // The account's name is what is typed first on its step.
-    if (shown == steps_.at(WelcomeStep::account)) name_->setFocus(Qt::OtherFocusReason);
+    // The account's name is what is typed first on its step; typing
+    // replaces the suggested one.
+    if (shown == steps_.at(WelcomeStep::account)) {
+      name_->setFocus(Qt::OtherFocusReason);
+      name_->selectAll();
+    }
   }
   const bool on = flow.isSyncOn();
   progress_->setVisible(on);

@@ -437,6 +437,8 @@ TEST_F(WelcomeTest, ReturnConfirmsAStepTheNameTakesTheFocusAndEscapeGoesBack) {
   EXPECT_EQ(view->currentPage(), view->stepPage(Step::account));
   EXPECT_TRUE(home->isChecked());
   EXPECT_TRUE(view->nameField()->hasFocus());
+  QTest::keyClicks(view->nameField(), "Everyday");
+  EXPECT_EQ(view->nameField()->text(), QStringLiteral("Everyday"));
   QTest::keyClick(view->nameField(), Qt::Key_Escape);
   EXPECT_EQ(view->currentPage(), view->stepPage(Step::categories));
 }
