@@ -594,13 +594,15 @@ SqlReportRepository::SpendingAndSummaries readAlone(
     ReportSpace& space, const std::optional<MerchantsAsked>& merchants = std::nullopt,
     detail::TotalsRead how = detail::TotalsRead::kept) {
   SqlReportRepository::SpendingAndSummaries out;
-  for (const auto& [from, to] : kSpendingPeriods)
+  for (const auto& period : kSpendingPeriods)
     out.spending.push_back(space.read([&](Connection& db) {
-      return detail::categoryTotals(db, CategoryKind::expense, from, to, kEUR, how);
+      return detail::categoryTotals(db, CategoryKind::expense, period.first, period.second, kEUR,
+                                    how);
     }));
-  for (const auto& [from, to] : kSummaryPeriods)
-    out.summaries.push_back(
-        space.read([&](Connection& db) { return detail::periodSummary(db, from, to, kEUR, how); }));
+  for (const auto& period : kSummaryPeriods)
+    out.summaries.push_back(space.read([&](Connection& db) {
+      return detail::periodSummary(db, period.first, period.second, kEUR, how);
+    }));
   if (merchants)
     out.merchants = space.reports.topMerchants(merchants->period.first, merchants->period.second,
                                                kEUR, merchants->limit);
