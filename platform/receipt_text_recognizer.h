@@ -32,6 +32,11 @@ class ReceiptTextRecognizer {
   // none stop with no deadline (the default).
   virtual void stopAt(Deadline deadline) { (void)deadline; }
 
+  // The clock the deadlines and a page's reading time are read from.
+  virtual std::chrono::steady_clock::time_point now() const {
+    return std::chrono::steady_clock::now();
+  }
+
   // Whether later readings and rereadings see the page's dark strokes
   // thickened, so that print made of separate dots (a dot-matrix till)
   // reads as solid strokes; off until asked for.

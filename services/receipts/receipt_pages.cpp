@@ -40,18 +40,18 @@ bool tried(const char* what, Step step) {
 class DeadlineScope {
  public:
   DeadlineScope(ReceiptTextRecognizer& recognizer, std::chrono::milliseconds bound)
-      : recognizer_(recognizer), deadline_(std::chrono::steady_clock::now() + bound - bound / 5) {
+      : recognizer_(recognizer), deadline_(recognizer.now() + bound - bound / 5) {
     recognizer_.stopAt(deadline_);
   }
   ~DeadlineScope() { recognizer_.stopAt(std::nullopt); }
   DeadlineScope(const DeadlineScope&) = delete;
   DeadlineScope& operator=(const DeadlineScope&) = delete;
 
-  bool passed() const { return std::chrono::steady_clock::now() >= deadline_; }
+  bool passed() const { return recognizer_.now() >= deadline_; }
 
   // Runs stop `left` from now at the latest until restored.
   void stopWithin(std::chrono::nanoseconds left) {
-    recognizer_.stopAt(std::min(deadline_, std::chrono::steady_clock::now() + left));
+    recognizer_.stopAt(std::min(deadline_, recognizer_.now() + left));
   }
   void restore() { recognizer_.stopAt(deadline_); }
 
@@ -64,7 +64,9 @@ class DeadlineScope {
 // the later steps' budget is counted in.
 class PageClock {
  public:
-  std::chrono::nanoseconds elapsed() const { return std::chrono::steady_clock::now() - start_; }
+  explicit PageClock(const ReceiptTextRecognizer& recognizer)
+      : recognizer_(recognizer), start_(recognizer.now()) {}
+  std::chrono::nanoseconds elapsed() const { return recognizer_.now() - start_; }
   void firstReadingTook(std::chrono::nanoseconds took) {
     if (!firstReading_) firstReading_ = took;
   }
@@ -79,7 +81,8 @@ class PageClock {
   }
 
  private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  const ReceiptTextRecognizer& recognizer_;
+  std::chrono::steady_clock::time_point start_;
   std::optional<std::chrono::nanoseconds> firstReading_;
 };
 
@@ -101,15 +104,15 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
   using Cost = ReceiptPageReading::StepCost;
-  PageClock clock;
+  PageClock clock(recognizer);
   DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
   // A whole reading of the page as printed; the first one sets the budget.
   const auto readWhole = [&](int quarterTurns) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = recognizer.now();
     std::vector<RecognizedTextLine> lines =
         recognizer.recognize(picture, quarterTurns, Alternatives::none);
-    clock.firstReadingTook(std::chrono::steady_clock::now() - start);
+    clock.firstReadingTook(recognizer.now() - start);
     return lines;
   };
   // Whether a later step fits in the page's time and its budget.

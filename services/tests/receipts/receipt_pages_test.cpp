@@ -11,7 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/receipts/receipt_score.h"
@@ -49,13 +48,18 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::vector<int> firstReads;
   // The marks beside the rows at each turn.
   std::map<int, ReceiptPageReading::RowMarks> marks;
-  // How long the first whole reading takes, as an engine would.
+  // How long the first whole reading takes, as an engine would. The
+  // recognizer's clock moves by it and by a microsecond for each engine
+  // call, whatever the machine's load.
   std::chrono::milliseconds firstReadingTime{0};
+  std::chrono::steady_clock::time_point clock{};
+  void call() { clock += std::chrono::microseconds(1); }
   // What reading stops at, and what it stopped at when the rows were reread.
   Deadline deadline;
   Deadline rereadDeadline;
 
   void stopAt(Deadline at) override { deadline = at; }
+  std::chrono::steady_clock::time_point now() const override { return clock; }
   void thickenStrokes(bool thicken) override { thickened = thicken; }
   bool liesAcross(std::span<const std::uint8_t>) override { return across; }
   std::optional<double> rowsAcross(std::span<const std::uint8_t>) override { return rows; }
@@ -66,12 +70,14 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   }
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t>,
                                                  int quarterTurns) override {
+    call();
     firstReads.push_back(quarterTurns);
     return firstLines[quarterTurns];
   }
   std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
                                             Alternatives alternatives) override {
-    if (reads.empty()) std::this_thread::sleep_for(firstReadingTime);
+    call();
+    if (reads.empty()) clock += firstReadingTime;
     reads.push_back(std::to_string(quarterTurns) + (thickened ? "t" : "") +
                     (alternatives == Alternatives::dictionary ? "+" : ""));
     return thickened ? thickReadings[quarterTurns] : readings[quarterTurns];
@@ -79,6 +85,7 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>,
                                          const std::vector<TextBox>& regions,
                                          int quarterTurns) override {
+    call();
     askedRegions = regions;
     rereadTurns = quarterTurns;
     rereadDeadline = deadline;
@@ -86,6 +93,7 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
     return rereadLines;
   }
   ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override {
+    call();
     ++detections;
     if (detectionFails) throw std::runtime_error("SUPERMERCADO SOL");
     return guess;
@@ -429,7 +437,7 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     recognizer.readings[2] = c.headDown;
     recognizer.firstLines[2] = c.firstLinesHeadDown;
     recognizer.thickReadings[0] = unsure(lostPrice, 700);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = recognizer.now();
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
