@@ -391,4 +391,27 @@ AggregateOutcome<PeriodSummary> summaryOutcome(const std::vector<std::string>& k
                                                const CalendarDate& from, const CalendarDate& to,
                                                const CurrencyCode& base);
 
+// The first of `count` ascending ids (`idAt(i)`) from `from` on that is not
+// below `id`, found by steps that double, then halves: rows that come by id
+// start each search where the last one ended.
+template <class IdAt>
+std::size_t seekOnwards(std::size_t count, const IdAt& idAt, std::size_t from,
+                        std::string_view id) {
+  std::size_t low = from, high = from, step = 1;
+  while (high < count && idAt(high) < id) {
+    low = high + 1;
+    high += step;
+    step *= 2;
+  }
+  high = std::min(high, count);
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (idAt(middle) < id)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
 }  // namespace coffer::detail
