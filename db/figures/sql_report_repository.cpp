@@ -504,21 +504,17 @@ std::optional<MonthFlowSums> monthFlowsKept(Connection& db, const std::vector<Ye
   MonthFlowSums sums(base);
   __int128 magnitude = 0;
   auto read = [&](const char* sql, const std::string& first, const std::string& last) {
-    Statement rows = db.prepare(sql);
-    rows.bindAll(base.code(), first, last);
-    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-    while (rows.step()) {
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
-          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
-          rows.int64(4) < 0 || rows.int64(5) < 1)
-        return false;
-      magnitude += rows.int64(4);
-      if (magnitude > INT64_MAX) return false;
-      auto kind = kinds.ofCategory.find(rows.textView(1));
-      if (kind == kinds.ofCategory.end()) continue;
-      sums.add(kinds.texts[kind->second], rows.textView(2), rows.textView(0), rows.int64(3));
-    }
-    return true;
+    return detail::eachKeptCategoryRow(
+        db, sql, base, first, last,
+        [&](std::string_view bucket, std::string_view category, std::string_view currency,
+            std::int64_t total, std::int64_t size, std::int64_t) {
+          magnitude += size;
+          if (magnitude > INT64_MAX) return false;
+          auto kind = kinds.ofCategory.find(category);
+          if (kind != kinds.ofCategory.end())
+            sums.add(kinds.texts[kind->second], currency, bucket, total);
+          return true;
+        });
   };
   if (!read(detail::kKeptCategoryMonths, months.front().isoString(), months.back().isoString()) ||
       !read(detail::kKeptCategoryOtherDays, months.front().firstDay().isoString(),
