@@ -2,8 +2,11 @@
 
 #include <libsecret/secret.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "core/support/scope_guard.h"
 
 namespace coffer {
 
@@ -86,6 +89,24 @@ SecretStoreError errorOf(const GError& e) {
   return SecretStoreError::StoreFailed{SecretStoreStatus::failed};
 }
 
+[[noreturn]] void fail(GError* raw) {
+  ErrorPtr error(raw);
+  if (!error) throw SecretStoreError(SecretStoreError::StoreFailed{SecretStoreStatus::failed});
+  throw errorOf(*error);
+}
+
+constexpr int kCallTimeoutMs =
+    static_cast<int>(std::chrono::milliseconds(LibsecretStore::kCallTimeout).count());
+
+bool timedOut(const SecretStoreError& e) { return e.status() == SecretStoreStatus::timedOut; }
+
+constexpr std::chrono::seconds kSlowAnswer{20};
+
+// Calls through `proxy` wait kCallTimeout for their answer.
+void givePatience(gpointer proxy) {
+  g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(proxy), kCallTimeoutMs);
+}
+
 // The process's connection to the Secret Service with an open session, so
 // secrets travel encrypted where the service offers it. Whatever keeps it
 // from being made means that no Secret Service is reachable.
@@ -94,6 +115,7 @@ ServicePtr connect() {
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
   ErrorPtr error(raw);
   if (service == nullptr) throw SecretStoreError(SecretStoreError::ServiceUnavailable{});
+  givePatience(service);
   return ServicePtr(service);
 }
 
@@ -109,12 +131,6 @@ bool alreadyGone(const GError& e) {
   return (e.domain == SECRET_ERROR && e.code == SECRET_ERROR_NO_SUCH_OBJECT) ||
          (e.domain == G_DBUS_ERROR &&
           (e.code == G_DBUS_ERROR_UNKNOWN_OBJECT || e.code == G_DBUS_ERROR_UNKNOWN_METHOD));
-}
-
-[[noreturn]] void fail(GError* raw) {
-  ErrorPtr error(raw);
-  if (!error) throw SecretStoreError(SecretStoreError::StoreFailed{SecretStoreStatus::failed});
-  throw errorOf(*error);
 }
 
 // A list of items, released with it.
@@ -158,6 +174,7 @@ Items find(SecretService* connection, const std::string& service, const std::str
       &error));
   if (error != nullptr) fail(error);
   for (SecretItem* item : items) {
+    givePatience(item);
     if (secret_item_get_locked(item)) {
       throw SecretStoreError(SecretStoreError::StoreFailed{SecretStoreStatus::locked});
     }
@@ -167,8 +184,47 @@ Items find(SecretService* connection, const std::string& service, const std::str
 
 }  // namespace
 
+template <class Call>
+auto LibsecretStore::patiently(Call&& call) {
+  const Clock::time_point start = Clock::now();
+  {
+    std::lock_guard lock(waitingLock_);
+    waiting_.push_back(start);
+  }
+  ScopeGuard done([&] {
+    std::lock_guard lock(waitingLock_);
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), start));
+  });
+  for (;;) {
+    const Clock::time_point attempt = Clock::now();
+    try {
+      return call();
+    } catch (const SecretStoreError& e) {
+      // Some of libsecret's own calls wait only the bus's 25 seconds and
+      // then fail as if the item were missing: a failure that slow is a
+      // service that did not answer in time.
+      const bool slowFailure =
+          e.status() == SecretStoreStatus::failed && Clock::now() - attempt >= kSlowAnswer;
+      if (!(timedOut(e) || slowFailure) || Clock::now() - start >= kPatience) throw;
+    }
+  }
+}
+
+std::optional<std::chrono::steady_clock::time_point> LibsecretStore::waitingSince() const {
+  std::lock_guard lock(waitingLock_);
+  if (waiting_.empty()) return std::nullopt;
+  return *std::min_element(waiting_.begin(), waiting_.end());
+}
+
+void LibsecretStore::dropConnection() { secret_service_disconnect(); }
+
 void LibsecretStore::store(const std::string& service, const std::string& account,
                            std::span<const std::uint8_t> secret) {
+  patiently([&] { storeNow(service, account, secret); });
+}
+
+void LibsecretStore::storeNow(const std::string& service, const std::string& account,
+                              std::span<const std::uint8_t> secret) {
   ServicePtr connection = connect();
   auto attrs = attributes(service, account);
   ValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
@@ -183,6 +239,11 @@ void LibsecretStore::store(const std::string& service, const std::string& accoun
 
 std::optional<SecretBytes> LibsecretStore::lookup(const std::string& service,
                                                   const std::string& account) {
+  return patiently([&] { return lookupNow(service, account); });
+}
+
+std::optional<SecretBytes> LibsecretStore::lookupNow(const std::string& service,
+                                                     const std::string& account) {
   ServicePtr connection = connect();
   Items items = find(connection.get(), service, account, SECRET_SEARCH_LOAD_SECRETS);
   if (items.empty()) return std::nullopt;
@@ -201,6 +262,10 @@ std::optional<SecretBytes> LibsecretStore::lookup(const std::string& service,
 }
 
 void LibsecretStore::remove(const std::string& service, const std::string& account) {
+  patiently([&] { removeNow(service, account); });
+}
+
+void LibsecretStore::removeNow(const std::string& service, const std::string& account) {
   ServicePtr connection = connect();
   for (SecretItem* item : find(connection.get(), service, account, SECRET_SEARCH_NONE)) {
     GError* raw = nullptr;

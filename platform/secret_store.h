@@ -3,6 +3,7 @@
 // desktop; tests use the in-memory one. There is no plain-file store.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -69,6 +70,11 @@ class SecretStore {
                                             const std::string& account) = 0;
   // Removes the secret under service and account; succeeds when there is none.
   virtual void remove(const std::string& service, const std::string& account) = 0;
+  // When the oldest call still waiting for the store began; none while no
+  // call waits. Any thread may ask.
+  virtual std::optional<std::chrono::steady_clock::time_point> waitingSince() const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace coffer

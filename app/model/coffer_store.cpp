@@ -3,6 +3,7 @@
 #include "app/model/boot_clock_timer.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
+#include "app/model/keyring_wait.h"
 #include "app/support/thread_handoff.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"

@@ -114,6 +114,7 @@
 namespace coffer {
 
 class BootClockTimer;
+class KeyringWait;
 class SecretStore;
 class UserDefaults;
 
@@ -197,6 +198,7 @@ class CofferStore : public QObject {
   COFFER_STORE_READ(sessionArea_, didFailToLoad)
   COFFER_STORE_READ(sessionArea_, loadFailure)
   COFFER_STORE_READ(sessionArea_, isLoading)
+  COFFER_STORE_READ(sessionArea_, isWaitingForKeyring)
   COFFER_STORE_READ(sessionArea_, isFresh)
   COFFER_STORE_READ(sessionArea_, revision)
   COFFER_STORE_READ(sessionArea_, generation)
@@ -683,6 +685,8 @@ class CofferStore : public QObject {
   ReloadScope revisionScope_ = ReloadScope::everything();
   std::array<std::uint64_t, kReloadReadCount> reloadReads_{};
   std::optional<QFuture<void>> bootstrapRun_;
+  // Made by the first bootstrap with places.
+  std::unique_ptr<KeyringWait> keyringWait_;
 
   BankService bankService_;
   RateProviderMaker rateProviderMaker_;

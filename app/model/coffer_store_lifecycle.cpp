@@ -11,6 +11,7 @@
 #include "app/model/coffer_store_internal.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
+#include "app/model/keyring_wait.h"
 #include "app/model/outflow_reads.h"
 #include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
@@ -111,11 +112,16 @@ QFuture<void> CofferStore::bootstrap() {
     };
   }
   if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
+  if (places_ && places_->secrets != nullptr) {
+    if (!keyringWait_) keyringWait_ = std::make_unique<KeyringWait>(sessionArea_);
+    keyringWait_->watch(*places_->secrets);
+  }
   QFuture<void> run =
       inBackground(*this, std::move(maker))
           .then(uiThread(),
                 whileAlive(this,
                            [this, makesLedger](Attempt<AppEnvironment> made) {
+                             if (keyringWait_) keyringWait_->stop();
                              if (!made.value) {
                                SystemLog::write(SystemLog::Level::error, kLogCategory,
                                                 "bootstrap failed: " + errorTypeName(made.error));

@@ -16,6 +16,7 @@ namespace coffer {
 enum class SessionChange {
   environment,
   isLoading,
+  isWaitingForKeyring,
   didFailToLoad,
   loadFailure,
   isFresh,
@@ -33,6 +34,8 @@ class SessionArea final : public QObject {
   // Why the last load failed; none while it did not.
   COFFER_AREA_FIELD(LoadFailure, loadFailure, setLoadFailure, = LoadFailure::none)
   COFFER_AREA_FIELD(bool, isLoading, setIsLoading, = true)
+  // The first load has waited a while for the keyring to answer.
+  COFFER_AREA_FIELD(bool, isWaitingForKeyring, setIsWaitingForKeyring, = false)
   COFFER_AREA_FIELD(bool, isFresh, setIsFresh, = false)
 
  public:

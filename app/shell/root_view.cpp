@@ -64,6 +64,8 @@ RootView::RootView(WindowObjects objects, BudgetScope& scope, const PlacePages& 
             if (change == SessionChange::didFailToLoad || change == SessionChange::isLoading ||
                 change == SessionChange::isFresh)
               follow();
+            if (change == SessionChange::isWaitingForKeyring && keyringWait_)
+              keyringWait_->setVisible(objects_.store->isWaitingForKeyring());
           });
   follow();
 }
@@ -97,6 +99,7 @@ QWidget* RootView::makeFace(Face face) {
   shell_ = nullptr;
   toast_ = nullptr;
   retry_ = nullptr;
+  keyringWait_ = nullptr;
   switch (face) {
     case Face::failure: {
       QWidget* page = groundPage();
@@ -143,6 +146,21 @@ QWidget* RootView::makeFace(Face face) {
     case Face::blank: {
       QWidget* page = groundPage();
       page->setObjectName(QStringLiteral("blankFace"));
+      // Blank while the data opens, unless the keyring keeps it waiting.
+      auto* waiting = new kit::EmptyState(
+          "key", kit::interfaceText("Waiting for your keyring"),
+          kit::interfaceText("Tallyfern opens your data as soon as your keyring hands over its "
+                             "key. On a busy computer this can take a minute."));
+      waiting->setObjectName(QStringLiteral("keyringWait"));
+      waiting->setFixedWidth(kFailureWidth);
+      waiting->titleLabel()->setAlignment(Qt::AlignHCenter);
+      waiting->messageLabel()->setAlignment(Qt::AlignHCenter);
+      waiting->setVisible(objects_.store->isWaitingForKeyring());
+      keyringWait_ = waiting;
+      auto* column = new QVBoxLayout(page);
+      column->addStretch();
+      column->addWidget(waiting, 0, Qt::AlignHCenter);
+      column->addStretch();
       return page;
     }
     case Face::welcome: {

@@ -71,6 +71,9 @@ class RootView : public QWidget {
   // "Try again" of the failure screen; null on other faces and for a
   // failure that trying again does not mend.
   kit::PillButton* retryButton() const noexcept { return retry_; }
+  // The blank face's word that the keyring keeps the data waiting; null on
+  // other faces.
+  QWidget* keyringWait() const noexcept { return keyringWait_; }
 
  public slots:
   // Called by the window's observer of its AmountPrivacy: the face and the
@@ -99,6 +102,7 @@ class RootView : public QWidget {
   QPointer<Shell> shell_;
   QPointer<UndoToast> toast_;
   QPointer<kit::PillButton> retry_;
+  QPointer<QWidget> keyringWait_;
   RootSheets* sheets_;
   WriteFailureAlert* alert_;
 };

@@ -8,6 +8,11 @@ namespace {
 constexpr Translation kSpanishWindowTexts[] = {
     {"Tallyfern could not open your data", "Tallyfern no ha podido abrir tus datos"},
     {"Tallyfern could not set up your data", "Tallyfern no ha podido preparar tus datos"},
+    {"Waiting for your keyring", "Esperando a tu llavero"},
+    {"Tallyfern opens your data as soon as your keyring hands over its key. On a busy computer "
+     "this can take a minute.",
+     "Tallyfern abrirá tus datos en cuanto tu llavero le entregue la clave. En un ordenador muy "
+     "ocupado puede tardar un minuto."},
     {"Check that your home folder can be written and has free space, then try again.",
      "Comprueba que se puede escribir en tu carpeta personal y que le queda espacio libre, y "
      "vuelve a intentarlo."},

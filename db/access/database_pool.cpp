@@ -411,6 +411,11 @@ void DatabasePool::close() {
   writer_.reset();
 }
 
+bool DatabasePool::isCopyingLog() const {
+  std::lock_guard guard(hooks_->checkpointLock);
+  return hooks_->checkpointWanted || hooks_->checkpointRunning;
+}
+
 bool DatabasePool::isClosed() const {
   std::lock_guard readers(readersLock_);
   return closed_;

@@ -102,6 +102,8 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   // it from inside a read or write of this pool.
   void close();
   bool isClosed() const;
+  // The checkpoint thread has a copy of the log to make or is making one.
+  bool isCopyingLog() const;
 
   // `onCommit` runs after every commit that touched one of `tables`, on the
   // thread that wrote, until the subscription ends.

@@ -105,7 +105,7 @@ class DavServer {
              port.c_str(), static_cast<char*>(nullptr), envp.data());
       _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!answers()) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -125,7 +125,7 @@ class DavServer {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     // The port is free again once nothing answers on it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (answers() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -13,11 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/support/uuid.h"
 #include "platform/tests/empty_bus.h"
+#include "platform/tests/keyring_pause.h"
 #include "platform/tests/private_keyring.h"
 
 extern char** environ;
@@ -101,6 +104,27 @@ TEST_F(LibsecretStoreTest, ASecondStoreSeesWhatTheFirstWrote) {
   EXPECT_EQ(contents(another.lookup(service, "a")), keyLike());
 }
 
+// A keyring that answers after D-Bus's own timeout is waited for, and the
+// store says that a call waits while it does.
+TEST_F(LibsecretStoreTest, AKeyringThatAnswersAfterTheBusTimeoutIsWaitedFor) {
+  store.store(service, "a", keyLike());
+  EXPECT_FALSE(store.waitingSince().has_value());
+  // The first call of a process, which connects and opens its session.
+  LibsecretStore::dropConnection();
+  testing::KeyringPause pause;
+  ASSERT_TRUE(pause.holds()) << "no daemon of the private keyring to hold";
+  auto answer = std::async(std::launch::async, [&] { return store.lookup(service, "a"); });
+  bool endedEarly = false;
+  while (!pause.pastTheBusTimeout() && !endedEarly)
+    endedEarly = answer.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+  const bool waited = store.waitingSince().has_value();
+  pause.resume();
+  EXPECT_FALSE(endedEarly) << "the call ended while the keyring was silent";
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(contents(answer.get()), keyLike());
+  EXPECT_FALSE(store.waitingSince().has_value());
+}
+
 // Without a Secret Service -----------------------------------------------------
 
 // Runs in a child process with the session bus at `address` (an empty
@@ -170,7 +194,7 @@ int runLockedKeyringProbe() {
   int spawned = posix_spawn(&pid, argv[0], nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

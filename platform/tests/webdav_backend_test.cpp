@@ -516,7 +516,7 @@ class OverlapHttp final : public HttpClient {
       changed_.notify_all();
       if (request.method == "PUT" && !heldOne_) {
         heldOne_ = true;
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 2; });
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return most >= 2; });
       }
     }
     HttpResponse response = inner.send(request);

@@ -54,7 +54,7 @@ double daysFromNow(Timestamp at) {
 class BankConnectViewTest : public testing::BankScreenTest {
  protected:
   void SetUp() override {
-    BankScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BankScreenTest::SetUp());
     storeApplication();
     answer("GET /aspsps", {200, R"({"aspsps": [
         {"name": "Banco X", "country": "ES", "maximum_consent_validity": 7776000},
@@ -248,7 +248,7 @@ TEST_F(BankConnectViewTest, AuthorizingAgainKeepsTheConnectionAndTheBanksOwnLimi
 class BankActivationTest : public BankConnectViewTest {
  protected:
   void SetUp() override {
-    BankConnectViewTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BankConnectViewTest::SetUp());
     BankPanelKeychain::save(secrets, {"me@x.es", "r-1"});
     answer("POST /api/token", {200, R"({"id_token": "id-2", "refresh_token": "r-2"})"});
     notActivated();

@@ -23,7 +23,7 @@ using testing::spinUntil;
 class BankLinkFormTest : public testing::BankScreenTest {
  protected:
   void SetUp() override {
-    BankScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BankScreenTest::SetUp());
     archived.isArchived = true;
     seed({everyday, savings, dollars, archived}, {shopping, salary});
     storeApplication();

@@ -36,7 +36,7 @@ std::string transactions(int count, int firstDay = 1) {
 class BankReadViewTest : public testing::BankScreenTest {
  protected:
   void SetUp() override {
-    BankScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BankScreenTest::SetUp());
     seed({everyday, savings}, {shopping});
     storeApplication();
     answer("GET /accounts/ACC-1/balances",

@@ -140,7 +140,7 @@ TEST(TransactionDetailValues, AMeasuredLineAddsItsPricePerKiloOrLitre) {
 class TransactionDetailTest : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     window.resize(520, 900);
     window.show();
   }

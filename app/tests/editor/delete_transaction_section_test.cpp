@@ -25,7 +25,7 @@ using testing::waitFor;
 class DeleteTransactionSectionTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     s.store.setUndoLifetimes(std::chrono::minutes(5), std::chrono::minutes(5));
   }
   void TearDown() override {

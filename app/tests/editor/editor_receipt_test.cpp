@@ -287,7 +287,7 @@ class HeldLines final : public ReceiptLineRepository {
 class EditorItemsSheetTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     window.resize(900, 900);
     window.show();
   }

@@ -66,7 +66,7 @@ TEST(PayeeSuggestions, RecentOnlyForABlankTextAndOnlyKnownOnes) {
 class PayeeSectionTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     s.store.categoriesArea().setPayees({bakery, cafe, cafeteria, market});
   }
   std::unique_ptr<PayeeSection> makeSection(std::vector<Uuid> recent = {}) {

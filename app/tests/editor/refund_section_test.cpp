@@ -23,7 +23,7 @@ using testing::openMenu;
 class RefundSectionTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     s.space.write([&](Connection& db) {
       testing::seedPayee(db, shop);
       testing::seedPayee(db, market);

@@ -60,7 +60,7 @@ using testing::waitFor;
 class TransactionEditorViewTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     window.resize(900, 900);
     window.show();
   }

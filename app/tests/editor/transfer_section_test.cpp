@@ -18,7 +18,7 @@ using testing::shownEntries;
 class TransferSectionTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
-    EditorSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(EditorSectionTest::SetUp());
     draft.setShape(DraftShape::transfer);
     draft.setAmountText("50.00");
   }

@@ -39,7 +39,7 @@ using testing::waitFor;
 class ExportViewTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     seedLedger();
@@ -48,7 +48,7 @@ class ExportViewTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     delete view.data();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   ExportView* open() {
@@ -207,7 +207,7 @@ TEST_F(ExportViewTest, WithoutAnOpenLedgerTheBackupCopySaysTheDataIsMissing) {
 class AutomaticBackups : public ExportViewTest {
  protected:
   void SetUp() override {
-    ExportViewTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ExportViewTest::SetUp());
     const auto at = [](int hour, int minute) {
       return Timestamp(std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}) +
              std::chrono::hours(hour) + std::chrono::minutes(minute);

@@ -37,7 +37,7 @@ constexpr const char* kPassphrase = "Tq7#mZ2p!x";
 class PortableSheets : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     seedLedger();
@@ -49,7 +49,7 @@ class PortableSheets : public testing::LiveStoreTest {
   void TearDown() override {
     for (kit::SheetHost* host : window.findChildren<kit::SheetHost*>()) host->reject();
     delete host.data();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   template <class Sheet>
@@ -213,7 +213,7 @@ TEST(PortableFileTest, IsNeverReadBack) {
 class RestoreSheet : public PortableSheets {
  protected:
   void SetUp() override {
-    PortableSheets::SetUp();
+    ASSERT_NO_FATAL_FAILURE(PortableSheets::SetUp());
     addTransaction(-200);
     const auto made = waitFor(store->exportPortableCopy(kPassphrase));
     ASSERT_TRUE(made) << store->writeFailure().value_or("");

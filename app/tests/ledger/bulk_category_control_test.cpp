@@ -107,7 +107,7 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
 class BulkCategoryControlTest : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     s.space.write([&](Connection& db) {
       testing::seedAccount(db, everyday);
       testing::seedAccount(db, savings);

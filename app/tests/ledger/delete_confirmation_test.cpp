@@ -24,7 +24,7 @@ using testing::waitFor;
 class DeleteConfirmationTest : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     s.space.write([&](Connection& db) { testing::seedAccount(db, cash); });
     food = category("Food");
     s.store.setUndoLifetimes(std::chrono::minutes(5), std::chrono::minutes(5));

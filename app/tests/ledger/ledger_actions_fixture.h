@@ -23,7 +23,7 @@ namespace coffer::testing {
 class LedgerActionsTest : public LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     s.space.write([&](Connection& db) {
       seedAccount(db, everyday);
       seedAccount(db, savings);

@@ -38,7 +38,7 @@ kit::MenuCommand command(const std::string& title) {
 class DayList : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     for (const Account* made : {&cash, &bank, &dollars}) {
       s.space.write([&](Connection& db) { testing::seedAccount(db, *made); });
     }

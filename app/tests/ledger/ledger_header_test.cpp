@@ -125,7 +125,7 @@ TEST(LedgerHeaderTest, OnlyTheFourWindowsThemselvesPickASegment) {
 class HeaderScreen : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     food = category("Food");
     fun = category("Fun");
     expense(card, food, 1250);

@@ -39,7 +39,7 @@ class PickingPresenter final : public kit::MenuPresenter {
 class SelectionBar : public testing::LedgerActionsTest {
  protected:
   void SetUp() override {
-    LedgerActionsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerActionsTest::SetUp());
     small = expense(everyday, food, 100, {2026, 3, 1});
     large = expense(everyday, food, 300, {2026, 3, 2});
     hidden = expense(everyday, food, 50, {2026, 3, 3});

@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 class SelectionMenu : public testing::LedgerActionsTest {
  protected:
   void SetUp() override {
-    LedgerActionsTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerActionsTest::SetUp());
     small = expense(everyday, food, 100, {2026, 3, 1});
     large = expense(everyday, food, 300, {2026, 3, 2});
     earned = income(200);

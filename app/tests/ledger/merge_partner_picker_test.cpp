@@ -87,7 +87,7 @@ class FlakyTransactions final : public TransactionRepository {
 class PartnerPicker : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     food = category("Food");
   }
 

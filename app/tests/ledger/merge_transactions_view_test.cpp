@@ -28,7 +28,7 @@ using testing::waitFor;
 class JoinSheet : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     food = category("Food");
     fun = category("Fun");
   }

@@ -49,7 +49,7 @@ TransactionFilter onAccounts(std::set<Uuid> ids) {
 class TransactionsScreen : public testing::LedgerScreenTest {
  protected:
   void SetUp() override {
-    LedgerScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LedgerScreenTest::SetUp());
     s.space.write([&](Connection& db) {
       for (const Account* made : {&card, &savings}) testing::seedAccount(db, *made);
       testing::seedCategory(db, food);

@@ -46,7 +46,7 @@ class MergeFailingPayees final : public PayeeRepository {
 class MergePayeesSheetTest : public testing::ListScreenTest {
  protected:
   void SetUp() override {
-    ListScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ListScreenTest::SetUp());
     flaky = std::make_shared<MergeFailingPayees>(s.environment.payees);
     AppEnvironment environment = s.environment;
     environment.payees = flaky;

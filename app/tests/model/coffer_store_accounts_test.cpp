@@ -111,7 +111,7 @@ TEST_F(AccountOperations, AMoveOntoItselfGoesBackToTheScreen) {
 class AccountDeletion : public AccountOperations {
  protected:
   void SetUp() override {
-    AccountOperations::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AccountOperations::SetUp());
     s.space.write([&](Connection& db) {
       testing::seedAccount(db, gone);
       testing::seedAccount(db, kept);

@@ -23,7 +23,7 @@ mode_t modeOf(const fs::path& path) {
 class PortableCopies : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     seedLedger();
@@ -212,7 +212,7 @@ TEST_F(PortableCopies, AFailedReplacementIsToldAndTheLedgerReopened) {
 class PortableFromTheExample : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     // A live ledger with one transaction, copied.
     waitFor(store->bootstrap());
     seedLedger();

@@ -17,7 +17,7 @@ using testing::waitFor;
 class RestoreBackup : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     seedLedger();

@@ -47,7 +47,7 @@ std::optional<std::string> secretText(SecretStore& store, const std::string& ser
 class SyncServerSettingTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
     server = std::make_unique<DavServer>(testing::DavServerKind::apache,
                                          DavServer::Credentials{"ana", kPassword});

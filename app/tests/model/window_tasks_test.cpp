@@ -77,7 +77,7 @@ class LoggingRates final : public ExchangeRateProvider {
 class WindowTasksTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     seedLedger();

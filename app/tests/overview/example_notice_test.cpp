@@ -16,7 +16,7 @@ using testing::waitFor;
 class ExampleNoticeTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     // The user's own ledger holds one account before the example is chosen.
     waitFor(store->bootstrap());
     seedLedger();

@@ -140,7 +140,7 @@ class RecordingPresenter final : public kit::MenuPresenter {
 class SavedViewsListWidget : public SavedViews {
  protected:
   void SetUp() override {
-    SavedViews::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SavedViews::SetUp());
     waitFor(model.saveView("Beta"));
     model.setStatistic(GroupStatistic::count);
     settle();

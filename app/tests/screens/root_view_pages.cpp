@@ -1,7 +1,8 @@
 // The gallery's main window content in each of its faces: the failure
 // screen (in general, with no keyring running and with a new ledger that
 // could not be made, the last two offering Try again), the
-// blank page while loading, the welcome screen of a fresh
+// blank page while loading (and with the word that the keyring keeps it
+// waiting), the welcome screen of a fresh
 // ledger and the shell (on the Library).
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ using Face = RootView::Face;
 // with the lock off.
 class RootWindow final : public QMainWindow {
  public:
-  RootWindow(GalleryLanguage language, Face face, LoadFailure failure = LoadFailure::other)
+  RootWindow(GalleryLanguage language, Face face, LoadFailure failure, bool waitingForKeyring)
       : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
         scope_(store_.clock()) {
@@ -43,6 +44,7 @@ class RootWindow final : public QMainWindow {
     if (face == Face::failure) store_.sessionArea().setLoadFailure(failure);
     store_.sessionArea().setDidFailToLoad(face == Face::failure);
     store_.sessionArea().setIsLoading(face == Face::blank);
+    store_.sessionArea().setIsWaitingForKeyring(waitingForKeyring);
     store_.sessionArea().setIsFresh(face == Face::welcome);
     defaults_ = std::make_unique<UserDefaults>(std::filesystem::path(folder_.path().toStdString()) /
                                                "defaults.json");
@@ -83,10 +85,12 @@ class RootWindow final : public QMainWindow {
   RootView* root_;
 };
 
-GalleryPage facePage(const char* name, Face face, LoadFailure failure = LoadFailure::other) {
-  return {QString::fromUtf8(name), [face, failure](GalleryLanguage language) {
-            return std::unique_ptr<QWidget>(new RootWindow(language, face, failure));
-          }};
+GalleryPage facePage(const char* name, Face face, LoadFailure failure = LoadFailure::other,
+                     bool waitingForKeyring = false) {
+  return {
+      QString::fromUtf8(name), [face, failure, waitingForKeyring](GalleryLanguage language) {
+        return std::unique_ptr<QWidget>(new RootWindow(language, face, failure, waitingForKeyring));
+      }};
 }
 
 }  // namespace
@@ -99,6 +103,7 @@ std::vector<GalleryPage> rootViewPages() {
       facePage("root-failure-no-keyring", Face::failure, LoadFailure::noKeyring),
       facePage("root-failure-not-made", Face::failure, LoadFailure::couldNotMake),
       facePage("root-blank", Face::blank),
+      facePage("root-waiting-for-keyring", Face::blank, LoadFailure::other, true),
       facePage("root-welcome", Face::welcome),
       facePage("root-shell", Face::shell),
   };

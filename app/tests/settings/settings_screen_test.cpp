@@ -48,7 +48,7 @@ using testing::waitFor;
 class SettingsScreenTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     reminders = std::make_unique<ReminderSetting>(defaults, scheduler);
@@ -61,7 +61,7 @@ class SettingsScreenTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     view.reset();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     publishLanguage(AppLanguage::english);
     LiveStoreTest::TearDown();
   }

@@ -49,7 +49,7 @@ bool shown(const QWidget* widget) { return widget->isVisible(); }
 class SettingsSectionsTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     reminders = std::make_unique<ReminderSetting>(defaults, scheduler);
@@ -58,7 +58,7 @@ class SettingsSectionsTest : public testing::LiveStoreTest {
   }
   void TearDown() override {
     view.reset();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SettingsView& open(std::optional<SettingsPane> pane = std::nullopt) {

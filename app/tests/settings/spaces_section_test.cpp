@@ -54,7 +54,7 @@ class SpacesSectionTest : public testing::LiveStoreTest {
     form.reset();
     waitForPool(*QThreadPool::globalInstance());
     spaces.reset();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   std::vector<QString> names() const {

@@ -78,7 +78,7 @@ TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
 class SyncSectionTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->environment());
     book = std::make_shared<SpaceBook>(places.dataHome);
@@ -89,7 +89,7 @@ class SyncSectionTest : public testing::LiveStoreTest {
     if (controller) waitFor(controller->turnOff(book));
     controller.reset();
     spaces.reset();
-    waitForPool(store->pool());
+    if (store) waitForPool(store->pool());
     LiveStoreTest::TearDown();
   }
   SyncSection& open(bool withBackend = true) {
@@ -196,7 +196,7 @@ TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {
 class SyncSectionServerTest : public SyncSectionTest {
  protected:
   void SetUp() override {
-    SyncSectionTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SyncSectionTest::SetUp());
     if (!testing::DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is missing";
     server = std::make_unique<testing::DavServer>(
         testing::DavServerKind::apache, testing::DavServer::Credentials{"ana", "open sesame"});

@@ -46,7 +46,7 @@ using testing::waitFor;
 class CofferWindowTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     backups = std::make_unique<BackupSchedule>(defaults, places);
     alerts = std::make_unique<WriteFailureAlerts>(*store, feedback);
     windowPlacePages(pages, {&lock, &privacy, backups.get(), &rateFetch, &reminders});

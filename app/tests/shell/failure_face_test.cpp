@@ -45,6 +45,7 @@
 #include "db/keys/database_key_store.h"
 #include "platform/libsecret_store.h"
 #include "platform/tests/empty_bus.h"
+#include "platform/tests/keyring_pause.h"
 #include "platform/tests/private_keyring.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"
@@ -303,6 +304,43 @@ TEST_F(FailureFace, AnUnreadableLedgerKeepsTheGeneralSentenceWithoutTryAgain) {
   testing::waitFor(store.bootstrap());
   EXPECT_TRUE(showsFailure(*root, LoadFailure::other));
   EXPECT_EQ(root->retryButton(), nullptr);
+  DatabaseKeyStore::remove(secrets, places.keyLocation);
+}
+
+// A keyring that answers only after D-Bus's own timeout: the blank window
+// says that it waits for the keyring, then opens the data once it answers.
+TEST_F(FailureFace, AKeyringThatAnswersLateIsWaitedForWithAWordOnTheWindow) {
+  ASSERT_TRUE(testing::privateKeyringRunning());
+  LibsecretStore secrets;
+  const AppPlaces places = testing::testPlaces(fs::path(folder.file("data")), secrets);
+  AppEnvironment::live(places).database.close();
+  LibsecretStore::dropConnection();
+  store.setPlaces(places);
+  auto root = makeRoot();
+  bool waitShown = false;
+  bool failed = false;
+  {
+    testing::KeyringPause pause;
+    ASSERT_TRUE(pause.holds()) << "no daemon of the private keyring to hold";
+    store.bootstrap();
+    EXPECT_EQ(root->face(), Face::blank);
+    ASSERT_NE(root->keyringWait(), nullptr);
+    EXPECT_TRUE(root->keyringWait()->isHidden());
+    testing::spinUntil([&] {
+      waitShown = waitShown || (root->keyringWait() && root->keyringWait()->isVisible());
+      failed = failed || store.didFailToLoad();
+      return pause.pastTheBusTimeout() || failed;
+    });
+  }
+  EXPECT_TRUE(waitShown);
+  EXPECT_FALSE(failed);
+  // The ledger has no account yet: it opens on the welcome.
+  ASSERT_TRUE(testing::spinUntil([&] { return root->face() == Face::welcome; }))
+      << "face " << static_cast<int>(root->face());
+  EXPECT_FALSE(store.isWaitingForKeyring());
+  EXPECT_EQ(root->keyringWait(), nullptr);
+  root.reset();
+  testing::waitFor(store.reload());
   DatabaseKeyStore::remove(secrets, places.keyLocation);
 }
 

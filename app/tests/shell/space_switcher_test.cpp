@@ -191,7 +191,7 @@ TEST_F(SpaceSwitcherTest, ManageSpacesOpensTheSettingsOnTheGeneralPane) {
 class SpaceSwitching : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     SpaceBook::write(places.dataHome,
                      SpaceList({{LedgerSpace::defaultID(), std::string("Home")}, {kWork, "Work"}},
                                LedgerSpace::defaultID()));

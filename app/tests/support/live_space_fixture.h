@@ -46,7 +46,8 @@ class LiveStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     settleAndClose();
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    // A set-up that stopped before the places has no key to remove.
+    if (places.secrets != nullptr) DatabaseKeyStore::remove(secrets, places.keyLocation);
   }
 
   // Lets the reloads that commits started finish, then drops the store: a

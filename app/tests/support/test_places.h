@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/model/app_environment.h"
 #include "db/keys/database_key_store.h"
@@ -18,8 +19,10 @@ inline AppPlaces testPlaces(const std::filesystem::path& dataHome, SecretStore& 
   AppPlaces places;
   places.dataHome = dataHome;
   places.secrets = &secrets;
+  // Named by suite and test: two suites may hold tests of one name.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   places.keyLocation = {"com.mireval.coffer.database.test",
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+                        std::string(test->test_suite_name()) + "." + test->name()};
   if (temporaryFolder) {
     places.temporaryFolder = *temporaryFolder;
     std::filesystem::create_directories(*temporaryFolder);

@@ -43,7 +43,7 @@ using Page = WelcomeFlow::RootPage;
 class WelcomeTest : public testing::LiveStoreTest {
  protected:
   void SetUp() override {
-    LiveStoreTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LiveStoreTest::SetUp());
     waitFor(store->bootstrap());
     ASSERT_TRUE(store->isFresh());
   }

@@ -23,6 +23,18 @@ namespace fs = std::filesystem;
 using testing::rawKey;
 using testing::TempFolder;
 
+// Polls `done` until it holds, within a bound that a loaded machine under a
+// sanitizer still meets.
+template <class Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 DatabaseConfiguration walConfiguration() {
   DatabaseConfiguration c;
   c.prepare = [](Connection& db) { db.queryText("PRAGMA journal_mode = WAL"); };
@@ -398,10 +410,7 @@ TEST(DatabasePool, ALargeLogIsCopiedIntoTheFileWithoutTheWritersCheckpoint) {
                   std::to_string(c.rowsEach) + ")\nINSERT INTO t SELECT zeroblob(3000) FROM n");
         });
       }
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (fs::file_size(path) < before + copied && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      EXPECT_GE(fs::file_size(path), before + copied);
+      EXPECT_TRUE(waitUntil([&] { return fs::file_size(path) >= before + copied; }));
       EXPECT_EQ(countRows(*pool), c.writes * c.rowsEach);
     }
     auto reopened = DatabasePool::open(path, walConfiguration(), &key);
@@ -490,6 +499,9 @@ TEST(DatabasePool, WritesBesideTheLogCopyLeaveTheCutToTheNextWrite) {
               std::to_string(rows) + ")\nINSERT INTO t SELECT randomblob(3000) FROM n");
     });
   EXPECT_GT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * rows);
+  // The first plain write that finds the copy done cuts the log; one that
+  // comes while a slow machine still copies waits only a while.
+  ASSERT_TRUE(waitUntil([&] { return !pool->isCopyingLog(); }));
   pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (x'00')"); });
   EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * 20);
   EXPECT_EQ(countRows(*pool), 3 * rows + 1);

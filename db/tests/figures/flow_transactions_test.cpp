@@ -31,7 +31,7 @@ class FlowReadsTest : public GroupingRepositoryTest {
   LedgerTransaction refund, mixed;
 
   void SetUp() override {
-    GroupingRepositoryTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(GroupingRepositoryTest::SetUp());
     refund = spend(a, {2025, 5, 2}, {{food.id, -400}}, shop);
     mixed = spend(a, {2025, 5, 3}, {{salary.id, -1000}, {food.id, 300}}, shop);
     line(refund, {milk, "MILK BACK", 1000, {}, -400});

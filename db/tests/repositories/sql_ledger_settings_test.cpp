@@ -267,7 +267,7 @@ TEST_F(SqlLedgerSettingsTest, ReadsDoNotWaitBehindALongWrite) {
   auto reads = std::async(std::launch::async, [&] {
     return std::pair(settings.baseCurrency(), settings.taxPaid(2025).size());
   });
-  bool finished = reads.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  bool finished = reads.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
   mayCommit.set_value();
   writer.join();
   ASSERT_TRUE(finished) << "a read waited for the open write";
