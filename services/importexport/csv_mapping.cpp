@@ -70,20 +70,20 @@ Role roleOf(const Name& n) {
     return Role::date;
   const bool debit =
       n.words == std::vector<std::string>{"out"} ||
-      n.has({"debit",      "debits",     "debe",        "cargo",   "cargos",  "soll",
-             "*belastung", "ausgang",    "ausgaben",    "ausgabe", "debito",  "paid out",
-             "money out",  "withdrawal", "withdrawals", "retiro",  "retiros", "reintegro",
-             "gasto",      "gastos",     "salida",      "salidas", "sortie",  "sorties",
-             "depense",    "depenses",   "charge",      "charges", "outflow", "outflows",
-             "outgoing",   "outgoings",  "withdrawn", "amount out", "*ausgehend", "saliente",
-             "salientes",  "sortant",    "sortants",    "addebito", "addebiti"});
+      n.has({"debit",      "debits",     "debe",        "cargo",      "cargos",     "soll",
+             "*belastung", "ausgang",    "ausgaben",    "ausgabe",    "debito",     "paid out",
+             "money out",  "withdrawal", "withdrawals", "retiro",     "retiros",    "reintegro",
+             "gasto",      "gastos",     "salida",      "salidas",    "sortie",     "sorties",
+             "depense",    "depenses",   "charge",      "charges",    "outflow",    "outflows",
+             "outgoing",   "outgoings",  "withdrawn",   "amount out", "*ausgehend", "saliente",
+             "salientes",  "sortant",    "sortants",    "addebito",   "addebiti"});
   const bool credit =
-      n.has({"credit",   "credits",   "haber",    "abono",   "abonos",   "haben",    "*gutschrift",
-             "eingang",  "einnahmen", "einnahme", "credito", "paid in",  "money in", "deposit",
-             "deposits", "ingreso",   "ingresos", "entrada", "entradas", "recette",  "recettes",
-             "entree",   "entrees",   "payments", "inflow",  "inflows",  "incoming", "amount in",
-             "*eingehend", "entrante", "entrantes", "entrant", "entrants", "accredito",
-             "accrediti"}) ||
+      n.has({"credit",      "credits", "haber",     "abono",     "abonos",     "haben",
+             "*gutschrift", "eingang", "einnahmen", "einnahme",  "credito",    "paid in",
+             "money in",    "deposit", "deposits",  "ingreso",   "ingresos",   "entrada",
+             "entradas",    "recette", "recettes",  "entree",    "entrees",    "payments",
+             "inflow",      "inflows", "incoming",  "amount in", "*eingehend", "entrante",
+             "entrantes",   "entrant", "entrants",  "accredito", "accrediti"}) ||
       n.words == std::vector<std::string>{"in"};
   if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
   if (debit) return Role::debit;
@@ -244,8 +244,7 @@ std::optional<bool> signByBalance(const std::vector<const std::vector<std::strin
     bool oldestFirst = true, newestFirst = true;
     for (std::size_t i = 1; i < read.size(); ++i) {
       oldestFirst = oldestFirst && read[i].second - read[i - 1].second == sign * read[i].first;
-      newestFirst =
-          newestFirst && read[i - 1].second - read[i].second == sign * read[i - 1].first;
+      newestFirst = newestFirst && read[i - 1].second - read[i].second == sign * read[i - 1].first;
     }
     return oldestFirst || newestFirst;
   };
@@ -701,8 +700,8 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
       if (bookedScore(c->name) != bookedScore(dateColumn->name)) break;
       const auto cell = [&](const std::vector<std::string>& row, const Column& column) {
         return static_cast<std::size_t>(column.index) < row.size()
-                   ? DateFormatDetector::parseExportDate(row[static_cast<std::size_t>(column.index)],
-                                                         mapping.dateFormat, today)
+                   ? DateFormatDetector::parseExportDate(
+                         row[static_cast<std::size_t>(column.index)], mapping.dateFormat, today)
                    : std::nullopt;
       };
       if (std::all_of(rows.begin(), rows.end(), [&](const std::vector<std::string>* row) {
@@ -720,6 +719,36 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   for (Alternative& alternative : result.alternatives)
     alternative.mapping = withReading(mapping, alternative.mapping, alternative.choice);
   return result;
+}
+
+std::optional<Alternative> signQuestion(const CSVDocument& document, const ImportMapping& mapping) {
+  if (!mapping.amountColumn || mapping.directionColumn) return std::nullopt;
+  const std::int64_t column = *mapping.amountColumn;
+  std::vector<const std::vector<std::string>*> rows;
+  for (const auto& row : document.rows) rows.push_back(&row);
+  std::string sample;
+  for (const auto* row : rows) {
+    if (static_cast<std::size_t>(column) >= row->size()) continue;
+    auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column)]);
+    if (!text) continue;
+    auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
+    const auto* money = std::get_if<Money>(&value);
+    if (!money) continue;
+    if (money->minorUnits < 0) return std::nullopt;
+    if (money->minorUnits > 0 && sample.empty()) sample = *text;
+  }
+  if (sample.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < document.headers.size(); ++i) {
+    const Name name{text::alphanumericWords(text::folded(document.headers[i]))};
+    if (static_cast<std::int64_t>(i) != column && isBalance(name) &&
+        signByBalance(rows, column, static_cast<std::int64_t>(i), mapping.decimalSeparator))
+      return std::nullopt;
+  }
+  ImportMapping asWritten = mapping;
+  asWritten.chargesPositive = false;
+  ImportMapping other = asWritten;
+  other.chargesPositive = true;
+  return Alternative{Choice::chargeSign, other, sample};
 }
 
 ImportMapping withReading(const ImportMapping& current, const ImportMapping& reading,

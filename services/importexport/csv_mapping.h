@@ -6,6 +6,7 @@
 // proposal keeps the other reading for the preview to offer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ struct Proposal {
 // Two-digit years and the plausible range of dates are read against `today`.
 // A header row that reads as a movement is taken as a data row.
 Proposal propose(const CSVDocument& document, const CalendarDate& today);
+
+// The sign question of a mapping the user made: amounts of its amount column
+// that carry no sign, with nothing that says which way they go (a column
+// saying so, a running balance), read as written or, the other reading, as
+// money out; none where the signs are settled.
+std::optional<Alternative> signQuestion(const CSVDocument& document, const ImportMapping& mapping);
 
 // `current` with what `choice` decides (the date order; the debit and credit
 // columns; the sign of charges; the date column and its pending blanks; the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,38 @@ TEST(CSVMapping, AlternativesReadTheOtherWay) {
   EXPECT_FALSE(other.payeeColumn);
   EXPECT_TRUE(CSVMapping::readsAs(other, sign.alternatives[0].mapping, Choice::chargeSign));
   EXPECT_FALSE(CSVMapping::readsAs(changed, sign.alternatives[0].mapping, Choice::chargeSign));
+}
+
+// The amount column a user picks is asked its sign where it has none and
+// nothing beside it settles it.
+TEST(CSVMapping, SignQuestionOfAUsersMapping) {
+  struct SignCase {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> amountColumn;
+    const char* sample;  // empty: nothing asked
+  };
+  const SignCase cases[] = {
+      {"unsigned order totals",
+       "Order Date,Order,Total\n2025-03-02,1001,0.00\n2025-03-09,1002,45.76\n", 2, "45.76"},
+      {"signed amounts", "Date,Payee,Sum\n2025-03-02,Shop,-3.00\n2025-03-03,Pay,9.00\n", 2, ""},
+      {"unsigned beside its balance",
+       "Date,Payee,Sum,Balance\n2025-03-02,Shop,3.00,97.00\n2025-03-03,Cafe,9.00,88.00\n", 2, ""},
+      {"no amount column", "Date,Payee,Sum\n2025-03-02,Shop,3.00\n", std::nullopt, ""},
+  };
+  for (const SignCase& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    ImportMapping mapping;
+    mapping.amountColumn = c.amountColumn;
+    const auto question = CSVMapping::signQuestion(document, mapping);
+    ASSERT_EQ(question.has_value(), *c.sample != '\0') << c.name;
+    if (!question) continue;
+    EXPECT_EQ(question->choice, Choice::chargeSign) << c.name;
+    EXPECT_EQ(question->sample, c.sample) << c.name;
+    EXPECT_EQ(movements(planned(document, question->mapping)),
+              (std::vector<Movement>{{{2025, 3, 2}, 0}, {{2025, 3, 9}, -4576}}))
+        << c.name;
+  }
 }
 
 TEST(CSVMapping, PendingStatusWords) {

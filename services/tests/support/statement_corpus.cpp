@@ -71,8 +71,8 @@ Truth truthOf(const std::filesystem::path& path) {
   return truth;
 }
 
-constexpr std::array<std::string_view, 5> kChoiceTexts = {
-    "date order", "debit and credit order", "sign", "date column", "amount column"};
+constexpr std::array<std::string_view, 5> kChoiceTexts = {"date order", "debit and credit order",
+                                                          "sign", "date column", "amount column"};
 
 constexpr std::array<std::string_view, 13> kReasonTexts = {
     "unreadable date",   "unreadable amount", "ambiguous amount", "missing column",
