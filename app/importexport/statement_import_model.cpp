@@ -1,5 +1,6 @@
 #include "app/importexport/statement_import_model.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -71,7 +72,30 @@ void StatementImportModel::setMapping(const ImportMapping& mapping) {
     if (CSVMapping::withReading(mapping_, mapping, choice) != mapping_) doubt.answered = true;
   }
   mapping_ = mapping;
+  askSignOfUserMapping();
   emit changed();
+}
+
+void StatementImportModel::askSignOfUserMapping() {
+  const CSVDocument* document = source_->csv();
+  if (!document) return;
+  const auto asked = std::find_if(doubts_.begin(), doubts_.end(), [](const DoubtState& d) {
+    return d.alternative.choice == CSVMapping::Choice::chargeSign;
+  });
+  if (asked != doubts_.end() && !asked->ofUserMapping) return;
+  // The first reading's own amount column was settled when it was read.
+  const std::optional<CSVMapping::Alternative> question =
+      mapping_.amountColumn == source_->firstMapping.amountColumn
+          ? std::nullopt
+          : CSVMapping::signQuestion(*document, mapping_);
+  if (asked != doubts_.end()) {
+    // Kept, with its answer, while the amounts are the same column's.
+    if (question && question->mapping.amountColumn == asked->alternative.mapping.amountColumn)
+      return;
+    doubts_.erase(asked);
+  }
+  // A sign the user turned in the menus is answered.
+  if (question) doubts_.push_back({*question, mapping_.chargesPositive, true});
 }
 
 std::vector<StatementImportModel::Doubt> StatementImportModel::doubts() const {

@@ -144,7 +144,13 @@ class StatementImportModel : public QObject {
   struct DoubtState {
     CSVMapping::Alternative alternative;
     bool answered = false;
+    // Asked of the mapping the user made, not of the file's first reading.
+    bool ofUserMapping = false;
   };
+
+  // The sign question of the user's amount column, where the first reading
+  // asked none.
+  void askSignOfUserMapping();
 
   void planWith(const Uuid& accountID, std::uint64_t number);
   void commit();

@@ -70,17 +70,20 @@ Role roleOf(const Name& n) {
     return Role::date;
   const bool debit =
       n.words == std::vector<std::string>{"out"} ||
-      n.has({"debit",      "debits",     "debe",        "cargo",   "cargos",  "soll",
-             "*belastung", "ausgang",    "ausgaben",    "ausgabe", "debito",  "paid out",
-             "money out",  "withdrawal", "withdrawals", "retiro",  "retiros", "reintegro",
-             "gasto",      "gastos",     "salida",      "salidas", "sortie",  "sorties",
-             "depense",    "depenses",   "charge",      "charges", "outflow", "outflows",
-             "outgoing",   "outgoings",  "withdrawn"});
+      n.has({"debit",      "debits",     "debe",        "cargo",      "cargos",     "soll",
+             "*belastung", "ausgang",    "ausgaben",    "ausgabe",    "debito",     "paid out",
+             "money out",  "withdrawal", "withdrawals", "retiro",     "retiros",    "reintegro",
+             "gasto",      "gastos",     "salida",      "salidas",    "sortie",     "sorties",
+             "depense",    "depenses",   "charge",      "charges",    "outflow",    "outflows",
+             "outgoing",   "outgoings",  "withdrawn",   "amount out", "*ausgehend", "saliente",
+             "salientes",  "sortant",    "sortants",    "addebito",   "addebiti"});
   const bool credit =
-      n.has({"credit",   "credits",   "haber",    "abono",   "abonos",   "haben",    "*gutschrift",
-             "eingang",  "einnahmen", "einnahme", "credito", "paid in",  "money in", "deposit",
-             "deposits", "ingreso",   "ingresos", "entrada", "entradas", "recette",  "recettes",
-             "entree",   "entrees",   "payments", "inflow",  "inflows",  "incoming"}) ||
+      n.has({"credit",      "credits", "haber",     "abono",     "abonos",     "haben",
+             "*gutschrift", "eingang", "einnahmen", "einnahme",  "credito",    "paid in",
+             "money in",    "deposit", "deposits",  "ingreso",   "ingresos",   "entrada",
+             "entradas",    "recette", "recettes",  "entree",    "entrees",    "payments",
+             "inflow",      "inflows", "incoming",  "amount in", "*eingehend", "entrante",
+             "entrantes",   "entrant", "entrants",  "accredito", "accrediti"}) ||
       n.words == std::vector<std::string>{"in"};
   if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
   if (debit) return Role::debit;
@@ -174,6 +177,14 @@ bool isMonotone(const std::vector<CalendarDate>& dates) {
   return std::is_sorted(dates.begin(), dates.end()) || std::is_sorted(dates.rbegin(), dates.rend());
 }
 
+// A reading of dates as a statement writes them: in date order, over two
+// months at most.
+bool readsAsAStatement(const std::vector<CalendarDate>& dates) {
+  if (dates.empty() || !isMonotone(dates)) return false;
+  const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
+  return first->daysSinceEpoch() + 62 >= last->daysSinceEpoch();
+}
+
 // The separator every decimal amount writes before its one or two last
 // digits, when they all agree.
 std::optional<char> decimalSeparatorOf(const std::vector<const std::vector<std::string>*>& rows,
@@ -196,6 +207,50 @@ std::optional<char> decimalSeparatorOf(const std::vector<const std::vector<std::
     }
   }
   return found;
+}
+
+bool isBalance(const Name& n) {
+  return n.has({"balance", "saldo", "*saldo", "solde", "*kontostand"});
+}
+
+bool isRefunded(const Name& n) {
+  return n.has({"refunded", "reembolsado", "devuelto", "*erstattet", "rembourse"});
+}
+
+// Whether a running balance moves by the amounts as written (true) or by
+// them turned (false), the rows oldest or newest first; none when it follows
+// them neither way or both.
+std::optional<bool> signByBalance(const std::vector<const std::vector<std::string>*>& rows,
+                                  std::int64_t amountColumn, std::int64_t balanceColumn,
+                                  std::optional<char> separator) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> read;  // amount, balance
+  for (const auto* row : rows) {
+    const auto at = [&](std::int64_t column) -> std::optional<std::int64_t> {
+      if (static_cast<std::size_t>(column) >= row->size()) return std::nullopt;
+      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column)]);
+      if (!text) return std::nullopt;
+      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), separator);
+      const auto* money = std::get_if<Money>(&value);
+      return money ? std::optional(money->minorUnits) : std::nullopt;
+    };
+    const auto amount = at(amountColumn), balance = at(balanceColumn);
+    if (!amount || !balance) return std::nullopt;
+    read.emplace_back(*amount, *balance);
+  }
+  const bool moves = std::any_of(read.begin() + (read.empty() ? 0 : 1), read.end(),
+                                 [](const auto& r) { return r.first != 0; });
+  if (read.size() < 2 || !moves) return std::nullopt;
+  const auto follows = [&](std::int64_t sign) {
+    bool oldestFirst = true, newestFirst = true;
+    for (std::size_t i = 1; i < read.size(); ++i) {
+      oldestFirst = oldestFirst && read[i].second - read[i - 1].second == sign * read[i].first;
+      newestFirst = newestFirst && read[i - 1].second - read[i].second == sign * read[i - 1].first;
+    }
+    return oldestFirst || newestFirst;
+  };
+  const bool written = follows(1), turned = follows(-1);
+  if (written == turned) return std::nullopt;
+  return written;
 }
 
 bool isDigitsOnly(std::string_view text) {
@@ -337,7 +392,15 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     }
   }
   std::optional<std::size_t> otherOrder;
-  if (!orders.empty()) {
+  std::vector<std::size_t> statementLike;
+  for (std::size_t o : orders) {
+    if (readsAsAStatement(dateColumn->dates[o])) statementLike.push_back(o);
+  }
+  if (orders.size() > 1 && statementLike.size() == 1) {
+    // One reading alone keeps the rows in order within a statement's span:
+    // the dates settle it.
+    mapping.dateFormat = kHints[statementLike.front()];
+  } else if (!orders.empty()) {
     std::size_t chosen = orders.front();
     if (orders.size() > 1) {
       std::vector<std::size_t> monotone;
@@ -421,11 +484,12 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
         candidates.push_back(&column);
       }
     }
-    // Only columns no name tells apart: a named amount is the signed amount.
+    // Two neighbours named alike or not named at all; an amount beside an
+    // unnamed column is the signed amount.
     for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
       const Column& a = *candidates[i];
       const Column& b = *candidates[i + 1];
-      if (b.index == a.index + 1 && a.role == Role::none && b.role == Role::none && twins(a, b)) {
+      if (b.index == a.index + 1 && a.role == b.role && twins(a, b)) {
         debit = &a;
         credit = &b;
         unnamedTwins = true;
@@ -441,7 +505,15 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
         if (c->negatives > 0 && c->positives > 0) signed_.push_back(c);
       const std::vector<const Column*>& among = signed_.empty() ? candidates : signed_;
       amount = among.front();
-      if (among.size() > 1) otherAmount = among[1]->index;
+      if (among.size() > 1) {
+        // Where one of the two is the running balance of the other, the
+        // other is the amount.
+        const std::int64_t first = among[0]->index, second = among[1]->index;
+        if (signByBalance(rows, second, first, std::nullopt))
+          amount = among[1];
+        else if (!signByBalance(rows, first, second, std::nullopt))
+          otherAmount = second;
+      }
     }
   }
   std::vector<std::int64_t> amountColumns;
@@ -576,10 +648,23 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
         break;
       }
     }
-    if (cardPayments || (cardNamed && othersPositive > othersNegative && paymentsPositive == 0)) {
+    // A running balance beside the amounts says which way they go.
+    std::optional<bool> asWritten;
+    for (const auto& c : columns) {
+      if (!asWritten && isBalance(c.name) && c.amounts == c.filled && c.filled > 0)
+        asWritten = signByBalance(rows, column.index, c.index, mapping.decimalSeparator);
+    }
+    // So does a name: money in, or an amount beside its refunded part.
+    const bool namedIn = column.role == Role::credit ||
+                         std::any_of(columns.begin(), columns.end(),
+                                     [](const Column& c) { return isRefunded(c.name); });
+    if (asWritten) {
+      mapping.chargesPositive = !*asWritten;
+    } else if (cardPayments ||
+               (cardNamed && othersPositive > othersNegative && paymentsPositive == 0)) {
       mapping.chargesPositive = true;
       result.alternatives.push_back({Choice::chargeSign, other, sample});
-    } else if (column.negatives == 0 && column.positives > 0) {
+    } else if (column.negatives == 0 && column.positives > 0 && !namedIn) {
       // No amount has a sign: as written they are money in, else money out.
       other.chargesPositive = true;
       result.alternatives.push_back({Choice::chargeSign, other, sample});
@@ -610,6 +695,19 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   if (dateColumns.size() > 1) {
     for (const Column* c : dateColumns) {
       if (c == dateColumn) continue;
+      // A name that says which is booked settles it, and so do columns that
+      // write the same date on every row.
+      if (bookedScore(c->name) != bookedScore(dateColumn->name)) break;
+      const auto cell = [&](const std::vector<std::string>& row, const Column& column) {
+        return static_cast<std::size_t>(column.index) < row.size()
+                   ? DateFormatDetector::parseExportDate(
+                         row[static_cast<std::size_t>(column.index)], mapping.dateFormat, today)
+                   : std::nullopt;
+      };
+      if (std::all_of(rows.begin(), rows.end(), [&](const std::vector<std::string>* row) {
+            return cell(*row, *c) == cell(*row, *dateColumn);
+          }))
+        break;
       ImportMapping other = mapping;
       other.dateColumn = c->index;
       other.blankDateIsPending = false;
@@ -621,6 +719,36 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   for (Alternative& alternative : result.alternatives)
     alternative.mapping = withReading(mapping, alternative.mapping, alternative.choice);
   return result;
+}
+
+std::optional<Alternative> signQuestion(const CSVDocument& document, const ImportMapping& mapping) {
+  if (!mapping.amountColumn || mapping.directionColumn) return std::nullopt;
+  const std::int64_t column = *mapping.amountColumn;
+  std::vector<const std::vector<std::string>*> rows;
+  for (const auto& row : document.rows) rows.push_back(&row);
+  std::string sample;
+  for (const auto* row : rows) {
+    if (static_cast<std::size_t>(column) >= row->size()) continue;
+    auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column)]);
+    if (!text) continue;
+    auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
+    const auto* money = std::get_if<Money>(&value);
+    if (!money) continue;
+    if (money->minorUnits < 0) return std::nullopt;
+    if (money->minorUnits > 0 && sample.empty()) sample = *text;
+  }
+  if (sample.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < document.headers.size(); ++i) {
+    const Name name{text::alphanumericWords(text::folded(document.headers[i]))};
+    if (static_cast<std::int64_t>(i) != column && isBalance(name) &&
+        signByBalance(rows, column, static_cast<std::int64_t>(i), mapping.decimalSeparator))
+      return std::nullopt;
+  }
+  ImportMapping asWritten = mapping;
+  asWritten.chargesPositive = false;
+  ImportMapping other = asWritten;
+  other.chargesPositive = true;
+  return Alternative{Choice::chargeSign, other, sample};
 }
 
 ImportMapping withReading(const ImportMapping& current, const ImportMapping& reading,

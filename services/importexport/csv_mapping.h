@@ -3,9 +3,11 @@
 // order, the amount as one signed column or as a debit and credit pair, the
 // sign of a card export's charges, the payee, the memo and a status column
 // that marks pending rows. Where the file reads plausibly in two ways the
-// proposal keeps the other reading for the preview to offer.
+// proposal keeps the other reading for the preview to offer; a reading the
+// names, the dates or a running balance settle is not offered.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,16 @@ namespace coffer::CSVMapping {
 enum class Choice {
   // Both day-first and month-first read every date, to different dates.
   dateOrder,
-  // Two unnamed twin amount columns: which of them is the debit.
+  // Two twin amount columns, unnamed or named alike: which is the debit.
   debitCreditOrder,
   // Amounts of one column that may be money out where positive: a card
   // export's charges, or amounts written without any sign.
   chargeSign,
-  // Two date columns: the booked one chosen over the other.
+  // Two date columns whose names do not say which is booked and whose
+  // dates differ.
   dateColumn,
-  // Two unnamed columns of amounts, neither singled out by its signs.
+  // Two unnamed columns of amounts, neither singled out by its signs nor
+  // the running balance of the other.
   amountColumn,
 };
 
@@ -55,6 +59,12 @@ struct Proposal {
 // Two-digit years and the plausible range of dates are read against `today`.
 // A header row that reads as a movement is taken as a data row.
 Proposal propose(const CSVDocument& document, const CalendarDate& today);
+
+// The sign question of a mapping the user made: amounts of its amount column
+// that carry no sign, with nothing that says which way they go (a column
+// saying so, a running balance), read as written or, the other reading, as
+// money out; none where the signs are settled.
+std::optional<Alternative> signQuestion(const CSVDocument& document, const ImportMapping& mapping);
 
 // `current` with what `choice` decides (the date order; the debit and credit
 // columns; the sign of charges; the date column and its pending blanks; the

@@ -151,6 +151,41 @@ TEST_F(ImportDoubts, KeepingTheReadingOrChoosingInTheMenusAnswersIt) {
   EXPECT_TRUE(model.doubts().empty());
 }
 
+// An order export whose totals the first reading cannot take: the amount
+// column the user picks carries no sign, so the sign is asked on that road
+// too, and the answer reads the orders as money out.
+TEST_F(ImportDoubts, TheUsersOwnAmountColumnIsAskedItsSign) {
+  StatementImportModel model(s.store);
+  read(model, "orders.csv",
+       "Order Date,Order,Total\n2026-03-02,A-1001,45.76\n2026-03-09,A-1002,cancelled\n"
+       "2026-03-20,A-1003,12.99\n");
+  model.chooseCategory(food.id);
+  ASSERT_FALSE(model.mapping().hasAmountColumn());
+  EXPECT_TRUE(model.doubts().empty());
+  ImportMapping mapping = model.mapping();
+  mapping.amountColumn = 2;
+  model.setMapping(mapping);
+  model.rebuild();
+  ASSERT_TRUE(spinUntil([&] { return settled(model) && !model.plan()->candidates.empty(); }));
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_EQ(model.doubts()[0].choice, Choice::chargeSign);
+  EXPECT_EQ(model.doubts()[0].sample, "45.76");
+  EXPECT_FALSE(model.doubts()[0].answered);
+  EXPECT_EQ(model.firstMissing()->field, Field::doubts);
+
+  model.answerDoubt(Choice::chargeSign, true);
+  ASSERT_TRUE(spinUntil([&] { return settled(model) && model.mapping().chargesPositive; }));
+  ASSERT_EQ(model.plan()->candidates.size(), 2u);
+  EXPECT_EQ(model.plan()->candidates[0].amount, Money(-4576, CurrencyCode::eur()));
+  EXPECT_FALSE(model.firstMissing());
+
+  // Without an amount column there is no sign to ask.
+  mapping = model.mapping();
+  mapping.amountColumn.reset();
+  model.setMapping(mapping);
+  EXPECT_TRUE(model.doubts().empty());
+}
+
 // Each kind of doubt in words, columns named by their header or, in a file
 // whose first line is a movement, by their number; in Spanish too.
 TEST_F(ImportDoubts, EachReadingInWords) {
@@ -166,9 +201,8 @@ TEST_F(ImportDoubts, EachReadingInWords) {
        Choice::debitCreditOrder, "Money out is read from column 3 and money in from column 4.",
        "Read them the other way round"},
       {"two date columns",
-       "Transaction Date,Posted Date,Description,Amount\n2026-03-01,2026-03-02,A,-1.00\n",
-       Choice::dateColumn, "Dates are taken from Posted Date.",
-       "Take the dates from Transaction Date"},
+       "Order Date,Ship Date,Description,Amount\n2026-03-01,2026-03-02,A,-1.00\n",
+       Choice::dateColumn, "Dates are taken from Order Date.", "Take the dates from Ship Date"},
       {"card charges",
        "Date,Card,Merchant,Amount\n2026-03-01,**** 1234,Shop,25.00\n2026-03-02,**** 1234,Cinema,"
        "12.00\n",

@@ -45,12 +45,13 @@ enum class ImportState {
   committing
 };
 
-// Dates that read day first and month first alike well.
+// Dates that read day first and month first alike well, in order and within
+// two months either way.
 std::string bothWaysText() {
   std::string text = "Date,Description,Amount\n";
   const char* payees[] = {"Mercado Central", "Café Luna", "Nómina", "Farmacia 24h"};
   for (int i = 0; i < 4; ++i) {
-    text += "0" + std::to_string(1 + i) + "/02/2026," + payees[i % 4] + "," +
+    text += "0" + std::to_string(1 + i / 2) + "/02/2026," + payees[i % 4] + "," +
             (i % 4 == 2 ? "1850.00" : "-" + std::to_string(12 + i) + ".40") + "\n";
   }
   return text;

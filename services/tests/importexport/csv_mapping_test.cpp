@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,25 +59,53 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "Fecha operaci\xC3\xB3n;Fecha valor;Concepto;Cargo;Abono;Saldo\n"
        "02/01/2025;03/01/2025;Recibo luz;45,20;;1.000,00\n"
        "15/01/2025;16/01/2025;N\xC3\xB3mina;;2.100,00;3.054,80\n",
-       {{{2025, 1, 2}, -4520}, {{2025, 1, 15}, 210000}},
-       0,
-       {Choice::dateColumn}},
+       {{{2025, 1, 2}, -4520}, {{2025, 1, 15}, 210000}}},
       {"soll and haben under dd.mm.yy",
        "Buchungstag;Valutadatum;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Soll;Haben\n"
        "30.12.24;02.01.25;Stadtwerke;Abschlag;80,00;\n"
        "02.01.25;02.01.25;Arbeitgeber GmbH;Gehalt;;2.500,00\n",
-       {{{2024, 12, 30}, -8000}, {{2025, 1, 2}, 250000}},
-       0,
-       {Choice::dateColumn}},
+       {{{2024, 12, 30}, -8000}, {{2025, 1, 2}, 250000}}},
       {"debit written negative, credit",
        "Date d'op\xC3\xA9ration;Date de valeur;Libell\xC3\xA9;D\xC3\xA9"
        "bit;Cr\xC3\xA9"
        "dit\n"
        "05/03/2025;06/03/2025;CB BOULANGERIE;-4,30;\n"
        "21/03/2025;21/03/2025;VIREMENT RECU;;150,00\n",
-       {{{2025, 3, 5}, -430}, {{2025, 3, 21}, 15000}},
+       {{{2025, 3, 5}, -430}, {{2025, 3, 21}, 15000}}},
+      // Two amounts named which way they go, in four languages.
+      {"betrag ausgehend and eingehend",
+       "Datum,Empf\xC3\xA4nger,Betrag ausgehend,Betrag eingehend\n"
+       "01.02.2024,Laden,10.00,0.00\n"
+       "02.02.2024,Lohn,0.00,5.00\n"
+       "03.02.2024,Cafe,2.50,0.00\n",
+       {{{2024, 2, 1}, -1000}, {{2024, 2, 2}, 500}, {{2024, 2, 3}, -250}},
        0,
-       {Choice::dateColumn}},
+       // Its dates read month first too, within two months.
+       {Choice::dateOrder}},
+      {"amount out and amount in",
+       "Date,Description,Amount Out,Amount In\n"
+       "2024-02-01,Shop,10.00,\n"
+       "2024-02-02,Salary,,5.00\n"
+       "2024-02-03,Cafe,2.50,\n",
+       {{{2024, 2, 1}, -1000}, {{2024, 2, 2}, 500}, {{2024, 2, 3}, -250}}},
+      {"importe saliente and entrante",
+       "Fecha;Concepto;Importe saliente;Importe entrante\n"
+       "13/05/2025;Recibo;54,30;\n"
+       "20/05/2025;Transferencia;;500,00\n",
+       {{{2025, 5, 13}, -5430}, {{2025, 5, 20}, 50000}}},
+      {"montant sortant and entrant",
+       "Date;Libell\xC3\xA9;Montant sortant;Montant entrant\n"
+       "13/05/2025;Boulangerie;4,30;0,00\n"
+       "20/05/2025;Virement;0,00;150,00\n",
+       {{{2025, 5, 13}, -430}, {{2025, 5, 20}, 15000}}},
+      // Two amounts named alike: the first is money out, and asked.
+      {"amounts named alike",
+       "Date,Description,Amount (Dr),Amount (Cr)\n"
+       "2024-02-01,Shop,10.00,\n"
+       "2024-02-02,Salary,,5.00\n",
+       {{{2024, 2, 1}, -1000}, {{2024, 2, 2}, 500}},
+       0,
+       {Choice::debitCreditOrder}},
       // Fee, shipping and tax columns are never the credit.
       {"amount beside shipping and tax",
        "Date,Description,Amount,Shipping,Tax\n"
@@ -124,32 +153,25 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "TOPUP,2025-02-02 12:00:00,2025-02-02 12:00:05,Top-up,50.00,0.00,EUR\n"
        "CARD,2025-02-03 11:00:00,,Cafe,-2.50,0.00,EUR\n",
        {{{2025, 2, 2}, -1000}, {{2025, 2, 2}, 5000}},
-       1,
-       {Choice::dateColumn}},
+       1},
       // Date orders tried against every row.
       {"day first by the order of the rows",
        "Date,Payee,Amount\n"
        "02/01/2024,A,-1.00\n"
        "10/01/2024,B,-2.00\n"
        "03/02/2024,C,-3.00\n",
-       {{{2024, 1, 2}, -100}, {{2024, 1, 10}, -200}, {{2024, 2, 3}, -300}},
-       0,
-       {Choice::dateOrder}},
+       {{{2024, 1, 2}, -100}, {{2024, 1, 10}, -200}, {{2024, 2, 3}, -300}}},
       {"month first by the order of the rows, the posted date",
        "Transaction Date,Posted Date,Description,Amount\n"
        "01/02/2024,01/03/2024,A,-1.00\n"
        "01/10/2024,01/11/2024,B,-2.00\n"
        "02/03/2024,02/04/2024,C,-3.00\n",
-       {{{2024, 1, 3}, -100}, {{2024, 1, 11}, -200}, {{2024, 2, 4}, -300}},
-       0,
-       {Choice::dateOrder, Choice::dateColumn}},
+       {{{2024, 1, 3}, -100}, {{2024, 1, 11}, -200}, {{2024, 2, 4}, -300}}},
       {"two-digit year last",
        "Datum;Text;Betrag\n"
        "05.06.25;Miete;-800,00\n"
        "01.06.25;Lohn;2.000,00\n",
-       {{{2025, 6, 5}, -80000}, {{2025, 6, 1}, 200000}},
-       0,
-       {Choice::dateOrder}},
+       {{{2025, 6, 5}, -80000}, {{2025, 6, 1}, 200000}}},
       // Card exports whose charges are positive.
       {"card payments written negative",
        "Date,Description,Card Member,Account #,Amount\n"
@@ -172,9 +194,7 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "CARD_PAYMENT,2025-04-01 09:12:00,2025-04-02 08:00:00,Cinema,-11.50,COMPLETED\n"
        "TOPUP,2025-04-03 12:00:00,2025-04-03 12:00:03,Top-up,200.00,COMPLETED\n"
        "CARD_PAYMENT,2025-04-05 19:20:00,2025-04-06 08:00:00,Restaurant,-42.00,COMPLETED\n",
-       {{{2025, 4, 2}, -1150}, {{2025, 4, 3}, 20000}, {{2025, 4, 6}, -4200}},
-       0,
-       {Choice::dateColumn}},
+       {{{2025, 4, 2}, -1150}, {{2025, 4, 3}, 20000}, {{2025, 4, 6}, -4200}}},
       {"a charges column",
        "Date,Merchant,Charges\n"
        "2025-03-01,Shop,25.00\n"
@@ -203,9 +223,7 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "id,Created date (UTC),Amount,Amount Refunded,Currency,Description\n"
        "ch_1,2025-05-01 10:00:00,25.00,0.00,eur,Order 1001\n"
        "ch_2,2025-05-02 11:30:00,40.00,0.00,eur,Order 1002\n",
-       {{{2025, 5, 1}, 2500}, {{2025, 5, 2}, 4000}},
-       0,
-       {Choice::chargeSign}},
+       {{{2025, 5, 1}, 2500}, {{2025, 5, 2}, 4000}}},
       // Amounts without a sign beside a column that says which way they go.
       {"dr and cr",
        "Date,Narrative,Amount,Dr/Cr\n"
@@ -235,6 +253,41 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        {{{2025, 4, 2}, 380}, {{2025, 4, 3}, 3000}},
        0,
        {Choice::chargeSign}},
+      // A balance beside unsigned amounts says which way they go, oldest or
+      // newest first; so does a column named money in.
+      {"unsigned spending beside its balance",
+       "Date,Description,Amount,Balance\n"
+       "2025-04-02,Cafe,3.80,96.20\n"
+       "2025-04-03,Bus pass,30.00,66.20\n",
+       {{{2025, 4, 2}, -380}, {{2025, 4, 3}, -3000}}},
+      {"unsigned income beside its balance, newest first",
+       "Fecha;Concepto;Importe;Saldo\n"
+       "20/05/2025;Transferencia;500,00;1.600,00\n"
+       "13/05/2025;N\xC3\xB3mina;1.000,00;1.100,00\n",
+       {{{2025, 5, 20}, 50000}, {{2025, 5, 13}, 100000}}},
+      {"a lone paid in column",
+       "Date,Description,Paid in\n"
+       "2025-04-02,Gift,50.00\n"
+       "2025-04-09,Refund,12.00\n",
+       {{{2025, 4, 2}, 5000}, {{2025, 4, 9}, 1200}}},
+      {"header-less amount beside its balance",
+       "2025-01-02,Shop,-12.00,-12.00\n"
+       "2025-01-03,Pay,50.00,38.00\n"
+       "2025-01-05,Cafe,-3.00,35.00\n",
+       {{{2025, 1, 2}, -1200}, {{2025, 1, 3}, 5000}, {{2025, 1, 5}, -300}}},
+      {"header-less balance before its amount",
+       "2025-01-02,Shop,-12.00,-12.00\n"
+       "2025-01-03,Pay,38.00,50.00\n"
+       "2025-01-05,Cafe,35.00,-3.00\n",
+       {{{2025, 1, 2}, -1200}, {{2025, 1, 3}, 5000}, {{2025, 1, 5}, -300}}},
+      // Two date columns no name tells apart, reading different days.
+      {"order and ship dates",
+       "Order Date,Ship Date,Item,Amount\n"
+       "2025-02-10,2025-02-12,Book,-19.99\n"
+       "2025-02-11,2025-02-11,Lamp,-35.00\n",
+       {{{2025, 2, 10}, -1999}, {{2025, 2, 11}, -3500}},
+       0,
+       {Choice::dateColumn}},
       // Unnamed twin columns of non-negative amounts: money out, money in.
       {"header-less twins",
        "2025-01-02,Shop,12.00,\n"
@@ -324,6 +377,38 @@ TEST(CSVMapping, AlternativesReadTheOtherWay) {
   EXPECT_FALSE(other.payeeColumn);
   EXPECT_TRUE(CSVMapping::readsAs(other, sign.alternatives[0].mapping, Choice::chargeSign));
   EXPECT_FALSE(CSVMapping::readsAs(changed, sign.alternatives[0].mapping, Choice::chargeSign));
+}
+
+// The amount column a user picks is asked its sign where it has none and
+// nothing beside it settles it.
+TEST(CSVMapping, SignQuestionOfAUsersMapping) {
+  struct SignCase {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> amountColumn;
+    const char* sample;  // empty: nothing asked
+  };
+  const SignCase cases[] = {
+      {"unsigned order totals",
+       "Order Date,Order,Total\n2025-03-02,1001,0.00\n2025-03-09,1002,45.76\n", 2, "45.76"},
+      {"signed amounts", "Date,Payee,Sum\n2025-03-02,Shop,-3.00\n2025-03-03,Pay,9.00\n", 2, ""},
+      {"unsigned beside its balance",
+       "Date,Payee,Sum,Balance\n2025-03-02,Shop,3.00,97.00\n2025-03-03,Cafe,9.00,88.00\n", 2, ""},
+      {"no amount column", "Date,Payee,Sum\n2025-03-02,Shop,3.00\n", std::nullopt, ""},
+  };
+  for (const SignCase& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    ImportMapping mapping;
+    mapping.amountColumn = c.amountColumn;
+    const auto question = CSVMapping::signQuestion(document, mapping);
+    ASSERT_EQ(question.has_value(), *c.sample != '\0') << c.name;
+    if (!question) continue;
+    EXPECT_EQ(question->choice, Choice::chargeSign) << c.name;
+    EXPECT_EQ(question->sample, c.sample) << c.name;
+    EXPECT_EQ(movements(planned(document, question->mapping)),
+              (std::vector<Movement>{{{2025, 3, 2}, 0}, {{2025, 3, 9}, -4576}}))
+        << c.name;
+  }
 }
 
 TEST(CSVMapping, PendingStatusWords) {

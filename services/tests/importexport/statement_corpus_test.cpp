@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 namespace coffer {
 namespace statement_corpus_test {
@@ -44,6 +47,52 @@ TEST(StatementCorpus, NoFileReadsWorseThanRecorded) {
     for (Grade grade : gradeAllCases)
       std::cout << " " << toText(grade) << " " << counts[split][grade];
     std::cout << "\n";
+  }
+}
+
+std::optional<std::string> acceptedPlan(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every file's plan (accounts, rows, amounts, dates, payees, questions) is
+// the one NAME.plan holds. A change is accepted by running this test with
+// COFFER_ACCEPT_PLANS=1, which writes the plans as they read now for the
+// diff to show, file by file, what the change moved.
+TEST(StatementCorpus, EveryPlanIsTheAcceptedOne) {
+  const bool accepting = std::getenv("COFFER_ACCEPT_PLANS") != nullptr;
+  const std::vector<Planned> planned = planFolder(kCorpus);
+  ASSERT_FALSE(planned.empty());
+  std::map<Split, std::pair<int, int>> moved;  // files, of them changed
+  for (const Planned& file : planned) {
+    const std::filesystem::path path = kCorpus / (file.name + ".plan");
+    const std::optional<std::string> accepted = acceptedPlan(path);
+    auto& [files, changed] = moved[file.split];
+    ++files;
+    if (accepted == file.plan) continue;
+    ++changed;
+    if (accepting) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << file.plan;
+      continue;
+    }
+    ADD_FAILURE() << file.name << " (" << toText(file.split) << ") plans otherwise than accepted\n"
+                  << "accepted:\n"
+                  << accepted.value_or("(none)\n") << "now:\n"
+                  << file.plan;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+    if (entry.path().extension() != ".plan") continue;
+    const std::string name = entry.path().stem().string();
+    EXPECT_TRUE(std::any_of(planned.begin(), planned.end(),
+                            [&](const Planned& file) { return file.name == name; }))
+        << entry.path().filename() << " is the plan of no file of the corpus";
+  }
+  for (Split split : {Split::dev, Split::holdout}) {
+    std::cout << "statement plans, " << toText(split) << ": " << moved[split].first << " files, "
+              << moved[split].second << (accepting ? " written" : " changed") << "\n";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 #include "core/support/uuid.h"
 #include "services/importexport/import_source.h"
@@ -70,7 +71,66 @@ Truth truthOf(const std::filesystem::path& path) {
   return truth;
 }
 
+constexpr std::array<std::string_view, 5> kChoiceTexts = {"date order", "debit and credit order",
+                                                          "sign", "date column", "amount column"};
+
+constexpr std::array<std::string_view, 13> kReasonTexts = {
+    "unreadable date",   "unreadable amount", "ambiguous amount", "missing column",
+    "other currency",    "unknown account",   "budget currency",  "no amount column",
+    "missing amount",    "missing account",   "same account",     "missing category",
+    "reference too long"};
+static_assert(kReasonTexts.size() == std::variant_size_v<ImportFailure::Reason>);
+
 }  // namespace
+
+std::string planText(std::string_view bytes, const Truth& truth) {
+  std::optional<ImportSource> source;
+  try {
+    source = ImportSource::read(statementtext::decoded(bytes), kToday);
+  } catch (const ImportError& error) {
+    return std::string("refused: ") + error.what() + "\n";
+  }
+  const ImportPlan plan = source->plan(Uuid::random(), truth.currency, {}, kToday);
+  std::ostringstream out;
+  if (!plan.fileAccounts.empty()) {
+    out << "accounts:";
+    for (const std::string& account : plan.fileAccounts) out << " " << account;
+    out << " (planned " << plan.chosenFileAccount.value_or("none") << ")\n";
+  }
+  if (source->isDateFormatAmbiguous()) out << "question: no date order settled\n";
+  for (const CSVMapping::Alternative& doubt : source->doubts) {
+    out << "question: " << kChoiceTexts[static_cast<std::size_t>(doubt.choice)];
+    if (!doubt.sample.empty()) out << " (" << doubt.sample << ")";
+    out << "\n";
+  }
+  for (const ImportCandidate& c : plan.candidates) {
+    out << "line " << c.line << ": " << c.date.isoString() << " " << c.amount.minorUnits << " "
+        << c.amount.currency.code() << " payee " << (c.payee ? "\"" + *c.payee + "\"" : "none")
+        << "\n";
+  }
+  for (const ImportFailure& f : plan.failures)
+    out << "failed line " << f.line << ": " << kReasonTexts[f.reason.index()] << "\n";
+  if (plan.pendingRowsLeftOut > 0) out << "pending left out: " << plan.pendingRowsLeftOut << "\n";
+  if (plan.otherAccountEntries > 0)
+    out << "other accounts' entries: " << plan.otherAccountEntries << "\n";
+  if (plan.investmentRecordsLeftOut > 0)
+    out << "investments left out: " << plan.investmentRecordsLeftOut << "\n";
+  return out.str();
+}
+
+std::vector<Planned> planFolder(const std::filesystem::path& folder) {
+  std::vector<Planned> planned;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::filesystem::path path = entry.path();
+    if (path.extension() != ".json") continue;
+    const std::filesystem::path file = path.parent_path() / path.stem();
+    const std::string name = file.filename().string();
+    planned.push_back({name, splitOf(name), planText(readAll(file), truthOf(path))});
+  }
+  std::sort(planned.begin(), planned.end(),
+            [](const Planned& a, const Planned& b) { return a.name < b.name; });
+  return planned;
+}
 
 std::string_view toText(Grade grade) { return kGradeTexts[static_cast<std::size_t>(grade)]; }
 

@@ -2,7 +2,9 @@
 // many layouts, each beside NAME.json, what it holds (its movements as dates
 // and signed minor units, or that it must be refused). A file is read as the
 // import sheet reads it and graded against its truth; grades.txt records the
-// grade each file reached, which a file must not fall below.
+// grade each file reached, which a file must not fall below, and NAME.plan
+// the plan of each file last accepted, which it must keep until a change is
+// accepted by writing it again.
 //
 // The corpus is split by name into a development part and a held-out part:
 // held out when the 64-bit FNV-1a hash of the name's bytes is divisible by 3.
@@ -75,6 +77,21 @@ struct Graded {
 // Every file of the folder that has a truth beside it, by name. Throws
 // std::runtime_error on a truth that cannot be read.
 std::vector<Graded> gradeFolder(const std::filesystem::path& folder);
+
+// A file's plan as its first reading gives it, one fact a line: the
+// accounts the file names, the questions the reading leaves (each choice
+// with its sample), each movement (line, date, minor units, payee), each
+// failure and the pending rows left out; or that the file is refused.
+std::string planText(std::string_view bytes, const Truth& truth);
+
+struct Planned {
+  std::string name;
+  Split split = Split::dev;
+  std::string plan;
+};
+
+// planText of every file of the folder that has a truth beside it, by name.
+std::vector<Planned> planFolder(const std::filesystem::path& folder);
 
 // grades.txt: one "NAME GRADE" a line.
 std::map<std::string, Grade> recordedGrades(const std::filesystem::path& file);
