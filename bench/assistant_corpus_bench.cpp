@@ -322,13 +322,13 @@ void BM_CorpusOnTenYears(benchmark::State& state) {
         for (int time = 0; time < 3; ++time) {
           const auto started = std::chrono::steady_clock::now();
           const auto catalogue = cache.catalogue();
-          const AssistantOutcome outcome = resolveQuestion(
-              {}, c.question, std::nullopt, *catalogue, {}, ledger.base, ledger.lastDay);
+          const AssistantOutcome outcome = resolveQuestion({}, c.question, std::nullopt, *catalogue,
+                                                           {}, ledger.base, ledger.lastDay);
           if (const auto* planned = outcome.get<AssistantOutcome::Plan>())
             benchmark::DoNotOptimize(answerer.answer(planned->plan));
-          times.push_back(std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - started)
-                              .count());
+          times.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                  .count());
         }
         std::sort(times.begin(), times.end());
         timed.push_back({c.question, times[1]});

@@ -12,7 +12,9 @@
 // the questions holding it (to profile one).
 //
 // BM_AllTime: the all-time figures the reports and the assistant share, and
-// the balances of the account list.
+// the balances of the account list. BM_AllTimeQuestion: the assistant's
+// questions of the whole ledger (the cheapest shop, spending by month since
+// the start, all-time totals, averages and extremes), each answered alone.
 //
 // COFFER_BENCH_LEDGER_SCALE=0.1 or 3 runs them on 10,000 or 300,000
 // transactions (the receipt lines scale with them).
@@ -512,6 +514,37 @@ ALL_TIME(movementsByCategory);
 ALL_TIME(payeesByCategory);
 ALL_TIME(linesByProductMaximum);
 ALL_TIME(balances);
+
+// The assistant's questions of the whole ledger, each resolved and answered
+// as the program does: the two cheapest-shop questions, spending by month
+// since the start, and the all-time totals, averages and extremes.
+void BM_AllTimeQuestion(benchmark::State& state, const char* question) {
+  Ledger& ledger = tenYearReceiptLedger();
+  AssistantCatalogueCache cache(ledger.db());
+  const auto catalogue = cache.catalogue();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantOutcome outcome =
+      resolveQuestion({}, question, std::nullopt, *catalogue, {}, ledger.base, kToday);
+  const auto* planned = outcome.get<AssistantOutcome::Plan>();
+  if (planned == nullptr) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(answerer.answer(planned->plan));
+  state.SetLabel(planText(outcome));
+}
+#define ALL_TIME_QUESTION(name, question) \
+  BENCHMARK_CAPTURE(BM_AllTimeQuestion, name, question)->Unit(benchmark::kMillisecond)
+ALL_TIME_QUESTION(cheapestShop, "which supermarket is cheapest");
+ALL_TIME_QUESTION(cheapestShopSpanish, "qué supermercado me sale más barato");
+ALL_TIME_QUESTION(monthsSinceStart, "spending by month since the beginning");
+ALL_TIME_QUESTION(monthsSinceStartSpanish, "gastos por meses desde siempre");
+ALL_TIME_QUESTION(earnedInTotal, "how much did I earn in total");
+ALL_TIME_QUESTION(spentEver, "what have I spent ever");
+ALL_TIME_QUESTION(categoryInTotal, "how much have I spent on Leisure in total");
+ALL_TIME_QUESTION(averageOfCategory, "gasto medio en Travel");
+ALL_TIME_QUESTION(dearestEver, "the most expensive things I ever bought");
+ALL_TIME_QUESTION(biggestExpenseEver, "my biggest expense ever");
 
 }  // namespace
 }  // namespace coffer::bench

@@ -626,9 +626,10 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
       (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
   const bool payeeCategories =
       query.universe == StatisticsUniverse::payees && query.dimension == GroupDimension::category;
-  if (!movements && !payeeCategories &&
-      (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
-    return std::nullopt;
+  const bool lines =
+      query.universe == StatisticsUniverse::lines &&
+      (query.dimension == GroupDimension::product || query.dimension == GroupDimension::payee);
+  if (!movements && !payeeCategories && !lines) return std::nullopt;
   // Any error is left to the ordered reads, which meet the rows in the
   // order that decides which error they report.
   try {
