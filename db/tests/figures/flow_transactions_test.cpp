@@ -7,6 +7,7 @@
 
 #include "db/figures/flow_transactions_internal.h"
 #include "db/figures/sql_grouping_repository.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/tests/figures/grouping_repository_fixture.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -176,6 +177,31 @@ TEST_F(FlowReadsTest, ProductLinesByPayeeGatherAsTheStatementGroups) {
   std::set<std::string> keys;
   for (const ObservationGroup& g : all->groups.value) keys.insert(g.key.id);
   EXPECT_EQ(keys, (std::set<std::string>{"-", shop.uuidString(), market.uuidString()}));
+}
+
+// Movements of a filter of dates and flows come from the kept movements by
+// category, each transaction's rows kept when it makes one of the flows.
+TEST_F(FlowReadsTest, MovementsOfFlowsGatherFromTheKeptMovements) {
+  for (const std::set<F>& flows : kFlowSets) {
+    for (std::size_t w = 0; w < kWindows.size(); ++w) {
+      for (D dimension : {D::category, D::month}) {
+        GroupedQuery query = question(U::movements, dimension);
+        query.filter.flows = flows;
+        query.filter.dates = kWindows[w];
+        SCOPED_TRACE(flowsText(flows) + "window " + std::to_string(w) + " " +
+                     std::string(toText(dimension)));
+        EXPECT_TRUE(space.read(
+            [&](Connection& db) { return detail::keptMovementParts(db, query).has_value(); }));
+        const GroupedQuery oracle = throughStatement(query);
+        GroupedQuery whole = oracle;
+        whole.dimension = D::none;
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(query);
+        ASSERT_TRUE(gathered.has_value());
+        EXPECT_EQ(comparable(*gathered), comparable(gatheredByHand(grouping.observations(oracle),
+                                                                   grouping.observations(whole))));
+      }
+    }
+  }
 }
 
 TEST_F(FlowReadsTest, SpansOfFlowsMatchTheFlowCondition) {
