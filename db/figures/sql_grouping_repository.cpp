@@ -623,7 +623,8 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   query.validated();
   const bool movements =
       query.universe == StatisticsUniverse::movements &&
-      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
+      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month ||
+       query.dimension == GroupDimension::none);
   const bool payeeCategories =
       query.universe == StatisticsUniverse::payees && query.dimension == GroupDimension::category;
   const bool lines =

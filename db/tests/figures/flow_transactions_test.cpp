@@ -184,7 +184,7 @@ TEST_F(FlowReadsTest, ProductLinesByPayeeGatherAsTheStatementGroups) {
 TEST_F(FlowReadsTest, MovementsOfFlowsGatherFromTheKeptMovements) {
   for (const std::set<F>& flows : kFlowSets) {
     for (std::size_t w = 0; w < kWindows.size(); ++w) {
-      for (D dimension : {D::category, D::month}) {
+      for (D dimension : {D::category, D::month, D::none}) {
         GroupedQuery query = question(U::movements, dimension);
         query.filter.flows = flows;
         query.filter.dates = kWindows[w];
