@@ -38,7 +38,12 @@
 // and the slowest ten are printed. Its names are the example ledgers', so
 // questions naming a shop are mostly read as unknown names there; those
 // asking of the whole ledger (all-time totals, spending by month since the
-// start, the cheapest shop) are answered in full.
+// start, the cheapest shop) are answered in full. Measured at 100,000
+// transactions (load average 15 to 40, so rough), before / after gathering
+// the lines by payee and reading flows and ungrouped movements from the
+// kept movements: median 1.5 / 2.6 ms, 95th percentile 888 / 255 ms,
+// slowest 3,735 / 646 ms (the cheapest shop, 605 to 646 ms for its three
+// questions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

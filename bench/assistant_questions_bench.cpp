@@ -67,6 +67,19 @@
 // (at 300,000 the medians of three runs; another run gave 572, 154, 2,269,
 // 3,813, 1,205 and 30 ms, and the balances took 16 to 30 ms over four runs:
 // the shared machine's load moves these by up to half)
+// Fifth round: product lines by payee (the cheapest shop's count of lines
+// per shop) gathered from the kept lines with each transaction's payee read
+// once; movements of a filter of dates and flows from the kept movements by
+// category; ungrouped movements gathered as one group. At 100,000
+// transactions, load average 16 to 19, before / after:
+//   questions  95th percentile 357 / 328 ms, slowest 772-949 / 471 ms
+//   which supermarket is cheapest        - / 602 ms (3,629 ms in the corpus
+//                                        on the ten-year ledger)
+//   spending by month since the start  857 / 235 ms
+//   how much did I earn in total       758-836 / 185 ms
+//   what have I spent ever             934-997 / 224 ms
+// BM_AllTimeQuestion at 10,000 after: cheapest shop 42 ms (189 before),
+// months since the start 22 ms (56), earned in total 17 ms (39).
 // The search questions, with the search catalogue kept as the program keeps
 // it and the count through the indexes (load average about 7): "find
 // Receipt 1234" 7.4 -> 1.2 ms, "busca Receipt 4321" 4.4 -> 2.7 ms.
