@@ -29,8 +29,24 @@
 // Held out still read otherwise: the five above, "mercadonaa" taken for
 // Mercadona by containment (shown as assumed, not refused), and "lild", two
 // edits from "Lidl" (a swap of two letters), dropped.
+//
+// BM_CorpusOnTenYears asks every question of both parts of the ten-year
+// ledger with its receipt lines (bench/receipt_ledger.h, 100,000
+// transactions, COFFER_BENCH_LEDGER_SCALE as there), resolved and answered
+// as the program does, each three times with its median kept; the counters
+// give the median, the 95th percentile and the slowest over the questions,
+// and the slowest ten are printed. Its names are the example ledgers', so
+// questions naming a shop are mostly read as unknown names there; those
+// asking of the whole ledger (all-time totals, spending by month since the
+// start, the cheapest shop) are answered in full. Measured at 100,000
+// transactions (load average 15 to 40, so rough), before / after gathering
+// the lines by payee and reading flows and ungrouped movements from the
+// kept movements: median 1.5 / 2.6 ms, 95th percentile 888 / 255 ms,
+// slowest 3,735 / 646 ms (the cheapest shop, 605 to 646 ms for its three
+// questions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +54,18 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/receipt_ledger.h"
 #include "core/assistant/question_resolving.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "db/access/app_database.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/assistant_catalogue_cache.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 #include "services/demo/demo_data.h"
 #include "services/demo/spanish_demo_data.h"
+#include "services/reports/grouped_statistics.h"
+#include "services/search/search_catalogue_cache.h"
 
 namespace coffer::bench {
 namespace {
@@ -285,6 +306,53 @@ void BM_Corpus(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Corpus)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CorpusOnTenYears(benchmark::State& state) {
+  Ledger& ledger = tenYearReceiptLedger();
+  AssistantCatalogueCache cache(ledger.db());
+  cache.catalogue();
+  const auto searchCatalogue = std::make_shared<SearchCatalogueCache>(ledger.db());
+  searchCatalogue->catalogue();
+  const AssistantAnswerer answerer(ledger.db(), GroupedStatistics(ledger.db()), searchCatalogue);
+  struct Timed {
+    const char* question;
+    double millis;
+  };
+  std::vector<Timed> timed;
+  for (auto _ : state) {
+    timed.clear();
+    for (const bool held : {false, true})
+      for (const Case& c : held ? heldOut() : tuned()) {
+        std::vector<double> times;
+        for (int time = 0; time < 3; ++time) {
+          const auto started = std::chrono::steady_clock::now();
+          const auto catalogue = cache.catalogue();
+          const AssistantOutcome outcome = resolveQuestion({}, c.question, std::nullopt, *catalogue,
+                                                           {}, ledger.base, ledger.lastDay);
+          if (const auto* planned = outcome.get<AssistantOutcome::Plan>())
+            benchmark::DoNotOptimize(answerer.answer(planned->plan));
+          times.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                  .count());
+        }
+        std::sort(times.begin(), times.end());
+        timed.push_back({c.question, times[1]});
+      }
+  }
+  std::sort(timed.begin(), timed.end(),
+            [](const Timed& a, const Timed& b) { return a.millis < b.millis; });
+  const auto at = [&](double q) {
+    return timed[static_cast<std::size_t>(q * static_cast<double>(timed.size() - 1) + 0.5)].millis;
+  };
+  std::fprintf(stderr, "%zu questions; the slowest:\n", timed.size());
+  for (std::size_t i = timed.size(); i-- > timed.size() - std::min<std::size_t>(10, timed.size());)
+    std::fprintf(stderr, "%9.2f ms  %s\n", timed[i].millis, timed[i].question);
+  state.counters["questions"] = static_cast<double>(timed.size());
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p95_ms"] = at(0.95);
+  state.counters["max_ms"] = timed.back().millis;
+}
+BENCHMARK(BM_CorpusOnTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace coffer::bench

@@ -12,7 +12,9 @@
 // the questions holding it (to profile one).
 //
 // BM_AllTime: the all-time figures the reports and the assistant share, and
-// the balances of the account list.
+// the balances of the account list. BM_AllTimeQuestion: the assistant's
+// questions of the whole ledger (the cheapest shop, spending by month since
+// the start, all-time totals, averages and extremes), each answered alone.
 //
 // COFFER_BENCH_LEDGER_SCALE=0.1 or 3 runs them on 10,000 or 300,000
 // transactions (the receipt lines scale with them).
@@ -65,6 +67,19 @@
 // (at 300,000 the medians of three runs; another run gave 572, 154, 2,269,
 // 3,813, 1,205 and 30 ms, and the balances took 16 to 30 ms over four runs:
 // the shared machine's load moves these by up to half)
+// Fifth round: product lines by payee (the cheapest shop's count of lines
+// per shop) gathered from the kept lines with each transaction's payee read
+// once; movements of a filter of dates and flows from the kept movements by
+// category; ungrouped movements gathered as one group. At 100,000
+// transactions, load average 16 to 19, before / after:
+//   questions  95th percentile 357 / 328 ms, slowest 772-949 / 471 ms
+//   which supermarket is cheapest        - / 602 ms (3,629 ms in the corpus
+//                                        on the ten-year ledger)
+//   spending by month since the start  857 / 235 ms
+//   how much did I earn in total       758-836 / 185 ms
+//   what have I spent ever             934-997 / 224 ms
+// BM_AllTimeQuestion at 10,000 after: cheapest shop 42 ms (189 before),
+// months since the start 22 ms (56), earned in total 17 ms (39).
 // The search questions, with the search catalogue kept as the program keeps
 // it and the count through the indexes (load average about 7): "find
 // Receipt 1234" 7.4 -> 1.2 ms, "busca Receipt 4321" 4.4 -> 2.7 ms.
@@ -512,6 +527,37 @@ ALL_TIME(movementsByCategory);
 ALL_TIME(payeesByCategory);
 ALL_TIME(linesByProductMaximum);
 ALL_TIME(balances);
+
+// The assistant's questions of the whole ledger, each resolved and answered
+// as the program does: the two cheapest-shop questions, spending by month
+// since the start, and the all-time totals, averages and extremes.
+void BM_AllTimeQuestion(benchmark::State& state, const char* question) {
+  Ledger& ledger = tenYearReceiptLedger();
+  AssistantCatalogueCache cache(ledger.db());
+  const auto catalogue = cache.catalogue();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantOutcome outcome =
+      resolveQuestion({}, question, std::nullopt, *catalogue, {}, ledger.base, kToday);
+  const auto* planned = outcome.get<AssistantOutcome::Plan>();
+  if (planned == nullptr) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(answerer.answer(planned->plan));
+  state.SetLabel(planText(outcome));
+}
+#define ALL_TIME_QUESTION(name, question) \
+  BENCHMARK_CAPTURE(BM_AllTimeQuestion, name, question)->Unit(benchmark::kMillisecond)
+ALL_TIME_QUESTION(cheapestShop, "which supermarket is cheapest");
+ALL_TIME_QUESTION(cheapestShopSpanish, "qué supermercado me sale más barato");
+ALL_TIME_QUESTION(monthsSinceStart, "spending by month since the beginning");
+ALL_TIME_QUESTION(monthsSinceStartSpanish, "gastos por meses desde siempre");
+ALL_TIME_QUESTION(earnedInTotal, "how much did I earn in total");
+ALL_TIME_QUESTION(spentEver, "what have I spent ever");
+ALL_TIME_QUESTION(categoryInTotal, "how much have I spent on Leisure in total");
+ALL_TIME_QUESTION(averageOfCategory, "gasto medio en Travel");
+ALL_TIME_QUESTION(dearestEver, "the most expensive things I ever bought");
+ALL_TIME_QUESTION(biggestExpenseEver, "my biggest expense ever");
 
 }  // namespace
 }  // namespace coffer::bench

@@ -90,9 +90,9 @@ class GroupingRepository {
     return std::nullopt;
   }
   // What observationsWithUniverse(query) gives, gathered by group, for a
-  // grouped query whose sums cannot leave the 64-bit range, added in any
-  // order; nothing when the repository cannot tell so without reading every
-  // observation (then the caller reads them). Throws as observations().
+  // grouped query (or an ungrouped one of movements, as one group) whose
+  // sums cannot leave the 64-bit range, added in any order; nothing when the repository cannot tell
+  // so without reading every observation (then the caller reads them). Throws as observations().
   virtual std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery&) {
     return std::nullopt;
   }

@@ -26,6 +26,7 @@
 #include "db/figures/grouped_movements.h"
 #include "db/figures/grouping_internal.h"
 #include "db/figures/report_figures_internal.h"
+#include "db/figures/text_numbers_internal.h"
 #include "db/kept/kept_line_days_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -144,6 +145,54 @@ std::optional<std::int64_t> unitPrice(std::int64_t stored, std::int64_t quantity
   if (r > d - r || (r == d - r && (q & 1) != 0)) ++q;
   return scaled < 0 ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
 }
+
+// The payee of every live transaction, for lines grouped by payee as the
+// statement's join finds it (a payee not stored is none); numbered in the
+// order met.
+struct TransactionPayees {
+  std::vector<std::string> transactions;
+  // By transaction, its payee's number, or payees.size() for none.
+  std::vector<std::size_t> payeeOf;
+  std::vector<std::pair<std::string, std::optional<std::string>>> payees;
+  detail::TextNumbers byTransaction;
+
+  // Nothing when an id or a name is not a text, which the statement reads
+  // otherwise.
+  static std::optional<TransactionPayees> read(Connection& db) {
+    TransactionPayees read;
+    std::unordered_map<std::string, std::size_t> payeeAt;
+    std::vector<std::optional<std::string>> payeeOfText;
+    Statement rows = db.prepare(
+        "SELECT t.id, p.id, p.name FROM ledgerTransaction t LEFT JOIN payee p ON p.id = "
+        "t.payeeId WHERE t.deletedAt IS NULL");
+    sqlite3_stmt* row = rows.handle();
+    while (rows.step()) {
+      const int payeeType = sqlite3_column_type(row, 1);
+      const int nameType = sqlite3_column_type(row, 2);
+      if (sqlite3_column_type(row, 0) != SQLITE_TEXT ||
+          (payeeType != SQLITE_TEXT && payeeType != SQLITE_NULL) ||
+          (nameType != SQLITE_TEXT && nameType != SQLITE_NULL))
+        return std::nullopt;
+      read.transactions.emplace_back(detail::columnText(rows, 0));
+      if (payeeType == SQLITE_NULL) {
+        read.payeeOf.push_back(std::numeric_limits<std::size_t>::max());
+        continue;
+      }
+      auto [at, fresh] =
+          payeeAt.try_emplace(std::string(detail::columnText(rows, 1)), read.payees.size());
+      if (fresh)
+        read.payees.emplace_back(at->first,
+                                 nameType == SQLITE_NULL
+                                     ? std::nullopt
+                                     : std::optional<std::string>(detail::columnText(rows, 2)));
+      read.payeeOf.push_back(at->second);
+    }
+    for (std::size_t& payee : read.payeeOf) payee = std::min(payee, read.payees.size());
+    std::vector<std::string_view> ids(read.transactions.begin(), read.transactions.end());
+    read.byTransaction = detail::TextNumbers(std::move(ids));
+    return read;
+  }
+};
 
 // The product lines of linesStatement by product, for a query with no
 // clause but its dates, in no particular order: over a long period the line
@@ -578,8 +627,9 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   // The dearest product prices each line per item, as the statement does
   // for it; its universe still measures the lines per unit, which decides
   // which of them fail or drop out.
+  const bool byPayee = query.dimension == GroupDimension::payee;
   const bool perItem =
-      query.statistic == GroupStatistic::maximum && query.filter.quantityUnits.empty();
+      !byPayee && query.statistic == GroupStatistic::maximum && query.filter.quantityUnits.empty();
   struct Gathering {
     ObservationGroup group;
     // The first line met in the order read, by date text and line id.
@@ -750,9 +800,12 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::optional<Statement> kept = dates   ? detail::keptLinePricesOfDates(db, *dates)
                                   : flows ? detail::keptLinePricesOfDates(db, flows->dates)
                                           : std::nullopt;
+  // By payee, each line's group is its transaction's payee.
+  std::optional<TransactionPayees> payees;
+  if (kept && byPayee && !(payees = TransactionPayees::read(db))) return std::nullopt;
   if (kept) {
     const detail::NumberedProducts products(db);
-    const std::size_t unnamed = products.byNumber.size();
+    const std::size_t unnamed = payees ? payees->payees.size() : products.byNumber.size();
     groupAt.assign(unnamed + 1, -1);
     std::string dayText;
     std::optional<CalendarDate> day;
@@ -782,15 +835,28 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       const std::int64_t quantityMilli =
           sqlite3_value_int64(sqlite3_column_value(row, detail::priceQuantity));
       if (!day || quantityMilli <= 0) return std::nullopt;
-      sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
-      // Only a text can equal a stored id.
-      const std::size_t product = sqlite3_value_type(productId) == SQLITE_TEXT
-                                      ? products.find(valueText(productId)).value_or(unnamed)
-                                      : unnamed;
-      const std::size_t group = product < unnamed
-                                    ? groupOf(product, products.byNumber[product]->first,
-                                              &products.byNumber[product]->second)
-                                    : groupOf(unnamed, "-", nullptr);
+      std::size_t group = 0;
+      if (payees) {
+        sqlite3_value* transaction = sqlite3_column_value(row, detail::priceTransaction);
+        const std::optional<std::uint32_t> at =
+            sqlite3_value_type(transaction) == SQLITE_TEXT
+                ? payees->byTransaction.find(valueText(transaction))
+                : std::nullopt;
+        if (!at) return std::nullopt;
+        const std::size_t payee = payees->payeeOf[*at];
+        const auto* named = payee < unnamed ? &payees->payees[payee] : nullptr;
+        group = named ? groupOf(payee, named->first, named->second ? &*named->second : nullptr)
+                      : groupOf(unnamed, "-", nullptr);
+      } else {
+        sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
+        // Only a text can equal a stored id.
+        const std::size_t product = sqlite3_value_type(productId) == SQLITE_TEXT
+                                        ? products.find(valueText(productId)).value_or(unnamed)
+                                        : unnamed;
+        group = product < unnamed ? groupOf(product, products.byNumber[product]->first,
+                                            &products.byNumber[product]->second)
+                                  : groupOf(unnamed, "-", nullptr);
+      }
       const std::string_view currency = valueText(sqlite3_column_value(row, detail::priceCurrency));
       if (code == nullptr || currency != currencyText) {
         currencyText.assign(currency);
@@ -815,7 +881,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     keptRun = -1;
   } else {
     bool stopped = false;
-    if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+    if (byPayee || !eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
   }
   // The rates the ordered read loads, and fails on, reach every line's day.
   if (baseFirst) {

@@ -623,12 +623,14 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   query.validated();
   const bool movements =
       query.universe == StatisticsUniverse::movements &&
-      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
+      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month ||
+       query.dimension == GroupDimension::none);
   const bool payeeCategories =
       query.universe == StatisticsUniverse::payees && query.dimension == GroupDimension::category;
-  if (!movements && !payeeCategories &&
-      (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
-    return std::nullopt;
+  const bool lines =
+      query.universe == StatisticsUniverse::lines &&
+      (query.dimension == GroupDimension::product || query.dimension == GroupDimension::payee);
+  if (!movements && !payeeCategories && !lines) return std::nullopt;
   // Any error is left to the ordered reads, which meet the rows in the
   // order that decides which error they report.
   try {

@@ -66,8 +66,10 @@ class SqlGroupingRepository final : public GroupingRepository {
   std::optional<ObservationsWithUniverse> observationsWithUniverse(
       const GroupedQuery& query) override;
   // Product lines under a filter of dates alone (priced per unit, so not for
-  // the maximum) gathered by product from one pass in stored order, or
-  // movements by category or month gathered from the sums of the pass
+  // the maximum) gathered by product from one pass in stored order, or by
+  // payee (under a filter of dates and flows alone too) from the period's
+  // kept lines with each transaction's payee read once, or movements by
+  // category, month or none (one group) gathered from the sums of the pass
   // observationsWithUniverse makes; nothing for other questions, and
   // whenever observations() could fail on a row or a sum could leave the
   // 64-bit range (then those reads tell).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
+#include "db/figures/flow_transactions_internal.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/kept/kept_movements_internal.h"
 #include "db/kept/kept_statements.h"
@@ -127,7 +128,11 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   using D = GroupDimension;
   for (const D dimension : dimensions)
     if (!keptDimension(dimension)) return std::nullopt;
-  const std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
+  std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
+  // A filter of its dates and flows alone: the rows of the transactions
+  // that make one of the flows.
+  std::optional<PlainFlows> flows;
+  if (!dates && (flows = plainFlows(db, query.filter, query.today))) dates = flows->dates;
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
       anyRow(db, kCategoryMovementDoubt) || anyRow(db, kUntextedTransactionEntries) ||
@@ -212,6 +217,7 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
     if (typeOf(rows, 5) != SQLITE_INTEGER || typeOf(rows, 6) != SQLITE_INTEGER) return std::nullopt;
     const std::int64_t day = rows.int64(0);
     const std::string_view id = rows.textView(1);
+    if (flows && !flows->transactions.contains(id)) continue;
     const bool newTransaction = !transaction || day != lastDay || id != lastTransaction;
     if (newTransaction) {
       flush();

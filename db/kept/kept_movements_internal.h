@@ -53,7 +53,8 @@ std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const Grou
 // payee, month or nothing, from the kept movements by category: the days are
 // those of the transactions with a kept row in the query's dates, in day
 // text, then id order, which those with no categorised entry are not among.
-// Nothing for another dimension, a filter with any clause but its dates, a
+// Nothing for another dimension, a filter with any clause but its dates and
+// flows (the rows kept of the transactions making one of them), a
 // trigger of the table missing, a row of its doubt group, an entry whose
 // transaction id is not a text, or a sum that could leave the 64-bit range.
 std::optional<MovementParts> keptMovementParts(Connection& db, const GroupedQuery& query);

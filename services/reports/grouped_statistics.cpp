@@ -277,8 +277,10 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   std::optional<GatheredObservations> gathered;
   const std::optional<GroupedQuery> earlier =
       query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
-  if (query.dimension != GroupDimension::none && !isTagQuestion(query) &&
-      !isCommitmentQuestion(query)) {
+  // Ungrouped, only the movements come gathered (as one group).
+  if ((query.dimension != GroupDimension::none ||
+       query.universe == StatisticsUniverse::movements) &&
+      !isTagQuestion(query) && !isCommitmentQuestion(query)) {
     if (!earlier) {
       gathered = repository->gatheredWithUniverse(query);
     } else if (std::optional<GatheredChange> change =

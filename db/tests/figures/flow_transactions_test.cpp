@@ -7,6 +7,7 @@
 
 #include "db/figures/flow_transactions_internal.h"
 #include "db/figures/sql_grouping_repository.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/tests/figures/grouping_repository_fixture.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -132,6 +133,72 @@ TEST_F(FlowReadsTest, ProductLinesOfFlowsMatchTheFlowCondition) {
         const auto oracleSpans = grouping.observationSpans(oracle);
         EXPECT_EQ(spans.value, oracleSpans.value);
         EXPECT_EQ(spans.unconvertible, oracleSpans.unconvertible);
+      }
+    }
+  }
+}
+
+// Lines by payee, gathered from the kept lines with each transaction's
+// payee, as the statement groups them: lines without a payee in one group,
+// a second shop met later, lines in other currencies and of any flow.
+TEST_F(FlowReadsTest, ProductLinesByPayeeGatherAsTheStatementGroups) {
+  const Uuid market = Uuid::random();
+  space.write(
+      [&](Connection& db) { testing::seedPayee(db, Payee{.id = market, .name = "Market"}); });
+  const LedgerTransaction later = spend(a, {2025, 5, 4}, {{food.id, 700}}, market);
+  line(later, {milk, "MILK 2", 2000, {}, 400});
+  line(later, {{}, "BREAD", 1000, {}, 300});
+  std::vector<std::set<F>> flowSets = kFlowSets;
+  flowSets.push_back({});
+  for (const std::set<F>& flows : flowSets) {
+    for (std::size_t w = 0; w < kWindows.size(); ++w) {
+      for (S statistic : {S::count, S::median, S::maximum}) {
+        GroupedQuery query = question(U::lines, D::payee, statistic);
+        query.filter.flows = flows;
+        query.filter.dates = kWindows[w];
+        SCOPED_TRACE(flowsText(flows) + "window " + std::to_string(w) + " " +
+                     std::string(toText(statistic)));
+        const GroupedQuery oracle = throughStatement(query);
+        GroupedQuery whole = oracle;
+        whole.dimension = D::none;
+        whole.statistic = S::total;
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(query);
+        ASSERT_TRUE(gathered.has_value());
+        EXPECT_EQ(comparable(*gathered), comparable(gatheredByHand(grouping.observations(oracle),
+                                                                   grouping.observations(whole))));
+        EXPECT_EQ(grouping.gatheredWithUniverse(oracle), std::nullopt);
+      }
+    }
+  }
+  // The whole ledger's lines come from both shops and from none.
+  const std::optional<GatheredObservations> all =
+      grouping.gatheredWithUniverse(question(U::lines, D::payee, S::count));
+  ASSERT_TRUE(all.has_value());
+  std::set<std::string> keys;
+  for (const ObservationGroup& g : all->groups.value) keys.insert(g.key.id);
+  EXPECT_EQ(keys, (std::set<std::string>{"-", shop.uuidString(), market.uuidString()}));
+}
+
+// Movements of a filter of dates and flows come from the kept movements by
+// category, each transaction's rows kept when it makes one of the flows.
+TEST_F(FlowReadsTest, MovementsOfFlowsGatherFromTheKeptMovements) {
+  for (const std::set<F>& flows : kFlowSets) {
+    for (std::size_t w = 0; w < kWindows.size(); ++w) {
+      for (D dimension : {D::category, D::month, D::none}) {
+        GroupedQuery query = question(U::movements, dimension);
+        query.filter.flows = flows;
+        query.filter.dates = kWindows[w];
+        SCOPED_TRACE(flowsText(flows) + "window " + std::to_string(w) + " " +
+                     std::string(toText(dimension)));
+        EXPECT_TRUE(space.read(
+            [&](Connection& db) { return detail::keptMovementParts(db, query).has_value(); }));
+        const GroupedQuery oracle = throughStatement(query);
+        GroupedQuery whole = oracle;
+        whole.dimension = D::none;
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(query);
+        ASSERT_TRUE(gathered.has_value());
+        EXPECT_EQ(comparable(*gathered), comparable(gatheredByHand(grouping.observations(oracle),
+                                                                   grouping.observations(whole))));
       }
     }
   }
