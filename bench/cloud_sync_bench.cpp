@@ -105,8 +105,11 @@
 //                               kept totals' catch-up a fifth
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/sync/cloud_sync.h"
 #include "app/tests/support/memory_cloud.h"
@@ -175,6 +178,65 @@ struct Device {
 };
 
 std::shared_ptr<MemoryCloud> uploadedCloud;
+
+// A WebDAV backend on the loopback server, its client as the program's.
+std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& server) {
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
+  return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
+                                         server.address(), coffer::testing::testSyncKey());
+}
+
+// Why the server would not keep a file: a small one is put and taken away
+// again, so a benchmark that cannot reach its server stops at once.
+std::optional<std::string> refusal(const coffer::testing::DavServer& server) {
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  options.timeout = std::chrono::seconds(10);
+  CurlHttpClient client(options);
+  const std::string probe = server.address() + "bench-probe.txt";
+  try {
+    const HttpResponse put = client.send({.method = "PUT", .address = probe, .body = "probe"});
+    if (put.status < 200 || put.status > 299)
+      return "the WebDAV server refused a PUT (HTTP " + std::to_string(put.status) +
+             "); see its error.log in " + server.files().string() + "/run";
+    client.send({.method = "DELETE", .address = probe});
+  } catch (const std::exception& error) {
+    return std::string("the WebDAV server does not answer: ") + error.what();
+  }
+  return std::nullopt;
+}
+
+// The loopback server, ready to keep files; none, with the benchmark
+// skipped and the reason given, when it is not installed, does not start or
+// refuses a file.
+std::unique_ptr<coffer::testing::DavServer> readyServer(benchmark::State& state) {
+  if (!coffer::testing::DavServer::available()) {
+    state.SkipWithError("Apache httpd with mod_dav is not installed");
+    return nullptr;
+  }
+  std::unique_ptr<coffer::testing::DavServer> server;
+  try {
+    server = std::make_unique<coffer::testing::DavServer>();
+  } catch (const std::exception& error) {
+    state.SkipWithError((std::string("the WebDAV server: ") + error.what()).c_str());
+    return nullptr;
+  }
+  if (const std::optional<std::string> reason = refusal(*server)) {
+    state.SkipWithError(reason->c_str());
+    return nullptr;
+  }
+  return server;
+}
+
+// What a device's last report says, for an upload or download that did not
+// finish.
+std::string unfinished(const char* what, const std::optional<CloudSyncReport>& last) {
+  std::string reason = std::string(what) + " did not finish";
+  if (last && last->get<CloudSyncReport::Failed>()) reason += ": the sync failed";
+  return reason;
+}
 
 void BM_FirstUploadMemory(benchmark::State& state) {
   Ledger& ledger = uploadLedger();
@@ -247,10 +309,7 @@ void BM_FirstDownloadMemory(benchmark::State& state) {
 BENCHMARK(BM_FirstDownloadMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_FirstUploadWebDav(benchmark::State& state) {
-  if (!coffer::testing::DavServer::available()) {
-    state.SkipWithError("Apache httpd with mod_dav is not installed");
-    return;
-  }
+  if (!readyServer(state)) return;
   const char* wanted = std::getenv("COFFER_BENCH_DAV_RECORDS");
   const std::int64_t records = wanted ? std::atoll(wanted) : 10000;
   for (auto _ : state) {
@@ -271,19 +330,17 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
       }
     });
     SqlSyncStore(database).enable(true);
-    auto server = std::make_unique<coffer::testing::DavServer>();
-    HttpClientOptions options;
-    options.httpsOnly = false;
-    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-    auto backend =
-        std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
-                                        server->address(), coffer::testing::testSyncKey());
+    auto server = readyServer(state);
+    if (!server) break;
+    auto backend = davBackend(*server);
     auto device = std::make_unique<Device>(backend, database);
     state.ResumeTiming();
     device->start();
     state.PauseTiming();
-    if (!device->upToDate() || outboxCount(database) != 0)
-      state.SkipWithError("the upload did not finish");
+    if (!device->upToDate() || outboxCount(database) != 0) {
+      state.SkipWithError(unfinished("the upload", device->last).c_str());
+      break;
+    }
     device.reset();
     backend.reset();
     server.reset();
@@ -297,14 +354,6 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUploadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// A WebDAV backend on the loopback server, its client as the program's.
-std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& server) {
-  HttpClientOptions options;
-  options.httpsOnly = false;
-  options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-  return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
-                                         server.address(), coffer::testing::testSyncKey());
-}
 
 std::int64_t syncedRows(const AppDatabase& database) {
   return database.writer().read([](Connection& db) {
@@ -316,19 +365,17 @@ std::int64_t syncedRows(const AppDatabase& database) {
 }
 
 void BM_FirstDownloadWebDav(benchmark::State& state) {
-  if (!coffer::testing::DavServer::available()) {
-    state.SkipWithError("Apache httpd with mod_dav is not installed");
-    return;
-  }
+  // The server is tried before the ledger is grown, which takes minutes.
+  auto server = readyServer(state);
+  if (!server) return;
   // The whole generated ledger uploaded first, outside the timing.
   Ledger& ledger = uploadLedger();
   seedOutbox(ledger.db());
-  auto server = std::make_unique<coffer::testing::DavServer>();
   {
     Device uploader(davBackend(*server), ledger.db());
     uploader.start();
     if (!uploader.upToDate() || outboxCount(ledger.db()) != 0) {
-      state.SkipWithError("the upload did not finish");
+      state.SkipWithError(unfinished("the upload", uploader.last).c_str());
       return;
     }
   }
@@ -342,10 +389,16 @@ void BM_FirstDownloadWebDav(benchmark::State& state) {
     state.ResumeTiming();
     device->start();
     state.PauseTiming();
-    if (!device->upToDate()) state.SkipWithError("the download did not finish");
+    if (!device->upToDate()) {
+      state.SkipWithError(unfinished("the download", device->last).c_str());
+      break;
+    }
     const std::int64_t downloaded = syncedRows(empty);
     state.counters["rows"] = static_cast<double>(downloaded);
-    if (downloaded != uploaded) state.SkipWithError("the download is not whole");
+    if (downloaded != uploaded) {
+      state.SkipWithError("the download is not whole");
+      break;
+    }
     device.reset();
     empty.close();
     folder.reset();
