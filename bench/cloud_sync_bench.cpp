@@ -106,7 +106,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +190,22 @@ std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& serv
                                          server.address(), coffer::testing::testSyncKey());
 }
 
+// Skips the benchmark, saying why at once: its report comes only after the
+// server's files are removed, which takes minutes at 150,000 records.
+void stop(benchmark::State& state, const std::string& reason) {
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  state.SkipWithError(reason.c_str());
+}
+
+// The last line of the server's error log (Apache's, where it has one).
+std::string lastLogLine(const coffer::testing::DavServer& server) {
+  std::ifstream log(server.files() / "run" / "error.log");
+  std::string line, last;
+  while (std::getline(log, line))
+    if (!line.empty()) last = line;
+  return last.empty() ? "its log says nothing" : last;
+}
+
 // Why the server would not keep a file: a small one is put and taken away
 // again, so a benchmark that cannot reach its server stops at once.
 std::optional<std::string> refusal(const coffer::testing::DavServer& server) {
@@ -200,7 +218,7 @@ std::optional<std::string> refusal(const coffer::testing::DavServer& server) {
     const HttpResponse put = client.send({.method = "PUT", .address = probe, .body = "probe"});
     if (put.status < 200 || put.status > 299)
       return "the WebDAV server refused a PUT (HTTP " + std::to_string(put.status) +
-             "); see its error.log in " + server.files().string() + "/run";
+             "): " + lastLogLine(server);
     client.send({.method = "DELETE", .address = probe});
   } catch (const std::exception& error) {
     return std::string("the WebDAV server does not answer: ") + error.what();
@@ -220,11 +238,11 @@ std::unique_ptr<coffer::testing::DavServer> readyServer(benchmark::State& state)
   try {
     server = std::make_unique<coffer::testing::DavServer>();
   } catch (const std::exception& error) {
-    state.SkipWithError((std::string("the WebDAV server: ") + error.what()).c_str());
+    stop(state, std::string("the WebDAV server: ") + error.what());
     return nullptr;
   }
   if (const std::optional<std::string> reason = refusal(*server)) {
-    state.SkipWithError(reason->c_str());
+    stop(state, *reason);
     return nullptr;
   }
   return server;
@@ -234,8 +252,19 @@ std::unique_ptr<coffer::testing::DavServer> readyServer(benchmark::State& state)
 // finish.
 std::string unfinished(const char* what, const std::optional<CloudSyncReport>& last) {
   std::string reason = std::string(what) + " did not finish";
-  if (last && last->get<CloudSyncReport::Failed>()) reason += ": the sync failed";
-  return reason;
+  const auto* failed = last ? last->get<CloudSyncReport::Failed>() : nullptr;
+  if (!failed) return reason;
+  switch (failed->reason) {
+    case CloudSyncReport::Reason::offline:
+      return reason + ": the server stopped answering (offline or timed out)";
+    case CloudSyncReport::Reason::noAccount:
+      return reason + ": the server refused the account";
+    case CloudSyncReport::Reason::storageFull:
+      return reason + ": the server is full";
+    case CloudSyncReport::Reason::other:
+      break;
+  }
+  return reason + ": the sync failed";
 }
 
 void BM_FirstUploadMemory(benchmark::State& state) {
@@ -338,7 +367,7 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
     device->start();
     state.PauseTiming();
     if (!device->upToDate() || outboxCount(database) != 0) {
-      state.SkipWithError(unfinished("the upload", device->last).c_str());
+      stop(state, unfinished("the upload", device->last));
       break;
     }
     device.reset();
@@ -353,7 +382,6 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FirstUploadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
 
 std::int64_t syncedRows(const AppDatabase& database) {
   return database.writer().read([](Connection& db) {
@@ -375,7 +403,7 @@ void BM_FirstDownloadWebDav(benchmark::State& state) {
     Device uploader(davBackend(*server), ledger.db());
     uploader.start();
     if (!uploader.upToDate() || outboxCount(ledger.db()) != 0) {
-      state.SkipWithError(unfinished("the upload", uploader.last).c_str());
+      stop(state, unfinished("the upload", uploader.last));
       return;
     }
   }
@@ -390,13 +418,13 @@ void BM_FirstDownloadWebDav(benchmark::State& state) {
     device->start();
     state.PauseTiming();
     if (!device->upToDate()) {
-      state.SkipWithError(unfinished("the download", device->last).c_str());
+      stop(state, unfinished("the download", device->last));
       break;
     }
     const std::int64_t downloaded = syncedRows(empty);
     state.counters["rows"] = static_cast<double>(downloaded);
     if (downloaded != uploaded) {
-      state.SkipWithError("the download is not whole");
+      stop(state, "the download is not whole");
       break;
     }
     device.reset();

@@ -81,6 +81,8 @@ class DavServer {
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav/"; }
   const std::filesystem::path& files() const { return folder_; }
   DavServerKind kind() const { return kind_; }
+  // The server's own process (the script execs it); none while stopped.
+  pid_t process() const { return pid_; }
 
   void start() {
     if (pid_ > 0) return;
