@@ -17,7 +17,9 @@
 //   before it is not timed).
 //
 // Target: 150,000 records through the in-memory cloud in < 60 s; the first
-// download through Apache in < 30 s.
+// download through Apache in < 30 s. The WebDAV ones run as root or as a
+// plain user alike, and stop at once, saying why, when the server does not
+// start, refuses a file or an upload or download stops.
 //
 // Measured (Release, 15 cores shared with other builds at a load of 11 to
 // 14, so rough; wall time, then CPU time):
@@ -103,6 +105,9 @@
 //                               the indexes' at random ids again at every
 //                               page), the row inserts a quarter, the
 //                               kept totals' catch-up a fifth
+//                               Run as root (Apache's workers as nobody,
+//                               gcc -O1, load 17 to 24): 30.5 s (24.8 s
+//                               CPU), 4,917 records/s
 #include <benchmark/benchmark.h>
 
 #include <chrono>
