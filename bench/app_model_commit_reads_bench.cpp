@@ -50,7 +50,10 @@
 // periods read (a row per day, category and currency, converted at each
 // day's rate), the pace's walk of this month's entries for its merchants,
 // and the detection of recurring payments over the two years of outflows
-// kept in memory.
+// kept in memory. Again at a load of 14 to 24 (10k / 300k): /1 trend
+// 3.9 / 21.7, /4 outflows 2.5 / 32.8, /8 details 6.8 / 58.9 (/13 pace 3.8 /
+// 33.0, /14 until pay day 2.0 / 15.1), /11 indicators 10.8 / 95.6 (/12
+// readings 3.2 / 29.0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

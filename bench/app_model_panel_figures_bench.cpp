@@ -26,7 +26,11 @@
 // -O1, load 3 to 8; 10,000 / 100,000 / 300,000 transactions), the commit to
 // its figures p50 17 / 47 / 109 ms (reload 11 / 23 / 39, figures 6.6 / 23 /
 // 70); with the indicators' one read beside the other parts, 16 / 39 / 81 ms
-// (reload 10 / 23 / 39, figures 5.5 / 16 / 42).
+// (reload 10 / 23 / 39, figures 5.5 / 16 / 42). Again at a load of 14 to 24:
+// 21 / 52 / 106 ms (reload 14 / 29 / 47, figures 7.4 / 23 / 57), 5.0x from
+// 10,000 to 300,000: the trend, the outflows, the details and the
+// indicators are each read again in full after every commit
+// (bench/app_model_commit_reads_bench.cpp).
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far

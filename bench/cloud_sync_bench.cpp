@@ -17,7 +17,9 @@
 //   before it is not timed).
 //
 // Target: 150,000 records through the in-memory cloud in < 60 s; the first
-// download through Apache in < 30 s.
+// download through Apache in < 30 s. The WebDAV ones run as root or as a
+// plain user alike, and stop at once, saying why, when the server does not
+// start, refuses a file or an upload or download stops.
 //
 // Measured (Release, 15 cores shared with other builds at a load of 11 to
 // 14, so rough; wall time, then CPU time):
@@ -103,10 +105,20 @@
 //                               the indexes' at random ids again at every
 //                               page), the row inserts a quarter, the
 //                               kept totals' catch-up a fifth
+//                               Run as root (Apache's workers as nobody,
+//                               gcc -O1), two runs: 30.5 s (24.8 s CPU),
+//                               4,917 records/s at a load of 17 to 24;
+//                               26.4 s (22.1 s CPU), 5,674 records/s at 14
+//                               to 17 - target met on the quieter run
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/sync/cloud_sync.h"
 #include "app/tests/support/memory_cloud.h"
@@ -175,6 +187,92 @@ struct Device {
 };
 
 std::shared_ptr<MemoryCloud> uploadedCloud;
+
+// A WebDAV backend on the loopback server, its client as the program's.
+std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& server) {
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
+  return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
+                                         server.address(), coffer::testing::testSyncKey());
+}
+
+// Skips the benchmark, saying why at once: its report comes only after the
+// server's files are removed, which takes minutes at 150,000 records.
+void stop(benchmark::State& state, const std::string& reason) {
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  state.SkipWithError(reason.c_str());
+}
+
+// The last line of the server's error log (Apache's, where it has one).
+std::string lastLogLine(const coffer::testing::DavServer& server) {
+  std::ifstream log(server.files() / "run" / "error.log");
+  std::string line, last;
+  while (std::getline(log, line))
+    if (!line.empty()) last = line;
+  return last.empty() ? "its log says nothing" : last;
+}
+
+// Why the server would not keep a file: a small one is put and taken away
+// again, so a benchmark that cannot reach its server stops at once.
+std::optional<std::string> refusal(const coffer::testing::DavServer& server) {
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  options.timeout = std::chrono::seconds(10);
+  CurlHttpClient client(options);
+  const std::string probe = server.address() + "bench-probe.txt";
+  try {
+    const HttpResponse put = client.send({.method = "PUT", .address = probe, .body = "probe"});
+    if (put.status < 200 || put.status > 299)
+      return "the WebDAV server refused a PUT (HTTP " + std::to_string(put.status) +
+             "): " + lastLogLine(server);
+    client.send({.method = "DELETE", .address = probe});
+  } catch (const std::exception& error) {
+    return std::string("the WebDAV server does not answer: ") + error.what();
+  }
+  return std::nullopt;
+}
+
+// The loopback server, ready to keep files; none, with the benchmark
+// skipped and the reason given, when it is not installed, does not start or
+// refuses a file.
+std::unique_ptr<coffer::testing::DavServer> readyServer(benchmark::State& state) {
+  if (!coffer::testing::DavServer::available()) {
+    state.SkipWithError("Apache httpd with mod_dav is not installed");
+    return nullptr;
+  }
+  std::unique_ptr<coffer::testing::DavServer> server;
+  try {
+    server = std::make_unique<coffer::testing::DavServer>();
+  } catch (const std::exception& error) {
+    stop(state, std::string("the WebDAV server: ") + error.what());
+    return nullptr;
+  }
+  if (const std::optional<std::string> reason = refusal(*server)) {
+    stop(state, *reason);
+    return nullptr;
+  }
+  return server;
+}
+
+// What a device's last report says, for an upload or download that did not
+// finish.
+std::string unfinished(const char* what, const std::optional<CloudSyncReport>& last) {
+  std::string reason = std::string(what) + " did not finish";
+  const auto* failed = last ? last->get<CloudSyncReport::Failed>() : nullptr;
+  if (!failed) return reason;
+  switch (failed->reason) {
+    case CloudSyncReport::Reason::offline:
+      return reason + ": the server stopped answering (offline or timed out)";
+    case CloudSyncReport::Reason::noAccount:
+      return reason + ": the server refused the account";
+    case CloudSyncReport::Reason::storageFull:
+      return reason + ": the server is full";
+    case CloudSyncReport::Reason::other:
+      break;
+  }
+  return reason + ": the sync failed";
+}
 
 void BM_FirstUploadMemory(benchmark::State& state) {
   Ledger& ledger = uploadLedger();
@@ -247,10 +345,7 @@ void BM_FirstDownloadMemory(benchmark::State& state) {
 BENCHMARK(BM_FirstDownloadMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_FirstUploadWebDav(benchmark::State& state) {
-  if (!coffer::testing::DavServer::available()) {
-    state.SkipWithError("Apache httpd with mod_dav is not installed");
-    return;
-  }
+  if (!readyServer(state)) return;
   const char* wanted = std::getenv("COFFER_BENCH_DAV_RECORDS");
   const std::int64_t records = wanted ? std::atoll(wanted) : 10000;
   for (auto _ : state) {
@@ -271,19 +366,17 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
       }
     });
     SqlSyncStore(database).enable(true);
-    auto server = std::make_unique<coffer::testing::DavServer>();
-    HttpClientOptions options;
-    options.httpsOnly = false;
-    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-    auto backend =
-        std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
-                                        server->address(), coffer::testing::testSyncKey());
+    auto server = readyServer(state);
+    if (!server) break;
+    auto backend = davBackend(*server);
     auto device = std::make_unique<Device>(backend, database);
     state.ResumeTiming();
     device->start();
     state.PauseTiming();
-    if (!device->upToDate() || outboxCount(database) != 0)
-      state.SkipWithError("the upload did not finish");
+    if (!device->upToDate() || outboxCount(database) != 0) {
+      stop(state, unfinished("the upload", device->last));
+      break;
+    }
     device.reset();
     backend.reset();
     server.reset();
@@ -297,15 +390,6 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUploadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// A WebDAV backend on the loopback server, its client as the program's.
-std::shared_ptr<WebDavBackend> davBackend(const coffer::testing::DavServer& server) {
-  HttpClientOptions options;
-  options.httpsOnly = false;
-  options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-  return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
-                                         server.address(), coffer::testing::testSyncKey());
-}
-
 std::int64_t syncedRows(const AppDatabase& database) {
   return database.writer().read([](Connection& db) {
     std::int64_t rows = 0;
@@ -316,19 +400,17 @@ std::int64_t syncedRows(const AppDatabase& database) {
 }
 
 void BM_FirstDownloadWebDav(benchmark::State& state) {
-  if (!coffer::testing::DavServer::available()) {
-    state.SkipWithError("Apache httpd with mod_dav is not installed");
-    return;
-  }
+  // The server is tried before the ledger is grown, which takes minutes.
+  auto server = readyServer(state);
+  if (!server) return;
   // The whole generated ledger uploaded first, outside the timing.
   Ledger& ledger = uploadLedger();
   seedOutbox(ledger.db());
-  auto server = std::make_unique<coffer::testing::DavServer>();
   {
     Device uploader(davBackend(*server), ledger.db());
     uploader.start();
     if (!uploader.upToDate() || outboxCount(ledger.db()) != 0) {
-      state.SkipWithError("the upload did not finish");
+      stop(state, unfinished("the upload", uploader.last));
       return;
     }
   }
@@ -342,10 +424,16 @@ void BM_FirstDownloadWebDav(benchmark::State& state) {
     state.ResumeTiming();
     device->start();
     state.PauseTiming();
-    if (!device->upToDate()) state.SkipWithError("the download did not finish");
+    if (!device->upToDate()) {
+      stop(state, unfinished("the download", device->last));
+      break;
+    }
     const std::int64_t downloaded = syncedRows(empty);
     state.counters["rows"] = static_cast<double>(downloaded);
-    if (downloaded != uploaded) state.SkipWithError("the download is not whole");
+    if (downloaded != uploaded) {
+      stop(state, "the download is not whole");
+      break;
+    }
     device.reset();
     empty.close();
     folder.reset();

@@ -2,7 +2,8 @@
 // loopback port: Apache httpd with mod_dav unless another kind is asked for,
 // its files in a private folder, stopped (SIGTERM to the process this
 // started) when the value goes away. With credentials it asks for that user
-// name and password. Tests skip when the server is not installed.
+// name and password. Tests skip when the server is not installed; a server
+// that does not start throws, its reason on standard error.
 #pragma once
 
 #include <netinet/in.h>
@@ -80,6 +81,8 @@ class DavServer {
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav/"; }
   const std::filesystem::path& files() const { return folder_; }
   DavServerKind kind() const { return kind_; }
+  // The server's own process (the script execs it); none while stopped.
+  pid_t process() const { return pid_; }
 
   void start() {
     if (pid_ > 0) return;
@@ -131,8 +134,10 @@ class DavServer {
   }
 
  private:
+  // Under root, Apache's workers run as a plain user, who must be let
+  // through the folders above: the runtime folder is not one of those.
   static std::filesystem::path privateFolder() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    const char* base = geteuid() == 0 ? nullptr : std::getenv("XDG_RUNTIME_DIR");
     if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
     if (base == nullptr || *base == '\0') base = "/tmp";
     std::string pattern = std::string(base) + "/tallyfern-dav-XXXXXX";

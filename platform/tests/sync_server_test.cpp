@@ -3,12 +3,19 @@
 // Apache httpd with mod_dav and lighttpd with mod_webdav pass it, nginx
 // (which ignores If-Match on PUT) is refused for that, and a refused
 // sign-in, a folder without WebDAV and a port nobody answers on each say so.
+// Under root, Apache's workers serve as a plain user and still write.
 #include "platform/sync_server.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sync_key_envelope.h"
 #include "platform/sync_server_backend.h"
@@ -148,6 +155,37 @@ TEST(SyncServerRefusal, AFolderWithoutWebDavAndAPortNobodyAnswers) {
   }
   EXPECT_EQ(verdict({closed, std::nullopt}),
             SyncServerError(SyncServerError::Unreachable{}).what());
+}
+
+// The real user of each process whose parent is `parent`.
+std::vector<uid_t> childUsers(pid_t parent) {
+  std::vector<uid_t> users;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream status(entry.path() / "status");
+    std::string line;
+    std::optional<pid_t> ppid;
+    while (std::getline(status, line)) {
+      if (line.starts_with("PPid:")) ppid = std::stoi(line.substr(5));
+      if (line.starts_with("Uid:") && ppid == parent) users.push_back(std::stoul(line.substr(4)));
+    }
+  }
+  return users;
+}
+
+TEST(SyncServerUnderRoot, ApacheServesAsAPlainUserThatCanWriteItsTree) {
+  if (geteuid() != 0) GTEST_SKIP() << "not run as root";
+  if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
+  DavServer server(DavServerKind::apache, DavServer::Credentials{"ana", "open sesame"});
+  std::vector<uid_t> workers;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((workers = childUsers(server.process())).empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(workers.empty());
+  for (const uid_t user : workers) EXPECT_NE(user, 0u);
+  const auto authorization = SyncServer::basicAuthorization("ana", "open sesame");
+  EXPECT_EQ(verdict({server.address() + "Tallyfern/", authorization}), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_directory(server.files() / "dav" / "Tallyfern"));
 }
 
 TEST(SyncServerKey, TheFirstComputerStoresItAndTheNextOpensIt) {
