@@ -733,6 +733,28 @@ TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
   EXPECT_GE(recognizer.firstLines, 1);
 }
 
+TEST(ReceiptPages, AReceiptTurnedAQuarterInATallOrSquarePictureIsReadTurnedBack) {
+  // A phone held upright over a receipt lying sideways on a table.
+  const struct {
+    const char* name;
+    int quarterTurns;
+  } cases[] = {{"forms/f00-es-tall90", 3},
+               {"forms/f01-en-tall270", 1},
+               {"forms/f02-es-square90", 3},
+               {"forms/f03-en-square270", 1}};
+  for (const auto& c : cases) {
+    const CorpusReceipt receipt = corpusReceipt(c.name);
+    VisionTextRecognizer recognizer;
+    ASSERT_FALSE(recognizer.liesAcross(receipt.picture)) << c.name;
+    const auto reading = ReceiptPages::readPicture(recognizer, receipt.picture,
+                                                   CurrencyCode(receipt.truth.currency));
+    EXPECT_EQ(reading.quarterTurns, c.quarterTurns) << c.name;
+    const ReceiptScore score(reading.proposal, receipt.truth);
+    EXPECT_EQ(score.totalRight, true) << c.name;
+    EXPECT_EQ(score.matched, score.expected) << c.name;
+  }
+}
+
 TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
   // The automatic page layout lost every price of this page.
   const CorpusReceipt receipt = corpusReceipt("r01-en-clean");
