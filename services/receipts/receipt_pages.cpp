@@ -158,8 +158,18 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
         // A guess of no weight: the turn stands by its reading alone.
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
-      } else {
+        // A tall picture's rows may seem to run up and down for the paper's
+        // edges alone: it is turned only when those first lines read surely.
+        if (!liesAcross &&
+            !ReceiptPageReading::firstLinesReadSurely(*quarter == 1 ? atOne : *atThree)) {
+          quarter.reset();
+          guess.reset();
+          detectionAsked = false;
+        }
+      } else if (liesAcross) {
         run = ReceiptPageReading::RowsRun::unclear;
+      } else {
+        detectionAsked = false;
       }
     }
     if (run == ReceiptPageReading::RowsRun::unclear) {
