@@ -146,7 +146,12 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
       }
     }
-    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter) {
+    // A tall picture's rows may seem to run up and down for its paper's
+    // edges alone, and the first lines of such a page read turned cost far
+    // more than its reading: only its marks turn it.
+    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter && !liesAcross)
+      detectionAsked = false;
+    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter && liesAcross) {
       std::vector<RecognizedTextLine> atOne;
       if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); })) {
         std::optional<std::vector<RecognizedTextLine>> atThree;
@@ -158,18 +163,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
         // A guess of no weight: the turn stands by its reading alone.
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
-        // A tall picture's rows may seem to run up and down for the paper's
-        // edges alone: it is turned only when those first lines read surely.
-        if (!liesAcross &&
-            !ReceiptPageReading::firstLinesReadSurely(*quarter == 1 ? atOne : *atThree)) {
-          quarter.reset();
-          guess.reset();
-          detectionAsked = false;
-        }
-      } else if (liesAcross) {
-        run = ReceiptPageReading::RowsRun::unclear;
       } else {
-        detectionAsked = false;
+        run = ReceiptPageReading::RowsRun::unclear;
       }
     }
     if (run == ReceiptPageReading::RowsRun::unclear) {

@@ -284,21 +284,30 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
       {"marks upright at a quarter", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}},
       {"marks head down at a quarter", 0.4, sure, noise, 3, {}, {"3"}, 0, Marks{{1, 20}}},
       {"marks unclear", 0.4, noise, sure, 3, {1, 3}, {"3"}, 0, Marks{{3, 2}}},
-      // A tall picture holding a receipt lying sideways is turned the same
-      // way, but only by first lines read surely: a tall page's rows may
-      // seem to run up and down for its paper's edges alone.
-      {"tall, turned a quarter", 0.4, sure, noise, 1, {1}, {"1"}, 0, std::nullopt, false},
+      // A tall picture holding a receipt lying sideways is turned by its
+      // marks alone: a tall page's rows may seem to run up and down for its
+      // paper's edges, and first lines read turned cost it dear.
+      {"tall, marks show it turned", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}, false},
       {"tall, rows up and down for its edges",
        0.4,
-       noise,
+       sure,
        noise,
        0,
-       {1, 3},
+       {},
        {"0"},
        0,
        std::nullopt,
        false},
-      {"tall, marks show it turned", 1.0, {}, {}, 1, {}, {"1"}, 0, Marks{{20, 1}}, false},
+      {"tall, rows unclear, marks show it turned",
+       1.0,
+       {},
+       {},
+       1,
+       {},
+       {"1"},
+       0,
+       Marks{{20, 1}},
+       false},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
