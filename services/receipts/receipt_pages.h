@@ -5,8 +5,9 @@
 // one whose first lines read surer; one whose rows run across is read as a
 // tall one; only one whose rows do not tell asks the orientation detection
 // and is read first at the quarter it guesses. A tall or square picture whose
-// rows run up and down (a receipt lying sideways on a larger ground) is
-// turned as one lying across is. A page whose marks show it head down is read
+// rows run up and down (a receipt lying sideways on a larger ground) is read
+// first at the quarter its marks turned a quarter show, and read as a tall
+// one when they do not show it. A page whose marks show it head down is read
 // so first, and one whose rows and marks do not show it upright is read first
 // at the quarter its marks turned a quarter show. A turn read first stands
 // when it adds up; otherwise the page is read as it lies; a reading that
