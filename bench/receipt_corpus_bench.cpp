@@ -22,7 +22,11 @@
 // 150-dpi scanned PDF) the same way, and besides for each kind of variant
 // in each part (dev_rot90_…, holdout_shadow_…): lines found, totals right,
 // totals proposed surely but wrong, and the time over the bare pass's
-// (geometric mean, worst picture).
+// (geometric mean, worst picture). So are the receipts in the forms a phone
+// makes (bench/receipt_corpus/forms: turned a quarter on a table in a tall
+// or a square picture, a price's digit faded with the total printed three
+// times, on a dark table with the paper's edges in view), per form
+// (dev_tall90_…).
 //
 // Tuning evidence for the drawing of small scans: each upright picture of
 // the development part, softened as a scanner does and wrapped as a 150-dpi
@@ -81,6 +85,7 @@ struct Sample {
 
 const std::string plainCorpus = COFFER_RECEIPT_CORPUS;
 const std::string variedCorpus = std::string(COFFER_RECEIPT_CORPUS) + "/variants";
+const std::string formsCorpus = std::string(COFFER_RECEIPT_CORPUS) + "/forms";
 
 // The pictures of one folder; in the varied one a receipt's variants fall in
 // the part of the receipt ("v03-es" of "v03-es-rot90").
@@ -102,7 +107,7 @@ std::vector<Sample> corpus(const std::string& folder = plainCorpus) {
     sample.upright = kind.find("quarter") == std::string::npos && kind.find("half") != 0 &&
                      kind.find("rot") != 0;
     sample.split = receiptCorpusSplit(sample.name);
-    if (folder == variedCorpus) {
+    if (folder == variedCorpus || folder == formsCorpus) {
       const std::size_t dash = sample.name.rfind('-');
       sample.variant = sample.name.substr(dash + 1);
       sample.split = receiptCorpusSplit(sample.name.substr(0, dash));
@@ -359,6 +364,9 @@ BENCHMARK(BM_ReceiptCorpus)->Iterations(1)->UseRealTime()->Unit(benchmark::kSeco
 
 void BM_ReceiptCorpusVariants(benchmark::State& state) { readCorpus(state, variedCorpus, true); }
 BENCHMARK(BM_ReceiptCorpusVariants)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_ReceiptCorpusForms(benchmark::State& state) { readCorpus(state, formsCorpus, true); }
+BENCHMARK(BM_ReceiptCorpusForms)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The picture as a 150-dpi scan: gray, softened, in a PDF page of its size.
 std::string scannedPdf(const std::vector<std::uint8_t>& picture) {

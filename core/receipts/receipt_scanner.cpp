@@ -168,10 +168,59 @@ struct Reading {
   }
 };
 
+// How many rows below `after` show `minorUnits` among their amounts.
+std::size_t rowsShowing(std::int64_t minorUnits, const std::vector<ReceiptRows::Row>& rows,
+                        std::optional<std::int64_t> after, const CurrencyCode& currency) {
+  return static_cast<std::size_t>(
+      std::count_if(rows.begin(), rows.end(), [&](const ReceiptRows::Row& row) {
+        if (after && row.position <= *after) return false;
+        const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
+        return std::any_of(amounts.begin(), amounts.end(),
+                           [&](const Money& amount) { return amount.minorUnits == minorUnits; });
+      }));
+}
+
+std::string digitsIn(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+// A total row whose amount was misread past reading («TOTAL 99:29») shows
+// the digits of an amount read right on a row below the items (its
+// subtotal, what was paid): that amount.
+std::optional<LaterAmount> totalReadElsewhere(const std::vector<ReceiptRows::Row>& rows,
+                                              std::optional<std::int64_t> lastLinePosition,
+                                              const CurrencyCode& currency) {
+  for (const ReceiptRows::Row& row : rows) {
+    const std::string text = row.text();
+    const std::string_view trimmed = trimmedSpacesAndTabs(text);
+    if (isDetailText(trimmed) || !namesTotal(trimmed) ||
+        !ReceiptRows::amounts(row.boxes, currency).empty())
+      continue;
+    const std::string digits = digitsIn(trimmed);
+    if (digits.size() < 3) continue;
+    for (const ReceiptRows::Row& other : rows) {
+      if (lastLinePosition && other.position <= *lastLinePosition) continue;
+      for (const Money& amount : ReceiptRows::amounts(other.boxes, currency))
+        if (amount.minorUnits > 0 && decimalDigits(amount.minorUnits) == digits)
+          return LaterAmount{amount, true};
+    }
+  }
+  return std::nullopt;
+}
+
 TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& candidates,
                         std::optional<std::int64_t> lastLinePosition) {
   const __int128 itemsSum = sumOf(reading.lines);
   const bool hasLines = !reading.lines.empty();
+  // A total printed and read again below the items (a subtotal, what was
+  // paid) was read right: the lines are what is in doubt.
+  const auto readAgain = [&](const TotalCandidate& candidate) {
+    return rowsShowing(candidate.amount.minorUnits, reading.rows, lastLinePosition,
+                       reading.currency) >= 2;
+  };
 
   // A: the items (with their charges) make a printed total.
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
@@ -197,7 +246,8 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
         }
       // The total is then not what was read: while some row was read unsure,
       // the misread digit may as well be one of that row's, and the total
-      // stays in doubt.
+      // stays in doubt. A total read again was not misread.
+      if (readAgain(*it)) continue;
       std::optional<Money> fitting;
       int fits = 0;
       for (const Money& misread : ReceiptLineArithmetic::misreadings(it->amount))
@@ -210,6 +260,12 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
     }
   }
 
+  // A total row whose amount did not read, showing an amount read below
+  // the items.
+  if (candidates.empty())
+    if (auto elsewhere = totalReadElsewhere(reading.rows, lastLinePosition, reading.currency))
+      return {elsewhere->amount, true};
+
   // D: the items' sum, when the printed total lost its leading digits or
   // was not read at all.
   if (itemsSum > 0 && hasLines && fitsInt64(itemsSum)) {
@@ -218,7 +274,8 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
       const std::string sumDigits = decimalDigits(itemsSum);
       for (const TotalCandidate& candidate : candidates) {
         const std::int64_t amount = candidate.amount.minorUnits;
-        if (amount > 0 && amount < itemsSum && sumDigits.ends_with(decimalDigits(amount)))
+        if (amount > 0 && amount < itemsSum && !readAgain(candidate) &&
+            sumDigits.ends_with(decimalDigits(amount)))
           return {sum, true};
       }
     } else if (hasTotalRowWithoutAmount(reading.rows, reading.currency)) {

@@ -127,10 +127,13 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   std::optional<ReceiptPageReading::TurnGuess> guess;
   std::optional<std::vector<RecognizedTextLine>> atGuess;
   bool detectionAsked = false;
-  if (recognizer.liesAcross(picture)) {
-    std::optional<double> rows;
-    tried("page rows", [&] { rows = recognizer.rowsAcross(picture); });
-    ReceiptPageReading::RowsRun run = ReceiptPageReading::rowsRun(rows);
+  // A tall or square picture may hold a receipt lying across on a larger
+  // ground: its rows running up and down turn it as well.
+  const bool liesAcross = recognizer.liesAcross(picture);
+  std::optional<double> rows;
+  tried("page rows", [&] { rows = recognizer.rowsAcross(picture); });
+  ReceiptPageReading::RowsRun run = ReceiptPageReading::rowsRun(rows);
+  if (liesAcross || run == ReceiptPageReading::RowsRun::upAndDown) {
     std::optional<int> quarter;
     if (run == ReceiptPageReading::RowsRun::upAndDown) {
       detectionAsked = true;
@@ -143,7 +146,12 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
       }
     }
-    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter) {
+    // A tall picture's rows may seem to run up and down for its paper's
+    // edges alone, and the first lines of such a page read turned cost far
+    // more than its reading: only its marks turn it.
+    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter && !liesAcross)
+      detectionAsked = false;
+    if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter && liesAcross) {
       std::vector<RecognizedTextLine> atOne;
       if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); })) {
         std::optional<std::vector<RecognizedTextLine>> atThree;
@@ -174,15 +182,29 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       atGuess = std::move(turned);
   }
   // A page whose rows' marks show it head down is read so first, which
-  // stands when it adds up.
+  // stands when it adds up; so is one they show turned a quarter.
   if (!detectionAsked && !time.passed()) {
     std::optional<ReceiptPageReading::RowMarks> marks;
     tried("page marks", [&] { marks = recognizer.rowMarks(picture, 0); });
-    if (ReceiptPageReading::marksShow(marks) == ReceiptPageReading::MarksShow::headDown) {
+    const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(marks);
+    std::optional<int> turn;
+    if (shown == ReceiptPageReading::MarksShow::headDown) turn = 2;
+    // Neither its rows nor its marks show the page upright: the marks beside
+    // its rows turned a quarter may show it turned.
+    if (shown == ReceiptPageReading::MarksShow::unclear &&
+        run == ReceiptPageReading::RowsRun::unclear) {
+      std::optional<ReceiptPageReading::RowMarks> turnedMarks;
+      tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+      const ReceiptPageReading::MarksShow turnedShown = ReceiptPageReading::marksShow(turnedMarks);
+      if (turnedShown != ReceiptPageReading::MarksShow::unclear)
+        turn = turnedShown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
+    }
+    if (turn) {
       detectionAsked = true;
-      guess = ReceiptPageReading::TurnGuess{2, 0};
+      guess = ReceiptPageReading::TurnGuess{*turn, 0};
       std::vector<RecognizedTextLine> turned;
-      if (tried("turned page reading", [&] { turned = readWhole(2); })) atGuess = std::move(turned);
+      if (tried("turned page reading", [&] { turned = readWhole(*turn); }))
+        atGuess = std::move(turned);
     }
   }
   if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {

@@ -4,26 +4,30 @@
 // the marks beside its rows show (amounts' separators sit low), else at the
 // one whose first lines read surer; one whose rows run across is read as a
 // tall one; only one whose rows do not tell asks the orientation detection
-// and is read first at the quarter it guesses. A page whose marks show it
-// head down is read so first. A turn read first stands when it adds up;
-// otherwise the page is read as it lies; a reading that neither adds up nor
-// shows a total, or reads as noise while its first lines read well head
-// down, is read head down, which stands when it adds up, and else read
-// turned as the orientation detection guesses, and the turned reading
-// stands only when it reads better; a guessed quarter that does not add up
-// either has the other quarter read too; a reading that reads as
-// noise is read again with its strokes thickened (dot-matrix print), which
-// stands when it reads better; a reading that still does not add up is read
-// again with its lines' other readings (the engine with dictionary alone,
-// the page's own reading standing), then the rows that lost their price
-// are read again; one row still without its price takes the missing amount
-// when it shows that amount's digits; and the scanner proposes. The steps
-// after the first whole reading run only while they fit in a few times that
-// reading's time (ReceiptPageReading::laterStepsAllowance): the turns leave
-// room for the thickened reading of a page that may be dotted print (short
-// of it, its first lines read head down choose), the reading with other
-// readings runs only with room for the reread after it, and the reread
-// stops where that time ends, keeping what it read.
+// and is read first at the quarter it guesses. A tall or square picture whose
+// rows run up and down (a receipt lying sideways on a larger ground) is read
+// first at the quarter its marks turned a quarter show, and read as a tall
+// one when they do not show it. A page whose marks show it head down is read
+// so first, and one whose rows and marks do not show it upright is read first
+// at the quarter its marks turned a quarter show. A turn read first stands
+// when it adds up; otherwise the page is read as it lies; a reading that
+// neither adds up nor shows a total, or reads as noise while its first lines
+// read well head down, is read head down, which stands when it adds up, and
+// else read turned as the orientation detection guesses, and the turned
+// reading stands only when it reads better; a guessed quarter that does not
+// add up either has the other quarter read too; a reading that reads as noise
+// is read again with its strokes thickened (dot-matrix print), which stands
+// when it reads better; a reading that still does not add up is read again
+// with its lines' other readings (the engine with dictionary alone, the
+// page's own reading standing), then the rows that lost their price are read
+// again; one row still without its price takes the missing amount when it
+// shows that amount's digits; and the scanner proposes. The steps after the
+// first whole reading run only while they fit in a few times that reading's
+// time (ReceiptPageReading::laterStepsAllowance): the turns leave room for
+// the thickened reading of a page that may be dotted print (short of it, its
+// first lines read head down choose), the reading with other readings runs
+// only with room for the reread after it, and the reread stops where that
+// time ends, keeping what it read.
 #pragma once
 
 #include <chrono>

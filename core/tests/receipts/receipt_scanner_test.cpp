@@ -151,6 +151,25 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
        eur(1250),
        false,
        {{"PAN", 1000}, {"LECHE", 250}}},
+      // A total printed and read three times is no misread digit: the line
+      // that lost a digit is what is in doubt.
+      // (LECHE 11,11 read 1,11; 59,36 is 69,36 with a 6 read 5.)
+      {"a total read again",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "28,25"},
+             {"FRUTA", "30,00"},
+             {"LECHE", "1,11"},
+             {"SUBTOTAL", "69,36"},
+             {"TOTAL", "69,36"},
+             {"TARJETA", "69,36"}}),
+       eur(6936),
+       true,
+       {{"PAN", 2825}, {"FRUTA", 3000}, {"LECHE", 111}}},
+      {"a total row whose amount did not read shows its subtotal's digits",
+       with({{"SUBTOTAL", "22,50"}, {"TOTAL 22:50"}}),
+       eur(2250),
+       true,
+       {{"PAN", 1000}, {"LECHE", 250}}},
       // The items do not make the printed total: it stands, in doubt.
       {"last resort", with({{"TOTAL", "30,00"}}), eur(3000), true, {{"PAN", 1000}, {"LECHE", 250}}},
   };

@@ -271,6 +271,7 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
     int detections;
     // The marks at one quarter.
     Marks marksAtOne = std::nullopt;
+    bool across = true;
   };
   const std::vector<Case> cases = {
       {"short upright receipt", 3.0, {}, {}, 0, {}, {"0"}, 0},
@@ -283,10 +284,34 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
       {"marks upright at a quarter", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}},
       {"marks head down at a quarter", 0.4, sure, noise, 3, {}, {"3"}, 0, Marks{{1, 20}}},
       {"marks unclear", 0.4, noise, sure, 3, {1, 3}, {"3"}, 0, Marks{{3, 2}}},
+      // A tall picture holding a receipt lying sideways is turned by its
+      // marks alone: a tall page's rows may seem to run up and down for its
+      // paper's edges, and first lines read turned cost it dear.
+      {"tall, marks show it turned", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}, false},
+      {"tall, rows up and down for its edges",
+       0.4,
+       sure,
+       noise,
+       0,
+       {},
+       {"0"},
+       0,
+       std::nullopt,
+       false},
+      {"tall, rows unclear, marks show it turned",
+       1.0,
+       {},
+       {},
+       1,
+       {},
+       {"1"},
+       0,
+       Marks{{20, 1}},
+       false},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
-    recognizer.across = true;
+    recognizer.across = c.across;
     recognizer.rows = c.rows;
     if (c.marksAtOne) recognizer.marks[1] = *c.marksAtOne;
     recognizer.firstLines[1] = c.firstAtOne;
@@ -731,6 +756,28 @@ TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
   EXPECT_EQ(recognizer.readings, 1);
   EXPECT_EQ(recognizer.detections, 0);
   EXPECT_GE(recognizer.firstLines, 1);
+}
+
+TEST(ReceiptPages, AReceiptTurnedAQuarterInATallOrSquarePictureIsReadTurnedBack) {
+  // A phone held upright over a receipt lying sideways on a table.
+  const struct {
+    const char* name;
+    int quarterTurns;
+  } cases[] = {{"forms/f00-es-tall90", 3},
+               {"forms/f01-en-tall270", 1},
+               {"forms/f02-es-square90", 3},
+               {"forms/f03-en-square270", 1}};
+  for (const auto& c : cases) {
+    const CorpusReceipt receipt = corpusReceipt(c.name);
+    VisionTextRecognizer recognizer;
+    ASSERT_FALSE(recognizer.liesAcross(receipt.picture)) << c.name;
+    const auto reading = ReceiptPages::readPicture(recognizer, receipt.picture,
+                                                   CurrencyCode(receipt.truth.currency));
+    EXPECT_EQ(reading.quarterTurns, c.quarterTurns) << c.name;
+    const ReceiptScore score(reading.proposal, receipt.truth);
+    EXPECT_EQ(score.totalRight, true) << c.name;
+    EXPECT_EQ(score.matched, score.expected) << c.name;
+  }
 }
 
 TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {

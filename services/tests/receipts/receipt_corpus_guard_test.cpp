@@ -1,0 +1,122 @@
+// The reader never reads a page of the rendered corpus worse than its floor
+// (bench/receipt_corpus/reading-floor.tsv: per page, the truth lines found,
+// whether the total is right and whether it was proposed as sure): no fewer
+// lines, no right total lost, no right total left in doubt and no wrong one
+// proposed as sure where the floor had none. With COFFER_WRITE_READING_FLOOR set, the floor is
+// written from this reading instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/receipts/receipt_score.h"
+#include "core/support/json_support.h"
+#include "platform/vision_text_recognizer.h"
+#include "services/receipts/receipt_pages.h"
+
+namespace coffer {
+namespace receipt_corpus_guard_test {
+namespace {
+
+struct PageFigures {
+  std::int64_t lines = 0;
+  bool totalRight = false;
+  bool sure = false;
+};
+
+const std::filesystem::path corpusFolder = COFFER_RECEIPT_CORPUS;
+const std::filesystem::path floorFile = corpusFolder / "reading-floor.tsv";
+
+// Pictures and documents of the corpus and its subfolders, by their path
+// from the corpus without extension.
+std::vector<std::filesystem::path> pages() {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpusFolder)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".png" || extension == ".jpg" || extension == ".pdf")
+      found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+PageFigures read(VisionTextRecognizer& recognizer, const std::filesystem::path& path) {
+  std::ifstream pictureFile(path, std::ios::binary);
+  std::ifstream truthFile(std::filesystem::path(path).replace_extension(".json"));
+  const std::vector<std::uint8_t> picture(std::istreambuf_iterator<char>(pictureFile), {});
+  const ReceiptTruth truth = ReceiptTruth::fromJson(json::Json::parse(truthFile));
+  const CurrencyCode currency(truth.currency);
+  ReceiptProposal proposal;
+  if (path.extension() == ".pdf")
+    proposal = ReceiptPages::readPdf(recognizer, picture, currency).proposal;
+  else
+    proposal = ReceiptPages::readPicture(recognizer, picture, currency).proposal;
+  const ReceiptScore score(proposal, truth);
+  return {score.matched, score.totalRight.value_or(false),
+          proposal.total && !proposal.uncertain.contains(ReceiptField::total)};
+}
+
+std::string nameOf(const std::filesystem::path& path) {
+  return std::filesystem::relative(path, corpusFolder).replace_extension().string();
+}
+
+std::map<std::string, PageFigures> readFloor() {
+  std::map<std::string, PageFigures> floor;
+  std::ifstream in(floorFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.front() == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    PageFigures figures;
+    int total = 0, sure = 0;
+    if (fields >> name >> figures.lines >> total >> sure) {
+      figures.totalRight = total != 0;
+      figures.sure = sure != 0;
+      floor[name] = figures;
+    }
+  }
+  return floor;
+}
+
+TEST(ReceiptCorpusGuard, NoPageReadsWorseThanItsFloor) {
+  const std::vector<std::filesystem::path> corpus = pages();
+  ASSERT_FALSE(corpus.empty());
+  VisionTextRecognizer recognizer;
+  if (std::getenv("COFFER_WRITE_READING_FLOOR") != nullptr) {
+    std::ofstream out(floorFile);
+    out << "# page\tlines found\ttotal right\ttotal proposed as sure\n";
+    for (const auto& path : corpus) {
+      const PageFigures figures = read(recognizer, path);
+      out << nameOf(path) << '\t' << figures.lines << '\t' << figures.totalRight << '\t'
+          << figures.sure << '\n';
+    }
+    GTEST_SKIP() << "floor written";
+  }
+  const std::map<std::string, PageFigures> floor = readFloor();
+  ASSERT_FALSE(floor.empty()) << floorFile;
+  for (const auto& path : corpus) {
+    const std::string name = nameOf(path);
+    const auto kept = floor.find(name);
+    // A page new to the corpus has no floor until one is written.
+    if (kept == floor.end()) continue;
+    const PageFigures figures = read(recognizer, path);
+    const PageFigures& was = kept->second;
+    EXPECT_GE(figures.lines, was.lines) << name;
+    EXPECT_TRUE(figures.totalRight || !was.totalRight) << name << ": total lost";
+    EXPECT_TRUE(!(was.totalRight && was.sure) || figures.sure) << name << ": total left in doubt";
+    const bool sureWrong = figures.sure && !figures.totalRight;
+    EXPECT_TRUE(!sureWrong || (was.sure && !was.totalRight)) << name << ": wrong total as sure";
+  }
+}
+
+}  // namespace
+}  // namespace receipt_corpus_guard_test
+}  // namespace coffer
