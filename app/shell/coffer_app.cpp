@@ -286,7 +286,6 @@ CofferWindow* CofferApp::makeMainWindow() {
     PlaceSettings settings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
     windowPlacePages(pages_, settings, LibraryPlaceScreens{settingsScreen(), {}});
     addHostedViews(views_);
-    alerts_ = std::make_unique<WriteFailureAlerts>(store(), *feedback_);
   }
   CofferWindow::Models models{store(),     lockGate(),  privacy(),  backups(),
                               rateFetch(), dashboard(), reminders()};
@@ -299,8 +298,8 @@ CofferWindow* CofferApp::makeMainWindow() {
   content.spaces = spaces().sharedBook();
   content.restoreSheet = [this]() -> QWidget* { return new PortableRestoreSheet(store()); };
   commands();
-  CofferWindow::Services services{pages_,         views_, *alerts_, router(), ScanRequest::shared(),
-                                  focused_.get(), content};
+  CofferWindow::Services services{
+      pages_, views_, failureAlerts(), router(), ScanRequest::shared(), focused_.get(), content};
   auto* window = new CofferWindow(models, std::move(services));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(ApplicationIdentity::applicationName());
@@ -366,12 +365,19 @@ SettingsWindow* CofferApp::openSettings() {
     objects.screen = settingsScreen();
     settings_ = new SettingsWindow(std::move(objects));
     settings_->setAttribute(Qt::WA_DeleteOnClose);
+    // Its own failures, and its sheets', show over it.
+    failureAlerts().attachWindow(settings_);
     placeWithinScreen(*settings_, frontMainWindow());
   }
   settings_->show();
   settings_->raise();
   settings_->activateWindow();
   return settings_;
+}
+
+WriteFailureAlerts& CofferApp::failureAlerts() {
+  if (!alerts_) alerts_ = std::make_unique<WriteFailureAlerts>(store(), *feedback_);
+  return *alerts_;
 }
 
 QWidget* CofferApp::frontMainWindow() const {

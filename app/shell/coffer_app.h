@@ -187,6 +187,8 @@ class CofferApp : public QObject {
   SettingsScreenBuilder settingsScreen();
   // The main window in front, else the last one opened; none without one.
   QWidget* frontMainWindow() const;
+  // The failure alerts of every window, made with the first that shows one.
+  WriteFailureAlerts& failureAlerts();
 
   CofferAppSetup setup_;
   std::unique_ptr<UserDefaults> defaults_;
