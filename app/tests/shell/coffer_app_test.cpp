@@ -8,13 +8,18 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 
+#include "app/editor/amount_section.h"
+#include "app/editor/transaction_editor_view.h"
 #include "app/help/how_it_works_view.h"
 #include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
@@ -511,6 +516,51 @@ TEST_F(CofferAppTest, ARestoreThatFailsOverSettingsIsToldOverSettings) {
   EXPECT_EQ(alert->box()->parentWidget()->window(), host);
   EXPECT_FALSE(
       WriteFailureAlerts::alertOf(&shown.mainWindows().front()->rootView())->isPresented());
+}
+
+// Ctrl+Q from a sheet over Settings ends the sheet as Cancel would and
+// quits; a sheet holding unsaved typing asks first, and quits on Discard.
+TEST_F(CofferAppTest, CtrlQQuitsFromASheetOverSettingsAndAsksFirstOverTyping) {
+  const auto pressQuit = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  };
+  {
+    CofferApp& shown = started();
+    SettingsWindow* settings = shown.openSettings();
+    settings->tabs()->setPane(SettingsPane::data);
+    auto* data = qobject_cast<SettingsView*>(settings->tabs()->screen(SettingsPane::data));
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(focusInFront(data->data()->restoreButton()));
+    data->data()->restoreButton()->click();
+    QPointer<kit::SheetHost> host = data->data()->restoreSheet();
+    ASSERT_TRUE(host);
+    auto* sheet = host->findChild<PortableRestoreSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(focusInFront(sheet->passphraseField()));
+    pressQuit();
+    ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
+    EXPECT_TRUE(!host || !host->isVisible());
+    EXPECT_TRUE(!shown.settingsWindow() || !shown.settingsWindow()->isVisible());
+  }
+
+  CofferApp& shown = started();
+  shown.commands().action(CofferCommands::Item::newTransaction)->trigger();
+  TransactionEditorView* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<kit::SheetHost*>(widget) != nullptr && widget->isVisible())
+        editor = widget->findChild<TransactionEditorView*>();
+    }
+    return editor != nullptr;
+  }));
+  ASSERT_TRUE(focusInFront(editor->amountSection()->field()));
+  QTest::keyClicks(editor->amountSection()->field(), QStringLiteral("5"));
+  pressQuit();
+  ASSERT_TRUE(spinUntil([&] { return editor->discardQuestion() != nullptr; }));
+  EXPECT_EQ(shown.mainWindows().size(), 1u) << "nothing closes before the answer";
+  EXPECT_TRUE(editor->window()->isVisible());
+  editor->discardQuestion()->deleteButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
 }
 
 TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
