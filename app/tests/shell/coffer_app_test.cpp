@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/accounts/account_screens_internal.h"
 #include "app/editor/amount_section.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/how_it_works_view.h"
