@@ -76,9 +76,17 @@ std::optional<Motion::Animation> TallyfernSwitch::changeAnimation(bool reduceMot
   return Motion::Animation::spring(0.15, 1.0);
 }
 
+void TallyfernSwitch::checkStateSet() {
+  QAbstractButton::checkStateSet();
+  follow(isChecked());
+}
+
 void TallyfernSwitch::follow(bool on) {
-  travel_.stop();
   const double target = on ? 1.0 : 0.0;
+  // Already there, or on its way.
+  const bool moving = travel_.state() == QAbstractAnimation::Running;
+  if (moving ? travel_.endValue().toDouble() == target : progress_ == target) return;
+  travel_.stop();
   const auto animation = changeAnimation(currentLook().reduceMotion);
   if (!animation || !isVisible()) {
     progress_ = target;

@@ -48,6 +48,8 @@ class TallyfernSwitch : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
+  // A value set with the signals blocked moves the knob too.
+  void checkStateSet() override;
 
  private:
   void follow(bool on);

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cassert>
 
 #include "app/help/how_it_works_view.h"
@@ -15,6 +18,7 @@
 #include "app/kit/layout_items.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
@@ -251,6 +255,7 @@ CofferCommands& CofferApp::commands() {
 void CofferApp::applyLook() { theme_->setChoice(kit::appearanceChoice(appearance())); }
 
 void CofferApp::start(QApplication& application) {
+  application.installEventFilter(this);
   // The interface language and look are in force before the first window.
   language();
   qtTexts_->follow();
@@ -286,7 +291,6 @@ CofferWindow* CofferApp::makeMainWindow() {
     PlaceSettings settings{&lock(), &privacy(), &backups(), &rateFetch(), &reminders()};
     windowPlacePages(pages_, settings, LibraryPlaceScreens{settingsScreen(), {}});
     addHostedViews(views_);
-    alerts_ = std::make_unique<WriteFailureAlerts>(store(), *feedback_);
   }
   CofferWindow::Models models{store(),     lockGate(),  privacy(),  backups(),
                               rateFetch(), dashboard(), reminders()};
@@ -299,8 +303,8 @@ CofferWindow* CofferApp::makeMainWindow() {
   content.spaces = spaces().sharedBook();
   content.restoreSheet = [this]() -> QWidget* { return new PortableRestoreSheet(store()); };
   commands();
-  CofferWindow::Services services{pages_,         views_, *alerts_, router(), ScanRequest::shared(),
-                                  focused_.get(), content};
+  CofferWindow::Services services{
+      pages_, views_, failureAlerts(), router(), ScanRequest::shared(), focused_.get(), content};
   auto* window = new CofferWindow(models, std::move(services));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(ApplicationIdentity::applicationName());
@@ -366,12 +370,19 @@ SettingsWindow* CofferApp::openSettings() {
     objects.screen = settingsScreen();
     settings_ = new SettingsWindow(std::move(objects));
     settings_->setAttribute(Qt::WA_DeleteOnClose);
+    // Its own failures, and its sheets', show over it.
+    failureAlerts().attachWindow(settings_);
     placeWithinScreen(*settings_, frontMainWindow());
   }
   settings_->show();
   settings_->raise();
   settings_->activateWindow();
   return settings_;
+}
+
+WriteFailureAlerts& CofferApp::failureAlerts() {
+  if (!alerts_) alerts_ = std::make_unique<WriteFailureAlerts>(store(), *feedback_);
+  return *alerts_;
 }
 
 QWidget* CofferApp::frontMainWindow() const {
@@ -382,7 +393,57 @@ QWidget* CofferApp::frontMainWindow() const {
   return open.empty() ? nullptr : open.back();
 }
 
+bool CofferApp::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+    return QObject::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q))
+    return QObject::eventFilter(watched, event);
+  // The key press itself comes here, whichever window is in front.
+  event->accept();
+  if (type == QEvent::KeyPress && !key->isAutoRepeat())
+    QMetaObject::invokeMethod(
+        this, [this] { quit(); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool CofferApp::endSheetsToQuit() {
+  const auto depth = [](const QWidget* host) {
+    int depth = 0;
+    for (const QWidget* at = host->parentWidget(); at != nullptr; at = at->parentWidget())
+      depth += qobject_cast<const kit::SheetHost*>(at) != nullptr ? 1 : 0;
+    return depth;
+  };
+  std::vector<QPointer<kit::SheetHost>> open;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* host = qobject_cast<kit::SheetHost*>(widget);
+    if (host != nullptr && host->isVisible()) open.emplace_back(host);
+  }
+  std::stable_sort(open.begin(), open.end(),
+                   [&](const auto& a, const auto& b) { return depth(a.data()) > depth(b.data()); });
+  for (const QPointer<kit::SheetHost>& host : open) {
+    if (!host || !host->isVisible()) continue;
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(host.data(), &cancel);
+    if (!host || !host->isVisible()) continue;
+    // A sheet on its way out is ended; one that asks a question first waits.
+    bool asks = false;
+    for (auto* question : host->findChildren<QDialog*>()) {
+      if (qobject_cast<kit::SheetHost*>(question) != nullptr || !question->isVisible()) continue;
+      asks = true;
+      connect(question, &QDialog::accepted, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { quit(); }, Qt::QueuedConnection);
+      });
+    }
+    if (asks) return false;
+  }
+  return true;
+}
+
 void CofferApp::quit() {
+  if (!endSheetsToQuit()) return;
   if (tray_ != nullptr && tray_->summary() != nullptr) tray_->summary()->window()->hide();
   std::vector<QPointer<QWidget>> windows;
   for (CofferWindow* window : mainWindows()) windows.emplace_back(window);

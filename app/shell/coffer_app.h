@@ -157,6 +157,9 @@ class CofferApp : public QObject {
   // under way finished, then ends the event loop; a window that refuses to
   // close keeps the program running.
   void quit();
+  // Quit's keys from every window: a sheet's and Settings' too, which the
+  // menu's shortcut does not reach.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The main windows open now, in the order they were opened.
   std::vector<CofferWindow*> mainWindows() const;
@@ -187,6 +190,12 @@ class CofferApp : public QObject {
   SettingsScreenBuilder settingsScreen();
   // The main window in front, else the last one opened; none without one.
   QWidget* frontMainWindow() const;
+  // The failure alerts of every window, made with the first that shows one.
+  WriteFailureAlerts& failureAlerts();
+  // Ends every open sheet as Cancel would, the upper ones first: false while
+  // one asks first (unsaved typing), and the quit goes on once it is
+  // answered yes.
+  bool endSheetsToQuit();
 
   CofferAppSetup setup_;
   std::unique_ptr<UserDefaults> defaults_;

@@ -124,6 +124,8 @@ void CloudSync::syncNow() {
   std::shared_ptr<SyncEngine> engine = engine_;
   if (!engine) return;
   reportAndWait(CloudSyncReport::Syncing{});
+  // Asked for, every record held back goes now too.
+  offerHeldBack(true);
   // Up to date means nothing waits to be sent and the cloud was read to its
   // end: what the fetch queued (a newer local row, a row kept for what
   // refers to it) is sent by the next round.

@@ -89,6 +89,9 @@ class CloudSync final : public SyncEngineDelegate {
   void handleEvent(const SyncEngineEvent& event, SyncEngine& engine) override;
   std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
                                                                  SyncEngine& engine) override;
+  // Reports how an automatic pass left things: failed, up to date, or with
+  // records held back.
+  void automaticPassEnded(const std::exception* failure, SyncEngine& engine) override;
 
   // The record the engine asks for, or none (the pending change may be
   // dropped or turned into a deletion).
@@ -152,6 +155,11 @@ class CloudSync final : public SyncEngineDelegate {
     std::int64_t code = 0;
   };
   void holdBack(const CloudRecordID& id, std::int64_t code);
+  // Queues again the held-back records whose wait is over; every one, its
+  // wait ended now, when `all`.
+  void offerHeldBack(bool all);
+  // With automatic sync, offers the held-back records again at `at`.
+  void offerHeldBackAt(SerialExecutor::Clock::time_point at);
   // Why records refused before still wait to be sent (a full server, or
   // another refusal), after forgetting those that no longer wait; none when
   // none waits.

@@ -16,7 +16,8 @@ namespace coffer {
 struct CloudSyncReport {
   enum class Reason { noAccount, storageFull, offline, other };
 
-  // A requested sync sent and then fetched everything without error.
+  // A requested sync sent and then fetched everything without error, or an
+  // automatic send or fetch went through with nothing left to send.
   struct UpToDate {
     std::chrono::system_clock::time_point at;
     bool operator==(const UpToDate&) const = default;

@@ -149,7 +149,51 @@ void CloudSync::holdBack(const CloudRecordID& id, std::int64_t code) {
   for (int i = 1; i < held.refusals && wait < longest; ++i) wait *= 2;
   held.retryAt = setup_.executor->now() + std::min(wait, longest);
   if (engine_) engine_->state().remove(std::vector{PendingRecordZoneChange::save(id)});
+  offerHeldBackAt(held.retryAt);
   reportAndWait(CloudSyncReport::RecordsHeldBack{static_cast<std::int64_t>(heldBack_.size())});
+}
+
+void CloudSync::offerHeldBack(bool all) {
+  const auto now = setup_.executor->now();
+  std::set<std::string> zones;
+  for (auto& [id, held] : heldBack_) {
+    if (all) held.retryAt = std::min(held.retryAt, now);
+    if (held.retryAt <= now) zones.insert(id.zoneName);
+  }
+  for (const auto& zone : zones) {
+    if (const auto space = zoneSpace(zone)) queueOutbox(*space);
+  }
+}
+
+void CloudSync::offerHeldBackAt(SerialExecutor::Clock::time_point at) {
+  if (!engine_ || !setup_.automaticallySync) return;
+  std::weak_ptr<SyncEngine> weak = engine_;
+  setup_.executor->post(
+      [this, weak] {
+        // An engine not cancelled belongs to this, still alive: stopping
+        // and destroying cancel it first.
+        const auto engine = weak.lock();
+        if (!engine || engine->isCancelled() || engine != engine_) return;
+        offerHeldBack(false);
+      },
+      std::max(at - setup_.executor->now(), SerialExecutor::Clock::duration::zero()));
+}
+
+void CloudSync::automaticPassEnded(const std::exception* failure, SyncEngine& engine) {
+  if (!engine_ || engine_.get() != &engine) return;
+  if (failure != nullptr) {
+    reportAndWait(CloudSyncReport::Failed{CloudSyncReport::failureReason(*failure)});
+    return;
+  }
+  // What still waits goes with the send that follows, which reports then.
+  if (engine.state().pendingRecordZoneChangeCount() > 0 ||
+      !engine.state().pendingDatabaseChanges().empty())
+    return;
+  if (const auto reason = heldBackReason()) {
+    reportAndWait(CloudSyncReport::Failed{*reason});
+    return;
+  }
+  reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});
 }
 
 std::optional<CloudSyncReport::Reason> CloudSync::heldBackReason() {

@@ -57,6 +57,15 @@ void SyncEngine::emitStateUpdate() {
   deliver(SyncEngineEvent::StateUpdate{state_.serialization()});
 }
 
+void SyncEngine::endAutomaticPass(const std::exception* failure) {
+  if (cancelled_) return;
+  try {
+    configuration_.delegate->automaticPassEnded(failure, *this);
+  } catch (const std::exception&) {
+    // A report that cannot be made leaves the one before.
+  }
+}
+
 void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
   const std::uint64_t generation = ++sendGeneration_;
   std::weak_ptr<SyncEngine> weak = weak_from_this();
@@ -68,10 +77,14 @@ void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
           self->sendChanges();
         } catch (const CloudError& error) {
           if (error.isTransient()) self->scheduleSend(self->configuration_.retryDelay);
-        } catch (const std::exception&) {
-          // The delegate's own failures are its to report; the next change
-          // or fetch tries again.
+          self->endAutomaticPass(&error);
+          return;
+        } catch (const std::exception& error) {
+          // The next change or fetch tries again.
+          self->endAutomaticPass(&error);
+          return;
         }
+        self->endAutomaticPass(nullptr);
       },
       delay);
 }
@@ -86,9 +99,12 @@ void SyncEngine::scheduleFetch(std::chrono::milliseconds delay) {
         std::chrono::milliseconds next = self->configuration_.fetchInterval;
         try {
           self->fetchChanges();
+          self->endAutomaticPass(nullptr);
         } catch (const CloudError& error) {
           if (error.isTransient()) next = self->configuration_.retryDelay;
-        } catch (const std::exception&) {
+          self->endAutomaticPass(&error);
+        } catch (const std::exception& error) {
+          self->endAutomaticPass(&error);
         }
         if (!self->cancelled_) self->scheduleFetch(next);
       },

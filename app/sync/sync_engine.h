@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -177,6 +178,9 @@ class SyncEngineDelegate {
   virtual void handleEvent(const SyncEngineEvent& event, SyncEngine& engine) = 0;
   virtual std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
                                                                          SyncEngine& engine) = 0;
+  // An automatic send or fetch ended: `failure` is why it stopped, none when
+  // it went through.
+  virtual void automaticPassEnded(const std::exception* /*failure*/, SyncEngine& /*engine*/) {}
 };
 
 struct SyncEngineConfiguration {
@@ -209,6 +213,7 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   explicit SyncEngine(SyncEngineConfiguration configuration);
   void deliver(SyncEngineEvent::Value event);
   void emitStateUpdate();
+  void endAutomaticPass(const std::exception* failure);
   void scheduleSend(std::chrono::milliseconds delay);
   void scheduleFetch(std::chrono::milliseconds delay);
   void sendDatabaseChanges();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -170,6 +171,23 @@ TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
   jumping.show();
   jumping.setChecked(true);
   EXPECT_EQ(jumping.knobProgress(), 1.0);
+}
+
+// A screen that shows a stored value sets it with the signals blocked.
+TEST_F(ToggleTest, AValueSetWithItsSignalsBlockedMovesTheKnobToo) {
+  for (const bool shown : {false, true}) {
+    TallyfernSwitch toggle(QStringLiteral("Sync"));
+    if (shown) toggle.show();
+    for (const bool on : {true, false}) {
+      {
+        const QSignalBlocker block(&toggle);
+        toggle.setChecked(on);
+      }
+      const double end = on ? 1.0 : 0.0;
+      EXPECT_TRUE(coffer::testing::spinUntil([&] { return toggle.knobProgress() == end; }))
+          << "shown " << shown << ", on " << on;
+    }
+  }
 }
 
 // Faded as one layer, at 45 % or as far above as the label takes to read.

@@ -21,6 +21,7 @@
 #include "app/model/space_book_model.h"
 #include "app/model/sync_controller.h"
 #include "app/model/sync_server_setting.h"
+#include "app/settings/settings_view.h"
 #include "app/support/thread_handoff.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
@@ -188,6 +189,35 @@ TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {
   EXPECT_TRUE(controller->isOn());
   EXPECT_TRUE(shown.toggle()->isChecked());
   EXPECT_EQ(store->accounts().size(), 1u);
+}
+
+// Settings opened again while sync is on: the switch is drawn on, and a
+// click on it turns sync off.
+TEST_F(SyncSectionTest, ReopenedWhileSyncIsOnTheSwitchIsDrawnOn) {
+  SyncSection& shown = open();
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  ASSERT_TRUE(controller->isOn());
+  form.reset();
+
+  SettingsViewObjects objects;
+  objects.store = store.get();
+  objects.sync = controller.get();
+  objects.spaces = spaces.get();
+  SettingsView reopened(*store, objects, SettingsPane::data);
+  reopened.resize(560, 900);
+  reopened.show();
+  ASSERT_NE(reopened.sync(), nullptr);
+  kit::TallyfernSwitch* toggle = reopened.sync()->toggle();
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_EQ(toggle->knobProgress(), 1.0);
+  EXPECT_TRUE(reopened.sync()->status()->isVisible());
+
+  toggle->click();
+  ASSERT_TRUE(spinUntil([&] { return !reopened.sync()->isWorking(); }));
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_TRUE(spinUntil([&] { return toggle->knobProgress() == 0.0; }));
 }
 
 // The section over the program's own sync server setting and Apache httpd

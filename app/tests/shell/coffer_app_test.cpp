@@ -8,13 +8,21 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 
+#include "app/accounts/account_screens_internal.h"
+#include "app/editor/amount_section.h"
+#include "app/editor/transaction_editor_view.h"
 #include "app/help/how_it_works_view.h"
+#include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/choice_menu.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/number_field.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/model/linux_reminder_scheduler.h"
@@ -22,6 +30,7 @@
 #include "app/model/space_book_model.h"
 #include "app/model/window_tasks.h"
 #include "app/settings/general_sections.h"
+#include "app/settings/portable_copy_section.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/spaces_section.h"
 #include "app/shell/coffer_window.h"
@@ -31,6 +40,7 @@
 #include "app/shell/menu_commands.h"
 #include "app/shell/root_view.h"
 #include "app/shell/settings_window.h"
+#include "app/shell/write_failure_alert.h"
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "core/support/app_language.h"
@@ -477,6 +487,80 @@ TEST_F(CofferAppTest, QuitClosesEveryWindowAndSettlesTheUndoOffer) {
   quit->trigger();
   for (const QPointer<QWidget>& window : windows) EXPECT_TRUE(!window || !window->isVisible());
   EXPECT_FALSE(shown.store().undoOffer().has_value());
+  ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
+}
+
+// A failure in a sheet over Settings is told over that sheet, in front,
+// not behind Settings in the main window.
+TEST_F(CofferAppTest, ARestoreThatFailsOverSettingsIsToldOverSettings) {
+  CofferApp& shown = started();
+  SettingsWindow* settings = shown.openSettings();
+  settings->tabs()->setPane(SettingsPane::data);
+  auto* data = qobject_cast<SettingsView*>(settings->tabs()->screen(SettingsPane::data));
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(focusInFront(data->data()->restoreButton()));
+  data->data()->restoreButton()->click();
+  kit::SheetHost* host = data->data()->restoreSheet();
+  ASSERT_NE(host, nullptr);
+  auto* sheet = host->findChild<PortableRestoreSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(focusInFront(sheet->passphraseField()));
+  const fs::path notACopy = fs::path(folder.file("notes.txt"));
+  std::ofstream(notACopy) << "shopping list, not a copy";
+  sheet->choose(notACopy);
+  sheet->passphraseField()->setText(QStringLiteral("walnut harbour lantern"));
+  sheet->openButton()->click();
+  WriteFailureAlert* alert = WriteFailureAlerts::alertOf(host);
+  ASSERT_NE(alert, nullptr) << "the sheet has no alert of its own";
+  ASSERT_TRUE(spinUntil([&] { return alert->isPresented(); }));
+  EXPECT_EQ(alert->box()->message(), QStringLiteral("That file is not a Tallyfern copy."));
+  EXPECT_EQ(alert->box()->parentWidget()->window(), host);
+  EXPECT_FALSE(
+      WriteFailureAlerts::alertOf(&shown.mainWindows().front()->rootView())->isPresented());
+}
+
+// Ctrl+Q from a sheet over Settings ends the sheet as Cancel would and
+// quits; a sheet holding unsaved typing asks first, and quits on Discard.
+TEST_F(CofferAppTest, CtrlQQuitsFromASheetOverSettingsAndAsksFirstOverTyping) {
+  const auto pressQuit = [] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  };
+  {
+    CofferApp& shown = started();
+    SettingsWindow* settings = shown.openSettings();
+    settings->tabs()->setPane(SettingsPane::data);
+    auto* data = qobject_cast<SettingsView*>(settings->tabs()->screen(SettingsPane::data));
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(focusInFront(data->data()->restoreButton()));
+    data->data()->restoreButton()->click();
+    QPointer<kit::SheetHost> host = data->data()->restoreSheet();
+    ASSERT_TRUE(host);
+    auto* sheet = host->findChild<PortableRestoreSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(focusInFront(sheet->passphraseField()));
+    pressQuit();
+    ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
+    EXPECT_TRUE(!host || !host->isVisible());
+    EXPECT_TRUE(!shown.settingsWindow() || !shown.settingsWindow()->isVisible());
+  }
+
+  CofferApp& shown = started();
+  shown.commands().action(CofferCommands::Item::newTransaction)->trigger();
+  TransactionEditorView* editor = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<kit::SheetHost*>(widget) != nullptr && widget->isVisible())
+        editor = widget->findChild<TransactionEditorView*>();
+    }
+    return editor != nullptr;
+  }));
+  ASSERT_TRUE(focusInFront(editor->amountSection()->field()));
+  QTest::keyClicks(editor->amountSection()->field(), QStringLiteral("5"));
+  pressQuit();
+  ASSERT_TRUE(spinUntil([&] { return editor->discardQuestion() != nullptr; }));
+  EXPECT_EQ(shown.mainWindows().size(), 1u) << "nothing closes before the answer";
+  EXPECT_TRUE(editor->window()->isVisible());
+  editor->discardQuestion()->deleteButton()->click();
   ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
 }
 

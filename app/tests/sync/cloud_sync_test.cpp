@@ -162,7 +162,7 @@ TEST_F(CloudSyncTest, AServerThatGoesAwayMidBatchLosesNothing) {
 }
 
 // A record the server keeps refusing is held back and reported, and gives
-// its place to the others until its wait is over.
+// its place to the others until its wait is over or Sync now is asked.
 TEST_F(CloudSyncTest, ARefusedRecordIsHeldBackNotRetriedForEver) {
   a.exec(insertTag(tagID(1), "refused"));
   a.exec(insertTag(tagID(2), "fine"));
@@ -176,8 +176,12 @@ TEST_F(CloudSyncTest, ARefusedRecordIsHeldBackNotRetriedForEver) {
   const auto saves = cloud->saveCalls;
   a.sync->queueOutbox(LedgerSpace::defaultID());
   EXPECT_EQ(a.sync->engine()->state().pendingRecordZoneChangeCount(), 0u);
+  // Sync now offers it again at once; refused again, it waits on.
   a.sync->syncNow();
-  EXPECT_EQ(cloud->saveCalls, saves);
+  EXPECT_GT(cloud->saveCalls, saves);
+  EXPECT_EQ(a.sync->heldBackCount(), 1u);
+  a.sync->queueOutbox(LedgerSpace::defaultID());
+  EXPECT_EQ(a.sync->engine()->state().pendingRecordZoneChangeCount(), 0u);
 
   cloud->refused.clear();
   executor.advance(std::chrono::minutes(2));

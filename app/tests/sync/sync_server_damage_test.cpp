@@ -4,7 +4,10 @@
 // nothing, and a full server. The devices end alike and lose nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +29,7 @@ using namespace coffer::testing::sync_faults;
 using coffer::testing::Fault;
 using coffer::testing::FaultKind;
 using coffer::testing::ProxiedRequest;
+using coffer::testing::SyncDevice;
 
 // One failed request around an attachment file's upload, or a kill there:
 // the file still reaches the other device and a new one. A file whose
@@ -171,7 +175,7 @@ TEST_F(SyncFaultsTest, ADamagedRecordIsSentAgainByADeviceThatHoldsIt) {
 }
 
 // A full server refuses an upload: the pass ends failed for lack of space,
-// never up to date, and once there is room again everything goes out.
+// never up to date, and once there is room again Sync now sends everything.
 TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
   struct Case {
     const char* what;
@@ -204,14 +208,63 @@ TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
     ASSERT_FALSE(a->reports.empty());
     EXPECT_EQ(a->reports.back(),
               CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::storageFull}));
-    // Asked again before the refused record's turn has come: still not sent.
+    // Sync now, once there is room, sends it before its wait is over.
     proxy->setRule(nullptr);
     pass(a);
-    EXPECT_FALSE(upToDate(a));
+    EXPECT_TRUE(upToDate(a)) << standing();
     ASSERT_GT(settle(), 0) << standing();
     EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
     EXPECT_EQ(attachmentFiles(*b.device), attachmentFiles(*a.device));
   }
+}
+
+// With automatic sync, a record a full server refused goes by itself at the
+// end of its wait once there is room, and the status leaves "full"; Sync now
+// sends every record still held back at once.
+TEST_F(SyncFaultsTest, AFullServerIsTriedAgainAtTheEndOfTheWaitAndBySyncNow) {
+  a.device = std::make_unique<SyncDevice>(executor, backendFor(a), true);
+  pass(a);
+  executor.advance(std::chrono::seconds(1));
+  ASSERT_TRUE(upToDate(a)) << standing();
+  auto full = std::make_shared<std::atomic<bool>>(true);
+  proxy->setRule([full](const ProxiedRequest& request) -> std::optional<Fault> {
+    if (!*full || request.method != "PUT" ||
+        request.target.find("/records/tag.") == std::string::npos)
+      return std::nullopt;
+    return Fault{FaultKind::status507, false};
+  });
+  const auto saveLocally = [&](int n) {
+    a->exec(insertTag(n, "tag " + std::to_string(n)));
+    a->sync->queueOutbox(LedgerSpace::defaultID());
+  };
+  const CloudSyncReport isFull(CloudSyncReport::Failed{CloudSyncReport::Reason::storageFull});
+  using std::chrono::seconds;
+
+  saveLocally(1);
+  executor.advance(seconds(5));
+  ASSERT_EQ(a->sync->heldBackCount(), 1u);
+  EXPECT_EQ(a->reports.back(), isFull);
+  *full = false;
+  executor.advance(seconds(50));
+  EXPECT_FALSE(std::filesystem::exists(recordFile("tag." + uuid(1)))) << "before its wait";
+  executor.advance(seconds(20));
+  EXPECT_TRUE(std::filesystem::exists(recordFile("tag." + uuid(1))));
+  EXPECT_EQ(a->sync->heldBackCount(), 0u);
+  EXPECT_EQ(outbox(a), 0);
+  EXPECT_TRUE(upToDate(a)) << standing();
+
+  *full = true;
+  saveLocally(2);
+  saveLocally(3);
+  executor.advance(seconds(5));
+  ASSERT_EQ(a->sync->heldBackCount(), 2u);
+  EXPECT_EQ(a->reports.back(), isFull);
+  *full = false;
+  a->sync->syncNow();
+  for (int n : {2, 3}) EXPECT_TRUE(std::filesystem::exists(recordFile("tag." + uuid(n)))) << n;
+  EXPECT_EQ(a->sync->heldBackCount(), 0u);
+  EXPECT_EQ(outbox(a), 0);
+  EXPECT_TRUE(upToDate(a)) << standing();
 }
 
 }  // namespace
