@@ -54,8 +54,6 @@ class AnswerWords : public testing::PhrasingTest {
   Money euros(std::int64_t cents) const { return Money(cents, CurrencyCode::eur()); }
 
   AssistantPhrasing words{kToday, false};
-
- private:
   std::unique_ptr<testing::StoreSpace> space_;
 };
 
@@ -175,6 +173,82 @@ TEST_F(AnswerWords, UnderstoodLinesSayWhatWasTaken) {
   EXPECT_EQ(card->basis,
             "Typical for Utilities: across " + std::to_string(usual->median->n) + " payments");
   EXPECT_EQ(card->headline, words.moneyText(usual->median->value));
+}
+
+// "The last 3 months" and "the last 30 days" are counted back from today,
+// and said so.
+TEST_F(AnswerWords, RollingPeriodsCountBackFromToday) {
+  struct Rolling {
+    const char* question;
+    const char* from;
+    const char* period;
+  };
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const Rolling asked[] = {
+        {spanish ? "cuánto gasté en los últimos 3 meses"
+                 : "how much did I spend in the last 3 months",
+         "2026-07-01", spanish ? "Últimos 3 meses" : "Last 3 months"},
+        {spanish ? "gastos de los últimos 30 días" : "what did I spend in the last 30 days",
+         "2026-08-31", spanish ? "Últimos 30 días" : "Last 30 days"},
+        {spanish ? "gastos de los últimos 6 meses" : "spending in the past 6 months", "2026-04-01",
+         spanish ? "Últimos 6 meses" : "Last 6 months"},
+    };
+    for (const Rolling& r : asked) {
+      const AssistantAnswer answer = answerOf(r.question);
+      EXPECT_EQ(words.figure(answer),
+                words.moneyText(euros(summed("expense", r.from, kToday.isoString()))))
+          << r.question;
+      const std::vector<std::string> parts = words.understoodParts(answer);
+      EXPECT_NE(std::find(parts.begin(), parts.end(), r.period), parts.end()) << r.question;
+    }
+  }
+}
+
+// Asked what may still be spent, the answer is what is left of the budget,
+// never what was spent (nor May's spending).
+TEST_F(AnswerWords, WhatMayBeSpentIsWhatIsLeft) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const auto left = words.content(
+        answerOf(spanish ? "cuánto me queda del presupuesto" : "how much is left of my budget"));
+    ASSERT_TRUE(left && left->headline);
+    const char* const asked[] = {
+        spanish ? "cuánto puedo gastar" : "how much may I spend",
+        spanish ? "cuánto me queda por gastar" : "how much can I spend this month",
+        spanish ? "¿cuánto me puedo gastar?" : "how much is left to spend",
+    };
+    for (const char* question : asked) {
+      const AssistantAnswer answer = answerOf(question);
+      EXPECT_EQ(answer.plan.function, AssistantFunction::budget) << question;
+      const auto card = words.content(answer);
+      ASSERT_TRUE(card) << question;
+      EXPECT_EQ(card->headline, left->headline) << question;
+    }
+  }
+}
+
+// A word that names nothing the ledger holds, asked with nothing else, is
+// said to name nothing; the question is not answered without it.
+TEST_F(AnswerWords, AWordNamingNothingIsRefused) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* const asked[] = {spanish ? "cuánto gasté en zapatos este año" : "shoes last month",
+                                 spanish ? "zapatos este mes" : "how much did I spend on shoes"};
+    for (const char* question : asked) {
+      AssistantModel model;
+      testing::waitFor(model.send(question, space_->store));
+      const auto* declined = std::get_if<AssistantModel::Declined>(&model.exchanges().at(0).state);
+      ASSERT_TRUE(declined) << question;
+      const std::string word = spanish ? "zapatos" : "shoes";
+      EXPECT_EQ(words.decline(declined->outcome),
+                spanish ? "No encuentro ninguna categoría llamada “" + word +
+                              "”. Revisa cómo está escrita o prueba con otra."
+                        : "I cannot find a category called “" + word +
+                              "”. Check the spelling or try another.")
+          << question;
+    }
+  }
 }
 
 // The accounts of one's own, not the people one shares with; the cheapest
