@@ -30,9 +30,9 @@
 // Mercadona by containment (shown as assumed, not refused), and "lild", two
 // edits from "Lidl" (a swap of two letters), dropped.
 // Fifth round (periods counted back from today, "may" as a verb, what may
-// be spent, a lower-case word that names nothing), with 6 questions added
-// to the tuned part, right of asked before / after the round:
-//   tuned     65 of 67 / 71 of 73 (the six added read otherwise before)
+// be spent, a lower-case word that names nothing, an average a month), with
+// 8 questions added to the tuned part, right of asked before / after:
+//   tuned     65 of 67 / 73 of 75 (the eight added read otherwise before)
 //   held out  53 / 53 of 60 (the same seven still read otherwise)
 #include <benchmark/benchmark.h>
 
@@ -151,6 +151,8 @@ const std::vector<Case>& tuned() {
       {true, "cuánto puedo gastar", "budget/remaining"},
       {false, "shoes last month", "unknown"},
       {true, "cuánto gasté en zapatos este año", "unknown"},
+      {false, "what's the average amount I spend per month", "total/monthlyAverage"},
+      {true, "cuánto gasto de media al mes", "total/monthlyAverage"},
   };
   return cases;
 }

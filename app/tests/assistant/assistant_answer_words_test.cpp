@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/assistant/assistant_phrasing.h"
 #include "app/tests/assistant/phrasing_support.h"
 #include "core/receipts/receipt_quantity_text.h"
+#include "core/statistics/statistics.h"
 
 namespace coffer {
 namespace assistant_answer_words_test {
@@ -202,6 +204,45 @@ TEST_F(AnswerWords, RollingPeriodsCountBackFromToday) {
       const std::vector<std::string> parts = words.understoodParts(answer);
       EXPECT_NE(std::find(parts.begin(), parts.end(), r.period), parts.end()) << r.question;
     }
+  }
+}
+
+// An average a month is the whole months' spending over their number; a
+// typical amount of several months is the median of all their amounts.
+TEST_F(AnswerWords, AverageAMonthIsTheMonthsTotalOverTheirNumber) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    // The six whole months before this one, none before the ledger begins.
+    const YearMonth first = std::max(
+        YearMonth{2026, 3}, YearMonth::of(*CalendarDate::fromISOString(firstDay().substr(0, 10))));
+    const std::int64_t months = YearMonth{2026, 8}.month - first.month + 1;
+    const Money spent = euros(summed("expense", first.firstDay().isoString(), "2026-08-31"));
+    const std::string each = words.moneyText(spent.multiplied(1, months));
+    for (const char* question :
+         {spanish ? "cuánto gasto de media al mes" : "what's the average amount I spend per month",
+          spanish ? "gasto medio mensual" : "how much do I spend a month on average"}) {
+      const auto card = words.content(answerOf(question));
+      ASSERT_TRUE(card && card->headline && card->basis) << question;
+      EXPECT_EQ(*card->headline, each + (spanish ? " al mes" : " a month")) << question;
+      EXPECT_NE(card->basis->find(words.moneyText(spent)), std::string::npos) << question;
+    }
+    // A typical amount over several months is the median of all their amounts.
+    const AssistantAnswer typical = answerOf(spanish ? "cuál es mi gasto típico por mes"
+                                                     : "what is my typical spending by month");
+    ASSERT_GT(typical.rows.size(), 1u);
+    ASSERT_TRUE(typical.plan.interpretation.earliest && typical.plan.interpretation.latest);
+    // Each spending's amount in the months asked, from the ledger's rows.
+    std::istringstream listed(space_->space.text(
+        "SELECT group_concat(s) FROM (SELECT SUM(e.amountMinor) AS s FROM entry e JOIN"
+        " ledgerTransaction t ON t.id = e.transactionId JOIN category c ON c.id = e.categoryId"
+        " WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
+        typical.plan.interpretation.earliest->isoString() + "' AND t.date <= '" +
+        typical.plan.interpretation.latest->isoString() + "' GROUP BY t.id)"));
+    std::vector<std::int64_t> amounts;
+    for (std::string item; std::getline(listed, item, ',');) amounts.push_back(std::stoll(item));
+    ASSERT_EQ(static_cast<std::int64_t>(amounts.size()), typical.whole.n);
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(words.figure(typical), words.moneyText(euros(*Statistics::sortedMedian(amounts))));
   }
 }
 
