@@ -246,6 +246,28 @@ TEST_F(AnswerWords, AverageAMonthIsTheMonthsTotalOverTheirNumber) {
   }
 }
 
+// An average per purchase and an average ticket are the visits' mean, as
+// an average per visit is.
+TEST_F(AnswerWords, AveragesPerPurchaseAreTheMean) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const std::string first = firstDay();
+    const std::int64_t spent = summed("expense", first, kToday.isoString(), "p.name = 'Mercadona'");
+    const std::int64_t visits = count(
+        "SELECT COUNT(DISTINCT t.id) FROM ledgerTransaction t JOIN payee p ON p.id = t.payeeId"
+        " JOIN entry e ON e.transactionId = t.id JOIN category c ON c.id = e.categoryId WHERE"
+        " p.name = 'Mercadona' AND c.kind = 'expense' AND t.deletedAt IS NULL");
+    ASSERT_GT(visits, 0);
+    const char* const asked[] = {
+        spanish ? "media por compra en Mercadona" : "average per purchase at Mercadona",
+        spanish ? "ticket medio en Mercadona" : "average ticket at Mercadona"};
+    for (const char* question : asked)
+      EXPECT_EQ(words.figure(answerOf(question)),
+                words.moneyText(euros(spent).multiplied(1, visits)))
+          << question;
+  }
+}
+
 // Asked what may still be spent, the answer is what is left of the budget,
 // never what was spent (nor May's spending).
 TEST_F(AnswerWords, WhatMayBeSpentIsWhatIsLeft) {
