@@ -29,6 +29,11 @@
 // Held out still read otherwise: the five above, "mercadonaa" taken for
 // Mercadona by containment (shown as assumed, not refused), and "lild", two
 // edits from "Lidl" (a swap of two letters), dropped.
+// Fifth round (periods counted back from today, "may" as a verb, what may
+// be spent, a lower-case word that names nothing, an average a month), with
+// 8 questions added to the tuned part, right of asked before / after:
+//   tuned     65 of 67 / 73 of 75 (the eight added read otherwise before)
+//   held out  53 / 53 of 60 (the same seven still read otherwise)
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
@@ -159,6 +164,16 @@ const std::vector<Case>& tuned() {
       {true, "sale más barato Lidl que Carrefour para la compra", "price/basket"},
       {true, "es normal un recibo del gas de 70 euros", "alerts/isUsual"},
       {true, "gastos por meses desde siempre", "breakdown/total", "", ""},
+      // Fifth round: periods counted back from today, what may be spent, and
+      // a word that names nothing.
+      {false, "subscriptions in the last 3 months", "total/total", "2026-07-01", "2026-09-30"},
+      {true, "gastos de los últimos 30 días", "total/total", "2026-08-31", "2026-09-29"},
+      {false, "how much may I spend", "budget/remaining"},
+      {true, "cuánto puedo gastar", "budget/remaining"},
+      {false, "shoes last month", "unknown"},
+      {true, "cuánto gasté en zapatos este año", "unknown"},
+      {false, "what's the average amount I spend per month", "total/monthlyAverage"},
+      {true, "cuánto gasto de media al mes", "total/monthlyAverage"},
   };
   return cases;
 }

@@ -162,6 +162,12 @@ std::string AssistantPhrasing::figure(const AssistantAnswer& answer) const {
       return transactionsText(answer.whole.n);
     case GroupStatistic::median:
       if (rows.empty()) return localized("Nothing yet");
+      // The median of every amount the basis counts, not of the first row's.
+      if (rows.size() > 1 || answer.hiddenRows > 0) {
+        if (!answer.wholeMedian) return localized("Not enough data yet");
+        return withUnit(moneyText(answer.wholeMedian->value),
+                        rows.size() == 1 ? rows.front().unit : std::nullopt);
+      }
       if (auto text = medianText(rows.front())) return *text;
       return localized("Not enough data yet");
     case GroupStatistic::minimum:

@@ -48,11 +48,25 @@ AssistantCardContent AssistantPhrasing::perDay(const AssistantRate& facts,
 AssistantCardContent AssistantPhrasing::typicalMonth(const AssistantTypicalMonth& facts,
                                                      const AssistantAnswer& answer) const {
   AssistantCardContent content;
-  content.headline =
-      facts.median ? moneyText(facts.median->value) : localized("Not enough data yet");
-  content.basis = localized(
-      "{count, plural, one {Typical of the last # month} other {Typical of the last # months}}",
-      {{"count", static_cast<std::int64_t>(facts.months.size())}});
+  const auto count = static_cast<std::int64_t>(facts.months.size());
+  if (answer.plan.figure == "monthlyAverage") {
+    // The months' total over their number, months of nothing counted.
+    Money total = Money::zero(answer.query.currency);
+    for (const auto& month : facts.months) total = total.adding(month.amount);
+    content.headline = count == 0 ? localized("Nothing yet")
+                                  : localized("{amount} a month",
+                                              {{"amount", moneyText(total.multiplied(1, count))}});
+    content.basis = localized(
+        "{count, plural, one {Average of the last whole month, {total} in all} other {Average of "
+        "the last # whole months, {total} in all}}",
+        {{"count", count}, {"total", moneyText(total)}});
+  } else {
+    content.headline =
+        facts.median ? moneyText(facts.median->value) : localized("Not enough data yet");
+    content.basis = localized(
+        "{count, plural, one {Typical of the last # month} other {Typical of the last # months}}",
+        {{"count", count}});
+  }
   for (auto month = facts.months.rbegin(); month != facts.months.rend(); ++month) {
     content.rows.push_back({.id = month->identity(),
                             .label = monthText(month->month),

@@ -158,6 +158,7 @@ std::string AssistantPhrasing::askedName(AssistantFunction function, std::string
       if (figure == "perVisit") return localized("Average per visit");
       if (figure == "perYear") return localized("A year");
       if (figure == "typicalMonth") return localized("Typical month");
+      if (figure == "monthlyAverage") return localized("Average a month");
       if (figure == "count") return localized("Count");
       if (figure == "median") return localized("Typical amount");
       return localized("Total");

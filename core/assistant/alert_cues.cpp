@@ -102,6 +102,11 @@ constexpr std::array<std::string_view, 9> kWhichCategories = {"en que me he pasa
 constexpr std::array<std::string_view, 6> kLeftFor = {"me queda para",        "me quedan para",
                                                       "queda para gastar en", "left for",
                                                       "left to spend on",     "left to spend in"};
+// What may still be spent: the budget's available.
+constexpr std::array<std::string_view, 12> kMaySpend = {
+    "may i spend",       "can i spend",       "can i still spend", "left to spend",
+    "puedo gastar",      "me puedo gastar",   "podemos gastar",    "queda por gastar",
+    "quedan por gastar", "queda para gastar", "can we spend",      "may we spend"};
 constexpr std::array<std::string_view, 7> kLeft = {"me queda",  "queda",      "quedan",   "left",
                                                    "remaining", "disponible", "available"};
 constexpr std::array<std::string_view, 6> kPlanned = {
@@ -174,6 +179,7 @@ std::optional<FigureCue> readBudget(std::string_view text, std::span<const std::
       return cue(F::budget, "over");
   }
   if (holds(text, kLeftFor)) return cue(F::budget, "remaining");
+  if (holds(text, kMaySpend) && !holds(text, kMonthEnd)) return cue(F::budget, "remaining");
   if (!budgetQuestion) return std::nullopt;
   if (holds(text, kLeft)) return cue(F::budget, "remaining");
   if (holds(text, kPlanned)) return cue(F::budget, "planned");

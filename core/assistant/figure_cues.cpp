@@ -32,7 +32,20 @@ constexpr std::array<std::string_view, 14> kWeekday = {
     "which day do i",   "what day do i",     "entre semana",  "fin de semana contra",
     "weekend vs",       "weekends vs"};
 
+constexpr std::array<std::string_view, 8> kAverageWords = {
+    "average", "on average", "de media", "media", "promedio", "medio", "mean", "averages"};
+constexpr std::array<std::string_view, 10> kAMonth = {
+    "a month", "per month", "each month", "monthly",     "al mes",
+    "por mes", "cada mes",  "mensual",    "every month", "mensuales"};
+constexpr std::array<std::string_view, 10> kPerOccasion = {
+    "visit", "visita", "trip", "purchase", "compra", "ticket", "receipt", "vez", "time", "pago"};
+
 }  // namespace
+
+bool asksAverageMonth(std::string_view text) {
+  if (!holds(text, kAverageWords) || !holds(text, kAMonth)) return false;
+  return !holds(text, kPerOccasion) && !holds(text, kTypicalMonth);
+}
 
 std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
                                     std::span<const std::string> words) {
@@ -52,6 +65,7 @@ std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string
   if (auto cue = readFind(text, words)) return cue;
   if (auto cue = readWhen(text, words)) return cue;
   if (auto cue = readLargest(text, words, reading)) return cue;
+  if (asksAverageMonth(text)) return detail::cue(AssistantFunction::total, "typicalMonth");
   if (holds(text, kPerDay)) return detail::cue(AssistantFunction::total, "perDay");
   if (holds(text, kTypicalMonth)) return detail::cue(AssistantFunction::total, "typicalMonth");
   if (holds(text, kWeekday)) return FigureCue{AssistantFunction::breakdown, std::nullopt};

@@ -27,4 +27,8 @@ struct FigureCue {
 std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
                                     std::span<const std::string> words);
 
+// "what do I spend a month on average", "cuanto gasto de media al mes": an
+// average word and a month's rate, no visit or purchase.
+bool asksAverageMonth(std::string_view text);
+
 }  // namespace coffer::AssistantCues

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/assistant/figure_cues.h"
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
@@ -347,6 +348,13 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                         .today = today,
                         .written = written};
   Outcome outcome = runBuilder(context);
+  if (const auto* planned = outcome.get<Outcome::Plan>();
+      planned && ff.figure == "typicalMonth" && words &&
+      AssistantCues::asksAverageMonth(words->text)) {
+    AssistantPlan plan = planned->plan;
+    plan.figure = "monthlyAverage";
+    return Outcome::Plan{std::move(plan)};
+  }
 
   if (ff.settled || !(outcome.is<Outcome::NotUnderstood>() || outcome.is<Outcome::Unsupported>()))
     return outcome;

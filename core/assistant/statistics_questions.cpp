@@ -37,11 +37,13 @@ constexpr std::array<std::string_view, 7> kWherePhrases = {
     "donde", "where", "que tienda", "que comercio", "que super", "which shop", "which store"};
 constexpr std::array<std::string_view, 5> kShopStems = {"tiend", "comerci", "shop", "store",
                                                         "super"};
-// "average per visit", "gasto medio por visita": the visits' total over their
-// number, not the typical one.
-constexpr std::array<std::string_view, 9> kPerVisitPhrases = {
-    "per visit",  "each visit",  "a visit",         "per trip",        "each trip",
-    "por visita", "cada visita", "por cada visita", "cada vez que voy"};
+// "average per visit", "gasto medio por visita", "ticket medio": the visits'
+// total over their number, not the typical one.
+constexpr std::array<std::string_view, 17> kPerVisitPhrases = {
+    "per visit",      "each visit",     "a visit",         "per trip",         "each trip",
+    "por visita",     "cada visita",    "por cada visita", "cada vez que voy", "per purchase",
+    "each purchase",  "por compra",     "cada compra",     "por cada compra",  "ticket medio",
+    "average ticket", "average receipt"};
 constexpr std::int64_t kMostStatisticsRows = 20;
 constexpr std::int64_t kMonthsForWeekdays = 3;
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "core/assistant/figure_cues.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::int64_t kDefaultTypicalMonths = 6;
 constexpr std::int64_t kFewestTypicalMonths = 3;
 constexpr std::int64_t kMostTypicalMonths = 24;
+// Months before the first movement are left out by the loader.
+constexpr std::int64_t kMostAverageMonths = 120;
 constexpr std::int64_t kStoppedPlacesMonths = 3;
 constexpr std::int64_t kUsualMonths = 6;
 
@@ -41,12 +44,21 @@ AssistantOutcome planTotal(const Context& context) {
   context.applyAmountBounds(draft.filter);
   draft.subject = builderSubject(context);
   if (context.figure == "typicalMonth") {
-    std::int64_t months = kDefaultTypicalMonths;
-    if (context.reading.period && context.reading.period->kind == "lastMonths" &&
-        context.reading.period->months)
-      months =
-          std::clamp(*context.reading.period->months, kFewestTypicalMonths, kMostTypicalMonths);
     const YearMonth current = YearMonth::of(context.today);
+    const auto& period = context.reading.period;
+    std::int64_t months = kDefaultTypicalMonths;
+    if (context.words && AssistantCues::asksAverageMonth(context.words->text)) {
+      // An average over the period's whole months, the current one left out.
+      if (period && period->kind == "lastMonths" && period->months)
+        months = std::clamp<std::int64_t>(*period->months, 1, kMostAverageMonths);
+      else if (period && (period->kind == "yearToDate" ||
+                          (period->kind == "year" && period->year == context.today.year)))
+        months = std::max<std::int64_t>(current.month - 1, 1);
+      else if (period && period->kind == "allTime")
+        months = kMostAverageMonths;
+    } else if (period && period->kind == "lastMonths" && period->months) {
+      months = std::clamp(*period->months, kFewestTypicalMonths, kMostTypicalMonths);
+    }
     draft.filter.dates =
         daysBetween(current.addingMonths(-months).firstDay(), current.previous().lastDay());
     applyFlowsBySubject(draft.filter, draft.subject);

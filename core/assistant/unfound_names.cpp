@@ -53,23 +53,29 @@ constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "
                                                            "and", "of",  "&",  "the"};
 // Words that end a lower-case name, or begin what is no name ("at least",
 // "at the end of", "at this rate").
-constexpr std::array<std::string_view, 92> kNameStops = {
-    "the",    "a",         "an",       "this",   "that",   "these",    "last",    "next",
-    "each",   "every",     "per",      "in",     "on",     "at",       "for",     "from",
-    "to",     "with",      "by",       "of",     "and",    "or",       "during",  "since",
-    "what",   "which",     "how",      "least",  "most",   "all",      "once",    "end",
-    "start",  "beginning", "rate",     "same",   "moment", "time",     "times",   "past",
-    "first",  "previous",  "total",    "home",   "work",   "night",    "el",      "la",
-    "los",    "las",       "un",       "una",    "este",   "esta",     "en",      "de",
-    "del",    "con",       "por",      "para",   "y",      "o",        "cada",    "que",
-    "cual",   "casa",      "trabajo",  "noche",  "ritmo",  "final",    "fin",     "ultimo",
-    "ultima", "ultimos",   "ultimas",  "pasado", "pasada", "proximo",  "proxima", "proximos",
-    "primer", "primera",   "primeros", "mismo",  "misma",  "anterior", "momento", "vez",
-    "veces",  "general",   "menos",    "mas"};
+constexpr std::array<std::string_view, 103> kNameStops = {
+    "the",        "a",         "an",       "this",   "that",    "these",    "last",     "next",
+    "each",       "every",     "per",      "in",     "on",      "at",       "for",      "from",
+    "to",         "with",      "by",       "of",     "and",     "or",       "during",   "since",
+    "what",       "which",     "how",      "least",  "most",    "all",      "once",     "end",
+    "start",      "beginning", "rate",     "same",   "moment",  "time",     "times",    "past",
+    "first",      "previous",  "total",    "home",   "work",    "night",    "el",       "la",
+    "los",        "las",       "un",       "una",    "este",    "esta",     "en",       "de",
+    "del",        "con",       "por",      "para",   "y",       "o",        "cada",     "que",
+    "cual",       "casa",      "trabajo",  "noche",  "ritmo",   "final",    "fin",      "ultimo",
+    "ultima",     "ultimos",   "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos",
+    "primer",     "primera",   "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",
+    "veces",      "general",   "menos",    "mas",    "average", "media",    "promedio", "todo",
+    "everything", "things",    "cosas",    "it",     "lo",      "eso",      "esto"};
 constexpr std::array<std::string_view, 4> kSpanishArticles = {"el", "la", "los", "las"};
 constexpr std::array<std::string_view, 14> kGoingVerbs = {"go",   "goes",  "went", "going", "gone",
                                                           "been", "fui",   "fue",  "voy",   "va",
                                                           "ido",  "vamos", "iba",  "vas"};
+
+constexpr std::array<std::string_view, 20> kSpendingVerbs = {
+    "spent", "spend",   "spending", "spends", "paid",     "pay",     "gaste",
+    "gasto", "gastado", "gastamos", "gasta",  "gastas",   "gastar",  "gastaste",
+    "pague", "pagado",  "pagamos",  "pago",   "gastaron", "gastando"};
 
 constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
@@ -261,15 +267,50 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
 }
 
 // Whether a lower-case name may follow the preposition at i: "at", "en el"
-// and the like, or "to" and "a" after a verb of going.
+// and the like, "to" and "a" after a verb of going, or "on", "en" and "for"
+// right after a verb of spending ("gaste en zapatos", "spent on shoes").
 bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i) {
   const std::string& word = words[i].folded;
   if (word == "at") return true;
+  if ((word == "en" || word == "on" || word == "for") && i > 0 &&
+      isListedWord(words[i - 1].folded, kSpendingVerbs))
+    return true;
   if (word == "en")
     return i + 1 < words.size() && isListedWord(words[i + 1].folded, kSpanishArticles);
   if (word == "to" || word == "a" || word == "al")
     return i > 0 && isListedWord(words[i - 1].folded, kGoingVerbs);
   return false;
+}
+
+// Words a question of a few words may lead with that name no one thing.
+constexpr std::array<std::string_view, 34> kQuestionHeads = {
+    "spending",    "spent",        "spend",    "expenses", "expense",   "income",  "earnings",
+    "money",       "total",        "balance",  "savings",  "purchases", "bills",   "payments",
+    "budget",      "transactions", "receipts", "summary",  "breakdown", "gastos",  "gasto",
+    "ingresos",    "dinero",       "saldo",    "ahorro",   "compras",   "recibos", "pagos",
+    "presupuesto", "movimientos",  "tickets",  "resumen",  "cobros",    "facturas"};
+// Words a period may be written with besides its own.
+constexpr std::array<std::string_view, 22> kPeriodFillers = {
+    "last", "this", "past",   "previous", "in", "of", "the", "so", "far", "el", "la",
+    "este", "esta", "pasado", "pasada",   "en", "de", "del", "lo", "que", "va", "anterior"};
+
+// "shoes last month", "zapatos este mes": one lower-case word and a period,
+// nothing else; the word as the category asked.
+std::optional<FoundName> fragmentName(const std::vector<Typed>& words) {
+  if (words.size() < 2 || words.front().capitalised || !words.front().letters) return std::nullopt;
+  const std::string& head = words.front().folded;
+  if (isListedWord(head, kNameStops) || isListedWord(head, kQuestionHeads) || isNoName(head))
+    return std::nullopt;
+  std::string rest;
+  for (std::size_t i = 1; i < words.size(); ++i) rest += ' ' + words[i].folded;
+  const Words period = foldQuestion(rest);
+  if (!mentionsPeriod(period.text, period.words)) return std::nullopt;
+  for (const std::string& word : period.words) {
+    if (isListedWord(word, kPeriodFillers) || numberValue(word)) continue;
+    const Words one = foldQuestion(word);
+    if (!mentionsPeriod(one.text, one.words)) return std::nullopt;
+  }
+  return FoundName{K::category, words.front().text};
 }
 
 }  // namespace
@@ -289,6 +330,7 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
     if (start >= words.size()) continue;
     std::string name;
     std::size_t end = start + 1;
+    K kind = preposition->kind;
     if (words[start].capitalised) {
       if (!words[start].letters || isCurrencyCode(words[start])) continue;
       name = capitalisedRun(words, start, end);
@@ -296,13 +338,20 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
       name = lowerCaseRun(words, start);
       if (name.empty()) continue;
       end = start + 1;
+      // What money went on is a category ("gaste en zapatos"; "en el bar"
+      // is a place).
+      if (words[i].folded != "at" && start == i + 1 && i > 0 &&
+          isListedWord(words[i - 1].folded, kSpendingVerbs))
+        kind = K::category;
     } else {
       continue;
     }
     if (isNoName(AssistantText::foldedForm(name))) continue;
-    found.push_back(FoundName{preposition->kind, std::move(name)});
+    found.push_back(FoundName{kind, std::move(name)});
     i = end - 1;
   }
+  if (found.empty())
+    if (auto fragment = fragmentName(words)) found.push_back(std::move(*fragment));
   return found;
 }
 

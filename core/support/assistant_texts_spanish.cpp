@@ -352,6 +352,11 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"{amount} over {count, plural, one {# day} other {# days}}",
      "{amount} en {count, plural, one {# día} other {# días}}"},
     {"From {from} to {to}", "Del {from} al {to}"},
+    {"{count, plural, one {Average of the last whole month, {total} in all} other {Average of "
+     "the last # whole months, {total} in all}}",
+     "{count, plural, one {Media del último mes completo, {total} en total} other {Media de los "
+     "últimos # meses completos, {total} en total}}"},
+    {"Average a month", "Media al mes"},
     {"{count, plural, one {Typical of the last # month} other {Typical of the last # months}}",
      "{count, plural, one {Lo típico del último mes} other {Lo típico de los últimos # meses}}"},
     {"{count, plural, one {Against a typical month: the month before, over the same days} "

@@ -449,10 +449,31 @@ std::optional<Period> feastNamed(const AssistantCues::Words& question,
   return std::nullopt;
 }
 
+constexpr std::array<std::string_view, 8> kRollingWords = {
+    "last", "past", "previous", "ultimos", "ultimas", "pasados", "pasadas", "anteriores"};
+
+// "the last 3 months", "past 30 days", "ultimos 10 dias", "los 3 ultimos
+// meses": days, weeks or months counted back from today.
+std::optional<Period> rollingSpan(std::span<const std::string> words) {
+  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+    std::optional<std::int64_t> count;
+    if (isWord(words[i], kRollingWords)) count = AssistantCues::numberValue(words[i + 1]);
+    if (!count && isWord(words[i + 1], kRollingWords)) count = AssistantCues::numberValue(words[i]);
+    if (!count || *count < 1) continue;
+    const std::string_view unit = words[i + 2];
+    if (isWord(unit, kDayUnits)) return lastDays(*count);
+    if (isWord(unit, kWeekUnits))
+      if (auto days = checkedMultiply(*count, 7)) return lastDays(*days);
+    if (isWord(unit, kMonthUnits)) return lastMonths(*count);
+  }
+  return std::nullopt;
+}
+
 // The spans of step "relative": counts before a unit, then the unit alone.
 Period relativeSpan(const Period& period, const std::optional<std::string>& groupBy,
                     const AssistantCues::Words& question) {
   const std::string_view text = question.text;
+  if (auto rolling = rollingSpan(question.words)) return *rolling;
   if (auto weeks = AssistantCues::countBeforeUnit(kWeekUnits, question.words))
     if (auto days = checkedMultiply(*weeks, 7)) return lastDays(*days);
   if (auto days = AssistantCues::countBeforeUnit(kDayUnits, question.words)) return lastDays(*days);
@@ -583,7 +604,7 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
   // Relative spans.
   const bool aboutWeekdays = has(text, kWeekdayPhrases);
   if (isOneOf(period.kind, {"lastDays", "lastMonths"}) ||
-      (!aboutWeekdays && has(text, kRelativePhrases)))
+      (!aboutWeekdays && (has(text, kRelativePhrases) || rollingSpan(words))))
     period = relativeSpan(period, groupBy, question);
 
   // Grouping by month ("por meses desde siempre" is every month).

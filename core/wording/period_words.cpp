@@ -73,6 +73,32 @@ bool isMonthName(std::string_view word, const MonthNames& month) {
 
 bool isDayOfMonth(std::int64_t day) { return day >= 1 && day <= 31; }
 
+// "how much may I spend": "may" before a pronoun is the verb, not the month
+// ("in may i spent" keeps the month).
+bool isModalMay(std::string_view text) {
+  static constexpr std::array<std::string_view, 3> kPronouns = {"i", "we", "you"};
+  static constexpr std::array<std::string_view, 6> kMonthBefore = {"in",   "of",  "since",
+                                                                   "from", "and", "until"};
+  for (std::size_t at = text.find(" may "); at != std::string_view::npos;
+       at = text.find(" may ", at + 1)) {
+    const std::string_view rest = text.substr(at + 5);
+    const std::string_view after = rest.substr(0, rest.find(' '));
+    const std::string_view head = text.substr(0, at);
+    const std::string_view before = head.substr(head.rfind(' ') + 1);
+    const bool pronoun = std::find(kPronouns.begin(), kPronouns.end(), after) != kPronouns.end();
+    const bool month =
+        std::find(kMonthBefore.begin(), kMonthBefore.end(), before) != kMonthBefore.end();
+    if (!pronoun || month) return false;
+  }
+  return true;
+}
+
+// Whether the text names the month by this name.
+bool namesMonth(std::string_view text, std::string_view name) {
+  if (!containsPhrase(text, name)) return false;
+  return name != "may" || !isModalMay(text);
+}
+
 }  // namespace
 
 std::span<const MonthNames> monthNames() { return kMonthNames; }
@@ -84,7 +110,7 @@ std::int64_t recentYear(std::int64_t month, std::int64_t todayYear, std::int64_t
 
 bool mentionsPeriod(std::string_view text, std::span<const std::string> words) {
   for (std::string_view phrase : kPeriodWords)
-    if (containsPhrase(text, phrase)) return true;
+    if (namesMonth(text, phrase)) return true;
   for (std::string_view phrase : kMorePeriodPhrases)
     if (containsPhrase(text, phrase)) return true;
   if (quarterNamed(text)) return true;
@@ -99,7 +125,7 @@ std::vector<std::int64_t> monthsNamed(std::string_view text) {
   std::vector<std::int64_t> months;
   for (const MonthNames& month : kMonthNames)
     for (std::string_view name : month.names)
-      if (containsPhrase(text, name)) {
+      if (namesMonth(text, name)) {
         months.push_back(month.month);
         break;
       }

@@ -12,6 +12,8 @@ AssistantAnswer AssistantAnswer::of(const AssistantPlan& plan, AssistantFacts fa
                          .previousWhole = std::nullopt,
                          .previousTotals = {},
                          .unconvertible = {},
+                         .yearFromMonths = std::nullopt,
+                         .wholeMedian = std::nullopt,
                          .query = plan.query,
                          .facts = std::move(facts)};
 }

@@ -40,6 +40,9 @@ struct AssistantAnswer {
   // Netflix cost me a year" of a subscription begun in spring): the months
   // of history the whole was scaled to twelve from.
   std::optional<std::int64_t> yearFromMonths;
+  // A median asked: the median of every amount behind the rows, those cut
+  // off too; nothing below GroupedRow::kNeeded amounts.
+  std::optional<Measured<Money>> wholeMedian;
   GroupedQuery query;
   AssistantFacts facts;
 

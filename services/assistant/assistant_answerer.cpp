@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/statistics/statistics.h"
 #include "db/figures/sql_report_repository.h"
 #include "services/assistant/alerts_facts.h"
 #include "services/assistant/balances_facts.h"
@@ -99,6 +100,20 @@ void scaleToYear(const AssistantAnswerer& answerer, const AssistantPlan& plan,
   answer.yearFromMonths = months;
 }
 
+// The median of every amount behind the rows.
+std::optional<Measured<Money>> medianOfRows(const std::vector<GroupedRow>& rows,
+                                            const CurrencyCode& currency) {
+  std::vector<std::int64_t> amounts;
+  for (const GroupedRow& row : rows)
+    amounts.insert(amounts.end(), row.statistics.sortedAmounts().begin(),
+                   row.statistics.sortedAmounts().end());
+  if (static_cast<std::int64_t>(amounts.size()) < GroupedRow::kNeeded) return std::nullopt;
+  std::sort(amounts.begin(), amounts.end());
+  const auto median = Statistics::sortedMedian(amounts);
+  if (!median) return std::nullopt;
+  return Measured<Money>{Money(*median, currency), static_cast<std::int64_t>(amounts.size())};
+}
+
 AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const AssistantPlan& plan) {
   const GroupedStatistics& statistics = answerer.statistics;
   GroupedQuery query = plan.query;
@@ -114,6 +129,8 @@ AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const Assist
   AssistantAnswer answer = AssistantAnswer::of(plan, AssistantFacts::Statistics{});
   answer.rows = current.rows;
   if (plan.smallestFirst) std::reverse(answer.rows.begin(), answer.rows.end());
+  if (query.statistic == GroupStatistic::median)
+    answer.wholeMedian = medianOfRows(answer.rows, query.currency);
   answer.hiddenRows = detail::cutTo(answer.rows, plan.top);
   answer.whole = current.universeTotal;
   answer.unconvertible = current.unconvertible;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/assistant/assistant_phrasing.h"
 #include "app/tests/assistant/phrasing_support.h"
 #include "core/receipts/receipt_quantity_text.h"
+#include "core/statistics/statistics.h"
 
 namespace coffer {
 namespace assistant_answer_words_test {
@@ -54,8 +56,6 @@ class AnswerWords : public testing::PhrasingTest {
   Money euros(std::int64_t cents) const { return Money(cents, CurrencyCode::eur()); }
 
   AssistantPhrasing words{kToday, false};
-
- private:
   std::unique_ptr<testing::StoreSpace> space_;
 };
 
@@ -175,6 +175,143 @@ TEST_F(AnswerWords, UnderstoodLinesSayWhatWasTaken) {
   EXPECT_EQ(card->basis,
             "Typical for Utilities: across " + std::to_string(usual->median->n) + " payments");
   EXPECT_EQ(card->headline, words.moneyText(usual->median->value));
+}
+
+// "The last 3 months" and "the last 30 days" are counted back from today,
+// and said so.
+TEST_F(AnswerWords, RollingPeriodsCountBackFromToday) {
+  struct Rolling {
+    const char* question;
+    const char* from;
+    const char* period;
+  };
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const Rolling asked[] = {
+        {spanish ? "cuánto gasté en los últimos 3 meses"
+                 : "how much did I spend in the last 3 months",
+         "2026-07-01", spanish ? "Últimos 3 meses" : "Last 3 months"},
+        {spanish ? "gastos de los últimos 30 días" : "what did I spend in the last 30 days",
+         "2026-08-31", spanish ? "Últimos 30 días" : "Last 30 days"},
+        {spanish ? "gastos de los últimos 6 meses" : "spending in the past 6 months", "2026-04-01",
+         spanish ? "Últimos 6 meses" : "Last 6 months"},
+    };
+    for (const Rolling& r : asked) {
+      const AssistantAnswer answer = answerOf(r.question);
+      EXPECT_EQ(words.figure(answer),
+                words.moneyText(euros(summed("expense", r.from, kToday.isoString()))))
+          << r.question;
+      const std::vector<std::string> parts = words.understoodParts(answer);
+      EXPECT_NE(std::find(parts.begin(), parts.end(), r.period), parts.end()) << r.question;
+    }
+  }
+}
+
+// An average a month is the whole months' spending over their number; a
+// typical amount of several months is the median of all their amounts.
+TEST_F(AnswerWords, AverageAMonthIsTheMonthsTotalOverTheirNumber) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    // The six whole months before this one, none before the ledger begins.
+    const YearMonth first = std::max(
+        YearMonth{2026, 3}, YearMonth::of(*CalendarDate::fromISOString(firstDay().substr(0, 10))));
+    const std::int64_t months = YearMonth{2026, 8}.month - first.month + 1;
+    const Money spent = euros(summed("expense", first.firstDay().isoString(), "2026-08-31"));
+    const std::string each = words.moneyText(spent.multiplied(1, months));
+    for (const char* question :
+         {spanish ? "cuánto gasto de media al mes" : "what's the average amount I spend per month",
+          spanish ? "gasto medio mensual" : "how much do I spend a month on average"}) {
+      const auto card = words.content(answerOf(question));
+      ASSERT_TRUE(card && card->headline && card->basis) << question;
+      EXPECT_EQ(*card->headline, each + (spanish ? " al mes" : " a month")) << question;
+      EXPECT_NE(card->basis->find(words.moneyText(spent)), std::string::npos) << question;
+    }
+    // A typical amount over several months is the median of all their amounts.
+    const AssistantAnswer typical = answerOf(spanish ? "cuál es mi gasto típico por mes"
+                                                     : "what is my typical spending by month");
+    ASSERT_GT(typical.rows.size(), 1u);
+    ASSERT_TRUE(typical.plan.interpretation.earliest && typical.plan.interpretation.latest);
+    // Each spending's amount in the months asked, from the ledger's rows.
+    std::istringstream listed(space_->space.text(
+        "SELECT group_concat(s) FROM (SELECT SUM(e.amountMinor) AS s FROM entry e JOIN"
+        " ledgerTransaction t ON t.id = e.transactionId JOIN category c ON c.id = e.categoryId"
+        " WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND t.date >= '" +
+        typical.plan.interpretation.earliest->isoString() + "' AND t.date <= '" +
+        typical.plan.interpretation.latest->isoString() + "' GROUP BY t.id)"));
+    std::vector<std::int64_t> amounts;
+    for (std::string item; std::getline(listed, item, ',');) amounts.push_back(std::stoll(item));
+    ASSERT_EQ(static_cast<std::int64_t>(amounts.size()), typical.whole.n);
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(words.figure(typical), words.moneyText(euros(*Statistics::sortedMedian(amounts))));
+  }
+}
+
+// An average per purchase and an average ticket are the visits' mean, as
+// an average per visit is.
+TEST_F(AnswerWords, AveragesPerPurchaseAreTheMean) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const std::string first = firstDay();
+    const std::int64_t spent = summed("expense", first, kToday.isoString(), "p.name = 'Mercadona'");
+    const std::int64_t visits = count(
+        "SELECT COUNT(DISTINCT t.id) FROM ledgerTransaction t JOIN payee p ON p.id = t.payeeId"
+        " JOIN entry e ON e.transactionId = t.id JOIN category c ON c.id = e.categoryId WHERE"
+        " p.name = 'Mercadona' AND c.kind = 'expense' AND t.deletedAt IS NULL");
+    ASSERT_GT(visits, 0);
+    const char* const asked[] = {
+        spanish ? "media por compra en Mercadona" : "average per purchase at Mercadona",
+        spanish ? "ticket medio en Mercadona" : "average ticket at Mercadona"};
+    for (const char* question : asked)
+      EXPECT_EQ(words.figure(answerOf(question)),
+                words.moneyText(euros(spent).multiplied(1, visits)))
+          << question;
+  }
+}
+
+// Asked what may still be spent, the answer is what is left of the budget,
+// never what was spent (nor May's spending).
+TEST_F(AnswerWords, WhatMayBeSpentIsWhatIsLeft) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const auto left = words.content(
+        answerOf(spanish ? "cuánto me queda del presupuesto" : "how much is left of my budget"));
+    ASSERT_TRUE(left && left->headline);
+    const char* const asked[] = {
+        spanish ? "cuánto puedo gastar" : "how much may I spend",
+        spanish ? "cuánto me queda por gastar" : "how much can I spend this month",
+        spanish ? "¿cuánto me puedo gastar?" : "how much is left to spend",
+    };
+    for (const char* question : asked) {
+      const AssistantAnswer answer = answerOf(question);
+      EXPECT_EQ(answer.plan.function, AssistantFunction::budget) << question;
+      const auto card = words.content(answer);
+      ASSERT_TRUE(card) << question;
+      EXPECT_EQ(card->headline, left->headline) << question;
+    }
+  }
+}
+
+// A word that names nothing the ledger holds, asked with nothing else, is
+// said to name nothing; the question is not answered without it.
+TEST_F(AnswerWords, AWordNamingNothingIsRefused) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* const asked[] = {spanish ? "cuánto gasté en zapatos este año" : "shoes last month",
+                                 spanish ? "zapatos este mes" : "how much did I spend on shoes"};
+    for (const char* question : asked) {
+      AssistantModel model;
+      testing::waitFor(model.send(question, space_->store));
+      const auto* declined = std::get_if<AssistantModel::Declined>(&model.exchanges().at(0).state);
+      ASSERT_TRUE(declined) << question;
+      const std::string word = spanish ? "zapatos" : "shoes";
+      EXPECT_EQ(words.decline(declined->outcome),
+                spanish ? "No encuentro ninguna categoría llamada “" + word +
+                              "”. Revisa cómo está escrita o prueba con otra."
+                        : "I cannot find a category called “" + word +
+                              "”. Check the spelling or try another.")
+          << question;
+    }
+  }
 }
 
 // The accounts of one's own, not the people one shares with; the cheapest

@@ -133,8 +133,8 @@ TEST(PeriodReading, Refinements) {
       {"gaste mas que el mes pasado", std::nullopt, kind("thisMonth")},
       {"gaste mas que el ano pasado", year(2024), year(2025)},
       {"el pasado ano", kind("year"), year(2024)},
-      {"how much may i spend", std::nullopt, month("2025-05")},
-      {"how much may i spend", std::nullopt, month("2024-05"), {2025, 2, 10}},
+      {"how much may i spend", std::nullopt, kind("thisMonth")},
+      {"how much may i spend in may", std::nullopt, month("2024-05"), {2025, 2, 10}},
       // A month later than today's moves back a year unless its year is written.
       {"gastos", month("2025-09"), month("2024-09")},
       {"gastos 2025", month("2025-09"), month("2025-09")},
@@ -175,7 +175,15 @@ TEST(PeriodReading, RelativeSpans) {
       {"esta semana", std::nullopt, lastDays(7)},
       {"ultima quincena", std::nullopt, lastDays(14)},
       {"ultimo trimestre", std::nullopt, lastMonths(3)},
-      {"ultimos 3 meses", std::nullopt, kind("thisMonth")},
+      // Counted back from today, in both languages.
+      {"ultimos 3 meses", std::nullopt, lastMonths(3)},
+      {"los 3 ultimos meses", std::nullopt, lastMonths(3)},
+      {"last 3 months", std::nullopt, lastMonths(3)},
+      {"in the past 6 months", std::nullopt, lastMonths(6)},
+      {"last 30 days", std::nullopt, lastDays(30)},
+      {"ultimos 30 dias", std::nullopt, lastDays(30)},
+      {"the past two weeks", std::nullopt, lastDays(14)},
+      {"past 3 months by month", std::nullopt, lastMonths(3)},
       {"ultimos 3 meses", lastMonths(std::nullopt), lastMonths(3)},
       {"ultimas 2 semanas", lastDays(std::nullopt), lastDays(14)},
       {"ultimos 10 dias", lastDays(std::nullopt), lastDays(10)},
@@ -227,6 +235,9 @@ TEST(PeriodReading, WholeLedgerRangesWeeksAndSeasons) {
       {"el invierno pasado", std::nullopt, between("2024-12-01", "2025-02-28"), winterDay},
       {"en otono", std::nullopt, between("2025-09-01", "2025-11-30"), winterDay},
       {"summer 2023", std::nullopt, between("2023-06-01", "2023-08-31")},
+      // In winter, last summer is the one that ended.
+      {"last summer", std::nullopt, between("2025-06-01", "2025-08-31"), winterDay},
+      {"el verano pasado", std::nullopt, between("2025-06-01", "2025-08-31"), winterDay},
   });
 }
 

@@ -47,8 +47,12 @@ TEST(PeriodWords, MonthsNamed) {
   EXPECT_EQ(months("setiembre"), (Months{9}));
   EXPECT_EQ(months("September"), (Months{9}));
   EXPECT_EQ(months("enero enero january"), (Months{1}));
-  // The English modal verb reads as the month.
-  EXPECT_EQ(months("how much may i spend"), (Months{5}));
+  // The English modal verb is no month; the month after "in" is.
+  EXPECT_EQ(months("how much may i spend"), Months{});
+  EXPECT_EQ(months("may we spend more"), Months{});
+  EXPECT_EQ(months("what did i spend in may"), (Months{5}));
+  EXPECT_EQ(months("in may i spent a lot"), (Months{5}));
+  EXPECT_EQ(months("may i see may"), (Months{5}));
   EXPECT_EQ(months("mayoria marzos"), Months{});
   ASSERT_EQ(AssistantCues::monthNames().size(), 12u);
   for (const auto& month : AssistantCues::monthNames())

@@ -425,10 +425,14 @@ TEST(QuestionFigures, AveragePerVisitIsTheVisitsTotalOverTheirNumber) {
   }
 }
 
-// The modal "may" names the month May, as the reading of named months has it.
-TEST(QuestionFigures, MayAsAVerbNamesTheMonth) {
+// The modal "may" asks what is left, never May's spending; the month
+// after "in" is May.
+TEST(QuestionFigures, MayAsAVerbIsNoMonth) {
   ExampleSpace ledger(false);
-  const auto [plan, answer] = ledger.answered("how much may I spend at Lidl");
+  const auto [left, leftAnswer] = ledger.answered("how much may I spend");
+  EXPECT_EQ(left.function, AssistantFunction::budget);
+  EXPECT_EQ(left.figure, "remaining");
+  const auto [plan, answer] = ledger.answered("what did I spend in may at Lidl");
   EXPECT_EQ(iso(plan.interpretation.earliest), "2026-05-01");
   EXPECT_EQ(iso(plan.interpretation.latest), "2026-05-31");
   EXPECT_EQ(answer.whole.value.minorUnits,
