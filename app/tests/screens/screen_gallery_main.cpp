@@ -265,6 +265,9 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
         }
+        // The layout passes the last answers asked for run before the draw, as
+        // they do before the check: a pass left waiting draws rows squeezed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // Charts still growing in are drawn as they end.
         for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {
           if (chart->isAnimating() || chart->isDelayed()) chart->showDrawn();
