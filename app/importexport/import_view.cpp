@@ -306,8 +306,13 @@ void ImportView::refresh() {
 }
 
 void ImportView::refreshMissing() {
-  const std::int64_t count = model_->plan() ? model_->plan()->selectedCount() : 0;
-  import_->setText(kit::interfaceText("Import {count,number,integer}", {{"count", count}}));
+  // Before a file is read there is nothing to count.
+  if (const ImportPlan* plan = model_->plan()) {
+    import_->setText(
+        kit::interfaceText("Import {count,number,integer}", {{"count", plan->selectedCount()}}));
+  } else {
+    import_->setText(kit::interfaceText("Import"));
+  }
   import_->setAccessibleName(import_->text());
   import_->setEnabled(!model_->isCommitting());
   const std::optional<MissingField<Field>>& missing = model_->missing();

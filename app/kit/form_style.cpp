@@ -1,5 +1,6 @@
 #include "app/kit/form_style.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
 #include <QPainter>
@@ -138,6 +139,17 @@ Form::Form(QWidget* parent) : QScrollArea(parent), body_(new QWidget) {
   column_->setSpacing(24);
   column_->addStretch(1);
   setWidget(body_);
+  body_->installEventFilter(this);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  // The scroll area sizes the body when the body asks its parent again, which
+  // a change that lands between two layout passes does not always do: the
+  // body would keep an older height and squeeze its rows. Once the body has
+  // laid out, the area sizes it again.
+  if (watched == body_ && event->type() == QEvent::LayoutRequest)
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+  return QScrollArea::eventFilter(watched, event);
 }
 
 FormSection* Form::addSection(const QString& header, const QString& footer) {

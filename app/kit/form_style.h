@@ -62,6 +62,9 @@ class Form : public QScrollArea {
   QWidget* body() const noexcept { return body_; }
   bool isStyled() const noexcept { return styled_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   friend struct CofferFormStyle;
   QWidget* body_;

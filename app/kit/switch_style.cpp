@@ -61,7 +61,6 @@ TallyfernSwitch::TallyfernSwitch(const QString& label, QWidget* parent) : QAbstr
     progress_ = travel_.endValue().toDouble();
     update();
   });
-  connect(this, &QAbstractButton::toggled, this, &TallyfernSwitch::follow);
 }
 
 void TallyfernSwitch::setLabel(const QString& label) {
@@ -162,9 +161,12 @@ void TallyfernSwitch::paintEvent(QPaintEvent*) {
   QPainterPath circle;
   circle.addEllipse(knob);
   painter.fillPath(circle, tokenColor(ColorToken::surface, look));
-  if (isChecked()) {
+  // The on mark comes in as the knob reaches the on end, and goes as it leaves.
+  if (progress_ > 0.0) {
     const QRectF bar(knob.center().x() - 5, knob.bottom() - 2 - 2, 10, 2);
-    painter.fillPath(capsuleShape(bar), tokenColor(ColorToken::accentInverse, look));
+    QColor mark = tokenColor(ColorToken::accentInverse, look);
+    mark.setAlphaF(static_cast<float>(mark.alphaF() * progress_));
+    painter.fillPath(capsuleShape(bar), mark);
   }
   if (hasFocus()) drawFocusRing(painter, capsuleShape(track.adjusted(-2, -2, 2, 2)), look);
 }

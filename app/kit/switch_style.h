@@ -31,6 +31,8 @@ class TallyfernSwitch : public QAbstractButton {
   QRectF knobRect() const;
   // How far the knob has travelled towards the trailing end: 0 off, 1 on.
   double knobProgress() const noexcept { return progress_; }
+  // Whether the knob rests at the end its value puts it at.
+  bool isAtRest() const noexcept { return progress_ == (isChecked() ? 1.0 : 0.0); }
   // The animation of a change of value under the current look: a critically
   // damped 0.15 s spring, none with reduced motion.
   static std::optional<Motion::Animation> changeAnimation(bool reduceMotion);
@@ -48,7 +50,7 @@ class TallyfernSwitch : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
-  // A value set with the signals blocked moves the knob too.
+  // Every change of value, signals blocked or not, moves the knob.
   void checkStateSet() override;
 
  private:

@@ -79,12 +79,18 @@ std::vector<Uuid> BulkCategoryPlan::targets(CategoryKind kind) const {
   return ids;
 }
 
-std::vector<BulkCategoryPlan::Row> BulkCategoryPlan::locked(CategoryKind kind) const {
+std::vector<BulkCategoryPlan::Row> BulkCategoryPlan::locked() const {
   std::vector<Row> found;
   for (const Row& row : rows) {
-    if (row.locked && (!row.kind || *row.kind == kind)) found.push_back(row);
+    if (row.locked && row.kind != CategoryKind::valuation) found.push_back(row);
   }
   return found;
+}
+
+std::int64_t BulkCategoryPlan::otherKindLeft(CategoryKind kind) const {
+  return std::count_if(rows.begin(), rows.end(), [kind](const Row& row) {
+    return !row.locked && row.kind && *row.kind != kind && *row.kind != CategoryKind::valuation;
+  });
 }
 
 std::int64_t BulkCategoryPlan::marketChangesLeft() const {
@@ -108,7 +114,7 @@ std::string bulkCategoryNotice(std::int64_t unchanged) {
 }
 
 std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
-                               std::int64_t marketChanges) {
+                               const BulkCategoryLeft& left) {
   std::vector<std::string> sentences;
   if (change.unchanged > 0) sentences.push_back(bulkCategoryNotice(change.unchanged));
   if (change.locked > 0) {
@@ -117,12 +123,26 @@ std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
         "Mark them as Confirmed to change them.",
         {{"count", change.locked}}));
   }
-  if (marketChanges > 0) {
+  if (left.otherKind > 0) {
+    sentences.push_back(localizedInAppLanguage(
+        left.kind == CategoryKind::income ? "{count, plural, one {# expense transaction keeps its "
+                                            "category: an income category does not "
+                                            "fit it.} other {# expense transactions keep their "
+                                            "category: an income category does not fit "
+                                            "them.}}"
+                                          : "{count, plural, one {# income transaction keeps its "
+                                            "category: an expense category does not "
+                                            "fit it.} other {# income transactions keep their "
+                                            "category: an expense category does not fit "
+                                            "them.}}",
+        {{"count", left.otherKind}}));
+  }
+  if (left.marketChanges > 0) {
     sentences.push_back(localizedInAppLanguage(
         "{count, plural, one {# market change keeps its category: it belongs to your "
         "investments.} other {# market changes keep their category: they belong to your "
         "investments.}}",
-        {{"count", marketChanges}}));
+        {{"count", left.marketChanges}}));
   }
   std::string notice;
   for (const std::string& sentence : sentences) notice += (notice.empty() ? "" : " ") + sentence;
@@ -134,10 +154,12 @@ QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan
   const QPointer<CofferStore> model(&store);
   return store.setCategory(plan.targets(kind), categoryID)
       .then(uiThread(),
-            whileAlive(&store, [model, marketChanges = plan.marketChangesLeft(),
+            whileAlive(&store, [model,
+                                left = BulkCategoryLeft{kind, plan.otherKindLeft(kind),
+                                                        plan.marketChangesLeft()},
                                 onDone = std::move(onDone)](CofferStore::CategoryChange change) {
               // A failure's sentence is already stored; the counts would hide it.
-              const std::string notice = bulkCategoryNotice(change, marketChanges);
+              const std::string notice = bulkCategoryNotice(change, left);
               if (model && !notice.empty() && !change.failed)
                 model->writesArea().setWriteFailure(notice);
               if (onDone) onDone();
@@ -218,7 +240,7 @@ kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPl
   const QPointer<QWidget> asking(over);
   auto picked = [model, asking, plan, kind, onDone = std::move(onDone)](std::optional<Uuid> id) {
     if (!id || !model) return;
-    const std::vector<BulkCategoryPlan::Row> locked = plan.locked(kind);
+    const std::vector<BulkCategoryPlan::Row> locked = plan.locked();
     if (locked.empty()) {
       applyBulkCategory(*model, plan, kind, *id, onDone);
       return;

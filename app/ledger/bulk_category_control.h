@@ -74,8 +74,12 @@ struct BulkCategoryPlan {
   // counts those as unchanged), but none that is locked. Rows of another
   // kind are left out.
   std::vector<Uuid> targets(CategoryKind kind) const;
-  // The locked rows a pick of `kind` would reach, in row order.
-  std::vector<Row> locked(CategoryKind kind) const;
+  // The locked rows a pick leaves as they are, in row order: those of
+  // either kind and the transfers (not the market changes, told apart).
+  std::vector<Row> locked() const;
+  // The rows a pick of `kind` leaves because they are of the other kind
+  // (not locked, not market changes).
+  std::int64_t otherKindLeft(CategoryKind kind) const;
   // The market changes a pick leaves as they are.
   std::int64_t marketChangesLeft() const;
   // The kind a single browser opens for: the one offered, expense when none is.
@@ -89,11 +93,18 @@ CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryK
 // "Category not changed on N: splits and transfers need a category on each
 // part." in the interface language.
 std::string bulkCategoryNotice(std::int64_t unchanged);
+// What a pick of `kind` left as it was, besides what the app model counted:
+// the rows of the other kind and the market changes.
+struct BulkCategoryLeft {
+  CategoryKind kind = CategoryKind::expense;
+  std::int64_t otherKind = 0;
+  std::int64_t marketChanges = 0;
+};
 // What a change left as it was, in the interface language: the splits and
-// transfers, the locked transactions and the market changes that were not
-// changed; empty when there were none.
+// transfers, the locked transactions, the rows of the other kind and the
+// market changes that were not changed; empty when there were none.
 std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
-                               std::int64_t marketChanges);
+                               const BulkCategoryLeft& left);
 
 // Sends the plan's targets of `kind` to the app model with the category.
 // Once it has ended: the notice when some were left unchanged, unless the
@@ -102,7 +113,7 @@ std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
 QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan, CategoryKind kind,
                                 Uuid categoryID, std::function<void()> onDone);
 
-// The question a pick that reaches locked rows asks first: the locked rows
+// The question a pick asks first when locked rows were chosen: the locked rows
 // by date and title, "Cancel", and "Change the other N" when some can
 // change. Over `over`'s window; it deletes itself once closed.
 class BulkLockedAlert : public kit::AlertBox {

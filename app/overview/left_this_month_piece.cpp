@@ -263,7 +263,7 @@ void LeftThisMonthPiece::rebuild() {
       column->setSpacing(4);
       column->addWidget(new PieceEyebrow(kit::interfaceText("Left this month")), 0,
                         Qt::AlignHCenter);
-      failed_ = new kit::KitLabel(kit::interfaceText("could not be worked out"),
+      failed_ = new kit::KitLabel(kit::interfaceText("Could not be worked out"),
                                   kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
       failed_->setWordWrap(true);
       failed_->setAlignment(Qt::AlignHCenter);

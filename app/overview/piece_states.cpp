@@ -27,7 +27,7 @@ PieceWaiting pieceWaiting(PieceState state, const QString& busyName) {
     waiting.spinner = new kit::BusyIndicator(busyName);
     column->addWidget(waiting.spinner, 0, Qt::AlignHCenter);
   } else {
-    waiting.failed = new kit::KitLabel(kit::interfaceText("could not be worked out"),
+    waiting.failed = new kit::KitLabel(kit::interfaceText("Could not be worked out"),
                                        kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
     waiting.failed->setWordWrap(true);
     waiting.failed->setAlignment(Qt::AlignHCenter);

@@ -203,7 +203,7 @@ void UntilPaydayPiece::rebuild() {
       spinner_ = new kit::BusyIndicator(titleLabel()->text());
       column->addWidget(spinner_, 0, Qt::AlignHCenter);
     } else {
-      failed_ = new kit::KitLabel(kit::interfaceText("could not be worked out"),
+      failed_ = new kit::KitLabel(kit::interfaceText("Could not be worked out"),
                                   kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
       failed_->setWordWrap(true);
       failed_->setAlignment(Qt::AlignHCenter);

@@ -29,6 +29,18 @@ constexpr Translation kSpanishLedgerActionsTexts[] = {
      "Mark them as Confirmed to change them.",
      "Categoría sin cambiar en {count, number, integer}: los movimientos conciliados están "
      "bloqueados. Márcalos como confirmados para cambiarlos."},
+    {"{count, plural, one {# income transaction keeps its category: an expense category does not "
+     "fit it.} "
+     "other {# income transactions keep their category: an expense category does not fit them.}}",
+     "{count, plural, one {# ingreso mantiene su categoría: una categoría de gasto no le "
+     "corresponde.} other {# ingresos mantienen su categoría: una categoría de gasto no les "
+     "corresponde.}}"},
+    {"{count, plural, one {# expense transaction keeps its category: an income category does not "
+     "fit it.} "
+     "other {# expense transactions keep their category: an income category does not fit them.}}",
+     "{count, plural, one {# gasto mantiene su categoría: una categoría de ingreso no le "
+     "corresponde.} other {# gastos mantienen su categoría: una categoría de ingreso no les "
+     "corresponde.}}"},
     {"{count, plural, one {# market change keeps its category: it belongs to your "
      "investments.} other {# market changes keep their category: they belong to your "
      "investments.}}",

@@ -11,7 +11,7 @@ namespace {
 constexpr Translation kSpanishOverviewPieceTexts[] = {
     {"As usual", "Como siempre"},
     {"spending against the usual", "de gasto frente a lo habitual"},
-    {"could not be worked out", "no se ha podido calcular"},
+    {"Could not be worked out", "No se ha podido calcular"},
     {"Could not be worked out", "No se ha podido calcular"},
     {"Left this month", "Queda este mes"},
     {"In {income} · out {expense}", "Entra {income} · sale {expense}"},

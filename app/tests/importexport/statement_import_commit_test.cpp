@@ -61,7 +61,8 @@ TEST_F(StatementCommitScreen, EachRefusalPointsAtTheFirstMissingFieldUntilItIsFi
   ImportView view(s.store);
   view.resize(520, 640);
   view.show();
-  EXPECT_EQ(view.importButton()->text(), "Import 0");
+  // Nothing read yet: nothing counted.
+  EXPECT_EQ(view.importButton()->text(), "Import");
   EXPECT_TRUE(view.importButton()->isEnabled());
 
   view.importButton()->click();

@@ -164,7 +164,23 @@ TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
   moving.show();
   moving.setChecked(true);
   EXPECT_LT(moving.knobProgress(), 1.0);
+  EXPECT_FALSE(moving.isAtRest());
+  // Setting off, the knob still at the off end carries no on mark yet.
+  const QRectF knob = moving.knobRect();
+  const QImage setting = drawn(moving);
+  EXPECT_FALSE(sameColor(setting.pixelColor(qFloor(knob.center().x()), qFloor(knob.bottom() - 3)),
+                         lightToken(ColorToken::accentInverse)));
   EXPECT_TRUE(coffer::testing::spinUntil([&] { return moving.knobProgress() == 1.0; }));
+  EXPECT_TRUE(moving.isAtRest());
+
+  // Set with its signals blocked (a screen showing a stored value), the
+  // knob still goes where the value puts it.
+  {
+    const QSignalBlocker quiet(moving);
+    moving.setChecked(false);
+  }
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return moving.knobProgress() == 0.0; }));
+  EXPECT_TRUE(moving.isAtRest());
 
   theme_.setChoice({.appearance = AppAppearance::light, .reduceMotion = true});
   TallyfernSwitch jumping(QStringLiteral("Sync"));

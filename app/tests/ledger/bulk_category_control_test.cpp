@@ -235,23 +235,31 @@ TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCoun
   pick(made, travel.id);
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
   EXPECT_TRUE(categoriesOf(b).contains(travel.id));
-  // The income row is of another kind: neither sent nor counted.
+  // The income row is of another kind: not sent, but told.
   EXPECT_TRUE(categoriesOf(in).contains(pay.id));
   EXPECT_TRUE(categoriesOf(parts).contains(food.id));
   EXPECT_EQ(s.store.writeFailure(),
-            "Category not changed on 2: splits and transfers need a category on each part.");
+            "Category not changed on 2: splits and transfers need a category on each part. "
+            "1 income transaction keeps its category: an expense category does not fit it.");
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(made->browsing());
 
-  // With nothing left unchanged no sentence is stored.
   s.store.writesArea().setWriteFailure(std::nullopt);
-  BulkCategoryControl* two = control({row(a), row(in)});
+  BulkCategoryControl* two = control({row(a), row(in), row(b)});
   two->browse(CategoryKind::income);
   const Category bonus = category("Bonus", CategoryKind::income);
   reload();
   pick(two, bonus.id);
   EXPECT_TRUE(categoriesOf(in).contains(bonus.id));
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_EQ(s.store.writeFailure(),
+            "2 expense transactions keep their category: an income category does not fit them.");
+
+  // With nothing left unchanged no sentence is stored.
+  s.store.writesArea().setWriteFailure(std::nullopt);
+  BulkCategoryControl* one = control({row(in)});
+  one->browse(CategoryKind::income);
+  pick(one, pay.id);
   EXPECT_FALSE(s.store.writeFailure());
 }
 
@@ -342,6 +350,45 @@ TEST_F(BulkCategoryControlTest, LockedRowsAreNamedAndTheOthersChangeWhenAsked) {
   EXPECT_EQ(done, 1);
 }
 
+// A reconciled row of the other kind is locked too: it is named with the
+// locked expenses, and the other kind's rows left as they were are told.
+TEST_F(BulkCategoryControlTest, EveryRowLeftAsItWasIsNamedWithItsReason) {
+  const auto a = expense(everyday, food, 100);
+  const auto locked = expense(everyday, food, 200, {2026, 3, 2}, std::nullopt, std::nullopt,
+                              TransactionStatus::reconciled);
+  const LedgerTransaction lockedIncome = [&] {
+    LedgerTransaction t = testing::makeCategorised(everyday.id, pay.id, 900, {2026, 3, 7});
+    t.status = TransactionStatus::reconciled;
+    return store(t);
+  }();
+  const auto in = income(300);
+  reload();
+  const auto alertOnScreen = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* alert = qobject_cast<BulkLockedAlert*>(top); alert && alert->isVisible())
+        return alert;
+    return static_cast<BulkLockedAlert*>(nullptr);
+  };
+  BulkCategoryControl* made = control({row(a), row(locked), row(lockedIncome), row(in)});
+  made->browse(CategoryKind::expense);
+  made->browser()->pick(travel.id);
+  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
+  EXPECT_EQ(alertOnScreen()->title(),
+            QStringLiteral("2 transactions are reconciled, so they are locked"));
+  EXPECT_EQ(alertOnScreen()->lines().size(), 2u);
+  EXPECT_EQ(
+      alertOnScreen()->lines().back(),
+      QString::fromStdString(row(lockedIncome).dateLabel + " \u00B7 " + row(lockedIncome).payee));
+  EXPECT_EQ(alertOnScreen()->changeButton()->text(), QStringLiteral("Change the other one"));
+  QTest::mouseClick(alertOnScreen()->changeButton(), Qt::LeftButton);
+  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_TRUE(categoriesOf(lockedIncome).contains(pay.id));
+  EXPECT_TRUE(categoriesOf(in).contains(pay.id));
+  EXPECT_EQ(s.store.writeFailure(),
+            "1 income transaction keeps its category: an expense category does not fit it.");
+}
+
 // No browser takes expense and market-change rows at once: the market
 // changes a pick leaves are told.
 TEST_F(BulkCategoryControlTest, MarketChangesLeftAsTheyAreAreTold) {
@@ -386,7 +433,8 @@ TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {
   browser->pick(pay.id);
   ASSERT_TRUE(spinUntil([&] { return done == 1; }));
   EXPECT_TRUE(categoriesOf(a).contains(food.id));
-  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_EQ(s.store.writeFailure(),
+            "1 expense transaction keeps its category: an income category does not fit it.");
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(AgainstUsualPiece, LoadsFailsAndShowsRowsThatOpenTheCategorysMonth) {
 
   routed.setFigures(figuresWith(std::nullopt));
   EXPECT_EQ(piece->state(), PieceState::failed);
-  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("could not be worked out"));
+  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("Could not be worked out"));
 
   // Every usual withheld: the caption alone.
   routed.setFigures(

@@ -184,7 +184,7 @@ TEST(HeatmapPiece, DaysUpToTodayOpenFutureOnesAreOff) {
   failed.failure = std::make_exception_ptr(std::runtime_error("read"));
   routed.setFigures(failed);
   EXPECT_EQ(piece->state(), PieceState::failed);
-  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("could not be worked out"));
+  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("Could not be worked out"));
 
   // Loaded, no spending: zero amounts in euros.
   OverviewPanelFigures none;

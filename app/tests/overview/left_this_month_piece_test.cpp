@@ -80,7 +80,7 @@ TEST(LeftThisMonthPiece, ASpinnerUntilLoadedAndASentenceWhenTheFlowCouldNotBeRea
   EXPECT_EQ(piece->state(), State::failed);
   EXPECT_EQ(piece->spinner(), nullptr);
   ASSERT_NE(piece->failedLabel(), nullptr);
-  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("could not be worked out"));
+  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("Could not be worked out"));
   EXPECT_EQ(piece->bars(), nullptr);
 
   // Income and spending in two currencies cannot be set against each other.

@@ -86,7 +86,7 @@ TEST(UntilPaydayPiece, TitleAndStateFollowTheFigures) {
   routed.setFigures(figuresWith(std::nullopt));
   EXPECT_EQ(piece->state(), State::failed);
   EXPECT_EQ(piece->spinner(), nullptr);
-  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("could not be worked out"));
+  EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("Could not be worked out"));
   EXPECT_EQ(piece->titleLabel()->text(), QStringLiteral("Until the month ends"));
 
   // A pay day changes the title only; the ring keeps today's month as scale.

@@ -30,6 +30,7 @@
 
 #include "app/kit/glass_chrome.h"
 #include "app/kit/qt_translations.h"
+#include "app/kit/switch_style.h"
 #include "app/kit/theme.h"
 #include "app/reports/chart_draw_in.h"
 #include "app/shell/application_identity.h"
@@ -251,10 +252,22 @@ int main(int argc, char** argv) {
                    coffer::kit::GlassArrival::softnessFor(arrival->isPresent());
           });
         });
-        if (!landed) {
+        // Switches set as the page's answers arrive are drawn where they land.
+        const bool settled =
+            landed && coffer::testing::spinUntil([&window] {
+              const auto toggles = window->findChildren<coffer::kit::TallyfernSwitch*>();
+              return std::all_of(toggles.begin(), toggles.end(), [](const auto* toggle) {
+                return toggle->isAtRest() || !toggle->isVisible() ||
+                       toggle->property("galleryMidway").toBool();
+              });
+            });
+        if (!settled) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
         }
+        // The layout passes the last answers asked for run before the draw, as
+        // they do before the check: a pass left waiting draws rows squeezed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // Charts still growing in are drawn as they end.
         for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {
           if (chart->isAnimating() || chart->isDelayed()) chart->showDrawn();

@@ -18,12 +18,14 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -295,6 +297,16 @@ std::optional<QString> clippedBy(const QLabel& label) {
       .arg(needed.height())
       .arg(label.width())
       .arg(label.height());
+}
+
+std::optional<QString> squeezedIn(const QScrollArea& area) {
+  const QWidget* content = area.widget();
+  if (!area.widgetResizable() || content == nullptr || content->layout() == nullptr ||
+      !content->layout()->hasHeightForWidth())
+    return std::nullopt;
+  const int needed = content->heightForWidth(content->width());
+  if (needed <= content->height()) return std::nullopt;
+  return QStringLiteral("its content needs %1 px high, has %2").arg(needed).arg(content->height());
 }
 
 QString nameOf(const QWidget& widget) {
@@ -619,6 +631,8 @@ QString kindName(FindingKind kind) {
       return QStringLiteral("outside its window");
     case FindingKind::qtWidget:
       return QStringLiteral("Qt's own control");
+    case FindingKind::midTravel:
+      return QStringLiteral("switch mid-travel");
   }
   return {};
 }
@@ -656,11 +670,14 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
     for (const QWidget* w : widgets)
       if (options.isBackdrop(*w)) backdrops.push_back(w);
   }
+  const auto midway = [&](const QWidget& widget) {
+    if (!options.isMidway) return false;
+    for (const QWidget* w = &widget; w != nullptr && w != &window; w = w->parentWidget())
+      if (options.isMidway(*w)) return true;
+    return false;
+  };
   const auto dimmed = [&](const QWidget& widget) {
-    if (options.isMidway) {
-      for (const QWidget* w = &widget; w != nullptr && w != &window; w = w->parentWidget())
-        if (options.isMidway(*w)) return true;
-    }
+    if (midway(widget)) return true;
     const QRect area = rectInWindow(widget);
     return std::any_of(backdrops.begin(), backdrops.end(), [&](const QWidget* backdrop) {
       return backdrop != &widget && rectInWindow(*backdrop).intersects(area) &&
@@ -696,6 +713,22 @@ std::vector<PageFinding> pageFindings(QWidget& window, const PageCheckOptions& o
                                 .arg(figure->width())});
         clipped.insert(widget);
       }
+    }
+    // A scroll area that sizes its content to its width and gave it less
+    // height than the content asks squeezes every row in it.
+    const auto* scrolled = qobject_cast<const QScrollArea*>(widget);
+    if (options.layout && scrolled != nullptr) {
+      if (std::optional<QString> room = squeezedIn(*scrolled))
+        findings.push_back({FindingKind::clippedText, nameOf(*widget), *room});
+    }
+    // A switch drawn while its knob travels shows neither of its values.
+    const auto* toggle = qobject_cast<const kit::TallyfernSwitch*>(widget);
+    if (options.layout && toggle != nullptr && !toggle->isAtRest() && !midway(*widget)) {
+      findings.push_back(
+          {FindingKind::midTravel, nameOf(*widget),
+           QStringLiteral("%1, its knob %2 % of the way")
+               .arg(toggle->isChecked() ? QStringLiteral("on") : QStringLiteral("off"))
+               .arg(std::lround(toggle->knobProgress() * 100))});
     }
     if (options.qtWidgets && isQtOwnControl(*widget))
       findings.push_back({FindingKind::qtWidget, nameOf(*widget), QStringLiteral("not the kit's")});

@@ -2,7 +2,8 @@
 // its painting draws: a text too faint on what lies behind it, a control's
 // edge too faint, a label cut short without an ellipsis, a text cut at a
 // widget's edge, an amount cut short with an ellipsis, a widget lying outside
-// its window, a control of Qt's own drawn in Qt's own look.
+// its window, a control of Qt's own drawn in Qt's own look, a switch drawn
+// with its knob still on the way.
 #pragma once
 
 #include <QImage>
@@ -21,6 +22,7 @@ enum class FindingKind {
   elidedAmount,
   outsideWindow,
   qtWidget,
+  midTravel,
 };
 
 struct PageFinding {
@@ -43,7 +45,8 @@ struct PageCheckOptions {
   // rest (it is drawn whole for the painted texts' contrast anyway).
   QImage* drawn = nullptr;
   bool contrast = true;   // texts' and controls' edges
-  bool layout = true;     // clipped and cut texts, elided amounts, widgets outside the window
+  bool layout = true;     // clipped and cut texts, elided amounts, widgets outside the window,
+                          // switches mid-travel
   bool qtWidgets = true;  // Qt's own controls
 };
 

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -21,7 +23,9 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
+#include "app/kit/switch_style.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/money/money.h"
 
 namespace page_check_test {
@@ -136,6 +140,60 @@ TEST(PageCheckTest, AskedOnlyForContrastOrOnlyForLayout) {
   EXPECT_EQ(
       kindsOf(coffer::testing::pageFindings(faulty.window, {.contrast = false, .layout = true})),
       (std::vector{FindingKind::clippedText, FindingKind::outsideWindow}));
+}
+
+TEST(PageCheckTest, ASwitchDrawnWhileItsKnobTravelsIsFound) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(300, 60);
+  auto* toggle = new coffer::kit::TallyfernSwitch(QStringLiteral("Notifications"), &window);
+  toggle->setGeometry(10, 10, 280, toggle->sizeHint().height());
+  window.show();
+  QApplication::processEvents();
+  const coffer::testing::PageCheckOptions layout{.contrast = false, .layout = true};
+  toggle->setChecked(true);
+  ASSERT_FALSE(toggle->isAtRest());
+  const std::vector<PageFinding> moving = coffer::testing::pageFindings(window, layout);
+  EXPECT_EQ(kindsOf(moving), std::vector{FindingKind::midTravel});
+  // Shown in the middle of its change on purpose, it is let be.
+  coffer::testing::PageCheckOptions onPurpose = layout;
+  onPurpose.isMidway = [toggle](const QWidget& widget) { return &widget == toggle; };
+  EXPECT_TRUE(coffer::testing::pageFindings(window, onPurpose).empty());
+
+  ASSERT_TRUE(coffer::testing::spinUntil([toggle] { return toggle->isAtRest(); }));
+  EXPECT_TRUE(coffer::testing::pageFindings(window, layout).empty());
+}
+
+// A scrolled body given less height than its wrapped rows ask squeezes
+// them, even where each row's own label would pass.
+TEST(PageCheckTest, AScrolledBodySqueezedBelowItsHeightIsFound) {
+  for (const bool squeezed : {true, false}) {
+    SCOPED_TRACE(squeezed ? "squeezed" : "whole");
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(300, 120);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    area->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    for (int i = 0; i < 6; ++i) {
+      auto* line = new QLabel(QStringLiteral("A sentence long enough to wrap onto a second line"));
+      line->setWordWrap(true);
+      column->addWidget(line);
+    }
+    if (squeezed) body->setMaximumHeight(body->heightForWidth(260) / 2);
+    area->setWidget(body);
+    window.show();
+    QApplication::processEvents();
+    const std::vector<PageFinding> found =
+        coffer::testing::pageFindings(window, {.contrast = false, .layout = true});
+    const bool told = std::any_of(found.begin(), found.end(), [](const PageFinding& finding) {
+      return finding.kind == FindingKind::clippedText &&
+             finding.widget.startsWith(QStringLiteral("QScrollArea"));
+    });
+    EXPECT_EQ(told, squeezed);
+  }
 }
 
 TEST(PageCheckTest, TextUnderABackdropIsNotAskedForContrast) {
