@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
@@ -109,7 +110,10 @@ TEST_F(RootViewTest, TheFlagsChooseOneFaceWhileTheSheetsAndTheAlertStay) {
     EXPECT_EQ(root->findChildren<Shell*>().size(), c.face == Face::shell ? 1u : 0u);
     EXPECT_EQ(root->findChildren<WelcomeView*>().size(), c.face == Face::welcome ? 1u : 0u);
     EXPECT_EQ(root->undoToast() != nullptr, c.face == Face::shell);
-    const auto empties = root->findChildren<kit::EmptyState*>();
+    // The blank face keeps its word of a slow keyring hidden until it waits.
+    std::vector<kit::EmptyState*> empties;
+    for (kit::EmptyState* empty : root->findChildren<kit::EmptyState*>())
+      if (empty->isVisible()) empties.push_back(empty);
     ASSERT_EQ(empties.size(), c.face == Face::failure ? 1u : 0u);
     if (c.face == Face::failure) {
       EXPECT_EQ(empties.front()->titleLabel()->text(),
@@ -119,7 +123,8 @@ TEST_F(RootViewTest, TheFlagsChooseOneFaceWhileTheSheetsAndTheAlertStay) {
       EXPECT_EQ(empties.front()->titleLabel()->textFormat(), Qt::PlainText);
     }
     if (c.face == Face::blank) {
-      EXPECT_TRUE(face->children().isEmpty());
+      // Nothing shows on it while the keyring does not keep it waiting.
+      for (const QWidget* child : face->findChildren<QWidget*>()) EXPECT_FALSE(child->isVisible());
     }
     EXPECT_EQ(&root->sheets(), sheets);
     EXPECT_EQ(root->alert(), alert);
