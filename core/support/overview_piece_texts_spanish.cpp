@@ -12,7 +12,6 @@ constexpr Translation kSpanishOverviewPieceTexts[] = {
     {"As usual", "Como siempre"},
     {"spending against the usual", "de gasto frente a lo habitual"},
     {"Could not be worked out", "No se ha podido calcular"},
-    {"Could not be worked out", "No se ha podido calcular"},
     {"Left this month", "Queda este mes"},
     {"In {income} · out {expense}", "Entra {income} · sale {expense}"},
     {"Until the next income", "Hasta el próximo ingreso"},
