@@ -411,9 +411,12 @@ void DatabasePool::close() {
   writer_.reset();
 }
 
-bool DatabasePool::isCopyingLog() const {
-  std::lock_guard guard(hooks_->checkpointLock);
-  return hooks_->checkpointWanted || hooks_->checkpointRunning;
+bool DatabasePool::awaitLogCopy(std::chrono::milliseconds patience) const {
+  HookState& hooks = *hooks_;
+  std::unique_lock lock(hooks.checkpointLock);
+  return hooks.checkpointIdle.wait_for(lock, patience, [&] {
+    return hooks.stopping || (!hooks.checkpointWanted && !hooks.checkpointRunning);
+  });
 }
 
 bool DatabasePool::isClosed() const {

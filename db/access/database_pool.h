@@ -18,6 +18,7 @@
 // connection; every later read or write throws CofferDBError Closed.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -102,8 +103,9 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   // it from inside a read or write of this pool.
   void close();
   bool isClosed() const;
-  // The checkpoint thread has a copy of the log to make or is making one.
-  bool isCopyingLog() const;
+  // Waits up to `patience` until the checkpoint thread has no copy of the
+  // log to make or under way; whether it got there.
+  bool awaitLogCopy(std::chrono::milliseconds patience) const;
 
   // `onCommit` runs after every commit that touched one of `tables`, on the
   // thread that wrote, until the subscription ends.

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/sync_key_envelope.h"
@@ -176,11 +174,8 @@ TEST(SyncServerUnderRoot, ApacheServesAsAPlainUserThatCanWriteItsTree) {
   if (geteuid() != 0) GTEST_SKIP() << "not run as root";
   if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
   DavServer server(DavServerKind::apache, DavServer::Credentials{"ana", "open sesame"});
-  std::vector<uid_t> workers;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((workers = childUsers(server.process())).empty() &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The server answers once its workers serve.
+  const std::vector<uid_t> workers = childUsers(server.process());
   ASSERT_FALSE(workers.empty());
   for (const uid_t user : workers) EXPECT_NE(user, 0u);
   const auto authorization = SyncServer::basicAuthorization("ana", "open sesame");

@@ -23,17 +23,9 @@ namespace fs = std::filesystem;
 using testing::rawKey;
 using testing::TempFolder;
 
-// Polls `done` until it holds, within a bound that a loaded machine under a
-// sanitizer still meets.
-template <class Done>
-bool waitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+// Long enough for the checkpoint thread of a loaded machine under a
+// sanitizer; a copy that ends sooner ends the wait.
+constexpr std::chrono::minutes kCopyPatience{4};
 
 DatabaseConfiguration walConfiguration() {
   DatabaseConfiguration c;
@@ -410,7 +402,8 @@ TEST(DatabasePool, ALargeLogIsCopiedIntoTheFileWithoutTheWritersCheckpoint) {
                   std::to_string(c.rowsEach) + ")\nINSERT INTO t SELECT zeroblob(3000) FROM n");
         });
       }
-      EXPECT_TRUE(waitUntil([&] { return fs::file_size(path) >= before + copied; }));
+      ASSERT_TRUE(pool->awaitLogCopy(kCopyPatience));
+      EXPECT_GE(fs::file_size(path), before + copied);
       EXPECT_EQ(countRows(*pool), c.writes * c.rowsEach);
     }
     auto reopened = DatabasePool::open(path, walConfiguration(), &key);
@@ -501,7 +494,7 @@ TEST(DatabasePool, WritesBesideTheLogCopyLeaveTheCutToTheNextWrite) {
   EXPECT_GT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * rows);
   // The first plain write that finds the copy done cuts the log; one that
   // comes while a slow machine still copies waits only a while.
-  ASSERT_TRUE(waitUntil([&] { return !pool->isCopyingLog(); }));
+  ASSERT_TRUE(pool->awaitLogCopy(kCopyPatience));
   pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (x'00')"); });
   EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t{4120} * 20);
   EXPECT_EQ(countRows(*pool), 3 * rows + 1);
