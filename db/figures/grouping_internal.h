@@ -157,8 +157,8 @@ std::vector<GroupedObservation> decoded(std::vector<Row>&& rows, const GroupedQu
                                         const Converter& convert);
 
 // The product-line reads of a query with no clause but its dates over a
-// long period (grouping_product_lines.cpp); each gives nothing where the
-// statements must decide.
+// long period (grouping_product_lines.cpp, gathered_product_lines.cpp);
+// each gives nothing where the statements must decide.
 std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQuery& query,
                                                  CurrencyRollup::Reach& reach);
 std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
