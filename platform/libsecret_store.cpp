@@ -98,8 +98,6 @@ SecretStoreError errorOf(const GError& e) {
 constexpr int kCallTimeoutMs =
     static_cast<int>(std::chrono::milliseconds(LibsecretStore::kCallTimeout).count());
 
-bool timedOut(const SecretStoreError& e) { return e.status() == SecretStoreStatus::timedOut; }
-
 constexpr std::chrono::seconds kSlowAnswer{20};
 
 // Calls through `proxy` wait kCallTimeout for their answer.
@@ -182,6 +180,50 @@ Items find(SecretService* connection, const std::string& service, const std::str
   return items;
 }
 
+// Each call tried once.
+void storeOnce(const std::string& service, const std::string& account,
+               std::span<const std::uint8_t> secret) {
+  ServicePtr connection = connect();
+  auto attrs = attributes(service, account);
+  ValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
+                                  static_cast<gssize>(secret.size()), kContentType));
+  const std::string label = service + " (" + account + ")";
+  GError* error = nullptr;
+  if (!secret_service_store_sync(connection.get(), &kSchema, attrs.get(), SECRET_COLLECTION_DEFAULT,
+                                 label.c_str(), value.get(), nullptr, &error)) {
+    fail(error);
+  }
+}
+
+std::optional<SecretBytes> lookupOnce(const std::string& service, const std::string& account) {
+  ServicePtr connection = connect();
+  Items items = find(connection.get(), service, account, SECRET_SEARCH_LOAD_SECRETS);
+  if (items.empty()) return std::nullopt;
+  SecretItem* item = items.front();
+  ValuePtr value(secret_item_get_secret(item));
+  if (!value) {
+    GError* error = nullptr;
+    if (!secret_item_load_secret_sync(item, nullptr, &error)) fail(error);
+    value.reset(secret_item_get_secret(item));
+    if (!value) throw SecretStoreError(SecretStoreError::StoreFailed{SecretStoreStatus::failed});
+  }
+  gsize length = 0;
+  const gchar* data = secret_value_get(value.get(), &length);
+  if (length == 0) return SecretBytes();
+  return SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(data), length));
+}
+
+void removeOnce(const std::string& service, const std::string& account) {
+  ServicePtr connection = connect();
+  for (SecretItem* item : find(connection.get(), service, account, SECRET_SEARCH_NONE)) {
+    GError* raw = nullptr;
+    if (secret_item_delete_sync(item, nullptr, &raw)) continue;
+    ErrorPtr error(raw);
+    if (error && alreadyGone(*error)) continue;
+    fail(error.release());
+  }
+}
+
 }  // namespace
 
 template <class Call>
@@ -205,7 +247,8 @@ auto LibsecretStore::patiently(Call&& call) {
       // service that did not answer in time.
       const bool slowFailure =
           e.status() == SecretStoreStatus::failed && Clock::now() - attempt >= kSlowAnswer;
-      if (!(timedOut(e) || slowFailure) || Clock::now() - start >= kPatience) throw;
+      const bool timedOut = e.status() == SecretStoreStatus::timedOut;
+      if (!(timedOut || slowFailure) || Clock::now() - start >= kPatience) throw;
     }
   }
 }
@@ -220,60 +263,16 @@ void LibsecretStore::dropConnection() { secret_service_disconnect(); }
 
 void LibsecretStore::store(const std::string& service, const std::string& account,
                            std::span<const std::uint8_t> secret) {
-  patiently([&] { storeNow(service, account, secret); });
-}
-
-void LibsecretStore::storeNow(const std::string& service, const std::string& account,
-                              std::span<const std::uint8_t> secret) {
-  ServicePtr connection = connect();
-  auto attrs = attributes(service, account);
-  ValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
-                                  static_cast<gssize>(secret.size()), kContentType));
-  const std::string label = service + " (" + account + ")";
-  GError* error = nullptr;
-  if (!secret_service_store_sync(connection.get(), &kSchema, attrs.get(), SECRET_COLLECTION_DEFAULT,
-                                 label.c_str(), value.get(), nullptr, &error)) {
-    fail(error);
-  }
+  patiently([&] { storeOnce(service, account, secret); });
 }
 
 std::optional<SecretBytes> LibsecretStore::lookup(const std::string& service,
                                                   const std::string& account) {
-  return patiently([&] { return lookupNow(service, account); });
-}
-
-std::optional<SecretBytes> LibsecretStore::lookupNow(const std::string& service,
-                                                     const std::string& account) {
-  ServicePtr connection = connect();
-  Items items = find(connection.get(), service, account, SECRET_SEARCH_LOAD_SECRETS);
-  if (items.empty()) return std::nullopt;
-  SecretItem* item = items.front();
-  ValuePtr value(secret_item_get_secret(item));
-  if (!value) {
-    GError* error = nullptr;
-    if (!secret_item_load_secret_sync(item, nullptr, &error)) fail(error);
-    value.reset(secret_item_get_secret(item));
-    if (!value) throw SecretStoreError(SecretStoreError::StoreFailed{SecretStoreStatus::failed});
-  }
-  gsize length = 0;
-  const gchar* data = secret_value_get(value.get(), &length);
-  if (length == 0) return SecretBytes();
-  return SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(data), length));
+  return patiently([&] { return lookupOnce(service, account); });
 }
 
 void LibsecretStore::remove(const std::string& service, const std::string& account) {
-  patiently([&] { removeNow(service, account); });
-}
-
-void LibsecretStore::removeNow(const std::string& service, const std::string& account) {
-  ServicePtr connection = connect();
-  for (SecretItem* item : find(connection.get(), service, account, SECRET_SEARCH_NONE)) {
-    GError* raw = nullptr;
-    if (secret_item_delete_sync(item, nullptr, &raw)) continue;
-    ErrorPtr error(raw);
-    if (error && alreadyGone(*error)) continue;
-    fail(error.release());
-  }
+  patiently([&] { removeOnce(service, account); });
 }
 
 }  // namespace coffer

@@ -51,10 +51,6 @@ class LibsecretStore final : public SecretStore {
   // waiting from its start to its end.
   template <class Call>
   auto patiently(Call&& call);
-  void storeNow(const std::string& service, const std::string& account,
-                std::span<const std::uint8_t> secret);
-  std::optional<SecretBytes> lookupNow(const std::string& service, const std::string& account);
-  void removeNow(const std::string& service, const std::string& account);
 
   mutable std::mutex waitingLock_;
   std::vector<Clock::time_point> waiting_;

@@ -266,15 +266,18 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
   return name;
 }
 
+// Whether the word before i is a verb of spending.
+bool afterSpendingVerb(const std::vector<Typed>& words, std::size_t i) {
+  return i > 0 && isListedWord(words[i - 1].folded, kSpendingVerbs);
+}
+
 // Whether a lower-case name may follow the preposition at i: "at", "en el"
 // and the like, "to" and "a" after a verb of going, or "on", "en" and "for"
 // right after a verb of spending ("gaste en zapatos", "spent on shoes").
 bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i) {
   const std::string& word = words[i].folded;
   if (word == "at") return true;
-  if ((word == "en" || word == "on" || word == "for") && i > 0 &&
-      isListedWord(words[i - 1].folded, kSpendingVerbs))
-    return true;
+  if ((word == "en" || word == "on" || word == "for") && afterSpendingVerb(words, i)) return true;
   if (word == "en")
     return i + 1 < words.size() && isListedWord(words[i + 1].folded, kSpanishArticles);
   if (word == "to" || word == "a" || word == "al")
@@ -340,8 +343,7 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
       end = start + 1;
       // What money went on is a category ("gaste en zapatos"; "en el bar"
       // is a place).
-      if (words[i].folded != "at" && start == i + 1 && i > 0 &&
-          isListedWord(words[i - 1].folded, kSpendingVerbs))
+      if (words[i].folded != "at" && start == i + 1 && afterSpendingVerb(words, i))
         kind = K::category;
     } else {
       continue;

@@ -209,6 +209,20 @@ std::optional<char> decimalSeparatorOf(const std::vector<const std::vector<std::
   return found;
 }
 
+// The amount a cell reads as, in minor units, with its text; nothing for a
+// cell that is missing, empty or no amount.
+std::optional<std::pair<std::int64_t, std::string>> cellAmount(const std::vector<std::string>& row,
+                                                               std::int64_t column,
+                                                               std::optional<char> separator) {
+  if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
+  auto text = nonEmptyTrimmed(row[static_cast<std::size_t>(column)]);
+  if (!text) return std::nullopt;
+  auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), separator);
+  const auto* money = std::get_if<Money>(&value);
+  if (!money) return std::nullopt;
+  return std::pair(money->minorUnits, std::move(*text));
+}
+
 bool isBalance(const Name& n) {
   return n.has({"balance", "saldo", "*saldo", "solde", "*kontostand"});
 }
@@ -225,17 +239,10 @@ std::optional<bool> signByBalance(const std::vector<const std::vector<std::strin
                                   std::optional<char> separator) {
   std::vector<std::pair<std::int64_t, std::int64_t>> read;  // amount, balance
   for (const auto* row : rows) {
-    const auto at = [&](std::int64_t column) -> std::optional<std::int64_t> {
-      if (static_cast<std::size_t>(column) >= row->size()) return std::nullopt;
-      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column)]);
-      if (!text) return std::nullopt;
-      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), separator);
-      const auto* money = std::get_if<Money>(&value);
-      return money ? std::optional(money->minorUnits) : std::nullopt;
-    };
-    const auto amount = at(amountColumn), balance = at(balanceColumn);
+    const auto amount = cellAmount(*row, amountColumn, separator);
+    const auto balance = cellAmount(*row, balanceColumn, separator);
     if (!amount || !balance) return std::nullopt;
-    read.emplace_back(*amount, *balance);
+    read.emplace_back(amount->first, balance->first);
   }
   const bool moves = std::any_of(read.begin() + (read.empty() ? 0 : 1), read.end(),
                                  [](const auto& r) { return r.first != 0; });
@@ -728,14 +735,10 @@ std::optional<Alternative> signQuestion(const CSVDocument& document, const Impor
   for (const auto& row : document.rows) rows.push_back(&row);
   std::string sample;
   for (const auto* row : rows) {
-    if (static_cast<std::size_t>(column) >= row->size()) continue;
-    auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column)]);
-    if (!text) continue;
-    auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
-    const auto* money = std::get_if<Money>(&value);
-    if (!money) continue;
-    if (money->minorUnits < 0) return std::nullopt;
-    if (money->minorUnits > 0 && sample.empty()) sample = *text;
+    const auto read = cellAmount(*row, column, mapping.decimalSeparator);
+    if (!read) continue;
+    if (read->first < 0) return std::nullopt;
+    if (read->first > 0 && sample.empty()) sample = read->second;
   }
   if (sample.empty()) return std::nullopt;
   for (std::size_t i = 0; i < document.headers.size(); ++i) {
