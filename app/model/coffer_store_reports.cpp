@@ -40,7 +40,8 @@ ReportFigures readFigures(AppEnvironment& environment, const ReportRequest& requ
     std::vector<std::pair<CalendarDate, CalendarDate>> summaries;
     std::optional<ReportRepository::MerchantsAsked> merchants;
     if (reads.includes(R::spending)) spending.emplace_back(first, last);
-    if (reads.includes(R::summary)) summaries.emplace_back(first, last);
+    if (reads.includes(R::summary))
+      summaries.emplace_back(request.counted.first, request.counted.last);
     if (reads.includes(R::previousSummary))
       summaries.emplace_back(request.previous.first, request.previous.last);
     if (reads.includes(R::merchants))
@@ -76,7 +77,8 @@ ReportFigures readFigures(AppEnvironment& environment, const ReportRequest& requ
   }
   if (reads.includes(R::summary) && !figures.summary) {
     throwIfCancelled(cancel);
-    figures.summary = reports.periodSummary(first, last, currency);
+    figures.summary =
+        reports.periodSummary(request.counted.first, request.counted.last, currency);
   }
   if (reads.includes(R::income)) {
     throwIfCancelled(cancel);

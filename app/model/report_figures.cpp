@@ -73,6 +73,11 @@ ReportPeriod periodBefore(DateRangePreset preset, const ReportPeriod& period) {
   return {period.first.addingMonths(-n), period.last.addingMonths(-n)};
 }
 
+ReportPeriod daysSoFar(const ReportPeriod& period, const CalendarDate& today) {
+  if (today < period.first || today >= period.last) return period;
+  return {period.first, today};
+}
+
 std::vector<YearMonth> netWorthMonths(const CalendarDate& today) {
   const YearMonth thisMonth = YearMonth::of(today);
   return thisMonth.addingMonths(-11).monthsThrough(thisMonth);
@@ -103,7 +108,8 @@ ReportRequest ReportRequest::make(DateRangePreset preset, const CalendarDate& to
   request.period = reportPeriod(preset, today);
   request.months = coffer::months(preset, today);
   request.netWorthMonths = coffer::netWorthMonths(today);
-  request.previous = periodBefore(preset, request.period);
+  request.counted = daysSoFar(request.period, today);
+  request.previous = periodBefore(preset, request.counted);
   request.today = today;
   request.currency = currency;
   request.reads = ReportReads::forPreset(preset);

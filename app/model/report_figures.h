@@ -37,6 +37,9 @@ ReportPeriod reportPeriod(DateRangePreset preset, const CalendarDate& today);
 // back by the number of months the period touches, each day clamped to its
 // month's length.
 ReportPeriod periodBefore(DateRangePreset preset, const ReportPeriod& period);
+// The days of `period` up to `today`: a period under way ends today, one
+// wholly past or ahead is whole.
+ReportPeriod daysSoFar(const ReportPeriod& period, const CalendarDate& today);
 // The 12 months ending with today's month, whatever the preset.
 std::vector<YearMonth> netWorthMonths(const CalendarDate& today);
 
@@ -83,6 +86,9 @@ struct ReportRequest {
   // The months the period touches.
   std::vector<YearMonth> months;
   std::vector<YearMonth> netWorthMonths;
+  // The period's days so far, which its summary counts, and the same days
+  // of the period before.
+  ReportPeriod counted;
   ReportPeriod previous;
   CalendarDate today;
   CurrencyCode currency;

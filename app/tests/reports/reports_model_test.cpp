@@ -163,6 +163,43 @@ TEST_F(Reports, ALoadPublishesEveryFigureOfThePeriod) {
   EXPECT_FALSE(model.didFail());
 }
 
+// On 2 January this month's days are two: the daily figure divides by
+// them, and the change compares with 1 and 2 December, not all December.
+TEST(ReportsUnderWay, AMonthUnderWayCountsItsDaysSoFarAndTheSameDaysBefore) {
+  publishLanguage(AppLanguage::english);
+  testing::StoreSpace s({2027, 1, 2});
+  const Account account = testing::makeAccount("Everyday");
+  const Category food = testing::makeCategory("Food");
+  s.space.write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedCategory(db, food);
+    for (const auto& [amount, day] :
+         {std::pair{-2000, CalendarDate{2027, 1, 1}}, std::pair{-4042, CalendarDate{2027, 1, 2}},
+          std::pair{-3000, CalendarDate{2026, 12, 2}}, std::pair{-9000, CalendarDate{2026, 12, 20}}})
+      testing::seedTransaction(db, testing::makeCategorised(account.id, food.id, amount, day));
+  });
+  waitFor(s.store.reload());
+  ReportsModel model(s.store);
+  waitFor(model.load());
+  ASSERT_TRUE(model.summary());
+  EXPECT_EQ(model.summary()->days, 2);
+  EXPECT_EQ(model.summary()->dailyExpense(), euros(3021));
+  EXPECT_EQ(model.spent(), euros(6042));
+  EXPECT_EQ(model.previousSpending(), euros(3000));
+  EXPECT_EQ(model.spendingChange(), 10140);
+  EXPECT_EQ(model.range(), (ReportPeriod{{2027, 1, 1}, {2027, 1, 31}}));
+
+  // A period wholly past keeps its days.
+  const ReportRequest last =
+      ReportRequest::make(DateRangePreset::lastMonth, {2027, 1, 2}, CurrencyCode::eur());
+  EXPECT_EQ(last.counted, (ReportPeriod{{2026, 12, 1}, {2026, 12, 31}}));
+  EXPECT_EQ(last.previous, (ReportPeriod{{2026, 11, 1}, {2026, 11, 30}}));
+  const ReportRequest three =
+      ReportRequest::make(DateRangePreset::last3Months, {2027, 1, 2}, CurrencyCode::eur());
+  EXPECT_EQ(three.counted, (ReportPeriod{{2026, 11, 1}, {2027, 1, 2}}));
+  EXPECT_EQ(three.previous, (ReportPeriod{{2026, 8, 1}, {2026, 10, 2}}));
+}
+
 TEST_F(Reports, AFailedLoadEmptiesEveryFigureSaysSoAndLogsTheErrorsType) {
   ReportsModel model(s.store);
   waitFor(model.load());

@@ -592,14 +592,16 @@ const MerchantsAsked kMarch{{{2024, 3, 1}, {2024, 3, 31}}, 10};
 // kept sums).
 SqlReportRepository::SpendingAndSummaries readAlone(
     ReportSpace& space, const std::optional<MerchantsAsked>& merchants = std::nullopt,
-    detail::TotalsRead how = detail::TotalsRead::kept) {
+    detail::TotalsRead how = detail::TotalsRead::kept,
+    const Periods& spendingPeriods = kSpendingPeriods,
+    const Periods& summaryPeriods = kSummaryPeriods) {
   SqlReportRepository::SpendingAndSummaries out;
-  for (const auto& period : kSpendingPeriods)
+  for (const auto& period : spendingPeriods)
     out.spending.push_back(space.read([&](Connection& db) {
       return detail::categoryTotals(db, CategoryKind::expense, period.first, period.second, kEUR,
                                     how);
     }));
-  for (const auto& period : kSummaryPeriods)
+  for (const auto& period : summaryPeriods)
     out.summaries.push_back(space.read([&](Connection& db) {
       return detail::periodSummary(db, period.first, period.second, kEUR, how);
     }));
@@ -704,6 +706,27 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
 
   EXPECT_EQ(space.reports.spendingAndSummaries({}, {}, kEUR),
             SqlReportRepository::SpendingAndSummaries{});
+}
+
+// A month under way: its whole month's spending beside summaries of its
+// first days and of the same days of the month before.
+TEST(ReportFigures, SummariesOfAMonthsFirstDaysAgreeWithTheReadsAlone) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  seedAwkwardPayees(space);
+  for (const Periods& summaries :
+       {Periods{{{2024, 5, 1}, {2024, 5, 2}}, {{2024, 4, 1}, {2024, 4, 2}}},
+        Periods{{{2024, 3, 1}, {2024, 3, 1}}, {{2024, 2, 1}, {2024, 2, 1}}},
+        Periods{{{2024, 3, 1}, {2024, 3, 30}}, {{2024, 2, 1}, {2024, 2, 29}}}}) {
+    const CalendarDate first = summaries.front().first;
+    const Periods spending{{first, YearMonth::of(first).lastDay()}};
+    const MerchantsAsked merchants{spending.front(), 8};
+    SCOPED_TRACE(summaries.front().second.isoString());
+    EXPECT_EQ(space.reports.spendingAndSummaries(spending, summaries, kEUR, merchants),
+              readAlone(space, merchants, detail::TotalsRead::kept, spending, summaries));
+    EXPECT_EQ(space.reports.spendingAndSummaries({}, summaries, kEUR),
+              readAlone(space, std::nullopt, detail::TotalsRead::kept, {}, summaries));
+  }
 }
 
 // Where the walk cannot promise the answers of the reads alone, it gives
