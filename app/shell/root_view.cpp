@@ -110,6 +110,8 @@ QWidget* RootView::makeFace(Face face) {
                               QString::fromStdString(text.message));
       // The whole window's message: centred, in a readable measure.
       empty->setFixedWidth(kFailureWidth);
+      // No taller than its lines, so "Try again" sits right under them.
+      empty->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
       empty->titleLabel()->setAlignment(Qt::AlignHCenter);
       empty->messageLabel()->setAlignment(Qt::AlignHCenter);
       auto* column = new QVBoxLayout(page);

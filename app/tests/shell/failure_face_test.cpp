@@ -263,7 +263,18 @@ TEST_F(FailureFace, EveryFailureIsShownWholeWithTryAgainWhereItHelps) {
       EXPECT_EQ(empties.front()->messageLabel()->text().toStdString(),
                 loadFailureText(kind).message);
       EXPECT_EQ(root->retryButton() != nullptr, kind != LoadFailure::other);
+      // Title, message and "Try again" stay together in the window's middle.
+      const kit::KitLabel* message = empties.front()->messageLabel();
+      auto yIn = [&](const QWidget* widget, int y) {
+        return widget->mapTo(root.get(), QPoint(0, y)).y();
+      };
+      const QWidget* last = root->retryButton() ? static_cast<const QWidget*>(root->retryButton())
+                                                : static_cast<const QWidget*>(message);
+      const int top = yIn(empties.front()->titleLabel(), 0);
+      const int bottom = yIn(last, last->height());
+      EXPECT_NEAR((top + bottom) / 2, root->height() / 2, 24);
       if (root->retryButton() != nullptr) {
+        EXPECT_LE(yIn(root->retryButton(), 0) - yIn(message, message->height()), 48);
         EXPECT_TRUE(root->retryButton()->isVisible());
         EXPECT_EQ(root->retryButton()->accessibleName(), root->retryButton()->text());
         EXPECT_EQ(root->focusWidget(), root->retryButton());
@@ -363,6 +374,9 @@ TEST_F(FailureFace, AKeyringThatAnswersLateIsWaitedForWithAWordOnTheWindow) {
     if (!keyring.running()) std::_Exit(101);
     if (root->retryButton() != nullptr) root->retryButton()->click();
     if (!testing::spinUntil([&] { return root->face() == Face::welcome; })) code |= 4;
+    // The welcome shows while the fresh ledger is still being made: that
+    // ends before the keyring and its bus go.
+    if (!testing::spinUntil([&] { return !test.store.isLoading(); })) code |= 16;
     if (test.store.didFailToLoad() || test.store.loadFailure() != LoadFailure::none) code |= 8;
   }
   std::fflush(nullptr);
