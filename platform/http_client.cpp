@@ -216,7 +216,11 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   // without an HTTP status line (HTTP/0.9 is not accepted).
   if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_UNSUPPORTED_PROTOCOL)
     throw HttpError(HttpError::MalformedReply{});
-  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reading.tooLarge)) check(result);
+  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reading.tooLarge)) {
+    long sent = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent);
+    throw HttpError(HttpError::Transport{curl_easy_strerror(result), sent > 0});
+  }
   check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status));
   response.bodyTooLarge = reading.tooLarge;
   return response;

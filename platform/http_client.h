@@ -30,6 +30,8 @@ struct HttpErrorCases {
   struct Transport {
     static constexpr const char* description = "transport failure";
     std::string reason;  // the transport library's message; holds no user data
+    // The request reached the server, whose answer then stalled or broke off.
+    bool reachedServer = false;
     bool operator==(const Transport&) const = default;
   };
   // An answer came that is not HTTP.

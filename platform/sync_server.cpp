@@ -228,7 +228,7 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   // 3. Its tag: another one refused, its own taken.
   Reply read = ask(http, access, "GET", file);
   if (read.status != 200) notWebDav();
-  if (!read.entityTag) ignoresConditions();
+  if (!read.entityTag) throw SyncServerError(SyncServerError::NoEntityTags{});
   const long stale =
       ask(http, access, "PUT", file, {{"If-Match", "\"tallyfern-not-this-one\""}}, R"({"check":2})")
           .status;
@@ -246,7 +246,8 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
     if (matched != 412 || !weak || attempt > 0) notWebDav();
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     read = ask(http, access, "GET", file);
-    if (read.status != 200 || !read.entityTag) notWebDav();
+    if (read.status != 200) notWebDav();
+    if (!read.entityTag) throw SyncServerError(SyncServerError::NoEntityTags{});
   }
 
   // 4. The listing names it.

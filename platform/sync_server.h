@@ -68,11 +68,16 @@ struct SyncServerErrorCases {
     static constexpr const char* description = "not a WebDAV server";
     bool operator==(const NotWebDav&) const = default;
   };
-  // A write whose If-None-Match or If-Match does not hold was taken, or a
-  // file came back without an entity tag.
+  // A write whose If-None-Match or If-Match does not hold was taken.
   struct IgnoresConditions {
     static constexpr const char* description = "sync server ignores conditional writes";
     bool operator==(const IgnoresConditions&) const = default;
+  };
+  // It keeps conditional writes but gives its files no entity tag, which a
+  // write must name to replace one.
+  struct NoEntityTags {
+    static constexpr const char* description = "sync server gives no entity tags";
+    bool operator==(const NoEntityTags&) const = default;
   };
   // 507.
   struct NoSpace {
@@ -94,8 +99,9 @@ struct SyncServerErrorCases {
 class SyncServerError final
     : public CaseError<SyncServerErrorCases::Unreachable, SyncServerErrorCases::SignInRefused,
                        SyncServerErrorCases::FolderMissing, SyncServerErrorCases::NotWebDav,
-                       SyncServerErrorCases::IgnoresConditions, SyncServerErrorCases::NoSpace,
-                       SyncServerErrorCases::ServerFailed, SyncServerErrorCases::WrongPassphrase>,
+                       SyncServerErrorCases::IgnoresConditions, SyncServerErrorCases::NoEntityTags,
+                       SyncServerErrorCases::NoSpace, SyncServerErrorCases::ServerFailed,
+                       SyncServerErrorCases::WrongPassphrase>,
       public SyncServerErrorCases {
  public:
   using CaseError::CaseError;

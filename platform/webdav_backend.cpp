@@ -79,7 +79,9 @@ WebDavBackend::Answer WebDavBackend::request(
     response = http_->send(request);
   } catch (const HttpError& error) {
     if (error.is<HttpError::InvalidAddress>()) throw CloudError(CloudErrorCode::invalidArguments);
-    throw CloudError(CloudErrorCode::networkFailure);
+    const auto* transport = error.get<HttpError::Transport>();
+    throw CloudError(transport && transport->reachedServer ? CloudErrorCode::serviceUnavailable
+                                                           : CloudErrorCode::networkFailure);
   }
   if (response.bodyTooLarge) {
     if (oversizedApart) throw OversizedAnswer{response.header("etag")};
@@ -162,8 +164,11 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       Answer back;
       try {
         back = request("GET", path);
-      } catch (const CloudError&) {
-        return CloudError(CloudErrorCode::networkFailure);
+      } catch (const CloudError& error) {
+        // Transient either way; a server that failed says so.
+        return error.code() == CloudErrorCode::serviceUnavailable
+                   ? error
+                   : CloudError(CloudErrorCode::networkFailure);
       }
       if (back.status == 200 && back.entityTag && back.body == body) {
         CloudRecord saved = record;

@@ -53,6 +53,8 @@ SyncServerRefusal refusalOf(const SyncServerError& error) {
           return SyncServerRefusal::notWebDav;
         else if constexpr (std::is_same_v<C, SyncServerError::IgnoresConditions>)
           return SyncServerRefusal::ignoresConditions;
+        else if constexpr (std::is_same_v<C, SyncServerError::NoEntityTags>)
+          return SyncServerRefusal::noEntityTags;
         else if constexpr (std::is_same_v<C, SyncServerError::NoSpace>)
           return SyncServerRefusal::noSpace;
         else if constexpr (std::is_same_v<C, SyncServerError::WrongPassphrase>)

@@ -46,6 +46,7 @@ enum class SyncServerRefusal {
   folderMissing,
   notWebDav,
   ignoresConditions,
+  noEntityTags,
   noSpace,
   serverFailed,
   wrongPassphrase,

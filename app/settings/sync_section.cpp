@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -133,12 +134,27 @@ QString syncStatusText(const std::optional<CloudSyncReport>& report,
         return settings_rows::text("Your iCloud is full.");
       case Reason::offline:
         return settings_rows::text("Waiting for a connection.");
+      case Reason::serverFailed:
+        return kit::interfaceText("Your sync server failed to answer. It will try again.");
       case Reason::other:
         break;
     }
     return settings_rows::text("It could not sync. It will try again.");
   }
   return settings_rows::text("Starting…");
+}
+
+std::optional<std::chrono::milliseconds> untilSyncStatusChanges(
+    const std::optional<CloudSyncReport>& report, std::chrono::system_clock::time_point now) {
+  using std::chrono::milliseconds;
+  const auto* done = report ? report->get<CloudSyncReport::UpToDate>() : nullptr;
+  if (done == nullptr) return std::nullopt;
+  const std::int64_t age =
+      std::max<std::int64_t>(0, std::chrono::duration_cast<milliseconds>(now - done->at).count());
+  // The unit relativeTime shows at this age, and the next multiple of it.
+  constexpr std::int64_t minute = 60'000, hour = 60 * minute, day = 24 * hour;
+  const std::int64_t unit = age < hour ? minute : age < day ? hour : day;
+  return milliseconds(unit - age % unit);
 }
 
 QString syncStoppedNote(const std::optional<CloudSyncReport>& report) {
@@ -183,6 +199,10 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
   section_->addRow(padded(toggle_));
   status_ = new kit::KitLabel({}, kit::TypeRamp::Step::body, ColorToken::inkSecondary);
   status_->setTextFormat(Qt::PlainText);
+  statusTick_ = new QTimer(this);
+  statusTick_->setObjectName(QStringLiteral("syncStatusTick"));
+  statusTick_->setSingleShot(true);
+  connect(statusTick_, &QTimer::timeout, this, [this] { showStatus(); });
   statusRow_ = settings_rows::labelledRow(settings_rows::text("Status"), status_);
   section_->addRow(statusRow_);
   syncNow_ = new account_screens::ActionRow(settings_rows::text("Sync now"),
@@ -298,6 +318,17 @@ QFuture<void> SyncSection::restoreCopy() {
                    [this](std::optional<DatabaseRestorer::Summary>) { setWorking(false); });
 }
 
+void SyncSection::showStatus() {
+  const auto now = std::chrono::system_clock::now();
+  status_->setText(syncStatusText(sync_.report(), now));
+  const auto wait = statusRow_->isVisibleTo(section_) ? untilSyncStatusChanges(sync_.report(), now)
+                                                       : std::nullopt;
+  if (wait)
+    statusTick_->start(*wait);
+  else
+    statusTick_->stop();
+}
+
 void SyncSection::refresh() {
   section_->setVisible((server_ != nullptr || sync_.hasBackend()) && showsSpaceSections(store_));
   const auto saved = server_ != nullptr ? server_->server() : std::nullopt;
@@ -321,8 +352,8 @@ void SyncSection::refresh() {
     toggle_->setChecked(on);
   }
   toggle_->setEnabled(!working_);
-  status_->setText(syncStatusText(sync_.report(), std::chrono::system_clock::now()));
   statusRow_->setVisible(on);
+  showStatus();
   syncNowRow_->setVisible(on);
   const QString note = on || !setUp ? QString() : syncStoppedNote(sync_.report());
   note_->setText(note);

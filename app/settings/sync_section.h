@@ -18,6 +18,8 @@
 #include "app/kit/alert_box.h"
 #include "app/sync/cloud_sync_report.h"
 
+class QTimer;
+
 namespace coffer {
 
 class CofferStore;
@@ -40,6 +42,11 @@ class TallyfernSwitch;
 // The status row's text for a report (none: not yet), at `now`.
 QString syncStatusText(const std::optional<CloudSyncReport>& report,
                        std::chrono::system_clock::time_point now);
+// How long the status text of `report` stays as it is at `now`: until an
+// "up to date" time reads one minute, hour or day more; none for a text
+// that does not age.
+std::optional<std::chrono::milliseconds> untilSyncStatusChanges(
+    const std::optional<CloudSyncReport>& report, std::chrono::system_clock::time_point now);
 // The note under the switch while sync is off; empty for no note.
 QString syncStoppedNote(const std::optional<CloudSyncReport>& report);
 
@@ -83,6 +90,8 @@ class SyncSection : public QObject {
 
  private:
   void setWorking(bool working);
+  // The status text as of now, read again when it next ages.
+  void showStatus();
 
   CofferStore& store_;
   SyncController& sync_;
@@ -91,6 +100,7 @@ class SyncSection : public QObject {
   kit::TallyfernSwitch* toggle_;
   QWidget* statusRow_;
   kit::KitLabel* status_;
+  QTimer* statusTick_;
   account_screens::ActionRow* syncNow_;
   QWidget* syncNowRow_;
   kit::KitLabel* note_;

@@ -15,6 +15,9 @@ CloudSyncReport::Reason CloudSyncReport::failureReason(const std::exception& err
       return Reason::noAccount;
     case CloudErrorCode::quotaExceeded:
       return Reason::storageFull;
+    case CloudErrorCode::serviceUnavailable:
+    case CloudErrorCode::serverRejectedRequest:
+      return Reason::serverFailed;
     default:
       return Reason::other;
   }

@@ -14,7 +14,9 @@
 namespace coffer {
 
 struct CloudSyncReport {
-  enum class Reason { noAccount, storageFull, offline, other };
+  // serverFailed: the server was reached and answered with an error, broke
+  // its answer off or stalled.
+  enum class Reason { noAccount, storageFull, offline, serverFailed, other };
 
   // A requested sync sent and then fetched everything without error, or an
   // automatic send or fetch went through with nothing left to send.

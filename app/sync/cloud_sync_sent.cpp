@@ -220,10 +220,14 @@ std::optional<CloudSyncReport::Reason> CloudSync::heldBackReason() {
       it = heldBack_.erase(it);
       continue;
     }
+    // A full server says most, then one that failed.
+    using Reason = CloudSyncReport::Reason;
     if (it->second.code == CloudErrorCode::quotaExceeded)
-      reason = CloudSyncReport::Reason::storageFull;
+      reason = Reason::storageFull;
+    else if (it->second.code == CloudErrorCode::serviceUnavailable && reason != Reason::storageFull)
+      reason = Reason::serverFailed;
     else if (!reason)
-      reason = CloudSyncReport::Reason::other;
+      reason = Reason::other;
     ++it;
   }
   return reason;

@@ -139,16 +139,23 @@ std::optional<RecordZoneChangeBatch> SyncEngine::nextBatch(const SendContext& co
   return batch;
 }
 
-std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> SyncEngine::finishBatch(
-    const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results) {
+std::pair<SyncEngineEvent::SentRecordZoneChanges, std::optional<CloudError>>
+SyncEngine::finishBatch(const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results) {
   SyncEngineEvent::SentRecordZoneChanges sent;
-  bool cutOff = false;
+  // What cut the send off: a server's own failure tells more than the lost
+  // connection that records not sent after it stand for.
+  std::optional<CloudError> cutOff;
+  const auto cutBy = [&](const CloudError& error) {
+    if (!cutOff || (cutOff->code() == CloudErrorCode::networkFailure &&
+                    error.code() != CloudErrorCode::networkFailure))
+      cutOff = error;
+  };
   if (!batch.recordsToSave.empty()) {
     std::vector<PendingRecordZoneChange> done;
     for (std::size_t i = 0; i < batch.recordsToSave.size(); ++i) {
       const CloudRecord& asked = batch.recordsToSave[i];
       if (i >= results.size()) {
-        cutOff = true;
+        cutBy(CloudError(CloudErrorCode::networkFailure));
         continue;
       }
       if (auto* saved = std::get_if<CloudRecord>(&results[i])) {
@@ -160,7 +167,7 @@ std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> SyncEngine::finishBatch(
       }
       auto& error = std::get<CloudError>(results[i]);
       if (error.isTransient()) {
-        cutOff = true;
+        cutBy(error);
         continue;
       }
       done.push_back(PendingRecordZoneChange::save(asked.id));
@@ -170,7 +177,8 @@ std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> SyncEngine::finishBatch(
   }
   if (!batch.recordIDsToDelete.empty()) {
     auto deleted = backend().deleteRecords(batch.recordIDsToDelete);
-    if (deleted.size() < batch.recordIDsToDelete.size()) cutOff = true;
+    if (deleted.size() < batch.recordIDsToDelete.size())
+      cutBy(CloudError(CloudErrorCode::networkFailure));
     std::vector<PendingRecordZoneChange> done;
     for (const auto& id : deleted) {
       done.push_back(PendingRecordZoneChange::remove(id));
@@ -239,7 +247,7 @@ void SyncEngine::sendChanges(const SendContext& context) {
     if (!sent.savedRecords.empty() || !sent.deletedRecordIDs.empty() ||
         !sent.failedRecordSaves.empty())
       deliver(std::move(sent));
-    if (cutOff) throw CloudError(CloudErrorCode::networkFailure);
+    if (cutOff) throw *cutOff;
     if (notMade) std::rethrow_exception(notMade);
     batch = std::move(following);
   }

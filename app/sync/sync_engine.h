@@ -220,9 +220,9 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   // The next batch of the send, none when nothing is left to send.
   std::optional<RecordZoneChangeBatch> nextBatch(const SendContext& context);
   // Takes the answers to the batch's saves (one per record, fewer when cut
-  // off) and deletes its deletions: what to report, and whether the send
-  // was cut off.
-  std::pair<SyncEngineEvent::SentRecordZoneChanges, bool> finishBatch(
+  // off) and deletes its deletions: what to report, and the error that cut
+  // the send off, if one did.
+  std::pair<SyncEngineEvent::SentRecordZoneChanges, std::optional<CloudError>> finishBatch(
       const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results);
   void fetchZone(const std::string& zone);
   // Fetches the database's changes and then every known zone's; false when

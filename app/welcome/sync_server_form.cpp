@@ -106,6 +106,12 @@ QString syncServerRefusalText(SyncServerRefusal refusal) {
           "If-Match), so two computers could overwrite each other’s changes. Sync needs a server "
           "that checks.";
       break;
+    case SyncServerRefusal::noEntityTags:
+      key =
+          "This server checks conditional writes but gives its files no entity tag (ETag), which "
+          "Tallyfern needs to change a file only where no other computer changed it first. Turn "
+          "entity tags on, or use a server that gives them.";
+      break;
     case SyncServerRefusal::noSpace:
       key = "The server has no space left. Make room there and check again.";
       break;

@@ -130,6 +130,9 @@ std::string WelcomeFlow::bringingMessage(bool on, const std::optional<CloudSyncR
         case Reason::offline:
           key = "Waiting for a connection.";
           break;
+        case Reason::serverFailed:
+          key = "Your sync server failed to answer. It will try again.";
+          break;
         case Reason::storageFull:
         case Reason::other:
           key = "It could not sync. It will try again.";

@@ -100,6 +100,8 @@ constexpr Translation kSpanishScreenTexts[] = {
     {"Sign in to your sync server on this computer to sync.",
      "Inicia sesión en tu servidor de sincronización en este ordenador para sincronizar."},
     {"Waiting for a connection.", "Esperando conexión."},
+    {"Your sync server failed to answer. It will try again.",
+     "Tu servidor de sincronización no ha respondido bien. Lo volverá a intentar."},
     {"It could not sync. It will try again.",
      "No se ha podido sincronizar. Lo volverá a intentar."},
     {"The sync account was signed out or changed on this computer. Sign in again and try again.",

@@ -60,6 +60,12 @@ constexpr Translation kSpanishSyncServerTexts[] = {
      "it with your server’s instructions.",
      "Esa dirección no responde como una carpeta WebDAV que Tallyfern pueda listar, escribir y "
      "bloquear. Compruébala con las instrucciones de tu servidor."},
+    {"This server checks conditional writes but gives its files no entity tag (ETag), which "
+     "Tallyfern needs to change a file only where no other computer changed it first. Turn "
+     "entity tags on, or use a server that gives them.",
+     "Este servidor comprueba las escrituras condicionales, pero no da a sus archivos etiqueta "
+     "de entidad (ETag), que Tallyfern necesita para cambiar un archivo solo si ningún otro "
+     "ordenador lo cambió antes. Activa las etiquetas de entidad o usa un servidor que las dé."},
     {"This server saves a file even when it changed since it was read (it ignores If-Match), so "
      "two computers could overwrite each other’s changes. Sync needs a server that checks.",
      "Este servidor guarda un archivo aunque haya cambiado desde que se leyó (ignora If-Match), "

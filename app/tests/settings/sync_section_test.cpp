@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTimer>
 #include <memory>
 
 #include "app/accounts/account_screens_internal.h"
@@ -56,6 +57,8 @@ TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
        "Sign in to your sync server on this computer to sync."},
       {CloudSyncReport(CloudSyncReport::Failed{Reason::storageFull}), "Your sync server is full."},
       {CloudSyncReport(CloudSyncReport::Failed{Reason::offline}), "Waiting for a connection."},
+      {CloudSyncReport(CloudSyncReport::Failed{Reason::serverFailed}),
+       "Your sync server failed to answer. It will try again."},
       {CloudSyncReport(CloudSyncReport::Failed{Reason::other}),
        "It could not sync. It will try again."},
       {CloudSyncReport(CloudSyncReport::AccountGone{}), "Starting…"},
@@ -69,6 +72,24 @@ TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
                   .startsWith(QStringLiteral("The sync server account")));
   EXPECT_TRUE(syncStoppedNote(CloudSyncReport(CloudSyncReport::RemovedFromCloud{}))
                   .startsWith(QStringLiteral("Tallyfern’s data was removed")));
+  // An "up to date" time ages at the next whole minute, hour or day.
+  using std::chrono::milliseconds;
+  using std::chrono::minutes;
+  using std::chrono::hours;
+  const std::vector<std::pair<Clock::duration, std::optional<milliseconds>>> ages = {
+      {Clock::duration::zero(), minutes(1)},
+      {std::chrono::seconds(59) + milliseconds(700), milliseconds(300)},
+      {minutes(27) + std::chrono::seconds(10), std::chrono::seconds(50)},
+      {hours(2) + minutes(30), minutes(30)},
+      {hours(50), hours(22)},
+      {-minutes(3), minutes(1)},
+  };
+  for (const auto& [age, wait] : ages)
+    EXPECT_EQ(untilSyncStatusChanges(CloudSyncReport(CloudSyncReport::UpToDate{now - age}), now),
+              wait)
+        << std::chrono::duration_cast<milliseconds>(age).count();
+  EXPECT_EQ(untilSyncStatusChanges(CloudSyncReport(CloudSyncReport::Syncing{}), now), std::nullopt);
+  EXPECT_EQ(untilSyncStatusChanges(std::nullopt, now), std::nullopt);
   // The present moment in Spanish words.
   publishLanguage(AppLanguage::spanish);
   EXPECT_EQ(syncStatusText(CloudSyncReport(CloudSyncReport::UpToDate{now}), now),
@@ -155,6 +176,12 @@ TEST_F(SyncSectionTest, AnEmptyLedgerStartsSyncAtOnceAndTheSwitchWaitsMeanwhile)
   EXPECT_TRUE(shown.toggle()->isEnabled());
   EXPECT_TRUE(shown.status()->isVisible());
   EXPECT_TRUE(shown.syncNowButton()->isVisible());
+  // Once up to date, the status is read again when its time next ages.
+  ASSERT_TRUE(spinUntil([&] { return shown.status()->text().startsWith("Up to date"); }));
+  const auto* tick = shown.findChild<QTimer*>(QStringLiteral("syncStatusTick"));
+  ASSERT_NE(tick, nullptr);
+  EXPECT_TRUE(tick->isActive());
+  EXPECT_LE(tick->remainingTime(), 63'000);  // a coarse timer may wait 5 % longer
 
   // Off asks nothing and keeps the ledger.
   shown.toggle()->click();
@@ -162,6 +189,7 @@ TEST_F(SyncSectionTest, AnEmptyLedgerStartsSyncAtOnceAndTheSwitchWaitsMeanwhile)
   EXPECT_FALSE(controller->isOn());
   EXPECT_FALSE(shown.toggle()->isChecked());
   EXPECT_FALSE(shown.status()->isVisible());
+  EXPECT_FALSE(tick->isActive());
   EXPECT_TRUE(store->environment());
 }
 

@@ -124,6 +124,8 @@ const char* faultKindName(FaultKind kind) {
       return "wrong tag";
     case FaultKind::stall:
       return "stall";
+    case FaultKind::noTag:
+      return "no tag";
   }
   return "?";
 }
@@ -239,7 +241,8 @@ std::optional<Fault> FaultProxy::decide(ProxiedRequest& request) {
     fault = drawn;
   }
   if (fault) {
-    if (fault->kind == FaultKind::truncated || fault->kind == FaultKind::wrongTag)
+    if (fault->kind == FaultKind::truncated || fault->kind == FaultKind::wrongTag ||
+        fault->kind == FaultKind::noTag)
       fault->afterForwarding = true;
     ++counts_.faults[static_cast<std::size_t>(fault->kind)];
   }
@@ -290,6 +293,7 @@ void FaultProxy::serve(int client) {
         break;
       case FaultKind::truncated:
       case FaultKind::wrongTag:
+      case FaultKind::noTag:
         break;
     }
   };
@@ -357,6 +361,9 @@ void FaultProxy::serve(int client) {
       case FaultKind::wrongTag:
         answer.dropHeader("ETag");
         answer.headers.emplace_back("ETag", "\"f4-bogus-" + std::to_string(seen.index) + "\"");
+        break;
+      case FaultKind::noTag:
+        answer.dropHeader("ETag");
         break;
       default:
         answerFault(fault->kind);

@@ -29,14 +29,16 @@ enum class FaultKind : std::size_t {
   wrongTag,
   // No answer until the client gives up.
   stall,
+  // The answer without its entity tag, as a server that gives none.
+  noTag,
 };
-inline constexpr std::size_t kFaultKindCount = 6;
+inline constexpr std::size_t kFaultKindCount = 7;
 const char* faultKindName(FaultKind kind);
 
 struct Fault {
   FaultKind kind = FaultKind::status500;
   // Whether the server got the request first. A truncated body and a wrong
-  // tag come after forwarding whatever this says.
+  // or missing tag come after forwarding whatever this says.
   bool afterForwarding = false;
 };
 

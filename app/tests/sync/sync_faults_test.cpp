@@ -50,8 +50,8 @@ TEST_F(SyncFaultsTest, TheProxyAnswersEachFaultBeforeOrAfterTheServer) {
   for (std::size_t k = 0; k < coffer::testing::kFaultKindCount; ++k)
     for (const bool after : {false, true}) {
       const Fault fault{static_cast<FaultKind>(k), after};
-      const bool onlyAfter =
-          fault.kind == FaultKind::truncated || fault.kind == FaultKind::wrongTag;
+      const bool onlyAfter = fault.kind == FaultKind::truncated ||
+                             fault.kind == FaultKind::wrongTag || fault.kind == FaultKind::noTag;
       if (onlyAfter && !after) continue;
       SCOPED_TRACE(std::string(faultKindName(fault.kind)) + (after ? " after" : " before"));
       proxy->setRule([fault](const ProxiedRequest&) { return fault; });
@@ -69,6 +69,12 @@ TEST_F(SyncFaultsTest, TheProxyAnswersEachFaultBeforeOrAfterTheServer) {
           const HttpResponse answer = client.send(put);
           EXPECT_EQ(answer.status, 201);
           EXPECT_TRUE(answer.header("etag").value_or("").starts_with("\"f4-bogus-"));
+          break;
+        }
+        case FaultKind::noTag: {
+          const HttpResponse answer = client.send(put);
+          EXPECT_EQ(answer.status, 201);
+          EXPECT_FALSE(answer.header("etag"));
           break;
         }
         case FaultKind::reset:

@@ -20,6 +20,8 @@
 #include "app/tests/support/sync_fault_ledgers.h"
 #include "app/tests/support/sync_fault_rounds.h"
 #include "platform/http_client.h"
+#include "platform/sync_server.h"
+#include "platform/tests/test_http.h"
 
 namespace sync_server_damage_test {
 namespace {
@@ -216,6 +218,70 @@ TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
     EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
     EXPECT_EQ(attachmentFiles(*b.device), attachmentFiles(*a.device));
   }
+}
+
+// A server reached that answers with an error, breaks its answer off or
+// stalls is said to have failed, not to be out of reach; the next pass
+// sends what waited.
+TEST_F(SyncFaultsTest, AServerThatFailsIsToldApartFromALostConnection) {
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* targetPiece;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"a record's upload answered 500", "PUT", "/records/tag.", {FaultKind::status500, false}},
+      {"a record's upload stalled", "PUT", "/records/tag.", {FaultKind::stall, false}},
+      {"a record's upload stored, its answer cut short", "PUT", "/records/tag.",
+       {FaultKind::truncated, true}},
+      {"the log's claim answered 500", "LOCK", "/log/", {FaultKind::status500, false}},
+      {"the log's claim reset", "LOCK", "/log/", {FaultKind::reset, false}},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!std::exchange(first, false)) build();
+    startBoth();
+    a->exec(insertTag(1, "groceries"));
+    proxy->setRule(
+        [c, done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+          if (done || request.method != c.method ||
+              request.target.find(c.targetPiece) == std::string::npos)
+            return std::nullopt;
+          done = true;
+          return c.fault;
+        });
+    pass(a);
+    EXPECT_EQ(proxy->counts().totalFaults(), 1u);
+    ASSERT_FALSE(a->reports.empty());
+    EXPECT_EQ(a->reports.back(),
+              CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::serverFailed}));
+    proxy->setRule(nullptr);
+    pass(a);
+    EXPECT_TRUE(upToDate(a)) << standing();
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
+  }
+}
+
+// A server that keeps conditional writes but gives no entity tags is
+// refused for that, not for ignoring them.
+TEST_F(SyncFaultsTest, TheCheckTellsAServerWithoutEntityTagsFromOneThatIgnoresConditions) {
+  proxy->setRule([](const ProxiedRequest& request) -> std::optional<Fault> {
+    if (request.method != "GET" && request.method != "PUT") return std::nullopt;
+    return Fault{FaultKind::noTag, true};
+  });
+  coffer::testing::TestHttp http;
+  try {
+    SyncServer::check(http, {proxy->address(), std::nullopt});
+    ADD_FAILURE() << "the check passed";
+  } catch (const SyncServerError& error) {
+    EXPECT_TRUE(error.is<SyncServerError::NoEntityTags>()) << error.what();
+  }
+  EXPECT_GT(proxy->counts().of(FaultKind::noTag), 0u);
+  proxy->setRule(nullptr);
+  EXPECT_NO_THROW(SyncServer::check(http, {proxy->address(), std::nullopt}));
 }
 
 // With automatic sync, a record a full server refused goes by itself at the
