@@ -77,8 +77,7 @@ ReportFigures readFigures(AppEnvironment& environment, const ReportRequest& requ
   }
   if (reads.includes(R::summary) && !figures.summary) {
     throwIfCancelled(cancel);
-    figures.summary =
-        reports.periodSummary(request.counted.first, request.counted.last, currency);
+    figures.summary = reports.periodSummary(request.counted.first, request.counted.last, currency);
   }
   if (reads.includes(R::income)) {
     throwIfCancelled(cancel);

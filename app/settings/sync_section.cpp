@@ -322,7 +322,7 @@ void SyncSection::showStatus() {
   const auto now = std::chrono::system_clock::now();
   status_->setText(syncStatusText(sync_.report(), now));
   const auto wait = statusRow_->isVisibleTo(section_) ? untilSyncStatusChanges(sync_.report(), now)
-                                                       : std::nullopt;
+                                                      : std::nullopt;
   if (wait)
     statusTick_->start(*wait);
   else

@@ -175,7 +175,8 @@ TEST(ReportsUnderWay, AMonthUnderWayCountsItsDaysSoFarAndTheSameDaysBefore) {
     testing::seedCategory(db, food);
     for (const auto& [amount, day] :
          {std::pair{-2000, CalendarDate{2027, 1, 1}}, std::pair{-4042, CalendarDate{2027, 1, 2}},
-          std::pair{-3000, CalendarDate{2026, 12, 2}}, std::pair{-9000, CalendarDate{2026, 12, 20}}})
+          std::pair{-3000, CalendarDate{2026, 12, 2}},
+          std::pair{-9000, CalendarDate{2026, 12, 20}}})
       testing::seedTransaction(db, testing::makeCategorised(account.id, food.id, amount, day));
   });
   waitFor(s.store.reload());

@@ -73,9 +73,9 @@ TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
   EXPECT_TRUE(syncStoppedNote(CloudSyncReport(CloudSyncReport::RemovedFromCloud{}))
                   .startsWith(QStringLiteral("Tallyfern’s data was removed")));
   // An "up to date" time ages at the next whole minute, hour or day.
+  using std::chrono::hours;
   using std::chrono::milliseconds;
   using std::chrono::minutes;
-  using std::chrono::hours;
   const std::vector<std::pair<Clock::duration, std::optional<milliseconds>>> ages = {
       {Clock::duration::zero(), minutes(1)},
       {std::chrono::seconds(59) + milliseconds(700), milliseconds(300)},

@@ -15,8 +15,8 @@ using Reason = CloudSyncReport::Reason;
 
 TEST(CloudSyncReport, FailureReasonFollowsTheCode) {
   const std::pair<std::int64_t, Reason> cases[] = {
-      {3, Reason::offline},      {4, Reason::offline}, {9, Reason::noAccount},
-      {25, Reason::storageFull}, {14, Reason::other},  {26, Reason::other},
+      {3, Reason::offline},      {4, Reason::offline},       {9, Reason::noAccount},
+      {25, Reason::storageFull}, {14, Reason::other},        {26, Reason::other},
       {6, Reason::serverFailed}, {15, Reason::serverFailed},
   };
   for (const auto& [code, reason] : cases)

@@ -233,7 +233,9 @@ TEST_F(SyncFaultsTest, AServerThatFailsIsToldApartFromALostConnection) {
   const Case cases[] = {
       {"a record's upload answered 500", "PUT", "/records/tag.", {FaultKind::status500, false}},
       {"a record's upload stalled", "PUT", "/records/tag.", {FaultKind::stall, false}},
-      {"a record's upload stored, its answer cut short", "PUT", "/records/tag.",
+      {"a record's upload stored, its answer cut short",
+       "PUT",
+       "/records/tag.",
        {FaultKind::truncated, true}},
       {"the log's claim answered 500", "LOCK", "/log/", {FaultKind::status500, false}},
       {"the log's claim reset", "LOCK", "/log/", {FaultKind::reset, false}},
