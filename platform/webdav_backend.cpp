@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -220,17 +222,27 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
 std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
   const std::lock_guard one(calls_);
   // After a transient failure no further record is sent: those not sent
-  // yet count as not saved.
+  // yet count as not saved, for the first such failure's reason.
   std::vector<RecordSaveResult> results(records.size(), CloudError(CloudErrorCode::networkFailure));
+  std::vector<char> tried(records.size(), 0);
+  std::mutex firstMutex;
+  std::optional<CloudError> firstTransient;
   webdav::eachAtOnce(records.size(), [&](std::size_t i) {
+    tried[i] = 1;
     try {
       results[i] = saveOne(records[i]);
     } catch (const CloudError& error) {
       results[i] = error;
-      return !error.isTransient();
+      if (!error.isTransient()) return true;
+      const std::lock_guard lock(firstMutex);
+      if (!firstTransient) firstTransient = error;
+      return false;
     }
     return true;
   });
+  if (firstTransient)
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (!tried[i]) results[i] = *firstTransient;
   // One log entry per zone names what was saved there, and the copies
   // found where a save collided, which may be ones an earlier try stored
   // and never logged (a file sealed again never equals its first copy).

@@ -111,6 +111,8 @@
 #include "services/rules/rule_backfill.h"
 #include "services/settings/reminder_settings.h"
 
+class QTimer;
+
 namespace coffer {
 
 class BootClockTimer;
@@ -319,8 +321,12 @@ class CofferStore : public QObject {
   // Removes the attachment files no row names, none that sync still has to
   // send, none younger than the grace period (a file written just before
   // its row); never reports to the user.
+  // A sweep that spared a file for its youth runs again once it is past the
+  // grace; so does one after another device's change to the attachments.
   static constexpr std::chrono::minutes kSweepGrace{10};
   QFuture<void> sweepAttachmentFiles();
+  // The grace, shorter in tests.
+  void setSweepGrace(std::chrono::milliseconds grace);
   // While sync moves attachment files, the sweep does nothing.
   void setFileTransfersRunning(bool running);
 
@@ -649,10 +655,14 @@ class CofferStore : public QObject {
   YearMonth defaultMonth_;
   UserDefaults* defaults_;
   bool fileTransfersRunning_ = false;
+  std::chrono::milliseconds sweepGrace_ = kSweepGrace;
+  QTimer* sweepTimer_ = nullptr;
 
   // Undo offers.
   void expireUndoOffer(const Uuid& offerID);
   void clearUndoExpiry();
+  // Sweeps once the grace of a file written now has passed.
+  void sweepLater();
   std::unique_ptr<BootClockTimer> undoExpiry_;
   std::chrono::milliseconds deletedLifetime_ = UndoOffer::kDeletedLifetime;
   std::chrono::milliseconds mergedLifetime_ = UndoOffer::kMergedLifetime;

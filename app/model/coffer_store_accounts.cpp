@@ -81,15 +81,15 @@ QFuture<ScreenResult<AccountMoveSummary>> CofferStore::moveTransactions(Uuid fro
 QFuture<ScreenFailure> CofferStore::deleteAccount(Uuid accountID) {
   if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return inBackground(*this,
-                      [environment = *environment_, accountID,
-                       sweeps = !fileTransfersRunning_]() mutable -> ScreenFailure {
+                      [environment = *environment_, accountID, sweeps = !fileTransfersRunning_,
+                       grace = sweepGrace_]() mutable -> ScreenFailure {
                         environment.accounts->deleteAccount(accountID);
                         // Sync may be moving the files; the next sweep takes them.
                         if (!sweeps) return nullptr;
                         // The deletion stands whatever the sweep does; files
                         // left behind go with the next sweep.
                         try {
-                          store_internal::sweepUnreferencedAttachments(environment);
+                          store_internal::sweepUnreferencedAttachments(environment, grace);
                         } catch (...) {
                           return std::current_exception();
                         }

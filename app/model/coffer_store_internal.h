@@ -143,6 +143,9 @@ inline QFuture<std::exception_ptr> errorOf(QFuture<void> future) {
 // Removes the attachment files of the environment that no row names, none
 // that sync still has to send, none younger than the sweep's grace; throws
 // what the reads and the file system throw.
-void sweepUnreferencedAttachments(AppEnvironment& environment);
+// Removes the files nothing keeps; gives how many were spared only for
+// being younger than `grace`.
+std::int64_t sweepUnreferencedAttachments(AppEnvironment& environment,
+                                          std::chrono::milliseconds grace);
 
 }  // namespace coffer::store_internal

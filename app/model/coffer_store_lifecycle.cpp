@@ -462,6 +462,9 @@ void CofferStore::onLedgerChanged(std::uint64_t observationID) {
       std::lock_guard lock(observationTask_->tables->lock);
       changed.swap(observationTask_->tables->names);
     }
+    // Rows of attachments gone, here or from another device, may leave
+    // their files unnamed.
+    if (changed.contains("transactionAttachment")) sweepLater();
     reload(ReloadScope::forTables(changed));
   }
   if (observationTask_->stream.isDone()) {

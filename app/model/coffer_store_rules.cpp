@@ -1,3 +1,5 @@
+#include <QTimer>
+
 #include "app/model/coffer_store_internal.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
@@ -142,18 +144,34 @@ void CofferStore::setFileTransfersRunning(bool running) { fileTransfersRunning_ 
 QFuture<void> CofferStore::sweepAttachmentFiles() {
   if (!environment_ || !environment_->receipts || fileTransfersRunning_) return readyVoid();
   return inBackground(*this,
-                      [environment = *environment_]() mutable {
-                        store_internal::sweepUnreferencedAttachments(environment);
+                      [environment = *environment_, grace = sweepGrace_]() mutable {
+                        return store_internal::sweepUnreferencedAttachments(environment, grace);
                       })
-      .then(uiThread(), whileAlive(this, [this](Attempt<std::monostate> outcome) {
+      .then(uiThread(), whileAlive(this, [this](Attempt<std::int64_t> outcome) {
               if (outcome.error) logStoreFailure("file sweep failed");
+              // A file left only for its youth goes once it is old enough.
+              if (outcome.value && *outcome.value > 0) sweepLater();
             }));
 }
 
+void CofferStore::sweepLater() {
+  if (!sweepTimer_) {
+    sweepTimer_ = new QTimer(this);
+    sweepTimer_->setSingleShot(true);
+    connect(sweepTimer_, &QTimer::timeout, this, [this] { sweepAttachmentFiles(); });
+  }
+  // Past the grace of a file written now, so that whatever the timer finds
+  // unnamed by then is old enough to go.
+  if (!sweepTimer_->isActive()) sweepTimer_->start(sweepGrace_ + std::chrono::seconds(1));
+}
+
+void CofferStore::setSweepGrace(std::chrono::milliseconds grace) { sweepGrace_ = grace; }
+
 namespace store_internal {
 
-void sweepUnreferencedAttachments(AppEnvironment& environment) {
-  if (!environment.receipts) return;
+std::int64_t sweepUnreferencedAttachments(AppEnvironment& environment,
+                                          std::chrono::milliseconds grace) {
+  if (!environment.receipts) return 0;
   std::set<std::string> keep;
   if (environment.isOnDisk) {
     keep = environment.sync.waitingFileNames();
@@ -161,8 +179,10 @@ void sweepUnreferencedAttachments(AppEnvironment& environment) {
   }
   keep.merge(environment.attachments->attachedFileNames());
   // A file written moments ago may belong to a row that is not committed yet.
-  const auto sparedFrom = std::filesystem::file_time_type::clock::now() - CofferStore::kSweepGrace;
-  environment.receipts->sweep(keep, sparedFrom);
+  const auto sparedFrom = std::filesystem::file_time_type::clock::now() - grace;
+  std::int64_t spared = 0;
+  environment.receipts->sweep(keep, sparedFrom, &spared);
+  return spared;
 }
 
 }  // namespace store_internal

@@ -485,6 +485,7 @@ void CofferApp::interfaceSettingsChanged() {
 }
 
 void CofferApp::rebuildWindows() {
+  const bool languageChanged = language_ && language_->language() != shownLanguage_;
   if (language_) shownLanguage_ = language_->language();
   if (appearance_) shownTone_ = appearance_->darkTone();
   qtTexts_->follow();
@@ -501,6 +502,8 @@ void CofferApp::rebuildWindows() {
     tray_->followLockGate(lockGate());
   }
   if (commands_) commands_->refresh();
+  // The kept rows' dates and names were worded in the language before.
+  if (languageChanged && store_) store().reload();
   emit windowsRebuilt();
 }
 

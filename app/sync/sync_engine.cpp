@@ -142,13 +142,17 @@ std::optional<RecordZoneChangeBatch> SyncEngine::nextBatch(const SendContext& co
 std::pair<SyncEngineEvent::SentRecordZoneChanges, std::optional<CloudError>>
 SyncEngine::finishBatch(const RecordZoneChangeBatch& batch, std::vector<RecordSaveResult> results) {
   SyncEngineEvent::SentRecordZoneChanges sent;
-  // What cut the send off: a server's own failure tells more than the lost
-  // connection that records not sent after it stand for.
+  // What cut the send off: a server out of reach says more than one that
+  // answered with a failure, which says more than the rest.
   std::optional<CloudError> cutOff;
+  const auto rank = [](const CloudError& error) {
+    if (error.code() == CloudErrorCode::networkFailure ||
+        error.code() == CloudErrorCode::networkUnavailable)
+      return 2;
+    return error.code() == CloudErrorCode::serviceUnavailable ? 1 : 0;
+  };
   const auto cutBy = [&](const CloudError& error) {
-    if (!cutOff || (cutOff->code() == CloudErrorCode::networkFailure &&
-                    error.code() != CloudErrorCode::networkFailure))
-      cutOff = error;
+    if (!cutOff || rank(error) > rank(*cutOff)) cutOff = error;
   };
   if (!batch.recordsToSave.empty()) {
     std::vector<PendingRecordZoneChange> done;

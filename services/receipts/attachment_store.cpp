@@ -160,7 +160,8 @@ std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse) con
 }
 
 std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse,
-                                    fs::file_time_type sparedFrom) const {
+                                    fs::file_time_type sparedFrom, std::int64_t* spared) const {
+  if (spared != nullptr) *spared = 0;
   std::error_code error;
   const fs::file_status status = fs::status(folder_, error);
   if (status.type() == fs::file_type::not_found) return 0;
@@ -179,7 +180,10 @@ std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse,
     if (sparedFrom != fs::file_time_type::max()) {
       std::error_code timeError;
       const auto written = entries->last_write_time(timeError);
-      if (timeError || written >= sparedFrom) continue;
+      if (timeError || written >= sparedFrom) {
+        if (spared != nullptr) ++*spared;
+        continue;
+      }
     }
     doomed.push_back(entries->path());
   }

@@ -71,9 +71,11 @@ class AttachmentStore {
   // exist.
   std::int64_t sweep(const std::set<std::string>& namesInUse) const;
   // The same, sparing besides every file last written at or after
-  // `sparedFrom` (a file whose row may not be written yet).
+  // `sparedFrom` (a file whose row may not be written yet); `spared`, when
+  // given, counts the files no name kept but their youth.
   std::int64_t sweep(const std::set<std::string>& namesInUse,
-                     std::filesystem::file_time_type sparedFrom) const;
+                     std::filesystem::file_time_type sparedFrom,
+                     std::int64_t* spared = nullptr) const;
 
  private:
   std::filesystem::path resolved(const std::string& fileName) const;

@@ -4,6 +4,7 @@
 
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -216,6 +217,37 @@ TEST_F(Sweep, DoesNothingWhileSyncMovesFilesOrWithoutAFolder) {
   s.store.setFileTransfersRunning(false);
   waitFor(s.store.sweepAttachmentFiles());
   EXPECT_FALSE(fs::exists(orphan));
+}
+
+// A file spared for its youth goes once it is past the grace, and the
+// rows of another device's removal have their files swept without a
+// restart.
+TEST_F(Sweep, WhatWasSparedOrLeftByAnotherDeviceGoesLater) {
+  s.store.setSweepGrace(std::chrono::milliseconds(200));
+  const fs::path young = write(lower(generated()), std::chrono::minutes(0));
+  waitFor(s.store.sweepAttachmentFiles());
+  EXPECT_TRUE(fs::exists(young));
+  EXPECT_TRUE(testing::spinUntil([&] { return !fs::exists(young); }));
+
+  const Account account = testing::makeAccount("Everyday");
+  const Category food = testing::makeCategory("Food");
+  const LedgerTransaction t = testing::makeCategorised(account.id, food.id, -100, {2026, 3, 1});
+  s.space.write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedCategory(db, food);
+    testing::seedTransaction(db, t);
+  });
+  const auto attached = s.environment.receipts->store(std::string("\xFF\xD8\xFF\xE0rest", 8), t.id,
+                                                      AttachmentKind::receipt);
+  s.environment.attachments->add(attached);
+  s.store.startObserving(s.environment);
+  waitFor(s.store.sweepAttachmentFiles());
+  ASSERT_TRUE(fs::exists(folder() / attached.fileName));
+  // As sync writes another device's deletion: a commit of the database.
+  s.space.write([&](Connection& db) {
+    db.exec("DELETE FROM transactionAttachment WHERE transactionId = '" + t.id.uuidString() + "'");
+  });
+  EXPECT_TRUE(testing::spinUntil([&] { return !fs::exists(folder() / attached.fileName); }));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "app/tests/editor/menu_reader.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
 #include "platform/libsecret_store.h"
 #include "platform/tests/private_pam.h"
 #include "services/settings/amount_privacy.h"
@@ -612,6 +613,30 @@ TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
   shown.appearance().setAppearance(AppAppearance::dark);
   EXPECT_FALSE(root.isNull());
   EXPECT_TRUE(kit::currentLook().appearance.isDark());
+}
+
+// Rows read before a change of language are worded again in the new one.
+TEST_F(CofferAppTest, AChangeOfLanguageWordsTheRowsReadBeforeItAgain) {
+  CofferApp& shown = started();
+  ASSERT_TRUE(shown.store().environment());
+  const Account account = testing::makeAccount("Everyday");
+  const Account savings = testing::makeAccount("Savings");
+  shown.store().environment()->database.writer().write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedAccount(db, savings);
+    testing::seedTransaction(
+        db, testing::makeTransfer(account.id, savings.id, 500, CalendarDate{2026, 3, 2}));
+  });
+  testing::waitFor(shown.store().reload());
+  ASSERT_EQ(shown.store().recent().size(), 1u);
+  EXPECT_EQ(shown.store().recent().front().dateLabel, "Mar 02");
+  EXPECT_EQ(shown.store().recent().front().category, "Transfer");
+
+  shown.language().setLanguage(AppLanguage::spanish);
+  EXPECT_TRUE(spinUntil([&] {
+    return !shown.store().recent().empty() && shown.store().recent().front().dateLabel == "02 mar";
+  })) << shown.store().recent().front().dateLabel;
+  EXPECT_EQ(shown.store().recent().front().category, "Transferencia");
 }
 
 TEST_F(CofferAppTest, QtsOwnTextsFollowTheInterfaceLanguage) {
