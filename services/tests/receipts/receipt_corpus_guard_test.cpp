@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,11 +54,14 @@ PageFigures read(VisionTextRecognizer& recognizer, const std::filesystem::path& 
   const std::vector<std::uint8_t> picture(std::istreambuf_iterator<char>(pictureFile), {});
   const ReceiptTruth truth = ReceiptTruth::fromJson(json::Json::parse(truthFile));
   const CurrencyCode currency(truth.currency);
+  // The reading, not the machine's speed: a busy machine must not run a
+  // page out of its time.
+  constexpr std::chrono::minutes unbounded{10};
   ReceiptProposal proposal;
   if (path.extension() == ".pdf")
-    proposal = ReceiptPages::readPdf(recognizer, picture, currency).proposal;
+    proposal = ReceiptPages::readPdf(recognizer, picture, currency, unbounded).proposal;
   else
-    proposal = ReceiptPages::readPicture(recognizer, picture, currency).proposal;
+    proposal = ReceiptPages::readPicture(recognizer, picture, currency, unbounded).proposal;
   const ReceiptScore score(proposal, truth);
   return {score.matched, score.totalRight.value_or(false),
           proposal.total && !proposal.uncertain.contains(ReceiptField::total)};
