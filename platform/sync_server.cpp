@@ -97,6 +97,7 @@ bool written(long status) { return status == 200 || status == 201 || status == 2
 [[noreturn]] void ignoresConditions() {
   throw SyncServerError(SyncServerError::IgnoresConditions{});
 }
+[[noreturn]] void noEntityTags() { throw SyncServerError(SyncServerError::NoEntityTags{}); }
 
 constexpr const char* kPropfind =
     R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><resourcetype/></prop></propfind>)";
@@ -228,7 +229,7 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
   // 3. Its tag: another one refused, its own taken.
   Reply read = ask(http, access, "GET", file);
   if (read.status != 200) notWebDav();
-  if (!read.entityTag) throw SyncServerError(SyncServerError::NoEntityTags{});
+  if (!read.entityTag) noEntityTags();
   const long stale =
       ask(http, access, "PUT", file, {{"If-Match", "\"tallyfern-not-this-one\""}}, R"({"check":2})")
           .status;
@@ -247,7 +248,7 @@ void SyncServer::check(HttpClient& http, const SyncServerAccess& access) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     read = ask(http, access, "GET", file);
     if (read.status != 200) notWebDav();
-    if (!read.entityTag) throw SyncServerError(SyncServerError::NoEntityTags{});
+    if (!read.entityTag) noEntityTags();
   }
 
   // 4. The listing names it.

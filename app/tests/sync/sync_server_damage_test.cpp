@@ -33,6 +33,18 @@ using coffer::testing::FaultKind;
 using coffer::testing::ProxiedRequest;
 using coffer::testing::SyncDevice;
 
+// The proxy's rule that answers the first `method` to a target holding
+// `piece` with `fault`, and leaves every other request alone.
+coffer::testing::FaultProxy::Rule onceOn(std::string method, std::string piece, Fault fault) {
+  return [method = std::move(method), piece = std::move(piece), fault,
+          done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
+    if (done || request.method != method || request.target.find(piece) == std::string::npos)
+      return std::nullopt;
+    done = true;
+    return fault;
+  };
+}
+
 // One failed request around an attachment file's upload, or a kill there:
 // the file still reaches the other device and a new one. A file whose
 // answer was lost is sealed anew when sent again, so the server's copy
@@ -197,14 +209,7 @@ TEST_F(SyncFaultsTest, AFullServerIsReportedAsFullNotUpToDate) {
     startBoth();
     a->exec(insertTag(1, "groceries"));
     addAttachment(*a.device, 1);
-    proxy->setRule(
-        [c, done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
-          if (done || request.method != c.method ||
-              request.target.find(c.targetPiece) == std::string::npos)
-            return std::nullopt;
-          done = true;
-          return Fault{FaultKind::status507, false};
-        });
+    proxy->setRule(onceOn(c.method, c.targetPiece, {FaultKind::status507, false}));
     pass(a);
     EXPECT_EQ(proxy->counts().of(FaultKind::status507), 1u);
     ASSERT_FALSE(a->reports.empty());
@@ -246,14 +251,7 @@ TEST_F(SyncFaultsTest, AServerThatFailsIsToldApartFromALostConnection) {
     if (!std::exchange(first, false)) build();
     startBoth();
     a->exec(insertTag(1, "groceries"));
-    proxy->setRule(
-        [c, done = false](const ProxiedRequest& request) mutable -> std::optional<Fault> {
-          if (done || request.method != c.method ||
-              request.target.find(c.targetPiece) == std::string::npos)
-            return std::nullopt;
-          done = true;
-          return c.fault;
-        });
+    proxy->setRule(onceOn(c.method, c.targetPiece, c.fault));
     pass(a);
     EXPECT_EQ(proxy->counts().totalFaults(), 1u);
     ASSERT_FALSE(a->reports.empty());
