@@ -2,50 +2,56 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/dates/date_format.h"
 #include "core/support/unicode_text.h"
 #include "services/importexport/csv_importer.h"
+#include "services/importexport/csv_mapping_rules_internal.h"
 
 namespace coffer::CSVMapping {
 
+namespace detail {
+
+bool Name::has(std::initializer_list<std::string_view> keys) const {
+  for (std::string_view key : keys) {
+    const bool part = key.starts_with('*');
+    if (part) key.remove_prefix(1);
+    // A key of several words matches them in a row.
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0; start <= key.size();) {
+      std::size_t blank = std::min(key.find(' ', start), key.size());
+      pieces.push_back(key.substr(start, blank - start));
+      start = blank + 1;
+    }
+    for (std::size_t i = 0; i + pieces.size() <= words.size(); ++i) {
+      bool same = true;
+      for (std::size_t k = 0; k < pieces.size() && same; ++k) {
+        const std::string& word = words[i + k];
+        same = part ? word.find(pieces[k]) != std::string::npos : word == pieces[k];
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace detail
+
 namespace {
 
-// A header name's words, folded; a key matches a word exactly, or a word's
-// part when the key starts with '*' (German compounds: "Buchungstag").
-struct Name {
-  std::vector<std::string> words;
-
-  bool has(std::initializer_list<std::string_view> keys) const {
-    for (std::string_view key : keys) {
-      const bool part = key.starts_with('*');
-      if (part) key.remove_prefix(1);
-      // A key of several words matches them in a row.
-      std::vector<std::string_view> pieces;
-      for (std::size_t start = 0; start <= key.size();) {
-        std::size_t blank = std::min(key.find(' ', start), key.size());
-        pieces.push_back(key.substr(start, blank - start));
-        start = blank + 1;
-      }
-      for (std::size_t i = 0; i + pieces.size() <= words.size(); ++i) {
-        bool same = true;
-        for (std::size_t k = 0; k < pieces.size() && same; ++k) {
-          const std::string& word = words[i + k];
-          same = part ? word.find(pieces[k]) != std::string::npos : word == pieces[k];
-        }
-        if (same) return true;
-      }
-    }
-    return false;
-  }
-};
-
-enum class Role { none, excluded, status, date, debit, credit, amount, payee, memo };
+using detail::Column;
+using detail::Name;
+using detail::Role;
+using detail::Sheet;
 
 bool isExcluded(const Name& n) {
   return n.has({"fee",       "fees",        "shipping",   "postage",       "delivery",
@@ -149,25 +155,6 @@ bool isPaymentOrRefund(std::string_view text) {
 
 constexpr std::array<DateFormatHint, 3> kHints = dateFormatHintAllCases;
 
-struct Column {
-  std::int64_t index = 0;
-  Name name;
-  Role role = Role::none;
-  std::size_t filled = 0;
-  // Cells that read as money, and of them the negative and positive ones.
-  std::size_t amounts = 0, negatives = 0, positives = 0;
-  // Cells that read as digits only (references, card numbers).
-  std::size_t numbers = 0;
-  // Per date order: whether every filled cell reads as a plausible date,
-  // and the dates read.
-  std::array<bool, 3> readsAs{};
-  std::array<std::vector<CalendarDate>, 3> dates;
-
-  bool isDate() const { return filled > 0 && (readsAs[0] || readsAs[1] || readsAs[2]); }
-  bool isAmount() const { return filled > 0 && amounts == filled && !isDate(); }
-  bool allNonNegative() const { return negatives == 0; }
-};
-
 // A statement's date: after 1900 and not more than a month ahead of today.
 bool plausible(const CalendarDate& date, const CalendarDate& latest) {
   return date.year >= 1900 && date <= latest;
@@ -265,10 +252,17 @@ bool isDigitsOnly(std::string_view text) {
                                       [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
 }
 
+const Column& columnAt(const Sheet& sheet, std::int64_t index) {
+  return sheet.columns[static_cast<std::size_t>(index)];
+}
+
 }  // namespace
 
-Proposal propose(const CSVDocument& document, const CalendarDate& today) {
-  Proposal result;
+namespace detail {
+
+Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
+  Sheet sheet;
+  sheet.today = today;
   const CalendarDate latest = today.addingDays(31);
   // The columns the header and the first rows have, at most 256: a long row
   // further down adds none.
@@ -277,7 +271,8 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     width = std::max(width, document.rows[i].size());
   }
   width = std::min<std::size_t>(width, 256);
-  std::vector<Column> columns(width);
+  std::vector<Column>& columns = sheet.columns;
+  columns.resize(width);
   for (std::size_t i = 0; i < width; ++i) {
     columns[i].index = static_cast<std::int64_t>(i);
     if (i < document.headers.size()) {
@@ -286,7 +281,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     }
   }
   // A first record that holds a date and an amount is data, not names.
-  std::vector<const std::vector<std::string>*> rows;
+  std::vector<const std::vector<std::string>*>& rows = sheet.rows;
   {
     bool date = false, amount = false;
     for (const auto& cell : document.headers) {
@@ -299,7 +294,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
                                              cell, CurrencyCode::eur(), std::nullopt)));
     }
     if (date && amount) {
-      result.firstLineIsData = true;
+      sheet.firstLineIsData = true;
       rows.push_back(&document.headers);
       for (auto& column : columns) {
         column.name.words.clear();
@@ -349,93 +344,143 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
       column.readsAs = {false, false, false};
     }
   }
+  return sheet;
+}
 
-  ImportMapping& mapping = result.mapping;
-
-  // The booked date column.
-  std::vector<const Column*> dateColumns;
-  for (const auto& column : columns) {
-    if (column.role == Role::date && column.isDate()) dateColumns.push_back(&column);
+DateColumn dateColumnRule(const Sheet& sheet) {
+  DateColumn result;
+  for (const auto& column : sheet.columns) {
+    if (column.role == Role::date && column.isDate()) result.candidates.push_back(column.index);
   }
-  if (dateColumns.empty()) {
-    for (const auto& column : columns) {
-      if (column.role == Role::none && column.isDate()) dateColumns.push_back(&column);
+  if (result.candidates.empty()) {
+    for (const auto& column : sheet.columns) {
+      if (column.role == Role::none && column.isDate()) result.candidates.push_back(column.index);
     }
   }
-  const Column* dateColumn = nullptr;
-  if (!dateColumns.empty()) {
-    auto better = [](const Column* a, const Column* b) {
-      const int sa = bookedScore(a->name), sb = bookedScore(b->name);
-      if (sa != sb) return sa > sb;
-      if (a->filled != b->filled) return a->filled > b->filled;
-      return a->index < b->index;
+  if (result.candidates.empty()) return result;
+  auto better = [&](std::int64_t a, std::int64_t b) {
+    const Column& ca = columnAt(sheet, a);
+    const Column& cb = columnAt(sheet, b);
+    const int sa = bookedScore(ca.name), sb = bookedScore(cb.name);
+    if (sa != sb) return sa > sb;
+    if (ca.filled != cb.filled) return ca.filled > cb.filled;
+    return a < b;
+  };
+  std::vector<std::int64_t> ranked = result.candidates;
+  std::stable_sort(ranked.begin(), ranked.end(), better);
+  result.column = ranked.front();
+  const Column& booked = columnAt(sheet, ranked.front());
+  if (ranked.size() > 1 && booked.filled < sheet.rows.size()) {
+    for (const auto* row : sheet.rows) {
+      auto at = [&](std::int64_t c) {
+        return static_cast<std::size_t>(c) < row->size()
+                   ? nonEmptyTrimmed((*row)[static_cast<std::size_t>(c)])
+                   : std::nullopt;
+      };
+      if (!at(ranked[0]) && at(ranked[1])) result.blankDateIsPending = true;
+    }
+  }
+  return result;
+}
+
+std::optional<std::int64_t> otherDateColumn(const Sheet& sheet, const DateColumn& dates,
+                                            DateFormatHint order) {
+  if (!dates.column || dates.candidates.size() < 2) return std::nullopt;
+  const Column& booked = columnAt(sheet, *dates.column);
+  for (std::int64_t index : dates.candidates) {
+    if (index == booked.index) continue;
+    const Column& c = columnAt(sheet, index);
+    // A name that says which is booked settles it, and so do columns that
+    // write the same date on every row.
+    if (bookedScore(c.name) != bookedScore(booked.name)) return std::nullopt;
+    const auto cell = [&](const std::vector<std::string>& row, const Column& column) {
+      return static_cast<std::size_t>(column.index) < row.size()
+                 ? DateFormatDetector::parseExportDate(row[static_cast<std::size_t>(column.index)],
+                                                       order, sheet.today)
+                 : std::nullopt;
     };
-    std::vector<const Column*> ranked = dateColumns;
-    std::stable_sort(ranked.begin(), ranked.end(), better);
-    dateColumn = ranked.front();
-    mapping.dateColumn = dateColumn->index;
-    // Blank booked dates where another date column has one: pending rows.
-    if (ranked.size() > 1 && dateColumn->filled < rows.size()) {
-      for (const auto* row : rows) {
-        auto at = [&](const Column* c) {
-          return static_cast<std::size_t>(c->index) < row->size()
-                     ? nonEmptyTrimmed((*row)[static_cast<std::size_t>(c->index)])
-                     : std::nullopt;
-        };
-        if (!at(dateColumn) && at(ranked[1])) mapping.blankDateIsPending = true;
-      }
-    }
+    if (std::all_of(sheet.rows.begin(), sheet.rows.end(), [&](const std::vector<std::string>* row) {
+          return cell(*row, c) == cell(*row, booked);
+        }))
+      return std::nullopt;
+    return index;
   }
+  return std::nullopt;
+}
 
-  // The date order: the one that reads every date plausibly; of two that
-  // read them differently, the one that keeps the rows in date order.
+DateOrder dateOrderRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn) {
+  DateOrder result;
+  if (!dateColumn) return result;
+  const Column& column = columnAt(sheet, *dateColumn);
+  // The orders that read every date, each reading them to other days.
   std::vector<std::size_t> orders;
-  if (dateColumn) {
-    for (std::size_t h = 0; h < kHints.size(); ++h) {
-      if (!dateColumn->readsAs[h]) continue;
-      bool same = false;
-      for (std::size_t o : orders) same = same || dateColumn->dates[o] == dateColumn->dates[h];
-      if (!same) orders.push_back(h);
-    }
+  for (std::size_t h = 0; h < kHints.size(); ++h) {
+    if (!column.readsAs[h]) continue;
+    bool same = false;
+    for (std::size_t o : orders) same = same || column.dates[o] == column.dates[h];
+    if (!same) orders.push_back(h);
   }
-  std::optional<std::size_t> otherOrder;
   std::vector<std::size_t> statementLike;
   for (std::size_t o : orders) {
-    if (readsAsAStatement(dateColumn->dates[o])) statementLike.push_back(o);
+    if (readsAsAStatement(column.dates[o])) statementLike.push_back(o);
   }
   if (orders.size() > 1 && statementLike.size() == 1) {
     // One reading alone keeps the rows in order within a statement's span:
     // the dates settle it.
-    mapping.dateFormat = kHints[statementLike.front()];
-  } else if (!orders.empty()) {
-    std::size_t chosen = orders.front();
-    if (orders.size() > 1) {
-      std::vector<std::size_t> monotone;
+    result.order = kHints[statementLike.front()];
+    return result;
+  }
+  if (orders.empty()) return result;
+  std::size_t chosen = orders.front();
+  if (orders.size() > 1) {
+    std::vector<std::size_t> monotone;
+    for (std::size_t o : orders) {
+      if (isMonotone(column.dates[o])) monotone.push_back(o);
+    }
+    if (monotone.size() == 1) {
+      chosen = monotone.front();
+    } else {
+      // Day first, as most banks write.
       for (std::size_t o : orders) {
-        if (isMonotone(dateColumn->dates[o])) monotone.push_back(o);
-      }
-      if (monotone.size() == 1) {
-        chosen = monotone.front();
-      } else {
-        // Day first, as most banks write.
-        chosen = orders.front();
-        for (std::size_t o : orders) {
-          if (kHints[o] == DateFormatHint::dayFirst) chosen = o;
-        }
-      }
-      for (std::size_t o : orders) {
-        if (o != chosen) otherOrder = o;
+        if (kHints[o] == DateFormatHint::dayFirst) chosen = o;
       }
     }
-    mapping.dateFormat = kHints[chosen];
+    for (std::size_t o : orders) {
+      if (o != chosen) result.other = kHints[o];
+    }
   }
+  result.order = kHints[chosen];
+  if (result.other) {
+    for (const auto* row : sheet.rows) {
+      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+      const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
+      if (!nonEmptyTrimmed(cell)) continue;
+      if (DateFormatDetector::parseExportDate(cell, *result.order, sheet.today) !=
+          DateFormatDetector::parseExportDate(cell, *result.other, sheet.today)) {
+        result.sample = *nonEmptyTrimmed(cell);
+        break;
+      }
+    }
+  }
+  return result;
+}
 
-  // The amount: a debit and credit pair, one signed column, or twins.
+std::vector<std::int64_t> Amount::columns() const {
+  if (amountColumn) return {*amountColumn};
+  std::vector<std::int64_t> result;
+  if (debitColumn) result.push_back(*debitColumn);
+  if (creditColumn) result.push_back(*creditColumn);
+  return result;
+}
+
+Amount amountRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn) {
+  const auto& rows = sheet.rows;
   const Column* debit = nullptr;
   const Column* credit = nullptr;
   const Column* amount = nullptr;
+  const auto notTheDate = [&](const Column& c) { return !dateColumn || c.index != *dateColumn; };
   auto usable = [&](const Column& c) {
-    return &c != dateColumn && c.role != Role::excluded && c.role != Role::date &&
+    return notTheDate(c) && c.role != Role::excluded && c.role != Role::date &&
            c.role != Role::status && c.filled > 0 && c.amounts == c.filled && !c.isDate();
   };
   // A column its name makes money out or money in is one though a cell of
@@ -453,9 +498,9 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     return false;
   };
   auto named = [&](const Column& c) {
-    return &c != dateColumn && !c.isDate() && (c.filled == 0 || holdsAnAmount(c));
+    return notTheDate(c) && !c.isDate() && (c.filled == 0 || holdsAnAmount(c));
   };
-  for (const auto& column : columns) {
+  for (const auto& column : sheet.columns) {
     if (column.role == Role::debit && !debit && named(column)) debit = &column;
     if (column.role == Role::credit && !credit && named(column)) credit = &column;
     if (column.role == Role::amount && !amount && usable(column)) amount = &column;
@@ -481,11 +526,10 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     }
     return true;
   };
-  bool unnamedTwins = false;
-  std::optional<std::int64_t> otherAmount;
+  Amount result;
   if (!(debit && credit)) {
     std::vector<const Column*> candidates;
-    for (const auto& column : columns) {
+    for (const auto& column : sheet.columns) {
       if (!usable(column)) continue;
       if (column.role == Role::amount || (column.role == Role::none && !amount)) {
         candidates.push_back(&column);
@@ -499,11 +543,11 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
       if (b.index == a.index + 1 && a.role == b.role && twins(a, b)) {
         debit = &a;
         credit = &b;
-        unnamedTwins = true;
+        result.pairAsked = true;
         break;
       }
     }
-    if (!unnamedTwins && !amount && !candidates.empty()) {
+    if (!result.pairAsked && !amount && !candidates.empty()) {
       // Of unnamed columns, one with both signs is the amount; else the
       // first. When that does not single one out, the next is the other
       // reading.
@@ -519,212 +563,221 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
         if (signByBalance(rows, second, first, std::nullopt))
           amount = among[1];
         else if (!signByBalance(rows, first, second, std::nullopt))
-          otherAmount = second;
+          result.otherAmount = second;
       }
     }
   }
-  std::vector<std::int64_t> amountColumns;
   if (debit && credit) {
-    mapping.debitColumn = debit->index;
-    mapping.creditColumn = credit->index;
-    amountColumns = {debit->index, credit->index};
-    if (unnamedTwins) {
-      ImportMapping swapped = mapping;
-      std::swap(swapped.debitColumn, swapped.creditColumn);
-      result.alternatives.push_back({Choice::debitCreditOrder, swapped});
-    }
+    result.debitColumn = debit->index;
+    result.creditColumn = credit->index;
   } else if (debit && !amount) {
     // A lone column of charges: its negatives are payments.
     if (debit->negatives > 0) {
-      mapping.amountColumn = debit->index;
-      mapping.chargesPositive = true;
+      result.amountColumn = debit->index;
+      result.chargesColumn = true;
     } else {
-      mapping.debitColumn = debit->index;
+      result.debitColumn = debit->index;
     }
-    amountColumns = {debit->index};
   } else if (amount) {
-    mapping.amountColumn = amount->index;
-    amountColumns = {amount->index};
+    result.amountColumn = amount->index;
   } else if (credit) {
-    mapping.amountColumn = credit->index;
-    amountColumns = {credit->index};
+    result.amountColumn = credit->index;
   }
+  return result;
+}
 
-  // Amounts written without a sign beside a column that says which way
-  // each one goes (DR and CR, Debit and Credit, Cargo and Abono).
-  if (mapping.amountColumn && !mapping.chargesPositive &&
-      columns[static_cast<std::size_t>(*mapping.amountColumn)].allNonNegative()) {
-    for (const auto& column : columns) {
-      if (column.index == *mapping.amountColumn || column.filled == 0 || column.isDate() ||
-          column.amounts > 0)
-        continue;
-      bool all = true;
-      for (const auto* row : rows) {
-        if (static_cast<std::size_t>(column.index) >= row->size()) continue;
-        auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
-        if (text && !CSVImporter::directionOf(*text)) all = false;
-        if (!all) break;
-      }
-      if (all) {
-        mapping.directionColumn = column.index;
-        break;
-      }
+std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
+  if (!amount.amountColumn || amount.chargesColumn ||
+      !columnAt(sheet, *amount.amountColumn).allNonNegative())
+    return std::nullopt;
+  for (const auto& column : sheet.columns) {
+    if (column.index == *amount.amountColumn || column.filled == 0 || column.isDate() ||
+        column.amounts > 0)
+      continue;
+    bool all = true;
+    for (const auto* row : sheet.rows) {
+      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
+      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
+      if (text && !CSVImporter::directionOf(*text)) all = false;
+      if (!all) break;
     }
+    if (all) return column.index;
   }
+  return std::nullopt;
+}
 
-  // The status column and the payee and memo texts.
+std::optional<std::int64_t> statusRule(const Sheet& sheet) {
+  for (const auto& column : sheet.columns) {
+    if (column.role == Role::status && column.filled > 0) return column.index;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> payeeRule(const Sheet& sheet) {
   const Column* payee = nullptr;
-  for (const auto& column : columns) {
-    if (column.role == Role::status && !mapping.statusColumn && column.filled > 0) {
-      mapping.statusColumn = column.index;
-    }
-    if (column.role == Role::memo && !mapping.memoColumn && column.filled > 0) {
-      mapping.memoColumn = column.index;
-    }
+  for (const auto& column : sheet.columns) {
     if (column.role == Role::payee && (!payee || payeeRank(column.name) > payeeRank(payee->name))) {
       payee = &column;
     }
   }
-  if (!payee) {
-    for (const auto& column : columns) {
-      if (column.role == Role::none && column.filled > 0 && !column.isDate() &&
-          column.amounts < column.filled && column.numbers < column.filled) {
-        payee = &column;
-        break;
-      }
+  if (payee) return payee->index;
+  for (const auto& column : sheet.columns) {
+    if (column.role == Role::none && column.filled > 0 && !column.isDate() &&
+        column.amounts < column.filled && column.numbers < column.filled) {
+      return column.index;
     }
   }
-  if (payee) mapping.payeeColumn = payee->index;
-  if (!mapping.memoColumn) {
-    for (const auto& column : columns) {
-      if (column.role == Role::payee && &column != payee && column.filled > 0) {
-        mapping.memoColumn = column.index;
-        break;
-      }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> memoRule(const Sheet& sheet, std::optional<std::int64_t> payee) {
+  for (const auto& column : sheet.columns) {
+    if (column.role == Role::memo && column.filled > 0) return column.index;
+  }
+  for (const auto& column : sheet.columns) {
+    if (column.role == Role::payee && column.index != payee && column.filled > 0) {
+      return column.index;
     }
   }
+  return std::nullopt;
+}
 
-  mapping.decimalSeparator = decimalSeparatorOf(rows, amountColumns);
+std::optional<char> decimalSeparatorRule(const Sheet& sheet, const Amount& amount) {
+  return decimalSeparatorOf(sheet.rows, amount.columns());
+}
 
+Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64_t> direction,
+              std::optional<char> separator) {
+  Sign result;
+  if (!amount.amountColumn) return result;
+  if (amount.chargesColumn) {
+    result.chargesPositive = true;
+    return result;
+  }
+  if (direction) return result;
+  const auto& rows = sheet.rows;
+  const auto& columns = sheet.columns;
+  const Column& column = columnAt(sheet, *amount.amountColumn);
   // A card export: charges written positive. Its own payments and refunds
   // written negative say so; else most amounts positive under a card's name.
-  if (mapping.amountColumn && !mapping.chargesPositive && !mapping.directionColumn) {
-    const Column& column = columns[static_cast<std::size_t>(*mapping.amountColumn)];
-    // The texts that may say payment or refund: names and kinds of rows.
-    std::vector<const Column*> texts;
-    for (const auto& c : columns) {
-      if ((c.role == Role::payee || c.role == Role::memo || c.role == Role::none) && c.filled > 0 &&
-          c.amounts < c.filled && !c.isDate())
-        texts.push_back(&c);
+  // The texts that may say payment or refund: names and kinds of rows.
+  std::vector<const Column*> texts;
+  for (const auto& c : columns) {
+    if ((c.role == Role::payee || c.role == Role::memo || c.role == Role::none) && c.filled > 0 &&
+        c.amounts < c.filled && !c.isDate())
+      texts.push_back(&c);
+  }
+  std::size_t paymentsNegative = 0, paymentsPositive = 0, othersPositive = 0, othersNegative = 0;
+  for (const auto* row : rows) {
+    const auto read = cellAmount(*row, column.index, separator);
+    if (!read || read->first == 0) continue;
+    bool payment = false;
+    for (const Column* text : texts) {
+      if (static_cast<std::size_t>(text->index) < row->size() && !payment)
+        payment = isPaymentOrRefund((*row)[static_cast<std::size_t>(text->index)]);
     }
-    std::size_t paymentsNegative = 0, paymentsPositive = 0, othersPositive = 0, othersNegative = 0;
-    for (const auto* row : rows) {
-      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
-      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
-      if (!text) continue;
-      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
-      const auto* money = std::get_if<Money>(&value);
-      if (!money || money->minorUnits == 0) continue;
-      bool payment = false;
-      for (const Column* text : texts) {
-        if (static_cast<std::size_t>(text->index) < row->size() && !payment)
-          payment = isPaymentOrRefund((*row)[static_cast<std::size_t>(text->index)]);
-      }
-      const bool negative = money->minorUnits < 0;
-      if (payment) {
-        ++(negative ? paymentsNegative : paymentsPositive);
-      } else {
-        ++(negative ? othersNegative : othersPositive);
-      }
-    }
-    const bool cardNamed = std::any_of(columns.begin(), columns.end(),
-                                       [](const Column& c) { return isCardWord(c.name); });
-    // Payments and refunds fewer than the charges beside them: a row kind
-    // that says "payment" of every card charge is no payment.
-    const bool cardPayments = paymentsNegative > 0 && paymentsPositive == 0 &&
-                              othersPositive > othersNegative && othersPositive >= paymentsNegative;
-    ImportMapping other = mapping;
-    std::string sample;
-    for (const auto* row : rows) {
-      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
-      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
-      if (!text) continue;
-      auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), mapping.decimalSeparator);
-      if (const auto* money = std::get_if<Money>(&value); money && money->minorUnits > 0) {
-        sample = *text;
-        break;
-      }
-    }
-    // A running balance beside the amounts says which way they go.
-    std::optional<bool> asWritten;
-    for (const auto& c : columns) {
-      if (!asWritten && isBalance(c.name) && c.amounts == c.filled && c.filled > 0)
-        asWritten = signByBalance(rows, column.index, c.index, mapping.decimalSeparator);
-    }
-    // So does a name: money in, or an amount beside its refunded part.
-    const bool namedIn = column.role == Role::credit ||
-                         std::any_of(columns.begin(), columns.end(),
-                                     [](const Column& c) { return isRefunded(c.name); });
-    if (asWritten) {
-      mapping.chargesPositive = !*asWritten;
-    } else if (cardPayments ||
-               (cardNamed && othersPositive > othersNegative && paymentsPositive == 0)) {
-      mapping.chargesPositive = true;
-      result.alternatives.push_back({Choice::chargeSign, other, sample});
-    } else if (column.negatives == 0 && column.positives > 0 && !namedIn) {
-      // No amount has a sign: as written they are money in, else money out.
-      other.chargesPositive = true;
-      result.alternatives.push_back({Choice::chargeSign, other, sample});
+    const bool negative = read->first < 0;
+    if (payment) {
+      ++(negative ? paymentsNegative : paymentsPositive);
+    } else {
+      ++(negative ? othersNegative : othersPositive);
     }
   }
-
-  if (otherAmount) {
-    ImportMapping other = mapping;
-    other.amountColumn = otherAmount;
-    result.alternatives.push_back({Choice::amountColumn, other});
-  }
-  if (otherOrder) {
-    ImportMapping other = mapping;
-    other.dateFormat = kHints[*otherOrder];
-    std::string sample;
-    for (const auto* row : rows) {
-      if (static_cast<std::size_t>(dateColumn->index) >= row->size()) continue;
-      const std::string& cell = (*row)[static_cast<std::size_t>(dateColumn->index)];
-      if (!nonEmptyTrimmed(cell)) continue;
-      if (DateFormatDetector::parseExportDate(cell, mapping.dateFormat, today) !=
-          DateFormatDetector::parseExportDate(cell, other.dateFormat, today)) {
-        sample = *nonEmptyTrimmed(cell);
-        break;
-      }
-    }
-    result.alternatives.insert(result.alternatives.begin(), {Choice::dateOrder, other, sample});
-  }
-  if (dateColumns.size() > 1) {
-    for (const Column* c : dateColumns) {
-      if (c == dateColumn) continue;
-      // A name that says which is booked settles it, and so do columns that
-      // write the same date on every row.
-      if (bookedScore(c->name) != bookedScore(dateColumn->name)) break;
-      const auto cell = [&](const std::vector<std::string>& row, const Column& column) {
-        return static_cast<std::size_t>(column.index) < row.size()
-                   ? DateFormatDetector::parseExportDate(
-                         row[static_cast<std::size_t>(column.index)], mapping.dateFormat, today)
-                   : std::nullopt;
-      };
-      if (std::all_of(rows.begin(), rows.end(), [&](const std::vector<std::string>* row) {
-            return cell(*row, *c) == cell(*row, *dateColumn);
-          }))
-        break;
-      ImportMapping other = mapping;
-      other.dateColumn = c->index;
-      other.blankDateIsPending = false;
-      result.alternatives.push_back({Choice::dateColumn, other});
+  const bool cardNamed = std::any_of(columns.begin(), columns.end(),
+                                     [](const Column& c) { return isCardWord(c.name); });
+  // Payments and refunds fewer than the charges beside them: a row kind
+  // that says "payment" of every card charge is no payment.
+  const bool cardPayments = paymentsNegative > 0 && paymentsPositive == 0 &&
+                            othersPositive > othersNegative && othersPositive >= paymentsNegative;
+  for (const auto* row : rows) {
+    const auto read = cellAmount(*row, column.index, separator);
+    if (read && read->first > 0) {
+      result.sample = read->second;
       break;
     }
   }
+  // A running balance beside the amounts says which way they go.
+  std::optional<bool> asWritten;
+  for (const auto& c : columns) {
+    if (!asWritten && isBalance(c.name) && c.amounts == c.filled && c.filled > 0)
+      asWritten = signByBalance(rows, column.index, c.index, separator);
+  }
+  // So does a name: money in, or an amount beside its refunded part.
+  const bool namedIn = column.role == Role::credit ||
+                       std::any_of(columns.begin(), columns.end(),
+                                   [](const Column& c) { return isRefunded(c.name); });
+  if (asWritten) {
+    result.chargesPositive = !*asWritten;
+    result.sample.clear();
+  } else if (cardPayments ||
+             (cardNamed && othersPositive > othersNegative && paymentsPositive == 0)) {
+    result.chargesPositive = true;
+    result.asked = true;
+  } else if (column.negatives == 0 && column.positives > 0 && !namedIn) {
+    // No amount has a sign: as written they are money in, else money out.
+    result.asked = true;
+  } else {
+    result.sample.clear();
+  }
+  return result;
+}
+
+}  // namespace detail
+
+Proposal propose(const CSVDocument& document, const CalendarDate& today) {
+  using namespace detail;
+  const Sheet sheet = readSheet(document, today);
+  Proposal result;
+  result.firstLineIsData = sheet.firstLineIsData;
+  ImportMapping& mapping = result.mapping;
+
+  const DateColumn dates = dateColumnRule(sheet);
+  if (dates.column) {
+    mapping.dateColumn = *dates.column;
+    mapping.blankDateIsPending = dates.blankDateIsPending;
+  }
+  const DateOrder order = dateOrderRule(sheet, dates.column);
+  if (order.order) mapping.dateFormat = *order.order;
+  const Amount amount = amountRule(sheet, dates.column);
+  mapping.amountColumn = amount.amountColumn;
+  mapping.debitColumn = amount.debitColumn;
+  mapping.creditColumn = amount.creditColumn;
+  mapping.directionColumn = directionRule(sheet, amount);
+  mapping.statusColumn = statusRule(sheet);
+  mapping.payeeColumn = payeeRule(sheet);
+  mapping.memoColumn = memoRule(sheet, mapping.payeeColumn);
+  mapping.decimalSeparator = decimalSeparatorRule(sheet, amount);
+  const Sign sign = signRule(sheet, amount, mapping.directionColumn, mapping.decimalSeparator);
+  mapping.chargesPositive = sign.chargesPositive;
+
   // Each other reading differs from the first in its own choice only.
-  for (Alternative& alternative : result.alternatives)
-    alternative.mapping = withReading(mapping, alternative.mapping, alternative.choice);
+  auto& alternatives = result.alternatives;
+  if (order.other) {
+    ImportMapping other = mapping;
+    other.dateFormat = *order.other;
+    alternatives.push_back({Choice::dateOrder, other, order.sample});
+  }
+  if (amount.pairAsked) {
+    ImportMapping swapped = mapping;
+    std::swap(swapped.debitColumn, swapped.creditColumn);
+    alternatives.push_back({Choice::debitCreditOrder, swapped});
+  }
+  if (sign.asked) {
+    ImportMapping other = mapping;
+    other.chargesPositive = !mapping.chargesPositive;
+    alternatives.push_back({Choice::chargeSign, other, sign.sample});
+  }
+  if (amount.otherAmount) {
+    ImportMapping other = mapping;
+    other.amountColumn = amount.otherAmount;
+    alternatives.push_back({Choice::amountColumn, other});
+  }
+  if (const auto column = otherDateColumn(sheet, dates, mapping.dateFormat)) {
+    ImportMapping other = mapping;
+    other.dateColumn = *column;
+    other.blankDateIsPending = false;
+    alternatives.push_back({Choice::dateColumn, other});
+  }
   return result;
 }
 

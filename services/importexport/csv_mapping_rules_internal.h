@@ -1,0 +1,162 @@
+// The rules of a CSV statement's first mapping, one per decision: the booked
+// date column, its date order, the amount (one signed column or a debit and
+// credit pair), the column that says which way amounts go, the status, payee
+// and memo columns, the decimal separator and the sign. Each reads the file's
+// columns as `readSheet` found them and the earlier decisions it is given;
+// `propose` applies them in that order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/dates/date_format.h"
+#include "services/importexport/csv_document.h"
+
+namespace coffer::CSVMapping::detail {
+
+// A header name's words, folded; a key matches a word exactly, or a word's
+// part when the key starts with '*' (German compounds: "Buchungstag").
+struct Name {
+  std::vector<std::string> words;
+
+  bool has(std::initializer_list<std::string_view> keys) const;
+};
+
+// What a column's name says it holds.
+enum class Role { none, excluded, status, date, debit, credit, amount, payee, memo };
+
+struct Column {
+  std::int64_t index = 0;
+  Name name;
+  Role role = Role::none;
+  std::size_t filled = 0;
+  // Cells that read as money, and of them the negative and positive ones.
+  std::size_t amounts = 0, negatives = 0, positives = 0;
+  // Cells that read as digits only (references, card numbers).
+  std::size_t numbers = 0;
+  // Per date order (of dateFormatHintAllCases): whether every filled cell
+  // reads as a plausible date, and the dates read.
+  std::array<bool, 3> readsAs{};
+  std::array<std::vector<CalendarDate>, 3> dates;
+
+  bool isDate() const { return filled > 0 && (readsAs[0] || readsAs[1] || readsAs[2]); }
+  bool isAmount() const { return filled > 0 && amounts == filled && !isDate(); }
+  bool allNonNegative() const { return negatives == 0; }
+};
+
+// A file as the rules read it: its columns (the header's and the first rows',
+// at most 256; `columns[i].index` is i) and its data rows, which point into
+// the document read.
+struct Sheet {
+  std::vector<Column> columns;
+  std::vector<const std::vector<std::string>*> rows;
+  // The first line holds a date and an amount: it is a row, and no column
+  // has a name.
+  bool firstLineIsData = false;
+  CalendarDate today;
+};
+
+// `document` must outlive the sheet.
+Sheet readSheet(const CSVDocument& document, const CalendarDate& today);
+
+struct DateColumn {
+  // The booked date column; none where no column reads as dates.
+  std::optional<std::int64_t> column;
+  // Blank booked dates where another date column has one: pending rows.
+  bool blankDateIsPending = false;
+  // Every column that may be the booked date, in the file's order.
+  std::vector<std::int64_t> candidates;
+};
+
+// The columns named as dates whose cells read as dates, else the unnamed
+// ones; of them the one whose name says booked, then the fullest, then the
+// first.
+DateColumn dateColumnRule(const Sheet& sheet);
+
+// The other date column to offer: the next candidate, where no name says
+// which is booked and its dates, read in `order`, differ on some row.
+std::optional<std::int64_t> otherDateColumn(const Sheet& sheet, const DateColumn& dates,
+                                            DateFormatHint order);
+
+struct DateOrder {
+  // None where there is no date column.
+  std::optional<DateFormatHint> order;
+  // The other order that reads every date too, to other days, when neither
+  // the span nor the order of the rows settles it; with the first date the
+  // two read apart.
+  std::optional<DateFormatHint> other;
+  std::string sample;
+};
+
+// The order that reads every date of `dateColumn` plausibly; of several, the
+// one alone that keeps the rows in order within two months, else the one
+// alone that keeps them in order, else day first.
+DateOrder dateOrderRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn);
+
+struct Amount {
+  // One signed column, or a debit and credit pair, or a debit or credit
+  // alone.
+  std::optional<std::int64_t> amountColumn, debitColumn, creditColumn;
+  // The amount column is a lone column named for charges: its negatives are
+  // payments.
+  bool chargesColumn = false;
+  // The pair is twin columns no name tells apart: which is the debit is
+  // asked.
+  bool pairAsked = false;
+  // Another unnamed column that may be the amount, nothing telling them
+  // apart.
+  std::optional<std::int64_t> otherAmount;
+
+  // The columns whose cells are amounts.
+  std::vector<std::int64_t> columns() const;
+};
+
+// Named debit and credit columns (out and in, paid out and paid in, a pair
+// named in four languages) pair; else twin neighbours of non-negative
+// amounts never both filled pair; else the column named an amount, else the
+// unnamed column with both signs. Fee, tax, balance, rate and refunded
+// columns are never the amount.
+Amount amountRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn);
+
+// A column beside unsigned amounts whose every cell says which way its
+// amount goes (DR and CR, Debit and Credit, Cargo and Abono).
+std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount);
+
+// The first filled status column.
+std::optional<std::int64_t> statusRule(const Sheet& sheet);
+// The column its name says most surely is the counterparty, else the first
+// unnamed column of texts.
+std::optional<std::int64_t> payeeRule(const Sheet& sheet);
+// The first filled memo column, else a filled payee-like column that is not
+// `payee`.
+std::optional<std::int64_t> memoRule(const Sheet& sheet, std::optional<std::int64_t> payee);
+
+// The separator every decimal amount of the amount's columns writes, when
+// they all agree.
+std::optional<char> decimalSeparatorRule(const Sheet& sheet, const Amount& amount);
+
+struct Sign {
+  // Charges are written positive: the amounts are turned.
+  bool chargesPositive = false;
+  // Nothing settles the sign: the other reading turns it, with the first
+  // positive amount as written.
+  bool asked = false;
+  std::string sample;
+};
+
+// The sign of a single amount column: settled by its name (charges; money
+// in, or an amount beside its refunded part), by a direction column or by a
+// running balance; else a card export's charges positive where its payments
+// and refunds are negative or a card is named, asked; else amounts without
+// any sign read as written, asked.
+Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64_t> direction,
+              std::optional<char> separator);
+
+}  // namespace coffer::CSVMapping::detail
