@@ -473,15 +473,14 @@ std::vector<std::int64_t> Amount::columns() const {
   return result;
 }
 
-Amount amountRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn) {
+Amount amountRule(const Sheet& sheet) {
   const auto& rows = sheet.rows;
   const Column* debit = nullptr;
   const Column* credit = nullptr;
   const Column* amount = nullptr;
-  const auto notTheDate = [&](const Column& c) { return !dateColumn || c.index != *dateColumn; };
   auto usable = [&](const Column& c) {
-    return notTheDate(c) && c.role != Role::excluded && c.role != Role::date &&
-           c.role != Role::status && c.filled > 0 && c.amounts == c.filled && !c.isDate();
+    return c.role != Role::excluded && c.role != Role::date && c.role != Role::status &&
+           c.filled > 0 && c.amounts == c.filled && !c.isDate();
   };
   // A column its name makes money out or money in is one though a cell of
   // it does not read (that line then says so) or it is empty throughout
@@ -497,9 +496,7 @@ Amount amountRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn) {
     }
     return false;
   };
-  auto named = [&](const Column& c) {
-    return notTheDate(c) && !c.isDate() && (c.filled == 0 || holdsAnAmount(c));
-  };
+  auto named = [&](const Column& c) { return !c.isDate() && (c.filled == 0 || holdsAnAmount(c)); };
   for (const auto& column : sheet.columns) {
     if (column.role == Role::debit && !debit && named(column)) debit = &column;
     if (column.role == Role::credit && !credit && named(column)) credit = &column;
@@ -738,7 +735,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   }
   const DateOrder order = dateOrderRule(sheet, dates.column);
   if (order.order) mapping.dateFormat = *order.order;
-  const Amount amount = amountRule(sheet, dates.column);
+  const Amount amount = amountRule(sheet);
   mapping.amountColumn = amount.amountColumn;
   mapping.debitColumn = amount.debitColumn;
   mapping.creditColumn = amount.creditColumn;

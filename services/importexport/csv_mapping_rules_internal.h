@@ -122,8 +122,9 @@ struct Amount {
 // named in four languages) pair; else twin neighbours of non-negative
 // amounts never both filled pair; else the column named an amount, else the
 // unnamed column with both signs. Fee, tax, balance, rate and refunded
-// columns are never the amount.
-Amount amountRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn);
+// columns are never the amount, nor a column of dates (the booked date's
+// among them).
+Amount amountRule(const Sheet& sheet);
 
 // A column beside unsigned amounts whose every cell says which way its
 // amount goes (DR and CR, Debit and Credit, Cargo and Abono).

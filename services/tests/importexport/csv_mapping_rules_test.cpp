@@ -1,0 +1,344 @@
+// Each rule of the first CSV mapping on its own, over the files that move it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "services/importexport/csv_mapping_rules_internal.h"
+
+namespace coffer {
+namespace csv_mapping_rules_test {
+namespace {
+
+using namespace CSVMapping::detail;
+
+const CalendarDate kToday{2025, 6, 30};
+constexpr std::optional<std::int64_t> kNone;
+
+TEST(CSVMappingRules, DateColumn) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> column;
+    bool blankDateIsPending = false;
+    // The other date column offered.
+    std::optional<std::int64_t> other = kNone;
+  };
+  const Case cases[] = {
+      {"one date", "Date,Payee,Amount\n2025-02-01,A,-1.00\n2025-02-02,B,-2.00\n", 0},
+      {"booking before value date",
+       "Value date,Booking date,Payee,Amount\n"
+       "2025-02-02,2025-02-01,A,-1.00\n"
+       "2025-02-04,2025-02-03,B,-2.00\n",
+       1},
+      {"posted before transaction date",
+       "Transaction Date,Posted Date,Description,Amount\n"
+       "2025-02-01,2025-02-03,A,-1.00\n"
+       "2025-02-05,2025-02-06,B,-2.00\n",
+       1},
+      {"fecha operacion before fecha valor",
+       "Fecha valor;Fecha operaci\xC3\xB3n;Concepto;Importe\n"
+       "03/01/2025;02/01/2025;Recibo;-45,20\n",
+       1},
+      {"order and ship dates apart",
+       "Order Date,Ship Date,Item,Amount\n"
+       "2025-02-10,2025-02-12,Book,-19.99\n"
+       "2025-02-11,2025-02-11,Lamp,-35.00\n",
+       0, false, 1},
+      {"order and ship dates alike",
+       "Order Date,Ship Date,Item,Amount\n"
+       "2025-02-10,2025-02-10,Book,-19.99\n"
+       "2025-02-11,2025-02-11,Lamp,-35.00\n",
+       0},
+      {"completed left blank: pending",
+       "Type,Started Date,Completed Date,Description,Amount\n"
+       "CARD,2025-02-01 10:00:00,2025-02-02 09:00:00,Shop,-10.00\n"
+       "CARD,2025-02-03 11:00:00,,Cafe,-2.50\n",
+       2, true},
+      {"a named date that reads no date, an unnamed one that does",
+       "Date,When,Amount\nsoon,2025-02-01,-1.00\nlater,2025-02-02,-2.00\n", 1},
+      {"header-less", "2025-01-02,Shop,-12.00\n2025-01-03,Pay,50.00\n", 0},
+      {"no date", "Payee,Amount\nA,-1.00\n", kNone},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    const DateColumn dates = dateColumnRule(sheet);
+    EXPECT_EQ(dates.column, c.column) << c.name;
+    EXPECT_EQ(dates.blankDateIsPending, c.blankDateIsPending) << c.name;
+    EXPECT_EQ(otherDateColumn(sheet, dates, DateFormatHint::iso), c.other) << c.name;
+  }
+}
+
+TEST(CSVMappingRules, DateOrder) {
+  struct Case {
+    const char* name;
+    const char* dates;  // one a row, under "Date"
+    std::optional<DateFormatHint> order;
+    std::optional<DateFormatHint> other = std::nullopt;
+    const char* sample = "";
+  };
+  using enum DateFormatHint;
+  const Case cases[] = {
+      {"iso", "2025-02-01\n2025-02-03\n", iso},
+      {"day first alone reads", "13/02/2025\n14/02/2025\n", dayFirst},
+      {"month first alone reads", "02/13/2025\n02/14/2025\n", monthFirst},
+      {"day first within a statement's span", "02/01/2024\n10/01/2024\n03/02/2024\n", dayFirst},
+      {"month first within a statement's span", "01/02/2024\n01/10/2024\n02/03/2024\n", monthFirst},
+      // Both in order within two months: day first, asked.
+      {"both within the span", "01.02.2024\n02.02.2024\n03.02.2024\n", dayFirst, monthFirst,
+       "01.02.2024"},
+      {"one date, both read", "05/04/2025\n05/04/2025\n", dayFirst, monthFirst, "05/04/2025"},
+      // Over more than two months: the order alone that keeps the rows in
+      // date order, still asked.
+      {"day first keeps the rows in order", "12/01/2024\n05/06/2024\n07/12/2024\n", dayFirst,
+       monthFirst, "12/01/2024"},
+      {"month first keeps the rows in order", "01/12/2024\n06/05/2024\n12/07/2024\n", monthFirst,
+       dayFirst, "01/12/2024"},
+      {"a date ahead of next month", "2025-08-15\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(std::string("Date,Amount\n") + c.dates);
+    const Sheet sheet = readSheet(document, kToday);
+    const DateOrder order = dateOrderRule(sheet, dateColumnRule(sheet).column);
+    EXPECT_EQ(order.order, c.order) << c.name;
+    EXPECT_EQ(order.other, c.other) << c.name;
+    EXPECT_EQ(order.sample, c.sample) << c.name;
+  }
+  const CSVDocument none = CSVDocument::read("Payee,Amount\nA,-1.00\n");
+  EXPECT_FALSE(dateOrderRule(readSheet(none, kToday), std::nullopt).order);
+}
+
+TEST(CSVMappingRules, AmountOrPair) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> amount, debit, credit;
+    bool chargesColumn = false;
+    bool pairAsked = false;
+    std::optional<std::int64_t> otherAmount = kNone;
+  };
+  const Case cases[] = {
+      // Pairs named which way they go.
+      {"betrag ausgehend and eingehend",
+       "Datum,Empf\xC3\xA4nger,Betrag ausgehend,Betrag eingehend\n"
+       "01.02.2024,Laden,10.00,0.00\n02.02.2024,Lohn,0.00,5.00\n",
+       kNone, 2, 3},
+      {"amount out and amount in",
+       "Date,Description,Amount Out,Amount In\n2024-02-01,Shop,10.00,\n2024-02-02,Salary,,5.00\n",
+       kNone, 2, 3},
+      {"importe saliente and entrante",
+       "Fecha;Concepto;Importe saliente;Importe entrante\n13/05/2025;Recibo;54,30;\n"
+       "20/05/2025;Transferencia;;500,00\n",
+       kNone, 2, 3},
+      {"montant sortant and entrant",
+       "Date;Libell\xC3\xA9;Montant sortant;Montant entrant\n13/05/2025;Boulangerie;4,30;0,00\n"
+       "20/05/2025;Virement;0,00;150,00\n",
+       kNone, 2, 3},
+      {"debit amount and credit amount",
+       "Date,Description,Debit Amount,Credit Amount\n2025-01-02,Shop,12.00,\n"
+       "2025-01-03,Pay,,50.00\n",
+       kNone, 2, 3},
+      {"withdrawal amt. and deposit amt.",
+       "Date,Narration,Withdrawal Amt.,Deposit Amt.,Closing Balance\n"
+       "02/01/25,UPI SHOP,250.00,,9750.00\n03/01/25,SALARY,,50000.00,59750.00\n",
+       kNone, 2, 3},
+      {"paid out and paid in",
+       "Date,Description,Paid out,Paid in,Balance\n03/02/2025,Grocer,12.50,,987.50\n"
+       "14/02/2025,Salary,,1500.00,2487.50\n",
+       kNone, 2, 3},
+      {"outflow and inflow, inflow empty",
+       "Date,Payee,Outflow,Inflow\n2025-02-04,Grocer,45.20,\n2025-02-06,Cinema,12.00,\n", kNone, 2,
+       3},
+      {"inflow before outflow", "Date,Payee,Inflow,Outflow\n2025-03-01,Employer,1200.00,\n", kNone,
+       3, 2},
+      // One column.
+      {"debit/credit, one signed column",
+       "Date,Payee,Debit/Credit\n2025-03-01,Shop,-3.00\n2025-03-02,Pay,9.00\n", 2},
+      {"amount refunded set aside",
+       "id,Created date (UTC),Amount,Amount Refunded,Currency,Description\n"
+       "ch_1,2025-05-01 10:00:00,25.00,0.00,eur,Order 1001\n"
+       "ch_2,2025-05-02 11:30:00,40.00,0.00,eur,Order 1002\n",
+       2},
+      {"amount beside shipping and tax",
+       "Date,Description,Amount,Shipping,Tax\n2025-01-03,Order,-24.50,3.99,1.60\n", 2},
+      {"a charges column with payments negative",
+       "Date,Merchant,Charges\n2025-03-01,Shop,25.00\n2025-03-05,Received,-100.00\n", 2, kNone,
+       kNone, true},
+      {"a paid out column alone", "Date,Description,Paid out\n2025-04-02,Shop,5.00\n", kNone, 2},
+      {"a paid in column alone", "Date,Description,Paid in\n2025-04-02,Gift,50.00\n", 2},
+      // Twins and unnamed columns.
+      {"amounts named alike",
+       "Date,Description,Amount (Dr),Amount (Cr)\n2024-02-01,Shop,10.00,\n"
+       "2024-02-02,Salary,,5.00\n",
+       kNone, 2, 3, false, true},
+      {"header-less twins", "2025-01-02,Shop,12.00,\n2025-01-03,Refund,,5.00\n", kNone, 2, 3, false,
+       true},
+      {"header-less amount before its balance",
+       "2025-01-02,Shop,-12.00,-12.00\n2025-01-03,Pay,50.00,38.00\n2025-01-05,Cafe,-3.00,35.00\n",
+       2},
+      {"header-less balance before its amount",
+       "2025-01-02,Shop,-12.00,-12.00\n2025-01-03,Pay,38.00,50.00\n2025-01-05,Cafe,35.00,-3.00\n",
+       3},
+      {"header-less, two signed columns",
+       "2025-01-02,Shop,-12.00,5.00\n2025-01-03,Pay,50.00,-9.00\n", 2, kNone, kNone, false, false,
+       3},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    const Amount amount = amountRule(sheet);
+    EXPECT_EQ(amount.amountColumn, c.amount) << c.name;
+    EXPECT_EQ(amount.debitColumn, c.debit) << c.name;
+    EXPECT_EQ(amount.creditColumn, c.credit) << c.name;
+    EXPECT_EQ(amount.chargesColumn, c.chargesColumn) << c.name;
+    EXPECT_EQ(amount.pairAsked, c.pairAsked) << c.name;
+    EXPECT_EQ(amount.otherAmount, c.otherAmount) << c.name;
+  }
+}
+
+TEST(CSVMappingRules, DirectionColumn) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> direction;
+  };
+  const Case cases[] = {
+      {"dr and cr",
+       "Date,Narrative,Amount,Dr/Cr\n2025-08-04,SHOP,62.15,DR\n2025-08-15,PAY,2400,CR\n", 3},
+      {"debit and credit words",
+       "Posting Date,Description,Amount,Type\n2025-09-02,COFFEE,4.75,Debit\n"
+       "2025-09-15,PAYROLL,1875.00,Credit\n",
+       3},
+      {"af and bij", "Datum,Naam,Af Bij,Bedrag (EUR)\n20250303,Markt,Af,\"23,45\"\n", 2},
+      {"a kind column of other words",
+       "Type,Date,Description,Amount\nCARD,2025-02-01,Shop,10.00\nTOPUP,2025-02-02,Top-up,50.00\n",
+       kNone},
+      {"signed amounts", "Date,Payee,Amount,Dr/Cr\n2025-08-04,SHOP,-62.15,DR\n", kNone},
+      {"a pair", "Date,Payee,Debit,Credit,Kind\n2025-08-04,SHOP,62.15,,DR\n", kNone},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    EXPECT_EQ(directionRule(sheet, amountRule(sheet)), c.direction) << c.name;
+  }
+}
+
+TEST(CSVMappingRules, StatusPayeeAndMemo) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> status, payee, memo;
+  };
+  const Case cases[] = {
+      {"payee over description, the description the memo",
+       "Date,Description,Payee,Amount\n2025-02-01,CARD 1234 SHOP,Shop,-1.00\n", kNone, 2, 1},
+      {"memo named", "Date,Memo,Description,Amount\n2025-02-01,lunch,CAFE,-1.00\n", kNone, 2, 1},
+      {"an empty memo", "Date,Payee,Memo,Amount\n2025-02-01,Shop,,-1.00\n", kNone, 1, kNone},
+      {"auftraggeber and verwendungszweck",
+       "Buchungstag;Auftraggeber/Empf\xC3\xA4nger;Verwendungszweck;Betrag;Status\n"
+       "15.05.2025;Tankstelle;Karte;-60,00;vorgemerkt\n",
+       4, 1, 2},
+      {"estado", "Fecha;Concepto;Importe;Estado\n13/05/2025;Farmacia;-9,90;Liquidado\n", 3, 1,
+       kNone},
+      {"an empty status", "Date,Payee,Amount,Status\n2025-02-01,Shop,-1.00,\n", kNone, 1, kNone},
+      {"numbers are no payee", "Date,Account,Reference,Amount\n2025-02-01,123456,rent,-700.00\n",
+       kNone, kNone, 2},
+      {"header-less, the first text", "2025-01-02,4711,Shop,-12.00\n", kNone, 2, kNone},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    EXPECT_EQ(statusRule(sheet), c.status) << c.name;
+    const auto payee = payeeRule(sheet);
+    EXPECT_EQ(payee, c.payee) << c.name;
+    EXPECT_EQ(memoRule(sheet, payee), c.memo) << c.name;
+  }
+}
+
+TEST(CSVMappingRules, DecimalSeparator) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<char> separator;
+  };
+  const Case cases[] = {
+      {"points", "Date,Amount\n2025-02-01,12.50\n2025-02-02,-3.5\n", '.'},
+      {"commas with thousands points", "Date;Amount\n2025-02-01;1.234,56\n2025-02-02;-3,50\n", ','},
+      {"no decimals", "Date,Amount\n2025-02-01,12\n", std::nullopt},
+      {"the two of a pair together", "Date;Debit;Credit\n2025-02-01;12,50;\n2025-02-02;;1.000\n",
+       ','},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    EXPECT_EQ(decimalSeparatorRule(sheet, amountRule(sheet)), c.separator) << c.name;
+  }
+}
+
+TEST(CSVMappingRules, Sign) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool chargesPositive;
+    // Asked, with this amount; empty: settled.
+    const char* asked = "";
+  };
+  const Case cases[] = {
+      // Settled by a name.
+      {"a charges column",
+       "Date,Merchant,Charges\n2025-03-01,Shop,25.00\n2025-03-05,Received,-100.00\n", true},
+      {"a lone paid in column", "Date,Description,Paid in\n2025-04-02,Gift,50.00\n", false},
+      {"an amount beside its refunded part",
+       "Created,Amount,Amount Refunded,Description\n2025-05-01,25.00,0.00,Order 1001\n"
+       "2025-05-02,40.00,0.00,Order 1002\n",
+       false},
+      {"a pair", "Date,Payee,Paid out,Paid in\n2025-04-02,Shop,5.00,\n", false},
+      // Settled by a column saying which way, or a running balance.
+      {"dr and cr", "Date,Narrative,Amount,Dr/Cr\n2025-08-04,SHOP,62.15,DR\n", false},
+      {"spending beside its balance",
+       "Date,Description,Amount,Balance\n2025-04-02,Cafe,3.80,96.20\n"
+       "2025-04-03,Bus pass,30.00,66.20\n",
+       true},
+      {"income beside its balance, newest first",
+       "Fecha;Concepto;Importe;Saldo\n20/05/2025;Transferencia;500,00;1.600,00\n"
+       "13/05/2025;N\xC3\xB3mina;1.000,00;1.100,00\n",
+       false},
+      {"charges beside a balance that says they are charges",
+       "Date,Card,Merchant,Amount,Balance\n2025-03-01,**** 1234,Shop,25.00,-25.00\n"
+       "2025-03-02,**** 1234,Cinema,12.00,-37.00\n",
+       true},
+      {"signed amounts", "Date,Payee,Amount\n2025-03-01,Shop,-3.00\n2025-03-02,Pay,9.00\n", false},
+      // Asked.
+      {"card payments written negative",
+       "Date,Description,Card Member,Amount\n01/05/2025,GROCERY STORE,J DOE,45.10\n"
+       "01/09/2025,AUTOPAY PAYMENT - THANK YOU,J DOE,-300.00\n01/12/2025,FUEL,J DOE,38.00\n",
+       true, "45.10"},
+      {"card named, charges positive",
+       "Date,Card,Merchant,Amount\n2025-03-01,**** 1234,Shop,25.00\n"
+       "2025-03-02,**** 1234,Cinema,12.00\n",
+       true, "25.00"},
+      {"unsigned amounts alone",
+       "Date,Merchant,Amount\n2025-04-02,Cafe Sol,0.00\n2025-04-03,Bus pass,3.80\n", false, "3.80"},
+      // A kind that says payment of every card charge turns nothing.
+      {"card payments by kind",
+       "Type,Date,Description,Amount\nCARD_PAYMENT,2025-04-01,Cinema,-11.50\n"
+       "TOPUP,2025-04-03,Top-up,200.00\nCARD_PAYMENT,2025-04-05,Restaurant,-42.00\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const Sheet sheet = readSheet(document, kToday);
+    const Amount amount = amountRule(sheet);
+    const Sign sign =
+        signRule(sheet, amount, directionRule(sheet, amount), decimalSeparatorRule(sheet, amount));
+    EXPECT_EQ(sign.chargesPositive, c.chargesPositive) << c.name;
+    EXPECT_EQ(sign.asked, *c.asked != '\0') << c.name;
+    EXPECT_EQ(sign.sample, c.asked) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace csv_mapping_rules_test
+}  // namespace coffer
