@@ -234,6 +234,8 @@ TEST(CSVMappingRules, StatusPayeeAndMemo) {
   const Case cases[] = {
       {"payee over description, the description the memo",
        "Date,Description,Payee,Amount\n2025-02-01,CARD 1234 SHOP,Shop,-1.00\n", kNone, 2, 1},
+      {"two descriptions: the first, the other the memo",
+       "Date,Description,Details,Amount\n2025-02-01,CARD PAYMENT,Shop,-1.00\n", kNone, 1, 2},
       {"memo named", "Date,Memo,Description,Amount\n2025-02-01,lunch,CAFE,-1.00\n", kNone, 2, 1},
       {"an empty memo", "Date,Payee,Memo,Amount\n2025-02-01,Shop,,-1.00\n", kNone, 1, kNone},
       {"auftraggeber and verwendungszweck",
