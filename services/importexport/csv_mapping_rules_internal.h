@@ -88,9 +88,9 @@ std::optional<std::int64_t> otherDateColumn(const Sheet& sheet, const DateColumn
 struct DateOrder {
   // None where there is no date column.
   std::optional<DateFormatHint> order;
-  // The other order that reads every date too, to other days, when neither
-  // the span nor the order of the rows settles it; with the first date the
-  // two read apart.
+  // The other order that reads every date too, to other days, unless
+  // `order` alone reads the rows in date order within two months; with the
+  // first date the two read apart.
   std::optional<DateFormatHint> other;
   std::string sample;
 };
@@ -118,10 +118,10 @@ struct Amount {
   std::vector<std::int64_t> columns() const;
 };
 
-// Named debit and credit columns (out and in, paid out and paid in, a pair
-// named in four languages) pair; else twin neighbours of non-negative
-// amounts never both filled pair; else the column named an amount, else the
-// unnamed column with both signs. Fee, tax, balance, rate and refunded
+// Columns named money out and money in (debit and credit, paid out and paid
+// in, outflow and inflow, in several languages) pair; else twin neighbours
+// of non-negative amounts never both filled pair; else the column named an
+// amount, else the unnamed column with both signs. Fee, tax, balance, rate and refunded
 // columns are never the amount, nor a column of dates (the booked date's
 // among them).
 Amount amountRule(const Sheet& sheet);
