@@ -121,9 +121,9 @@ struct Amount {
 // Columns named money out and money in (debit and credit, paid out and paid
 // in, outflow and inflow, in several languages) pair; else twin neighbours
 // of non-negative amounts never both filled pair; else the column named an
-// amount, else the unnamed column with both signs. Fee, tax, balance, rate and refunded
-// columns are never the amount, nor a column of dates (the booked date's
-// among them).
+// amount, else the unnamed column with both signs. Fee, tax, balance, rate
+// and refunded columns are never the amount, nor a column of dates (the
+// booked date's among them).
 Amount amountRule(const Sheet& sheet);
 
 // A column beside unsigned amounts whose every cell says which way its
