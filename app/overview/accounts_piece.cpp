@@ -18,7 +18,6 @@
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/overview/piece_chrome.h"
-#include "app/overview/piece_states.h"
 #include "core/search/transaction_filter.h"
 
 namespace coffer {
@@ -89,8 +88,7 @@ AccountsPiece::AccountsPiece(CofferStore& store, Navigator& navigator, QWidget* 
                 parent),
       store_(store),
       navigator_(navigator),
-      rowStack_(PieceRow::stack()),
-      empty_(pieceEmptyLabel(QString())) {
+      rowStack_(PieceRow::stack()) {
   count_ = static_cast<kit::KitLabel*>(accessory());
   setAccessibleName(titleLabel()->text());
   auto* column = new QVBoxLayout;
@@ -98,8 +96,6 @@ AccountsPiece::AccountsPiece(CofferStore& store, Navigator& navigator, QWidget* 
   column->setSpacing(4);
   rowStack_->setSpacing(4);
   column->addLayout(rowStack_);
-  column->addStretch(1);
-  column->addWidget(empty_);
   column->addStretch(1);
   link_ = new PieceLink(
       [this] {
@@ -139,10 +135,6 @@ void AccountsPiece::refresh() {
   count_->setText(kit::interfaceText(
       "{shown} of {active}",
       {{"shown", std::to_string(shown_.size())}, {"active", std::to_string(active_)}}));
-  // Nothing to count without an open account: the sentence says so.
-  setAccessoryShown(active_ > 0);
-  empty_->setText(kit::interfaceText("No open accounts."));
-  empty_->setVisible(active_ == 0);
   link_->retitle();
 
   for (PieceRow* row : rows_) {

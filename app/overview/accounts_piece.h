@@ -4,8 +4,7 @@
 // then by magnitude, ties in the app model's order), each a row with its
 // type's symbol, its name and its balance that opens its transactions, and
 // a link to the accounts place ("Open Accounts", or "See the <n> in
-// Accounts" from four accounts on). Without an open account it says only
-// "No open accounts." above the link, with no count.
+// Accounts" from four accounts on).
 //
 // Drawn from the app model's balances and net worth (whose currency is the
 // base currency) and drawn again after every change of them. Placed by the
@@ -53,8 +52,6 @@ class AccountsPiece : public PieceCard {
   std::size_t activeCount() const noexcept { return active_; }
   const std::vector<PieceRow*>& rows() const noexcept { return rows_; }
   kit::KitLabel* countLabel() const noexcept { return count_; }
-  // Shown while no account is open.
-  kit::KitLabel* emptyLabel() const noexcept { return empty_; }
   PieceLink* accountsLink() const noexcept { return link_; }
 
   // Opens the transactions of one account, over all dates.
@@ -74,7 +71,6 @@ class AccountsPiece : public PieceCard {
   QVBoxLayout* rowStack_;
   std::vector<PieceRow*> rows_;
   kit::KitLabel* count_;
-  kit::KitLabel* empty_;
   PieceLink* link_ = nullptr;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
 };

@@ -115,17 +115,14 @@ void AgainstUsualPiece::rebuild() {
   caption_ = nullptr;
   spinner_ = nullptr;
   failed_ = nullptr;
-  empty_ = nullptr;
   builtHidden_ = kit::hidesAmounts(this);
+  state_ = pieceState(pace_.has_value(), isLoaded_);
   rows_ = rows(pace_);
-  state_ = pieceState(pace_.has_value(), isLoaded_, !rows_.empty());
   if (state_ != PieceState::shown) {
-    const PieceWaiting waiting = pieceWaiting(
-        state_, titleLabel()->text(), kit::interfaceText("Nothing to compare with the usual yet."));
+    const PieceWaiting waiting = pieceWaiting(state_, titleLabel()->text());
     content_ = waiting.body;
     spinner_ = waiting.spinner;
     failed_ = waiting.failed;
-    empty_ = waiting.empty;
     holder_->layout()->addWidget(content_);
     return;
   }

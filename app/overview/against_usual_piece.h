@@ -7,9 +7,8 @@
 // the first of the month to today. A caption closes the column.
 //
 // Drawn from the category pace of the panel's figures: a busy indicator
-// until they are loaded, "could not be worked out" once loaded without them,
-// and only a sentence saying there is nothing to compare when no line has a
-// usual amount. Placed by the piece routing for a piece of kind againstUsual.
+// until they are loaded, "could not be worked out" once loaded without them.
+// Placed by the piece routing for a piece of kind againstUsual.
 #pragma once
 
 #include <QWidget>
@@ -68,7 +67,6 @@ class AgainstUsualPiece : public PieceCard {
   kit::KitLabel* caption() const noexcept { return caption_; }
   kit::BusyIndicator* spinner() const noexcept { return spinner_; }
   kit::KitLabel* failedLabel() const noexcept { return failed_; }
-  kit::KitLabel* emptyLabel() const noexcept { return empty_; }
 
   // Opens the category's transactions of this month so far.
   void openCategory(const Uuid& categoryID);
@@ -92,7 +90,6 @@ class AgainstUsualPiece : public PieceCard {
   kit::KitLabel* caption_ = nullptr;
   kit::BusyIndicator* spinner_ = nullptr;
   kit::KitLabel* failed_ = nullptr;
-  kit::KitLabel* empty_ = nullptr;
   bool builtHidden_ = false;
   CoalescedCall rebuildCall_{this, [this] { rebuild(); }};
 };

@@ -134,13 +134,8 @@ void PieceCard::setBodyLayout(QLayout* body) {
 
 void PieceCard::refreshCustomizing() {
   customizing_ = isCustomizingPanel(this);
-  if (accessory_) accessory_->setVisible(accessoryShown_ && !customizing_);
+  if (accessory_) accessory_->setVisible(!customizing_);
   if (link_) link_->setVisible(!customizing_);
-}
-
-void PieceCard::setAccessoryShown(bool shown) {
-  accessoryShown_ = shown;
-  refreshCustomizing();
 }
 
 void PieceCard::retranslate() {

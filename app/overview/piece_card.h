@@ -72,9 +72,6 @@ class PieceCard : public kit::GlassCard {
 
   // Reads isCustomizingPanel again and shows or hides the title row's parts.
   void refreshCustomizing();
-  // Whether the accessory has anything to say; it shows only while the card
-  // is not customised either.
-  void setAccessoryShown(bool shown);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -91,7 +88,6 @@ class PieceCard : public kit::GlassCard {
   kit::KitLabel* linkText_ = nullptr;
   QWidget* body_ = nullptr;
   bool customizing_ = false;
-  bool accessoryShown_ = true;
 };
 
 class PieceRow : public kit::RowButton {

@@ -10,26 +10,12 @@
 
 namespace coffer {
 
-namespace {
-
-kit::KitLabel* centredSentence(const QString& text) {
-  auto* label =
-      new kit::KitLabel(text, kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignHCenter);
-  return label;
-}
-
-}  // namespace
-
-PieceState pieceState(bool hasPart, bool isLoaded, bool hasContent) noexcept {
-  if (hasPart) return hasContent ? PieceState::shown : PieceState::empty;
+PieceState pieceState(bool hasPart, bool isLoaded) noexcept {
+  if (hasPart) return PieceState::shown;
   return isLoaded ? PieceState::failed : PieceState::loading;
 }
 
-kit::KitLabel* pieceEmptyLabel(const QString& sentence) { return centredSentence(sentence); }
-
-PieceWaiting pieceWaiting(PieceState state, const QString& busyName, const QString& emptySentence) {
+PieceWaiting pieceWaiting(PieceState state, const QString& busyName) {
   PieceWaiting waiting;
   waiting.body = new QWidget;
   waiting.body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -40,11 +26,11 @@ PieceWaiting pieceWaiting(PieceState state, const QString& busyName, const QStri
   if (state == PieceState::loading) {
     waiting.spinner = new kit::BusyIndicator(busyName);
     column->addWidget(waiting.spinner, 0, Qt::AlignHCenter);
-  } else if (state == PieceState::empty) {
-    waiting.empty = centredSentence(emptySentence);
-    column->addWidget(waiting.empty);
   } else {
-    waiting.failed = centredSentence(kit::interfaceText("Could not be worked out"));
+    waiting.failed = new kit::KitLabel(kit::interfaceText("Could not be worked out"),
+                                       kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
+    waiting.failed->setWordWrap(true);
+    waiting.failed->setAlignment(Qt::AlignHCenter);
     column->addWidget(waiting.failed);
   }
   column->addStretch(1);

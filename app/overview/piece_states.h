@@ -1,7 +1,6 @@
-// What a piece shows in place of its content: a busy indicator until the
-// panel's figures are loaded, "could not be worked out" once they are loaded
-// without the part the piece draws, and the piece's own sentence when that
-// part holds nothing to show.
+// What a piece fed by the panel's figures shows before it has them: a busy
+// indicator until the figures are loaded, and "could not be worked out"
+// once they are loaded without the part the piece draws.
 #pragma once
 
 #include <QString>
@@ -15,24 +14,18 @@ class BusyIndicator;
 class KitLabel;
 }  // namespace kit
 
-enum class PieceState { loading, failed, empty, shown };
+enum class PieceState { loading, failed, shown };
 
-// With its part, shown when the part has content and else empty; without
-// it, loading until the figures are loaded, then failed.
-PieceState pieceState(bool hasPart, bool isLoaded, bool hasContent = true) noexcept;
+// Shown with its part, else loading until the figures are loaded, then failed.
+PieceState pieceState(bool hasPart, bool isLoaded) noexcept;
 
-// The body of a piece not shown: the indicator (announced as `busyName`),
-// the failure or `emptySentence`, centred; hands back the one it made.
+// The body of a loading or failed piece: the indicator (announced as
+// `busyName`) or the sentence, centred; hands back the one it made.
 struct PieceWaiting {
   QWidget* body = nullptr;
   kit::BusyIndicator* spinner = nullptr;
   kit::KitLabel* failed = nullptr;
-  kit::KitLabel* empty = nullptr;
 };
-PieceWaiting pieceWaiting(PieceState state, const QString& busyName,
-                          const QString& emptySentence = {});
-
-// The sentence of a piece with nothing to show, in the failure's look.
-kit::KitLabel* pieceEmptyLabel(const QString& sentence);
+PieceWaiting pieceWaiting(PieceState state, const QString& busyName);
 
 }  // namespace coffer

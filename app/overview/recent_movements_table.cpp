@@ -20,7 +20,6 @@
 #include "app/navigation/navigator.h"
 #include "app/overview/piece_card.h"
 #include "app/overview/piece_chrome.h"
-#include "app/overview/piece_states.h"
 #include "app/support/late_answer.h"
 
 namespace coffer {
@@ -190,9 +189,6 @@ RecentMovementsTable::RecentMovementsTable(CofferStore& store, Navigator& naviga
   lines->setSpacing(0);
   column->addWidget(body_);
   column->addStretch(1);
-  empty_ = pieceEmptyLabel(QString());
-  column->addWidget(empty_);
-  column->addStretch(1);
 
   connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
     if (change == LedgerChange::recent) refreshCall_.schedule();
@@ -252,10 +248,6 @@ void RecentMovementsTable::refresh() {
     dateWidth = std::max(dateWidth, label->fontMetrics().horizontalAdvance(label->text()) + 1);
   for (kit::KitLabel* label : dates) label->setFixedWidth(dateWidth);
   dateHeading_->setFixedWidth(dateWidth);
-  // Column titles over no line say nothing: the sentence does.
-  heading_->setVisible(!items_.empty());
-  empty_->setText(kit::interfaceText("No transactions yet"));
-  empty_->setVisible(items_.empty());
 }
 
 QFuture<void> RecentMovementsTable::open(const Uuid& transactionID) {

@@ -4,9 +4,8 @@
 // the date label, the payee, the category as a tinted tag, the account (a
 // transfer as "source → destination") and the amount. A click on a line
 // opens that transaction in the editor; a transaction that cannot be read
-// opens nothing. Without a transaction it says only "No transactions yet",
-// with no heading row. Drawn again after each change of the recent
-// transactions or of the accounts.
+// opens nothing. Drawn again after each change of the recent transactions
+// or of the accounts.
 #pragma once
 
 #include <QColor>
@@ -85,8 +84,6 @@ class RecentMovementsTable : public QWidget {
   const std::vector<TransactionRowItem>& items() const noexcept { return items_; }
   const std::vector<PieceRow*>& lines() const noexcept { return lines_; }
   QWidget* headingRow() const noexcept { return heading_; }
-  // Shown while there is no transaction.
-  kit::KitLabel* emptyLabel() const noexcept { return empty_; }
 
   // Opens the transaction in the editor; it finishes even if the table is
   // gone by then.
@@ -104,7 +101,6 @@ class RecentMovementsTable : public QWidget {
   std::vector<PieceRow*> lines_;
   QWidget* heading_ = nullptr;
   kit::KitLabel* dateHeading_ = nullptr;
-  kit::KitLabel* empty_ = nullptr;
   QWidget* body_ = nullptr;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
 };

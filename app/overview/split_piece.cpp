@@ -176,16 +176,13 @@ void SplitPiece::rebuild() {
   rows_.clear();
   spinner_ = nullptr;
   failed_ = nullptr;
-  empty_ = nullptr;
+  state_ = pieceState(pace_.has_value(), isLoaded_);
   figures_ = SplitFigures::of(pace_);
-  state_ = pieceState(pace_.has_value(), isLoaded_, !figures_.isEmpty());
   if (state_ != PieceState::shown) {
-    const PieceWaiting waiting = pieceWaiting(state_, titleLabel()->text(),
-                                              kit::interfaceText("Nothing spent yet this month."));
+    const PieceWaiting waiting = pieceWaiting(state_, titleLabel()->text());
     content_ = waiting.body;
     spinner_ = waiting.spinner;
     failed_ = waiting.failed;
-    empty_ = waiting.empty;
     holder_->layout()->addWidget(content_);
     return;
   }

@@ -7,8 +7,7 @@
 //
 // Drawn from the category pace of the panel's figures: a busy indicator
 // until they are loaded, "could not be worked out" once loaded without
-// them, and only "Nothing spent yet this month." when the pace has no line.
-// Placed by the piece routing for a piece of kind split.
+// them. Placed by the piece routing for a piece of kind split.
 #pragma once
 
 #include <QWidget>
@@ -51,8 +50,6 @@ struct SplitFigures {
   std::int64_t restShare = 0;
 
   static SplitFigures of(const std::optional<CategoryPace>& pace);
-  // No category spent: nothing to split.
-  bool isEmpty() const noexcept { return top.empty(); }
   // `amount` × 10,000 ÷ the denominator (at least 1), held within 0 and 10,000.
   static std::int64_t share(std::int64_t amount, std::int64_t denominator) noexcept;
   // Whole percent in the interface's percent form ("37%").
@@ -107,7 +104,6 @@ class SplitPiece : public PieceCard {
   const std::vector<QWidget*>& rows() const noexcept { return rows_; }
   kit::BusyIndicator* spinner() const noexcept { return spinner_; }
   kit::KitLabel* failedLabel() const noexcept { return failed_; }
-  kit::KitLabel* emptyLabel() const noexcept { return empty_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -126,7 +122,6 @@ class SplitPiece : public PieceCard {
   std::vector<QWidget*> rows_;
   kit::BusyIndicator* spinner_ = nullptr;
   kit::KitLabel* failed_ = nullptr;
-  kit::KitLabel* empty_ = nullptr;
   CoalescedCall rebuildCall_{this, [this] { rebuild(); }};
 };
 

@@ -58,13 +58,8 @@ TEST(AccountsPiece, ShowsThreeAccountsTheCountAndTheLinkOverASpace) {
   ASSERT_NE(piece, nullptr);
   EXPECT_EQ(piece->tone(), kit::GlassTone::clear);
   EXPECT_EQ(piece->titleLabel()->text(), QStringLiteral("Accounts"));
-  // No open account: the sentence and the link, no rows and no count.
-  routed.resize(300, 280);
-  routed.show();
   EXPECT_TRUE(piece->rows().empty());
-  EXPECT_FALSE(piece->countLabel()->isVisible());
-  EXPECT_TRUE(piece->emptyLabel()->isVisible());
-  EXPECT_EQ(piece->emptyLabel()->text(), QStringLiteral("No open accounts."));
+  EXPECT_EQ(piece->countLabel()->text(), QStringLiteral("0 of 0"));
   EXPECT_EQ(piece->accountsLink()->text(), QStringLiteral("Open Accounts"));
 
   // Two accounts: both shown.
@@ -77,8 +72,6 @@ TEST(AccountsPiece, ShowsThreeAccountsTheCountAndTheLinkOverASpace) {
   testing::waitFor(space.store.reload());
   ASSERT_TRUE(testing::spinUntil([&] { return piece->rows().size() == 2; }));
   EXPECT_EQ(piece->countLabel()->text(), QStringLiteral("2 of 2"));
-  EXPECT_TRUE(piece->countLabel()->isVisible());
-  EXPECT_FALSE(piece->emptyLabel()->isVisible());
   EXPECT_EQ(piece->accountsLink()->text(), QStringLiteral("Open Accounts"));
   EXPECT_EQ(piece->shownBalances()[0].account.id, savings.id);
   EXPECT_EQ(piece->rows()[0]->accessibleName(), QStringLiteral("Savings"));

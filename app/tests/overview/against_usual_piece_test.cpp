@@ -146,25 +146,19 @@ TEST(AgainstUsualPiece, LoadsFailsAndShowsRowsThatOpenTheCategorysMonth) {
   EXPECT_EQ(piece->state(), PieceState::failed);
   EXPECT_EQ(piece->failedLabel()->text(), QStringLiteral("Could not be worked out"));
 
-  // Every usual withheld: only the sentence, not the caption over no row.
+  // Every usual withheld: the caption alone.
   routed.setFigures(
       figuresWith(detailsWith(paceOf({line("Few", 100, Evidence<Money>::notEnough({1, 3}))}))));
-  EXPECT_EQ(piece->state(), PieceState::empty);
+  EXPECT_EQ(piece->state(), PieceState::shown);
   EXPECT_TRUE(piece->rowButtons().empty());
-  EXPECT_EQ(piece->caption(), nullptr);
-  ASSERT_NE(piece->emptyLabel(), nullptr);
-  EXPECT_EQ(piece->emptyLabel()->text(), QStringLiteral("Nothing to compare with the usual yet."));
+  EXPECT_EQ(piece->caption()->text(),
+            QString::fromUtf8("The three furthest away · the line: the usual"));
 
   routed.setFigures(figuresWith(detailsWith(paceOf({
       line("Food (old name)", 50'000, usual(30'000), food),
       line("Hobbies", 10'000, usual(40'000), gone),
   }))));
   ASSERT_EQ(piece->rowButtons().size(), 2u);
-  EXPECT_EQ(piece->state(), PieceState::shown);
-  EXPECT_EQ(piece->emptyLabel(), nullptr);
-  ASSERT_NE(piece->caption(), nullptr);
-  EXPECT_EQ(piece->caption()->text(),
-            QString::fromUtf8("The three furthest away · the line: the usual"));
   // The furthest first; the app model's name, else the line's own.
   const auto amountOf = [&](std::size_t row) {
     return piece->rowButtons()[row]->findChild<kit::AmountText*>();

@@ -59,11 +59,12 @@ TEST_F(RecentMovementsTableTest, ShowsTheSixNewestAndOpensOneInTheEditor) {
   ASSERT_NE(piece, nullptr);
   auto* table = qobject_cast<RecentMovementsTable*>(piece->content());
   ASSERT_NE(table, nullptr);
-  // An empty ledger: only the sentence, no heading row over no line.
+  // An empty ledger: the heading row and no line.
   EXPECT_TRUE(table->lines().empty());
-  EXPECT_TRUE(table->headingRow()->isHidden());
-  EXPECT_FALSE(table->emptyLabel()->isHidden());
-  EXPECT_EQ(table->emptyLabel()->text(), QStringLiteral("No transactions yet"));
+  EXPECT_TRUE(table->headingRow()->accessibleName().isEmpty());
+  QStringList titles;
+  for (auto* label : table->headingRow()->findChildren<kit::KitLabel*>()) titles << label->text();
+  EXPECT_EQ(titles, (QStringList{"Date", "Payee", "Category", "Account", "Amount"}));
 
   const Account checking = testing::makeAccount("Checking");
   const Account savings = testing::makeAccount("Savings");
@@ -83,13 +84,6 @@ TEST_F(RecentMovementsTableTest, ShowsTheSixNewestAndOpensOneInTheEditor) {
   });
   testing::waitFor(space.store.reload());
   ASSERT_TRUE(testing::spinUntil([&] { return table->lines().size() == 6; }));
-  // The heading row over the lines, unseen by assistive technologies.
-  EXPECT_FALSE(table->headingRow()->isHidden());
-  EXPECT_TRUE(table->emptyLabel()->isHidden());
-  EXPECT_TRUE(table->headingRow()->accessibleName().isEmpty());
-  QStringList titles;
-  for (auto* label : table->headingRow()->findChildren<kit::KitLabel*>()) titles << label->text();
-  EXPECT_EQ(titles, (QStringList{"Date", "Payee", "Category", "Account", "Amount"}));
   // The six first of the model's recent rows, newest first; the oldest two
   // of the eight never show.
   const std::vector<TransactionRowItem>& recent = space.store.recent();

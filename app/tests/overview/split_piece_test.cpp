@@ -109,19 +109,13 @@ TEST(SplitPiece, LoadsFailsAndShowsRowsUnderTheStoresNames) {
                                     .topMerchants = {},
                                     .staleReconciliation = std::nullopt,
                                     .unconvertible = {}};
-  // No line: only the sentence, no empty bar.
-  routed.setFigures(figures);
-  EXPECT_EQ(piece->state(), PieceState::empty);
-  EXPECT_EQ(piece->bar(), nullptr);
-  EXPECT_TRUE(piece->rows().empty());
-  ASSERT_NE(piece->emptyLabel(), nullptr);
-  EXPECT_EQ(piece->emptyLabel()->text(), QStringLiteral("Nothing spent yet this month."));
-
-  figures.details->pace = paceOf({6'000, 2'000, 1'000, 500, 500}, {renamed});
   routed.setFigures(figures);
   EXPECT_EQ(piece->state(), PieceState::shown);
   ASSERT_NE(piece->bar(), nullptr);
-  EXPECT_EQ(piece->emptyLabel(), nullptr);
+  EXPECT_TRUE(piece->rows().empty());
+
+  figures.details->pace = paceOf({6'000, 2'000, 1'000, 500, 500}, {renamed});
+  routed.setFigures(figures);
   ASSERT_EQ(piece->rows().size(), 5u);
   EXPECT_EQ(piece->rows()[0]->accessibleName(), QStringLiteral("Groceries, 60%"));
   EXPECT_EQ(piece->rows()[1]->accessibleName(), QStringLiteral("Line 2, 20%"));
