@@ -313,8 +313,9 @@ void ReportsView::rebuild() {
   cashFlow_ = nullptr;
   if (!m.flow().empty()) {
     auto* chart = new CashFlowChart(m.flow(), QVariant(static_cast<int>(m.preset())), density_);
-    cashFlow_ = titledCard(kit::interfaceText("Income against spending"), withCashFlowLegend(chart),
-                           chart, density_);
+    // Without a movement the chart says so and there is nothing to tell apart.
+    cashFlow_ = titledCard(kit::interfaceText("Income against spending"),
+                           m.flowMoves() ? withCashFlowLegend(chart) : chart, chart, density_);
     flowsRow_->addWidget(cashFlow_, 1);
   }
   categories_ =

@@ -130,4 +130,8 @@ CurrencyCode CashFlowChart::axisCurrency() const {
 
 std::vector<QAbstractSeries*> CashFlowChart::plottedSeries() const { return {series_}; }
 
+QString CashFlowChart::emptyText() const {
+  return kit::interfaceText("Nothing came in or went out in this period.");
+}
+
 }  // namespace coffer

@@ -121,6 +121,8 @@ std::vector<QAbstractSeries*> ForecastChart::plottedSeries() const {
   return {zero_, known_, usual_};
 }
 
+QString ForecastChart::emptyText() const { return kit::interfaceText("Nothing to forecast yet."); }
+
 ScrubReadout::Content ForecastChart::readoutAt(int category) const {
   const ForecastMonth& month = months_[static_cast<std::size_t>(category)];
   return {monthTitleText(monthText(month), locale()),

@@ -61,6 +61,7 @@ class ForecastChart final : public MonthChart {
   CurrencyCode axisCurrency() const override;
   std::vector<QAbstractSeries*> plottedSeries() const override;
   ScrubReadout::Content readoutAt(int category) const override;
+  QString emptyText() const override;
 
  private:
   std::vector<ForecastMonth> months_;

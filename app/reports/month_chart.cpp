@@ -16,6 +16,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/chart_value_axis.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
@@ -314,6 +315,10 @@ double MonthChart::chartHeight(kit::Density density) noexcept {
   return density == kit::Density::comfortable ? kComfortableHeight : kCompactHeight;
 }
 
+bool MonthChart::measures(const std::vector<std::int64_t>& amounts) noexcept {
+  return std::ranges::any_of(amounts, [](std::int64_t amount) { return amount != 0; });
+}
+
 MonthChart::MonthChart(int index, QVariant replayOn, kit::MoneyChart kind,
                        std::optional<int> desiredTicks, kit::Density density,
                        kit::FeedbackSink* feedback, QWidget* parent)
@@ -349,12 +354,20 @@ void MonthChart::finishSetup(std::vector<QString> categories) {
   drawIn_ = new ChartDrawIn(
       index_, replayOn_, [this](double progress) { plot(progress); }, view_, this);
   layout()->addWidget(drawIn_);
+  empty_ =
+      new kit::KitLabel(QString(), kit::TypeRamp::Step::callout, kit::ColorToken::inkSecondary);
+  empty_->setWordWrap(true);
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  layout()->addWidget(empty_);
+  refreshEmpty();
   refreshAccessibility();
 }
 
 void MonthChart::dataChanged(std::vector<QString> categories) {
   view_->setCategories(std::move(categories));
   refreshAxis();
+  refreshEmpty();
   if (drawIn_) drawIn_->rebuild();
   view_->refreshReadout();
   refreshAccessibility();
@@ -387,6 +400,8 @@ void MonthChart::setSelectedMonth(std::optional<QString> month) {
 
 bool MonthChart::hidesAmounts() const { return kit::hidesAmounts(this); }
 
+bool MonthChart::isEmpty() const { return !measures(axisValues()); }
+
 icu::Locale MonthChart::locale() const { return kit::environmentLocale(this); }
 
 void MonthChart::selectionChanged(const std::optional<QString>& month) {
@@ -407,10 +422,18 @@ void MonthChart::refreshAxis() {
       kit::appearanceFor(this));
   // The amounts are read whole or not at all (a short chart would cut them).
   valueAxis_->setTruncateLabels(false);
-  // With no month there is nothing to measure: no empty axis either.
-  const bool anything = !axisValues().empty();
+  // With nothing to measure no axis is made up either.
+  const bool anything = !isEmpty();
   valueAxis_->setVisible(anything);
   valueAxis_->setGridLineVisible(anything);
+}
+
+void MonthChart::refreshEmpty() {
+  if (!empty_) return;
+  const bool empty = isEmpty();
+  empty_->setText(empty ? emptyText() : QString());
+  empty_->setVisible(empty);
+  drawIn_->setVisible(!empty);
 }
 
 void MonthChart::refreshAccessibility() {

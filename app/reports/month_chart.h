@@ -9,15 +9,18 @@
 // months, Escape clears), a faint rule marks it, a read-out floats above the
 // rule held inside the chart's width, and each newly selected month plays the
 // selection feedback. A new replay key replays the draw-in and clears the
-// selection.
+// selection. With no amount other than zero there is nothing to measure: no
+// plot, axis or ticks are drawn, only the chart's own sentence saying so.
 //
-// Built by CashFlowChart and NetWorthChart, which give the series, the marks
-// for a progress, the read-out of an item and the marks' accessibility.
+// Built by CashFlowChart, NetWorthChart and ForecastChart, which give the
+// series, the marks for a progress, the read-out of an item, the marks'
+// accessibility and the sentence of a chart with nothing to measure.
 #pragma once
 
 #include <QChartView>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -34,6 +37,10 @@ class QCategoryAxis;
 namespace coffer {
 
 class ChartDrawIn;
+
+namespace kit {
+class KitLabel;
+}
 
 // One mark as assistive technologies read it.
 struct MarkAccessibility {
@@ -128,6 +135,8 @@ class MonthChart : public QWidget {
 
   // The chart's fixed height in a density.
   static double chartHeight(kit::Density density) noexcept;
+  // Whether amounts give a chart anything to measure: one of them is not zero.
+  static bool measures(const std::vector<std::int64_t>& amounts) noexcept;
 
   ~MonthChart() override;
 
@@ -144,6 +153,10 @@ class MonthChart : public QWidget {
   void setSelectedMonth(std::optional<QString> month);
 
   bool hidesAmounts() const;
+  // Nothing to measure: the sentence stands in place of the plot.
+  bool isEmpty() const;
+  // The sentence, shown while the chart is empty.
+  kit::KitLabel* emptyLabel() const noexcept { return empty_; }
   // The accessibility of each mark, in data order.
   virtual std::vector<MarkAccessibility> markAccessibility() const = 0;
 
@@ -164,6 +177,8 @@ class MonthChart : public QWidget {
   virtual CurrencyCode axisCurrency() const = 0;
   virtual std::vector<QAbstractSeries*> plottedSeries() const = 0;
   virtual ScrubReadout::Content readoutAt(int category) const = 0;
+  // What the chart says while it has nothing to measure.
+  virtual QString emptyText() const = 0;
 
   // Called once at the end of the derived constructor, its series added:
   // wraps the plot in the draw-in and draws the data.
@@ -177,6 +192,7 @@ class MonthChart : public QWidget {
 
  private:
   void refreshAxis();
+  void refreshEmpty();
   void refreshAccessibility();
   void selectionChanged(const std::optional<QString>& month);
 
@@ -188,6 +204,7 @@ class MonthChart : public QWidget {
   QChart* chart_;
   MonthChartView* view_;
   ChartDrawIn* drawIn_ = nullptr;
+  kit::KitLabel* empty_ = nullptr;
   QCategoryAxis* valueAxis_ = nullptr;
   std::optional<int> desiredTicks_;
   std::optional<QString> played_;

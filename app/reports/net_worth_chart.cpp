@@ -130,4 +130,6 @@ CurrencyCode NetWorthChart::axisCurrency() const {
 
 std::vector<QAbstractSeries*> NetWorthChart::plottedSeries() const { return {area_, line_}; }
 
+QString NetWorthChart::emptyText() const { return kit::interfaceText("No balances to show yet."); }
+
 }  // namespace coffer

@@ -57,6 +57,12 @@ CurrencyCode ReportsModel::currency() const {
 
 ReportPeriod ReportsModel::range() const { return reportPeriod(preset_, store_.today()); }
 
+bool ReportsModel::flowMoves() const {
+  return std::ranges::any_of(flow_, [](const MonthFlow& month) {
+    return month.income.minorUnits != 0 || month.expense.minorUnits != 0;
+  });
+}
+
 Money ReportsModel::spent() const {
   if (summary_) return summary_->expense;
   return Money::zero(currency());

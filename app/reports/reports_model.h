@@ -98,6 +98,9 @@ class ReportsModel final : public QObject {
                                                       const std::optional<Money>& before);
   // The sum of the spending rows: the denominator of category shares.
   Money categoryTotal() const;
+  // Whether a month of the flow has income or spending: without, its chart
+  // has nothing to draw and no legend to give.
+  bool flowMoves() const;
 
   // Reads every figure of the current period and publishes them together;
   // without a space nothing is read or changed. Never fails: a failure

@@ -9,6 +9,9 @@ constexpr Translation kSpanishReportChartTexts[] = {
     {"Spent", "Gastado"},
     {"Net worth", "Patrimonio"},
     {"Net worth, twelve months", "Patrimonio, doce meses"},
+    {"Nothing came in or went out in this period.",
+     "En este periodo no ha entrado ni salido dinero."},
+    {"No balances to show yet.", "Aún no hay saldos que mostrar."},
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ constexpr Translation kSpanishReportsScreenTexts[] = {
      "settled.",
      "En gastos compartidos debes {owing}. No está en los meses: nadie dijo cuándo se salda."},
     {"The months ahead could not be worked out.", "No se han podido calcular los próximos meses."},
+    {"Nothing to forecast yet.", "Aún no hay nada que prever."},
     {"No income in this period", "Sin ingresos en este periodo"},
     {"More went out than came in", "Salió más de lo que entró"},
     {"of what came in", "de lo que entró"},

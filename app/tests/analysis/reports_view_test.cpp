@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/reports/analysis_model.h"
+#include "app/reports/chart_draw_in.h"
 #include "app/reports/forecast_section.h"
 #include "app/reports/forecast_task.h"
 #include "app/reports/month_chart.h"
@@ -177,6 +179,10 @@ TEST_F(ReportsViewTest, ShownItLoadsThePeriodAndFillsEverySection) {
   auto* bars = view->cashFlowSection()->findChild<MonthChart*>();
   ASSERT_NE(bars, nullptr);
   EXPECT_GE(bars->height(), static_cast<int>(MonthChart::chartHeight(bars->density())));
+  EXPECT_TRUE(view->model().flowMoves());
+  EXPECT_TRUE(bars->valueAxis()->isVisible());
+  EXPECT_TRUE(bars->drawIn()->isVisible());
+  EXPECT_FALSE(bars->emptyLabel()->isVisible());
   ASSERT_TRUE(testing::spinUntil([&] { return !view->forecastSection()->rows().empty(); }));
 
   // "Last week" reloads on the week and adds the week comparison.
@@ -191,6 +197,33 @@ TEST_F(ReportsViewTest, ShownItLoadsThePeriodAndFillsEverySection) {
   view->periodPicker()->segment(1)->click();
   ASSERT_TRUE(testing::spinUntil(
       [&] { return view->weekComparison() == nullptr && view->cashFlowSection() != nullptr; }));
+}
+
+TEST(ReportsViewEmpty, APeriodWithNothingRecordedSaysSoInPlaceOfTheChartAxesAndLegend) {
+  const testing::InterfaceScope english("en_US", AppLanguage::english);
+  kit::ThemeController theme;
+  theme.setChoice({.appearance = AppAppearance::light});
+  testing::StoreSpace s;
+  s.space.write(
+      [&](Connection& db) { testing::seedAccount(db, testing::makeAccount("Everyday")); });
+  testing::waitFor(s.store.reload());
+  Navigator navigator;
+  ReportsView view(s.store, navigator);
+  view.resize(1400, 400);
+  view.show();
+  ASSERT_TRUE(testing::spinUntil([&] { return view.cashFlowSection() != nullptr; }));
+  // The month is there, with nothing in it.
+  ASSERT_FALSE(view.model().flow().empty());
+  EXPECT_FALSE(view.model().flowMoves());
+  EXPECT_EQ(view.cashFlowSection()->findChild<QWidget*>(QStringLiteral("cashFlowLegend")), nullptr);
+  auto* chart = view.cashFlowSection()->findChild<MonthChart*>();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isEmpty());
+  ASSERT_TRUE(testing::spinUntil([&] { return chart->emptyLabel()->isVisible(); }));
+  EXPECT_FALSE(chart->drawIn()->isVisible());
+  EXPECT_FALSE(chart->valueAxis()->isVisible());
+  EXPECT_FALSE(chart->valueAxis()->isGridLineVisible());
+  EXPECT_EQ(chart->emptyLabel()->text(), "Nothing came in or went out in this period.");
 }
 
 TEST_F(ReportsViewTest, AnalyzeInDepthOpensTheAnalyzeScreenOnItsOwnDefaults) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
+
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
 #include "app/navigation/navigator.h"
@@ -11,6 +13,7 @@
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
+#include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
 namespace net_worth_piece_test {
@@ -38,6 +41,19 @@ TEST(NetWorthPiece, ShowsTheTrendAndDrawsItInAgainAfterEveryReload) {
   ASSERT_EQ(chart->points().size(), 12u);
   EXPECT_EQ(chart->points().back().month, (YearMonth{2026, 3}));
   EXPECT_EQ(chart->replayOn(), QVariant::fromValue(space.store.sessionArea().revision()));
+  // Nothing held yet: the chart says so in place of a flat line on made-up axes.
+  EXPECT_TRUE(chart->isEmpty());
+  EXPECT_FALSE(chart->valueAxis()->isVisible());
+  EXPECT_EQ(chart->emptyLabel()->text(), QStringLiteral("No balances to show yet."));
+
+  space.space.write([](Connection& db) {
+    testing::seedAccount(db,
+                         testing::makeAccount("Everyday", "EUR", AccountType::checking, 250'000));
+  });
+  waitFor(space.store.reload());
+  ASSERT_EQ(chart->points(), space.store.accountsArea().netWorthTrend());
+  EXPECT_FALSE(chart->isEmpty());
+  EXPECT_TRUE(chart->valueAxis()->isVisible());
 
   routed.resize(492, 420);
   routed.show();

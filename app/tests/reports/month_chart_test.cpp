@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/reports/cash_flow_chart.h"
@@ -132,7 +133,7 @@ TEST_F(MonthChartTest, NetWorthBelowZeroFillsBetweenTheLineAndZero) {
   EXPECT_EQ(chart.line()->points(), before);
 }
 
-TEST_F(MonthChartTest, EmptyChartsKeepTheirFrameAndHeight) {
+TEST_F(MonthChartTest, EmptyChartsKeepTheirFrameAndHeightAndSaySoInPlaceOfThePlot) {
   CashFlowChart compact({}, QVariant(1), kit::Density::compact);
   NetWorthChart comfortable({}, QVariant(1), kit::Density::comfortable);
   EXPECT_EQ(compact.height(), 160);
@@ -151,6 +152,39 @@ TEST_F(MonthChartTest, EmptyChartsKeepTheirFrameAndHeight) {
   CashFlowChart filled(flows(), QVariant(1), kit::Density::compact);
   EXPECT_TRUE(filled.valueAxis()->isVisible());
   EXPECT_TRUE(filled.valueAxis()->isGridLineVisible());
+  EXPECT_FALSE(filled.isEmpty());
+  EXPECT_TRUE(filled.emptyLabel()->isHidden());
+  EXPECT_FALSE(filled.drawIn()->isHidden());
+
+  // Months of nothing but zeros measure nothing either: no axis made up for
+  // them, no plot, only the chart's sentence.
+  CashFlowChart still({{{2026, 3}, euros(0), euros(0)}}, QVariant(1));
+  NetWorthChart flat(points({0, 0, 0}), QVariant(1));
+  const std::pair<const MonthChart*, const char*> empties[] = {
+      {&compact, "Nothing came in or went out in this period."},
+      {&comfortable, "No balances to show yet."},
+      {&still, "Nothing came in or went out in this period."},
+      {&flat, "No balances to show yet."}};
+  for (const auto& [chart, sentence] : empties) {
+    SCOPED_TRACE(sentence);
+    EXPECT_TRUE(chart->isEmpty());
+    EXPECT_FALSE(chart->valueAxis()->isVisible());
+    EXPECT_FALSE(chart->valueAxis()->isGridLineVisible());
+    EXPECT_TRUE(chart->drawIn()->isHidden());
+    EXPECT_FALSE(chart->emptyLabel()->isHidden());
+    EXPECT_EQ(chart->emptyLabel()->text(), QString::fromUtf8(sentence));
+  }
+  EXPECT_EQ(still.height(), static_cast<int>(MonthChart::chartHeight(still.density())));
+
+  // New data with an amount brings the plot back.
+  still.setMonths(flows());
+  EXPECT_TRUE(still.valueAxis()->isVisible());
+  EXPECT_FALSE(still.drawIn()->isHidden());
+  EXPECT_TRUE(still.emptyLabel()->isHidden());
+
+  EXPECT_FALSE(MonthChart::measures({}));
+  EXPECT_FALSE(MonthChart::measures({0, 0}));
+  EXPECT_TRUE(MonthChart::measures({0, -1}));
 }
 
 TEST_F(MonthChartTest, ScrubbingSelectsTheMonthUnderThePointerWithItsReadout) {
