@@ -49,7 +49,8 @@ constexpr int kIntakeCardPadding = 32;
 constexpr int kIntakeSymbolSide = 56;
 
 bool isCardPhase(const ReceiptIntakeModel::Phase& phase) {
-  return phase.kind == PhaseCase::blocked || phase.kind == PhaseCase::nothingFound;
+  return phase.kind == PhaseCase::blocked || phase.kind == PhaseCase::nothingFound ||
+         phase.kind == PhaseCase::sideBySide;
 }
 
 // A receipt chip's capsule, in the raised fill.
@@ -149,6 +150,7 @@ QString ReceiptIntakeView::title(const Phase& phase) {
       return kit::interfaceText("What was bought?");
     case PhaseCase::nothingFound:
     case PhaseCase::blocked:
+    case PhaseCase::sideBySide:
       return kit::interfaceText("Receipt");
   }
   return {};
@@ -213,6 +215,10 @@ QFuture<void> ReceiptIntakeView::readPages(std::vector<std::vector<std::uint8_t>
 }
 
 void ReceiptIntakeView::tryAnotherPhoto() { scanAnother(); }
+
+QFuture<void> ReceiptIntakeView::readSide(std::size_t index) {
+  return model_->readSide(index, store_);
+}
 
 void ReceiptIntakeView::scanAnother() {
   model_->scanAnother();
@@ -311,6 +317,9 @@ void ReceiptIntakeView::showPhase() {
                   kit::interfaceText("Creases, faded print or a shadow are the usual cause. Try "
                                      "another photo, or enter the transaction by hand."),
                   kit::interfaceText("Try another photo"), [this] { tryAnotherPhoto(); });
+      break;
+    case PhaseCase::sideBySide:
+      page = sidesCard();
       break;
     case PhaseCase::blocked:
       page = card("doc.viewfinder", kit::interfaceText("Choose the receipt"),
@@ -572,7 +581,8 @@ QWidget* ReceiptIntakeView::capturePanel() {
 }
 
 QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const QString& message,
-                                 const QString& primary, std::function<void()> onPrimary) {
+                                 const QString& primary, std::function<void()> onPrimary,
+                                 std::vector<std::pair<QString, std::function<void()>>> more) {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(kIntakeCardPadding, kIntakeCardPadding, kIntakeCardPadding,
@@ -597,6 +607,12 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
   cardPrimary_->setAccessibleName(primary);
   connect(cardPrimary_, &QAbstractButton::clicked, this, std::move(onPrimary));
   actions->addWidget(cardPrimary_);
+  for (auto& [text, onClick] : more) {
+    auto* button = new kit::PillButton(text, kit::PillButton::Kind::glass);
+    button->setAccessibleName(text);
+    connect(button, &QAbstractButton::clicked, this, std::move(onClick));
+    actions->addWidget(button);
+  }
   if (!model_->papers().empty()) {
     cardFallback_ =
         new kit::PillButton(kit::interfaceText("Keep what was read"), kit::PillButton::Kind::glass);
@@ -614,6 +630,26 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
   column->addLayout(actions);
   column->addStretch(1);
   return page;
+}
+
+// Receipts side by side: one button a receipt, left to right, and another
+// photo for a picture cropped to one.
+QWidget* ReceiptIntakeView::sidesCard() {
+  const std::size_t count = model_->receiptsSideBySide();
+  const auto sideText = [count](std::size_t index) {
+    if (count == 2)
+      return index == 0 ? kit::interfaceText("Left receipt") : kit::interfaceText("Right receipt");
+    return kit::interfaceText("Receipt {number}",
+                              {{"number", static_cast<std::int64_t>(index + 1)}});
+  };
+  const auto reader = [this](std::size_t index) { return [this, index] { readSide(index); }; };
+  std::vector<std::pair<QString, std::function<void()>>> more;
+  for (std::size_t i = 1; i < count; ++i) more.emplace_back(sideText(i), reader(i));
+  more.emplace_back(kit::interfaceText("Try another photo"), [this] { tryAnotherPhoto(); });
+  return card("doc.on.doc", kit::interfaceText("More than one receipt in this photo"),
+              kit::interfaceText("Choose the receipt to read, or crop the photo to one receipt "
+                                 "and choose it again."),
+              sideText(0), reader(0), std::move(more));
 }
 
 }  // namespace coffer
