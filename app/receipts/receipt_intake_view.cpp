@@ -583,6 +583,7 @@ QWidget* ReceiptIntakeView::capturePanel() {
 QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const QString& message,
                                  const QString& primary, std::function<void()> onPrimary,
                                  std::vector<std::pair<QString, std::function<void()>>> more) {
+  const bool several = !more.empty();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(kIntakeCardPadding, kIntakeCardPadding, kIntakeCardPadding,
@@ -622,12 +623,21 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
         new kit::PillButton(kit::interfaceText("Enter by hand"), kit::PillButton::Kind::glass);
     connect(cardFallback_, &QAbstractButton::clicked, this, [this] { enterByHand(); });
   }
-  if (cardFallback_ != nullptr) {
-    cardFallback_->setAccessibleName(cardFallback_->text());
-    actions->addWidget(cardFallback_);
-  }
   actions->addStretch(1);
   column->addLayout(actions);
+  if (cardFallback_ != nullptr) {
+    cardFallback_->setAccessibleName(cardFallback_->text());
+    // Below a row of several choices, on a row of its own.
+    if (!several) {
+      actions->insertWidget(actions->count() - 1, cardFallback_);
+    } else {
+      auto* below = new QHBoxLayout;
+      below->addStretch(1);
+      below->addWidget(cardFallback_);
+      below->addStretch(1);
+      column->addLayout(below);
+    }
+  }
   column->addStretch(1);
   return page;
 }
