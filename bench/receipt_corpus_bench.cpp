@@ -26,7 +26,10 @@
 // makes (bench/receipt_corpus/forms: turned a quarter on a table in a tall
 // or a square picture, a price's digit faded with the total printed three
 // times, on a dark table with the paper's edges in view), per form
-// (dev_tall90_…).
+// (dev_tall90_…), and two of them photographed side by side (sidebyside:
+// the whole picture read, then each receipt of the sides it shows read
+// alone; lines and time summed, the total right and sure only when each
+// receipt's is, a total the whole picture proposes surely counted wrong).
 //
 // Tuning evidence for the drawing of small scans: each upright picture of
 // the development part, softened as a scanner does and wrapped as a 150-dpi
@@ -65,6 +68,7 @@
 #include "platform/tests/test_pdf.h"
 #include "platform/vision_text_recognizer.h"
 #include "services/receipts/receipt_pages.h"
+#include "services/receipts/side_by_side.h"
 
 namespace {
 
@@ -81,6 +85,8 @@ struct Sample {
   // Of the varied receipts: the variant ("rot90") and the receipt's part.
   std::string variant;
   ReceiptCorpusSplit split = ReceiptCorpusSplit::dev;
+  // Of receipts side by side: each one's truth.
+  std::vector<ReceiptTruth> sides;
 };
 
 const std::string plainCorpus = COFFER_RECEIPT_CORPUS;
@@ -102,7 +108,11 @@ std::vector<Sample> corpus(const std::string& folder = plainCorpus) {
     sample.name = path.stem().string();
     sample.pdf = path.extension() == ".pdf";
     sample.picture.assign(std::istreambuf_iterator<char>(picture), {});
-    sample.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
+    const json::Json truthJson = json::Json::parse(truth);
+    sample.truth = ReceiptTruth::fromJson(truthJson);
+    if (truthJson.contains("sides"))
+      for (const json::Json& side : truthJson["sides"])
+        sample.sides.push_back(ReceiptTruth::fromJson(side));
     const std::string kind = sample.truth.kind.value_or("");
     sample.upright = kind.find("quarter") == std::string::npos && kind.find("half") != 0 &&
                      kind.find("rot") != 0;
@@ -212,13 +222,43 @@ std::string readingResults(const std::string& folder) {
     } else {
       reading = ReceiptPages::readPicture(recognizer, sample.picture, currency);
     }
+    const bool sure =
+        reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total);
+    if (!sample.sides.empty()) {
+      std::int64_t expected = 0, matched = 0, details = 0;
+      const bool found = reading.sides.size() == sample.sides.size();
+      bool total = found, date = found, shop = found, sidesSure = found, sureWrong = false;
+      for (std::size_t side = 0; found && side < sample.sides.size(); ++side) {
+        const ReceiptTruth& truth = sample.sides[side];
+        const ReceiptProposal proposal =
+            ReceiptPages::readSide(recognizer, sample.picture, reading.sides[side],
+                                   CurrencyCode(truth.currency))
+                .proposal;
+        const ReceiptScore score(proposal, truth);
+        matched += score.matched;
+        details += score.detailsRight;
+        total = total && score.totalRight.value_or(false);
+        date = date && score.dateRight.value_or(false);
+        shop = shop && score.merchantRight.value_or(false);
+        const bool sideSure = proposal.total && !proposal.uncertain.contains(ReceiptField::total);
+        sidesSure = sidesSure && sideSure;
+        sureWrong = sureWrong || (sideSure && !score.totalRight.value_or(false));
+      }
+      for (const ReceiptTruth& truth : sample.sides)
+        expected += ReceiptScore(ReceiptProposal{}, truth).expected;
+      const double ms = millisecondsSince(start);
+      if (i == 0) continue;
+      out << ms << ' ' << expected << ' ' << matched << ' ' << details << ' ' << total << ' '
+          << date << ' ' << shop << ' ' << 0 << ' ' << (sure || sureWrong || sidesSure) << ' '
+          << reading.stoppedInTime << '\n';
+      continue;
+    }
     const double ms = millisecondsSince(start);
     if (i == 0) continue;
     const ReceiptScore score(reading.proposal, sample.truth);
     out << ms << ' ' << score.expected << ' ' << score.matched << ' ' << score.detailsRight << ' '
         << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
-        << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' '
-        << (reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total))
+        << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' ' << sure
         << ' ' << reading.stoppedInTime << '\n';
   }
   return out.str();

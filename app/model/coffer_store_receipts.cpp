@@ -188,6 +188,23 @@ QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
                 }));
 }
 
+QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPageSide(
+    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
+    std::vector<std::uint8_t> page, ReceiptSides::Side side, CurrencyCode currency) {
+  return inBackground(store,
+                      [recognizer = std::move(recognizer), page = std::move(page), side,
+                       currency = std::move(currency)] {
+                        return ReceiptPages::readSide(*recognizer, page, side, currency);
+                      })
+      .then(uiThread(),
+            whileAlive(
+                &store,
+                [](Attempt<ReceiptPages::Reading> outcome) -> ReadResult<ReceiptPages::Reading> {
+                  if (outcome.error) return outcome.error;
+                  return std::move(*outcome.value);
+                }));
+}
+
 namespace {
 
 // Larger files are no receipt page: refused before they are read whole.

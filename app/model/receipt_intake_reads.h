@@ -17,6 +17,7 @@
 #include "core/support/uuid.h"
 #include "platform/receipt_text_recognizer.h"
 #include "services/receipts/receipt_pages.h"
+#include "services/receipts/side_by_side.h"
 
 namespace coffer {
 
@@ -35,6 +36,12 @@ QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key);
 QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
     CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
     std::vector<std::uint8_t> page, CurrencyCode currency);
+
+// One receipt of a page showing several side by side, read alone on the
+// store's pool (ReceiptPages::readSide), or what was thrown.
+QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPageSide(
+    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
+    std::vector<std::uint8_t> page, ReceiptSides::Side side, CurrencyCode currency);
 
 // The page pictures of a chosen receipt file, read on the store's pool: a
 // file whose extension is "pdf" in any case gives its first pages drawn as

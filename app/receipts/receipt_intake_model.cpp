@@ -134,22 +134,58 @@ QFuture<void> ReceiptIntakeModel::readFrom(std::vector<std::vector<std::uint8_t>
   std::vector<std::uint8_t> page = std::move(rest.front());
   rest.erase(rest.begin());
   QFuture<ReadResult<ReceiptPages::Reading>> reading =
-      readReceiptPage(store, recognizer, std::move(page), currency_);
-  return deliverTo(
-      this, std::move(reading),
-      [this, &store, rest = std::move(rest), soFar = std::move(soFar),
-       recognizer =
-           std::move(recognizer)](ReadResult<ReceiptPages::Reading> read) mutable -> QFuture<void> {
-        if (auto* done = std::get_if<ReceiptPages::Reading>(&read)) {
-          soFar.pages.push_back(std::move(done->lines));
-          soFar.proposals.push_back(std::move(done->proposal));
-        } else {
-          SystemLog::write(
-              SystemLog::Level::error, kIntakeLogCategory,
-              "recognition failed: " + errorTypeName(std::get<std::exception_ptr>(read)));
-        }
-        return readFrom(std::move(rest), std::move(soFar), std::move(recognizer), store);
-      });
+      readReceiptPage(store, recognizer, page, currency_);
+  return deliverTo(this, std::move(reading),
+                   [this, &store, page = std::move(page), rest = std::move(rest),
+                    soFar = std::move(soFar), recognizer = std::move(recognizer)](
+                       ReadResult<ReceiptPages::Reading> read) mutable -> QFuture<void> {
+                     return afterPage(std::move(read), std::move(page), true, std::move(rest),
+                                      std::move(soFar), std::move(recognizer), store);
+                   });
+}
+
+QFuture<void> ReceiptIntakeModel::afterPage(ReadResult<ReceiptPages::Reading> read,
+                                            std::vector<std::uint8_t> page, bool mayAsk,
+                                            std::vector<std::vector<std::uint8_t>> rest,
+                                            ReadSoFar soFar,
+                                            std::shared_ptr<ReceiptTextRecognizer> recognizer,
+                                            CofferStore& store) {
+  if (auto* done = std::get_if<ReceiptPages::Reading>(&read)) {
+    if (done->sides.size() > 1 && mayAsk) {
+      sideChoice_ = SideChoice{std::move(page), std::move(done->sides), std::move(rest),
+                               std::move(soFar), std::move(recognizer)};
+      setPhase(Phase::sideBySide());
+      return QtFuture::makeReadyFuture();
+    }
+    // A receipt read alone that still shows several adds nothing.
+    if (done->sides.empty()) {
+      soFar.pages.push_back(std::move(done->lines));
+      soFar.proposals.push_back(std::move(done->proposal));
+    }
+  } else {
+    SystemLog::write(SystemLog::Level::error, kIntakeLogCategory,
+                     "recognition failed: " + errorTypeName(std::get<std::exception_ptr>(read)));
+  }
+  return readFrom(std::move(rest), std::move(soFar), std::move(recognizer), store);
+}
+
+std::size_t ReceiptIntakeModel::receiptsSideBySide() const noexcept {
+  return phase_.kind == Phase::Case::sideBySide && sideChoice_ ? sideChoice_->sides.size() : 0;
+}
+
+QFuture<void> ReceiptIntakeModel::readSide(std::size_t index, CofferStore& store) {
+  if (index >= receiptsSideBySide()) return QtFuture::makeReadyFuture();
+  SideChoice choice = std::move(*sideChoice_);
+  sideChoice_.reset();
+  setPhase(Phase::reading());
+  QFuture<ReadResult<ReceiptPages::Reading>> reading =
+      readReceiptPageSide(store, choice.recognizer, choice.page, choice.sides[index], currency_);
+  return deliverTo(this, std::move(reading),
+                   [this, &store, choice = std::move(choice)](
+                       ReadResult<ReceiptPages::Reading> read) mutable -> QFuture<void> {
+                     return afterPage(std::move(read), {}, false, std::move(choice.rest),
+                                      std::move(choice.soFar), std::move(choice.recognizer), store);
+                   });
 }
 
 // Whole papers.
@@ -200,6 +236,7 @@ std::vector<StagedReceiptLine> ReceiptIntakeModel::allLines() const {
 }
 
 void ReceiptIntakeModel::scanAnother() {
+  sideChoice_.reset();
   setPending(std::nullopt);
   setPrintedMerchant(std::nullopt);
   setMerchantCandidates({});

@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/model/read_result.h"
 #include "app/receipts/receipt_line_correcting.h"
 #include "core/categories/payee_matcher.h"
 #include "core/categories/suggestion_key.h"
@@ -41,8 +42,10 @@
 #include "core/receipts/product_matcher.h"
 #include "core/receipts/receipt_category_split.h"
 #include "core/receipts/receipt_scanner.h"
+#include "core/receipts/receipt_sides.h"
 #include "core/receipts/staged_receipt.h"
 #include "core/support/uuid.h"
+#include "services/receipts/receipt_pages.h"
 
 namespace coffer {
 
@@ -56,7 +59,17 @@ class ReceiptIntakeModel : public QObject {
   // Where the intake stands. Two phases are equal when their case is, and
   // for `blocked` their texts too.
   struct Phase {
-    enum class Case { blocked, capturing, reading, merchant, categories, items, nothingFound };
+    enum class Case {
+      blocked,
+      capturing,
+      reading,
+      merchant,
+      categories,
+      items,
+      nothingFound,
+      // A page shows receipts side by side: which one is read is asked.
+      sideBySide
+    };
     Case kind = Case::capturing;
     // The sentence of the choose-the-receipt card; empty but for `blocked`.
     std::string text;
@@ -68,6 +81,7 @@ class ReceiptIntakeModel : public QObject {
     static Phase categories() { return {Case::categories, {}}; }
     static Phase items() { return {Case::items, {}}; }
     static Phase nothingFound() { return {Case::nothingFound, {}}; }
+    static Phase sideBySide() { return {Case::sideBySide, {}}; }
     friend bool operator==(const Phase&, const Phase&) = default;
   };
 
@@ -138,9 +152,17 @@ class ReceiptIntakeModel : public QObject {
   // Reading. The pages, one after another off the interface thread, become
   // the pending paper; a page the recognizer fails on is logged by its
   // error's type and left out. Something read goes on to the catalogue and
-  // the shop; nothing read ends in `nothingFound`.
+  // the shop; nothing read ends in `nothingFound`. A page showing receipts
+  // side by side stops the reading in `sideBySide`, nothing of it proposed.
   QFuture<void> read(std::vector<std::vector<std::uint8_t>> pages,
                      std::shared_ptr<ReceiptTextRecognizer> recognizer, CofferStore& store);
+  // How many receipts the page stopped at shows side by side; 0 but in
+  // `sideBySide`.
+  std::size_t receiptsSideBySide() const noexcept;
+  // Reads the receipt `index` (left to right) of that page alone, then the
+  // pages after it, as `read` goes on; nothing outside `sideBySide` or for
+  // an index past its receipts.
+  QFuture<void> readSide(std::size_t index, CofferStore& store);
 
   // Whole papers.
   // The pages read (their proposals and recognised lines, in page order)
@@ -267,6 +289,20 @@ class ReceiptIntakeModel : public QObject {
   };
   QFuture<void> readFrom(std::vector<std::vector<std::uint8_t>> rest, ReadSoFar soFar,
                          std::shared_ptr<ReceiptTextRecognizer> recognizer, CofferStore& store);
+  // The page read (or its failure) added to what was read, then the rest;
+  // a page of receipts side by side, when `mayAsk`, asks which one.
+  QFuture<void> afterPage(ReadResult<ReceiptPages::Reading> read, std::vector<std::uint8_t> page,
+                          bool mayAsk, std::vector<std::vector<std::uint8_t>> rest, ReadSoFar soFar,
+                          std::shared_ptr<ReceiptTextRecognizer> recognizer, CofferStore& store);
+  // The reading held while `sideBySide` asks.
+  struct SideChoice {
+    std::vector<std::uint8_t> page;
+    std::vector<ReceiptSides::Side> sides;
+    std::vector<std::vector<std::uint8_t>> rest;
+    ReadSoFar soFar;
+    std::shared_ptr<ReceiptTextRecognizer> recognizer;
+  };
+  std::optional<SideChoice> sideChoice_;
   // What an awaited step finds unchanged before it goes on.
   struct Standing {
     std::optional<Uuid> pendingID;

@@ -49,7 +49,8 @@ constexpr int kIntakeCardPadding = 32;
 constexpr int kIntakeSymbolSide = 56;
 
 bool isCardPhase(const ReceiptIntakeModel::Phase& phase) {
-  return phase.kind == PhaseCase::blocked || phase.kind == PhaseCase::nothingFound;
+  return phase.kind == PhaseCase::blocked || phase.kind == PhaseCase::nothingFound ||
+         phase.kind == PhaseCase::sideBySide;
 }
 
 // A receipt chip's capsule, in the raised fill.
@@ -149,6 +150,7 @@ QString ReceiptIntakeView::title(const Phase& phase) {
       return kit::interfaceText("What was bought?");
     case PhaseCase::nothingFound:
     case PhaseCase::blocked:
+    case PhaseCase::sideBySide:
       return kit::interfaceText("Receipt");
   }
   return {};
@@ -213,6 +215,10 @@ QFuture<void> ReceiptIntakeView::readPages(std::vector<std::vector<std::uint8_t>
 }
 
 void ReceiptIntakeView::tryAnotherPhoto() { scanAnother(); }
+
+QFuture<void> ReceiptIntakeView::readSide(std::size_t index) {
+  return model_->readSide(index, store_);
+}
 
 void ReceiptIntakeView::scanAnother() {
   model_->scanAnother();
@@ -311,6 +317,9 @@ void ReceiptIntakeView::showPhase() {
                   kit::interfaceText("Creases, faded print or a shadow are the usual cause. Try "
                                      "another photo, or enter the transaction by hand."),
                   kit::interfaceText("Try another photo"), [this] { tryAnotherPhoto(); });
+      break;
+    case PhaseCase::sideBySide:
+      page = sidesCard();
       break;
     case PhaseCase::blocked:
       page = card("doc.viewfinder", kit::interfaceText("Choose the receipt"),
@@ -572,7 +581,9 @@ QWidget* ReceiptIntakeView::capturePanel() {
 }
 
 QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const QString& message,
-                                 const QString& primary, std::function<void()> onPrimary) {
+                                 const QString& primary, std::function<void()> onPrimary,
+                                 std::vector<std::pair<QString, std::function<void()>>> more) {
+  const bool several = !more.empty();
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(kIntakeCardPadding, kIntakeCardPadding, kIntakeCardPadding,
@@ -597,6 +608,12 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
   cardPrimary_->setAccessibleName(primary);
   connect(cardPrimary_, &QAbstractButton::clicked, this, std::move(onPrimary));
   actions->addWidget(cardPrimary_);
+  for (auto& [text, onClick] : more) {
+    auto* button = new kit::PillButton(text, kit::PillButton::Kind::glass);
+    button->setAccessibleName(text);
+    connect(button, &QAbstractButton::clicked, this, std::move(onClick));
+    actions->addWidget(button);
+  }
   if (!model_->papers().empty()) {
     cardFallback_ =
         new kit::PillButton(kit::interfaceText("Keep what was read"), kit::PillButton::Kind::glass);
@@ -606,14 +623,43 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
         new kit::PillButton(kit::interfaceText("Enter by hand"), kit::PillButton::Kind::glass);
     connect(cardFallback_, &QAbstractButton::clicked, this, [this] { enterByHand(); });
   }
-  if (cardFallback_ != nullptr) {
-    cardFallback_->setAccessibleName(cardFallback_->text());
-    actions->addWidget(cardFallback_);
-  }
   actions->addStretch(1);
   column->addLayout(actions);
+  if (cardFallback_ != nullptr) {
+    cardFallback_->setAccessibleName(cardFallback_->text());
+    // Below a row of several choices, on a row of its own.
+    if (!several) {
+      actions->insertWidget(actions->count() - 1, cardFallback_);
+    } else {
+      auto* below = new QHBoxLayout;
+      below->addStretch(1);
+      below->addWidget(cardFallback_);
+      below->addStretch(1);
+      column->addLayout(below);
+    }
+  }
   column->addStretch(1);
   return page;
+}
+
+// Receipts side by side: one button a receipt, left to right, and another
+// photo for a picture cropped to one.
+QWidget* ReceiptIntakeView::sidesCard() {
+  const std::size_t count = model_->receiptsSideBySide();
+  const auto sideText = [count](std::size_t index) {
+    if (count == 2)
+      return index == 0 ? kit::interfaceText("Left receipt") : kit::interfaceText("Right receipt");
+    return kit::interfaceText("Receipt {number}",
+                              {{"number", static_cast<std::int64_t>(index + 1)}});
+  };
+  const auto reader = [this](std::size_t index) { return [this, index] { readSide(index); }; };
+  std::vector<std::pair<QString, std::function<void()>>> more;
+  for (std::size_t i = 1; i < count; ++i) more.emplace_back(sideText(i), reader(i));
+  more.emplace_back(kit::interfaceText("Try another photo"), [this] { tryAnotherPhoto(); });
+  return card("doc.on.doc", kit::interfaceText("More than one receipt in this photo"),
+              kit::interfaceText("Choose the receipt to read, or crop the photo to one receipt "
+                                 "and choose it again."),
+              sideText(0), reader(0), std::move(more));
 }
 
 }  // namespace coffer

@@ -17,10 +17,12 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/kit/feedback.h"
@@ -84,6 +86,9 @@ class ReceiptIntakeView : public QWidget {
   QFuture<void> readPages(std::vector<std::vector<std::uint8_t>> pages);
   // The card actions.
   void tryAnotherPhoto();
+  // Of receipts side by side, the one at `index` (left to right) read alone.
+  // Done when the read has ended.
+  QFuture<void> readSide(std::size_t index);
   void chooseFile();
   void keepWhatWasRead();
   void enterByHand();
@@ -161,8 +166,11 @@ class ReceiptIntakeView : public QWidget {
   void showBar();
   void showConfirm();
   void openTotalsCheck();
+  // `more` are further buttons after the primary one.
   QWidget* card(const char* symbol, const QString& title, const QString& message,
-                const QString& primary, std::function<void()> onPrimary);
+                const QString& primary, std::function<void()> onPrimary,
+                std::vector<std::pair<QString, std::function<void()>>> more = {});
+  QWidget* sidesCard();
 
   CofferStore& store_;
   QPointer<Navigator> navigator_;

@@ -107,6 +107,12 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
      "No se pudo abrir esa foto. Prueba con otra."},
     {"Choose at least one category.", "Elige al menos una categoría."},
     {"Nothing readable in that photo", "No hay nada legible en esa foto"},
+    {"More than one receipt in this photo", "Hay más de un tique en esta foto"},
+    {"Choose the receipt to read, or crop the photo to one receipt and choose it again.",
+     "Elige el tique que quieres leer, o recorta la foto a un solo tique y vuelve a elegirla."},
+    {"Left receipt", "Tique de la izquierda"},
+    {"Right receipt", "Tique de la derecha"},
+    {"Receipt {number}", "Tique {number}"},
     {"Creases, faded print or a shadow are the usual cause. Try another photo, or enter the "
      "transaction by hand.",
      "Las arrugas, la tinta desvaída o una sombra suelen ser la causa. Prueba con otra foto o "

@@ -5,12 +5,14 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/receipts/receipt_page_reading.h"
 #include "core/receipts/receipt_recognition.h"
 #include "core/support/error.h"
 #include "platform/pdf_page_images.h"
 #include "platform/system_log.h"
+#include "services/receipts/side_by_side.h"
 
 namespace coffer::ReceiptPages {
 
@@ -102,6 +104,11 @@ class StrokesScope {
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
+  if (std::vector<ReceiptSides::Side> sides = sidesOf(picture); sides.size() > 1) {
+    Reading sideBySide;
+    sideBySide.sides = std::move(sides);
+    return sideBySide;
+  }
   using Alternatives = ReceiptTextRecognizer::Alternatives;
   using Cost = ReceiptPageReading::StepCost;
   PageClock clock(recognizer);

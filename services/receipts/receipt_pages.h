@@ -38,6 +38,7 @@
 
 #include "core/money/currency_code.h"
 #include "core/receipts/receipt_scanner.h"
+#include "core/receipts/receipt_sides.h"
 #include "core/receipts/recognized_text.h"
 #include "platform/receipt_text_recognizer.h"
 
@@ -51,12 +52,16 @@ struct Reading {
   // The page's time ran out: the reading stopped with what it had, and its
   // proposal doubts each field it gives.
   bool stoppedInTime = false;
+  // The receipts of a picture holding more than one side by side
+  // (side_by_side.h): nothing was read, and which one is read is asked.
+  std::vector<ReceiptSides::Side> sides;
 };
 
 // How long a page is read at most (on two cores).
 inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
 
-// One page picture. A first reading that fails throws what the recognizer
+// One page picture; one holding receipts side by side gives their sides
+// and nothing read. A first reading that fails throws what the recognizer
 // throws; a failing orientation detection, turned reading or reread keeps
 // what was read before and is logged. No step starts after four fifths of
 // `bound` and a running one is stopped there, which leaves the rest of it

@@ -2,8 +2,11 @@
 // (bench/receipt_corpus/reading-floor.tsv: per page, the truth lines found,
 // whether the total is right and whether it was proposed as sure): no fewer
 // lines, no right total lost, no right total left in doubt and no wrong one
-// proposed as sure where the floor had none. With COFFER_WRITE_READING_FLOOR set, the floor is
-// written from this reading instead.
+// proposed as sure where the floor had none. A page of receipts side by
+// side (its truth's "sides") counts the lines of each receipt read alone,
+// and its total is right and sure only when every receipt's is; its whole
+// picture proposing a total as sure is a wrong one. With COFFER_WRITE_READING_FLOOR set, the floor
+// is written from this reading instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "core/support/json_support.h"
 #include "platform/vision_text_recognizer.h"
 #include "services/receipts/receipt_pages.h"
+#include "services/receipts/side_by_side.h"
 
 namespace coffer {
 namespace receipt_corpus_guard_test {
@@ -48,23 +52,54 @@ std::vector<std::filesystem::path> pages() {
   return found;
 }
 
+bool sureOf(const ReceiptProposal& proposal) {
+  return proposal.total && !proposal.uncertain.contains(ReceiptField::total);
+}
+
+// The receipts side by side, each read alone from the sides the whole
+// picture showed; none read when it showed other sides.
+PageFigures readSides(VisionTextRecognizer& recognizer, const std::vector<std::uint8_t>& picture,
+                      const json::Json& sides, std::chrono::minutes bound) {
+  const ReceiptPages::Reading whole = ReceiptPages::readPicture(
+      recognizer, picture, CurrencyCode(sides.at(0).at("currency").get<std::string>()), bound);
+  if (whole.sides.size() != sides.size()) return {0, false, sureOf(whole.proposal)};
+  // Sure when every receipt's total is, and when any is sure but wrong.
+  PageFigures figures{0, true, true};
+  bool sureWrong = false;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const ReceiptTruth truth = ReceiptTruth::fromJson(sides.at(i));
+    const ReceiptProposal proposal = ReceiptPages::readSide(recognizer, picture, whole.sides[i],
+                                                            CurrencyCode(truth.currency), bound)
+                                         .proposal;
+    const ReceiptScore score(proposal, truth);
+    figures.lines += score.matched;
+    figures.totalRight = figures.totalRight && score.totalRight.value_or(false);
+    figures.sure = figures.sure && sureOf(proposal);
+    sureWrong = sureWrong || (sureOf(proposal) && !score.totalRight.value_or(false));
+  }
+  figures.sure = figures.sure || sureWrong;
+  return figures;
+}
+
 PageFigures read(VisionTextRecognizer& recognizer, const std::filesystem::path& path) {
   std::ifstream pictureFile(path, std::ios::binary);
   std::ifstream truthFile(std::filesystem::path(path).replace_extension(".json"));
   const std::vector<std::uint8_t> picture(std::istreambuf_iterator<char>(pictureFile), {});
-  const ReceiptTruth truth = ReceiptTruth::fromJson(json::Json::parse(truthFile));
-  const CurrencyCode currency(truth.currency);
+  const json::Json truthJson = json::Json::parse(truthFile);
   // The reading, not the machine's speed: a busy machine must not run a
   // page out of its time.
   constexpr std::chrono::minutes unbounded{10};
+  if (truthJson.contains("sides"))
+    return readSides(recognizer, picture, truthJson["sides"], unbounded);
+  const ReceiptTruth truth = ReceiptTruth::fromJson(truthJson);
+  const CurrencyCode currency(truth.currency);
   ReceiptProposal proposal;
   if (path.extension() == ".pdf")
     proposal = ReceiptPages::readPdf(recognizer, picture, currency, unbounded).proposal;
   else
     proposal = ReceiptPages::readPicture(recognizer, picture, currency, unbounded).proposal;
   const ReceiptScore score(proposal, truth);
-  return {score.matched, score.totalRight.value_or(false),
-          proposal.total && !proposal.uncertain.contains(ReceiptField::total)};
+  return {score.matched, score.totalRight.value_or(false), sureOf(proposal)};
 }
 
 std::string nameOf(const std::filesystem::path& path) {

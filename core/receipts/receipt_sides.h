@@ -1,0 +1,31 @@
+// Whether a picture holds several receipts side by side: a wide band of
+// ground, free of print from top to bottom and darker than the paper beside
+// it, between columns of print. Found on the picture shrunk to a few hundred
+// pixels across, at a small part of a reading's cost. A band of paper (the
+// space between a receipt's names and prices) never parts a picture.
+//
+// Every function is pure and never throws.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace coffer::ReceiptSides {
+
+// A receipt's columns of the picture, in its pixels: from the middle of the
+// ground on its left (or the picture's edge) to the middle of the ground on
+// its right.
+struct Side {
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+
+  friend bool operator==(const Side&, const Side&) = default;
+};
+
+// The receipts of an 8-bit grey picture (rows top to bottom, no padding),
+// left to right; none when it holds one receipt or does not tell.
+std::vector<Side> find(std::int64_t width, std::int64_t height,
+                       std::span<const std::uint8_t> pixels);
+
+}  // namespace coffer::ReceiptSides

@@ -1,0 +1,101 @@
+#include "core/receipts/receipt_sides.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace coffer::ReceiptSides {
+namespace receipt_sides_test {
+namespace {
+
+// A grey picture with papers on a ground and print on them.
+struct Picture {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  Picture(std::int64_t w, std::int64_t h, std::uint8_t ground)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w * h), ground) {}
+
+  void fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+            std::uint8_t value) {
+    for (std::int64_t y = top; y < bottom; ++y)
+      for (std::int64_t x = left; x < right; ++x)
+        pixels[static_cast<std::size_t>(y * width + x)] = value;
+  }
+  // Rows of words between `left` and `right`, from `top` to `bottom`.
+  void print(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    for (std::int64_t y = top; y + 14 < bottom; y += 30)
+      for (std::int64_t x = left; x < right; x += 12)
+        fill(x, y, std::min(x + 8, right), y + 14, 20);
+  }
+  // A paper with print over its width less a margin.
+  void paper(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    fill(left, top, right, bottom, 250);
+    print(left + 30, top + 30, right - 30, bottom - 30);
+  }
+  std::vector<Side> sides() const { return ReceiptSides::find(width, height, pixels); }
+};
+
+TEST(ReceiptSides, PapersApartOnAGroundDarkerThanThemAreSides) {
+  Picture two(1300, 1000, 170);
+  two.paper(40, 40, 620, 900);
+  two.paper(700, 90, 1260, 960);
+  const std::vector<Side> sides = two.sides();
+  ASSERT_EQ(sides.size(), 2U);
+  EXPECT_EQ(sides[0].left, 0);
+  EXPECT_GT(sides[0].right, 620);
+  EXPECT_LT(sides[0].right, 700);
+  EXPECT_EQ(sides[1], (Side{sides[0].right, 1300}));
+
+  Picture three(1800, 900, 160);
+  for (int i = 0; i < 3; ++i) three.paper(40 + i * 590, 40, 560 + i * 590, 860);
+  EXPECT_EQ(three.sides().size(), 3U);
+}
+
+TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
+  struct Case {
+    const char* what;
+    Picture picture;
+  };
+  std::vector<Case> cases;
+  // Names and prices far apart on one paper: the band between is paper.
+  Picture apart(1300, 1000, 170);
+  apart.fill(40, 40, 1260, 960, 250);
+  apart.print(70, 70, 500, 930);
+  apart.print(1000, 70, 1230, 930);
+  cases.push_back({"names and prices far apart", apart});
+  // Two papers on a table as light as they are.
+  Picture white(1300, 1000, 250);
+  white.paper(40, 40, 620, 900);
+  white.paper(700, 90, 1260, 960);
+  cases.push_back({"a table as light as the paper", white});
+  // A fold's thin shadow down the paper between names and prices.
+  Picture fold(1300, 1000, 170);
+  fold.fill(40, 40, 1260, 960, 250);
+  fold.print(70, 70, 500, 930);
+  fold.print(800, 70, 1230, 930);
+  fold.fill(648, 40, 653, 960, 160);
+  cases.push_back({"a fold's shadow between columns", fold});
+  // A paper and a narrow strip of print beside it.
+  Picture strip(1300, 1000, 170);
+  strip.paper(40, 40, 1000, 900);
+  strip.paper(1130, 40, 1260, 900);
+  cases.push_back({"a strip beside a paper", strip});
+  // One paper on a dark table, its margins and the table clear of print.
+  Picture dark(900, 1200, 35);
+  dark.paper(150, 60, 750, 1140);
+  cases.push_back({"one paper on a dark table", dark});
+  for (const Case& c : cases) EXPECT_TRUE(c.picture.sides().empty()) << c.what;
+
+  EXPECT_TRUE(ReceiptSides::find(1300, 1000, std::vector<std::uint8_t>(10, 0)).empty());
+  EXPECT_TRUE(ReceiptSides::find(0, 0, {}).empty());
+  Picture tiny(40, 40, 170);
+  EXPECT_TRUE(tiny.sides().empty());
+}
+
+}  // namespace
+}  // namespace receipt_sides_test
+}  // namespace coffer::ReceiptSides

@@ -1,0 +1,30 @@
+#include "platform/picture_columns.h"
+
+#include <algorithm>
+
+#include "platform/leptonica_internal.h"
+
+namespace coffer {
+
+std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, std::int64_t left,
+                                         std::int64_t right) {
+  detail::quietLeptonica();
+  const detail::PixPtr pix = detail::decodePix(picture);
+  const std::int64_t width = pixGetWidth(pix.get());
+  left = std::clamp<std::int64_t>(left, 0, width);
+  right = std::clamp<std::int64_t>(right, left, width);
+  if (right == left) return {};
+  BOX* box = boxCreate(static_cast<l_int32>(left), 0, static_cast<l_int32>(right - left),
+                       pixGetHeight(pix.get()));
+  const detail::PixPtr part(box != nullptr ? pixClipRectangle(pix.get(), box, nullptr) : nullptr);
+  boxDestroy(&box);
+  return part ? detail::encodePng(part.get()) : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> grayPng(const GrayImage& image) {
+  detail::quietLeptonica();
+  const detail::PixPtr pix = detail::pixFromGray(image);
+  return pix ? detail::encodePng(pix.get()) : std::vector<std::uint8_t>{};
+}
+
+}  // namespace coffer

@@ -1,0 +1,140 @@
+// Receipts photographed side by side, through the real engine: the picture
+// is seen to hold them and nothing is proposed from it, each read alone
+// gives its own total, and one receipt, however wide, is never taken for
+// two.
+#include "services/receipts/side_by_side.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/receipts/receipt_score.h"
+#include "core/support/json_support.h"
+#include "platform/image_decoder.h"
+#include "platform/picture_columns.h"
+#include "platform/vision_text_recognizer.h"
+
+namespace coffer {
+namespace side_by_side_test {
+namespace {
+
+const std::filesystem::path corpus = COFFER_RECEIPT_CORPUS;
+
+std::vector<std::uint8_t> bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ReceiptTruth truthOf(const std::string& name) {
+  std::ifstream in(corpus / (name + ".json"));
+  return ReceiptTruth::fromJson(json::Json::parse(in));
+}
+
+GrayImage grayOf(const std::string& name) { return ImageDecoder::decode(bytesOf(corpus / name)); }
+
+// Pictures laid left to right on a ground of `ground`, `gap` apart and from
+// the edges, the second one lower.
+GrayImage laidOut(const std::vector<GrayImage>& papers, std::int64_t gap, std::uint8_t ground) {
+  GrayImage out;
+  out.width = gap;
+  for (const GrayImage& paper : papers) {
+    out.width += paper.width + gap;
+    out.height = std::max(out.height, paper.height + 2 * gap + 40);
+  }
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height), ground);
+  std::int64_t left = gap, drop = 0;
+  for (const GrayImage& paper : papers) {
+    for (std::int64_t y = 0; y < paper.height; ++y)
+      std::copy_n(paper.pixels.begin() + y * paper.width, paper.width,
+                  out.pixels.begin() + (y + gap + drop) * out.width + left);
+    left += paper.width + gap;
+    drop += 40;
+  }
+  return out;
+}
+
+// The receipt with a band of blank paper `wide` across put in at `at`: its
+// names and prices far apart, nothing printed between them.
+GrayImage widened(const GrayImage& paper, std::int64_t at, std::int64_t wide) {
+  GrayImage out{paper.width + wide, paper.height, {}};
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height), 255);
+  for (std::int64_t y = 0; y < paper.height; ++y) {
+    const auto row = paper.pixels.begin() + y * paper.width;
+    std::copy_n(row, at, out.pixels.begin() + y * out.width);
+    std::copy(row + at, row + paper.width, out.pixels.begin() + y * out.width + at + wide);
+  }
+  return out;
+}
+
+bool sureTotal(const ReceiptProposal& proposal) {
+  return proposal.total && !proposal.uncertain.contains(ReceiptField::total);
+}
+
+TEST(ReceiptSideBySide, TwoReceiptsAreSeenAndNothingIsProposed) {
+  VisionTextRecognizer recognizer;
+  const GrayImage made = laidOut({grayOf("r00-es-clean.png"), grayOf("r02-es-clean.png")}, 70, 170);
+  for (const std::vector<std::uint8_t>& picture :
+       {grayPng(made), bytesOf(corpus / "forms/f00-es-sidebyside.jpg")}) {
+    const ReceiptPages::Reading reading =
+        ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(reading.sides.size(), 2U);
+    EXPECT_TRUE(reading.lines.empty());
+    EXPECT_FALSE(reading.proposal.total);
+    EXPECT_FALSE(sureTotal(reading.proposal));
+  }
+}
+
+TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
+  VisionTextRecognizer recognizer;
+  const std::vector<std::string> names = {"r00-es-clean", "r02-es-clean", "r04-es-clean"};
+  std::vector<GrayImage> papers;
+  for (const std::string& name : names) papers.push_back(grayOf(name + ".png"));
+  const std::vector<std::uint8_t> picture = grayPng(laidOut(papers, 60, 160));
+  const std::vector<ReceiptSides::Side> sides = ReceiptPages::sidesOf(picture);
+  ASSERT_EQ(sides.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const ReceiptTruth truth = truthOf(names[i]);
+    const ReceiptPages::Reading reading =
+        ReceiptPages::readSide(recognizer, picture, sides[i], CurrencyCode::eur());
+    EXPECT_TRUE(reading.sides.empty()) << names[i];
+    const ReceiptScore score(reading.proposal, truth);
+    EXPECT_EQ(score.totalRight, true) << names[i];
+    EXPECT_GE(score.matched * 10, score.expected * 8) << names[i];
+  }
+}
+
+TEST(ReceiptSideBySide, OneReceiptIsNeverTakenForTwo) {
+  const GrayImage receipt = grayOf("r00-es-clean.png");
+  const GrayImage wide = widened(receipt, receipt.width * 3 / 5, receipt.width / 2);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> picture;
+  };
+  const std::vector<Case> cases = {
+      {"names and prices far apart", grayPng(wide)},
+      {"far apart on a grey table", grayPng(laidOut({wide}, 80, 170))},
+      {"far apart on a dark table", grayPng(laidOut({wide}, 60, 35))},
+      {"lying sideways on a table", bytesOf(corpus / "forms/f00-es-tall90.png")},
+      {"on a dark table", bytesOf(corpus / "forms/f01-en-darktable.jpg")},
+      {"a till roll", bytesOf(corpus / "r28-es-till-roll.png")},
+      {"photographed", bytesOf(corpus / "r38-es-photo.jpg")},
+      {"not a picture", {1, 2, 3}},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(ReceiptPages::sidesOf(c.picture).empty()) << c.what;
+  // And it reads as the receipt it is.
+  VisionTextRecognizer recognizer;
+  const ReceiptPages::Reading reading =
+      ReceiptPages::readPicture(recognizer, grayPng(wide), CurrencyCode::eur());
+  EXPECT_TRUE(reading.sides.empty());
+  EXPECT_EQ(ReceiptScore(reading.proposal, truthOf("r00-es-clean")).totalRight, true);
+}
+
+}  // namespace
+}  // namespace side_by_side_test
+}  // namespace coffer
