@@ -54,6 +54,14 @@
 // 3.9 / 21.7, /4 outflows 2.5 / 32.8, /8 details 6.8 / 58.9 (/13 pace 3.8 /
 // 33.0, /14 until pay day 2.0 / 15.1), /11 indicators 10.8 / 95.6 (/12
 // readings 3.2 / 29.0).
+// Before and after the other currencies' day sums were kept between reads
+// (300k, load 3 to 8; the pace through the space's reports as the details
+// read it): /8 details 46.1 / 37.3, /11 indicators 69.7 / 60.4, /12
+// readings 23.7 / 20.3, /13 pace 24.5 / 22.9. What is left of the readings
+// is adding up and converting the kept rows of two years again (the rows'
+// read a few days; the copy of the kept rows, their sums by period and the
+// conversion at each day's rate all of them), and of the pace the walk of
+// this month's entries for its merchants.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -172,8 +180,11 @@ void BM_ReadAfterCommit(benchmark::State& state) {
         break;
       }
       case 13:
-        benchmark::DoNotOptimize(CategoryPaceLoader{env.database}.loadWithMonth(
-            today, env.baseCurrency, false, OverviewDetailsLoader::merchantLimit));
+        // Through the space's reports, as the details read it.
+        benchmark::DoNotOptimize(CategoryPaceLoader{
+            env.database, std::dynamic_pointer_cast<SqlReportRepository>(env.reports)}
+                                     .loadWithMonth(today, env.baseCurrency, false,
+                                                    OverviewDetailsLoader::merchantLimit));
         break;
       case 14:
         benchmark::DoNotOptimize(

@@ -31,6 +31,13 @@
 // 10,000 to 300,000: the trend, the outflows, the details and the
 // indicators are each read again in full after every commit
 // (bench/app_model_commit_reads_bench.cpp).
+// Before and after the other currencies' day sums were kept between reads
+// (load 3 to 8; 10,000 / 100,000 / 300,000): 16.7 / 39.9 / 80.7 ms (reload
+// 10.7 / 22.6 / 39.8, figures 6.0 / 17.3 / 42.0), then 16.2 / 42.3 / 77.8 ms
+// (reload 10.3 / 23.6 / 38.7, figures 5.9 / 18.8 / 42.2): the indicators'
+// read runs beside the details, whose pace walks this month's entries for
+// its merchants and whose money until pay day detects the recurring
+// payments, and those set the figures' time.
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far

@@ -335,7 +335,8 @@ bool eachBaseRowOf(Connection& db, const Period& period, const CurrencyCode& bas
 // the entries would take it: the entries then answer.
 bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
                   const std::vector<Period>& spending, const std::vector<Period>& summaries,
-                  const CurrencyCode& base, PeriodFigures& figures) {
+                  const CurrencyCode& base, PeriodFigures& figures,
+                  detail::OtherDaysMemo& otherDays, const detail::OtherDaysMemo::Ticket& ticket) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
   for (const bool isSpending : {true, false}) {
     const std::vector<Period>& periods = isSpending ? spending : summaries;
@@ -349,8 +350,8 @@ bool fromKeptSums(Connection& db, const std::string& first, const std::string& l
               }))
         return false;
   }
-  if (!detail::eachKeptCategoryRow(
-          db, detail::kKeptCategoryOtherDays, base, first, last,
+  if (!otherDays.each(
+          db, ticket, base, first, last,
           [&](std::string_view day, std::string_view categoryID, std::string_view currency,
               std::int64_t total, std::int64_t magnitude, std::int64_t entries) {
             return figures.add(day, categoryID, currency, total, magnitude, entries);
@@ -419,6 +420,8 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
   for (const auto* periods : {&spending, &summaries})
     for (const auto& period : *periods) reach(period);
   if (merchants) reach(merchants->period);
+  // Taken before the read, whose snapshot holds every commit it counts.
+  const detail::OtherDaysMemo::Ticket ticket = detail::OtherDaysMemo::ticket(database.writer());
   return database.writer().read([&](Connection& db) -> std::optional<SpendingAndSummaries> {
     try {
       const detail::ByText<StoredCategory> stored = storedCategories(db);
@@ -432,7 +435,8 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       figures.emplace(spending, summaries, stored, base);
       MerchantSpending merchantSpending;
       bool walked = false;
-      if (fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures)) {
+      if (fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures,
+                       *otherDaysMemo_, ticket)) {
         walked = !merchants || walkEntries(db, merchantTexts->first, merchantTexts->last, stored,
                                            nullptr, merchantTexts, merchantSpending, base);
       }

@@ -19,6 +19,7 @@
 #include "core/repositories/report_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/figures/other_days_memo.h"
 #include "db/figures/recurrence_memo.h"
 
 namespace coffer {
@@ -104,6 +105,8 @@ class SqlReportRepository : public ReportRepository {
   // The outflows read last, for the next read of the same window.
   std::shared_ptr<detail::RecurrenceMemo> recurrenceMemo_ =
       std::make_shared<detail::RecurrenceMemo>();
+  // The other currencies' day sums read last, for the next read of a span.
+  std::shared_ptr<detail::OtherDaysMemo> otherDaysMemo_ = std::make_shared<detail::OtherDaysMemo>();
 };
 
 }  // namespace coffer

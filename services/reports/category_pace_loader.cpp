@@ -28,7 +28,9 @@ CategoryPaceLoader::WithMonth paceOf(const CategoryPaceLoader& loader, const Cal
                                      const std::optional<std::size_t>& merchantLimit) {
   using Families = CategoryPaceLoader::Families;
   constexpr std::int64_t monthsBack = CategoryPaceLoader::monthsBack;
-  SqlReportRepository reports(loader.database);
+  const std::shared_ptr<SqlReportRepository> held =
+      loader.reports ? loader.reports : std::make_shared<SqlReportRepository>(loader.database);
+  SqlReportRepository& reports = *held;
   YearMonth month = YearMonth::of(today);
   CurrencyCodeSet unconvertible;
   std::optional<Families> families;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/repositories/report_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 
@@ -28,6 +30,9 @@ struct CategoryPaceLoader {
   using Families = std::unordered_map<Uuid, Category>;
 
   AppDatabase database;
+  // The space's reports over `database`, whose kept reads serve the next
+  // read; none: a repository of this load's own.
+  std::shared_ptr<SqlReportRepository> reports = nullptr;
 
   // All or nothing: the first failing read's error, or MoneyError
   // CurrencyMismatch from a row in another currency.

@@ -46,7 +46,9 @@ Money moneyNow(const std::vector<AccountBalance>& balances, const RateTable& rat
 }  // namespace
 
 MonthSoFar MonthSoFarLoader::load(const CalendarDate& today, const CurrencyCode& currency) const {
-  SqlReportRepository reports(database);
+  const std::shared_ptr<SqlReportRepository> held =
+      this->reports ? this->reports : std::make_shared<SqlReportRepository>(database);
+  SqlReportRepository& reports = *held;
   YearMonth month = YearMonth::of(today);
   const auto cutOf = [&](const YearMonth& earlier) {
     return CalendarDate{earlier.year, earlier.month, std::min(today.day, earlier.lastDay().day)};

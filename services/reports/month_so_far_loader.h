@@ -18,6 +18,7 @@
 #include "core/repositories/report_repository.h"
 #include "core/rules/scheduled_transaction.h"
 #include "db/access/app_database.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 
@@ -26,6 +27,9 @@ struct MonthSoFarLoader {
   static constexpr std::int64_t needed = 3;
 
   AppDatabase database;
+  // The space's reports over `database`, whose kept reads serve the next
+  // read; none: a repository of this load's own.
+  std::shared_ptr<SqlReportRepository> reports = nullptr;
 
   // All or nothing: the first failing read's error.
   MonthSoFar load(const CalendarDate& today, const CurrencyCode& currency) const;

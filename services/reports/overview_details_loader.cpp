@@ -18,7 +18,8 @@ OverviewDetails OverviewDetailsLoader::load(const CalendarDate& today,
   // where it could give them, else are read after until pay day, in the
   // order their errors would come.
   CategoryPaceLoader::WithMonth withMonth =
-      CategoryPaceLoader{database}.loadWithMonth(today, baseCurrency, false, merchantLimit);
+      CategoryPaceLoader{database, std::dynamic_pointer_cast<SqlReportRepository>(reports)}
+          .loadWithMonth(today, baseCurrency, false, merchantLimit);
   CategoryPace& pace = withMonth.pace;
   UntilPayday untilPayday = UntilPaydayLoader{database, reports}.load(today, baseCurrency);
   SqlReportRepository reports(database);

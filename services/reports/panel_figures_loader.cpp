@@ -1,8 +1,10 @@
 #include "services/reports/panel_figures_loader.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_debt_repository.h"
 #include "services/reports/month_so_far_loader.h"
 #include "services/reports/overview_details_loader.h"
@@ -33,7 +35,8 @@ std::vector<YearMonth> PanelFiguresLoader::flowMonths() const {
 }
 
 std::optional<MonthSoFar> PanelFiguresLoader::monthSoFar() const {
-  return MonthSoFarLoader{database}.load(today, currency);
+  return MonthSoFarLoader{database, std::dynamic_pointer_cast<SqlReportRepository>(reports)}.load(
+      today, currency);
 }
 
 std::optional<OverviewDetails> PanelFiguresLoader::details() const {

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/overview/overview_figures_task.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
+#include "db/figures/sql_report_repository.h"
+#include "db/records/reference_records.h"
 #include "db/tests/support/ledger_seed.h"
+#include "services/reports/panel_figures_loader.h"
 
 namespace coffer {
 namespace overview_figures_test {
@@ -164,6 +172,79 @@ TEST(OverviewFigures, ANewerLoadIsNeverReplacedByAnOlderOne) {
   EXPECT_EQ(replaced.count(), 1);
   EXPECT_EQ(task.figures().indicators,
             (std::unordered_map<Uuid, IndicatorReading>{{pieceID(0), {eur(250000), eur(250000)}}}));
+}
+
+// The figures after each kind of commit, read through the space's reports
+// (which keep some sums between reads), are those a load that keeps nothing
+// reads.
+TEST(OverviewFigures, AfterEachKindOfCommitTheFiguresAreThoseOfAFullRead) {
+  FiguresSpace ledger;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  const CurrencyCode usd = CurrencyCode::usd();
+  ledger.s.space.write([&](Connection& db) {
+    testing::seedAccount(db, dollars);
+    FXRate rate(Uuid::random(), usd, CurrencyCode::eur(), 2, 0, {2025, 11, 1});
+    ExchangeRateRecord::fromRate(rate, testing::seedTime()).insert(db);
+  });
+  auto inDollars = [&](const Category& c, std::int64_t minor, CalendarDate date) {
+    const auto t = testing::makeCategorised(dollars.id, c.id, -minor, date, "USD");
+    ledger.s.space.write([&](Connection& db) { testing::seedTransaction(db, t); });
+    return t;
+  };
+  const LedgerTransaction early = inDollars(ledger.rent, 3000, {2025, 12, 20});
+  const LedgerTransaction march = inDollars(ledger.groceries, 1500, {2026, 3, 3});
+  const std::vector<PanelPiece> pieces{
+      indicatorPiece(0, kSpendingAgainstUsual), indicatorPiece(1, kIncomeAgainstBefore),
+      indicatorPiece(2,
+                     {Figure::spending, ledger.food.id, Period::thisYear, Comparison::lastPeriod}),
+      indicatorPiece(3, {Figure::left, std::nullopt, Period::thisYear, Comparison::none}),
+      indicatorPiece(
+          4, {Figure::spending, ledger.rent.id, Period::lastMonth, Comparison::lastPeriod})};
+  CofferStore& store = ledger.s.store;
+  auto agree = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    const OverviewPanelFigures kept = waitFor(store.panelFigures(pieces));
+    const AppEnvironment& env = ledger.s.environment;
+    const OverviewPanelFigures full =
+        PanelFiguresLoader{.database = env.database,
+                           .reports = std::make_shared<SqlReportRepository>(env.database),
+                           .currency = env.baseCurrency,
+                           .today = store.today()}
+            .load(pieces, store.categories());
+    EXPECT_FALSE(kept.failure);
+    EXPECT_EQ(kept, full);
+  };
+  agree("the first read");
+  const auto id = [](const LedgerTransaction& t) { return "'" + t.id.uuidString() + "'"; };
+  auto sql = [&](const std::string& statement) {
+    ledger.s.space.write([&](Connection& db) { db.exec(statement); });
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> commits{
+      {"a purchase in dollars today",
+       [&] {
+         inDollars(ledger.groceries, 700, {2026, 3, 15});
+       }},
+      {"an early amount",
+       [&] {
+         sql("UPDATE entry SET amountMinor = 3100 WHERE transactionId = " + id(early) +
+             " AND categoryId IS NOT NULL");
+       }},
+      {"a purchase moved to another month",
+       [&] { sql("UPDATE ledgerTransaction SET date = '2026-02-10' WHERE id = " + id(march)); }},
+      {"a purchase moved to the euros",
+       [&] {
+         sql("UPDATE entry SET currency = 'EUR', accountId = '" + ledger.checking.id.uuidString() +
+             "' WHERE transactionId = " + id(march));
+       }},
+      {"a purchase in euros",
+       [&] {
+         ledger.spend(ledger.rent, 900, {2026, 1, 9});
+       }},
+      {"deleting for good", [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + id(early)); }}};
+  for (const auto& [what, commit] : commits) {
+    commit();
+    agree(what);
+  }
 }
 
 }  // namespace
