@@ -119,17 +119,47 @@ detail::PixPtr onPaper(detail::PixPtr page) {
       pixGetRankValue(bright.get(), 1, 0.9f, &light) != 0 || light < dark + 60)
     return page;
   const int threshold = static_cast<int>((dark + light) / 2);
-  const auto at = [](PIX* pix, int x, int y) {
-    l_uint32 value = 0;
-    pixGetPixel(pix, x, y, &value);
-    return static_cast<int>(value);
+  // The tiles' brightest and darkest pixels.
+  std::vector<int> high(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  std::vector<int> low(high.size());
+  for (int y = 0; y < rows; ++y) {
+    const l_uint32* highRow = pixGetData(bright.get()) + y * pixGetWpl(bright.get());
+    const l_uint32* lowRow = pixGetData(dim.get()) + y * pixGetWpl(dim.get());
+    for (int x = 0; x < columns; ++x) {
+      const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(x);
+      high[i] = static_cast<int>(GET_DATA_BYTE(highRow, x));
+      low[i] = static_cast<int>(GET_DATA_BYTE(lowRow, x));
+    }
+  }
+  const auto at = [columns](const std::vector<int>& tiles, int x, int y) {
+    return tiles[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(x)];
   };
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  // The ground's level in the tiles from x0 to x1 and y0 to y1: the middle
+  // of each tile's range, which its noise does not lift.
+  const auto groundLevel = [&](int x0, int x1, int y0, int y1) {
+    std::vector<int> levels;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) levels.push_back((at(high, x, y) + at(low, x, y)) / 2);
+    return median(levels);
+  };
+  // Most pictures show no dark ground at their borders at all.
+  if (groundLevel(0, 0, 0, rows - 1) > darkGround &&
+      groundLevel(columns - 1, columns - 1, 0, rows - 1) > darkGround &&
+      groundLevel(0, columns - 1, 0, 0) > darkGround &&
+      groundLevel(0, columns - 1, rows - 1, rows - 1) > darkGround)
+    return page;
   // The extent of the columns, then of the rows within them, holding a
   // few bright tiles.
   std::vector<int> perColumn(static_cast<std::size_t>(columns), 0);
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < columns; ++x)
-      if (at(bright.get(), x, y) > threshold) ++perColumn[static_cast<std::size_t>(x)];
+      if (at(high, x, y) > threshold) ++perColumn[static_cast<std::size_t>(x)];
   const int mostInColumn = *std::max_element(perColumn.begin(), perColumn.end());
   const auto extent = [](const std::vector<int>& counts, int least) {
     int first = -1, last = -1;
@@ -145,30 +175,24 @@ detail::PixPtr onPaper(detail::PixPtr page) {
   std::vector<int> perRow(static_cast<std::size_t>(rows), 0);
   for (int y = 0; y < rows; ++y)
     for (int x = left; x <= right; ++x)
-      if (at(bright.get(), x, y) > threshold) ++perRow[static_cast<std::size_t>(y)];
+      if (at(high, x, y) > threshold) ++perRow[static_cast<std::size_t>(y)];
   const auto [top, bottom] = extent(perRow, std::max(2, (right - left + 1) / 10));
   if (top < 0 || right - left < columns / 4 || bottom - top < rows / 4) return page;
   // Whether the tiles from x0 to x1 and y0 to y1 are ground: dark, even and
   // well below the paper's tiles beside them (from px0 to px1, py0 to py1).
   const auto ground = [&](int x0, int x1, int y0, int y1, int px0, int px1, int py0, int py1) {
     if (x1 < x0 || y1 < y0) return false;
-    std::vector<int> levels, paper;
     int uneven = 0, count = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        const int high = at(bright.get(), x, y);
-        levels.push_back(high);
-        if (high - at(dim.get(), x, y) > 48 || high > threshold) ++uneven;
+        if (at(high, x, y) - at(low, x, y) > 48 || at(high, x, y) > threshold) ++uneven;
         ++count;
       }
+    std::vector<int> paper;
     for (int y = py0; y <= py1; ++y)
-      for (int x = px0; x <= px1; ++x) paper.push_back(at(bright.get(), x, y));
+      for (int x = px0; x <= px1; ++x) paper.push_back(at(high, x, y));
     if (paper.empty() || 10 * uneven > count) return false;
-    const auto median = [](std::vector<int>& v) {
-      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-      return v[v.size() / 2];
-    };
-    const int level = median(levels);
+    const int level = groundLevel(x0, x1, y0, y1);
     return level <= darkGround && median(paper) >= level + 60;
   };
   // The ground is looked at a tile away from the paper, past where the
