@@ -1,6 +1,7 @@
 #include "platform/vision_text_recognizer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -108,6 +109,27 @@ detail::PixPtr onPaper(detail::PixPtr page) {
   constexpr int tile = 8;
   // A lighter ground (a grey table) leaves the edge too faint to read.
   constexpr int darkGround = 120;
+  // Most pictures show no dark ground along any of their borders: the
+  // median of each border strip's pixels tells at little cost.
+  const int width = pixGetWidth(page.get());
+  const int height = pixGetHeight(page.get());
+  if (width < 16 * tile || height < 16 * tile) return page;
+  const auto stripMedian = [&](int x0, int x1, int y0, int y1) {
+    std::array<int, 256> counts{};
+    const l_uint32* data = pixGetData(page.get());
+    const int wpl = pixGetWpl(page.get());
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++counts[GET_DATA_BYTE(data + y * wpl, x)];
+    const int half = (x1 - x0) * (y1 - y0) / 2;
+    int seen = 0, value = 0;
+    while (value < 255 && (seen += counts[static_cast<std::size_t>(value)]) <= half) ++value;
+    return value;
+  };
+  if (stripMedian(0, tile, 0, height) > darkGround &&
+      stripMedian(width - tile, width, 0, height) > darkGround &&
+      stripMedian(0, width, 0, tile) > darkGround &&
+      stripMedian(0, width, height - tile, height) > darkGround)
+    return page;
   const detail::PixPtr bright(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MAX));
   const detail::PixPtr dim(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
   if (!bright || !dim) return page;
@@ -148,12 +170,6 @@ detail::PixPtr onPaper(detail::PixPtr page) {
       for (int x = x0; x <= x1; ++x) levels.push_back((at(high, x, y) + at(low, x, y)) / 2);
     return median(levels);
   };
-  // Most pictures show no dark ground at their borders at all.
-  if (groundLevel(0, 0, 0, rows - 1) > darkGround &&
-      groundLevel(columns - 1, columns - 1, 0, rows - 1) > darkGround &&
-      groundLevel(0, columns - 1, 0, 0) > darkGround &&
-      groundLevel(0, columns - 1, rows - 1, rows - 1) > darkGround)
-    return page;
   // The extent of the columns, then of the rows within them, holding a
   // few bright tiles.
   std::vector<int> perColumn(static_cast<std::size_t>(columns), 0);
@@ -207,8 +223,6 @@ detail::PixPtr onPaper(detail::PixPtr page) {
   if (!cutLeft && !cutRight && !cutTop && !cutBottom) return page;
   // The edge itself, found in the edge tile's pixels: where the columns'
   // (rows') mean first reaches halfway from the ground to the paper.
-  const int width = pixGetWidth(page.get());
-  const int height = pixGetHeight(page.get());
   const l_float32 halfway = static_cast<l_float32>(threshold + static_cast<int>(light)) / 2.0f;
   BOX* band =
       boxCreate(left * tile, top * tile, (right - left + 1) * tile, (bottom - top + 1) * tile);
