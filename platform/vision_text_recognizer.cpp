@@ -229,32 +229,49 @@ detail::PixPtr onPaper(detail::PixPtr page) {
   NUMA* byColumn = band != nullptr ? pixAverageByColumn(page.get(), band, L_WHITE_IS_MAX) : nullptr;
   NUMA* byRow = band != nullptr ? pixAverageByRow(page.get(), band, L_WHITE_IS_MAX) : nullptr;
   boxDestroy(&band);
-  // A dark rim a little inside the edge (its shadow) is cut off with it.
-  const auto edge = [halfway, threshold](NUMA* means, int from, int to, int step) {
+  // A dark rim a little inside the edge (its shadow) is cut off with it: a
+  // line dark nearly all along, as no line through print is.
+  const l_uint32* data = pixGetData(page.get());
+  const int wpl = pixGetWpl(page.get());
+  const int bandRight = std::min(width, (right + 1) * tile);
+  const int bandBottom = std::min(height, (bottom + 1) * tile);
+  const auto darkAlong = [&](bool column, int at) {
+    const int from = column ? top * tile : left * tile;
+    const int to = column ? bandBottom : bandRight;
+    int darkPixels = 0;
+    for (int i = from; i < to; ++i) {
+      const int x = column ? at : i, y = column ? i : at;
+      if (static_cast<int>(GET_DATA_BYTE(data + y * wpl, x)) < threshold) ++darkPixels;
+    }
+    return 5 * darkPixels >= 4 * (to - from);
+  };
+  const auto edge = [&](NUMA* means, bool column, int from, int to, int step) {
     const auto mean = [means](int i) {
       l_float32 value = 0;
       return numaGetFValue(means, i, &value) == 0 ? value : 0.0f;
     };
+    const int origin = column ? left * tile : top * tile;
     int paper = from;
     while (paper != to && mean(paper) < halfway) paper += step;
     if (paper == to) return from;
     int past = paper;
     for (int i = paper, n = 0; i != to && n < tile; i += step, ++n)
-      if (mean(i) < static_cast<l_float32>(threshold)) past = i + step;
+      if (darkAlong(column, origin + i)) past = i + step;
     return past;
   };
-  int x0 = left * tile, x1 = std::min(width, (right + 1) * tile);
-  int y0 = top * tile, y1 = std::min(height, (bottom + 1) * tile);
+  int x0 = left * tile, x1 = bandRight;
+  int y0 = top * tile, y1 = bandBottom;
   constexpr int inside = 2;
   if (byColumn != nullptr && byRow != nullptr) {
     const int spanX = numaGetCount(byColumn), spanY = numaGetCount(byRow);
-    if (cutLeft) x0 += edge(byColumn, 0, std::min(spanX, 2 * tile), 1) + inside;
+    if (cutLeft) x0 += edge(byColumn, true, 0, std::min(spanX, 2 * tile), 1) + inside;
     if (cutRight)
-      x1 = left * tile + edge(byColumn, spanX - 1, std::max(-1, spanX - 1 - 2 * tile), -1) + 1 -
-           inside;
-    if (cutTop) y0 += edge(byRow, 0, std::min(spanY, 2 * tile), 1) + inside;
+      x1 = left * tile + edge(byColumn, true, spanX - 1, std::max(-1, spanX - 1 - 2 * tile), -1) +
+           1 - inside;
+    if (cutTop) y0 += edge(byRow, false, 0, std::min(spanY, 2 * tile), 1) + inside;
     if (cutBottom)
-      y1 = top * tile + edge(byRow, spanY - 1, std::max(-1, spanY - 1 - 2 * tile), -1) + 1 - inside;
+      y1 = top * tile + edge(byRow, false, spanY - 1, std::max(-1, spanY - 1 - 2 * tile), -1) + 1 -
+           inside;
   }
   numaDestroy(&byColumn);
   numaDestroy(&byRow);
