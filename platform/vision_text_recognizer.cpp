@@ -1,12 +1,15 @@
 #include "platform/vision_text_recognizer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/image_decoder.h"
 #include "platform/text_recognition_internal.h"
@@ -56,11 +59,26 @@ std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, co
 }
 
 // The page with its text rows level: a slant of a few degrees (a phone
-// photo, a crooked scan) runs neighbouring rows into each other. Looked for
-// up to 12 degrees either way; a page found level is kept as it is.
+// photo, a crooked scan) runs neighbouring rows into each other. The slant
+// is found from the rows' profile on the page binarized and reduced, looked
+// for up to 12 degrees either way. A slant of a degree or more is turned
+// back on less evidence than a smaller one: a long narrow receipt slanted
+// 4 to 8 degrees gives a weaker profile than a page of many short rows,
+// while no level page of the receipt corpus was found slanted as much as a
+// degree. A page found level is kept as it is.
 detail::PixPtr levelled(detail::PixPtr page) {
+  const detail::PixPtr gray(pixGetDepth(page.get()) == 1 ? nullptr : pixConvertTo8(page.get(), 0));
+  const detail::PixPtr binary(gray ? pixThresholdToBinary(gray.get(), 130) : pixClone(page.get()));
   l_float32 angle = 0, confidence = 0;
-  detail::PixPtr level(pixDeskewGeneral(page.get(), 0, 12.0f, 0.0f, 0, 0, &angle, &confidence));
+  if (!binary ||
+      pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, 12.0f, 1.0f, 0.01f) != 0)
+    return page;
+  const float slant = std::abs(angle);
+  const bool found = (slant >= 0.1f && confidence >= 3.0f) || (slant >= 1.0f && confidence >= 2.0f);
+  if (!found) return page;
+  detail::PixPtr level(pixRotate(page.get(),
+                                 static_cast<l_float32>(angle * std::numbers::pi / 180.0),
+                                 L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
   return level ? std::move(level) : std::move(page);
 }
 
@@ -78,6 +96,200 @@ detail::PixPtr evenlyLit(detail::PixPtr page) {
     return page;
   detail::PixPtr even(pixBackgroundNormSimple(page.get(), nullptr, nullptr));
   return even ? std::move(even) : std::move(page);
+}
+
+// The paper of a photo taken on a darker table, cut out: the paper's edge
+// right beside the row ends reads as a stroke ending each row. The paper is
+// the extent of the bright tiles (their brightest pixel); a side is cut only
+// where the ground beyond it is dark, even and without ink, a clear step
+// below the paper beside it, a couple of pixels inside the edge and past a
+// shadow along it.
+detail::PixPtr onPaper(detail::PixPtr page) {
+  if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
+  constexpr int tile = 8;
+  // A lighter ground (a grey table) leaves the edge too faint to read.
+  constexpr int darkGround = 120;
+  // Most pictures show no dark ground along any of their borders: the
+  // median of each border strip's pixels tells at little cost.
+  const int width = pixGetWidth(page.get());
+  const int height = pixGetHeight(page.get());
+  if (width < 16 * tile || height < 16 * tile) return page;
+  const auto stripMedian = [&](int x0, int x1, int y0, int y1) {
+    std::array<int, 256> counts{};
+    const l_uint32* data = pixGetData(page.get());
+    const int wpl = pixGetWpl(page.get());
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++counts[GET_DATA_BYTE(data + y * wpl, x)];
+    const int half = (x1 - x0) * (y1 - y0) / 2;
+    int seen = 0, value = 0;
+    while (value < 255 && (seen += counts[static_cast<std::size_t>(value)]) <= half) ++value;
+    return value;
+  };
+  if (stripMedian(0, tile, 0, height) > darkGround &&
+      stripMedian(width - tile, width, 0, height) > darkGround &&
+      stripMedian(0, width, 0, tile) > darkGround &&
+      stripMedian(0, width, height - tile, height) > darkGround)
+    return page;
+  const detail::PixPtr bright(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MAX));
+  const detail::PixPtr dim(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
+  if (!bright || !dim) return page;
+  const int columns = pixGetWidth(bright.get());
+  const int rows = pixGetHeight(bright.get());
+  if (columns < 16 || rows < 16) return page;
+  l_uint32 dark = 0, light = 0;
+  if (pixGetRankValue(bright.get(), 1, 0.05f, &dark) != 0 ||
+      pixGetRankValue(bright.get(), 1, 0.9f, &light) != 0 || light < dark + 60)
+    return page;
+  const int threshold = static_cast<int>((dark + light) / 2);
+  // The tiles' brightest and darkest pixels.
+  std::vector<int> high(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  std::vector<int> low(high.size());
+  for (int y = 0; y < rows; ++y) {
+    const l_uint32* highRow = pixGetData(bright.get()) + y * pixGetWpl(bright.get());
+    const l_uint32* lowRow = pixGetData(dim.get()) + y * pixGetWpl(dim.get());
+    for (int x = 0; x < columns; ++x) {
+      const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(x);
+      high[i] = static_cast<int>(GET_DATA_BYTE(highRow, x));
+      low[i] = static_cast<int>(GET_DATA_BYTE(lowRow, x));
+    }
+  }
+  const auto at = [columns](const std::vector<int>& tiles, int x, int y) {
+    return tiles[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(x)];
+  };
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  // The ground's level in the tiles from x0 to x1 and y0 to y1: the middle
+  // of each tile's range, which its noise does not lift.
+  const auto groundLevel = [&](int x0, int x1, int y0, int y1) {
+    std::vector<int> levels;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) levels.push_back((at(high, x, y) + at(low, x, y)) / 2);
+    return median(levels);
+  };
+  // The extent of the columns, then of the rows within them, holding a
+  // few bright tiles.
+  std::vector<int> perColumn(static_cast<std::size_t>(columns), 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x)
+      if (at(high, x, y) > threshold) ++perColumn[static_cast<std::size_t>(x)];
+  const int mostInColumn = *std::max_element(perColumn.begin(), perColumn.end());
+  const auto extent = [](const std::vector<int>& counts, int least) {
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+      if (counts[static_cast<std::size_t>(i)] >= least) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    return std::pair{first, last};
+  };
+  const auto [left, right] = extent(perColumn, std::max(2, mostInColumn / 10));
+  if (left < 0) return page;
+  std::vector<int> perRow(static_cast<std::size_t>(rows), 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = left; x <= right; ++x)
+      if (at(high, x, y) > threshold) ++perRow[static_cast<std::size_t>(y)];
+  const auto [top, bottom] = extent(perRow, std::max(2, (right - left + 1) / 10));
+  if (top < 0 || right - left < columns / 4 || bottom - top < rows / 4) return page;
+  // Whether the tiles from x0 to x1 and y0 to y1 are ground: dark, even and
+  // well below the paper's tiles beside them (from px0 to px1, py0 to py1).
+  const auto ground = [&](int x0, int x1, int y0, int y1, int px0, int px1, int py0, int py1) {
+    if (x1 < x0 || y1 < y0) return false;
+    int uneven = 0, count = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        if (at(high, x, y) - at(low, x, y) > 48 || at(high, x, y) > threshold) ++uneven;
+        ++count;
+      }
+    std::vector<int> paper;
+    for (int y = py0; y <= py1; ++y)
+      for (int x = px0; x <= px1; ++x) paper.push_back(at(high, x, y));
+    if (paper.empty() || 10 * uneven > count) return false;
+    const int level = groundLevel(x0, x1, y0, y1);
+    return level <= darkGround && median(paper) >= level + 60;
+  };
+  // The ground is looked at a tile away from the paper, past where the
+  // edge blurs.
+  const bool cutLeft =
+      left >= 3 && ground(0, left - 2, top, bottom, left + 1, left + 2, top, bottom);
+  const bool cutRight = columns - 1 - right >= 3 && ground(right + 2, columns - 1, top, bottom,
+                                                           right - 2, right - 1, top, bottom);
+  const bool cutTop = top >= 3 && ground(left, right, 0, top - 2, left, right, top + 1, top + 2);
+  const bool cutBottom = rows - 1 - bottom >= 3 && ground(left, right, bottom + 2, rows - 1, left,
+                                                          right, bottom - 2, bottom - 1);
+  if (!cutLeft && !cutRight && !cutTop && !cutBottom) return page;
+  // The edge itself, found in the edge tile's pixels: where the columns'
+  // (rows') mean first reaches halfway from the ground to the paper.
+  const l_float32 halfway = static_cast<l_float32>(threshold + static_cast<int>(light)) / 2.0f;
+  BOX* band =
+      boxCreate(left * tile, top * tile, (right - left + 1) * tile, (bottom - top + 1) * tile);
+  NUMA* byColumn = band != nullptr ? pixAverageByColumn(page.get(), band, L_WHITE_IS_MAX) : nullptr;
+  NUMA* byRow = band != nullptr ? pixAverageByRow(page.get(), band, L_WHITE_IS_MAX) : nullptr;
+  boxDestroy(&band);
+  // A dark rim a little inside the edge (its shadow) is cut off with it: a
+  // line dark nearly all along, as no line through print is.
+  const l_uint32* data = pixGetData(page.get());
+  const int wpl = pixGetWpl(page.get());
+  const int bandRight = std::min(width, (right + 1) * tile);
+  const int bandBottom = std::min(height, (bottom + 1) * tile);
+  const auto darkAlong = [&](bool column, int at) {
+    const int from = column ? top * tile : left * tile;
+    const int to = column ? bandBottom : bandRight;
+    int darkPixels = 0;
+    for (int i = from; i < to; ++i) {
+      const int x = column ? at : i, y = column ? i : at;
+      if (static_cast<int>(GET_DATA_BYTE(data + y * wpl, x)) < threshold) ++darkPixels;
+    }
+    return 5 * darkPixels >= 4 * (to - from);
+  };
+  const auto edge = [&](NUMA* means, bool column, int from, int to, int step) {
+    const auto mean = [means](int i) {
+      l_float32 value = 0;
+      return numaGetFValue(means, i, &value) == 0 ? value : 0.0f;
+    };
+    const int origin = column ? left * tile : top * tile;
+    int paper = from;
+    while (paper != to && mean(paper) < halfway) paper += step;
+    if (paper == to) return from;
+    int past = paper;
+    for (int i = paper, n = 0; i != to && n < tile; i += step, ++n)
+      if (darkAlong(column, origin + i)) past = i + step;
+    return past;
+  };
+  int x0 = left * tile, x1 = bandRight;
+  int y0 = top * tile, y1 = bandBottom;
+  constexpr int inside = 2;
+  if (byColumn != nullptr && byRow != nullptr) {
+    const int spanX = numaGetCount(byColumn), spanY = numaGetCount(byRow);
+    if (cutLeft) x0 += edge(byColumn, true, 0, std::min(spanX, 2 * tile), 1) + inside;
+    if (cutRight)
+      x1 = left * tile + edge(byColumn, true, spanX - 1, std::max(-1, spanX - 1 - 2 * tile), -1) +
+           1 - inside;
+    if (cutTop) y0 += edge(byRow, false, 0, std::min(spanY, 2 * tile), 1) + inside;
+    if (cutBottom)
+      y1 = top * tile + edge(byRow, false, spanY - 1, std::max(-1, spanY - 1 - 2 * tile), -1) + 1 -
+           inside;
+  }
+  numaDestroy(&byColumn);
+  numaDestroy(&byRow);
+  if (!cutLeft) x0 = 0;
+  if (!cutRight) x1 = width;
+  if (!cutTop) y0 = 0;
+  if (!cutBottom) y1 = height;
+  if (x1 - x0 < width / 4 || y1 - y0 < height / 4) return page;
+  BOX* box = boxCreate(x0, y0, x1 - x0, y1 - y0);
+  const detail::PixPtr cut(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
+  boxDestroy(&box);
+  if (!cut) return page;
+  // Print cut close to the paper's edge reads worse than print with a
+  // margin: each side cut gets one of the paper's shade.
+  const auto margin = [](bool cutSide) { return cutSide ? 2 * tile : 0; };
+  detail::PixPtr framed(pixAddBorderGeneral(cut.get(), margin(cutLeft), margin(cutRight),
+                                            margin(cutTop), margin(cutBottom), light));
+  return framed ? std::move(framed) : std::move(page);
 }
 
 // The page with small print enlarged: rows of ink (letters smeared across
@@ -126,9 +338,11 @@ detail::PixPtr thick(detail::PixPtr page) {
   return thicker ? std::move(thicker) : std::move(page);
 }
 
-// What a page picture is read as: upright, evenly lit, level and legible.
+// What a page picture is read as: upright, cut to its paper, evenly lit,
+// level and legible.
 detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
-  return legible(levelled(evenlyLit(detail::turnedBy(detail::decodePix(image), quarterTurns))));
+  return legible(
+      levelled(evenlyLit(onPaper(detail::turnedBy(detail::decodePix(image), quarterTurns)))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted

@@ -5,13 +5,15 @@
 // same time (alone, when the page was just read without) and its reading of
 // each line becomes an alternative. Pages are decoded upright by the
 // picture's own orientation, at most 8192 pixels on the longer side, turned
-// as the caller asks, evenly lit, levelled, and enlarged when their print is
-// small; the orientation detection only gives its guess, and the evidence of
-// the rows' direction and marks, which costs far less, only describes the
-// page. Asked to, it reads the page with its dark strokes a pixel thicker on
-// each side. A long page is read whole: strips read
-// apart never found more on the receipt corpus. Reread regions are cut out
-// and enlarged twice.
+// as the caller asks, cut to the paper when photographed on a darker ground
+// (whose edge beside the rows reads as strokes), evenly lit, levelled (a
+// slant of a degree or more on weaker evidence), and enlarged when their
+// print is small; the orientation detection only gives its guess, and the
+// evidence of the rows' direction and marks, which costs far less, only
+// describes the page. Asked to, it reads the page with its dark strokes a
+// pixel thicker on each side. A long page is read whole: strips read apart
+// never found more on the receipt corpus. Reread regions are cut out and
+// enlarged twice.
 //
 // The reading engine is made once per thread and language list; the engine
 // with dictionary and the orientation detection, wanted only for pages that

@@ -686,7 +686,9 @@ struct CorpusReceipt {
 
 CorpusReceipt corpusReceipt(const std::string& name) {
   const std::filesystem::path folder = COFFER_RECEIPT_CORPUS;
-  std::ifstream picture(folder / (name + ".png"), std::ios::binary);
+  // A photo is kept as a JPEG, a drawn page as a PNG.
+  const bool photo = std::filesystem::exists(folder / (name + ".jpg"));
+  std::ifstream picture(folder / (name + (photo ? ".jpg" : ".png")), std::ios::binary);
   std::ifstream truth(folder / (name + ".json"));
   CorpusReceipt receipt;
   receipt.picture.assign(std::istreambuf_iterator<char>(picture), {});
@@ -778,6 +780,34 @@ TEST(ReceiptPages, AReceiptTurnedAQuarterInATallOrSquarePictureIsReadTurnedBack)
     EXPECT_EQ(score.totalRight, true) << c.name;
     EXPECT_EQ(score.matched, score.expected) << c.name;
   }
+}
+
+// Each page read whole: every line, its total and that total proposed as
+// sure.
+void expectReadWhole(const std::vector<std::string>& names) {
+  VisionTextRecognizer recognizer;
+  for (const std::string& name : names) {
+    const CorpusReceipt receipt = corpusReceipt(name);
+    ASSERT_FALSE(receipt.picture.empty()) << name;
+    const auto reading = ReceiptPages::readPicture(recognizer, receipt.picture,
+                                                   CurrencyCode(receipt.truth.currency));
+    const ReceiptScore score(reading.proposal, receipt.truth);
+    EXPECT_EQ(score.matched, score.expected) << name;
+    EXPECT_EQ(score.totalRight, true) << name;
+    EXPECT_FALSE(reading.proposal.uncertain.contains(ReceiptField::total)) << name;
+  }
+}
+
+TEST(ReceiptPages, APhotoOnADarkerTableIsReadInsideItsPaper) {
+  // The paper's edge beside the row ends, and a shadow along it, read as
+  // strokes ending the rows, the total's among them.
+  expectReadWhole({"forms/f03-en-paperedge", "forms/f01-en-darktable"});
+}
+
+TEST(ReceiptPages, ALongReceiptSlantedAFewDegreesIsReadLevelled) {
+  // A till roll slanted 3 degrees and another slanted 4 the other way:
+  // their rows' profile is weak for their narrow width.
+  expectReadWhole({"forms/l03-en-skew3", "forms/l02-es-skew4"});
 }
 
 TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
