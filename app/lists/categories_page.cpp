@@ -186,12 +186,22 @@ ListTile::ListTile(std::size_t count, QWidget* parent) : QWidget(parent) {
   grouped->setAlignment(Qt::AlignCenter);
   grouped->setWordWrap(true);
   column->addWidget(grouped, 0, Qt::AlignHCenter);
+  caption_ = grouped;
   button->setAccessibleName(see->text());
   button->setAccessibleDescription(kit::interfaceText("Grouped by family, in a list"));
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(button);
   button_ = button;
+}
+
+void ListTile::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // On one line where the tile has room for it; else wrapped after its comma.
+  const QMargins margins = button_->layout()->contentsMargins();
+  const int room = std::max(0, width() - margins.left() - margins.right());
+  const int line = caption_->fontMetrics().horizontalAdvance(caption_->text()) + 1;
+  caption_->setMinimumWidth(std::min(line, room));
 }
 
 void ListTile::paintEvent(QPaintEvent*) {

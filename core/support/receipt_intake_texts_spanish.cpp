@@ -12,7 +12,7 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"Edit item", "Editar artículo"},
     {"Priced by", "Precio por"},
     {"Units", "Unidades"},
-    {"Kilos", "Kilos"},
+    {"Kilograms", "Kilogramos"},
     {"Liters", "Litros"},
     {"Quantity", "Cantidad"},
     {"Weight in kilos", "Peso en kilos"},

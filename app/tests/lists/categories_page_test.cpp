@@ -288,6 +288,12 @@ TEST(ListTileCaption, WrapsOnlyAfterAComma) {
     for (const kit::KitLabel* label : tile.findChildren<kit::KitLabel*>())
       if (label->wordWrap()) caption = label;
     ASSERT_NE(caption, nullptr) << locale;
+    // A wide tile has it on one line.
+    tile.resize(320, ListTile::kMinimumHeight);
+    tile.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(caption->height(), caption->heightForWidth(100'000)) << locale;
+    tile.hide();
     for (int width = 60; width <= 320; width += 4) {
       QTextLayout layout(caption->text(), caption->font());
       QTextOption option;
