@@ -158,7 +158,17 @@ constexpr LinuxWording kLinuxWordings[] = {
      "aside."},
     {"Use what is in iCloud", "Use what is on the server"},
     {"Send this device’s data", "Send this computer’s data"},
-    // Help texts that click where a phone taps
+    // Texts that click where a phone taps: the receipt's items, the joining of
+    // transactions and the help.
+    {"Each item goes in the category shown under it. Tap it to move the item; the amounts above "
+     "follow.",
+     "Each item goes in the category shown under it. Click it to move the item; the amounts "
+     "above follow."},
+    {"Each price is kept as its own line, because the shop charged both. Tap one to correct it.",
+     "Each price is kept as its own line, because the shop charged both. Click one to correct "
+     "it."},
+    {"Tap the one to keep. It keeps its attachments and tags; the others are removed.",
+     "Click the one to keep. It keeps its attachments and tags; the others are removed."},
     {"In Accounts, tap “New account”. Give it a name, a type and a currency, and the balance "
      "it had on the day you start; from then on its balance is that opening plus everything "
      "you record in it.\n\nYou can also create one from any account picker, with “New "
