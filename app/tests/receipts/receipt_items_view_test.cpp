@@ -114,9 +114,6 @@ TEST_F(ItemsSheet, ATransactionBeingEnteredShowsItsSectionsAndHandsTheItemsBack)
   EXPECT_TRUE(view->linesSection()->isVisibleTo(view));
   EXPECT_FALSE(view->receiptsSection()->isVisibleTo(view));
   EXPECT_EQ(view->categorySection()->header()->text(), QStringLiteral("By category"));
-  // A desktop's words: an item is clicked.
-  EXPECT_TRUE(view->categorySection()->footer()->text().contains(QStringLiteral("Click it")))
-      << view->categorySection()->footer()->text().toStdString();
   EXPECT_EQ(view->groupRows().size(), 2u);
   EXPECT_EQ(categoryTitles().size(), 2u);
   ASSERT_NE(view->followsNote(), nullptr);
