@@ -7,6 +7,8 @@
 
 #include "app/assistant/assistant_phrasing.h"
 #include "app/assistant/assistant_phrasing_internal.h"
+#include "core/dates/date_labels.h"
+#include "core/support/app_language.h"
 
 namespace coffer {
 
@@ -39,7 +41,8 @@ AssistantCardContent AssistantPhrasing::perDay(const AssistantRate& facts,
   });
   if (tag != filters.end() && facts.first && facts.last) {
     content.notes.push_back(localized(
-        "From {from} to {to}", {{"from", dateText(*facts.first)}, {"to", dateText(*facts.last)}}));
+        "From {from} to {to}", {{"from", dayLabel(*facts.first, interfaceLocale(), today.year)},
+                                {"to", dayLabel(*facts.last, interfaceLocale(), today.year)}}));
   }
   for (const auto& row : facts.byCategory) content.rows.push_back(amountRow(row));
   return withMovementsLink(std::move(content), answer);

@@ -26,6 +26,7 @@
 #include "app/support/while_alive.h"
 #include "core/support/checked_int.h"
 #include "core/support/interface_texts.h"
+#include "core/support/linux_wording.h"
 
 namespace coffer {
 
@@ -252,8 +253,8 @@ void MergeTransactionsView::rebuild() {
 void MergeTransactionsView::addMovements() {
   kit::FormSection* section = form_->addSection(
       kit::interfaceText("What you have now"),
-      kit::interfaceText(
-          "Tap the one to keep. It keeps its attachments and tags; the others are removed."));
+      kit::interfaceText(wordedForLinux(
+          "Tap the one to keep. It keeps its attachments and tags; the others are removed.")));
   for (const LedgerTransaction& transaction : ordered()) {
     const bool kept = survivorID_ == transaction.id;
     auto* row = new RowButton;

@@ -113,6 +113,16 @@ QString localizedCount(std::string_view key, std::size_t count) {
   return kit::interfaceText(key, {{"count", static_cast<std::int64_t>(count)}});
 }
 
+// The text with each clause held on one line: its spaces no-break ones but
+// those after a comma, where a wrapped line may end.
+QString clausesKeptWhole(const QString& text) {
+  QString kept = text;
+  for (qsizetype i = 1; i < kept.size(); ++i) {
+    if (kept[i] == QLatin1Char(' ') && kept[i - 1] != QLatin1Char(',')) kept[i] = QChar::Nbsp;
+  }
+  return kept;
+}
+
 }  // namespace
 
 IncomeShareBar::IncomeShareBar(QWidget* parent) : QWidget(parent) {
@@ -170,17 +180,28 @@ ListTile::ListTile(std::size_t count, QWidget* parent) : QWidget(parent) {
                                 kit::TypeRamp::Step::bodyStrong, kit::ColorToken::ink);
   see->setAlignment(Qt::AlignCenter);
   column->addWidget(see, 0, Qt::AlignHCenter);
-  auto* grouped = new kit::KitLabel(kit::interfaceText("Grouped by family, in a list"),
-                                    kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
+  auto* grouped =
+      new kit::KitLabel(clausesKeptWhole(kit::interfaceText("Grouped by family, in a list")),
+                        kit::TypeRamp::Step::caption, kit::ColorToken::inkSecondary);
   grouped->setAlignment(Qt::AlignCenter);
   grouped->setWordWrap(true);
   column->addWidget(grouped, 0, Qt::AlignHCenter);
+  caption_ = grouped;
   button->setAccessibleName(see->text());
-  button->setAccessibleDescription(grouped->text());
+  button->setAccessibleDescription(kit::interfaceText("Grouped by family, in a list"));
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(button);
   button_ = button;
+}
+
+void ListTile::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // On one line where the tile has room for it; else wrapped after its comma.
+  const QMargins margins = button_->layout()->contentsMargins();
+  const int room = std::max(0, width() - margins.left() - margins.right());
+  const int line = caption_->fontMetrics().horizontalAdvance(caption_->text()) + 1;
+  caption_->setMinimumWidth(std::min(line, room));
 }
 
 void ListTile::paintEvent(QPaintEvent*) {

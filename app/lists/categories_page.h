@@ -86,9 +86,11 @@ class ListTile : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QAbstractButton* button_;
+  kit::KitLabel* caption_ = nullptr;
 };
 
 class CategoriesPage : public QWidget {

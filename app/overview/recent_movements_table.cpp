@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -173,8 +174,9 @@ RecentMovementsTable::RecentMovementsTable(CofferStore& store, Navigator& naviga
   titles->addWidget(dateHeading_);
   titles->addWidget(
       cellLabel(kit::interfaceText("Payee"), Step::caption, ColorToken::inkTertiary, 0), 1);
-  titles->addWidget(cellLabel(kit::interfaceText("Category"), Step::caption,
-                              ColorToken::inkTertiary, kCategoryWidth));
+  categoryHeading_ = cellLabel(kit::interfaceText("Category"), Step::caption,
+                               ColorToken::inkTertiary, kCategoryWidth);
+  titles->addWidget(categoryHeading_);
   titles->addWidget(cellLabel(kit::interfaceText("Account"), Step::caption, ColorToken::inkTertiary,
                               kAccountWidth));
   titles->addWidget(cellLabel(kit::interfaceText("Amount"), Step::caption, ColorToken::inkTertiary,
@@ -205,6 +207,8 @@ void RecentMovementsTable::refresh() {
   QLayout* column = body_->layout();
   kit::clearLayout(column);
   lines_.clear();
+  tagBoxes_.clear();
+  widestTag_ = 0;
   const std::vector<TransactionRowItem>& recent = store_.recent();
   items_.assign(recent.begin(),
                 recent.begin() + static_cast<std::ptrdiff_t>(std::min(kLines, recent.size())));
@@ -224,9 +228,12 @@ void RecentMovementsTable::refresh() {
     tagBox->setFixedWidth(kCategoryWidth);
     auto* tagLine = new QHBoxLayout(tagBox);
     tagLine->setContentsMargins(0, 0, 0, 0);
-    tagLine->addWidget(new CategoryTag(category, item.tint), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* tag = new CategoryTag(category, item.tint);
+    widestTag_ = std::max(widestTag_, tag->sizeHint().width());
+    tagLine->addWidget(tag, 0, Qt::AlignLeft | Qt::AlignVCenter);
     tagLine->addStretch(1);
     cells->addWidget(tagBox);
+    tagBoxes_.push_back(tagBox);
     cells->addWidget(cellLabel(account, Step::callout, ColorToken::inkSecondary, kAccountWidth));
     auto* amount = new kit::AmountText(item.amount, kit::AmountText::Size::small);
     amount->setFixedWidth(kAmountWidth);
@@ -248,6 +255,23 @@ void RecentMovementsTable::refresh() {
     dateWidth = std::max(dateWidth, label->fontMetrics().horizontalAdvance(label->text()) + 1);
   for (kit::KitLabel* label : dates) label->setFixedWidth(dateWidth);
   dateHeading_->setFixedWidth(dateWidth);
+  fitCategoryColumn();
+}
+
+void RecentMovementsTable::fitCategoryColumn() {
+  // What a line leaves the payee and the category once the other columns
+  // and the spaces between the five have theirs.
+  const int shared = width() - 2 * PieceRow::kInset - dateHeading_->minimumWidth() - kAccountWidth -
+                     kAmountWidth - 4 * kSpacing;
+  const int room = std::max(kCategoryWidth, shared - kLeastPayeeWidth);
+  const int column = std::clamp(widestTag_, kCategoryWidth, room);
+  categoryHeading_->setFixedWidth(column);
+  for (QWidget* box : tagBoxes_) box->setFixedWidth(column);
+}
+
+void RecentMovementsTable::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitCategoryColumn();
 }
 
 QFuture<void> RecentMovementsTable::open(const Uuid& transactionID) {

@@ -68,7 +68,10 @@ class RecentMovementsTable : public QWidget {
   static constexpr std::size_t kLines = 6;
   static constexpr int kSpacing = 12;
   static constexpr int kDateWidth = 64;
+  // The category column's least width; it widens to its widest tag while
+  // the payee keeps kLeastPayeeWidth.
   static constexpr int kCategoryWidth = 132;
+  static constexpr int kLeastPayeeWidth = 80;
   static constexpr int kAccountWidth = 112;
   static constexpr int kAmountWidth = 96;
 
@@ -93,14 +96,21 @@ class RecentMovementsTable : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The category column as wide as its widest tag, where the row has room.
+  void fitCategoryColumn();
+
   CofferStore& store_;
   Navigator& navigator_;
   std::vector<TransactionRowItem> items_;
   std::vector<PieceRow*> lines_;
   QWidget* heading_ = nullptr;
   kit::KitLabel* dateHeading_ = nullptr;
+  kit::KitLabel* categoryHeading_ = nullptr;
+  std::vector<QWidget*> tagBoxes_;
+  int widestTag_ = 0;
   QWidget* body_ = nullptr;
   CoalescedCall refreshCall_{this, [this] { refresh(); }};
 };

@@ -242,7 +242,7 @@ void ProductDetailView::build() {
           case PackageUnit::litre:
             return kit::interfaceText("Liters");
           case PackageUnit::kilogram:
-            return kit::interfaceText("Kilos");
+            return kit::interfaceText("Kilograms");
           case PackageUnit::unit:
             return kit::interfaceText("Units");
         }

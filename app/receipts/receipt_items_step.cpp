@@ -24,6 +24,7 @@
 #include "app/receipts/receipt_new_category_button.h"
 #include "app/receipts/staged_line_list.h"
 #include "core/support/interface_texts.h"
+#include "core/support/linux_wording.h"
 
 namespace coffer {
 
@@ -143,8 +144,8 @@ void ReceiptItemsStep::build() {
   // By category.
   categorySection_ = form_->addSection(
       kit::interfaceText("By category"),
-      kit::interfaceText("Each item goes in the category shown under it. Tap it to move the item; "
-                         "the amounts above follow."));
+      kit::interfaceText(wordedForLinux("Each item goes in the category shown under it. Tap it to "
+                                        "move the item; the amounts above follow.")));
   changeCategories_ = itemsAction(kit::interfaceText("Change the categories"), "square.grid.2x2");
   categorySection_->addRow(changeCategories_);
   newCategory_ =

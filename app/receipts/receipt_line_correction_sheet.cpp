@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kCorrectionLabelWidth = 130;
 
-// "Units", "Kilos", "Liters", in this order.
+// "Units", "Kilograms", "Liters", in this order.
 constexpr PackageUnit kCorrectionUnits[] = {PackageUnit::unit, PackageUnit::kilogram,
                                             PackageUnit::litre};
 
@@ -131,10 +131,10 @@ void ReceiptLineCorrectionSheet::build(kit::FeedbackSink* feedback) {
   unitLine->addWidget(new KitLabel(kit::interfaceText("Priced by"), Step::body, ColorToken::ink), 0,
                       Qt::AlignVCenter);
   unitLine->addStretch(1);
-  unitChoice_ =
-      new kit::SegmentedChoice(kit::interfaceText("Priced by"),
-                               QStringList{kit::interfaceText("Units"), kit::interfaceText("Kilos"),
-                                           kit::interfaceText("Liters")});
+  unitChoice_ = new kit::SegmentedChoice(
+      kit::interfaceText("Priced by"),
+      QStringList{kit::interfaceText("Units"), kit::interfaceText("Kilograms"),
+                  kit::interfaceText("Liters")});
   unitChoice_->setChosenIndex(correctionUnitIndex(fields_.unit));
   unitLine->addWidget(unitChoice_, 0, Qt::AlignVCenter);
   first->addRow(unitRow);

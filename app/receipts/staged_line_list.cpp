@@ -35,6 +35,7 @@
 #include "core/money/amount_text.h"
 #include "core/receipts/receipt_quantity_text.h"
 #include "core/support/app_language.h"
+#include "core/support/linux_wording.h"
 
 namespace coffer {
 
@@ -103,8 +104,8 @@ QString printedName(const Row& row) {
 }
 
 QString explanationText() {
-  return kit::interfaceText(
-      "Each price is kept as its own line, because the shop charged both. Tap one to correct it.");
+  return kit::interfaceText(wordedForLinux(
+      "Each price is kept as its own line, because the shop charged both. Tap one to correct it."));
 }
 
 // The stepper of a quantity laid out at the right end of `line`: its minus,

@@ -25,8 +25,8 @@ WeekComparison WeekComparison::of(const WeeklySummary& summary, const CalendarDa
   if (!summary.isRecorded) {
     words.headline = localizedInAppLanguage(
         "Nothing recorded from {start} to {end}.",
-        {{"start", shortLabel(summary.start, locale, today.year)},
-         {"end", shortLabel(summary.start.addingDays(6), locale, today.year)}});
+        {{"start", dayLabel(summary.start, locale, today.year)},
+         {"end", dayLabel(summary.start.addingDays(6), locale, today.year)}});
     return words;
   }
   if (auto shortfall = summary.usual.shortfall()) {

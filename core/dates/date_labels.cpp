@@ -106,4 +106,9 @@ std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
   return dateLabel(date, date.year == currentYear ? "ddMMM" : "ddMMMyyyy", locale);
 }
 
+std::string dayLabel(const CalendarDate& date, const icu::Locale& locale,
+                     std::int64_t currentYear) {
+  return dateLabel(date, date.year == currentYear ? "dMMM" : "dMMMy", locale);
+}
+
 }  // namespace coffer

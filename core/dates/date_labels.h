@@ -43,5 +43,8 @@ std::string monthYearLabel(const CalendarDate& date);
 // Short day and month, with the year when it is not `currentYear`.
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
                        std::int64_t currentYear);
+// The same with the day's number as it is said, without a leading zero
+// ("Jun 1", "1 jun"): a date in a sentence, such as the ends of a range.
+std::string dayLabel(const CalendarDate& date, const icu::Locale& locale, std::int64_t currentYear);
 
 }  // namespace coffer

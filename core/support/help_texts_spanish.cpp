@@ -577,6 +577,75 @@ constexpr Translation kSpanishHelpTexts[] = {
      "Selecciona los dos movimientos y elige Unir. Una comprobación te enseña qué conservará el "
      "movimiento unido antes de que cambie nada. Después se ofrece Deshacer durante un rato, que "
      "devuelve los dos tal como estaban."},
+    // The help texts on Linux
+    {"In Accounts, click “New account”. Give it a name, a type and a currency, and the "
+     "balance it had on the day you start; from then on its balance is that opening plus "
+     "everything you record in it.\n\nYou can also create one from any account picker, with "
+     "“New account”, without leaving what you were doing.",
+     "En Cuentas, haz clic en «Nueva cuenta». Ponle un nombre, un tipo y una moneda, y el "
+     "saldo que tenía el día en que empiezas; desde entonces su saldo es ese saldo inicial "
+     "más todo lo que apuntes en ella.\n\nTambién puedes crearla desde cualquier selector de "
+     "cuentas, con «Nueva cuenta», sin dejar lo que estabas haciendo."},
+    {"Click an account to see its transactions and how its balance moved.",
+     "Haz clic en una cuenta para ver sus movimientos y cómo ha ido cambiando su saldo."},
+    {"After a scan, check the items: click one to change its name, quantity, price or "
+     "category, or delete a line read by mistake. If the items and the total do not agree, "
+     "the difference is shown and you decide: correct it, or note it as a difference. Once "
+     "saved, the items are in the transaction, under “Items on this receipt”, and can still "
+     "be corrected.",
+     "Tras escanear, revisa los artículos: haz clic en uno para cambiar su nombre, su "
+     "cantidad, su precio o su categoría, o elimina una línea leída por error. Si los "
+     "artículos y el total no cuadran, se muestra la diferencia y tú decides: corregirla o "
+     "dejarla anotada como diferencia. Una vez guardados, los artículos están en el "
+     "movimiento, en «Artículos de este tique», y se pueden seguir corrigiendo."},
+    {"The reader read the milk at 10.50 instead of 1.05: click the line and change it.",
+     "Se leyó la leche a 10,50 en vez de a 1,05: haz clic en la línea y cámbiala."},
+    {"In Budget, click a category to assign it money for the month; Left to assign goes down "
+     "as you do. When an envelope runs short, move money into it from another. You can also "
+     "start a month with what you assigned the month before.",
+     "En Presupuesto, haz clic en una categoría para asignarle dinero para el mes; «Por "
+     "asignar» baja a medida que lo haces. Cuando a un sobre le falte, mueve dinero a él "
+     "desde otro. También puedes empezar un mes con lo que asignaste el mes anterior."},
+    {"A commitment is a transaction that repeats: the rent on the 1st, a subscription, the "
+     "salary on the 28th. You say what it is, how much, from which account and how "
+     "often.\n\nWhen one comes due Tallyfern shows it, and you record it with one click or "
+     "mark it as paid outside Tallyfern. It can also record itself on the day, if you prefer, "
+     "and a reminder can warn you a few days before.\n\nTallyfern also finds subscriptions in "
+     "your history from charges that repeat, so you can see what you pay without realizing it.",
+     "Un compromiso es un movimiento que se repite: el alquiler el día 1, una suscripción, la "
+     "nómina el día 28. Indicas qué es, cuánto, desde qué cuenta y cada cuánto.\n\nCuando "
+     "vence uno, Tallyfern te lo enseña y lo apuntas con un clic, o lo marcas como pagado "
+     "fuera de Tallyfern. Si lo prefieres, también puede apuntarse solo ese día, y un "
+     "recordatorio puede avisarte unos días antes.\n\nTallyfern también encuentra "
+     "suscripciones en tu historial a partir de los cargos que se repiten, para que veas lo "
+     "que pagas sin darte cuenta."},
+    {"Reports shows the period you choose: what came in and what went out, where it went, and "
+     "your net worth over time. Click a bar or a row to see the transactions behind it.",
+     "Informes muestra el periodo que elijas: lo que entró y lo que salió, adónde fue y tu "
+     "patrimonio a lo largo del tiempo. Haz clic en una barra o una fila para ver los "
+     "movimientos que hay detrás."},
+    {"The last three months by category: Groceries first, and clicking it opens those "
+     "transactions.",
+     "Los tres últimos meses por categoría: Supermercado primero, y al hacer clic en él se "
+     "abren esos movimientos."},
+    {"Each account keeps its own currency, chosen when you open it. Use any official "
+     "currency, or create your own, such as MLC or USDT.\n\nTo add up accounts in different "
+     "currencies, Tallyfern needs an exchange rate: what one is worth in the other. Type your "
+     "own, or fetch the ones central banks publish (for the Cuban peso, the Banco Central de "
+     "Cuba’s). A rate you type is used before a published one. An account with no rate is "
+     "left out of your net worth, and Tallyfern tells you so.\n\nEach pair of currencies "
+     "shows the rate that applies today. Click it to see how it has moved, and to edit or "
+     "delete any day. Under every rate you also see it the other way round, which is where a "
+     "rate typed upside down shows.",
+     "Cada cuenta tiene su propia moneda, elegida al abrirla. Usa cualquier moneda oficial o "
+     "crea la tuya, como MLC o USDT.\n\nPara sumar cuentas en monedas distintas, Tallyfern "
+     "necesita un tipo de cambio: lo que vale una en la otra. Escribe el tuyo o descarga los "
+     "que publican los bancos centrales (para el peso cubano, el del Banco Central de Cuba). "
+     "Un tipo que escribes tú se usa antes que uno publicado. Una cuenta sin tipo se queda "
+     "fuera de tu patrimonio, y Tallyfern te lo avisa.\n\nCada par de monedas muestra el tipo "
+     "que se aplica hoy. Haz clic en él para ver cómo ha cambiado y para editar o eliminar "
+     "cualquier día. Bajo cada tipo lo ves también al revés, que es donde se nota un tipo "
+     "escrito del revés."},
     {"Straight to reading a receipt from outside Tallyfern.",
      "Directo a leer un tique desde fuera de Tallyfern."},
     {"Ctrl+Shift+R reads a receipt from a photo or a file at any time, and the menu beside New in "

@@ -15,6 +15,9 @@ constexpr Translation kSpanishLedgerTexts[] = {
     {"What you have now", "Lo que tienes ahora"},
     {"Tap the one to keep. It keeps its attachments and tags; the others are removed.",
      "Toca el que quieres conservar. Conserva sus adjuntos y etiquetas; los demás se eliminan."},
+    {"Click the one to keep. It keeps its attachments and tags; the others are removed.",
+     "Haz clic en el que quieres conservar. Conserva sus adjuntos y etiquetas; los demás se "
+     "eliminan."},
     {"What you will have", "Lo que tendrás"},
     {"One part adds up to zero. You can remove it in the editor.",
      "Una parte suma cero. Puedes quitarla en el editor."},

@@ -158,6 +158,83 @@ constexpr LinuxWording kLinuxWordings[] = {
      "aside."},
     {"Use what is in iCloud", "Use what is on the server"},
     {"Send this device’s data", "Send this computer’s data"},
+    // Texts that click where a phone taps: the receipt's items, the joining of
+    // transactions and the help.
+    {"Each item goes in the category shown under it. Tap it to move the item; the amounts above "
+     "follow.",
+     "Each item goes in the category shown under it. Click it to move the item; the amounts "
+     "above follow."},
+    {"Each price is kept as its own line, because the shop charged both. Tap one to correct it.",
+     "Each price is kept as its own line, because the shop charged both. Click one to correct "
+     "it."},
+    {"Tap the one to keep. It keeps its attachments and tags; the others are removed.",
+     "Click the one to keep. It keeps its attachments and tags; the others are removed."},
+    {"In Accounts, tap “New account”. Give it a name, a type and a currency, and the balance "
+     "it had on the day you start; from then on its balance is that opening plus everything "
+     "you record in it.\n\nYou can also create one from any account picker, with “New "
+     "account”, without leaving what you were doing.",
+     "In Accounts, click “New account”. Give it a name, a type and a currency, and the "
+     "balance it had on the day you start; from then on its balance is that opening plus "
+     "everything you record in it.\n\nYou can also create one from any account picker, with "
+     "“New account”, without leaving what you were doing."},
+    {"Tap an account to see its transactions and how its balance moved.",
+     "Click an account to see its transactions and how its balance moved."},
+    {"After a scan, check the items: tap one to change its name, quantity, price or category, "
+     "or delete a line read by mistake. If the items and the total do not agree, the "
+     "difference is shown and you decide: correct it, or note it as a difference. Once saved, "
+     "the items are in the transaction, under “Items on this receipt”, and can still be "
+     "corrected.",
+     "After a scan, check the items: click one to change its name, quantity, price or "
+     "category, or delete a line read by mistake. If the items and the total do not agree, "
+     "the difference is shown and you decide: correct it, or note it as a difference. Once "
+     "saved, the items are in the transaction, under “Items on this receipt”, and can still "
+     "be corrected."},
+    {"The reader read the milk at 10.50 instead of 1.05: tap the line and change it.",
+     "The reader read the milk at 10.50 instead of 1.05: click the line and change it."},
+    {"In Budget, tap a category to assign it money for the month; Left to assign goes down as "
+     "you do. When an envelope runs short, move money into it from another. You can also "
+     "start a month with what you assigned the month before.",
+     "In Budget, click a category to assign it money for the month; Left to assign goes down "
+     "as you do. When an envelope runs short, move money into it from another. You can also "
+     "start a month with what you assigned the month before."},
+    {"A commitment is a transaction that repeats: the rent on the 1st, a subscription, the "
+     "salary on the 28th. You say what it is, how much, from which account and how "
+     "often.\n\nWhen one comes due Tallyfern shows it, and you record it with one tap or mark "
+     "it as paid outside Tallyfern. It can also record itself on the day, if you prefer, and "
+     "a reminder can warn you a few days before.\n\nTallyfern also finds subscriptions in "
+     "your history from charges that repeat, so you can see what you pay without realizing it.",
+     "A commitment is a transaction that repeats: the rent on the 1st, a subscription, the "
+     "salary on the 28th. You say what it is, how much, from which account and how "
+     "often.\n\nWhen one comes due Tallyfern shows it, and you record it with one click or "
+     "mark it as paid outside Tallyfern. It can also record itself on the day, if you prefer, "
+     "and a reminder can warn you a few days before.\n\nTallyfern also finds subscriptions in "
+     "your history from charges that repeat, so you can see what you pay without realizing it."},
+    {"Reports shows the period you choose: what came in and what went out, where it went, and "
+     "your net worth over time. Tap a bar or a row to see the transactions behind it.",
+     "Reports shows the period you choose: what came in and what went out, where it went, and "
+     "your net worth over time. Click a bar or a row to see the transactions behind it."},
+    {"The last three months by category: Groceries first, and tapping it opens those "
+     "transactions.",
+     "The last three months by category: Groceries first, and clicking it opens those "
+     "transactions."},
+    {"Each account keeps its own currency, chosen when you open it. Use any official "
+     "currency, or create your own, such as MLC or USDT.\n\nTo add up accounts in different "
+     "currencies, Tallyfern needs an exchange rate: what one is worth in the other. Type your "
+     "own, or fetch the ones central banks publish (for the Cuban peso, the Banco Central de "
+     "Cuba’s). A rate you type is used before a published one. An account with no rate is "
+     "left out of your net worth, and Tallyfern tells you so.\n\nEach pair of currencies "
+     "shows the rate that applies today. Tap it to see how it has moved, and to edit or "
+     "delete any day. Under every rate you also see it the other way round, which is where a "
+     "rate typed upside down shows.",
+     "Each account keeps its own currency, chosen when you open it. Use any official "
+     "currency, or create your own, such as MLC or USDT.\n\nTo add up accounts in different "
+     "currencies, Tallyfern needs an exchange rate: what one is worth in the other. Type your "
+     "own, or fetch the ones central banks publish (for the Cuban peso, the Banco Central de "
+     "Cuba’s). A rate you type is used before a published one. An account with no rate is "
+     "left out of your net worth, and Tallyfern tells you so.\n\nEach pair of currencies "
+     "shows the rate that applies today. Click it to see how it has moved, and to edit or "
+     "delete any day. Under every rate you also see it the other way round, which is where a "
+     "rate typed upside down shows."},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"Edit item", "Editar artículo"},
     {"Priced by", "Precio por"},
     {"Units", "Unidades"},
-    {"Kilos", "Kilos"},
+    {"Kilograms", "Kilogramos"},
     {"Liters", "Litros"},
     {"Quantity", "Cantidad"},
     {"Weight in kilos", "Peso en kilos"},
@@ -48,6 +48,10 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
     {"Each price is kept as its own line, because the shop charged both. Tap one to correct it.",
      "Cada precio se guarda como una línea propia, porque la tienda cobró ambos. Pulsa uno para "
      "corregirlo."},
+    {"Each price is kept as its own line, because the shop charged both. Click one to correct "
+     "it.",
+     "Cada precio se guarda como una línea propia, porque la tienda cobró ambos. Haz clic en uno "
+     "para corregirlo."},
     {"Not a product: a bag, a deposit or a discount",
      "No es un producto: una bolsa, un depósito o un descuento"},
     {"Link to a product", "Vincular a un producto"},
@@ -72,6 +76,10 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
      "follow.",
      "Cada artículo va en la categoría que aparece debajo. Púlsala para moverlo; los importes de "
      "arriba se ajustan."},
+    {"Each item goes in the category shown under it. Click it to move the item; the amounts "
+     "above follow.",
+     "Cada artículo va en la categoría que aparece debajo. Haz clic en ella para moverlo; los "
+     "importes de arriba se ajustan."},
     {"Change the categories", "Cambiar las categorías"},
     {"Which day?", "¿Qué día?"},
     {"Lines that couldn’t be read", "Líneas que no se pudieron leer"},

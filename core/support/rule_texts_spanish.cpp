@@ -12,6 +12,7 @@ constexpr Translation kSpanishRuleTexts[] = {
      "{over} lessThan {under} other {is}}",
      "{comparison, select, contains {contiene} equals {es} beginsWith {empieza por} greaterThan "
      "{más de} lessThan {menos de} other {es}}"},
+    {"{field} {comparison} \"{text}\"", "{field} {comparison} «{text}»"},
     {"amount {comparison} {amount}", "importe {comparison} {amount}"},
     {"account is {name}", "cuenta es {name}"},
     {"an account", "una cuenta"},

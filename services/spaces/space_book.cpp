@@ -22,14 +22,9 @@ namespace {
 }
 
 // The bytes of a file in the app folder; none when the folder or the file
-// cannot be had.
+// cannot be had. Makes no folder.
 std::optional<std::string> readAppFile(const fs::path& dataHome, const char* name) {
-  fs::path folder;
-  try {
-    folder = SpaceBook::appFolder(dataHome);
-  } catch (const fs::filesystem_error&) {
-    return std::nullopt;
-  }
+  const fs::path folder = dataHome / SpaceBook::kAppFolderName;
   std::error_code error;
   FileDescriptor file =
       private_files::openRegularFile(folder / name, private_files::Links::follow, error);
@@ -161,7 +156,7 @@ std::vector<Uuid> SpaceBook::foldersOnDisk(const fs::path& dataHome) {
   std::vector<Uuid> ids;
   try {
     std::error_code error;
-    fs::directory_iterator it(appFolder(dataHome) / kSpacesFolderName, error);
+    fs::directory_iterator it(dataHome / kAppFolderName / kSpacesFolderName, error);
     if (error) return {};
     for (const auto& entry : it) {
       const std::string name = entry.path().filename().string();

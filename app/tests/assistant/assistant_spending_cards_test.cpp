@@ -42,9 +42,7 @@ TEST_F(PhrasingTest, ShareRateAndTypicalMonthEndWithTheAnswersTransactions) {
   EXPECT_EQ(untagged.rows.size(), 1u);
   tagged.plan.interpretation.filters = {{.kind = AssistantNameKind::category, .names = {"Food"}},
                                         {.kind = AssistantNameKind::tag, .names = {"Trip"}}};
-  EXPECT_EQ(phrasing.perDay(rate, tagged).notes,
-            std::vector<std::string>{"From " + phrasing.dateText({2026, 1, 4}) + " to " +
-                                     phrasing.dateText({2026, 2, 1})});
+  EXPECT_EQ(phrasing.perDay(rate, tagged).notes, std::vector<std::string>{"From Jan 4 to Feb 1"});
   rate.last = std::nullopt;
   EXPECT_TRUE(phrasing.perDay(rate, tagged).notes.empty());
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextLayout>
 
 #include "app/categories/category_editor_sheet.h"
 #include "app/kit/amount_text.h"
@@ -20,6 +21,7 @@
 #include "app/tests/lists/list_fixture.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/pool_hold.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace coffer {
 namespace categories_page_test {
@@ -274,6 +276,41 @@ TEST_F(CategoriesPageTest, CardsEditOrArchiveTheirCategoryAndNewCategoryOpensThe
   editor = openSheetOf<CategoryEditorSheet>();
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(editor->editing().has_value());
+}
+
+// The tile's caption wraps only between its clauses, whatever its width.
+TEST(ListTileCaption, WrapsOnlyAfterAComma) {
+  for (const auto& [locale, language] :
+       {std::pair{"en_US", AppLanguage::english}, std::pair{"es_ES", AppLanguage::spanish}}) {
+    const testing::InterfaceScope scope(locale, language);
+    ListTile tile(4);
+    const kit::KitLabel* caption = nullptr;
+    for (const kit::KitLabel* label : tile.findChildren<kit::KitLabel*>())
+      if (label->wordWrap()) caption = label;
+    ASSERT_NE(caption, nullptr) << locale;
+    // A wide tile has it on one line.
+    tile.resize(320, ListTile::kMinimumHeight);
+    tile.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(caption->height(), caption->heightForWidth(100'000)) << locale;
+    tile.hide();
+    for (int width = 60; width <= 320; width += 4) {
+      QTextLayout layout(caption->text(), caption->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WordWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QStringList lines;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << caption->text().mid(line.textStart(), line.textLength()).trimmed();
+      }
+      layout.endLayout();
+      for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(QLatin1Char(',')))
+            << locale << " " << width << ": " << lines.join(" / ").toStdString();
+    }
+  }
 }
 
 }  // namespace

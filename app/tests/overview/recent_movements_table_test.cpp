@@ -127,6 +127,40 @@ TEST(RecentMovementsTable, ACategoryTagAtItsSizeDrawsItsWholeName) {
   }
 }
 
+// A long category shows whole where the line has room for it, and is cut
+// only where it has not.
+TEST_F(RecentMovementsTableTest, ALongCategoryIsCutOnlyWithoutRoom) {
+  const Account checking = testing::makeAccount("Checking");
+  const Category food = testing::makeCategory("Eating out with friends and family");
+  space.space.write([&](Connection& db) {
+    testing::seedAccount(db, checking);
+    testing::seedCategory(db, food);
+    testing::seedTransaction(db,
+                             testing::makeCategorised(checking.id, food.id, -100, {2026, 3, 2}));
+  });
+  testing::waitFor(space.store.reload());
+  RecentMovementsTable table(space.store, navigator);
+  table.show();
+  ASSERT_EQ(table.lines().size(), 1u);
+  struct Case {
+    int width;
+    bool whole;
+  };
+  for (const Case& c : {Case{900, true}, Case{560, false}, Case{700, true}}) {
+    table.resize(c.width, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto* tag = table.lines()[0]->findChild<CategoryTag*>();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->shownName() == tag->name(), c.whole) << c.width;
+    // The payee keeps its share either way.
+    const kit::KitLabel* payee = nullptr;
+    for (const kit::KitLabel* label : table.lines()[0]->findChildren<kit::KitLabel*>())
+      if (label->text() == QString::fromStdString(table.items()[0].payee)) payee = label;
+    ASSERT_NE(payee, nullptr);
+    EXPECT_GE(payee->width(), RecentMovementsTable::kLeastPayeeWidth) << c.width;
+  }
+}
+
 TEST_F(RecentMovementsTableTest, ADateOfAnotherYearIsNotCut) {
   const Account checking = testing::makeAccount("Checking");
   const Category food = testing::makeCategory("Groceries");

@@ -111,6 +111,9 @@ TEST_F(ItemsStep, ByCategorySumsTheChosenCategoriesAndNamesAnUnknownOne) {
   const Uuid unknown = Uuid::random();
   model.setChosenCategories({food.id, home.id, unknown});
   ASSERT_TRUE(shows(step().categorySection()));
+  // In a desktop's words: an item is clicked.
+  EXPECT_TRUE(step().categorySection()->footer()->text().contains(QStringLiteral("Click it")))
+      << step().categorySection()->footer()->text().toStdString();
   ASSERT_EQ(step().categoryRows().size(), 3u);
   EXPECT_EQ(step().categoryRows()[0].title->text(), QStringLiteral("Food"));
   EXPECT_EQ(step().categoryRows()[0].amount->money(), euros(250));

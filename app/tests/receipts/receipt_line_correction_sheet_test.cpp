@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,6 +102,25 @@ TEST_F(CorrectionSheet, ANewItemDoneAtOnceAsksForTheNameAndMovesThereAtEveryPres
   EXPECT_EQ(done[0].text, "Bread");
   EXPECT_EQ(done[0].total, Money(240, CurrencyCode::eur()));
   EXPECT_TRUE(closed());
+}
+
+// The units are named in one register, in either language.
+TEST_F(CorrectionSheet, TheUnitsAreNamedAlike) {
+  struct Case {
+    const char* locale;
+    AppLanguage language;
+    QStringList names;
+  };
+  for (const Case& c :
+       {Case{"en_US", AppLanguage::english, {"Units", "Kilograms", "Liters"}},
+        Case{"es_ES", AppLanguage::spanish, {"Unidades", "Kilogramos", "Litros"}}}) {
+    const coffer::testing::InterfaceScope language(c.locale, c.language);
+    ReceiptLineCorrectionSheet sheet(
+        CurrencyCode::eur(), [](const auto&) {}, &feedback);
+    QStringList names;
+    for (const QAbstractButton* segment : sheet.unitChoice()->segments()) names << segment->text();
+    EXPECT_EQ(names, c.names) << c.locale;
+  }
 }
 
 TEST_F(CorrectionSheet, TheUnitChangesLabelsAndHintButNotTheTexts) {

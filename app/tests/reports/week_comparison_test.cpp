@@ -9,6 +9,7 @@
 #include "core/dates/date_labels.h"
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace coffer {
 namespace week_comparison_test {
@@ -44,16 +45,33 @@ class WeekWords : public ::testing::Test {
   }
 };
 
+// The days as they are said, without a leading zero, in either language.
 TEST_F(WeekWords, AnEmptyWeekNamesItsDaysWithTheYearOnlyWhenItIsAnother) {
   const WeeklySummary summary{.start = {2026, 6, 1}, .spent = euros(0)};
-  const icu::Locale locale = interfaceLocale();
-  const WeekComparison sameYear = WeekComparison::of(summary, {2026, 6, 10}, false);
-  EXPECT_EQ(sameYear.headline, "Nothing recorded from " + shortLabel({2026, 6, 1}, locale, 2026) +
-                                   " to " + shortLabel({2026, 6, 7}, locale, 2026) + ".");
-  EXPECT_EQ(sameYear.headline.find("2026"), std::string::npos);
-  EXPECT_TRUE(sameYear.lines.empty());
-  const WeekComparison later = WeekComparison::of(summary, {2027, 1, 3}, false);
-  EXPECT_NE(later.headline.find("2026"), std::string::npos);
+  struct Case {
+    const char* locale;
+    AppLanguage language;
+    CalendarDate today;
+    std::string headline;
+  };
+  const std::vector<Case> cases = {
+      {"en_US", AppLanguage::english, {2026, 6, 10}, "Nothing recorded from Jun 1 to Jun 7."},
+      {"en_US",
+       AppLanguage::english,
+       {2027, 1, 3},
+       "Nothing recorded from Jun 1, 2026 to Jun 7, 2026."},
+      {"es_ES", AppLanguage::spanish, {2026, 6, 10}, "Nada registrado del 1 jun al 7 jun."},
+      {"es_ES",
+       AppLanguage::spanish,
+       {2027, 1, 3},
+       "Nada registrado del 1 jun 2026 al 7 jun 2026."},
+  };
+  for (const Case& c : cases) {
+    const testing::InterfaceScope scope(c.locale, c.language);
+    const WeekComparison words = WeekComparison::of(summary, c.today, false);
+    EXPECT_EQ(words.headline, c.headline) << c.locale;
+    EXPECT_TRUE(words.lines.empty());
+  }
 }
 
 TEST_F(WeekWords, TheHeadlineSaysWhatTheEvidenceAllows) {

@@ -110,6 +110,14 @@ TEST_F(RuleWordsTest, SummariesNameEachConditionAndTheCategory) {
   // While amounts are hidden the summary hides them too.
   const std::string hidden = rule_words::summary(rule, names, "en_US", true);
   EXPECT_EQ(hidden.find("50"), std::string::npos) << hidden;
+  // In Spanish the texts stand between Spanish quotes.
+  publishLanguage(AppLanguage::spanish);
+  const std::string spanish = rule_words::summary(rule, names, "es_ES", false);
+  EXPECT_NE(spanish.find("beneficiario contiene «Mercadona», descripción empieza por «Card»"),
+            std::string::npos)
+      << spanish;
+  EXPECT_EQ(spanish.find('"'), std::string::npos) << spanish;
+  publishLanguage(AppLanguage::english);
 
   Rule odd;
   odd.conditions = {

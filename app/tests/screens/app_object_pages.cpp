@@ -52,8 +52,9 @@ struct AppObjectModel {
   UserDefaults defaults{std::filesystem::path("/nonexistent/tallyfern-gallery/defaults.json")};
 };
 
-// The app's settings objects over defaults never written; the language and
-// tone the gallery published stay published.
+// The app's settings objects over defaults never written, the backups over
+// a data folder of their own; the language and tone the gallery published
+// stay published.
 struct GallerySettings {
   explicit GallerySettings(UserDefaults& defaults)
       : published(publishedLanguage()),
@@ -64,7 +65,7 @@ struct GallerySettings {
         rateFetch(defaults),
         language(defaults),
         appearance(defaults),
-        backups(defaults, AppPlaces{}) {
+        backups(defaults, AppPlaces{.dataHome = dataHome.path().toStdString()}) {
     publishLanguage(published);
     publishDarkTone(tone);
   }
@@ -82,6 +83,7 @@ struct GallerySettings {
   RateFetchSetting rateFetch;
   LanguageSetting language;
   AppearanceSetting appearance;
+  QTemporaryDir dataHome;
   BackupSchedule backups;
 };
 

@@ -1,7 +1,7 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
 // default window size into a folder of PNG files, and fails when a Spanish
 // page asked for a text the catalogue does not translate or a page left a
-// folder behind:
+// folder behind (in its temporary folder or the working folder):
 //   screen_gallery OUT_DIR
 //   screen_gallery --texts    only that check: each page drawn in Spanish,
 //                             in one look, into no file
@@ -76,6 +76,16 @@ int main(int argc, char** argv) {
   qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
   const QDir temporary(runFolder.path());
   std::map<QString, QString> leftBehind;  // folder, the page drawn before it was seen
+  // What the working folder held before the first page: a page makes nothing there.
+  const QDir working = QDir::current();
+  const QStringList workingBefore = working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  const auto seeLeftBehind = [&](const QString& pageName) {
+    for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      leftBehind.emplace(left, pageName);
+    for (const QString& left : working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (!workingBefore.contains(left)) leftBehind.emplace(working.filePath(left), pageName);
+    }
+  };
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
   coffer::kit::QtTranslations qtTexts;
@@ -303,8 +313,7 @@ int main(int argc, char** argv) {
         for (const std::string& key : coffer::takeUntranslatedKeysAsked())
           untranslated[key].insert(page.name);
         window.reset();
-        for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-          leftBehind.emplace(left, page.name);
+        seeLeftBehind(page.name);
         if (!drawing) continue;
         const QString file =
             out.filePath(QStringLiteral("%1-%2-%3.png")
@@ -332,8 +341,7 @@ int main(int argc, char** argv) {
   // A page's work still running could yet write into its folder.
   coffer::testing::spinUntil(
       [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
-  for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-    leftBehind.emplace(left, QStringLiteral("the last page"));
+  seeLeftBehind(QStringLiteral("the last page"));
   for (const auto& [folder, pageName] : leftBehind) {
     std::fprintf(stderr, "left behind: %s (seen after %s)\n", folder.toLocal8Bit().constData(),
                  pageName.toLocal8Bit().constData());

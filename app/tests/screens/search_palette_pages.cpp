@@ -12,6 +12,8 @@
 #include "app/kit/page_header.h"
 #include "app/navigation/navigator.h"
 #include "app/shell/search_palette.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -47,8 +49,11 @@ class PaletteWindow final : public GroundedWindow {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
     column->addWidget(new kit::PageHeader(galleryText(language, "Overview", "Resumen")));
-    column->addWidget(new kit::Card(new QLabel(
-        galleryText(language, "Checking · 1,234.56 €", "Cuenta corriente · 1.234,56 €"))));
+    // A balance in the form of the page's language.
+    column->addWidget(new kit::Card(
+        new QLabel(galleryText(language, "Checking", "Cuenta corriente") + QStringLiteral(" · ") +
+                   QString::fromStdString(formatted(Money(123'456, CurrencyCode::eur()),
+                                                    interfaceLocale().getName())))));
     column->addStretch(1);
     navigator_.setSearchText(galleryText(language, english, spanish).toStdString());
     navigator_.setSearching(true);

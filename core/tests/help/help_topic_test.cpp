@@ -81,11 +81,14 @@ TEST(HelpTopicTest, ThePageExplainsWithTheLinuxWordingElseTheBody) {
             "Your computer is in English and you want Tallyfern in Spanish: choose Español.");
 }
 
+// Nor does one speak of touching the screen.
 TEST(HelpTopicTest, NoShownTextNamesAnotherPlatformInEitherLanguage) {
   const std::regex otherPlatform(
       "\\bMac\\b|iPhone|Android|Command-|Option-|Touch ID|Face ID|fingerprint|huella|Control "
       "Cent|Centro de control|\\bShortcuts\\b|\\bAtajos\\b|App Store|Google Play|menu bar|barra "
-      "de menús|Quick Settings|Ajustes rápidos|\\bphone\\b|teléfono");
+      "de menús|Quick Settings|Ajustes rápidos|\\bphone\\b|teléfono|\\b[Tt]ap(s|ped|ping)?\\b|"
+      "\\b[Ss]wip|press and hold|\\btoque\\b|\\b[Pp]ulsa (un|una|uno|la|el)\\b|Púlsal|"
+      "\\bpulsarl|[Mm]antén pulsad");
   for (const HelpTopic& topic : HelpTopic::catalogue()) {
     for (std::string_view text : shownTexts(topic)) {
       for (TextCatalogue catalogue : {TextCatalogue::english, TextCatalogue::spanish}) {

@@ -105,6 +105,9 @@ TEST_F(SpaceBookTest, AFreshInstallationHasTheDefaultSpaceInAPrivateAppFolder) {
   SpaceBook book(dataHome);
   EXPECT_EQ(book.list(), SpaceList::initial());
   EXPECT_EQ(SpaceBook::displayName(book.list().currentSpace()), "Personal");
+  // Reading the list and the removed spaces makes no folder.
+  EXPECT_TRUE(SpaceBook::removedSpaces(dataHome).empty());
+  EXPECT_FALSE(fs::exists(app()));
   EXPECT_EQ(SpaceBook::spaceFolder(dataHome, kDefault), app());
   EXPECT_EQ(SpaceBook::spaceFolder(dataHome, kA), app() / "Spaces" / kA.uuidString());
   EXPECT_EQ(modeOf(app()), 0700u);
