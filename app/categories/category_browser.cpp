@@ -97,6 +97,11 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
 
   connect(close_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { applyQuery(); });
+  // Return in the search picks its one hit; with several it picks none.
+  connect(search_, &QLineEdit::returnPressed, this, [this] {
+    if (const std::optional<Uuid> hit = loneSearchHit(tree_, search_->text().toStdString()))
+      pick(*hit);
+  });
 }
 
 void CategoryBrowser::applyQuery() {

@@ -5,7 +5,8 @@
 // hand. It writes to one chosen id (a pick
 // writes it and closes the sheet; "Cancel" closes it unchanged) or to an
 // ordered list of chosen ids (a pick ticks or unticks at once; "Done"
-// closes). The tree is the caller's and is never changed here.
+// closes). Return in the search picks the one category it matches, if it
+// matches one alone. The tree is the caller's and is never changed here.
 #pragma once
 
 #include <QPointer>

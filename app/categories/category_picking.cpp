@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/support/unicode_text.h"
+
 namespace coffer {
 
 namespace {
@@ -81,6 +83,19 @@ std::set<Uuid> openingChosenBranches(const CategoryTree& tree, std::set<Uuid> op
     if (hasChosenChild) open.insert(branch.id());
   }
   return open;
+}
+
+std::optional<Uuid> loneSearchHit(const CategoryTree& tree, std::string_view query) {
+  if (text::trimmed(query).empty()) return std::nullopt;
+  std::optional<Uuid> hit;
+  for (const Category& category : tree.filtered(query).flattened()) {
+    // A main category kept for a matching child is no hit of its own.
+    const CategoryTree alone{{CategoryTree::Branch{category, {}}}};
+    if (alone.filtered(query).branches.empty()) continue;
+    if (hit) return std::nullopt;
+    hit = category.id;
+  }
+  return hit;
 }
 
 }  // namespace coffer

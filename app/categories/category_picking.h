@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/categories/category.h"
@@ -52,5 +53,10 @@ void toggleChoice(std::vector<Uuid>& chosen, const Uuid& id);
 // main category does not open its own branch.
 std::set<Uuid> openingChosenBranches(const CategoryTree& tree, std::set<Uuid> open,
                                      const std::function<bool(const Uuid&)>& isChosen);
+
+// The one category of `tree` whose own name `query` matches as a search
+// matches it; none when no category or more than one does, or when the
+// query is blank.
+std::optional<Uuid> loneSearchHit(const CategoryTree& tree, std::string_view query);
 
 }  // namespace coffer

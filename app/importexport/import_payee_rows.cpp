@@ -227,7 +227,7 @@ QRect ImportPayeeRows::fieldRect(int row) const {
       .field.translated(0, rect.top());
 }
 
-void ImportPayeeRows::openMenu(int row) {
+void ImportPayeeRows::openMenu(int row, bool fromKeyboard) {
   const Row& shown = rows().at(static_cast<std::size_t>(row));
   std::vector<kit::MenuEntry> entries;
   const std::string key = shown.key;
@@ -239,6 +239,7 @@ void ImportPayeeRows::openMenu(int row) {
   }
   kit::BuiltMenu built = kit::buildMenu(entries);
   built.menu->setAccessibleName(kit::interfaceText("Save it as"));
+  if (fromKeyboard) kit::highlightStartingItem(built);
   const QRect field = fieldRect(row);
   const kit::MenuPlacement placement =
       built.positioning != nullptr
@@ -261,7 +262,7 @@ void ImportPayeeRows::keyPressEvent(QKeyEvent* event) {
   if (plain && current.isValid() &&
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
        event->key() == Qt::Key_Space)) {
-    openMenu(current.row());
+    openMenu(current.row(), true);
     return;
   }
   QListView::keyPressEvent(event);

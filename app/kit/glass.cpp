@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QLayout>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 #include "app/kit/density_motion.h"
@@ -209,9 +210,9 @@ std::optional<QColor> PillButton::borderColor() const {
 }
 
 QSize PillButton::sizeHint() const {
-  const QFontMetrics metrics(font());
-  const int width = metrics.horizontalAdvance(text()) + 24;
-  return {width, std::max(32, metrics.height())};
+  const QFontMetricsF metrics(font());
+  const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+  return {label + 2 * kLabelPadding, std::max(32, static_cast<int>(std::ceil(metrics.height())))};
 }
 
 QSize PillButton::minimumSizeHint() const { return sizeHint(); }
@@ -229,7 +230,8 @@ QRectF PillButton::paintCapsule(QPainter& painter) const {
   painter.translate(centre);
   painter.scale(scale_, scale_);
   painter.translate(-centre);
-  QRectF box = rect();
+  const QRectF box = rect();
+  QRectF capsule = box;
   if (showsFocusRing()) {
     const double half = kFocusRingWidth / 2;
     painter.save();
@@ -237,20 +239,25 @@ QRectF PillButton::paintCapsule(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(capsuleShape(box.adjusted(half, half, -half, -half)));
     painter.restore();
-    box.adjust(kFocusRingGap, kFocusRingGap, -kFocusRingGap, -kFocusRingGap);
+    // The ring takes from the capsule, not from what is laid on it.
+    capsule.adjust(kFocusRingGap, kFocusRingGap, -kFocusRingGap, -kFocusRingGap);
   }
-  painter.fillPath(capsuleShape(box), fillColor());
-  if (const auto border = borderColor()) strokeInside(painter, capsuleShape, box, *border);
+  painter.fillPath(capsuleShape(capsule), fillColor());
+  if (const auto border = borderColor()) strokeInside(painter, capsuleShape, capsule, *border);
   return box;
+}
+
+QRectF PillButton::labelRect() const {
+  return QRectF(rect()).adjusted(kLabelPadding, 0, -kLabelPadding, 0);
 }
 
 void PillButton::paintEvent(QPaintEvent*) {
   FadedPainter faded(this, fadedOpacity(labelColor()));
   QPainter& painter = faded.painter();
-  const QRectF box = paintCapsule(painter);
+  paintCapsule(painter);
   painter.setPen(labelColor());
   painter.setFont(font());
-  painter.drawText(box.adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+  painter.drawText(labelRect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 bool PillButton::hitButton(const QPoint& pos) const {

@@ -85,7 +85,7 @@ class LaidGround : public GlassGround {
 // (not with reduced motion); disabled, it is drawn as one layer at 45 %, or
 // only as faded as lets its label read at 3 to 1. Focused from the keyboard,
 // a 2-point ring in the accent runs round its edge, the capsule drawn 2
-// points inside it.
+// points inside it; the label keeps its place and its whole room.
 class PillButton : public QAbstractButton {
   Q_OBJECT
 
@@ -115,6 +115,11 @@ class PillButton : public QAbstractButton {
   std::optional<QColor> borderColor() const;
   // Whether it has the focus and got it from the keyboard, so draws its ring.
   bool showsFocusRing() const { return focusFromKeyboard_ && hasFocus(); }
+  // Where the label is drawn, before the press's scale: the padding in from
+  // either side, ring or no ring.
+  QRectF labelRect() const;
+
+  static constexpr int kLabelPadding = 12;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -128,8 +133,9 @@ class PillButton : public QAbstractButton {
   // The opacity it is drawn at, as one layer, with its label in `label`.
   double fadedOpacity(const QColor& label) const;
   // Draws the capsule, its fill and its edge (and the focus ring), at the
-  // drawn scale about the centre, and leaves `painter` so scaled for what is drawn on it: the box
-  // to lay that in. A subclass drawing a label of its own paints through
+  // drawn scale about the centre, and leaves `painter` so scaled for what is
+  // drawn on it: the box to lay that in, the whole button whether the ring
+  // shows or not. A subclass drawing a label of its own paints through
   // this, on a FadedPainter at fadedOpacity, as the plain pill does.
   QRectF paintCapsule(QPainter& painter) const;
 

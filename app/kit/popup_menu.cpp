@@ -1,6 +1,7 @@
 #include "app/kit/popup_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -23,6 +24,24 @@ EntryVisit(F...) -> EntryVisit<F...>;
 
 constexpr const char* kActionIndexProperty = "menuActionIndex";
 
+// Space picks the highlighted item, as Return does.
+class SpacePicks final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu == nullptr || menu->activeAction() == nullptr) return false;
+    QKeyEvent picking(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &picking);
+    return true;
+  }
+};
+
 }  // namespace
 
 void ExecMenuPresenter::present(QMenu& menu, const MenuPlacement& placement) {
@@ -44,6 +63,7 @@ QString menuItemText(const QString& title) {
 BuiltMenu buildMenu(const std::vector<MenuEntry>& entries) {
   BuiltMenu built{std::make_unique<QMenu>(), nullptr, {}};
   QMenu* menu = built.menu.get();
+  menu->installEventFilter(new SpacePicks(menu));
   // The open menu's actions by index; the items carry only their index, and
   // an index outside the list runs nothing.
   auto actions = std::make_shared<std::vector<std::function<void()>>>();
@@ -91,6 +111,12 @@ BuiltMenu buildMenu(const std::vector<MenuEntry>& entries) {
   return built;
 }
 
+void highlightStartingItem(const BuiltMenu& built) {
+  QAction* start = built.positioning;
+  if (start == nullptr && !built.selectable.empty()) start = built.selectable.front();
+  if (start != nullptr) built.menu->setActiveAction(start);
+}
+
 PopUpMenuButton::PopUpMenuButton(Entries entries, QWidget* label, QWidget* parent,
                                  MenuPresenter& presenter)
     : QAbstractButton(parent), entries_(std::move(entries)), label_(label), presenter_(&presenter) {
@@ -101,7 +127,7 @@ PopUpMenuButton::PopUpMenuButton(Entries entries, QWidget* label, QWidget* paren
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setFocusPolicy(Qt::NoFocus);
   }
-  connect(this, &QAbstractButton::clicked, this, &PopUpMenuButton::openMenu);
+  connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });
 }
 
 MenuPlacement PopUpMenuButton::placement(const BuiltMenu& built) const {
@@ -109,11 +135,12 @@ MenuPlacement PopUpMenuButton::placement(const BuiltMenu& built) const {
   return {mapToGlobal(QPoint(0, height() + kDropGap)), nullptr};
 }
 
-void PopUpMenuButton::openMenu() {
+void PopUpMenuButton::openMenu(bool fromKeyboard) {
   const std::vector<MenuEntry> entries = entries_ ? entries_() : std::vector<MenuEntry>{};
   if (!isVisible()) return;
   BuiltMenu built = buildMenu(entries);
   built.menu->setAccessibleName(accessibleName());
+  if (fromKeyboard) highlightStartingItem(built);
   // A picked action may take the button away with its screen.
   const QPointer<PopUpMenuButton> self(this);
   presenter_->present(*built.menu, placement(built));
@@ -133,11 +160,12 @@ void PopUpMenuButton::paintEvent(QPaintEvent*) {}
 
 void PopUpMenuButton::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
       if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        openMenu();
+        if (!event->isAutoRepeat()) openMenu(true);
         return;
       }
       break;

@@ -1,6 +1,7 @@
 // A button that opens a menu built afresh at every opening from a list of
 // entries: choices with a check mark, commands with a symbol, section
-// headers and separators. Entries carry their actions; picking the n-th
+// headers and separators (Space picks the highlighted item, as Return
+// does). Entries carry their actions; picking the n-th
 // selectable item runs exactly the n-th action (headers and separators take
 // no place among them). With a chosen entry the menu opens with that item
 // over the button's top-left corner; without one it hangs 4 points below the
@@ -78,10 +79,15 @@ struct BuiltMenu {
   std::vector<QAction*> selectable;
 };
 BuiltMenu buildMenu(const std::vector<MenuEntry>& entries);
+// Highlights the item a menu opened from the keyboard starts on: the
+// positioning one, else the first selectable one.
+void highlightStartingItem(const BuiltMenu& built);
 
 // The button. Its label is any widget, laid over the whole button and left
 // to take no pointer input of its own; callers give it an accessible name.
-// Space, Enter and Down open the menu from the keyboard.
+// Space, Enter and Down open the menu from the keyboard, with the chosen
+// item (else the first selectable one) highlighted, so the arrow keys go on
+// from it and Space or Return keeps it.
 class PopUpMenuButton : public QAbstractButton {
   Q_OBJECT
 
@@ -98,8 +104,8 @@ class PopUpMenuButton : public QAbstractButton {
   // Where the menu of these entries would open.
   MenuPlacement placement(const BuiltMenu& built) const;
   // Asks for the entries and shows their menu; does nothing while the button
-  // is not on screen.
-  void openMenu();
+  // is not on screen. `fromKeyboard`: with an item highlighted.
+  void openMenu(bool fromKeyboard = false);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

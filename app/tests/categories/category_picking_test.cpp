@@ -135,6 +135,23 @@ TEST(CategoryPicking, BranchesOpenForChosenSubcategoriesOnly) {
   EXPECT_EQ(openingChosenBranches(tree, {}, chosen(home.id)), std::set<Uuid>{});
 }
 
+// A main category kept for its matching child is no hit; one matched by
+// its own name is, whatever children it shows.
+TEST(CategoryPicking, ASearchHasALoneHitOnlyWhenOneCategoryMatchesByItsOwnName) {
+  const Category food = category("Food");
+  const Category cafe = category("Café", CategoryKind::expense, food.id);
+  const Category groceries = category("Groceries", CategoryKind::expense, food.id);
+  const Category cafes = category("Cafés");
+  const Category muffins = category("Muffins", CategoryKind::expense, cafes.id);
+  const CategoryTree tree =
+      CategoryTree::fromCategories(std::vector<Category>{food, cafe, groceries, cafes, muffins});
+  const std::pair<const char*, std::optional<Uuid>> cases[] = {
+      {"muff", muffins.id},   {"  GROC ", groceries.id}, {"oo", food.id},
+      {"cafe", std::nullopt}, {"   ", std::nullopt},     {"", std::nullopt},
+      {"xyz", std::nullopt}};
+  for (const auto& [query, hit] : cases) EXPECT_EQ(loneSearchHit(tree, query), hit) << query;
+}
+
 }  // namespace
 }  // namespace category_picking_test
 }  // namespace coffer

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
+#include "app/categories/category_browser.h"
 #include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_menu.h"
 #include "app/categories/making_picker.h"
@@ -450,6 +452,31 @@ TEST_F(TransactionEditorViewTest, AnExpenseCategoryTurnedIncomeRefundsOneOfItsPu
                            "refundsTransactionId IS NOT NULL"),
               db.queryText("SELECT id FROM ledgerTransaction WHERE refundsTransactionId IS NULL"));
   });
+}
+
+// "See all…" of the category menu: Return in its search picks the one
+// category the search matches and closes; with none or several it waits.
+TEST_F(TransactionEditorViewTest, ReturnInTheCategorySearchPicksItsOneHit) {
+  present(newDraft());
+  CategoryMenu* menu = view->categorySection()->categoryMenu();
+  testing::openMenu(menu, "See all…");
+  ASSERT_TRUE(menu->isBrowsing());
+  QLineEdit* search = menu->browser()->searchField();
+  ASSERT_TRUE(spinUntil([&] { return search->hasFocus(); }));
+  for (const char* query : {"r", "zz", "   "}) {
+    SCOPED_TRACE(query);
+    search->clear();
+    QTest::keyClicks(search, QString::fromUtf8(query));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(menu->isBrowsing());
+    EXPECT_EQ(view->draft().categoryID(), std::nullopt);
+  }
+  search->clear();
+  QTest::keyClicks(search, QStringLiteral("RAV"));
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(view->draft().categoryID(), travel.id);
+  ASSERT_TRUE(spinUntil([&] { return !menu->isBrowsing(); }));
+  EXPECT_EQ(menu->field()->text(), QStringLiteral("Travel"));
 }
 
 TEST_F(TransactionEditorViewTest, EscapeAsksBeforeDroppingWhatWasChanged) {

@@ -7,10 +7,12 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTest>
+#include <cmath>
 
 #include "app/kit/disabled_look.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
+#include "app/tests/support/text_runs.h"
 #include "app/tests/support/waiting.h"
 
 namespace glass_test {
@@ -65,8 +67,9 @@ TEST(GlassTest, PillsAreThirtyTwoHighAndTwentyFourWiderThanTheirLabel) {
       {PillButton::Kind::glass, ColorToken::glassEdge}};
   for (const auto& [kind, border] : kinds) {
     PillButton pill(QStringLiteral("Save"), kind);
-    const QFontMetrics metrics(TypeRamp::font(TypeRamp::Step::bodyStrong));
-    EXPECT_EQ(pill.sizeHint(), QSize(metrics.horizontalAdvance(QStringLiteral("Save")) + 24, 32));
+    const QFontMetricsF metrics(TypeRamp::font(TypeRamp::Step::bodyStrong));
+    const double label = metrics.horizontalAdvance(QStringLiteral("Save"));
+    EXPECT_EQ(pill.sizeHint(), QSize(static_cast<int>(std::ceil(label)) + 24, 32));
     EXPECT_EQ(pill.borderColor().has_value(), border.has_value());
   }
   PillButton gold(QStringLiteral("Save"), PillButton::Kind::gold);
@@ -162,6 +165,41 @@ TEST(GlassTest, APillFocusedFromTheKeyboardDrawsItsRingRoundTheCapsule) {
   QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
   EXPECT_FALSE(first->showsFocusRing());
   EXPECT_FALSE(second->showsFocusRing());
+}
+
+// The ring round a focused pill leaves the label its whole room: the glyphs
+// of each kind's label, in English and Spanish, are drawn whole (a label
+// that fits its room is drawn unclipped; one that does not, cut).
+TEST(GlassTest, AFocusedPillDrawsItsWholeLabelInsideItsSizeHint) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* before = new PillButton(QStringLiteral("x"), PillButton::Kind::glass);
+  layout->addWidget(before);
+  std::vector<PillButton*> pills;
+  for (const PillButton::Kind kind : {PillButton::Kind::ink, PillButton::Kind::gold,
+                                      PillButton::Kind::glass, PillButton::Kind::plain}) {
+    for (const char* text : {"Done", "Cancel", "Hecho", "Cancelar", "Usar lo que hay en iCloud"}) {
+      pills.push_back(new PillButton(QString::fromUtf8(text), kind));
+      layout->addWidget(pills.back());
+    }
+  }
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  before->setFocus(Qt::TabFocusReason);
+  for (PillButton* pill : pills) {
+    SCOPED_TRACE(pill->text().toStdString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(pill->showsFocusRing());
+    EXPECT_EQ(pill->size(), pill->sizeHint());
+    const QFontMetricsF metrics(pill->font());
+    EXPECT_GE(pill->labelRect().width(), metrics.horizontalAdvance(pill->text()));
+    bool drawn = false;
+    for (const coffer::testing::TextRun& run : coffer::testing::drawnTextRuns(window))
+      drawn = drawn || (run.widget == pill && run.text == pill->text());
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(coffer::testing::cutTexts(window, *pill), std::vector<std::string>{});
+  }
 }
 
 TEST(GlassTest, TheGroundIsPlainColourThatAssistiveTechnologiesSkip) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 namespace popup_menu_test {
 namespace {
@@ -179,6 +180,71 @@ TEST(PopUpMenuTest, TheProgramsMenuIsWalkedWithTheArrowKeysPastHeadersAndSeparat
   });
   button.click();  // returns when the menu has closed
   EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+// Opened from the keyboard, the program's menu starts on the chosen item
+// (else the first selectable one): Down goes on to the next, Return keeps it.
+TEST(PopUpMenuTest, AMenuOpenedFromTheKeyboardStartsOnTheChosenItem) {
+  std::vector<int> ran;
+  std::optional<int> chosen;
+  auto entries = [&] {
+    std::vector<MenuEntry> list = {MenuHeader{QStringLiteral("Show")}};
+    const char* titles[] = {"Day", "Week", "Month"};
+    for (int i = 0; i < 3; ++i) {
+      list.push_back(
+          MenuChoice{QString::fromUtf8(titles[i]), chosen == i, [&, i] { ran.push_back(i); }});
+    }
+    return list;
+  };
+  PopUpMenuButton button(entries, new QLabel(QStringLiteral("Period")));
+  button.resize(120, 28);
+  button.show();
+  QApplication::setActiveWindow(&button);
+  button.setFocus();
+  QTimer guard;  // never leaves the test waiting on an open menu
+  guard.setSingleShot(true);
+  guard.setInterval(3000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  struct Case {
+    std::optional<int> chosen;
+    Qt::Key opening;
+    Qt::Key closing;
+    QString first, next;
+    std::vector<int> ran;
+  };
+  const Case cases[] = {
+      {1, Qt::Key_Down, Qt::Key_Escape, QStringLiteral("Week"), QStringLiteral("Month"), {}},
+      {1, Qt::Key_Space, Qt::Key_Escape, QStringLiteral("Week"), QStringLiteral("Month"), {}},
+      {0, Qt::Key_Return, Qt::Key_Escape, QStringLiteral("Day"), QStringLiteral("Week"), {}},
+      {{}, Qt::Key_Down, Qt::Key_Escape, QStringLiteral("Day"), QStringLiteral("Week"), {}},
+      {2, Qt::Key_Space, Qt::Key_Return, QStringLiteral("Month"), {}, {2}},
+      {1, Qt::Key_Return, Qt::Key_Space, QStringLiteral("Week"), {}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first.toStdString() + " then " + c.next.toStdString());
+    chosen = c.chosen;
+    ran.clear();
+    QString first;
+    QString next;
+    QTimer::singleShot(0, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (popup == nullptr) return;
+      if (popup->activeAction() != nullptr) first = popup->activeAction()->text();
+      if (!c.next.isEmpty()) {
+        QTest::keyClick(popup, Qt::Key_Down);
+        if (popup->activeAction() != nullptr) next = popup->activeAction()->text();
+      }
+      QTest::keyClick(popup, c.closing);
+    });
+    guard.start();
+    QTest::keyClick(&button, c.opening);  // returns when the menu has closed
+    guard.stop();
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(ran, c.ran);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // example notice, the settings window on each of its three tabs over the
 // desktop, the settings screen scrolled to its lower sections, and the
 // sheet that erases everything at each of its steps.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
@@ -167,9 +170,10 @@ class SettingsScrolled : public GroundedWindow {
 };
 
 // The states of the sync section drawn: the server's form (empty, checking,
-// refused), a server set up with sync off or on, sync stopped, and the
-// removal's question.
-enum class SyncPageState { off, stopped, form, checking, refused, upToDate, removing };
+// refused), a server set up with sync off or on, sync stopped, the
+// first sync's question (its first button focused from the keyboard) and
+// the removal's question.
+enum class SyncPageState { off, stopped, form, checking, refused, upToDate, asking, removing };
 
 // Three spaces (the second open) and the data pane's sync section over a
 // ledger on disk, with the general pane's spaces section above it for a
@@ -235,6 +239,7 @@ class SpacesAndSyncPage : public GroundedWindow {
       if (state == SyncPageState::refused) rows.showOutcome(SyncServerRefusal::signInRefused);
     }
     removing_ = state == SyncPageState::removing;
+    asking_ = state == SyncPageState::asking;
   }
   ~SpacesAndSyncPage() override {
     delete form_;
@@ -246,19 +251,39 @@ class SpacesAndSyncPage : public GroundedWindow {
   // The removal's question as the program shows it, laid over the page.
   void showEvent(QShowEvent* event) override {
     GroundedWindow::showEvent(event);
-    if (!removing_ || section_->removeQuestion() != nullptr) return;
-    section_->askToRemoveServer();
-    if (auto* alert = qobject_cast<kit::AlertBox*>(section_->removeQuestion())) {
-      alert->setParent(this);
-      alert->setWindowFlags(Qt::Widget);
-      alert->show();
-      placeAlert(*alert, rect());
+    if (asking_ && shownAlert() == nullptr) {
+      section_->choose(true);
+      if (kit::AlertBox* alert = laidIn(section_->question())) {
+        QTimer::singleShot(0, alert, [this, alert] {
+          QApplication::setActiveWindow(this);
+          const auto buttons = alert->findChildren<kit::PillButton*>();
+          if (!buttons.isEmpty()) buttons.front()->setFocus(Qt::TabFocusReason);
+        });
+      }
+    }
+    if (removing_ && section_->removeQuestion() == nullptr) {
+      section_->askToRemoveServer();
+      laidIn(qobject_cast<kit::AlertBox*>(section_->removeQuestion()));
     }
   }
   void resizeEvent(QResizeEvent* event) override {
     GroundedWindow::resizeEvent(event);
-    if (auto* alert = qobject_cast<kit::AlertBox*>(section_->removeQuestion()))
-      placeAlert(*alert, rect());
+    if (kit::AlertBox* alert = shownAlert()) placeAlert(*alert, rect());
+  }
+
+ private:
+  kit::AlertBox* shownAlert() const {
+    if (section_->question() != nullptr) return section_->question();
+    return qobject_cast<kit::AlertBox*>(section_->removeQuestion());
+  }
+  // The alert as the program shows it, laid over the page.
+  kit::AlertBox* laidIn(kit::AlertBox* alert) {
+    if (alert == nullptr) return nullptr;
+    alert->setParent(this);
+    alert->setWindowFlags(Qt::Widget);
+    alert->show();
+    placeAlert(*alert, rect());
+    return alert;
   }
 
  private:
@@ -279,6 +304,7 @@ class SpacesAndSyncPage : public GroundedWindow {
   kit::Form* form_;
   SyncSection* section_;
   bool removing_ = false;
+  bool asking_ = false;
 };
 
 enum class EraseStep { reviewing, confirming, typed, failed };
@@ -340,6 +366,8 @@ std::vector<GalleryPage> appObjectPages() {
        [](GalleryLanguage) {
          return std::make_unique<SpacesAndSyncPage>(SyncPageState::upToDate);
        }},
+      {QStringLiteral("settings-sync-first-question"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::asking); }},
       {QStringLiteral("settings-sync-server-removing"),
        [](GalleryLanguage) {
          return std::make_unique<SpacesAndSyncPage>(SyncPageState::removing);

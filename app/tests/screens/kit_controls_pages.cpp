@@ -1,6 +1,6 @@
 // The gallery pages of the kit's controls: switches and check boxes, pop-up
-// and choice menus (open menus drawn in place), the floating bar chrome and
-// money chart axes.
+// and choice menus (open menus drawn in place), pill buttons with the
+// keyboard's focus, the floating bar chrome and money chart axes.
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <string_view>
 
 #include "app/kit/chart_axes.h"
 #include "app/kit/chart_value_axis.h"
@@ -282,6 +283,41 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   auto window =
       std::make_unique<ControlsWindow>(language, galleryText(language, "Menus", "Menús"), content);
   window->focusOnShow(focused->picker());
+  return window;
+}
+
+// A row of pills of each kind, one of them focused from the keyboard.
+std::unique_ptr<QWidget> focusedPillsPage(GalleryLanguage language) {
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(12);
+  const std::pair<kit::PillButton::Kind, const char*> kinds[] = {
+      {kit::PillButton::Kind::ink, "ink"},
+      {kit::PillButton::Kind::gold, "gold"},
+      {kit::PillButton::Kind::glass, "glass"},
+      {kit::PillButton::Kind::plain, "plain"}};
+  kit::PillButton* focused = nullptr;
+  for (const auto& [kind, name] : kinds) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(controlsCaption(QString::fromUtf8(name)));
+    row->addStretch(1);
+    for (const auto& [english, spanish] : {std::pair{"Done", "Hecho"}, {"Cancel", "Cancelar"}}) {
+      auto* pill = new kit::PillButton(galleryText(language, english, spanish), kind);
+      row->addWidget(pill);
+      if (kind == kit::PillButton::Kind::glass && std::string_view(english) == "Cancel")
+        focused = pill;
+    }
+    rows->addLayout(row);
+  }
+  auto* content = new QVBoxLayout;
+  content->setSpacing(12);
+  content->addWidget(controlsCaption(galleryText(
+      language, "The glass “Cancel” has the focus:", "El «Cancelar» de cristal tiene el foco:")));
+  content->addWidget(cardOf(rows, 320), 0, Qt::AlignLeft);
+  content->addStretch(1);
+  auto window = std::make_unique<ControlsWindow>(
+      language, galleryText(language, "Focused pills", "Píldoras con el foco"), content);
+  window->focusOnShow(focused);
   return window;
 }
 
@@ -571,6 +607,7 @@ std::vector<GalleryPage> kitControlPages() {
           {QStringLiteral("kit-toggles-checkbox-focused"),
            [](GalleryLanguage language) { return togglesPage(language, false); }},
           {QStringLiteral("kit-menus"), menusPage},
+          {QStringLiteral("kit-pills-focused"), focusedPillsPage},
           {QStringLiteral("kit-floating-chrome"), chromePage},
           {QStringLiteral("kit-chart-axes"), chartsPage},
           {QStringLiteral("kit-segments"), segmentsPage}};

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -27,6 +29,7 @@
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
+#include "app/tests/support/text_runs.h"
 #include "app/tests/support/waiting.h"
 #include "app/welcome/sync_server_form.h"
 #include "core/support/app_language.h"
@@ -191,6 +194,42 @@ TEST_F(SyncSectionTest, AnEmptyLedgerStartsSyncAtOnceAndTheSwitchWaitsMeanwhile)
   EXPECT_FALSE(shown.status()->isVisible());
   EXPECT_FALSE(tick->isActive());
   EXPECT_TRUE(store->environment());
+}
+
+// Each button of the question, reached with Tab and so ringed, shows its
+// whole text in English and in Spanish.
+TEST_F(SyncSectionTest, TheQuestionsButtonsShowTheirWholeTextsWhenFocused) {
+  seedLedger();
+  waitFor(store->reload());
+  for (const AppLanguage language : {AppLanguage::english, AppLanguage::spanish}) {
+    publishLanguage(language);
+    SyncSection& shown = open();
+    shown.toggle()->click();
+    ASSERT_NE(shown.question(), nullptr);
+    kit::AlertBox* question = shown.question();
+    QApplication::setActiveWindow(question);
+    ASSERT_TRUE(spinUntil([&] { return question->isActiveWindow(); }));
+    const QList<kit::PillButton*> buttons = question->findChildren<kit::PillButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    for (int press = 0; press < buttons.size(); ++press) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      auto* focused = qobject_cast<kit::PillButton*>(QApplication::focusWidget());
+      ASSERT_NE(focused, nullptr);
+      SCOPED_TRACE(focused->text().toStdString());
+      ASSERT_TRUE(focused->showsFocusRing());
+      EXPECT_GE(focused->width(), focused->sizeHint().width());
+      EXPECT_EQ(testing::cutTexts(*question, *focused), std::vector<std::string>{});
+    }
+    if (language == AppLanguage::spanish) {
+      EXPECT_EQ(buttons[0]->text(), QStringLiteral("Cancelar"));
+    }
+    question->reject();
+    ASSERT_TRUE(spinUntil([&] { return shown.question() == nullptr; }));
+    form.reset();
+    if (controller) waitFor(controller->turnOff(book));
+    controller.reset();
+  }
+  publishLanguage(AppLanguage::english);
 }
 
 TEST_F(SyncSectionTest, ALedgerWithDataAsksFirstAndCancelChangesNothing) {

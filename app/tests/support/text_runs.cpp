@@ -122,4 +122,20 @@ std::vector<TextRun> drawnTextRuns(QWidget& window) {
   return runs;
 }
 
+std::vector<std::string> cutTexts(QWidget& window, const QWidget& widget) {
+  std::vector<std::string> cut;
+  for (const TextRun& run : drawnTextRuns(window)) {
+    if (run.widget != &widget || !run.clip || run.ink.isEmpty()) continue;
+    if (run.clip->adjusted(-0.5, -0.5, 0.5, 0.5).contains(run.ink)) continue;
+    cut.push_back(QStringLiteral("%1: ink %2..%3 in clip %4..%5")
+                      .arg(run.text)
+                      .arg(run.ink.left())
+                      .arg(run.ink.right())
+                      .arg(run.clip->left())
+                      .arg(run.clip->right())
+                      .toStdString());
+  }
+  return cut;
+}
+
 }  // namespace coffer::testing

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace coffer::testing {
@@ -32,5 +33,9 @@ struct TextRun {
 // draw through a picture of their own (a cached pixmap, an opacity effect
 // below full opacity) give no runs for what the picture holds.
 std::vector<TextRun> drawnTextRuns(QWidget& window);
+
+// Each text `widget` draws in `window` whose glyphs pass the clip they are
+// drawn in by more than half a pixel, as "text: ink L..R in clip L..R".
+std::vector<std::string> cutTexts(QWidget& window, const QWidget& widget);
 
 }  // namespace coffer::testing
