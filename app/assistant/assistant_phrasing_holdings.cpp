@@ -106,6 +106,11 @@ AssistantCardContent AssistantPhrasing::balances(const AssistantBalances& facts,
   if (figure == "netWorth") {
     content.headline = money(facts.netWorth);
     content.basis = localized("Everything you have less everything you owe");
+    // The people shared with are counted but not listed: say how much.
+    if (facts.withPeople && facts.withPeople->minorUnits != 0)
+      content.notes.push_back(
+          localized("It counts {amount} with the people you share with, not listed here.",
+                    {{"amount", moneyText(*facts.withPeople)}}));
   } else if (figure == "netWorthChange") {
     if (facts.netWorth && facts.netWorthBefore &&
         facts.netWorth->currency == facts.netWorthBefore->currency) {

@@ -63,8 +63,13 @@ AssistantCardContent AssistantPhrasing::flow(const AssistantFlow& facts, std::st
     content.headline = facts.savingsRateBasisPoints
                            ? percentText(*facts.savingsRateBasisPoints, false)
                            : localized("No income in that period");
-    content.basis =
-        localized("Saved of {amount} that came in", {{"amount", moneyText(facts.income)}});
+    const bool overspent = facts.net.minorUnits < 0;
+    const Money kept = overspent ? Money(0, facts.net.currency).subtracting(facts.net) : facts.net;
+    const std::initializer_list<TextArgument> amounts = {{"saved", moneyText(kept)},
+                                                         {"amount", moneyText(facts.income)}};
+    content.basis = overspent
+                        ? localized("{saved} more went out than the {amount} that came in", amounts)
+                        : localized("Saved {saved} of {amount} that came in", amounts);
   } else if (figure == "income") {
     content.headline = moneyText(facts.income);
     content.basis = localized("Came in");
@@ -199,8 +204,20 @@ AssistantCardContent AssistantPhrasing::usual(const AssistantUsual& facts) const
   content.notes.push_back(localized("{amount} is {verdict}.",
                                     {{"amount", moneyText(facts.amount)}, {"verdict", verdict}}));
   if (facts.upperQuartile) {
-    content.notes.push_back(localized("Three in four payments there were under {amount}.",
-                                      {{"amount", moneyText(*facts.upperQuartile)}}));
+    // "Under" only while three in four really were below it.
+    const std::initializer_list<TextArgument> quartile = {
+        {"amount", moneyText(*facts.upperQuartile)}, {"count", facts.n}};
+    if (facts.allAlike)
+      content.notes.push_back(localized(
+          "{count, plural, one {The one payment there was {amount}.} other {All # payments "
+          "there were {amount}.}}",
+          quartile));
+    else if (4 * facts.underUpperQuartile >= 3 * facts.n)
+      content.notes.push_back(
+          localized("Three in four payments there were under {amount}.", quartile));
+    else
+      content.notes.push_back(
+          localized("Three in four payments there were {amount} or less.", quartile));
   }
   TransactionFilter filter = within(DateWindow::lastDays(730));
   if (facts.categoryIDs.empty())
@@ -283,6 +300,11 @@ AssistantCardContent AssistantPhrasing::ledger(const AssistantLedgerFacts& facts
       content.headline = "1 " + std::string(facts.rate->base.code()) + " = " +
                          rateText(*facts.rate) + " " + std::string(facts.rate->quote.code());
       content.basis = localized("Stored for {date}", {{"date", dateText(facts.rate->date)}});
+    } else if (facts.rateFor) {
+      content.headline = localized("No exchange rate is stored for {currency}",
+                                   {{"currency", std::string(facts.rateFor->code())}});
+    } else {
+      content.headline = localized("No exchange rate is stored for that currency");
     }
   } else if (figure == "movementCount") {
     content.headline = transactions(facts.movements);

@@ -63,8 +63,8 @@ std::size_t std::hash<coffer::AssistantAccountFact>::operator()(
 }
 std::size_t std::hash<coffer::AssistantBalances>::operator()(
     const coffer::AssistantBalances& v) const {
-  return hashFields(v.accounts, v.netWorth, v.cash, v.total, v.netWorthBefore, v.beforeMonth, v.on,
-                    coffer::hashing::ofRange(v.unconvertible));
+  return hashFields(v.accounts, v.netWorth, v.cash, v.total, v.netWorthBefore, v.withPeople,
+                    v.beforeMonth, v.on, coffer::hashing::ofRange(v.unconvertible));
 }
 std::size_t std::hash<coffer::AssistantBudgetRow>::operator()(
     const coffer::AssistantBudgetRow& v) const {

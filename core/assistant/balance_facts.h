@@ -54,6 +54,9 @@ struct AssistantBalances {
   std::optional<Money> cash;
   std::optional<Money> total;
   std::optional<Money> netWorthBefore;
+  // What the net worth counts of the people shared with, who are not listed
+  // unless named; absent when none is left off.
+  std::optional<Money> withPeople;
   std::optional<YearMonth> beforeMonth;
   std::optional<CalendarDate> on;
   CurrencyCodeSet unconvertible;

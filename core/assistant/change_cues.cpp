@@ -4,6 +4,7 @@
 
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/question_kinds.h"
+#include "core/wording/period_reading.h"
 
 namespace coffer::AssistantCues {
 
@@ -109,6 +110,8 @@ constexpr std::array<std::string_view, 5> kSmallest = {"mas pequeno", "mas peque
 }  // namespace
 
 bool comparesWithEarlier(std::string_view text, std::span<const std::string> words) {
+  // "More than in January".
+  if (monthComparedWith(words)) return true;
   const bool compares = holds(text, kComparison) || startsWith(words, kComparePrefix);
   return compares && (startsWith(words, kPastPrefixes) || holds(text, kEarlierPhrases));
 }

@@ -121,7 +121,8 @@ std::size_t std::hash<coffer::AssistantAlerts>::operator()(const coffer::Assista
 }
 std::size_t std::hash<coffer::AssistantUsual>::operator()(const coffer::AssistantUsual& v) const {
   return hashFields(v.payeeID, coffer::hashing::ofRange(v.categoryIDs), v.name, v.amount, v.median,
-                    v.upperQuartile, coffer::toText(v.verdict), v.n);
+                    v.upperQuartile, v.underUpperQuartile, v.allAlike, coffer::toText(v.verdict),
+                    v.n);
 }
 std::size_t std::hash<coffer::AssistantReceipts>::operator()(
     const coffer::AssistantReceipts& v) const {
@@ -131,5 +132,5 @@ std::size_t std::hash<coffer::AssistantReceipts>::operator()(
 std::size_t std::hash<coffer::AssistantLedgerFacts>::operator()(
     const coffer::AssistantLedgerFacts& v) const {
   return hashFields(v.firstDate, v.movements, v.products, v.uncategorized, v.unlinkedLines,
-                    rateHash(v.rate));
+                    v.rateFor, rateHash(v.rate));
 }

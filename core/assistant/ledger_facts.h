@@ -113,6 +113,10 @@ struct AssistantUsual {
   Money amount;
   std::optional<Measured<Money>> median;
   std::optional<Money> upperQuartile;
+  // Of the past payments, those below the upper quartile.
+  std::int64_t underUpperQuartile = 0;
+  // Every past payment was the same amount.
+  bool allAlike = false;
   Verdict verdict = Verdict::notEnough;
   // Past payments looked at.
   std::int64_t n = 0;
@@ -145,6 +149,8 @@ struct AssistantLedgerFacts {
   // Transfers not counted.
   std::int64_t uncategorized = 0;
   std::int64_t unlinkedLines = 0;
+  // The currency whose rate was asked, and the rate stored for it.
+  std::optional<CurrencyCode> rateFor;
   std::optional<FXRate> rate;
 
   friend bool operator==(const AssistantLedgerFacts&, const AssistantLedgerFacts&) = default;

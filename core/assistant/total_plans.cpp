@@ -5,6 +5,9 @@
 #include "core/assistant/figure_cues.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_windows.h"
+#include "core/wording/period_words.h"
 
 namespace coffer::AssistantResolver {
 
@@ -156,11 +159,24 @@ AssistantOutcome planWhatChanged(const Context& context) {
     return planOutcome(finishPlan(context, std::move(draft)));
   }
 
-  const PeriodWindows windows = readingWindows(context);
-  draft.filter.dates = windows.window;
+  PeriodWindows windows = readingWindows(context);
   std::optional<DateWindow> against;
+  // "More than in January": the period read without that month, against it.
+  const std::optional<std::int64_t> comparedMonth =
+      context.words ? AssistantCues::monthComparedWith(context.words->words) : std::nullopt;
+  if (comparedMonth) {
+    const AssistantReadingPeriod period =
+        readPeriodWords(std::nullopt, true, context.reading.groupBy, *context.words, context.today);
+    if (auto read = periodWindows(period, context.today)) windows = std::move(*read);
+    const CalendarDate& today = context.today;
+    against = DateWindow::month(YearMonth{
+        AssistantCues::recentYear(*comparedMonth, today.year, today.month), *comparedMonth});
+  }
+  draft.filter.dates = windows.window;
   const bool yearAgo = context.words && asksSameTimeLastYear(context.words->text);
-  if (yearAgo) {
+  if (against) {
+    // Named above.
+  } else if (yearAgo) {
     const DateRange range = windows.window.range(context.today);
     if (!range.first || !range.last) throw Declined(AssistantOutcome::Unsupported{});
     against = daysBetween(range.first->addingMonths(-12), range.last->addingMonths(-12));

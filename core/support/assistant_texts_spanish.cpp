@@ -218,6 +218,8 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"{count, plural, one {In # account} other {In # accounts}}",
      "{count, plural, one {En # cuenta} other {En # cuentas}}"},
     {"Net worth {amount}", "Patrimonio {amount}"},
+    {"It counts {amount} with the people you share with, not listed here.",
+     "Incluye {amount} con las personas con las que compartes gastos, que no salen aquí."},
     {"Amounts in {currencies} are left out: there is no exchange rate for them.",
      "Los importes en {currencies} quedan fuera: no hay tipo de cambio para ellos."},
     {"Owed {amount}", "Debes {amount}"},
@@ -290,7 +292,9 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"{count, plural, one {# month} other {# months}}",
      "{count, plural, one {# mes} other {# meses}}"},
     {"No income in that period", "Sin ingresos en ese periodo"},
-    {"Saved of {amount} that came in", "Ahorrado de {amount} que entraron"},
+    {"Saved {saved} of {amount} that came in", "Ahorrado {saved} de {amount} que entraron"},
+    {"{saved} more went out than the {amount} that came in",
+     "Salieron {saved} más de los {amount} que entraron"},
     {"Came in", "Entró"},
     {"Income against spending", "Ingresos frente a gastos"},
     {"Spending above income", "Gasto por encima de los ingresos"},
@@ -321,6 +325,12 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"{amount} is {verdict}.", "{amount}: {verdict}."},
     {"Three in four payments there were under {amount}.",
      "Tres de cada cuatro pagos allí fueron de menos de {amount}."},
+    {"Three in four payments there were {amount} or less.",
+     "Tres de cada cuatro pagos allí fueron de {amount} o menos."},
+    {"{count, plural, one {The one payment there was {amount}.} other {All # payments there "
+     "were {amount}.}}",
+     "{count, plural, one {El único pago allí fue de {amount}.} other {Los # pagos allí fueron "
+     "de {amount}.}}"},
     {"{count, plural, one {Taken off by # discount line} other {Taken off by # discount "
      "lines}}",
      "{count, plural, one {Descontado en # línea de descuento} other {Descontado en # líneas de "
@@ -337,6 +347,10 @@ constexpr Translation kSpanishAssistantTexts[] = {
     {"{count, plural, one {Of # payment} other {Of # payments}}",
      "{count, plural, one {De # pago} other {De # pagos}}"},
     {"Stored for {date}", "Guardado para el {date}"},
+    {"No exchange rate is stored for {currency}",
+     "No hay ningún tipo de cambio guardado para {currency}"},
+    {"No exchange rate is stored for that currency",
+     "No hay ningún tipo de cambio guardado para esa moneda"},
     {"{count, plural, one {# product} other {# products}}",
      "{count, plural, one {# producto} other {# productos}}"},
     {"With no category", "Sin categoría"},

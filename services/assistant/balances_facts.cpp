@@ -73,11 +73,15 @@ AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const Assistant
   SqlReconciliationRepository reconciliations(answerer.database);
   SqlAssistantQueries queries(answerer.database);
   AssistantBalances facts;
+  std::vector<Money> withPeople;
   for (const AccountBalance& balance : balances) {
     if (!accounts.empty() && !accounts.contains(balance.account.id)) continue;
     // People one shares expenses with are listed only when named, as the
     // accounts page lists them apart; their balances stay in the net worth.
-    if (accounts.empty() && balance.account.type == AccountType::person) continue;
+    if (accounts.empty() && balance.account.type == AccountType::person) {
+      withPeople.push_back(balance.current);
+      continue;
+    }
     AssistantAccountFact fact = accountFact(balance, catalog, today);
     if (lastReconciled) {
       if (auto latest = latestReconciliation(reconciliations.reconciliations(fact.id))) {
@@ -120,6 +124,7 @@ AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const Assistant
   const CurrencyConverter::Rollup total = detail::rolledUp(rates, listed, on.value_or(today));
 
   facts.netWorth = netWorth.total;
+  if (!withPeople.empty()) facts.withPeople = detail::rolledUp(rates, withPeople, today).total;
   facts.total = total.total;
   facts.unconvertible = netWorth.unconvertible;
   facts.unconvertible.insert(total.unconvertible.begin(), total.unconvertible.end());

@@ -30,6 +30,7 @@ AssistantAnswer ledgerFacts(const AssistantAnswerer& answerer, const AssistantPl
                                                         .products = products,
                                                         .uncategorized = counts.uncategorized,
                                                         .unlinkedLines = unlinked,
+                                                        .rateFor = rateFor,
                                                         .rate = std::move(rate)});
 }
 

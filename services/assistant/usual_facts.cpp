@@ -39,6 +39,16 @@ AssistantAnswer usualFacts(const AssistantAnswerer& answerer, const AssistantPla
                        .upperQuartile = usual.upperQuartile,
                        .verdict = usual.verdict,
                        .n = static_cast<std::int64_t>(charges.size())};
+  if (usual.upperQuartile) {
+    const std::int64_t quartile = usual.upperQuartile->minorUnits;
+    facts.underUpperQuartile = std::count_if(
+        charges.begin(), charges.end(),
+        [&](const RecurrenceObservation& o) { return o.amount.minorUnits < quartile; });
+  }
+  facts.allAlike = !charges.empty() &&
+                   std::all_of(charges.begin(), charges.end(), [&](const RecurrenceObservation& o) {
+                     return o.amount == charges.front().amount;
+                   });
   if (!categories.empty()) {
     // The name the question's filter shows: the categories it names.
     const auto& filters = plan.interpretation.filters;

@@ -74,6 +74,9 @@ struct Spending {
   std::string_view category;
   std::int64_t base;
   std::int64_t timesAMonth;
+  // A subscription: charged its base amount on this day of every month;
+  // 0 for a varied amount on any day.
+  std::int64_t day = 0;
 };
 
 constexpr std::array<Spending, 11> kEverydaySpending{{
@@ -83,8 +86,8 @@ constexpr std::array<Spending, 11> kEverydaySpending{{
     {"Cafe Cometa", "Coffee", 380, 8},
     {"Repsol", "Fuel", 6500, 1},
     {"TMB", "Public transport", 2040, 1},
-    {"Netflix", "Subscriptions", 1399, 1},
-    {"Spotify", "Subscriptions", 1099, 1},
+    {"Netflix", "Subscriptions", 1399, 1, 15},
+    {"Spotify", "Subscriptions", 1099, 1, 18},
     {"Zara", "Shopping", 4900, 1},
     {"Farmacia Gran Via", "Health", 1850, 1},
     {"Cinemes Velmar", "Entertainment", 1050, 1},
@@ -286,10 +289,15 @@ class Build {
       auto category = categoryID(categories, row.category);
       if (!category) continue;
       for (std::int64_t visit = 0; visit < row.timesAMonth; ++visit) {
-        const std::int64_t d0 = nextSeededRandom(generator, std::int64_t{28});
+        // Drawn for a subscription too, so the rows after keep their draws.
+        std::int64_t d0 = nextSeededRandom(generator, std::int64_t{28});
         const std::int64_t spread = nextSeededRandom(generator, std::int64_t{61}) - 25;
         std::int64_t amount = row.base + row.base * spread / 100;
         if (amount < 101) amount = 100;
+        if (row.day != 0) {
+          d0 = row.day - 1;
+          amount = row.base;
+        }
         const std::int64_t pick = nextSeededRandom(generator, std::int64_t{10});
         const Uuid account = pick <= 4   ? accounts[0].id
                              : pick <= 8 ? accounts[3].id

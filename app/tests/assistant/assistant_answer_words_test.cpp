@@ -315,7 +315,7 @@ TEST_F(AnswerWords, AWordNamingNothingIsRefused) {
 }
 
 // The accounts of one's own, not the people one shares with; the cheapest
-// shop by its products; a rate the ledger lacks shows nothing.
+// shop by its products.
 TEST_F(AnswerWords, HoldingsShopsAndRates) {
   open(false);
   const auto accounts = words.content(answerOf("how much money do I have"));
@@ -323,10 +323,6 @@ TEST_F(AnswerWords, HoldingsShopsAndRates) {
   EXPECT_EQ(static_cast<std::int64_t>(accounts->rows.size()),
             count("SELECT COUNT(*) FROM account WHERE deletedAt IS NULL AND isArchived = 0 AND"
                   " type <> 'person'"));
-  const auto rate = words.content(answerOf("what exchange rate do I keep for the pound"));
-  ASSERT_TRUE(rate);
-  EXPECT_FALSE(rate->headline);
-  EXPECT_FALSE(rate->basis);
 
   open(true);
   const AssistantAnswer ranked = answerOf("¿qué tienda es la más barata para mis compras?");
@@ -335,6 +331,183 @@ TEST_F(AnswerWords, HoldingsShopsAndRates) {
   ASSERT_TRUE(shops && ranking && !ranking->rows.empty());
   EXPECT_EQ(shops->headline, ranking->rows.front().name);
   EXPECT_EQ(shops->rows.size(), ranking->rows.size());
+}
+
+// A stored rate asked of a currency with none says there is none.
+TEST_F(AnswerWords, ARateNotStoredIsSaidToBeMissing) {
+  struct Asked {
+    bool spanish;
+    const char* question;
+    const char* code;
+    const char* said;
+  };
+  const Asked asked[] = {
+      {false, "what exchange rate do I have stored for dollars", "USD",
+       "No exchange rate is stored for USD"},
+      {false, "what exchange rate do I keep for the pound", "GBP",
+       "No exchange rate is stored for GBP"},
+      {true, "qué tipo de cambio tengo guardado para la libra", "GBP",
+       "No hay ningún tipo de cambio guardado para GBP"},
+  };
+  for (const Asked& a : asked) {
+    open(a.spanish);
+    ASSERT_EQ(count("SELECT COUNT(*) FROM exchangeRate WHERE base = '" + std::string(a.code) +
+                    "' OR quote = '" + a.code + "'"),
+              0)
+        << a.question;
+    const auto card = words.content(answerOf(a.question));
+    ASSERT_TRUE(card) << a.question;
+    EXPECT_EQ(card->headline, a.said) << a.question;
+  }
+}
+
+// Six payments of one amount are said to be that amount, never "under" it.
+TEST_F(AnswerWords, PaymentsOfOneAmountAreNotUnderIt) {
+  open(false);
+  const AssistantAnswer answer = answerOf("is 92 euros normal for my gas bill");
+  const auto card = words.content(answer);
+  ASSERT_TRUE(card);
+  const std::string utilities =
+      " FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id JOIN category c ON c.id ="
+      " e.categoryId WHERE c.name = 'Utilities' AND t.deletedAt IS NULL AND t.date >= '" +
+      kToday.addingDays(-730).isoString() + "'";
+  const std::int64_t payments = count("SELECT COUNT(*)" + utilities);
+  const std::int64_t lowest = count("SELECT MIN(e.amountMinor)" + utilities);
+  ASSERT_GT(payments, 1);
+  ASSERT_EQ(lowest, count("SELECT MAX(e.amountMinor)" + utilities));
+  EXPECT_EQ(card->notes,
+            (std::vector<std::string>{"€92.00 is above what is usual there.",
+                                      "All " + std::to_string(payments) + " payments there were " +
+                                          words.moneyText(euros(lowest)) + "."}));
+}
+
+// A savings rate names what was saved of what came in.
+TEST_F(AnswerWords, SavingsRateNamesWhatWasSaved) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* question =
+        spanish ? "cuál es mi tasa de ahorro este año" : "what is my savings rate this year";
+    const auto card = words.content(answerOf(question));
+    ASSERT_TRUE(card && card->basis) << question;
+    const std::string today = kToday.isoString();
+    const std::int64_t earned = -summed("income", "2026-01-01", today);
+    const std::int64_t saved = earned - summed("expense", "2026-01-01", today);
+    ASSERT_GT(saved, 0) << question;
+    const std::string kept = words.moneyText(euros(saved));
+    const std::string in = words.moneyText(euros(earned));
+    EXPECT_EQ(*card->basis, spanish ? "Ahorrado " + kept + " de " + in + " que entraron"
+                                    : "Saved " + kept + " of " + in + " that came in")
+        << question;
+  }
+}
+
+// The yearly cost of the subscriptions is twelve of each monthly charge
+// still made, over the subscriptions charged.
+TEST_F(AnswerWords, SubscriptionsAYearAreTheirMonthlyChargesTimesTwelve) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* question = spanish ? "cuánto me cuestan las suscripciones al año"
+                                   : "how much do my subscriptions cost per year";
+    const auto card = words.content(answerOf(question));
+    ASSERT_TRUE(card && card->headline) << question;
+    // The last charge of each payee of the category charged in the last two
+    // months, each charged monthly.
+    const std::string charged =
+        " FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId JOIN category c ON c.id"
+        " = e.categoryId WHERE c.name = '" +
+        std::string(spanish ? "Suscripciones" : "Subscriptions") +
+        "' AND t.deletedAt IS NULL AND t.date = (SELECT MAX(t2.date) FROM ledgerTransaction t2"
+        " WHERE t2.payeeId = t.payeeId AND t2.deletedAt IS NULL) AND t.date >= '" +
+        kToday.addingDays(-62).isoString() + "'";
+    const std::int64_t found = count("SELECT COUNT(DISTINCT t.payeeId)" + charged);
+    ASSERT_GE(found, 2) << question;
+    EXPECT_EQ(*card->headline,
+              words.moneyText(euros(12 * count("SELECT SUM(e.amountMinor)" + charged))))
+        << question;
+    EXPECT_EQ(card->basis, spanish ? "Al año, en " + std::to_string(found) +
+                                         " suscripciones encontradas en tu historial"
+                                   : "A year, over " + std::to_string(found) +
+                                         " subscriptions found in your history")
+        << question;
+    EXPECT_EQ(static_cast<std::int64_t>(card->rows.size()), found) << question;
+  }
+}
+
+// The net worth's rows and what it says of the people shared with, who
+// are not listed, add up to it.
+TEST_F(AnswerWords, NetWorthSaysWhatItLeavesOffTheList) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* question = spanish ? "cuál es mi patrimonio neto" : "what is my net worth";
+    const AssistantAnswer answer = answerOf(question);
+    const auto card = words.content(answer);
+    const auto* facts = answer.facts.get<AssistantBalances>();
+    ASSERT_TRUE(card && facts && facts->netWorth) << question;
+    EXPECT_EQ(card->headline, words.moneyText(*facts->netWorth)) << question;
+    EXPECT_EQ(static_cast<std::int64_t>(card->rows.size()),
+              count("SELECT COUNT(*) FROM account WHERE deletedAt IS NULL AND isArchived = 0 AND"
+                    " type <> 'person'"))
+        << question;
+    const std::int64_t withPeople = count(
+        "SELECT (SELECT COALESCE(SUM(openingBalanceMinor), 0) FROM account WHERE deletedAt IS"
+        " NULL AND isArchived = 0 AND type = 'person') + (SELECT COALESCE(SUM(e.amountMinor), 0)"
+        " FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId JOIN account a ON a.id"
+        " = e.accountId WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.deletedAt IS NULL"
+        " AND a.isArchived = 0 AND a.type = 'person')");
+    ASSERT_NE(withPeople, 0) << question;
+    std::vector<Money> listed{euros(withPeople)};
+    for (const AssistantAccountFact& account : facts->accounts) listed.push_back(account.current);
+    ASSERT_EQ(listed.size(), card->rows.size() + 1) << question;
+    EXPECT_EQ(Money::sum(listed, CurrencyCode::eur()), *facts->netWorth) << question;
+    const std::string amount = words.moneyText(euros(withPeople));
+    EXPECT_EQ(
+        card->notes,
+        std::vector<std::string>{
+            spanish ? "Incluye " + amount +
+                          " con las personas con las que compartes gastos, que no salen aquí."
+                    : "It counts " + amount + " with the people you share with, not listed here."})
+        << question;
+  }
+}
+
+// "What did I spend more on than in January" lists the categories spent on
+// more this month than in January, each against January.
+TEST_F(AnswerWords, MoreOnThanInAMonthListsTheCategoriesAboveIt) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* question =
+        spanish ? "en qué he gastado más que en enero" : "what did I spend more on than in January";
+    const AssistantAnswer answer = answerOf(question);
+    const auto card = words.content(answer);
+    ASSERT_TRUE(card) << question;
+    EXPECT_EQ(answer.plan.function, AssistantFunction::whatChanged) << question;
+    EXPECT_EQ(card->basis, std::string(spanish ? "Frente a " : "Against ") +
+                               words.rangeText(CalendarDate{2026, 1, 1}, CalendarDate{2026, 1, 31}))
+        << question;
+    // Each expense category's spending this month and in January.
+    const std::string perCategory =
+        "SELECT c.name, SUM(CASE WHEN t.date >= '2026-09-01' THEN e.amountMinor ELSE 0 END) AS"
+        " now, SUM(CASE WHEN t.date <= '2026-01-31' THEN e.amountMinor ELSE 0 END) AS before"
+        " FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId JOIN category c ON"
+        " c.id = e.categoryId WHERE c.kind = 'expense' AND t.deletedAt IS NULL AND ((t.date >="
+        " '2026-09-01' AND t.date <= '" +
+        kToday.isoString() +
+        "') OR (t.date >= '2026-01-01' AND t.date <= '2026-01-31')) GROUP BY c.id";
+    const std::int64_t above =
+        count("SELECT COUNT(*) FROM (" + perCategory + ") WHERE now > before");
+    ASSERT_GT(above, 1) << question;
+    EXPECT_EQ(static_cast<std::int64_t>(card->rows.size()) + card->more, above) << question;
+    for (const AssistantCardContent::Row& row : card->rows) {
+      const std::string name = "'" + row.label + "'";
+      const std::int64_t now = count("SELECT now FROM (" + perCategory + ") WHERE name = " + name);
+      const std::int64_t before =
+          count("SELECT before FROM (" + perCategory + ") WHERE name = " + name);
+      EXPECT_GT(now, before) << row.label;
+      EXPECT_EQ(row.detail, words.moneyText(euros(now)) + (spanish ? " frente a " : " against ") +
+                                words.moneyText(euros(before)))
+          << row.label;
+    }
+  }
 }
 
 }  // namespace

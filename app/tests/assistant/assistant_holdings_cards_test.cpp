@@ -149,13 +149,14 @@ TEST_F(PhrasingTest, FlowCardsByFigure) {
 
   const auto rate = phrasing.flow(facts, "rate", window);
   EXPECT_EQ(rate.headline, "No income in that period");
-  EXPECT_EQ(rate.basis, "Saved of €0.00 that came in");
+  EXPECT_EQ(rate.basis, "€50.00 more went out than the €0.00 that came in");
   EXPECT_EQ(rate.link, AssistantLink::movements(inWindow));
   EXPECT_EQ(rate.linkTitle, "See the transactions");
   EXPECT_EQ(phrasing.flow(facts, "", window).basis,
             "Spent more than came in: €0.00 in, €50.00 out");
   facts.net = euros(0);
   EXPECT_EQ(phrasing.flow(facts, "net", window).basis, "Saved: €0.00 in, €50.00 out");
+  EXPECT_EQ(phrasing.flow(facts, "rate", window).basis, "Saved €0.00 of €0.00 that came in");
 
   const auto deficit = phrasing.flow(facts, "deficitMonths", window);
   EXPECT_EQ(deficit.headline, "1 month");
@@ -236,6 +237,8 @@ TEST_F(PhrasingTest, UsualAmountsWithAndWithoutAMedian) {
 
   facts.median = Measured<Money>{euros(9000), 12};
   facts.upperQuartile = euros(11000);
+  facts.underUpperQuartile = 9;
+  facts.n = 12;
   facts.verdict = AssistantUsual::Verdict::far;
   const auto far = phrasing.usual(facts);
   EXPECT_EQ(far.headline, "€90.00");
@@ -243,6 +246,30 @@ TEST_F(PhrasingTest, UsualAmountsWithAndWithoutAMedian) {
   EXPECT_EQ(far.notes,
             (std::vector<std::string>{"€300.00 is far above what you usually pay there.",
                                       "Three in four payments there were under €110.00."}));
+
+  // "Under" only while three in four were below the quartile.
+  struct Quartile {
+    std::int64_t under;
+    bool allAlike;
+    const char* english;
+    const char* spanish;
+  };
+  const Quartile cases[] = {
+      {9, false, "Three in four payments there were under €110.00.",
+       "Tres de cada cuatro pagos allí fueron de menos de 110,00\u00A0€."},
+      {8, false, "Three in four payments there were €110.00 or less.",
+       "Tres de cada cuatro pagos allí fueron de 110,00\u00A0€ o menos."},
+      {0, true, "All 12 payments there were €110.00.",
+       "Los 12 pagos allí fueron de 110,00\u00A0€."},
+  };
+  for (const Quartile& c : cases) {
+    facts.underUpperQuartile = c.under;
+    facts.allAlike = c.allAlike;
+    speak(AppLanguage::english);
+    EXPECT_EQ(phrasing.usual(facts).notes.back(), c.english);
+    speak(AppLanguage::spanish);
+    EXPECT_EQ(phrasing.usual(facts).notes.back(), c.spanish);
+  }
 }
 
 TEST_F(PhrasingTest, ReceiptAndLedgerCardsByFigure) {
@@ -273,8 +300,11 @@ TEST_F(PhrasingTest, ReceiptAndLedgerCardsByFigure) {
 
   AssistantLedgerFacts ledger{.movements = 12, .uncategorized = 1, .unlinkedLines = 2};
   const auto noRate = phrasing.ledger(ledger, "exchangeRate");
-  EXPECT_FALSE(noRate.showsHeadlineBlock());
+  EXPECT_EQ(noRate.headline, "No exchange rate is stored for that currency");
+  EXPECT_FALSE(noRate.basis);
   EXPECT_FALSE(noRate.link);
+  ledger.rateFor = CurrencyCode("USD");
+  EXPECT_EQ(phrasing.ledger(ledger, "exchangeRate").headline, "No exchange rate is stored for USD");
   ledger.rate =
       FXRate(Uuid::random(), CurrencyCode::eur(), CurrencyCode("USD"), 108500, 5, {2026, 3, 14});
   const auto rate = hiding.ledger(ledger, "exchangeRate");

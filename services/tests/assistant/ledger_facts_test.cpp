@@ -23,7 +23,7 @@ TEST(LedgerFacts, EmptyLedger) {
   ReceiptFactSpace space;
   // A rate asked in the query's own currency is no rate and no error.
   const AssistantAnswer answer = ledgerFacts(space.answerer(), allTimePlan(), kEUR);
-  EXPECT_EQ(testing::factsOf<AssistantLedgerFacts>(answer), AssistantLedgerFacts{});
+  EXPECT_EQ(testing::factsOf<AssistantLedgerFacts>(answer), AssistantLedgerFacts{.rateFor = kEUR});
   EXPECT_EQ(answer.whole, (Measured<Money>{Money(0, kEUR), 0}));
 }
 
