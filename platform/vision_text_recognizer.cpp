@@ -481,6 +481,10 @@ struct VisionTextRecognizer::Memo {
   std::mutex lock;
   std::optional<PageKey> pageKey;
   detail::PixPtr page;
+  // The page prepared before it: the checks of a page's turn go back and
+  // forth between two turns.
+  std::optional<PageKey> earlierKey;
+  detail::PixPtr earlierPage;
   std::optional<PageKey> readingKey;
   std::string readingEngine;
   std::vector<detail::EngineObservation> plain;
@@ -498,11 +502,20 @@ Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int
   detail::PixPtr page;
   {
     const std::lock_guard guard(memo->lock);
-    if (memo->pageKey != key) {
+    if (memo->pageKey != key && memo->earlierKey == key) {
+      std::swap(memo->pageKey, memo->earlierKey);
+      std::swap(memo->page, memo->earlierPage);
+    } else if (memo->pageKey != key) {
       // Lit, levelled and enlarged alike half a turn away: the page kept
       // is only turned.
       detail::PixPtr turned;
-      if (memo->pageKey == halfTurned) turned.reset(pixRotate180(nullptr, memo->page.get()));
+      if (memo->pageKey == halfTurned)
+        turned.reset(pixRotate180(nullptr, memo->page.get()));
+      else if (memo->earlierKey == halfTurned)
+        turned.reset(pixRotate180(nullptr, memo->earlierPage.get()));
+      memo->earlierKey.reset();
+      memo->earlierPage = std::move(memo->page);
+      memo->earlierKey = memo->pageKey;
       memo->pageKey.reset();
       memo->page = turned ? std::move(turned) : prepared(image, quarterTurns);
       memo->pageKey = key;
