@@ -18,7 +18,10 @@ std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, 
                        pixGetHeight(pix.get()));
   const detail::PixPtr part(box != nullptr ? pixClipRectangle(pix.get(), box, nullptr) : nullptr);
   boxDestroy(&box);
-  return part ? detail::encodePng(part.get()) : std::vector<std::uint8_t>{};
+  if (!part) return {};
+  // Handed on to be read at once: packed fast rather than small.
+  pixSetZlibCompression(part.get(), 1);
+  return detail::encodePng(part.get());
 }
 
 std::vector<std::uint8_t> grayPng(const GrayImage& image) {

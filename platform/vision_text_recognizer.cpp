@@ -338,11 +338,10 @@ detail::PixPtr thick(detail::PixPtr page) {
   return thicker ? std::move(thicker) : std::move(page);
 }
 
-// What a page picture is read as: upright, cut to its paper, evenly lit,
-// level and legible.
+// What a page picture is checked as: upright, cut to its paper, evenly lit
+// and level; it is read made legible besides.
 detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
-  return legible(
-      levelled(evenlyLit(onPaper(detail::turnedBy(detail::decodePix(image), quarterTurns)))));
+  return levelled(evenlyLit(onPaper(detail::turnedBy(detail::decodePix(image), quarterTurns))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted
@@ -478,9 +477,17 @@ detail::PixPtr owned(Pix* page) {
 }  // namespace
 
 struct VisionTextRecognizer::Memo {
+  // A page prepared, and made legible once it is read.
+  struct Page {
+    PageKey key;
+    detail::PixPtr checked;
+    detail::PixPtr read;
+  };
   std::mutex lock;
-  std::optional<PageKey> pageKey;
-  detail::PixPtr page;
+  // The last page prepared, and the one before it: the checks of a page's
+  // turn go back and forth between two turns.
+  std::optional<Page> page;
+  std::optional<Page> earlier;
   std::optional<PageKey> readingKey;
   std::string readingEngine;
   std::vector<detail::EngineObservation> plain;
@@ -491,26 +498,44 @@ VisionTextRecognizer::VisionTextRecognizer() : VisionTextRecognizer(defaultLangu
 VisionTextRecognizer::VisionTextRecognizer(std::vector<std::string> languageTags)
     : languages(std::move(languageTags)), memo(std::make_shared<Memo>()) {}
 
-Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int quarterTurns) {
+Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int quarterTurns,
+                                        bool forReading) {
   const PageKey key = keyOf(image, quarterTurns, false);
   PageKey halfTurned = key;
   halfTurned.quarterTurns = (key.quarterTurns + 2) % 4;
+  const auto madeLegible = [](Memo::Page& page) {
+    if (!page.read) page.read = legible(detail::PixPtr(pixClone(page.checked.get())));
+  };
   detail::PixPtr page;
   {
     const std::lock_guard guard(memo->lock);
-    if (memo->pageKey != key) {
-      // Lit, levelled and enlarged alike half a turn away: the page kept
-      // is only turned.
-      detail::PixPtr turned;
-      if (memo->pageKey == halfTurned) turned.reset(pixRotate180(nullptr, memo->page.get()));
-      memo->pageKey.reset();
-      memo->page = turned ? std::move(turned) : prepared(image, quarterTurns);
-      memo->pageKey = key;
+    if (!(memo->page && memo->page->key == key)) {
+      if (memo->earlier && memo->earlier->key == key) {
+        std::swap(memo->page, memo->earlier);
+      } else {
+        // Lit, levelled and enlarged alike half a turn away: the page kept
+        // is only turned.
+        Memo::Page* half = memo->page && memo->page->key == halfTurned         ? &*memo->page
+                           : memo->earlier && memo->earlier->key == halfTurned ? &*memo->earlier
+                                                                               : nullptr;
+        Memo::Page made{key, nullptr, nullptr};
+        if (half != nullptr) {
+          if (forReading) madeLegible(*half);
+          made.checked.reset(pixRotate180(nullptr, half->checked.get()));
+          if (half->read) made.read.reset(pixRotate180(nullptr, half->read.get()));
+        }
+        if (!made.checked) made.checked = prepared(image, quarterTurns);
+        memo->earlier = std::move(memo->page);
+        memo->page = std::move(made);
+      }
     }
-    page.reset(pixCopy(nullptr, memo->page.get()));
+    if (forReading) madeLegible(*memo->page);
+    PIX* kept = forReading ? memo->page->read.get() : memo->page->checked.get();
+    // The checks only look at the page.
+    page.reset(forReading ? pixCopy(nullptr, kept) : pixClone(kept));
   }
   if (!page) return nullptr;
-  return thickened ? thick(std::move(page)).release() : page.release();
+  return forReading && thickened ? thick(std::move(page)).release() : page.release();
 }
 
 const std::vector<std::string>& VisionTextRecognizer::defaultLanguages() {
@@ -578,7 +603,7 @@ ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
 
 std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {
   try {
-    const detail::PixPtr picture = owned(preparedPage(image, 0));
+    const detail::PixPtr picture = owned(preparedPage(image, 0, false));
     if (pixGetDepth(picture.get()) != 8) return std::nullopt;
     return rowStrength(picture.get());
   } catch (const ImageError&) {
@@ -589,7 +614,7 @@ std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint
 std::optional<ReceiptPageReading::RowMarks> VisionTextRecognizer::rowMarks(
     std::span<const std::uint8_t> image, int quarterTurns) {
   try {
-    const detail::PixPtr picture = owned(preparedPage(image, quarterTurns));
+    const detail::PixPtr picture = owned(preparedPage(image, quarterTurns, false));
     if (pixGetDepth(picture.get()) != 8) return std::nullopt;
     return marksBesideRows(picture.get());
   } catch (const ImageError&) {

@@ -135,9 +135,11 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // be read on several threads.
   struct Memo;
   std::shared_ptr<Memo> memo;
-  // A copy of the page decoded, turned, evenly lit, levelled and thickened
-  // as asked, which the caller owns; throws ImageError.
-  Pix* preparedPage(std::span<const std::uint8_t> image, int quarterTurns);
+  // The page decoded, turned, evenly lit and levelled, which the caller
+  // owns; throws ImageError. For reading, a copy made legible and
+  // thickened as asked; for the checks of its rows, the page kept itself,
+  // which they only look at.
+  Pix* preparedPage(std::span<const std::uint8_t> image, int quarterTurns, bool forReading = true);
 };
 
 }  // namespace coffer

@@ -133,6 +133,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // a reading, and the quarter it guesses read first.
   std::optional<ReceiptPageReading::TurnGuess> guess;
   std::optional<std::vector<RecognizedTextLine>> atGuess;
+  // The guess is a quarter the marks beside the rows show turned so.
+  bool turnMarked = false;
   bool detectionAsked = false;
   // A tall or square picture may hold a receipt lying across on a larger
   // ground: its rows running up and down turn it as well.
@@ -151,6 +153,7 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       if (shown != ReceiptPageReading::MarksShow::unclear) {
         quarter = shown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
+        turnMarked = true;
       }
     }
     // A tall picture's rows may seem to run up and down for its paper's
@@ -203,8 +206,10 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       std::optional<ReceiptPageReading::RowMarks> turnedMarks;
       tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
       const ReceiptPageReading::MarksShow turnedShown = ReceiptPageReading::marksShow(turnedMarks);
-      if (turnedShown != ReceiptPageReading::MarksShow::unclear)
+      if (turnedShown != ReceiptPageReading::MarksShow::unclear) {
         turn = turnedShown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
+        turnMarked = true;
+      }
     }
     if (turn) {
       detectionAsked = true;
@@ -214,7 +219,13 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         atGuess = std::move(turned);
     }
   }
-  if (atGuess && ReceiptPageReading::quality(*atGuess, currency).addsUp) {
+  // A page read at the quarter its marks show, with its total and not as
+  // noise, would read as noise as it lies: its turn stands.
+  const std::optional<ReceiptPageReading::Quality> guessed =
+      atGuess ? std::optional(ReceiptPageReading::quality(*atGuess, currency)) : std::nullopt;
+  if (guessed &&
+      (guessed->addsUp || (turnMarked && guessed->hasTotal &&
+                           guessed->confidence >= ReceiptPageReading::noiseConfidence))) {
     reading.lines = std::move(*atGuess);
     reading.quarterTurns = guess->quarters;
   } else {

@@ -10,7 +10,8 @@
 // one when they do not show it. A page whose marks show it head down is read
 // so first, and one whose rows and marks do not show it upright is read first
 // at the quarter its marks turned a quarter show. A turn read first stands
-// when it adds up; otherwise the page is read as it lies; a reading that
+// when it adds up, or, at the quarter the marks show, when it shows a total
+// and does not read as noise; otherwise the page is read as it lies; a reading that
 // neither adds up nor shows a total, or reads as noise while its first lines
 // read well head down, is read head down, which stands when it adds up, and
 // else read turned as the orientation detection guesses, and the turned

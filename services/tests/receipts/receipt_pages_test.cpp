@@ -782,6 +782,65 @@ TEST(ReceiptPages, AReceiptTurnedAQuarterInATallOrSquarePictureIsReadTurnedBack)
   }
 }
 
+// The engine's recognizer, naming each step it takes ("marks 1", "read 0").
+class StepsRecognizer final : public ReceiptTextRecognizer {
+ public:
+  VisionTextRecognizer engine;
+  std::vector<std::string> steps;
+
+  void stopAt(Deadline deadline) override { engine.stopAt(deadline); }
+  void thickenStrokes(bool thicken) override { engine.thickenStrokes(thicken); }
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives alternatives) override {
+    steps.push_back((alternatives == Alternatives::none ? "read " : "read with others ") +
+                    std::to_string(quarterTurns));
+    return engine.recognize(image, quarterTurns, alternatives);
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override {
+    steps.push_back("reread " + std::to_string(quarterTurns));
+    return engine.reread(image, regions, quarterTurns);
+  }
+  bool liesAcross(std::span<const std::uint8_t> image) override { return engine.liesAcross(image); }
+  std::optional<double> rowsAcross(std::span<const std::uint8_t> image) override {
+    steps.push_back("rows");
+    return engine.rowsAcross(image);
+  }
+  std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t> image,
+                                                       int quarterTurns) override {
+    steps.push_back("marks " + std::to_string(quarterTurns));
+    return engine.rowMarks(image, quarterTurns);
+  }
+  std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
+                                                 int quarterTurns) override {
+    steps.push_back("first lines " + std::to_string(quarterTurns));
+    return engine.readFirstLines(image, quarterTurns);
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override {
+    steps.push_back("detection");
+    return engine.detectTurn(image);
+  }
+};
+
+TEST(ReceiptPages, AReceiptWhoseMarksShowItsQuarterIsNotReadSidewaysOnceItShowsItsTotal) {
+  // Read at the quarter its marks show, this receipt lying sideways in a
+  // tall picture shows its total but lacks a line: read as it lies, its
+  // rows running up and down, it would read as noise at several times the
+  // cost.
+  const CorpusReceipt receipt = corpusReceipt("forms/f02-es-tall270");
+  StepsRecognizer recognizer;
+  const auto reading =
+      ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
+  EXPECT_EQ(reading.quarterTurns, 1);
+  EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
+  const std::vector<std::string>& steps = recognizer.steps;
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "marks 1"), steps.end());
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "read 1"), 1);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "read 0"), 0);
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "detection"), 0);
+}
+
 // Each page read whole: every line, its total and that total proposed as
 // sure.
 void expectReadWhole(const std::vector<std::string>& names) {
