@@ -186,13 +186,16 @@ detail::PixPtr onPaper(detail::PixPtr page) {
       }
     return std::pair{first, last};
   };
-  const auto [left, right] = extent(perColumn, std::max(2, mostInColumn / 10));
+  // Plain names, not a binding: the lambdas below capture them.
+  const auto [leftmost, rightmost] = extent(perColumn, std::max(2, mostInColumn / 10));
+  const int left = leftmost, right = rightmost;
   if (left < 0) return page;
   std::vector<int> perRow(static_cast<std::size_t>(rows), 0);
   for (int y = 0; y < rows; ++y)
     for (int x = left; x <= right; ++x)
       if (at(high, x, y) > threshold) ++perRow[static_cast<std::size_t>(y)];
-  const auto [top, bottom] = extent(perRow, std::max(2, (right - left + 1) / 10));
+  const auto [topmost, bottommost] = extent(perRow, std::max(2, (right - left + 1) / 10));
+  const int top = topmost, bottom = bottommost;
   if (top < 0 || right - left < columns / 4 || bottom - top < rows / 4) return page;
   // Whether the tiles from x0 to x1 and y0 to y1 are ground: dark, even and
   // well below the paper's tiles beside them (from px0 to px1, py0 to py1).
