@@ -171,14 +171,12 @@ QFuture<void> declineSuggestion(CofferStore& store, SuggestionKey key) {
   });
 }
 
-QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
-    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
-    std::vector<std::uint8_t> page, CurrencyCode currency) {
-  return inBackground(store,
-                      [recognizer = std::move(recognizer), page = std::move(page),
-                       currency = std::move(currency)] {
-                        return ReceiptPages::readPicture(*recognizer, page, currency);
-                      })
+namespace {
+
+// A page read on the store's pool, its reading handed to the interface thread.
+template <typename Read>
+QFuture<ReadResult<ReceiptPages::Reading>> pageReading(CofferStore& store, Read read) {
+  return inBackground(store, std::move(read))
       .then(uiThread(),
             whileAlive(
                 &store,
@@ -188,21 +186,24 @@ QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
                 }));
 }
 
+}  // namespace
+
+QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPage(
+    CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
+    std::vector<std::uint8_t> page, CurrencyCode currency) {
+  return pageReading(store, [recognizer = std::move(recognizer), page = std::move(page),
+                             currency = std::move(currency)] {
+    return ReceiptPages::readPicture(*recognizer, page, currency);
+  });
+}
+
 QFuture<ReadResult<ReceiptPages::Reading>> readReceiptPageSide(
     CofferStore& store, std::shared_ptr<ReceiptTextRecognizer> recognizer,
     std::vector<std::uint8_t> page, ReceiptSides::Side side, CurrencyCode currency) {
-  return inBackground(store,
-                      [recognizer = std::move(recognizer), page = std::move(page), side,
-                       currency = std::move(currency)] {
-                        return ReceiptPages::readSide(*recognizer, page, side, currency);
-                      })
-      .then(uiThread(),
-            whileAlive(
-                &store,
-                [](Attempt<ReceiptPages::Reading> outcome) -> ReadResult<ReceiptPages::Reading> {
-                  if (outcome.error) return outcome.error;
-                  return std::move(*outcome.value);
-                }));
+  return pageReading(store, [recognizer = std::move(recognizer), page = std::move(page), side,
+                             currency = std::move(currency)] {
+    return ReceiptPages::readSide(*recognizer, page, side, currency);
+  });
 }
 
 namespace {
