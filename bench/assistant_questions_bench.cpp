@@ -83,6 +83,10 @@
 // The search questions, with the search catalogue kept as the program keeps
 // it and the count through the indexes (load average about 7): "find
 // Receipt 1234" 7.4 -> 1.2 ms, "busca Receipt 4321" 4.4 -> 2.7 ms.
+// Payees by category with each pair's group found by place in a table and
+// each group's sightings put in place once counted (BM_AllTime, 100,000
+// transactions, before and after side by side, load average about 3,
+// medians of five): 123 / 107 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

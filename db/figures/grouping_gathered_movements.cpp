@@ -25,6 +25,9 @@ namespace coffer::detail::grouping {
 
 namespace {
 
+// The most pairs of payee and category groups looked up by place in a table.
+constexpr std::size_t kPairsInTable = std::size_t{1} << 21;
+
 using Part = detail::MovementParts::Part;
 
 // Where a part stands among the rows the parts make: by transaction,
@@ -253,10 +256,35 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
       innerTotals.push_back(convert(part.sum, part.currency, categories->days[part.transaction]));
   }
   std::vector<ObservationGroup> groups;
+  // Each pair of payee and category group's place in `groups`: by place in
+  // a table of every pair when it is small enough, else by hash.
+  const std::size_t categoryKeys = categories->keys.size();
+  const bool byTable = payees->keys.size() * categoryKeys <= kPairsInTable &&
+                       inner.size() < std::numeric_limits<std::int32_t>::max();
+  std::vector<std::int32_t> tableAt(byTable ? payees->keys.size() * categoryKeys : 0, -1);
   std::unordered_map<std::uint64_t, std::size_t> groupAt;
+  const auto placeOf = [&](std::uint32_t payeeGroup, std::uint32_t categoryGroup) {
+    if (byTable) {
+      std::int32_t& at = tableAt[std::size_t{payeeGroup} * categoryKeys + categoryGroup];
+      const bool added = at < 0;
+      if (added) at = static_cast<std::int32_t>(groups.size());
+      return std::pair(static_cast<std::size_t>(at), added);
+    }
+    const std::uint64_t pair = std::uint64_t{payeeGroup} << 32 | categoryGroup;
+    auto [found, added] = groupAt.try_emplace(pair, groups.size());
+    return std::pair(found->second, added);
+  };
   PartConverter convert(rollup, payeeCodes, result.groups.unconvertible);
   PartConverter convertWhole(wholeRollup ? *wholeRollup : rollup, payeeCodes,
                              result.universe.unconvertible);
+  // The inner parts met, by group.
+  struct Seen {
+    std::uint32_t group;
+    std::uint32_t part;
+  };
+  if (inner.size() >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::vector<Seen> seen;
+  seen.reserve(inner.size());
   std::size_t from = 0;
   for (const Part& o : outer) {
     const CalendarDate& day = payees->days[o.transaction];
@@ -276,8 +304,7 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
     for (std::size_t at = from; at < inner.size() && inner[at].transaction == o.transaction; ++at) {
       const std::optional<Money>& part = innerTotals[at];
       if (!part) continue;
-      const std::uint64_t pair = std::uint64_t{o.group} << 32 | inner[at].group;
-      auto [found, added] = groupAt.try_emplace(pair, groups.size());
+      const auto [place, added] = placeOf(o.group, inner[at].group);
       if (added) {
         const GroupKey& category = categories->keys[inner[at].group];
         GroupKey key = payee;
@@ -289,11 +316,17 @@ std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
       }
       magnitudes += magnitude(part->minorUnits);
       if (magnitudes > kMost) return std::nullopt;
-      ObservationGroup& g = groups[found->second];
-      g.sightings.push_back({*part, day});
-      g.total += part->minorUnits;
+      seen.push_back({static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(at)});
+      groups[place].total += part->minorUnits;
     }
   }
+  // Each group's sightings in the order met, put in place once counted.
+  std::vector<std::uint32_t> counts(groups.size(), 0);
+  for (const Seen& s : seen) ++counts[s.group];
+  for (std::size_t g = 0; g < groups.size(); ++g) groups[g].sightings.reserve(counts[g]);
+  for (const Seen& s : seen)
+    groups[s.group].sightings.push_back(
+        {*innerTotals[s.part], payees->days[inner[s.part].transaction]});
   result.groups.value = std::move(groups);
   result.universe.value = {wholeSum, wholeN};
   return result;
