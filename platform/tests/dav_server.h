@@ -14,9 +14,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -108,11 +112,19 @@ class DavServer {
              port.c_str(), static_cast<char*>(nullptr), envp.data());
       _exit(127);
     }
+    // Another test's server may have taken the port between freePort() and
+    // the bind: only an answer from a socket this process listens on counts.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!answers()) {
+    while (!(answers() && listensHere())) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
+        if (answers() && portTakenBefore_ < 5) {
+          ++portTakenBefore_;
+          port_ = freePort();
+          start();
+          return;
+        }
         throw std::runtime_error("the WebDAV server did not start");
       }
       if (std::chrono::steady_clock::now() > deadline)
@@ -158,6 +170,30 @@ class DavServer {
     return ntohs(address.sin_port);
   }
 
+  // Whether the server's own process holds the socket listening on the port.
+  bool listensHere() const {
+    char port[8];
+    std::snprintf(port, sizeof port, ":%04X", port_);
+    std::set<std::string> listening;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode;
+      if (state == "0A" && local.ends_with(port)) listening.insert("socket:[" + inode + "]");
+    }
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+      const auto target = std::filesystem::read_symlink(fd.path(), error);
+      if (!error && listening.contains(target.string())) return true;
+    }
+    return false;
+  }
+
   bool answers() const {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -173,6 +209,7 @@ class DavServer {
   std::optional<Credentials> credentials_;
   std::filesystem::path folder_;
   int port_;
+  int portTakenBefore_ = 0;
   pid_t pid_ = -1;
 };
 
