@@ -28,11 +28,14 @@ std::shared_ptr<const OtherDaysMemo::Rows> OtherDaysMemo::rows(Connection& db, c
                                                                const CurrencyCode& base,
                                                                const std::string& first,
                                                                const std::string& last) {
+  const auto sameSpan = [&](const Kept& k) {
+    return k.base == base.code() && k.first == first && k.last == last;
+  };
   std::optional<Kept> kept;
   {
     std::lock_guard guard(lock_);
     for (const Kept& k : kept_)
-      if (k.base == base.code() && k.first == first && k.last == last) kept = k;
+      if (sameSpan(k)) kept = k;
   }
   // A read older than the kept rows reads its own.
   if (kept && kept->settled > ticket.settled) kept.reset();
@@ -51,9 +54,7 @@ std::shared_ptr<const OtherDaysMemo::Rows> OtherDaysMemo::rows(Connection& db, c
   }
   if (!readInto(db, base, from, last, *made)) {
     std::lock_guard guard(lock_);
-    std::erase_if(kept_, [&](const Kept& k) {
-      return k.base == base.code() && k.first == first && k.last == last;
-    });
+    std::erase_if(kept_, sameSpan);
     return nullptr;
   }
   // As the statement orders them: by currency, then day (kept days come
@@ -63,9 +64,7 @@ std::shared_ptr<const OtherDaysMemo::Rows> OtherDaysMemo::rows(Connection& db, c
                      [](const Row& a, const Row& b) { return a.currency < b.currency; });
   std::shared_ptr<const Rows> rows = std::move(made);
   std::lock_guard guard(lock_);
-  auto same = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
-    return k.base == base.code() && k.first == first && k.last == last;
-  });
+  auto same = std::find_if(kept_.begin(), kept_.end(), sameSpan);
   if (same != kept_.end()) {
     // A later read kept its rows meanwhile.
     if (same->settled > ticket.settled) return rows;

@@ -109,6 +109,11 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     sideBySide.sides = std::move(sides);
     return sideBySide;
   }
+  return readReceipt(recognizer, picture, currency, bound);
+}
+
+Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
   using Cost = ReceiptPageReading::StepCost;
   PageClock clock(recognizer);

@@ -70,6 +70,11 @@ inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound = pageTimeBound);
 
+// One receipt's page, read as readPicture reads it, without asking whether
+// it holds several (one side already cut from such a picture).
+Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency, std::chrono::milliseconds bound = pageTimeBound);
+
 struct DocumentReading {
   // The pages read, in order.
   std::vector<Reading> pages;

@@ -18,7 +18,7 @@ Reading readSide(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t
                  const ReceiptSides::Side& side, const CurrencyCode& currency,
                  std::chrono::milliseconds bound) {
   const std::vector<std::uint8_t> part = pictureColumns(picture, side.left, side.right);
-  return readPicture(recognizer, part, currency, bound);
+  return readReceipt(recognizer, part, currency, bound);
 }
 
 }  // namespace coffer::ReceiptPages

@@ -19,7 +19,7 @@ namespace coffer::ReceiptPages {
 // when it holds one receipt or cannot be decoded.
 std::vector<ReceiptSides::Side> sidesOf(std::span<const std::uint8_t> picture);
 
-// One receipt of a picture holding several, read alone as readPicture reads
+// One receipt of a picture holding several, read alone as readReceipt reads
 // a page. Throws ImageError for a picture that does not decode and what
 // readPicture throws.
 Reading readSide(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
