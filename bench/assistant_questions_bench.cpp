@@ -87,6 +87,14 @@
 // each group's sightings put in place once counted (BM_AllTime, 100,000
 // transactions, before and after side by side, load average about 3,
 // medians of five): 123 / 107 ms.
+// Lines by product, all time, still read from every kept line copy by day
+// (load average about 1.5, one run each) at 10,000 / 100,000 / 300,000:
+//   BM_AllTime/linesByProductMaximum   11.7 / 146 /   563 ms
+//   BM_AllTimeQuestion/dearestEver     19.7 / 259 / 1,027 ms
+// At 100,000, profiled over the timing loop alone: about 32% decrypting
+// pages read again, 10% the reads in the kernel, 8% the decoded-page
+// cache, 20% SQLite stepping and the rest gathering and sorting the
+// 300,000 sightings; the question adds the flows of every transaction.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
