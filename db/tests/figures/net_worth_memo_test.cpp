@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/tests/figures/report_figures_fixture.h"
+
+namespace coffer::report_figures_test {
+namespace {
+
+// The trend's kept day sums are kept between reads and read again only
+// from the first day a commit since touched: after each kind of commit its
+// months are those of a repository that reads everything afresh.
+TEST(ReportFigures, NetWorthDaysKeptBetweenReadsFollowEachCommit) {
+  ReportSpace space;
+  space.rate({2023, 12, 1}, 2);
+  const LedgerTransaction early = space.spend({2023, 3, 10}, 40, space.food);
+  const LedgerTransaction june = space.spend({2024, 6, 5}, 25, space.rent, "USD");
+  const LedgerTransaction euros = space.spend({2024, 6, 7}, 30, space.food);
+  space.spend({2024, 12, 30}, 12, space.food, "USD");
+  space.spend({2024, 3, 3}, -500, space.salary);
+  std::vector<YearMonth> months;
+  for (YearMonth m{2024, 1}; m <= YearMonth{2024, 12}; m = m.next()) months.push_back(m);
+  auto agree = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    SqlReportRepository afresh{space.database};
+    const auto kept = space.reports.netWorthHistory(months, kEUR);
+    const auto read = afresh.netWorthHistory(months, kEUR);
+    EXPECT_EQ(kept.value, read.value);
+    EXPECT_EQ(kept.unconvertible, read.unconvertible);
+  };
+  agree("the first read");
+  agree("read again");
+  const auto id = [](const auto& t) { return "'" + t.id.uuidString() + "'"; };
+  const std::vector<std::pair<std::string, std::function<void()>>> commits{
+      {"a purchase on the last day", [&] { space.spend(kDec31, 7, space.food, "USD"); }},
+      {"an amount before the months",
+       [&] {
+         space.sql("UPDATE entry SET amountMinor = -41 WHERE transactionId = " + id(early) +
+                   " AND categoryId IS NULL");
+       }},
+      {"a purchase moved to an earlier month",
+       [&] {
+         space.sql("UPDATE ledgerTransaction SET date = '2024-02-01' WHERE id = " + id(june));
+       }},
+      {"a purchase moved to the dollars",
+       [&] {
+         space.sql("UPDATE entry SET currency = 'USD', accountId = '" +
+                   space.dollars.id.uuidString() + "' WHERE transactionId = " + id(euros));
+       }},
+      {"a rate",
+       [&] {
+         space.rate({2024, 5, 1}, 3);
+       }},
+      {"an account archived",
+       [&] {
+         space.sql("UPDATE account SET isArchived = 1 WHERE id = '" +
+                   space.dollars.id.uuidString() + "'");
+       }},
+      {"an account back",
+       [&] {
+         space.sql("UPDATE account SET isArchived = 0 WHERE id = '" +
+                   space.dollars.id.uuidString() + "'");
+       }},
+      {"the trash",
+       [&] {
+         space.sql(
+             "UPDATE ledgerTransaction SET deletedAt = '2024-12-31T00:00:00.000Z' WHERE id = " +
+             id(june));
+       }},
+      {"deleting for good",
+       [&] { space.sql("DELETE FROM ledgerTransaction WHERE id = " + id(early)); }},
+      {"a transfer in the last month", [&] {
+         space.write([&](Connection& db) {
+           testing::seedTransaction(
+               db, testing::makeTransfer(space.checking.id, space.dollars.id, 300, {2024, 12, 3}));
+         });
+       }}};
+  for (const auto& [what, commit] : commits) {
+    commit();
+    agree(what);
+  }
+}
+
+}  // namespace
+}  // namespace coffer::report_figures_test
