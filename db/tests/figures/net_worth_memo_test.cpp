@@ -5,7 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "db/repositories/sql_statement_import_repository.h"
+#include "db/sync/sql_sync_store.h"
 #include "db/tests/figures/report_figures_fixture.h"
+#include "db/tests/support/record_test_support.h"
+#include "db/tests/sync/sync_apply_support.h"
 
 namespace coffer::report_figures_test {
 namespace {
@@ -16,6 +20,7 @@ namespace {
 TEST(ReportFigures, NetWorthDaysKeptBetweenReadsFollowEachCommit) {
   ReportSpace space;
   space.rate({2023, 12, 1}, 2);
+  space.rate({2024, 11, 15}, 2);
   const LedgerTransaction early = space.spend({2023, 3, 10}, 40, space.food);
   const LedgerTransaction june = space.spend({2024, 6, 5}, 25, space.rent, "USD");
   const LedgerTransaction euros = space.spend({2024, 6, 7}, 30, space.food);
@@ -31,6 +36,7 @@ TEST(ReportFigures, NetWorthDaysKeptBetweenReadsFollowEachCommit) {
     EXPECT_EQ(kept.value, read.value);
     EXPECT_EQ(kept.unconvertible, read.unconvertible);
   };
+  SqlSyncStore sync{space.database};
   agree("the first read");
   agree("read again");
   const auto id = [](const auto& t) { return "'" + t.id.uuidString() + "'"; };
@@ -72,11 +78,34 @@ TEST(ReportFigures, NetWorthDaysKeptBetweenReadsFollowEachCommit) {
        }},
       {"deleting for good",
        [&] { space.sql("DELETE FROM ledgerTransaction WHERE id = " + id(early)); }},
-      {"a transfer in the last month", [&] {
+      {"a transfer in the last month",
+       [&] {
          space.write([&](Connection& db) {
            testing::seedTransaction(
                db, testing::makeTransfer(space.checking.id, space.dollars.id, 300, {2024, 12, 3}));
          });
+       }},
+      {"an import",
+       [&] {
+         std::vector<LedgerTransaction> list;
+         for (int i = 0; i < 300; ++i)
+           list.push_back(testing::makeCategorised(space.checking.id, space.food.id, -(10 + i),
+                                                   CalendarDate{2024, 3, 1}.addingDays(i)));
+         space.write([&](Connection& db) {
+           SqlStatementImportRepository::recordImport(db, list, {}, {}, space.checking.id,
+                                                      testing::at("2025-01-01 10:00:00.000"));
+         });
+       }},
+      {"an account from another computer",
+       [&] {
+         sync.enable(false);
+         sync.apply({testing::accountRecord("AS"), testing::categoryRecord("CS", "Synced")});
+       }},
+      {"a transaction from another computer", [&] {
+         // Its first entry the account side.
+         SyncChange paid = testing::transactionRecord("TS", "AS", "CS", {-500, 500});
+         paid.payload->rows.at("entry").at(0).erase("categoryId");
+         sync.apply({paid});
        }}};
   for (const auto& [what, commit] : commits) {
     commit();
