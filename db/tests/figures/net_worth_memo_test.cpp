@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,27 @@ TEST(ReportFigures, NetWorthDaysKeptBetweenReadsFollowEachCommit) {
     commit();
     agree(what);
   }
+}
+
+// Reads on several threads while commits land keep the sums of their own
+// snapshots: the trend read once the commits are in is a fresh read's.
+TEST(ReportFigures, NetWorthDaysKeptWhileReadsAndCommitsOverlap) {
+  ReportSpace space;
+  space.spend({2024, 6, 5}, 25, space.food);
+  std::vector<YearMonth> months;
+  for (YearMonth m{2024, 1}; m <= YearMonth{2024, 12}; m = m.next()) months.push_back(m);
+  std::atomic<bool> done = false;
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i)
+    readers.emplace_back([&] {
+      while (!done) space.reports.netWorthHistory(months, kEUR);
+    });
+  for (int day = 1; day <= 28; ++day) space.spend({2024, 12, day}, day, space.food);
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  SqlReportRepository afresh{space.database};
+  EXPECT_EQ(space.reports.netWorthHistory(months, kEUR).value,
+            afresh.netWorthHistory(months, kEUR).value);
 }
 
 }  // namespace
