@@ -62,6 +62,11 @@
 // read a few days; the copy of the kept rows, their sums by period and the
 // conversion at each day's rate all of them), and of the pace the walk of
 // this month's entries for its merchants.
+// Before and after the trend's account day sums were kept between reads and
+// read again only from the first day a commit touched (300k, load 5 to 7):
+// /1 trend 18.2 / 6.3 ms; the others as they were (/4 outflows 26.7 / 22.7,
+// /8 details 43.0 / 37.3, /11 indicators 63.5 / 59.3, /12 readings 19.6 /
+// 20.0, /13 pace 22.2 / 23.3, /14 until pay day 12.1 / 12.8).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -38,6 +38,16 @@
 // read runs beside the details, whose pace walks this month's entries for
 // its merchants and whose money until pay day detects the recurring
 // payments, and those set the figures' time.
+// Before and after the trend's account day sums were kept between reads
+// (10,000 / 100,000 / 300,000; a pair at load 1 to 3, then one at 6 to 9):
+// 14.7 / 37.8 / 85.0 ms then 14.3 / 37.2 / 75.0 ms (reload 9.2 / 21.1 /
+// 41.1, then 8.6 / 17.9 / 37.8; figures 5.5 / 16.7 / 45.0, then 5.7 / 19.3
+// / 36.9); 15.8 / 40.9 / 76.9 then 15.4 / 36.0 / 84.2 ms (reload 10.0 /
+// 22.9 / 37.1, then 9.2 / 17.5 / 39.8). The trend is read beside the
+// balances and the outflows, and at 300,000 the reload waits for the
+// outflows' detection and alerts (about 23 ms, /4 of
+// bench/app_model_commit_reads_bench.cpp), the figures for the details:
+// the frame moves within the noise, still about 5x from 10,000 to 300,000.
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far

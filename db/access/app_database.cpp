@@ -25,6 +25,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/decoded_page_cache.h"
 #include "db/figures/budget_month_memo.h"
+#include "db/figures/net_worth_memo.h"
 #include "db/figures/recurrence_memo.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
@@ -188,6 +189,7 @@ AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
   CustomCurrencyScales::replaceAll(scales);
   writer->dateChanges(detail::budgetFigureSources());
   writer->dateChanges(detail::recurrenceSources());
+  writer->dateChanges(detail::netWorthSources());
   return AppDatabase(std::move(writer));
 }
 

@@ -93,6 +93,27 @@ bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts
   return true;
 }
 
+namespace {
+
+// The kept days of `account` from ?2 to ?3 on `rows` (kKeptDaysBetween);
+// false at a row not stored as the triggers store it.
+bool visitDaysBetween(Statement& rows, std::size_t account, const std::string& id,
+                      std::string_view fromDay, std::string_view dayText,
+                      const KeptAccountDayVisit& each) {
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  rows.reset();
+  rows.bind(1, id).bind(2, fromDay).bind(3, dayText);
+  while (rows.step()) {
+    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
+        type(3) != SQLITE_INTEGER || rows.int64(3) < 0)
+      return false;
+    each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& accounts,
                             std::string_view fromDay, std::string_view dayText,
                             const KeptAccountDayVisit& each) {
@@ -112,18 +133,21 @@ bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& acco
         if (type(before, 0) != SQLITE_TEXT || before.int64(3) < 0) return false;
         each(account, before.textView(0), std::string_view(), before.int64(1), before.int64(2));
       }
-      rows.reset();
-      rows.bind(1, accounts[account]).bind(2, fromDay).bind(3, dayText);
-      while (rows.step()) {
-        if (type(rows, 0) != SQLITE_TEXT || type(rows, 1) != SQLITE_TEXT ||
-            type(rows, 2) != SQLITE_INTEGER || type(rows, 3) != SQLITE_INTEGER || rows.int64(3) < 0)
-          return false;
-        each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
-      }
+      if (!visitDaysBetween(rows, account, accounts[account], fromDay, dayText, each)) return false;
     }
   } catch (const MoneyError&) {
     return false;  // a sum of the days before left the 64-bit range
   }
+  return true;
+}
+
+bool eachKeptAccountDayBetween(Connection& db, const std::vector<std::string>& accounts,
+                               std::string_view fromDay, std::string_view dayText,
+                               const KeptAccountDayVisit& each) {
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
+  Statement rows = db.prepare(kKeptDaysBetween);
+  for (std::size_t account = 0; account < accounts.size(); ++account)
+    if (!visitDaysBetween(rows, account, accounts[account], fromDay, dayText, each)) return false;
   return true;
 }
 

@@ -50,5 +50,10 @@ bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts
 bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& accounts,
                             std::string_view fromDay, std::string_view dayText,
                             const KeptAccountDayVisit& each);
+// The visits of the days from `fromDay` to `dayText` alone, as
+// eachKeptAccountDayFrom gives them.
+bool eachKeptAccountDayBetween(Connection& db, const std::vector<std::string>& accounts,
+                               std::string_view fromDay, std::string_view dayText,
+                               const KeptAccountDayVisit& each);
 
 }  // namespace coffer::detail

@@ -1,5 +1,5 @@
-// SqlReportRepository: month-end net worth, the biggest merchants and the
-// outflows behind recurring payments.
+// SqlReportRepository: month-end net worth (and the memo of its kept day
+// sums), the biggest merchants and the outflows behind recurring payments.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,10 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/figures/dated_balances_internal.h"
+#include "db/figures/net_worth_memo.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/sql_report_repository.h"
+#include "db/kept/kept_sums_internal.h"
 
 namespace coffer {
 
@@ -313,10 +315,12 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
 // given with an empty month (any month before `first` adds the same); false, with
 // nothing given, when they cannot be trusted or when the listed accounts'
 // sums could leave the 64-bit range in some order of adding, where the
-// reads of the entries decide where the range is left.
+// reads of the entries decide where the range is left. The day sums come
+// through `memo`, read again only from the first day a commit touched.
 template <class Each>
-bool keptMonthlyMovements(Connection& db, const std::string& first, const std::string& lastDay,
-                          Each each) {
+bool keptMonthlyMovements(Connection& db, detail::NetWorthMemo& memo,
+                          const detail::NetWorthMemo::Ticket& ticket, const std::string& first,
+                          const std::string& lastDay, Each each) {
   std::vector<std::string> listed;
   Statement accounts = db.prepare(kListedAccounts);
   while (accounts.step()) listed.emplace_back(accounts.textView(0));
@@ -326,21 +330,21 @@ bool keptMonthlyMovements(Connection& db, const std::string& first, const std::s
   std::string lastMonth, lastCurrency;
   __int128 magnitude = 0;
   bool fits = true;
-  const bool kept = detail::eachKeptAccountDayFrom(
-      db, listed, first, lastDay,
-      [&](std::size_t, std::string_view currency, std::string_view day, std::int64_t total,
-          std::int64_t size) {
-        magnitude += size;
-        if (magnitude > std::numeric_limits<std::int64_t>::max()) fits = false;
-        if (!fits) return;
-        const std::string_view month = day.substr(0, 7);
-        if (into == nullptr || month != lastMonth || currency != lastCurrency) {
-          lastMonth.assign(month);
-          lastCurrency.assign(currency);
-          into = &sums[lastMonth][lastCurrency];
-        }
-        *into += total;
-      });
+  const bool kept =
+      memo.each(db, ticket, listed, first, lastDay,
+                [&](std::size_t, std::string_view currency, std::string_view day,
+                    std::int64_t total, std::int64_t size) {
+                  magnitude += size;
+                  if (magnitude > std::numeric_limits<std::int64_t>::max()) fits = false;
+                  if (!fits) return;
+                  const std::string_view month = day.substr(0, 7);
+                  if (into == nullptr || month != lastMonth || currency != lastCurrency) {
+                    lastMonth.assign(month);
+                    lastCurrency.assign(currency);
+                    into = &sums[lastMonth][lastCurrency];
+                  }
+                  *into += total;
+                });
   if (!kept || !fits) return false;
   for (const auto& [month, byCurrency] : sums)
     for (const auto& [currency, total] : byCurrency) each(month, currency, total);
@@ -357,6 +361,7 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       throw std::invalid_argument("net worth months must be ascending and without gaps");
 
   const std::string first = months.front().isoString();
+  const auto ticket = detail::OtherDaysMemo::ticket(database.writer());
   return database.writer().read([&](Connection& db) {
     // By currency code, so that the balances are converted in that order.
     std::map<std::string, std::int64_t> running;
@@ -392,7 +397,7 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       else
         reportNetWorthAddChecked(movements[month][currency], total);
     };
-    if (keptMonthlyMovements(db, first, lastDay, eachMonth)) {
+    if (keptMonthlyMovements(db, *netWorthMemo_, ticket, first, lastDay, eachMonth)) {
       // The kept day sums gave them.
     } else if (detail::inLaterHalf(db, months.front().firstDay())) {
       takeBackMovements(db, first, lastDay, codeOf, running, movements);
@@ -487,3 +492,57 @@ AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
 }
 
 }  // namespace coffer
+
+namespace coffer::detail {
+
+const std::vector<std::pair<std::string, std::string>>& netWorthSources() {
+  static const std::vector<std::pair<std::string, std::string>> sources{{"accountDayTotal", "day"}};
+  return sources;
+}
+
+bool NetWorthMemo::each(Connection& db, const Ticket& ticket,
+                        const std::vector<std::string>& accounts, const std::string& fromDay,
+                        const std::string& dayText, const KeptAccountDayVisit& visit) {
+  std::shared_ptr<const Kept> kept;
+  {
+    std::lock_guard guard(lock_);
+    kept = kept_;
+  }
+  // A read older than the kept sums, or of other days or accounts, reads
+  // its own.
+  if (kept && (kept->settled > ticket.settled || kept->accounts != accounts ||
+               kept->fromDay != fromDay || kept->dayText != dayText))
+    kept.reset();
+  auto made = std::make_shared<Kept>(Kept{ticket.settled, accounts, fromDay, dayText, {}});
+  auto note = [&](std::size_t account, std::string_view currency, std::string_view day,
+                  std::int64_t total, std::int64_t magnitude) {
+    made->visits.push_back({account, std::string(currency), std::string(day), total, magnitude});
+  };
+  // The snapshot holds every commit the dates are asked of here; a change
+  // dated before the first day (or from the start) reads it all.
+  std::optional<std::string> since;
+  if (kept) since = ticket.dates->earliestSince(kept->settled);
+  bool read = false;
+  if (kept && since && *since <= fromDay) {
+    read = eachKeptAccountDayFrom(db, accounts, fromDay, dayText, note);
+  } else if (kept) {
+    for (const Visit& v : kept->visits)
+      if (!since || v.day < *since) made->visits.push_back(v);
+    read = !since || eachKeptAccountDayBetween(db, accounts, *since, dayText, note);
+    if (read && !since && db.prepare(kKeptAccountDayDoubt).step()) read = false;
+  } else {
+    read = eachKeptAccountDayFrom(db, accounts, fromDay, dayText, note);
+  }
+  {
+    std::lock_guard guard(lock_);
+    if (!read)
+      kept_.reset();
+    else if (!kept_ || kept_->settled <= ticket.settled)  // else a later read kept its sums
+      kept_ = made;
+  }
+  if (!read) return false;
+  for (const Visit& v : made->visits) visit(v.account, v.currency, v.day, v.total, v.magnitude);
+  return true;
+}
+
+}  // namespace coffer::detail
