@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "db/access/connection.h"
+#include "db/kept/gone_rows_internal.h"
 #include "db/kept/kept_statements.h"
 #include "db/kept/stored_day.h"
 
@@ -28,8 +29,6 @@ constexpr const char* kUseGroup =
 constexpr const char* kTaxGroup =
     "INSERT INTO temp.keptTaxMonthsGone (kind, month, categoryId, currency, vat, total, "
     "magnitude, n) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-// 2^52: a group's magnitude past it leaves the taxable months to the triggers.
-constexpr std::int64_t kExactBound = std::int64_t{1} << 52;
 
 enum Column { kDay, kTaxDay, kTransaction, kPayee, kVat, kCategory, kCurrency, kAmount };
 
@@ -41,12 +40,6 @@ std::string entriesOf(const std::string& transactions) {
 }
 
 int typeOf(sqlite3_stmt* row, int column) { return sqlite3_column_type(row, column); }
-
-std::string_view textOf(sqlite3_stmt* row, int column) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  return {bytes == nullptr ? "" : bytes,
-          static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
-}
 
 // Whether each day text read is in the stored form, judged once a day.
 class StoredDays {
@@ -132,12 +125,12 @@ bool groupGoneUsesInMemory(Connection& db, const std::string& transactions) {
     // compares them, and texts holding a NUL past it.
     for (const int column : {kDay, kTransaction, kCategory, kCurrency})
       if (typeOf(row, column) != SQLITE_TEXT ||
-          textOf(row, column).find('\0') != std::string_view::npos)
+          goneText(row, column).find('\0') != std::string_view::npos)
         return false;
-    const std::string_view day = textOf(row, kDay);
-    const std::string_view transaction = textOf(row, kTransaction);
-    const std::string_view category = textOf(row, kCategory);
-    const std::string_view currency = textOf(row, kCurrency);
+    const std::string_view day = goneText(row, kDay);
+    const std::string_view transaction = goneText(row, kTransaction);
+    const std::string_view category = goneText(row, kCategory);
+    const std::string_view currency = goneText(row, kCurrency);
     const bool integer =
         typeOf(row, kAmount) == SQLITE_INTEGER &&
         sqlite3_column_int64(row, kAmount) > std::numeric_limits<std::int64_t>::min();
@@ -158,12 +151,12 @@ bool groupGoneUsesInMemory(Connection& db, const std::string& transactions) {
     const bool vatStored =
         vat == SQLITE_NULL || (vat == SQLITE_INTEGER && sqlite3_column_int64(row, kVat) >= 0);
     const bool taxDayText = typeOf(row, kTaxDay) == SQLITE_TEXT;
-    const std::string_view taxDay = taxDayText ? textOf(row, kTaxDay) : std::string_view();
+    const std::string_view taxDay = taxDayText ? goneText(row, kTaxDay) : std::string_view();
     if (integer && vatStored && taxDayText && storedDays(taxDay)) {
       const std::int64_t rate = vat == SQLITE_NULL ? -1 : sqlite3_column_int64(row, kVat);
       TaxSums& sums = taxes[rate].at(taxDay.substr(0, 7), category, currency);
       const std::int64_t size = amount < 0 ? -amount : amount;
-      if (size >= kExactBound - sums.magnitude) return false;
+      if (size >= kGoneExactBound - sums.magnitude) return false;
       sums.total += amount;
       sums.magnitude += size;
       ++sums.n;

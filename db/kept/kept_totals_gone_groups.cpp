@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "db/access/connection.h"
+#include "db/kept/gone_rows_internal.h"
 #include "db/kept/stored_day.h"
 
 namespace coffer::detail {
@@ -26,8 +27,6 @@ constexpr const char* kCategoryGroup =
 constexpr const char* kDayGroup =
     "INSERT INTO temp.keptTotalsGoneDays (kind, accountId, currency, day, total, magnitude, n) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-// 2^52, as the statements' doubt bounds the gone amounts' sizes together.
-constexpr std::int64_t kExactBound = std::int64_t{1} << 52;
 
 struct Sums {
   std::int64_t total = 0;
@@ -44,12 +43,6 @@ using Key = std::tuple<int, std::string, std::string, std::string>;
 
 bool isText(sqlite3_stmt* row, int column) {
   return sqlite3_column_type(row, column) == SQLITE_TEXT;
-}
-
-std::string_view textOf(sqlite3_stmt* row, int column) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  return {bytes == nullptr ? "" : bytes,
-          static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
 }
 
 void insertGroups(Connection& db, const char* sql, const std::map<Key, Sums>& groups) {
@@ -78,10 +71,10 @@ bool groupGoneEntriesInMemory(Connection& db) {
     const std::int64_t amount = sqlite3_column_int64(row, 5);
     if (amount == std::numeric_limits<std::int64_t>::min()) return false;
     const std::int64_t size = amount < 0 ? -amount : amount;
-    if (size >= kExactBound - sizes) return false;
+    if (size >= kGoneExactBound - sizes) return false;
     sizes += size;
 
-    const std::string day(isText(row, 1) ? textOf(row, 1) : std::string_view());
+    const std::string day(isText(row, 1) ? goneText(row, 1) : std::string_view());
     bool dayStored = false;
     if (isText(row, 1)) {
       auto [at, added] = storedDays.try_emplace(day, false);
@@ -91,17 +84,17 @@ bool groupGoneEntriesInMemory(Connection& db) {
     // The amount is an integer above the least one here: a row is in stored
     // form with its day and currency so, and its key a text.
     const bool shared = dayStored && isText(row, 4);
-    const std::string currency(isText(row, 4) ? textOf(row, 4) : std::string_view());
+    const std::string currency(isText(row, 4) ? goneText(row, 4) : std::string_view());
     if (sqlite3_column_type(row, 3) != SQLITE_NULL) {
       if (shared && isText(row, 3)) {
-        const std::string category(textOf(row, 3));
+        const std::string category(goneText(row, 3));
         categories[Key(0, currency, day.substr(0, 7), category)].add(amount);
         categories[Key(1, currency, day, category)].add(amount);
       } else {
         categories[Key(2, "", "", "")].add(0);
       }
     } else if (shared && isText(row, 2)) {
-      days[Key(0, std::string(textOf(row, 2)), currency, day)].add(amount);
+      days[Key(0, std::string(goneText(row, 2)), currency, day)].add(amount);
     } else {
       days[Key(1, "", "", "")].add(0);
     }
