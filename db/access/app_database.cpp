@@ -281,6 +281,7 @@ const Migrator& AppDatabase::migrator() {
       {"v068_accountStatusTotals", v068_accountStatusTotals},
       {"v069_categoryMovements", v069_categoryMovements},
       {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
+      {"v072_categoryMovementOrder", v072_categoryMovementOrder},
   });
   return m;
 }
