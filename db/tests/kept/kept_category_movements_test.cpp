@@ -397,6 +397,12 @@ TEST_F(KeptCategoryMovementsTest, ADaysTransactionsComeInIdOrderWhereTheirIdsBeg
     if (kept && entries) {
       EXPECT_EQ(kept->days, entries->days);
       EXPECT_EQ(orderedTextsOf(*kept, kept->grouped), orderedTextsOf(*entries, entries->grouped));
+      // Each transaction's currencies as the rows' order had them, by text.
+      for (std::size_t at = 1; at < kept->whole.size(); ++at)
+        if (kept->whole[at].transaction == kept->whole[at - 1].transaction) {
+          EXPECT_LT(kept->currencies[kept->whole[at - 1].currency],
+                    kept->currencies[kept->whole[at].currency]);
+        }
     }
     return 0;
   });
