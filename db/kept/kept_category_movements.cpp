@@ -41,11 +41,13 @@ constexpr const char* kCategoryMovements =
     "  ORDER BY day, lead, transactionNumber, currency, category";
 constexpr const char* kNumberedText = "SELECT id FROM keptIdNumber WHERE number = ?1";
 constexpr const char* kNumberedTexts = "SELECT number, id FROM keptIdNumber";
+// The categories and payees looked up among the numbers, which hold every
+// transaction id too, never the other way.
 constexpr const char* kNumberedCategories =
     "SELECT n.number, c.id, c.name, c.colorIndex, c.symbolName, c.kind = 'valuation'\n"
-    "FROM category AS c JOIN keptIdNumber AS n ON n.id = c.id";
+    "FROM category AS c CROSS JOIN keptIdNumber AS n ON n.id = c.id";
 constexpr const char* kNumberedPayees =
-    "SELECT n.number, p.id, p.name FROM payee AS p JOIN keptIdNumber AS n ON n.id = p.id";
+    "SELECT n.number, p.id, p.name FROM payee AS p CROSS JOIN keptIdNumber AS n ON n.id = p.id";
 // Beyond it the numbers are not looked up by place.
 constexpr std::int64_t kMostNumber = std::int64_t{1} << 22;
 
@@ -136,15 +138,15 @@ std::string numberedText(Statement& lookup, std::int64_t number) {
   return lookup.step() ? lookup.text(0) : std::string();
 }
 
-// Puts `rows`, read in day, lead, transaction number, currency number and
-// category order, in the order of day, transaction id text, currency text
-// and category number; `currencyRank` gives each currency number's place
-// by text.
-template <class Rank>
-void putInTextOrder(Statement& lookup, std::vector<KeptRow>& rows, Rank&& currencyRank) {
+// Puts `rows`, whole runs of a day and lead read in day, lead, transaction
+// number, currency number and category order, in the order of day,
+// transaction id text, currency text and category number; `currencyText`
+// gives each currency number's text.
+template <class Text>
+void putInTextOrder(Statement& lookup, std::vector<KeptRow>& rows, Text&& currencyText) {
   const auto byCurrency = [&](const KeptRow& a, const KeptRow& b) {
-    return std::pair(currencyRank(a.currency), a.category) <
-           std::pair(currencyRank(b.currency), b.category);
+    if (a.currency == b.currency) return a.category < b.category;
+    return currencyText(a.currency) < currencyText(b.currency);
   };
   for (auto run = rows.begin(); run != rows.end();) {
     // The rows of one day and lead.
@@ -267,40 +269,18 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   auto typeOf = [](const Statement& row, int column) {
     return sqlite3_column_type(row.handle(), column);
   };
-  std::vector<KeptRow> kept;
-  {
-    Statement rows = db.prepare(kCategoryMovements);
-    rows.bind(1, *from);
-    rows.bind(2, *through);
-    while (rows.step()) {
-      // A sum whose sizes add up to an integer is exact in any order.
-      if (typeOf(rows, 6) != SQLITE_INTEGER || typeOf(rows, 7) != SQLITE_INTEGER)
-        return std::nullopt;
-      kept.push_back(
-          {rows.int64(0), rows.int64(1), rows.int64(2), rows.int64(3), rows.int64(4),
-           typeOf(rows, 5) == SQLITE_INTEGER ? std::optional(rows.int64(5)) : std::nullopt,
-           rows.int64(6), rows.int64(7)});
-    }
-  }
   Statement lookup = db.prepare(kNumberedText);
-  // Each currency number met, with its text and its place by text.
+  // Each currency number met, with its text.
   std::vector<std::pair<std::int64_t, std::string>> currencyTexts;
-  for (const KeptRow& row : kept)
-    if (std::none_of(currencyTexts.begin(), currencyTexts.end(),
-                     [&](const auto& known) { return known.first == row.currency; }))
-      currencyTexts.emplace_back(row.currency, numberedText(lookup, row.currency));
   const auto currencyPlace = [&](std::int64_t number) {
-    return static_cast<std::size_t>(
-        std::find_if(currencyTexts.begin(), currencyTexts.end(),
-                     [&](const auto& known) { return known.first == number; }) -
-        currencyTexts.begin());
+    for (std::size_t at = 0; at < currencyTexts.size(); ++at)
+      if (currencyTexts[at].first == number) return at;
+    currencyTexts.emplace_back(number, numberedText(lookup, number));
+    return currencyTexts.size() - 1;
   };
-  std::vector<std::size_t> currencyRank(currencyTexts.size());
-  for (std::size_t at = 0; at < currencyTexts.size(); ++at)
-    for (const auto& other : currencyTexts)
-      if (other.second < currencyTexts[at].second) ++currencyRank[at];
-  putInTextOrder(lookup, kept,
-                 [&](std::int64_t number) { return currencyRank[currencyPlace(number)]; });
+  const auto currencyText = [&](std::int64_t number) -> const std::string& {
+    return currencyTexts[currencyPlace(number)].second;
+  };
   // With flows, which transaction numbers to keep.
   std::vector<bool> keep;
   if (flows) {
@@ -317,13 +297,14 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   std::int64_t lastDay = -1;
   std::optional<std::uint32_t> transaction, currency;
   std::int64_t lastCurrency = -1;
-  // Each currency number's interned place, once met.
-  std::vector<std::optional<std::uint32_t>> currencyAt(currencyTexts.size());
-  for (const KeptRow& row : kept) {
+  // Each currency's interned place by its place in currencyTexts, once met.
+  std::vector<std::optional<std::uint32_t>> currencyAt;
+  // Takes one row in text order; false when a sum could leave 64 bits.
+  const auto take = [&](const KeptRow& row) {
     const std::int64_t day = row.day;
     if (flows && (row.transaction < 0 || row.transaction > mostNumber ||
                   !keep[static_cast<std::size_t>(row.transaction)]))
-      continue;
+      return true;
     const bool newTransaction =
         !transaction || day != lastDay || row.transaction != lastTransaction;
     if (newTransaction) {
@@ -349,13 +330,14 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
     if (newTransaction || row.currency != lastCurrency) {
       flush();
       lastCurrency = row.currency;
-      std::optional<std::uint32_t>& at = currencyAt[currencyPlace(row.currency)];
-      if (!at) at = currencies.of(currencyTexts[currencyPlace(row.currency)].second);
-      currency = *at;
+      const std::size_t place = currencyPlace(row.currency);
+      if (currencyAt.size() <= place) currencyAt.resize(place + 1);
+      if (!currencyAt[place]) currencyAt[place] = currencies.of(currencyTexts[place].second);
+      currency = *currencyAt[place];
     }
     const std::optional<std::size_t> categoryPlace = categoryAt.find(row.category);
     const KnownCategory* category = categoryPlace ? &categories[*categoryPlace] : nullptr;
-    if (category && category->valuation) continue;
+    if (category && category->valuation) return true;
     const std::int64_t total = row.total;
     if (category)
       for (KeptOutput& out : outputs) {
@@ -366,9 +348,39 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
       }
     if (!running.any) running = {*transaction, *currency, 0, 0, true};
     running.magnitude += row.magnitude;
-    if (running.magnitude > kMost) return std::nullopt;
+    if (running.magnitude > kMost) return false;
     running.sum += total;
+    return true;
+  };
+  // The rows a day at a time, put in text order first.
+  std::vector<KeptRow> dayRows;
+  const auto takeDay = [&] {
+    // Every currency of the day known first: the texts compared stay put.
+    for (const KeptRow& row : dayRows) currencyPlace(row.currency);
+    putInTextOrder(lookup, dayRows, currencyText);
+    for (const KeptRow& row : dayRows)
+      if (!take(row)) return false;
+    dayRows.clear();
+    return true;
+  };
+  Statement rows = db.prepare(kCategoryMovements);
+  rows.bind(1, *from);
+  rows.bind(2, *through);
+  while (rows.step()) {
+    // A sum whose sizes add up to an integer is exact in any order.
+    if (typeOf(rows, 6) != SQLITE_INTEGER || typeOf(rows, 7) != SQLITE_INTEGER) return std::nullopt;
+    KeptRow row{rows.int64(0),
+                rows.int64(1),
+                rows.int64(2),
+                rows.int64(3),
+                rows.int64(4),
+                typeOf(rows, 5) == SQLITE_INTEGER ? std::optional(rows.int64(5)) : std::nullopt,
+                rows.int64(6),
+                rows.int64(7)};
+    if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
+    dayRows.push_back(row);
   }
+  if (!takeDay()) return std::nullopt;
   flush();
 
   std::vector<MovementParts> all;
