@@ -95,6 +95,18 @@
 // pages read again, 10% the reads in the kernel, 8% the decoded-page
 // cache, 20% SQLite stepping and the rest gathering and sorting the
 // 300,000 sightings; the question adds the flows of every transaction.
+// The kept movements by category with the transaction and the currency as
+// numbers (a day's transactions ordered by their ids' first three bytes,
+// ties put in id order by the read), read a day at a time: BM_AllTime,
+// before and after side by side, medians of three, load average 7 to 9
+// (other builds running), at 10,000 / 100,000 / 300,000 transactions:
+//   movementsByCategory   11.0 / 88.0 / 342 ms  ->  10.6 / 90.6 / 304 ms
+//   payeesByCategory      23.3 /  113 / 386 ms  ->  23.1 /  109 / 324 ms
+// (an earlier pair at 100,000, load about 7: 90.1 / 81.5 and 116 / 102 ms).
+// Most of what is left is the database: about a third of the time decrypts
+// pages and a fifth steps SQLite; the grouping and the answer after it are
+// the rest. At 100,000 the target of 100 ms is missed by this machine's
+// load or not at all; 300 ms at 300,000 is missed by about a tenth.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -99,7 +99,7 @@ BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
 void gathered(benchmark::State& state, const GroupedQuery& query) {
   auto& ledger = bench::receiptLedger();
   const bool entries = state.range(0) == 0;
-  const char* doubt = "INSERT INTO categoryMovement VALUES (1, 0, '', '', 0, NULL, 0, 0, 1)";
+  const char* doubt = "INSERT INTO categoryMovement VALUES (1, 0, 0, 0, 0, 0, NULL, 0, 0, 1)";
   if (entries) ledger.db().writer().write([&](Connection& db) { db.exec(doubt); });
   SqlGroupingRepository grouping(ledger.db());
   std::size_t groups = 0;
@@ -152,7 +152,7 @@ void answer(benchmark::State& state, const GroupedQuery& query) {
   const bool entries = state.range(0) == 0;
   if (entries)
     ledger.db().writer().write([](Connection& db) {
-      db.exec("INSERT INTO categoryMovement VALUES (1, 0, '', '', 0, NULL, 0, 0, 1)");
+      db.exec("INSERT INTO categoryMovement VALUES (1, 0, 0, 0, 0, 0, NULL, 0, 0, 1)");
     });
   const GroupedStatistics engine(ledger.db());
   std::size_t rows = 0;

@@ -283,6 +283,7 @@ const Migrator& AppDatabase::migrator() {
       {"v068_accountStatusTotals", v068_accountStatusTotals},
       {"v069_categoryMovements", v069_categoryMovements},
       {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
+      {"v071_categoryMovementOrder", v071_categoryMovementOrder},
   });
   return m;
 }

@@ -31,18 +31,23 @@ constexpr const char* kUntextedTransactionEntries =
     "SELECT 1 FROM entry INDEXED BY idx_entry_transaction WHERE transactionId < '' LIMIT 1";
 constexpr const char* kBlobTransactionEntries =
     "SELECT 1 FROM entry INDEXED BY idx_entry_transaction WHERE transactionId >= x'' LIMIT 1";
-// ?1 and ?2 the first and last day as numbers YYYYMMDD. Within a
-// transaction and currency the categories come in number order, which no
-// read depends on.
+// ?1 and ?2 the first and last day as numbers YYYYMMDD. A day's
+// transactions come in id order but where their ids' leads tie, a
+// transaction's currencies in number order; within a transaction and
+// currency the categories come in number order, which no read depends on.
 constexpr const char* kCategoryMovements =
-    "SELECT day, transactionId, currency, category, payee, total, magnitude\n"
+    "SELECT day, lead, transactionNumber, currency, category, payee, total, magnitude\n"
     "FROM categoryMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2\n"
-    "  ORDER BY day, transactionId, currency, category";
+    "  ORDER BY day, lead, transactionNumber, currency, category";
+constexpr const char* kNumberedText = "SELECT id FROM keptIdNumber WHERE number = ?1";
+constexpr const char* kNumberedTexts = "SELECT number, id FROM keptIdNumber";
+// The categories and payees looked up among the numbers, which hold every
+// transaction id too, never the other way.
 constexpr const char* kNumberedCategories =
     "SELECT n.number, c.id, c.name, c.colorIndex, c.symbolName, c.kind = 'valuation'\n"
-    "FROM category AS c JOIN keptIdNumber AS n ON n.id = c.id";
+    "FROM category AS c CROSS JOIN keptIdNumber AS n ON n.id = c.id";
 constexpr const char* kNumberedPayees =
-    "SELECT n.number, p.id, p.name FROM payee AS p JOIN keptIdNumber AS n ON n.id = p.id";
+    "SELECT n.number, p.id, p.name FROM payee AS p CROSS JOIN keptIdNumber AS n ON n.id = p.id";
 // Beyond it the numbers are not looked up by place.
 constexpr std::int64_t kMostNumber = std::int64_t{1} << 22;
 
@@ -114,6 +119,65 @@ struct KeptOutput {
     return at;
   }
 };
+
+// One kept row as read.
+struct KeptRow {
+  std::int64_t day = 0;
+  std::int64_t lead = 0;
+  std::int64_t transaction = 0;
+  std::int64_t currency = 0;
+  std::int64_t category = 0;
+  std::optional<std::int64_t> payee;
+  std::int64_t total = 0;
+  std::int64_t magnitude = 0;
+};
+
+std::string numberedText(Statement& lookup, std::int64_t number) {
+  lookup.reset();
+  lookup.bind(1, number);
+  return lookup.step() ? lookup.text(0) : std::string();
+}
+
+// Puts `rows`, whole runs of a day and lead read in day, lead, transaction
+// number, currency number and category order, in the order of day,
+// transaction id text, currency text and category number; `currencyText`
+// gives each currency number's text.
+template <class Text>
+void putInTextOrder(Statement& lookup, std::vector<KeptRow>& rows, Text&& currencyText) {
+  const auto byCurrency = [&](const KeptRow& a, const KeptRow& b) {
+    if (a.currency == b.currency) return a.category < b.category;
+    return currencyText(a.currency) < currencyText(b.currency);
+  };
+  for (auto run = rows.begin(); run != rows.end();) {
+    // The rows of one day and lead.
+    const auto end = std::find_if(run, rows.end(), [&](const KeptRow& row) {
+      return row.day != run->day || row.lead != run->lead;
+    });
+    if (end[-1].transaction != run->transaction) {
+      std::vector<std::pair<std::int64_t, std::string>> ids;
+      for (auto at = run; at != end; ++at)
+        if (ids.empty() || ids.back().first != at->transaction)
+          ids.emplace_back(at->transaction, numberedText(lookup, at->transaction));
+      const auto idOf = [&](std::int64_t number) -> const std::string& {
+        return std::find_if(ids.begin(), ids.end(),
+                            [&](const auto& id) { return id.first == number; })
+            ->second;
+      };
+      std::stable_sort(run, end, [&](const KeptRow& a, const KeptRow& b) {
+        if (a.transaction == b.transaction) return byCurrency(a, b);
+        return idOf(a.transaction) < idOf(b.transaction);
+      });
+    }
+    for (auto transaction = run; transaction != end;) {
+      const auto last = std::find_if(transaction, end, [&](const KeptRow& row) {
+        return row.transaction != transaction->transaction;
+      });
+      if (!std::is_sorted(transaction, last, byCurrency)) std::sort(transaction, last, byCurrency);
+      transaction = last;
+    }
+    run = end;
+  }
+}
 
 bool keptDimension(GroupDimension dimension) {
   using D = GroupDimension;
@@ -205,23 +269,47 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   auto typeOf = [](const Statement& row, int column) {
     return sqlite3_column_type(row.handle(), column);
   };
-  Statement rows = db.prepare(kCategoryMovements);
-  rows.bind(1, *from);
-  rows.bind(2, *through);
-  std::string lastTransaction;
+  Statement lookup = db.prepare(kNumberedText);
+  // Each currency number met, with its text.
+  std::vector<std::pair<std::int64_t, std::string>> currencyTexts;
+  const auto currencyPlace = [&](std::int64_t number) {
+    for (std::size_t at = 0; at < currencyTexts.size(); ++at)
+      if (currencyTexts[at].first == number) return at;
+    currencyTexts.emplace_back(number, numberedText(lookup, number));
+    return currencyTexts.size() - 1;
+  };
+  const auto currencyText = [&](std::int64_t number) -> const std::string& {
+    return currencyTexts[currencyPlace(number)].second;
+  };
+  // With flows, which transaction numbers to keep.
+  std::vector<bool> keep;
+  if (flows) {
+    keep.assign(static_cast<std::size_t>(mostNumber + 1), false);
+    Statement texts = db.prepare(kNumberedTexts);
+    while (texts.step()) {
+      const std::int64_t number = texts.int64(0);
+      if (number >= 0 && number <= mostNumber && flows->transactions.contains(texts.textView(1)))
+        keep[static_cast<std::size_t>(number)] = true;
+    }
+  }
+
+  std::int64_t lastTransaction = -1;
   std::int64_t lastDay = -1;
   std::optional<std::uint32_t> transaction, currency;
-  std::string lastCurrency;
-  while (rows.step()) {
-    // A sum whose sizes add up to an integer is exact in any order.
-    if (typeOf(rows, 5) != SQLITE_INTEGER || typeOf(rows, 6) != SQLITE_INTEGER) return std::nullopt;
-    const std::int64_t day = rows.int64(0);
-    const std::string_view id = rows.textView(1);
-    if (flows && !flows->transactions.contains(id)) continue;
-    const bool newTransaction = !transaction || day != lastDay || id != lastTransaction;
+  std::int64_t lastCurrency = -1;
+  // Each currency's interned place by its place in currencyTexts, once met.
+  std::vector<std::optional<std::uint32_t>> currencyAt;
+  // Takes one row in text order; false when a sum could leave 64 bits.
+  const auto take = [&](const KeptRow& row) {
+    const std::int64_t day = row.day;
+    if (flows && (row.transaction < 0 || row.transaction > mostNumber ||
+                  !keep[static_cast<std::size_t>(row.transaction)]))
+      return true;
+    const bool newTransaction =
+        !transaction || day != lastDay || row.transaction != lastTransaction;
     if (newTransaction) {
       flush();
-      lastTransaction.assign(id);
+      lastTransaction = row.transaction;
       // Kept days are dates in their stored form.
       days.push_back(day == lastDay ? days.back()
                                     : CalendarDate{day / 10000, day / 100 % 100, day % 100});
@@ -230,7 +318,7 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
       for (KeptOutput& out : outputs) {
         if (out.dimension == D::payee) {
           const std::optional<std::size_t> payee =
-              typeOf(rows, 4) == SQLITE_INTEGER ? payeeAt.find(rows.int64(4)) : std::nullopt;
+              row.payee ? payeeAt.find(*row.payee) : std::nullopt;
           out.transactionGroup =
               payee ? out.groupOf(payees[*payee].id, [&] { return payees[*payee]; }) : out.whole;
         } else if (out.dimension == D::month) {
@@ -239,16 +327,18 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
         }
       }
     }
-    const std::string_view currencyText = rows.textView(2);
-    if (newTransaction || currencyText != lastCurrency) {
+    if (newTransaction || row.currency != lastCurrency) {
       flush();
-      lastCurrency.assign(currencyText);
-      currency = currencies.of(currencyText);
+      lastCurrency = row.currency;
+      const std::size_t place = currencyPlace(row.currency);
+      if (currencyAt.size() <= place) currencyAt.resize(place + 1);
+      if (!currencyAt[place]) currencyAt[place] = currencies.of(currencyTexts[place].second);
+      currency = *currencyAt[place];
     }
-    const std::optional<std::size_t> categoryPlace = categoryAt.find(rows.int64(3));
+    const std::optional<std::size_t> categoryPlace = categoryAt.find(row.category);
     const KnownCategory* category = categoryPlace ? &categories[*categoryPlace] : nullptr;
-    if (category && category->valuation) continue;
-    const std::int64_t total = rows.int64(5);
+    if (category && category->valuation) return true;
+    const std::int64_t total = row.total;
     if (category)
       for (KeptOutput& out : outputs) {
         if (out.dimension != D::category) continue;
@@ -257,10 +347,40 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
         out.parts.grouped.push_back({*transaction, *currency, *group, total});
       }
     if (!running.any) running = {*transaction, *currency, 0, 0, true};
-    running.magnitude += rows.int64(6);
-    if (running.magnitude > kMost) return std::nullopt;
+    running.magnitude += row.magnitude;
+    if (running.magnitude > kMost) return false;
     running.sum += total;
+    return true;
+  };
+  // The rows a day at a time, put in text order first.
+  std::vector<KeptRow> dayRows;
+  const auto takeDay = [&] {
+    // Every currency of the day known first: the texts compared stay put.
+    for (const KeptRow& row : dayRows) currencyPlace(row.currency);
+    putInTextOrder(lookup, dayRows, currencyText);
+    for (const KeptRow& row : dayRows)
+      if (!take(row)) return false;
+    dayRows.clear();
+    return true;
+  };
+  Statement rows = db.prepare(kCategoryMovements);
+  rows.bind(1, *from);
+  rows.bind(2, *through);
+  while (rows.step()) {
+    // A sum whose sizes add up to an integer is exact in any order.
+    if (typeOf(rows, 6) != SQLITE_INTEGER || typeOf(rows, 7) != SQLITE_INTEGER) return std::nullopt;
+    KeptRow row{rows.int64(0),
+                rows.int64(1),
+                rows.int64(2),
+                rows.int64(3),
+                rows.int64(4),
+                typeOf(rows, 5) == SQLITE_INTEGER ? std::optional(rows.int64(5)) : std::nullopt,
+                rows.int64(6),
+                rows.int64(7)};
+    if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
+    dayRows.push_back(row);
   }
+  if (!takeDay()) return std::nullopt;
   flush();
 
   std::vector<MovementParts> all;

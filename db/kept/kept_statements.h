@@ -228,8 +228,9 @@ std::vector<std::string> accountStatusTotalsRebuilt();
 // condition on entry `e`), which keptTotalsOfNewEntries() holds; the text of
 // those that take back the entries of the transactions of `transactions` (a
 // select of their ids) before they go or are rewritten; and the statements
-// that write the table again from the ledger. Each numbers the category and
-// payee ids it meets in keptIdNumber before it writes their numbers.
+// that write the table again from the ledger. Each numbers the category,
+// payee and transaction ids and the currencies it meets in keptIdNumber
+// before it writes their numbers.
 const std::vector<std::string_view>& categoryMovementTriggers();
 const std::vector<std::string_view>& categoryMovementInsertTriggers();
 const std::vector<std::string_view>& categoryMovementDeleteTriggers();

@@ -113,37 +113,66 @@ std::string applyMovementRows(const std::string& rows, const std::string& sign) 
          "  entries = entries + excluded.entries;\n";
 }
 
-// Numbers, in keptIdNumber, each category and payee id text of `rows` (a
-// select of categoryId and payeeId among others) not numbered yet, each once.
+// Numbers, in keptIdNumber, each category, payee, transaction id and
+// currency text of `rows` (a select of them among others) not numbered yet,
+// each once.
 std::string idsNumbered(const std::string& rows) {
   // No conflict to resolve: a trigger's own resolution gives way to that of
   // the statement it fires on.
+  std::string texts;
+  for (const char* column : {"categoryId", "payeeId", "transactionId", "currency"})
+    texts += std::string(texts.empty() ? "SELECT " : "\n  UNION SELECT ") + column +
+             " AS id FROM (" + rows + ") WHERE typeof(" + column + ") = 'text'";
   return "INSERT INTO keptIdNumber (id)\n"
-         "SELECT u.id FROM (SELECT categoryId AS id FROM (" +
-         rows +
-         ") WHERE typeof(categoryId) = 'text'\n"
-         "  UNION SELECT payeeId FROM (" +
-         rows +
-         ") WHERE typeof(payeeId) = 'text') AS u\n"
+         "SELECT u.id FROM (" +
+         texts +
+         ") AS u\n"
          "WHERE NOT EXISTS (SELECT 1 FROM keptIdNumber AS n WHERE n.id = u.id);\n";
+}
+
+// The first three bytes of the text `id` as a number, which orders ids as
+// their texts do where the bytes differ.
+std::string idLead(const std::string& id) {
+  const std::string bytes = "hex(substr(CAST(" + id + " AS BLOB), 1, 3))";
+  std::string lead;
+  for (int digit = 1; digit <= 6; ++digit)
+    lead += std::string(lead.empty() ? "" : " + ") + "(instr('0123456789ABCDEF', substr(" + bytes +
+            ", " + std::to_string(digit) + ", 1)) - 1) * " + std::to_string(1 << (4 * (6 - digit)));
+  return "(" + lead + ")";
+}
+
+// The number keptIdNumber gives the text `id`.
+std::string idNumber(const std::string& id) {
+  return "(SELECT number FROM keptIdNumber WHERE id = " + id + ")";
 }
 
 // Adds (sign "1") or takes back (sign "-1") the rows of `rows`, as
 // applyMovementRows() does, in categoryMovement: each row in stored form
-// counts in its group of day (as the number YYYYMMDD), transaction text,
-// currency text and category number, with its payee's number; the ids
-// numbered by idsNumbered(rows) first .
+// counts in its group of day (as the number YYYYMMDD), transaction (its id's
+// lead and number), currency number and category number, with its payee's
+// number; the ids numbered by idsNumbered(rows) first.
 std::string categoryMovementRowsUpserted(const std::string& rows, const std::string& sign) {
   return "INSERT INTO categoryMovement\n"
-         "  (kind, day, transactionId, currency, category, payee, total, magnitude, entries)\n"
+         "  (kind, day, lead, transactionNumber, currency, category, payee, total, magnitude,\n"
+         "  entries)\n"
          "SELECT k.kind, CASE k.kind WHEN 0 THEN\n"
          "  CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER)\n"
          "  ELSE 0 END,\n"
-         "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END,\n"
-         "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
-         "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.categoryId)\n"
-         "  ELSE 0 END,\n"
-         "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.payeeId) END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         idLead("r.transactionId") +
+         " ELSE 0 END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         idNumber("r.transactionId") +
+         " ELSE 0 END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         idNumber("r.currency") +
+         " ELSE 0 END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         idNumber("r.categoryId") +
+         " ELSE 0 END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         idNumber("r.payeeId") +
+         " END,\n"
          "  CASE k.kind WHEN 0 THEN " +
          sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
          " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
@@ -153,7 +182,7 @@ std::string categoryMovementRowsUpserted(const std::string& rows, const std::str
          movementForm() +
          "), 0)\n"
          "WHERE 1\n"
-         "ON CONFLICT (kind, day, transactionId, currency, category) DO UPDATE SET\n"
+         "ON CONFLICT (kind, day, lead, transactionNumber, currency, category) DO UPDATE SET\n"
          "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
          "  entries = entries + excluded.entries;\n";
 }
@@ -601,23 +630,32 @@ GroupsFill payeeMovementsFill() {
 // The rows of applyCategoryMovementRows() over every categorised entry of a
 // live transaction, whose ids idsNumbered() numbers first.
 GroupsFill categoryMovementsFill() {
-  return {"categoryMovement", "kind, day, transactionId, currency, category", "payee",
+  return {"categoryMovement", "kind, day, lead, transactionNumber, currency, category", "payee",
           "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN\n"
           "  CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER)\n"
           "  ELSE 0 END AS day,\n"
-          "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
-          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
-          "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.categoryId)\n"
-          "  ELSE 0 END AS category,\n"
-          "  CASE k.kind WHEN 0 THEN (SELECT number FROM keptIdNumber WHERE id = r.payeeId) END\n"
-          "  AS payee,\n"
-          "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+          "  CASE k.kind WHEN 0 THEN " +
+              idLead("r.transactionId") +
+              " ELSE 0 END AS lead,\n"
+              "  CASE k.kind WHEN 0 THEN " +
+              idNumber("r.transactionId") +
+              " ELSE 0 END AS transactionNumber,\n"
+              "  CASE k.kind WHEN 0 THEN " +
+              idNumber("r.currency") +
+              " ELSE 0 END AS currency,\n"
+              "  CASE k.kind WHEN 0 THEN " +
+              idNumber("r.categoryId") +
+              " ELSE 0 END AS category,\n"
+              "  CASE k.kind WHEN 0 THEN " +
+              idNumber("r.payeeId") +
+              " END AS payee,\n"
+              "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
               std::string(kMovementsOfLive) +
               ") AS r\n"
               "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
               "  ON (k.kind = 1) = NOT coalesce((" +
               movementForm() + "), 0)",
-          "keptFill_categoryMovementNumbered"};
+          "keptFill_categoryMovementOrdered"};
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ const std::vector<KeptTable>& keptTableList() {
        kept_sql::accountStatusTotalsRebuilt,
        {}},
       {"categoryMovement",
-       {"kind", "day", "transactionId", "currency", "category"},
+       {"kind", "day", "lead", "transactionNumber", "currency", "category"},
        true,
        "",
        kept_sql::categoryMovementsRebuilt,
@@ -300,7 +300,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v067_accountPayeeUses",
                                                             "v068_accountStatusTotals",
                                                             "v069_categoryMovements",
-                                                            "v070_categoryMovementNumbers"};
+                                                            "v070_categoryMovementNumbers",
+                                                            "v071_categoryMovementOrder"};
   return identifiers;
 }
 

@@ -55,11 +55,14 @@
 //                           VAT rate; the tax year's totals (the Taxes
 //                           screen; app_taxes_screen_bench BM_TaxSummaryRead,
 //                           50,000 transactions in the year, 5.0 ms / 352 ms)
-// categoryMovement (v070)   categorised entries per live transaction,
+// categoryMovement (v071)   categorised entries per live transaction,
 //                           currency and category, with its day (a number
-//                           YYYYMMDD) and payee, the category and payee as
-//                           numbers of their ids (keptIdNumber, which
-//                           numbers each id text once and never again);
+//                           YYYYMMDD) and payee, the transaction, currency,
+//                           category and payee as numbers of their texts
+//                           (keptIdNumber, which numbers each text once and
+//                           never again), a day's transactions in the order
+//                           of their ids' first three bytes (the read puts
+//                           those whose bytes tie in id order);
 //                           the grouped movements by category, payee and
 //                           month and the payees by category
 //                           (grouping_repository_bench

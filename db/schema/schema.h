@@ -79,5 +79,6 @@ void v067_accountPayeeUses(Connection& db);
 void v068_accountStatusTotals(Connection& db);
 void v069_categoryMovements(Connection& db);
 void v070_categoryMovementNumbers(Connection& db);
+void v071_categoryMovementOrder(Connection& db);
 
 }  // namespace coffer::schema

@@ -58,6 +58,19 @@ std::vector<PartText> textsOf(const detail::MovementParts& read,
   return texts;
 }
 
+// The parts as texts in the order read, each transaction's by text: the
+// order of the transactions is what two reads must share.
+std::vector<PartText> orderedTextsOf(const detail::MovementParts& read,
+                                     const std::vector<detail::MovementParts::Part>& parts) {
+  std::vector<std::pair<std::uint32_t, PartText>> placed;
+  for (const detail::MovementParts::Part& p : parts)
+    placed.emplace_back(p.transaction, textsOf(read, {p}).front());
+  std::sort(placed.begin(), placed.end());
+  std::vector<PartText> texts;
+  for (auto& [transaction, text] : placed) texts.push_back(std::move(text));
+  return texts;
+}
+
 class KeptCategoryMovementsTest : public ::testing::Test {
  protected:
   testing::TestSpace space{69};
@@ -168,8 +181,9 @@ class KeptCategoryMovementsTest : public ::testing::Test {
             ADD_FAILURE() << "a read gave nothing";
             continue;
           }
-          EXPECT_EQ(textsOf(*kept, kept->grouped), textsOf(*entries, entries->grouped));
-          EXPECT_EQ(textsOf(*kept, kept->whole), textsOf(*entries, entries->whole));
+          EXPECT_EQ(orderedTextsOf(*kept, kept->grouped),
+                    orderedTextsOf(*entries, entries->grouped));
+          EXPECT_EQ(orderedTextsOf(*kept, kept->whole), orderedTextsOf(*entries, entries->whole));
         }
       // The payees and the categories from one read, numbered alike.
       for (const DateWindow& dates : windows()) {
@@ -344,6 +358,71 @@ TEST_F(KeptCategoryMovementsTest, PartsAreWhatTheEntriesGiveThroughEveryKindOfCh
       space, steps, [&] { return keptTrusted(); }, [&] { expectPartsOfTheEntries(); });
 }
 
+// A day's transactions come in id order, also where their ids begin alike
+// and were saved in another order, each with its currencies in text order
+// though they were met in another.
+TEST_F(KeptCategoryMovementsTest, ADaysTransactionsComeInIdOrderWhereTheirIdsBeginAlike) {
+  const CalendarDate day{2025, 2, 3};
+  const auto idOf = [](const char* text) { return *Uuid::parse(text); };
+  LedgerTransaction dollars =
+      testing::makeCategorised(accounts[2].id, categories[0].id, -300, day.addingDays(-1), "USD");
+  LedgerTransaction pounds =
+      testing::makeCategorised(accounts[3].id, categories[1].id, -200, day.addingDays(-1), "GBP");
+  std::vector<LedgerTransaction> all = {dollars, pounds};
+  for (const char* id :
+       {"AAA00000-0000-4000-8000-000000000003", "FFF00000-0000-4000-8000-000000000001",
+        "AAA00000-0000-4000-8000-000000000001", "00000000-0000-4000-8000-000000000009",
+        "AAA00000-0000-4000-8000-000000000002", "AAA10000-0000-4000-8000-000000000000"}) {
+    LedgerTransaction t;
+    t.id = idOf(id);
+    t.date = day;
+    t.payeeID = payees[all.size() % payees.size()].id;
+    const std::int64_t a = amount(), b = amount(), c = amount();
+    t.entries = {
+        makeEntry(accounts[2].id, -a, "USD"), makeEntry(accounts[2].id, a, "USD", category()),
+        makeEntry(accounts[3].id, -b, "GBP"), makeEntry(accounts[3].id, b, "GBP", category()),
+        makeEntry(accounts[0].id, -c, "EUR"), makeEntry(accounts[0].id, c, "EUR", category())};
+    all.push_back(t);
+  }
+  for (const LedgerTransaction& t : all)
+    space.write([&](Connection& db) { testing::seedTransaction(db, t); });
+  ASSERT_TRUE(keptTrusted());
+  expectPartsOfTheEntries();
+  space.read([&](Connection& db) {
+    const std::optional<detail::MovementParts> kept =
+        detail::keptMovementParts(db, query(D::payee, DateWindow::allTime()));
+    const std::optional<detail::MovementParts> entries = detail::movementPartsWithWhole(
+        db, query(D::payee, DateWindow::allTime()), detail::EntriesRead::merged);
+    EXPECT_TRUE(kept && entries);
+    if (kept && entries) {
+      EXPECT_EQ(kept->days, entries->days);
+      EXPECT_EQ(orderedTextsOf(*kept, kept->grouped), orderedTextsOf(*entries, entries->grouped));
+      // Each transaction's currencies as the rows' order had them, by text.
+      for (std::size_t at = 1; at < kept->whole.size(); ++at)
+        if (kept->whole[at].transaction == kept->whole[at - 1].transaction) {
+          EXPECT_LT(kept->currencies[kept->whole[at - 1].currency],
+                    kept->currencies[kept->whole[at].currency]);
+        }
+    }
+    return 0;
+  });
+  // The payees by category from the kept rows and, in doubt, from the entries.
+  const std::vector<std::optional<GatheredObservations>> kept = gathered();
+  changes.sql(
+      "UPDATE entry SET amountMinor = amountMinor + 0.5 WHERE rowid = (SELECT MIN(rowid) "
+      "FROM entry WHERE categoryId IS NOT NULL)");
+  ASSERT_FALSE(keptTrusted());
+  changes.sql(
+      "UPDATE entry SET amountMinor = amountMinor - 0.5 WHERE rowid = (SELECT MIN(rowid) "
+      "FROM entry WHERE categoryId IS NOT NULL)");
+  space.write([](Connection& db) {
+    db.exec("INSERT INTO categoryMovement VALUES (1, 0, 0, 0, 0, 0, NULL, 0, 0, 1)");
+  });
+  ASSERT_FALSE(keptTrusted());
+  EXPECT_EQ(gathered(), kept);
+  space.write([](Connection& db) { db.exec("DELETE FROM categoryMovement WHERE kind = 1"); });
+}
+
 // The gathered reads give alike from the kept parts and, once the table
 // cannot be trusted (a row not in stored form, a trigger missing), from the
 // entries; a stale table is never read.
@@ -383,17 +462,24 @@ TEST_F(KeptCategoryMovementsTest, DoubtAndMissingTriggersSendTheReadsToTheEntrie
   });
 }
 
-// A file whose movements by category were kept in their first form moves
-// to the numbered one with the same parts, and the checker finds it equal
-// to the ledger.
-TEST(KeptCategoryMovementsMigration, AFileKeptInTheFirstFormReadsAlikeAfterTheNumberedOne) {
+// A file whose movements by category were kept in an earlier form (the
+// first, or the numbered one with transaction ids as texts) moves to the
+// current one with the same parts, and the checker finds it equal to the
+// ledger.
+class KeptCategoryMovementsMigration : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(EarlierForms, KeptCategoryMovementsMigration,
+                         ::testing::Values("v070_categoryMovementNumbers",
+                                           "v071_categoryMovementOrder"));
+
+TEST_P(KeptCategoryMovementsMigration, AFileKeptInAnEarlierFormReadsAlikeAfterTheCurrentOne) {
   DatabaseConfiguration configuration;
   configuration.prepare = AppDatabase::prepareConnection;
   std::shared_ptr<DatabasePool> pool = DatabasePool::inMemory(configuration);
   pool->barrierWrite([&](Connection& db) {
     const Migrator& migrator = AppDatabase::migrator();
     std::size_t numbered = 0;
-    while (migrator.migrations()[numbered].identifier != "v070_categoryMovementNumbers") ++numbered;
+    while (migrator.migrations()[numbered].identifier != GetParam()) ++numbered;
     migrator.apply(db, numbered);
 
     const Account euros = testing::makeAccount("Current");
@@ -416,7 +502,7 @@ TEST(KeptCategoryMovementsMigration, AFileKeptInTheFirstFormReadsAlikeAfterTheNu
          {bought, split, testing::makeCategorised(euros.id, rent.id, -1200, day),
           testing::makeTransfer(euros.id, dollars.id, 300, day)})
       testing::seedTransaction(db, t);
-    migrator.apply(db, numbered + 1);
+    migrator.apply(db, migrator.migrations().size());
 
     EXPECT_EQ(checkKeptTable(db, "categoryMovement"), std::nullopt);
     for (const D dimension : {D::category, D::payee}) {

@@ -79,10 +79,12 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
     std::vector<std::string> lines;
     Statement all = db.prepare(
         table == "categoryMovement"
-            ? "SELECT m.kind, m.day, m.transactionId, m.currency, c.id AS category,\n"
-              "  p.id AS payee, m.total, m.magnitude, m.entries\n"
+            ? "SELECT m.kind, m.day, m.lead, t.id AS transactionId, u.id AS currency,\n"
+              "  c.id AS category, p.id AS payee, m.total, m.magnitude, m.entries\n"
               "FROM categoryMovement AS m LEFT JOIN keptIdNumber AS c ON c.number = m.category\n"
-              "  LEFT JOIN keptIdNumber AS p ON p.number = m.payee"
+              "  LEFT JOIN keptIdNumber AS p ON p.number = m.payee\n"
+              "  LEFT JOIN keptIdNumber AS t ON t.number = m.transactionNumber\n"
+              "  LEFT JOIN keptIdNumber AS u ON u.number = m.currency"
             : "SELECT * FROM \"" + table + "\"");
     while (all.step()) {
       std::string line = table;
