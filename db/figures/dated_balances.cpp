@@ -74,36 +74,14 @@ void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDa
   while (rows.step()) each(rows.textView(0), rows.int64(1));
 }
 
-bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
-                        std::string_view dayText, const KeptAccountDayVisit& each) {
-  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
-  Statement rows = db.prepare(kKeptDaysThrough);
-  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-  for (std::size_t account = 0; account < accounts.size(); ++account) {
-    rows.reset();
-    rows.bind(1, accounts[account]).bind(2, dayText);
-    while (rows.step()) {
-      // A sum that left the 64-bit range is kept as a real.
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
-          type(3) != SQLITE_INTEGER || rows.int64(3) < 0)
-        return false;
-      each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
-    }
-  }
-  return true;
-}
-
 namespace {
 
-// The kept days of `account` from ?2 to ?3 on `rows` (kKeptDaysBetween);
-// false at a row not stored as the triggers store it.
-bool visitDaysBetween(Statement& rows, std::size_t account, const std::string& id,
-                      std::string_view fromDay, std::string_view dayText,
-                      const KeptAccountDayVisit& each) {
+// Hands each row of `rows`, bound and reset, to `each` for `account`; false
+// at a row not stored as the triggers store it.
+bool visitKeptDays(Statement& rows, std::size_t account, const KeptAccountDayVisit& each) {
   auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-  rows.reset();
-  rows.bind(1, id).bind(2, fromDay).bind(3, dayText);
   while (rows.step()) {
+    // A sum that left the 64-bit range is kept as a real.
     if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
         type(3) != SQLITE_INTEGER || rows.int64(3) < 0)
       return false;
@@ -112,7 +90,28 @@ bool visitDaysBetween(Statement& rows, std::size_t account, const std::string& i
   return true;
 }
 
+// The kept days of `account` from ?2 to ?3 on `rows` (kKeptDaysBetween).
+bool visitDaysBetween(Statement& rows, std::size_t account, const std::string& id,
+                      std::string_view fromDay, std::string_view dayText,
+                      const KeptAccountDayVisit& each) {
+  rows.reset();
+  rows.bind(1, id).bind(2, fromDay).bind(3, dayText);
+  return visitKeptDays(rows, account, each);
+}
+
 }  // namespace
+
+bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
+                        std::string_view dayText, const KeptAccountDayVisit& each) {
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
+  Statement rows = db.prepare(kKeptDaysThrough);
+  for (std::size_t account = 0; account < accounts.size(); ++account) {
+    rows.reset();
+    rows.bind(1, accounts[account]).bind(2, dayText);
+    if (!visitKeptDays(rows, account, each)) return false;
+  }
+  return true;
+}
 
 bool eachKeptAccountDayFrom(Connection& db, const std::vector<std::string>& accounts,
                             std::string_view fromDay, std::string_view dayText,
