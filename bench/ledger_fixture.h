@@ -52,6 +52,10 @@
 // COFFER_BENCH_LEDGER_SCALE=N (1 to 10, or a tenth: 0.1 to 0.9) multiplies
 // the transactions and their entries by N over the same ten years; accounts,
 // categories, payees, rates and assignments stay as they are.
+// COFFER_BENCH_LEDGER_YEARS=N (1 to 40, 10 when unset) spreads them over the
+// last N years to 2024 instead: with N ten times the scale, every month holds
+// as many transactions as at scale 1 over ten years, so a figure of a
+// recent period can be measured against the history alone.
 //
 // Everything comes from one seeded generator (identifiers included), so two
 // runs of one scale build the same ledger. It is written in one write transaction with

@@ -83,6 +83,19 @@ inline int ledgerScaleTenths() {
   return static_cast<int>(scale) * 10;
 }
 
+// The years of COFFER_BENCH_LEDGER_YEARS, 10 when unset: the ledger's
+// transactions spread over the last that many years to 2024. Throws for any
+// other value than 1 to 40.
+inline int ledgerYears() {
+  const char* text = std::getenv("COFFER_BENCH_LEDGER_YEARS");
+  if (text == nullptr || *text == '\0') return 10;
+  char* end = nullptr;
+  const long years = std::strtol(text, &end, 10);
+  if (*end != '\0' || years < 1 || years > 40)
+    throw std::invalid_argument("COFFER_BENCH_LEDGER_YEARS is a whole number from 1 to 40");
+  return static_cast<int>(years);
+}
+
 struct Ledger {
   PrivateFolder folder;
   int scaleTenths = ledgerScaleTenths();
@@ -91,9 +104,9 @@ struct Ledger {
   std::vector<CurrencyCode> foreign;
   std::vector<Account> accounts;
   std::vector<Category> categories;
-  CalendarDate firstDay{2015, 1, 1};
+  CalendarDate firstDay{2024 - ledgerYears() + 1, 1, 1};
   CalendarDate lastDay{2024, 12, 31};
-  YearMonth firstMonth{2015, 1};
+  YearMonth firstMonth{2024 - ledgerYears() + 1, 1};
   YearMonth lastMonth{2024, 12};
   std::int64_t rates = 0;
   std::int64_t assignments = 0;
