@@ -312,9 +312,8 @@ TEST_F(FlowReadsTest, KeptFlowsAreTheEntriesFlowsThroughEveryChange) {
        }},
       {"an entry moved to another transaction",
        [&] {
-         sql("UPDATE entry SET transactionId = " + quoted(refund.id) +
-             " WHERE transactionId = " + quoted(mixed.id) +
-             " AND categoryId = " + quoted(salary.id));
+         sql("UPDATE entry SET transactionId = " + quoted(refund.id) + " WHERE transactionId = " +
+             quoted(mixed.id) + " AND categoryId = " + quoted(salary.id));
        }},
       {"an entry deleted",
        [&] {
@@ -373,8 +372,8 @@ TEST_F(FlowReadsTest, KeptFlowsAreTheEntriesFlowsThroughEveryChange) {
 // Where an entry is not stored as a save stores it, the kept read gives
 // nothing as the entries' read does.
 TEST_F(FlowReadsTest, KeptFlowsGiveNothingForRowsNotInStoredForm) {
-  const std::string categorised = " WHERE transactionId = " + quoted(pay.id) +
-                                  " AND categoryId IS NOT NULL";
+  const std::string categorised =
+      " WHERE transactionId = " + quoted(pay.id) + " AND categoryId IS NOT NULL";
   const std::pair<const char*, std::string> cases[] = {
       {"an amount that is a text", "UPDATE entry SET amountMinor = '-5x'" + categorised},
       {"an amount that is a real", "UPDATE entry SET amountMinor = 2.5" + categorised},
