@@ -142,6 +142,9 @@ std::string keptUncategorizedOfEntries(const std::string& transactions);
 // the table again from the ledger.
 const std::vector<std::string_view>& transactionFlowTriggers();
 std::string transactionFlowsOf(const std::string& entries);
+// Statements that work the rows of the transactions `transactions` selects
+// out again, as the triggers leave them: the bulk writes run them.
+std::vector<std::string> transactionFlowsOfTransactions(const std::string& transactions);
 std::vector<std::string> transactionFlowsRebuilt();
 
 // The triggers that keep productLineDay (every one); the one on inserts into

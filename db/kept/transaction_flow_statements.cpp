@@ -27,6 +27,12 @@ std::string transactionFlowsOf(const std::string& entries) {
          "GROUP BY transactionId";
 }
 
+std::vector<std::string> transactionFlowsOfTransactions(const std::string& transactions) {
+  return {"DELETE FROM transactionFlow WHERE transactionId IN (" + transactions + ")",
+          "INSERT INTO transactionFlow (transactionId, flows)\n" +
+              transactionFlowsOf("e.transactionId IN (" + transactions + ")")};
+}
+
 std::vector<std::string> transactionFlowsRebuilt() {
   return {"DELETE FROM transactionFlow",
           "INSERT INTO transactionFlow (transactionId, flows)\n" + transactionFlowsOf("1")};
