@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "db/access/app_database.h"
+#include "db/access/database_pool.h"
+#include "db/access/migrator.h"
 #include "db/figures/flow_transactions_internal.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "db/kept/kept_movements_internal.h"
@@ -414,6 +417,35 @@ TEST_F(FlowReadsTest, WithoutAnyOfItsTriggersTheFlowsAreTheEntries) {
       db.exec("RELEASE stale");
     });
   }
+}
+
+// A file whose ledger was written before the kept flows gets them from its
+// entries, equal to what the entries give.
+TEST(KeptFlowsMigration, AnEarlierFileGetsTheFlowsOfItsEntries) {
+  DatabaseConfiguration configuration;
+  configuration.prepare = AppDatabase::prepareConnection;
+  std::shared_ptr<DatabasePool> pool = DatabasePool::inMemory(configuration);
+  pool->barrierWrite([&](Connection& db) {
+    const Migrator& migrator = AppDatabase::migrator();
+    std::size_t before = 0;
+    while (!migrator.migrations()[before].identifier.ends_with("_transactionFlows")) ++before;
+    migrator.apply(db, before);
+    const Account current = testing::makeAccount("Current");
+    const Category food = testing::makeCategory("Food");
+    const Category salary = testing::makeCategory("Salary", CategoryKind::income);
+    const Category value = testing::makeCategory("Value", CategoryKind::valuation);
+    testing::seedAccount(db, current);
+    for (const Category* c : {&food, &salary, &value}) testing::seedCategory(db, *c);
+    const CalendarDate day{2025, 2, 3};
+    for (const LedgerTransaction& t : {testing::makeCategorised(current.id, food.id, -450, day),
+                                       testing::makeCategorised(current.id, food.id, 300, day),
+                                       testing::makeCategorised(current.id, salary.id, 900, day),
+                                       testing::makeCategorised(current.id, value.id, 20, day)})
+      testing::seedTransaction(db, t);
+    migrator.apply(db, migrator.migrations().size());
+    EXPECT_EQ(db.queryInt64("SELECT count(*) FROM transactionFlow"), 4);
+    expectKeptAsEntries(db);
+  });
 }
 
 }  // namespace
