@@ -107,6 +107,16 @@
 // pages and a fifth steps SQLite; the grouping and the answer after it are
 // the rest. At 100,000 the target of 100 ms is missed by this machine's
 // load or not at all; 300 ms at 300,000 is missed by about a tenth.
+// The whole ledger's flows read from the kept flows of each transaction
+// (transactionFlow) in place of every categorised entry and its category:
+// BM_AllTimeQuestion, the old binary against the new one side by side,
+// medians of three, load average 2 to 4, at 10,000 / 100,000 / 300,000:
+//   earnedInTotal  14.2 / 168 / 583 ms  ->  10.8 / 83.6 / 345 ms
+//   spentEver      16.3 / 179 / 590 ms  ->  12.9 /  102 / 408 ms
+//   dearestEver    18.1 / 260 / 843 ms  ->  15.0 /  203 / 715 ms
+// The fixture's ledger is built in 2.9 / 29.1 / 92.8 s before and 3.0 /
+// 30.4 / 100.5 s after (the bulk writes take the new rows' flows by one
+// statement, the triggers aside).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

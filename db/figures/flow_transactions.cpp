@@ -5,6 +5,8 @@
 
 #include "core/categories/category.h"
 #include "db/figures/flow_transactions_internal.h"
+#include "db/kept/kept_statements.h"
+#include "db/kept/triggers_aside.h"
 
 namespace coffer::detail {
 
@@ -38,6 +40,17 @@ constexpr const char* kFlowEntriesFromDay =
 // A category id that is no text, which the index above leaves out.
 constexpr const char* kUntextedCategory =
     "SELECT 1 FROM entry WHERE categoryId < '' OR categoryId >= x'' LIMIT 1";
+// A categorised entry whose transaction id is no text, which the kept flows
+// leave out.
+constexpr const char* kUntextedTransaction =
+    "SELECT EXISTS (SELECT 1 FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE transactionId < '' AND categoryId >= '')\n"
+    "OR EXISTS (SELECT 1 FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE transactionId >= x'' AND categoryId >= '')";
+// The kept flows of every transaction with a categorised entry, in id order.
+constexpr const char* kKeptFlows = "SELECT transactionId, flows FROM transactionFlow";
+// A kept row's mark of an amount that is no integer.
+constexpr std::int64_t kUnstoredAmount = 32;
 
 std::uint8_t flowBit(LedgerFlow flow) {
   switch (flow) {
@@ -57,9 +70,38 @@ std::uint8_t flowBit(LedgerFlow flow) {
 
 }  // namespace
 
+std::optional<FlowTransactions> FlowTransactions::readKept(Connection& db,
+                                                           std::set<LedgerFlow> flows) {
+  if (db.queryInt64(kUntextedTransaction).value_or(0) != 0) return std::nullopt;
+  FlowTransactions read;
+  read.flows_ = std::move(flows);
+  std::vector<std::pair<std::size_t, std::uint8_t>> ends;
+  Statement kept = db.prepare(kKeptFlows);
+  while (kept.step()) {
+    const std::int64_t bits = kept.int64(1);
+    if ((bits & kUnstoredAmount) != 0) return std::nullopt;
+    read.ids_.append(kept.textView(0));
+    ends.emplace_back(read.ids_.size(), static_cast<std::uint8_t>(bits));
+  }
+  read.index(ends);
+  return read;
+}
+
+void FlowTransactions::index(const std::vector<std::pair<std::size_t, std::uint8_t>>& ends) {
+  byID_.reserve(ends.size());
+  std::size_t begin = 0;
+  for (const auto& [end, bits] : ends) {
+    byID_.emplace_back(std::string_view(ids_).substr(begin, end - begin), bits);
+    begin = end;
+  }
+  if (!std::is_sorted(byID_.begin(), byID_.end())) std::sort(byID_.begin(), byID_.end());
+}
+
 std::optional<FlowTransactions> FlowTransactions::read(Connection& db, std::set<LedgerFlow> flows,
                                                        const PlainDates* within) {
   if (db.queryInt64(kUntextedCategory)) return std::nullopt;
+  if (within == nullptr && triggersStored(db, kept_sql::transactionFlowTriggers()))
+    return readKept(db, std::move(flows));
   // Each category's flow bit by its id, as `c.id = e.categoryId` compares.
   std::unordered_map<std::string, std::uint8_t> kinds;
   {
@@ -106,14 +148,7 @@ std::optional<FlowTransactions> FlowTransactions::read(Connection& db, std::set<
       ends.back().second |= bits;
     }
   }
-  read.byID_.reserve(ends.size());
-  std::size_t begin = 0;
-  for (const auto& [end, bits] : ends) {
-    read.byID_.emplace_back(std::string_view(read.ids_).substr(begin, end - begin), bits);
-    begin = end;
-  }
-  if (!std::is_sorted(read.byID_.begin(), read.byID_.end()))
-    std::sort(read.byID_.begin(), read.byID_.end());
+  read.index(ends);
   return read;
 }
 

@@ -26,7 +26,8 @@ class FlowTransactions {
   // transactions whose day it contains (the others are not told apart).
   // Nothing when an entry is not stored as a save stores it (an id that is
   // no text, an amount that is no integer), where the condition's
-  // comparisons could differ.
+  // comparisons could differ. The whole ledger's come from the kept flows
+  // (transactionFlow) while their triggers are stored.
   static std::optional<FlowTransactions> read(Connection& db, std::set<LedgerFlow> flows,
                                               const PlainDates* within = nullptr);
 
@@ -34,6 +35,10 @@ class FlowTransactions {
   bool contains(std::string_view id) const;
 
  private:
+  static std::optional<FlowTransactions> readKept(Connection& db, std::set<LedgerFlow> flows);
+  // byID_ from ids_ and each transaction's end in it with its flows.
+  void index(const std::vector<std::pair<std::size_t, std::uint8_t>>& ends);
+
   std::set<LedgerFlow> flows_;
   std::string ids_;
   // Each transaction with a categorised entry: its id in ids_ and its flows.

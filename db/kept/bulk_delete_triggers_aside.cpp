@@ -73,6 +73,9 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   const std::vector<std::string_view>& uncategorized = kept_sql::keptUncategorizedDeleteTriggers();
   if (aside_.setAside(uncategorized))
     db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
+  // So do they of the kept flows.
+  if (aside_.setAside({"transactionFlow_entryDelete"}))
+    db_.exec("DELETE FROM transactionFlow WHERE transactionId IN " + listed);
 
   if (!grouped)
     for (const std::string& sql : kept_sql::categoryUsesOfGoneTransactionsFirst(transactions))

@@ -7,8 +7,9 @@
 //   nothing and delete, those rows are deleted at once;
 // - the documents': none of the transactions has a document, so all the
 //   triggers would do is delete their rows, which goes at once;
-// - the kept uncategorised transactions': the rows of those transactions
-//   are deleted at once, which is what their triggers leave;
+// - the kept uncategorised transactions' and the kept flows': the rows of
+//   those transactions are deleted at once, which is what their triggers
+//   leave;
 // - the kept uses of categories', and of accounts and payees: when each day
 //   the transactions use one on holds at least their uses, those are taken
 //   off at once;

@@ -136,6 +136,17 @@ std::string keptUncategorizedOfNewEntries();
 // The same for the transactions of `transactions` (a select of their ids).
 std::string keptUncategorizedOfEntries(const std::string& transactions);
 
+// The triggers that keep transactionFlow (every one); the select of each
+// transaction's id and flows from its categorised entries `entries` selects
+// (a condition on entry `e`), in id order; and the statements that write
+// the table again from the ledger.
+const std::vector<std::string_view>& transactionFlowTriggers();
+std::string transactionFlowsOf(const std::string& entries);
+// Statements that work the rows of the transactions `transactions` selects
+// out again, as the triggers leave them: the bulk writes run them.
+std::vector<std::string> transactionFlowsOfTransactions(const std::string& transactions);
+std::vector<std::string> transactionFlowsRebuilt();
+
 // The triggers that keep productLineDay (every one); the one on inserts into
 // ledgerTransaction, which is among the kept totals' insert triggers; and
 // the statement among keptTotalsOfNewEntries() that stands for it.

@@ -227,6 +227,7 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     all.insert(all.end(), taxes.begin(), taxes.end());
     const std::vector<std::string_view>& movements = categoryMovementInsertTriggers();
     all.insert(all.end(), movements.begin(), movements.end());
+    all.push_back("transactionFlow_entryInsert");
     return all;
   }();
   return names;
@@ -295,6 +296,8 @@ std::vector<std::string> keptTotalsOfEntries(const std::string& entries,
       accountStatusesOfEntries(entries),
       taxMonthTotalsOfEntries(entries)};
   for (std::string& sql : categoryMovementsOfEntries(entries)) all.push_back(std::move(sql));
+  for (std::string& sql : transactionFlowsOfTransactions(ofTransactions))
+    all.push_back(std::move(sql));
   if (productLines) {
     const std::vector<std::string> lines = productLinesOfNewEntries();
     all.insert(all.end(), lines.begin(), lines.end());

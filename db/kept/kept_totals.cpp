@@ -132,6 +132,7 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::categoryMovementsRebuilt,
        {}},
+      {"transactionFlow", {"transactionId"}, false, "", kept_sql::transactionFlowsRebuilt, {}},
   };
   return tables;
 }
@@ -301,7 +302,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v068_accountStatusTotals",
                                                             "v069_categoryMovements",
                                                             "v070_categoryMovementNumbers",
-                                                            "v071_categoryMovementOrder"};
+                                                            "v071_categoryMovementOrder",
+                                                            "v073_transactionFlows"};
   return identifiers;
 }
 

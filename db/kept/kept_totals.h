@@ -70,6 +70,13 @@
 //                           199 ms, BM_AnswerPayeesByCategoryAllTime 141 ms
 //                           / 406 ms; with the ids as texts (v069) 124 ms
 //                           and 278 ms)
+// transactionFlow (v073)    each transaction with a categorised entry and
+//                           the flows its entries make (income, expense,
+//                           refund, valuation; a mark of an amount that is
+//                           no integer); the flows of the whole ledger that
+//                           filters of flows read (assistant_questions_bench
+//                           BM_AllTimeQuestion/earnedInTotal 83.6 ms /
+//                           168 ms with every categorised entry read)
 //
 // A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
 // they widened the page cache), most of it budgetCategoryTotal (4.3 s) and

@@ -612,6 +612,9 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
                                          kept_sql::accountStatusesOfEntries("e.rowid > ?1")};
   for (std::string& sql : kept_sql::categoryMovementsOfEntries("e.rowid > ?1"))
     statements.push_back(std::move(sql));
+  for (std::string& sql :
+       kept_sql::transactionFlowsOfTransactions("SELECT transactionId FROM entry WHERE rowid > ?1"))
+    statements.push_back(std::move(sql));
   for (const std::string& sql : statements) {
     Statement statement = db_.prepare(sql);
     statement.bind(1, mark.entryRowid);

@@ -129,6 +129,8 @@ TEST(KeptTotalsCheck, EachDamageIsNamedLeftInPlaceByTheCheckAndRepaired) {
       {"DELETE FROM payeeUseDay", "payeeUseDay", false, true},
       {"UPDATE payeeUse SET lastUsed = '2000-01-01'", "payeeUse", true, true},
       {"UPDATE accountStatusTotal SET total = total - 1", "accountStatusTotal", true, true},
+      {"UPDATE transactionFlow SET flows = flows + 1", "transactionFlow", true, true},
+      {"DELETE FROM transactionFlow", "transactionFlow", false, true},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.sql);

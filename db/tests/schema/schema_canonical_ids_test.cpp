@@ -27,7 +27,8 @@ void lowerEveryId(Connection& db) {
       "budgetCategoryTotal", "documentTransaction", "payeeMovement",    "payeeOutflow",
       "productLineDay",      "productLineTotal",    "migration",        "uncategorizedTransaction",
       "taxMonthTotal",       "accountUse",          "accountUseDay",    "payeeUse",
-      "payeeUseDay",         "accountStatusTotal",  "categoryMovement", "keptIdNumber"};
+      "payeeUseDay",         "accountStatusTotal",  "categoryMovement", "keptIdNumber",
+      "transactionFlow"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
