@@ -21,6 +21,10 @@ std::int64_t pageCacheKiBNow(Connection& db);
 class BulkPageCache {
  public:
   static constexpr std::int64_t kMostKiB = 512 * 1024;
+  // About what one imported transaction adds to the file: its row, its
+  // entries, item, reference and derived rows, their index keys and its
+  // search row.
+  static constexpr std::int64_t kBytesPerTransaction = 2048;
 
   // Widens the cache of `db` to its file and `addedBytes`, at most
   // `mostKiB`; nothing when it is wide enough already.

@@ -173,9 +173,6 @@ constexpr const char* kDeleteCategories =
     "category.id)\n" COFFER_NAMED_IN_JSON("category.id");
 #undef COFFER_NAMED_IN_JSON
 
-// About what one imported transaction adds to the file: its row, its
-// entries, their index keys and its search row.
-constexpr std::int64_t kBytesPerTransaction = 2048;
 // From this many transactions on, the reader used last gives its page cache
 // back before the write (see write()).
 constexpr std::size_t kReaderCacheBackLeast = 1024;
@@ -493,8 +490,8 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
   const std::string idText = importID.uuidString();
   const std::string stamp = storedTimestampText(at);
   const auto writeAll = [&](Connection& db, ImportedTransactions::Way way) {
-    const BulkPageCache cache(
-        db, kBytesPerTransaction * static_cast<std::int64_t>(import.transactions.size()));
+    const BulkPageCache cache(db, BulkPageCache::kBytesPerTransaction *
+                                      static_cast<std::int64_t>(import.transactions.size()));
     db.prepare(kInsertImport).bindAll(idText, import.source, stamp, stamp).run();
     Statement made = db.prepare(kInsertMade);
     for (const Account& account : import.accounts) {

@@ -133,9 +133,6 @@ class ImportRows {
 constexpr std::size_t kAtOnceLeast = 256;
 // The rows a batch gathers in memory before they go in.
 constexpr std::size_t kBatchMost = 1024;
-// What a transaction with its entries, item, reference and derived rows adds
-// to the file, about.
-constexpr std::int64_t kBytesPerTransaction = 2048;
 // The most an import's page cache holds: a statement of 200,000 rows on the
 // ten-year ledger writes as fast with it as with the bulk writes' 512 MiB,
 // and its memory stays within bounds however long the file.
@@ -277,7 +274,7 @@ struct SqlStatementImportRepository::Writer::Parts {
     db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
     rows.emplace(db, importText, accountText, at);
     if (bulk)
-      cache.emplace(db, kBytesPerTransaction * static_cast<std::int64_t>(expected),
+      cache.emplace(db, BulkPageCache::kBytesPerTransaction * static_cast<std::int64_t>(expected),
                     kImportCacheMostKiB);
   }
 
