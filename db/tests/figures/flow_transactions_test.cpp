@@ -387,10 +387,10 @@ TEST_F(FlowReadsTest, KeptFlowsGiveNothingForRowsNotInStoredForm) {
   };
   for (const auto& [name, change] : cases) {
     SCOPED_TRACE(name);
-    space.write([&](Connection& db) {
+    space.write([&, &sql = change](Connection& db) {
       db.exec("SAVEPOINT unstored");
       db.exec("PRAGMA defer_foreign_keys = ON");
-      db.exec(change);
+      db.exec(sql);
       EXPECT_EQ(flowsByTransaction(db), std::nullopt);
       EXPECT_EQ(entriesFlowsByTransaction(db), std::nullopt);
       if (const auto difference = checkKeptTable(db, "transactionFlow"))
