@@ -284,7 +284,7 @@ const Migrator& AppDatabase::migrator() {
       {"v069_categoryMovements", v069_categoryMovements},
       {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
       {"v071_categoryMovementOrder", v071_categoryMovementOrder},
-      {"v073_transactionFlows", v073_transactionFlows},
+      {"v072_transactionFlows", v072_transactionFlows},
   });
   return m;
 }

@@ -303,7 +303,7 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v069_categoryMovements",
                                                             "v070_categoryMovementNumbers",
                                                             "v071_categoryMovementOrder",
-                                                            "v073_transactionFlows"};
+                                                            "v072_transactionFlows"};
   return identifiers;
 }
 

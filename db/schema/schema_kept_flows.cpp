@@ -12,7 +12,7 @@ namespace coffer::schema {
 // entry below zero, 8 valuation, 16 categorised, 32 an amount that is no
 // integer), kept by triggers that work a touched transaction's row out
 // again from its entries. Only transactions whose id is a text.
-void v073_transactionFlows(Connection& db) {
+void v072_transactionFlows(Connection& db) {
   db.exec(R"sql(CREATE TABLE transactionFlow (
   transactionId TEXT NOT NULL PRIMARY KEY,
   flows INTEGER NOT NULL
