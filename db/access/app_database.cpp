@@ -284,6 +284,7 @@ const Migrator& AppDatabase::migrator() {
       {"v069_categoryMovements", v069_categoryMovements},
       {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
       {"v071_categoryMovementOrder", v071_categoryMovementOrder},
+      {"v072_productLinePrices", v072_productLinePrices},
   });
   return m;
 }

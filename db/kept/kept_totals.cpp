@@ -107,6 +107,12 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::productLineDaysRebuilt,
        {}},
+      {"productLinePrice",
+       {"day", "lead", "line"},
+       false,
+       "",
+       kept_sql::productLinePricesRebuilt,
+       {}},
       {"categoryUseDay", {"categoryId", "day"}, false, "", kept_sql::categoryUseDaysRebuilt, {}},
       {"categoryUse", {"categoryId"}, false, "", kept_sql::categoryUsesRebuilt, {}},
       {"taxMonthTotal",
@@ -301,7 +307,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v068_accountStatusTotals",
                                                             "v069_categoryMovements",
                                                             "v070_categoryMovementNumbers",
-                                                            "v071_categoryMovementOrder"};
+                                                            "v071_categoryMovementOrder",
+                                                            "v072_productLinePrices"};
   return identifiers;
 }
 

@@ -43,6 +43,13 @@
 //                           BM_LinesByProductMaximum 0.6 s / -)
 // productLineDay (v060)     each product line of a live transaction by day;
 //                           a period's lines (the same bench, -)
+// productLinePrice (v072)   each row of productLineDay narrowed to what a
+//                           line's price and group need, the day a number
+//                           YYYYMMDD, the line and product as numbers of
+//                           their ids (keptIdNumber), a day's lines after
+//                           their ids' first three bytes; kept by triggers
+//                           on productLineDay; the lines by product of a
+//                           period (assistant_questions_bench BM_AllTime)
 // categoryUseDay (v064)     per category and day, the live transactions
 //                           with an entry of it; what categoryUse's latest
 //                           day falls back to when a day empties

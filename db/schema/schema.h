@@ -80,5 +80,6 @@ void v068_accountStatusTotals(Connection& db);
 void v069_categoryMovements(Connection& db);
 void v070_categoryMovementNumbers(Connection& db);
 void v071_categoryMovementOrder(Connection& db);
+void v072_productLinePrices(Connection& db);
 
 }  // namespace coffer::schema

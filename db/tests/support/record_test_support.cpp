@@ -78,7 +78,12 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
     if (shadow || table == "keptIdNumber") continue;
     std::vector<std::string> lines;
     Statement all = db.prepare(
-        table == "categoryMovement"
+        table == "productLinePrice"
+            ? "SELECT p.day, p.lead, l.id AS line, r.id AS product, p.currency, p.amount,\n"
+              "  p.quantity, p.unit, p.transactionId\n"
+              "FROM productLinePrice AS p LEFT JOIN keptIdNumber AS l ON l.number = abs(p.line)\n"
+              "  LEFT JOIN keptIdNumber AS r ON r.number = p.product"
+        : table == "categoryMovement"
             ? "SELECT m.kind, m.day, m.lead, t.id AS transactionId, u.id AS currency,\n"
               "  c.id AS category, p.id AS payee, m.total, m.magnitude, m.entries\n"
               "FROM categoryMovement AS m LEFT JOIN keptIdNumber AS c ON c.number = m.category\n"
