@@ -203,11 +203,28 @@ class KeptProductLines : public ::testing::Test {
   // which they read once a trigger of the copies is gone.
   PeriodReads expectLineDaysAgree() {
     database.writer().write([&](Connection& db) {
-      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
-      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      for (const char* table : {"productLineDay", "productLinePrice"}) {
+        const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+        EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      }
       EXPECT_TRUE(detail::keptLinesOfDates(db, {"2025-03-01", "2025-04-02"}));
     });
     const PeriodReads kept = periodReads();
+    // The narrow copies, where they serve, answer as the wide ones do.
+    const std::string narrowTrigger = database.writer().read([](Connection& db) {
+      Statement sql =
+          db.prepare("SELECT sql FROM sqlite_schema WHERE name = 'productLinePrice_dayUpdate'");
+      return sql.step() ? sql.text(0) : std::string();
+    });
+    EXPECT_FALSE(narrowTrigger.empty());
+    exec("DROP TRIGGER productLinePrice_dayUpdate");
+    database.writer().read([&](Connection& db) {
+      EXPECT_FALSE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
+    const PeriodReads wide = periodReads();
+    exec(narrowTrigger);
+    EXPECT_EQ(kept.gathered, wide.gathered);
+    EXPECT_EQ(kept.errors, wide.errors);
     const std::string trigger = database.writer().read([](Connection& db) {
       Statement sql = db.prepare(
           "SELECT sql FROM sqlite_schema WHERE name = 'productLineDay_transactionUpdate'");
@@ -232,6 +249,9 @@ class KeptProductLines : public ::testing::Test {
   // The kept reads answer and agree with the reads of the lines.
   void expectKeptAgree(const std::string& step) {
     SCOPED_TRACE(step);
+    database.writer().read([&](Connection& db) {
+      EXPECT_TRUE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
     const PeriodReads period = expectLineDaysAgree();
     ASSERT_TRUE(period.quantities && period.spans.front());
     EXPECT_FALSE(period.quantities->value.empty());
@@ -483,6 +503,42 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
 
 // A sync apply and an import's undo that take out lines that were ends of
 // their groups leave those groups settled: the loaders read them at once.
+TEST_F(KeptProductLines, NarrowCopiesOfOneDayWhoseIdsLeadAlikeComeInIdOrder) {
+  const Uuid alpha = Uuid::random(), beta = Uuid::random();
+  const LedgerTransaction fifth = purchase({2025, 3, 15}, a, food);
+  std::vector<Uuid> lines;
+  write([&](Connection& db) {
+    seedTransaction(db, fifth);
+    seedProduct(db, alpha, "Alpha");
+    seedProduct(db, beta, "Beta");
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA", 1000, {}, 100}));
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {beta, "BETA", 1000, {}, 100}));
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA 2", 1000, {}, 90}));
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA $", 1000, {}, 80, "USD"}));
+  });
+  // Ids of one lead numbered against their order: Alpha's first line by id
+  // is its third, after Beta's, and the narrow copies come by number.
+  const std::vector<std::string> ids = {"aaa90000-0000-4000-8000-000000000001",
+                                        "aaa50000-0000-4000-8000-000000000002",
+                                        "aaa10000-0000-4000-8000-000000000003",
+                                        "aaa00000-0000-4000-8000-000000000004"};
+  for (std::size_t at = 0; at < ids.size(); ++at)
+    write([&](Connection& db) {
+      db.prepare("UPDATE receiptLineItem SET id = ?1 WHERE id = ?2")
+          .bindAll(ids[at], lines[at].uuidString())
+          .run();
+    });
+  const PeriodReads reads = expectLineDaysAgree();
+  ASSERT_TRUE(reads.gathered);
+  std::vector<std::string> order;
+  for (const ObservationGroup& group : reads.gathered->groups.value)
+    if (group.key.label == "Alpha" || group.key.label == "Beta") order.push_back(*group.key.label);
+  EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Beta"}));
+  database.writer().read([&](Connection& db) {
+    EXPECT_TRUE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+  });
+}
+
 TEST_F(KeptProductLines, ASyncApplyAndAnUndoThatDeleteLinesLeaveTheGroupsSettled) {
   auto expectSettled = [&](const std::string& step) {
     SCOPED_TRACE(step);
