@@ -21,10 +21,10 @@ namespace {
 std::string storedForm(const std::string& p) {
   return "(typeof(" + p + ".day) = 'text' AND " + p +
          ".day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND " + p +
-         ".day >= '0001-01-01' AND date(" + p + ".day, '+0 days') IS " + p +
-         ".day AND typeof(" + p + ".id) = 'text' AND typeof(" + p +
-         ".transactionId) = 'text' AND typeof(" + p + ".productId) IN ('text', 'null') AND typeof(" +
-         p + ".currency) = 'text' AND typeof(" + p + ".lineTotalMinor) = 'integer' AND typeof(" + p +
+         ".day >= '0001-01-01' AND date(" + p + ".day, '+0 days') IS " + p + ".day AND typeof(" +
+         p + ".id) = 'text' AND typeof(" + p + ".transactionId) = 'text' AND typeof(" + p +
+         ".productId) IN ('text', 'null') AND typeof(" + p + ".currency) = 'text' AND typeof(" + p +
+         ".lineTotalMinor) = 'integer' AND typeof(" + p +
          ".quantityMilli) = 'integer' AND typeof(" + p + ".quantityUnit) IN ('text', 'null'))";
 }
 

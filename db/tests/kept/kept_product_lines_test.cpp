@@ -514,14 +514,14 @@ TEST_F(KeptProductLines, NarrowCopiesOfOneDayWhoseIdsLeadAlikeComeInIdOrder) {
     lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA", 1000, {}, 100}));
     lines.push_back(seedReceiptLine(db, fifth.id, food.id, {beta, "BETA", 1000, {}, 100}));
     lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA 2", 1000, {}, 90}));
-    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA $", 1000, {}, 80, "USD"}));
+    lines.push_back(
+        seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA $", 1000, {}, 80, "USD"}));
   });
   // Ids of one lead numbered against their order: Alpha's first line by id
   // is its third, after Beta's, and the narrow copies come by number.
-  const std::vector<std::string> ids = {"aaa90000-0000-4000-8000-000000000001",
-                                        "aaa50000-0000-4000-8000-000000000002",
-                                        "aaa10000-0000-4000-8000-000000000003",
-                                        "aaa00000-0000-4000-8000-000000000004"};
+  const std::vector<std::string> ids = {
+      "aaa90000-0000-4000-8000-000000000001", "aaa50000-0000-4000-8000-000000000002",
+      "aaa10000-0000-4000-8000-000000000003", "aaa00000-0000-4000-8000-000000000004"};
   for (std::size_t at = 0; at < ids.size(); ++at)
     write([&](Connection& db) {
       db.prepare("UPDATE receiptLineItem SET id = ?1 WHERE id = ?2")
