@@ -270,9 +270,10 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   const std::optional<detail::PlainFlows> flows =
       dates ? std::nullopt : detail::plainFlows(db, query.filter, query.today);
   const detail::PlainDates* keptDates = dates ? &*dates : flows ? &flows->dates : nullptr;
-  // The narrow copies where they serve, else the wide ones.
+  // The narrow copies where no line's transaction is needed, else the wide
+  // ones.
   std::optional<Statement> numbered =
-      keptDates ? detail::keptLineNumbersOfDates(db, *keptDates) : std::nullopt;
+      dates && !byPayee ? detail::keptLineNumbersOfDates(db, *dates) : std::nullopt;
   const bool narrow = numbered.has_value();
   std::optional<Statement> kept = narrow      ? std::move(numbered)
                                   : keptDates ? detail::keptLinePricesOfDates(db, *keptDates)
@@ -299,8 +300,6 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         productOf[place] = at;
       }
     }
-    const int transactionColumn =
-        narrow ? int{detail::numberTransaction} : int{detail::priceTransaction};
     const int quantityColumn = narrow ? int{detail::numberQuantity} : int{detail::priceQuantity};
     const int currencyColumn = narrow ? int{detail::numberCurrency} : int{detail::priceCurrency};
     const int unitColumn = narrow ? int{detail::numberUnit} : int{detail::priceUnit};
@@ -315,7 +314,9 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::optional<PackageUnit> unit;
     sqlite3_stmt* row = kept->handle();
     while (kept->step()) {
-      sqlite3_value* transaction = sqlite3_column_value(row, transactionColumn);
+      // Only the wide copies are read where a line's transaction is needed.
+      sqlite3_value* transaction =
+          narrow ? nullptr : sqlite3_column_value(row, detail::priceTransaction);
       if (flows) {
         // Only a text can equal a stored id.
         if (sqlite3_value_type(transaction) != SQLITE_TEXT) return std::nullopt;

@@ -77,7 +77,7 @@ std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates
     through = *last;
   }
   Statement lines = db.prepare(
-      "SELECT day, lead, line, product, currency, amount, quantity, unit, transactionId\n"
+      "SELECT day, lead, line, product, currency, amount, quantity, unit\n"
       "FROM productLinePrice WHERE day >= ?1 AND day <= ?2");
   lines.bind(1, from);
   lines.bind(2, through);

@@ -63,11 +63,10 @@ enum KeptNumberColumn : int {
   numberAmount = 5,
   numberQuantity = 6,
   numberUnit = 7,
-  numberTransaction = 8,
 };
 
-// The same lines as keptLinePricesOfDates from their narrow copies
-// (productLinePrice): the day a number YYYYMMDD, the line and its product
+// The same lines as keptLinePricesOfDates, without their transactions, from
+// their narrow copies (productLinePrice): the day a number YYYYMMDD, the line and its product
 // as numbers of their ids (KeptIdTexts), by day and within a day by the
 // lead of the line's id, then its number (not its id's order where leads
 // tie). Nothing when a trigger that keeps them or productLineDay is not

@@ -1,12 +1,10 @@
 // A narrow copy of each row of productLineDay (productLinePrice) with what a
-// line's price and group need: the day as a number YYYYMMDD, the line and
-// its product as numbers of their ids in keptIdNumber, the line after the
-// lead of its id (its first three bytes as a number, which orders a day's
-// lines as their ids do where leads differ). Kept by triggers on
-// productLineDay, so every write of that table (its triggers, the bulk
-// paths, a rebuild) carries over. A row not in stored form is kept with day
-// 0, lead 0 and the negated number of the text of its key, so that a read
-// finds it first and reads the lines otherwise.
+// line's price and product group need (not its transaction): the day as a number YYYYMMDD, the line
+// and its product as numbers of their ids in keptIdNumber, the line after the lead of its id (its
+// first three bytes as a number, which orders a day's lines as their ids do where leads differ).
+// Kept by triggers on productLineDay, so every write of that table (its triggers, the bulk paths, a
+// rebuild) carries over. A row not in stored form is kept with day 0, lead 0 and the negated number
+// of the text of its key, so that a read finds it first and reads the lines otherwise.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,44 +46,36 @@ std::string lead(const std::string& id) {
   return "(" + sum + ")";
 }
 
-// The key columns' values of the copy `p`.
-std::string keyDay(const std::string& p) {
-  return "CASE WHEN " + storedForm(p) + " THEN CAST(substr(" + p + ".day, 1, 4) || substr(" + p +
-         ".day, 6, 2) || substr(" + p + ".day, 9, 2) AS INTEGER) ELSE 0 END";
+// The key columns' values of the copy `p`, in stored form or not.
+std::string storedKey(const std::string& p) {
+  return "CAST(substr(" + p + ".day, 1, 4) || substr(" + p + ".day, 6, 2) || substr(" + p +
+         ".day, 9, 2) AS INTEGER), " + lead(p + ".id") + ", " + numberOf(p + ".id");
 }
-std::string keyLead(const std::string& p) {
-  return "CASE WHEN " + storedForm(p) + " THEN " + lead(p + ".id") + " ELSE 0 END";
-}
-std::string keyLine(const std::string& p) {
-  return "CASE WHEN " + storedForm(p) + " THEN " + numberOf(p + ".id") + " ELSE -" +
-         numberOf(oddKey(p)) + " END";
-}
+std::string oddLine(const std::string& p) { return "-" + numberOf(oddKey(p)); }
 
-// Numbers the ids of the copies `p` of `from` (empty, or " FROM ..." with
-// its conditions in `where`), then writes their rows.
-std::vector<std::string> copied(const std::string& p, const std::string& from,
-                                const std::string& where) {
-  const std::string cond = where.empty() ? "" : " AND " + where;
-  const std::string only = where.empty() ? "" : " WHERE " + where;
-  return {"INSERT INTO keptIdNumber (id)\nSELECT u.id FROM (SELECT CASE WHEN " + storedForm(p) +
-              " THEN " + p + ".id ELSE " + oddKey(p) + " END AS id" + from + only +
-              "\n  UNION SELECT " + p + ".productId AS id" + from + " WHERE typeof(" + p +
-              ".productId) = 'text' AND " + storedForm(p) + cond +
+// Numbers the ids of the copies `p` of `from` (empty, or " FROM ..."),
+// then writes their rows.
+std::vector<std::string> copied(const std::string& p, const std::string& from) {
+  const std::string stored = storedForm(p);
+  return {"INSERT INTO keptIdNumber (id)\nSELECT u.id FROM (SELECT " + p + ".id AS id" + from +
+              " WHERE " + stored + "\n  UNION SELECT " + p + ".productId AS id" + from +
+              " WHERE typeof(" + p + ".productId) = 'text' AND " + stored + "\n  UNION SELECT " +
+              oddKey(p) + " AS id" + from + " WHERE NOT " + stored +
               ") AS u\nWHERE NOT EXISTS (SELECT 1 FROM keptIdNumber AS n WHERE n.id = u.id)",
           "INSERT OR REPLACE INTO productLinePrice (day, lead, line, product, currency, amount, "
-          "quantity, unit,\n  transactionId)\nSELECT " +
-              keyDay(p) + ",\n  " + keyLead(p) + ",\n  " + keyLine(p) + ",\n  CASE WHEN " +
-              storedForm(p) + " THEN " + numberOf(p + ".productId") + " END,\n  CASE WHEN " +
-              storedForm(p) + " THEN " + p + ".currency END, CASE WHEN " + storedForm(p) +
-              " THEN " + p + ".lineTotalMinor END,\n  CASE WHEN " + storedForm(p) + " THEN " + p +
-              ".quantityMilli END, CASE WHEN " + storedForm(p) + " THEN " + p +
-              ".quantityUnit END,\n  CASE WHEN " + storedForm(p) + " THEN " + p +
-              ".transactionId END" + from + only};
+          "quantity, unit)\nSELECT " +
+              storedKey(p) + ",\n  " + numberOf(p + ".productId") + ", " + p + ".currency, " + p +
+              ".lineTotalMinor, " + p + ".quantityMilli, " + p + ".quantityUnit" + from +
+              "\nWHERE " + stored,
+          "INSERT OR REPLACE INTO productLinePrice (day, lead, line)\nSELECT 0, 0, " + oddLine(p) +
+              from + " WHERE NOT " + stored};
 }
 
 std::string removed(const std::string& p) {
-  return "DELETE FROM productLinePrice WHERE day = " + keyDay(p) + "\n  AND lead = " + keyLead(p) +
-         "\n  AND line = " + keyLine(p);
+  const std::string stored = storedForm(p);
+  return "DELETE FROM productLinePrice WHERE " + stored + " AND (day, lead, line) = (" +
+         storedKey(p) + ");\nDELETE FROM productLinePrice WHERE NOT " + stored +
+         " AND day = 0 AND lead = 0 AND line = " + oddLine(p);
 }
 
 std::string body(const std::vector<std::string>& statements) {
@@ -104,11 +94,11 @@ const std::vector<std::string_view>& productLinePriceTriggers() {
 
 std::vector<std::string> productLinePriceTriggersMade() {
   return {"CREATE TRIGGER productLinePrice_dayInsert AFTER INSERT ON productLineDay BEGIN\n" +
-              body(copied("NEW", "", "")) + "END",
+              body(copied("NEW", "")) + "END",
           "CREATE TRIGGER productLinePrice_dayDelete AFTER DELETE ON productLineDay BEGIN\n" +
               body({removed("OLD")}) + "END",
           "CREATE TRIGGER productLinePrice_dayUpdate AFTER UPDATE ON productLineDay BEGIN\n" +
-              body({removed("OLD")}) + body(copied("NEW", "", "")) + "END"};
+              body({removed("OLD")}) + body(copied("NEW", "")) + "END"};
 }
 
 std::vector<std::string> productLinePricesRebuilt() {
@@ -119,7 +109,7 @@ std::vector<std::string> productLinePricesRebuilt() {
       "  FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
       "  WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r";
   std::vector<std::string> all = {"DELETE FROM productLinePrice"};
-  for (std::string& s : copied("r", from, "")) all.push_back(std::move(s));
+  for (std::string& s : copied("r", from)) all.push_back(std::move(s));
   return all;
 }
 

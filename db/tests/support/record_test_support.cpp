@@ -80,7 +80,7 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
     Statement all = db.prepare(
         table == "productLinePrice"
             ? "SELECT p.day, p.lead, l.id AS line, r.id AS product, p.currency, p.amount,\n"
-              "  p.quantity, p.unit, p.transactionId\n"
+              "  p.quantity, p.unit\n"
               "FROM productLinePrice AS p LEFT JOIN keptIdNumber AS l ON l.number = abs(p.line)\n"
               "  LEFT JOIN keptIdNumber AS r ON r.number = p.product"
         : table == "categoryMovement"
