@@ -72,6 +72,8 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     // Read from the narrow copies: the first line's lead and number.
     std::int64_t firstLead = 0;
     std::int64_t firstNumber = -1;
+    // Whether firstLine holds its id yet.
+    bool firstKnown = false;
   };
   std::vector<Gathering> groups;
   // Each product's group by its number (StatementLine::product), once met.
@@ -108,10 +110,18 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::int64_t lineLead = 0;
   std::int64_t lineNumber = 0;
   bool lost = false;
-  auto lineText = [&](std::string& into) {
-    std::optional<std::string> text = ids->text(lineNumber);
+  auto textOf = [&](std::int64_t number) {
+    std::optional<std::string> text = ids->text(number);
     if (!text) lost = true;
-    into = text.value_or(std::string());
+    return text.value_or(std::string());
+  };
+  // The id of the first line of `g`, looked up once it is needed.
+  auto firstText = [&](Gathering& g) -> const std::string& {
+    if (!g.firstKnown) {
+      g.firstLine = textOf(g.firstNumber);
+      g.firstKnown = true;
+    }
+    return g.firstLine;
   };
   // Whether the narrow line being added comes before the first of `g`, met
   // already: by day, then lead, then id where leads tie.
@@ -120,9 +130,12 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     if (keptRun >= 0 ? g.firstRun != keptRun : dateText != std::string_view(g.firstDay))
       return keptRun < 0 && dateText < std::string_view(g.firstDay);
     if (lineLead != g.firstLead) return lineLead < g.firstLead;
-    std::string text;
-    lineText(text);
-    return text < g.firstLine;
+    return textOf(lineNumber) < firstText(g);
+  };
+  auto narrowFirst = [&](Gathering& g) {
+    g.firstLead = lineLead;
+    g.firstNumber = lineNumber;
+    g.firstKnown = false;
   };
 
   // A line's price and total, measured (and converted) as pricedLine does.
@@ -135,9 +148,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       g.group.unit = unit;
       g.firstDay.assign(dateText);
       if (ids) {
-        lineText(g.firstLine);
-        g.firstLead = lineLead;
-        g.firstNumber = lineNumber;
+        narrowFirst(g);
       } else {
         g.firstLine.assign(line);
       }
@@ -148,9 +159,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       if (ids) {
         if (narrowBefore(g, dateText)) {
           g.firstDay.assign(dateText);
-          lineText(g.firstLine);
-          g.firstLead = lineLead;
-          g.firstNumber = lineNumber;
+          narrowFirst(g);
         }
       } else if (keptRun >= 0) {
         // Of the same day as the first only in the first's run.
@@ -290,14 +299,17 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::vector<std::size_t> productOf;
     if (narrow) {
       ids.emplace(db);
-      for (std::size_t at = 0; at < products.byNumber.size(); ++at) {
-        const std::optional<std::int64_t> number = ids->number(products.byNumber[at]->first);
-        if (!number) continue;
+      Statement numbers = db.prepare(
+          "SELECT p.id, n.number FROM product AS p JOIN keptIdNumber AS n ON n.id = p.id");
+      while (numbers.step()) {
+        const std::optional<std::size_t> at = products.find(numbers.textView(0));
+        const std::int64_t number = numbers.int64(1);
+        if (!at) continue;
         // A space numbering more ids than this is read from the wide copies.
-        if (*number < 0 || *number > kMostNumbers) return std::nullopt;
-        const auto place = static_cast<std::size_t>(*number);
+        if (number < 0 || number > kMostNumbers) return std::nullopt;
+        const auto place = static_cast<std::size_t>(number);
         if (productOf.size() <= place) productOf.resize(place + 1, unnamed);
-        productOf[place] = at;
+        productOf[place] = *at;
       }
     }
     const int quantityColumn = narrow ? int{detail::numberQuantity} : int{detail::priceQuantity};
@@ -455,9 +467,29 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   }
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
-  std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
-    return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
-  });
+  if (ids) {
+    // By day and lead, then by id only among the groups whose first lines
+    // tie in both.
+    auto byLead = [](const Gathering& a, const Gathering& b) {
+      return std::tie(a.firstDay, a.firstLead) < std::tie(b.firstDay, b.firstLead);
+    };
+    std::sort(groups.begin(), groups.end(), byLead);
+    for (auto from = groups.begin(); from != groups.end();) {
+      const auto to =
+          std::find_if(from, groups.end(), [&](const Gathering& g) { return byLead(*from, g); });
+      if (to - from > 1) {
+        for (auto g = from; g != to; ++g) firstText(*g);
+        std::sort(from, to,
+                  [](const Gathering& a, const Gathering& b) { return a.firstLine < b.firstLine; });
+      }
+      from = to;
+    }
+    if (lost) return std::nullopt;
+  } else {
+    std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
+      return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
+    });
+  }
   GatheredObservations gathered;
   gathered.groups.unconvertible = unconvertible;
   gathered.groups.value.reserve(groups.size());

@@ -85,8 +85,7 @@ std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates
 }
 
 KeptIdTexts::KeptIdTexts(Connection& db)
-    : byNumber_(db.prepare("SELECT id FROM keptIdNumber WHERE number = ?1")),
-      byText_(db.prepare("SELECT number FROM keptIdNumber WHERE id = ?1")) {}
+    : byNumber_(db.prepare("SELECT id FROM keptIdNumber WHERE number = ?1")) {}
 
 std::optional<std::string> KeptIdTexts::text(std::int64_t number) {
   byNumber_.reset();
@@ -94,13 +93,6 @@ std::optional<std::string> KeptIdTexts::text(std::int64_t number) {
   if (!byNumber_.step() || sqlite3_column_type(byNumber_.handle(), 0) != SQLITE_TEXT)
     return std::nullopt;
   return byNumber_.text(0);
-}
-
-std::optional<std::int64_t> KeptIdTexts::number(std::string_view id) {
-  byText_.reset();
-  byText_.bind(1, id);
-  if (!byText_.step()) return std::nullopt;
-  return byText_.int64(0);
 }
 
 namespace {

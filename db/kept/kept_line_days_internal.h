@@ -74,17 +74,14 @@ enum KeptNumberColumn : int {
 // not a day.
 std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates& dates);
 
-// The texts of keptIdNumber's numbers and the numbers of its texts, each
-// looked up by its key.
+// The texts of keptIdNumber's numbers, each looked up by its number.
 class KeptIdTexts {
  public:
   explicit KeptIdTexts(Connection& db);
   std::optional<std::string> text(std::int64_t number);
-  std::optional<std::int64_t> number(std::string_view id);
 
  private:
   Statement byNumber_;
-  Statement byText_;
 };
 
 // A column's text as Statement::textView gives it; a text is read in place
