@@ -150,8 +150,10 @@ class KeptProductLines : public ::testing::Test {
       if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db)) {
         EXPECT_EQ(*count, unlinkedLines(db));
       }
-      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineTotal");
-      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      for (const char* table : {"productLineTotal", "productLinePrice"}) {
+        const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+        EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      }
     });
   }
 
@@ -706,8 +708,10 @@ TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
   EXPECT_EQ(linking.applyLineLinks({}, std::move(atRows), &*read.kept),
             static_cast<std::int64_t>(read.ids.size()));
   database.writer().write([&](Connection& db) {
-    const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
-    EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+    for (const char* table : {"productLineDay", "productLinePrice"}) {
+      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+    }
     EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
                             "'productLineDay_lineLinked'"),
               1);
