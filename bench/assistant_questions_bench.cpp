@@ -117,6 +117,17 @@
 // The fixture's ledger is built in 2.9 / 29.1 / 92.8 s before and 3.0 /
 // 30.4 / 100.5 s after (the bulk writes take the new rows' flows by one
 // statement, the triggers aside).
+// Lines by product read from the narrow kept copies of the lines
+// (productLinePrice: the day a number, the line and the product as numbers
+// of their ids, no transaction; a group's first line id looked up only
+// where the leads of two tie), before and after side by side, medians of
+// three, load average about 3, at 10,000 / 100,000 / 300,000:
+//   BM_AllTime/linesByProductMaximum  10.4 / 147 / 443 ms  ->  9.72 / 83.4 / 281 ms
+//   BM_AllTimeQuestion/dearestEver    18.1 / 264 / 798 ms  ->  17.8 /  268 / 989 ms
+// The question filters by flows, whose lines need their transactions: it
+// still reads the wide copies by day. The whole run, most of it building
+// the ledger, took 12 / 78 / 241 s before and 13 / 93 / 303 s after: each
+// line written numbers its id and writes its narrow copy too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -285,6 +285,7 @@ const Migrator& AppDatabase::migrator() {
       {"v070_categoryMovementNumbers", v070_categoryMovementNumbers},
       {"v071_categoryMovementOrder", v071_categoryMovementOrder},
       {"v072_transactionFlows", v072_transactionFlows},
+      {"v073_productLinePrices", v073_productLinePrices},
   });
   return m;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -31,6 +32,22 @@
 
 namespace coffer::detail::grouping {
 
+namespace {
+
+// The most numbers of ids the narrow read places products by.
+constexpr std::int64_t kMostNumbers = std::int64_t{1} << 26;
+
+// The day numbered YYYYMMDD as its stored text.
+std::string keptDayText(std::int64_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld",
+                static_cast<long long>(number / 10000 % 10000),
+                static_cast<long long>(number / 100 % 100), static_cast<long long>(number % 100));
+  return text;
+}
+
+}  // namespace
+
 // The product lines of a plain query gathered by product without putting
 // them in order: each key's first line in the order read decides where its
 // group stands, and a bound on the sums stands in for adding them in that
@@ -52,11 +69,18 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     bool seen = false;
     // The run of one day's kept copies it was first met in (see keptRun).
     std::int64_t firstRun = -1;
+    // Read from the narrow copies: the first line's lead and number.
+    std::int64_t firstLead = 0;
+    std::int64_t firstNumber = -1;
+    // Whether firstLine holds its id yet.
+    bool firstKnown = false;
   };
   std::vector<Gathering> groups;
   // Each product's group by its number (StatementLine::product), once met.
   std::vector<std::int64_t> groupAt;
   std::vector<ForeignLine> foreign;
+  // Read from the narrow copies, each foreign line's lead and number.
+  std::vector<std::pair<std::int64_t, std::int64_t>> foreignLines;
   CurrencyRollup::Reach reach;
   CurrencyCodeSet unconvertible;
   __int128 magnitudes = 0;
@@ -80,6 +104,39 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   // day's run of lines; -1 otherwise. A group first met in an earlier run
   // has its first line on an earlier day than any line of this one.
   std::int64_t keptRun = -1;
+  // Over the narrow copies (ids), the lead and number of the line being
+  // added; its text is looked up only where it may be a group's first.
+  std::optional<KeptLineTexts> ids;
+  std::int64_t lineLead = 0;
+  std::int64_t lineNumber = 0;
+  bool lost = false;
+  auto textOf = [&](std::int64_t number) {
+    std::optional<std::string> text = ids->text(number);
+    if (!text) lost = true;
+    return text.value_or(std::string());
+  };
+  // The id of the first line of `g`, looked up once it is needed.
+  auto firstText = [&](Gathering& g) -> const std::string& {
+    if (!g.firstKnown) {
+      g.firstLine = textOf(g.firstNumber);
+      g.firstKnown = true;
+    }
+    return g.firstLine;
+  };
+  // Whether the narrow line being added comes before the first of `g`, met
+  // already: by day, then lead, then id where leads tie.
+  auto narrowBefore = [&](Gathering& g, std::string_view dateText) {
+    if (lineNumber == g.firstNumber) return false;
+    if (keptRun >= 0 ? g.firstRun != keptRun : dateText != std::string_view(g.firstDay))
+      return keptRun < 0 && dateText < std::string_view(g.firstDay);
+    if (lineLead != g.firstLead) return lineLead < g.firstLead;
+    return textOf(lineNumber) < firstText(g);
+  };
+  auto narrowFirst = [&](Gathering& g) {
+    g.firstLead = lineLead;
+    g.firstNumber = lineNumber;
+    g.firstKnown = false;
+  };
 
   // A line's price and total, measured (and converted) as pricedLine does.
   auto place = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
@@ -90,12 +147,21 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       g.seen = true;
       g.group.unit = unit;
       g.firstDay.assign(dateText);
-      g.firstLine.assign(line);
+      if (ids) {
+        narrowFirst(g);
+      } else {
+        g.firstLine.assign(line);
+      }
       g.firstRun = keptRun;
     } else {
       // Every unit is the first's just when every one is the same.
       if (unit != g.group.unit) g.group.sameUnit = false;
-      if (keptRun >= 0) {
+      if (ids) {
+        if (narrowBefore(g, dateText)) {
+          g.firstDay.assign(dateText);
+          narrowFirst(g);
+        }
+      } else if (keptRun >= 0) {
         // Of the same day as the first only in the first's run.
         if (g.firstRun == keptRun && line < std::string_view(g.firstLine)) g.firstLine.assign(line);
       } else {
@@ -185,6 +251,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       addBase(group, date, dateText, line, amount, quantityMilli, unit);
     } else {
       reach.include(currency, date);
+      if (ids) foreignLines.emplace_back(lineLead, lineNumber);
       foreign.push_back({group, date, std::string(dateText), std::string(line), currency, amount,
                          quantityMilli,
                          unitText ? std::optional<std::string>(*unitText) : std::nullopt});
@@ -211,9 +278,15 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
   const std::optional<detail::PlainFlows> flows =
       dates ? std::nullopt : detail::plainFlows(db, query.filter, query.today);
-  std::optional<Statement> kept = dates   ? detail::keptLinePricesOfDates(db, *dates)
-                                  : flows ? detail::keptLinePricesOfDates(db, flows->dates)
-                                          : std::nullopt;
+  const detail::PlainDates* keptDates = dates ? &*dates : flows ? &flows->dates : nullptr;
+  // The narrow copies where no line's transaction is needed, else the wide
+  // ones.
+  std::optional<Statement> numbered =
+      dates && !byPayee ? detail::keptLineNumbersOfDates(db, *dates) : std::nullopt;
+  const bool narrow = numbered.has_value();
+  std::optional<Statement> kept = narrow      ? std::move(numbered)
+                                  : keptDates ? detail::keptLinePricesOfDates(db, *keptDates)
+                                              : std::nullopt;
   // By payee, each line's group is its transaction's payee.
   std::optional<TransactionPayees> payees;
   if (kept && byPayee && !(payees = TransactionPayees::read(db))) return std::nullopt;
@@ -221,7 +294,30 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     const detail::NumberedProducts products(db);
     const std::size_t unnamed = payees ? payees->payees.size() : products.byNumber.size();
     groupAt.assign(unnamed + 1, -1);
+    // Over the narrow copies, each product's place among the products by
+    // the number of its id.
+    std::vector<std::size_t> productOf;
+    if (narrow) {
+      ids.emplace(db);
+      Statement numbers = db.prepare(
+          "SELECT p.id, n.number FROM product AS p JOIN keptLineNumber AS n ON n.id = p.id");
+      while (numbers.step()) {
+        const std::optional<std::size_t> at = products.find(numbers.textView(0));
+        const std::int64_t number = numbers.int64(1);
+        if (!at) continue;
+        // A space numbering more ids than this is read from the wide copies.
+        if (number < 0 || number > kMostNumbers) return std::nullopt;
+        const auto place = static_cast<std::size_t>(number);
+        if (productOf.size() <= place) productOf.resize(place + 1, unnamed);
+        productOf[place] = *at;
+      }
+    }
+    const int quantityColumn = narrow ? int{detail::numberQuantity} : int{detail::priceQuantity};
+    const int currencyColumn = narrow ? int{detail::numberCurrency} : int{detail::priceCurrency};
+    const int unitColumn = narrow ? int{detail::numberUnit} : int{detail::priceUnit};
+    const int amountColumn = narrow ? int{detail::numberAmount} : int{detail::priceAmount};
     std::string dayText;
+    std::int64_t dayNumber = -1;
     std::optional<CalendarDate> day;
     bool isBase = false;
     // The last unit text met (none when null) and its unit.
@@ -230,28 +326,41 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::optional<PackageUnit> unit;
     sqlite3_stmt* row = kept->handle();
     while (kept->step()) {
+      // Only the wide copies are read where a line's transaction is needed.
+      sqlite3_value* transaction =
+          narrow ? nullptr : sqlite3_column_value(row, detail::priceTransaction);
       if (flows) {
-        sqlite3_value* transaction = sqlite3_column_value(row, detail::priceTransaction);
         // Only a text can equal a stored id.
         if (sqlite3_value_type(transaction) != SQLITE_TEXT) return std::nullopt;
         if (!flows->transactions.contains(valueText(transaction))) continue;
       }
-      sqlite3_value* dayValue = sqlite3_column_value(row, detail::priceDay);
-      // Only texts come in the order of their bytes; any other day is left
-      // to the ordered reads.
-      if (sqlite3_value_type(dayValue) != SQLITE_TEXT) return std::nullopt;
-      const std::string_view dayView = valueText(dayValue);
-      if (keptRun < 0 || dayView != dayText) {
-        ++keptRun;
-        dayText.assign(dayView);
-        day = CalendarDate::fromISOString(dayText);
+      if (narrow) {
+        const std::int64_t number = sqlite3_column_int64(row, detail::numberDay);
+        if (keptRun < 0 || number != dayNumber) {
+          ++keptRun;
+          dayNumber = number;
+          dayText = keptDayText(number);
+          day = CalendarDate::fromStoredString(dayText);
+        }
+        lineLead = sqlite3_column_int64(row, detail::numberLead);
+        lineNumber = sqlite3_column_int64(row, detail::numberLine);
+      } else {
+        sqlite3_value* dayValue = sqlite3_column_value(row, detail::priceDay);
+        // Only texts come in the order of their bytes; any other day is left
+        // to the ordered reads.
+        if (sqlite3_value_type(dayValue) != SQLITE_TEXT) return std::nullopt;
+        const std::string_view dayView = valueText(dayValue);
+        if (keptRun < 0 || dayView != dayText) {
+          ++keptRun;
+          dayText.assign(dayView);
+          day = CalendarDate::fromISOString(dayText);
+        }
       }
       const std::int64_t quantityMilli =
-          sqlite3_value_int64(sqlite3_column_value(row, detail::priceQuantity));
+          sqlite3_value_int64(sqlite3_column_value(row, quantityColumn));
       if (!day || quantityMilli <= 0) return std::nullopt;
       std::size_t group = 0;
       if (payees) {
-        sqlite3_value* transaction = sqlite3_column_value(row, detail::priceTransaction);
         const std::optional<std::uint32_t> at =
             sqlite3_value_type(transaction) == SQLITE_TEXT
                 ? payees->byTransaction.find(valueText(transaction))
@@ -262,22 +371,30 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         group = named ? groupOf(payee, named->first, named->second ? &*named->second : nullptr)
                       : groupOf(unnamed, "-", nullptr);
       } else {
-        sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
-        // Only a text can equal a stored id.
-        const std::size_t product = sqlite3_value_type(productId) == SQLITE_TEXT
-                                        ? products.find(valueText(productId)).value_or(unnamed)
-                                        : unnamed;
+        std::size_t product = unnamed;
+        if (narrow) {
+          sqlite3_value* number = sqlite3_column_value(row, detail::numberProduct);
+          const std::int64_t n = sqlite3_value_int64(number);
+          if (sqlite3_value_type(number) == SQLITE_INTEGER && n >= 0 &&
+              static_cast<std::uint64_t>(n) < productOf.size())
+            product = productOf[static_cast<std::size_t>(n)];
+        } else {
+          sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
+          // Only a text can equal a stored id.
+          if (sqlite3_value_type(productId) == SQLITE_TEXT)
+            product = products.find(valueText(productId)).value_or(unnamed);
+        }
         group = product < unnamed ? groupOf(product, products.byNumber[product]->first,
                                             &products.byNumber[product]->second)
                                   : groupOf(unnamed, "-", nullptr);
       }
-      const std::string_view currency = valueText(sqlite3_column_value(row, detail::priceCurrency));
+      const std::string_view currency = valueText(sqlite3_column_value(row, currencyColumn));
       if (code == nullptr || currency != currencyText) {
         currencyText.assign(currency);
         code = &currencies.of(currencyText);
         isBase = *code == base;
       }
-      sqlite3_value* unitValue = sqlite3_column_value(row, detail::priceUnit);
+      sqlite3_value* unitValue = sqlite3_column_value(row, unitColumn);
       const std::optional<std::string_view> unitView = sqlite3_value_type(unitValue) == SQLITE_NULL
                                                            ? std::nullopt
                                                            : std::optional(valueText(unitValue));
@@ -288,9 +405,9 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         unit = storedUnit(unitView);
       }
       add(group, *code, isBase, *day, dayText,
-          valueText(sqlite3_column_value(row, detail::priceLine)),
-          sqlite3_value_int64(sqlite3_column_value(row, detail::priceAmount)), quantityMilli,
-          unitView, unit);
+          narrow ? std::string_view() : valueText(sqlite3_column_value(row, detail::priceLine)),
+          sqlite3_value_int64(sqlite3_column_value(row, amountColumn)), quantityMilli, unitView,
+          unit);
     }
     keptRun = -1;
   } else {
@@ -304,10 +421,15 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   }
   const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
   const Converter convert(rollup, unconvertible);
-  for (const ForeignLine& f : foreign)
+  for (std::size_t at = 0; at < foreign.size(); ++at) {
+    const ForeignLine& f = foreign[at];
+    if (ids) std::tie(lineLead, lineNumber) = foreignLines[at];
     if (!addConverted(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency),
                       f.quantityMilli, f.unit, convert))
       return std::nullopt;
+  }
+  // A line's id no longer numbered: the copies are read otherwise.
+  if (lost) return std::nullopt;
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
   // Each group's sightings by date, then price, as its statistics keep
@@ -345,9 +467,29 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   }
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
-  std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
-    return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
-  });
+  if (ids) {
+    // By day and lead, then by id only among the groups whose first lines
+    // tie in both.
+    auto byLead = [](const Gathering& a, const Gathering& b) {
+      return std::tie(a.firstDay, a.firstLead) < std::tie(b.firstDay, b.firstLead);
+    };
+    std::sort(groups.begin(), groups.end(), byLead);
+    for (auto from = groups.begin(); from != groups.end();) {
+      const auto to =
+          std::find_if(from, groups.end(), [&](const Gathering& g) { return byLead(*from, g); });
+      if (to - from > 1) {
+        for (auto g = from; g != to; ++g) firstText(*g);
+        std::sort(from, to,
+                  [](const Gathering& a, const Gathering& b) { return a.firstLine < b.firstLine; });
+      }
+      from = to;
+    }
+    if (lost) return std::nullopt;
+  } else {
+    std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
+      return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
+    });
+  }
   GatheredObservations gathered;
   gathered.groups.unconvertible = unconvertible;
   gathered.groups.value.reserve(groups.size());

@@ -1,5 +1,7 @@
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,55 @@ std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates&
   return keptRowsOfDates(db, dates,
                          "day, id, productId, currency, lineTotalMinor, quantityMilli, "
                          "quantityUnit, transactionId");
+}
+
+namespace {
+
+// The day `text` (YYYY-MM-DD) as the number YYYYMMDD.
+std::optional<std::int64_t> dayNumber(const std::string& text) {
+  const std::optional<CalendarDate> day = CalendarDate::fromStoredString(text);
+  if (!day) return std::nullopt;
+  return day->year * 10000 + day->month * 100 + day->day;
+}
+
+}  // namespace
+
+std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates& dates) {
+  if (!triggersStored(db, kept_sql::productLineDayTriggers()) ||
+      !triggersStored(db, kept_sql::productLinePriceTriggers()))
+    return std::nullopt;
+  // A copy not in stored form keeps day 0, before every other.
+  if (db.prepare("SELECT 1 FROM productLinePrice WHERE day <= 0 LIMIT 1").step())
+    return std::nullopt;
+  std::int64_t from = 1;
+  std::int64_t through = std::numeric_limits<std::int64_t>::max();
+  if (!dates.from.empty()) {
+    const std::optional<std::int64_t> first = dayNumber(dates.from);
+    if (!first) return std::nullopt;
+    from = *first;
+  }
+  if (dates.through) {
+    const std::optional<std::int64_t> last = dayNumber(*dates.through);
+    if (!last) return std::nullopt;
+    through = *last;
+  }
+  Statement lines = db.prepare(
+      "SELECT day, lead, line, product, currency, amount, quantity, unit\n"
+      "FROM productLinePrice WHERE day >= ?1 AND day <= ?2");
+  lines.bind(1, from);
+  lines.bind(2, through);
+  return lines;
+}
+
+KeptLineTexts::KeptLineTexts(Connection& db)
+    : byNumber_(db.prepare("SELECT id FROM keptLineNumber WHERE number = ?1")) {}
+
+std::optional<std::string> KeptLineTexts::text(std::int64_t number) {
+  byNumber_.reset();
+  byNumber_.bind(1, number);
+  if (!byNumber_.step() || sqlite3_column_type(byNumber_.handle(), 0) != SQLITE_TEXT)
+    return std::nullopt;
+  return byNumber_.text(0);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,38 @@ enum KeptPriceColumn : int {
 // The same lines as keptLinesOfDates, in the same order, with only what a
 // line's price and group need: the columns above.
 std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates);
+
+// The columns of keptLineNumbersOfDates, in the kept rows' own order.
+enum KeptNumberColumn : int {
+  numberDay = 0,
+  numberLead = 1,
+  numberLine = 2,
+  numberProduct = 3,
+  numberCurrency = 4,
+  numberAmount = 5,
+  numberQuantity = 6,
+  numberUnit = 7,
+};
+
+// The same lines as keptLinePricesOfDates, without their transactions, from
+// their narrow copies (productLinePrice): the day a number YYYYMMDD, the line and its product
+// as numbers of their ids (KeptLineTexts), by day and within a day by the
+// lead of the line's id, then its number (not its id's order where leads
+// tie). Nothing when a trigger that keeps them or productLineDay is not
+// stored, when a copy is not in stored form, or when a bound of `dates` is
+// not a day.
+std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates& dates);
+
+// The texts of keptLineNumber's numbers (the lines' and products' ids), each
+// looked up by its number.
+class KeptLineTexts {
+ public:
+  explicit KeptLineTexts(Connection& db);
+  std::optional<std::string> text(std::int64_t number);
+
+ private:
+  Statement byNumber_;
+};
 
 // A column's text as Statement::textView gives it; a text is read in place
 // as its bytes (the database's texts are UTF-8), where read as text the

@@ -154,6 +154,13 @@ const std::vector<std::string_view>& productLineDayTriggers();
 std::string_view productLineDayTransactionInsertTrigger();
 std::string productLineDaysOfNewEntries();
 
+// The triggers that keep productLinePrice from productLineDay (every one),
+// their texts as made, and the statements that write it again from the
+// ledger.
+const std::vector<std::string_view>& productLinePriceTriggers();
+std::vector<std::string> productLinePriceTriggersMade();
+std::vector<std::string> productLinePricesRebuilt();
+
 // The kept uses of categories' triggers (every one, for a read to trust
 // the tables; those on inserts, which are among the kept totals' insert
 // triggers; those on deletions, which a bulk deletion of whole transactions

@@ -107,6 +107,12 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::productLineDaysRebuilt,
        {}},
+      {"productLinePrice",
+       {"day", "lead", "line"},
+       false,
+       "",
+       kept_sql::productLinePricesRebuilt,
+       {}},
       {"categoryUseDay", {"categoryId", "day"}, false, "", kept_sql::categoryUseDaysRebuilt, {}},
       {"categoryUse", {"categoryId"}, false, "", kept_sql::categoryUsesRebuilt, {}},
       {"taxMonthTotal",
@@ -303,7 +309,8 @@ const std::vector<std::string_view>& keptTableMigrations() {
                                                             "v069_categoryMovements",
                                                             "v070_categoryMovementNumbers",
                                                             "v071_categoryMovementOrder",
-                                                            "v072_transactionFlows"};
+                                                            "v072_transactionFlows",
+                                                            "v073_productLinePrices"};
   return identifiers;
 }
 

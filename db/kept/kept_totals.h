@@ -43,6 +43,14 @@
 //                           BM_LinesByProductMaximum 0.6 s / -)
 // productLineDay (v060)     each product line of a live transaction by day;
 //                           a period's lines (the same bench, -)
+// productLinePrice (v073)   each row of productLineDay narrowed to what a
+//                           line's price and group need, the day a number
+//                           YYYYMMDD, the line and product as numbers of
+//                           their ids in keptLineNumber (their own, apart
+//                           from keptIdNumber), a day's lines after their
+//                           ids' first three bytes; kept by triggers on
+//                           productLineDay; the lines by product of a
+//                           period (assistant_questions_bench BM_AllTime)
 // categoryUseDay (v064)     per category and day, the live transactions
 //                           with an entry of it; what categoryUse's latest
 //                           day falls back to when a day empties
@@ -70,7 +78,7 @@
 //                           199 ms, BM_AnswerPayeesByCategoryAllTime 141 ms
 //                           / 406 ms; with the ids as texts (v069) 124 ms
 //                           and 278 ms)
-// transactionFlow (v073)    each transaction with a categorised entry and
+// transactionFlow (v072)    each transaction with a categorised entry and
 //                           the flows its entries make (income, expense,
 //                           refund, valuation; a mark of an amount that is
 //                           no integer); the flows of the whole ledger that

@@ -81,5 +81,6 @@ void v069_categoryMovements(Connection& db);
 void v070_categoryMovementNumbers(Connection& db);
 void v071_categoryMovementOrder(Connection& db);
 void v072_transactionFlows(Connection& db);
+void v073_productLinePrices(Connection& db);
 
 }  // namespace coffer::schema

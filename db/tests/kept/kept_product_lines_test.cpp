@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/access/database_pool.h"
+#include "db/access/migrator.h"
 #include "db/figures/sql_assistant_queries.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "db/kept/kept_line_days_internal.h"
@@ -150,8 +152,10 @@ class KeptProductLines : public ::testing::Test {
       if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db)) {
         EXPECT_EQ(*count, unlinkedLines(db));
       }
-      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineTotal");
-      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      for (const char* table : {"productLineTotal", "productLinePrice"}) {
+        const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+        EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      }
     });
   }
 
@@ -198,16 +202,42 @@ class KeptProductLines : public ::testing::Test {
     return reads;
   }
 
+  // The lines and products are numbered in keptLineNumber, none of them in
+  // the movements' keptIdNumber.
+  static void expectLinesNumberedApart(Connection& db) {
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM keptIdNumber WHERE id IN (SELECT id FROM "
+                            "receiptLineItem UNION SELECT id FROM product)"),
+              0);
+  }
+
   // The kept copies of the lines by day are the lines the join finds, and
   // the reads of a short period answer from them as they do from the join,
   // which they read once a trigger of the copies is gone.
   PeriodReads expectLineDaysAgree() {
     database.writer().write([&](Connection& db) {
-      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
-      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      for (const char* table : {"productLineDay", "productLinePrice"}) {
+        const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+        EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+      }
       EXPECT_TRUE(detail::keptLinesOfDates(db, {"2025-03-01", "2025-04-02"}));
+      expectLinesNumberedApart(db);
     });
     const PeriodReads kept = periodReads();
+    // The narrow copies, where they serve, answer as the wide ones do.
+    const std::string narrowTrigger = database.writer().read([](Connection& db) {
+      Statement sql =
+          db.prepare("SELECT sql FROM sqlite_schema WHERE name = 'productLinePrice_dayUpdate'");
+      return sql.step() ? sql.text(0) : std::string();
+    });
+    EXPECT_FALSE(narrowTrigger.empty());
+    exec("DROP TRIGGER productLinePrice_dayUpdate");
+    database.writer().read([&](Connection& db) {
+      EXPECT_FALSE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
+    const PeriodReads wide = periodReads();
+    exec(narrowTrigger);
+    EXPECT_EQ(kept.gathered, wide.gathered);
+    EXPECT_EQ(kept.errors, wide.errors);
     const std::string trigger = database.writer().read([](Connection& db) {
       Statement sql = db.prepare(
           "SELECT sql FROM sqlite_schema WHERE name = 'productLineDay_transactionUpdate'");
@@ -232,6 +262,9 @@ class KeptProductLines : public ::testing::Test {
   // The kept reads answer and agree with the reads of the lines.
   void expectKeptAgree(const std::string& step) {
     SCOPED_TRACE(step);
+    database.writer().read([&](Connection& db) {
+      EXPECT_TRUE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
     const PeriodReads period = expectLineDaysAgree();
     ASSERT_TRUE(period.quantities && period.spans.front());
     EXPECT_FALSE(period.quantities->value.empty());
@@ -483,6 +516,42 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
 
 // A sync apply and an import's undo that take out lines that were ends of
 // their groups leave those groups settled: the loaders read them at once.
+TEST_F(KeptProductLines, NarrowCopiesOfOneDayWhoseIdsLeadAlikeComeInIdOrder) {
+  const Uuid alpha = Uuid::random(), beta = Uuid::random();
+  const LedgerTransaction fifth = purchase({2025, 3, 15}, a, food);
+  std::vector<Uuid> lines;
+  write([&](Connection& db) {
+    seedTransaction(db, fifth);
+    seedProduct(db, alpha, "Alpha");
+    seedProduct(db, beta, "Beta");
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA", 1000, {}, 100}));
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {beta, "BETA", 1000, {}, 100}));
+    lines.push_back(seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA 2", 1000, {}, 90}));
+    lines.push_back(
+        seedReceiptLine(db, fifth.id, food.id, {alpha, "ALPHA $", 1000, {}, 80, "USD"}));
+  });
+  // Ids of one lead numbered against their order: Alpha's first line by id
+  // is its third, after Beta's, and the narrow copies come by number.
+  const std::vector<std::string> ids = {
+      "aaa90000-0000-4000-8000-000000000001", "aaa50000-0000-4000-8000-000000000002",
+      "aaa10000-0000-4000-8000-000000000003", "aaa00000-0000-4000-8000-000000000004"};
+  for (std::size_t at = 0; at < ids.size(); ++at)
+    write([&](Connection& db) {
+      db.prepare("UPDATE receiptLineItem SET id = ?1 WHERE id = ?2")
+          .bindAll(ids[at], lines[at].uuidString())
+          .run();
+    });
+  const PeriodReads reads = expectLineDaysAgree();
+  ASSERT_TRUE(reads.gathered);
+  std::vector<std::string> order;
+  for (const ObservationGroup& group : reads.gathered->groups.value)
+    if (group.key.label == "Alpha" || group.key.label == "Beta") order.push_back(*group.key.label);
+  EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Beta"}));
+  database.writer().read([&](Connection& db) {
+    EXPECT_TRUE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-02"}));
+  });
+}
+
 TEST_F(KeptProductLines, ASyncApplyAndAnUndoThatDeleteLinesLeaveTheGroupsSettled) {
   auto expectSettled = [&](const std::string& step) {
     SCOPED_TRACE(step);
@@ -650,8 +719,10 @@ TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
   EXPECT_EQ(linking.applyLineLinks({}, std::move(atRows), &*read.kept),
             static_cast<std::int64_t>(read.ids.size()));
   database.writer().write([&](Connection& db) {
-    const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
-    EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+    for (const char* table : {"productLineDay", "productLinePrice"}) {
+      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, table);
+      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
+    }
     EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
                             "'productLineDay_lineLinked'"),
               1);
@@ -735,6 +806,73 @@ TEST_F(KeptProductLines, LinesNotInStoredFormMoveInBulkAsOneByOne) {
   expectKeptAsRebuilt();
   exec("UPDATE ledgerTransaction SET date = '2025-03-01'" + ofFirst);
   expectKeptAgree("day repaired");
+}
+
+// A file written before the narrow copies gets them from its lines, its
+// lines and products numbered apart from the movements' numbers, and a line
+// whose day is not in stored form leaves the reads to the wide copies until
+// the day is mended.
+TEST(KeptProductLinesMigration, AFileWrittenBeforeTheNarrowCopiesGetsThemFromItsLines) {
+  DatabaseConfiguration configuration;
+  configuration.prepare = AppDatabase::prepareConnection;
+  std::shared_ptr<DatabasePool> pool = DatabasePool::inMemory(configuration);
+  pool->barrierWrite([&](Connection& db) {
+    const Migrator& migrator = AppDatabase::migrator();
+    std::size_t before = 0;
+    while (migrator.migrations()[before].identifier != "v073_productLinePrices") ++before;
+    migrator.apply(db, before);
+
+    const Account a = makeAccount("Current", "EUR");
+    const Category food = makeCategory("Food");
+    testing::seedAccount(db, a);
+    testing::seedCategory(db, food);
+    const LedgerTransaction early = purchase({2025, 3, 1}, a, food);
+    const LedgerTransaction late = purchase({2025, 4, 2}, a, food);
+    for (const LedgerTransaction* t : {&early, &late}) seedTransaction(db, *t);
+    const Uuid milk = Uuid::random(), juice = Uuid::random();
+    seedProduct(db, milk, "Milk");
+    seedProduct(db, juice, "Juice");
+    seedReceiptLine(db, early.id, food.id, {milk, "MILK", 2000, {}, 300});
+    seedReceiptLine(db, early.id, food.id, {juice, "JUICE", 1000, "litre", 100});
+    seedReceiptLine(db, late.id, food.id, {milk, "MILK", 1000, {}, 160});
+    seedReceiptLine(db, late.id, food.id, {{}, "BAG", 1000, {}, 10});
+    const std::string ofLate = " WHERE id = '" + late.id.uuidString() + "'";
+    db.exec("UPDATE ledgerTransaction SET date = '2025-04-31'" + ofLate);
+    const std::optional<std::int64_t> movementNumbers =
+        db.queryInt64("SELECT COUNT(*) FROM keptIdNumber");
+    migrator.apply(db, migrator.migrations().size());
+
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM keptIdNumber"), movementNumbers);
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM productLinePrice"), 4);
+    // Three lines and two products in stored form, the odd line by its key.
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM keptLineNumber"), 6);
+    EXPECT_EQ(checkKeptTable(db, "productLinePrice"), std::nullopt);
+    EXPECT_FALSE(detail::keptLineNumbersOfDates(db, {"2025-03-01", "2025-04-30"}));
+    db.exec("UPDATE ledgerTransaction SET date = '2025-04-02'" + ofLate);
+    EXPECT_EQ(checkKeptTable(db, "productLinePrice"), std::nullopt);
+    std::optional<Statement> narrow =
+        detail::keptLineNumbersOfDates(db, {"2025-03-01", std::nullopt});
+    ASSERT_TRUE(narrow);
+    std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> lines;
+    detail::KeptLineTexts texts(db);
+    while (narrow->step()) {
+      const std::optional<std::string> product =
+          narrow->isNull(detail::numberProduct) ? std::optional<std::string>("-")
+                                                : texts.text(narrow->int64(detail::numberProduct));
+      ASSERT_TRUE(product);
+      lines.emplace_back(narrow->int64(detail::numberDay), *product,
+                         narrow->int64(detail::numberAmount));
+    }
+    std::sort(lines.begin(), lines.end());
+    using Line = std::tuple<std::int64_t, std::string, std::int64_t>;
+    std::vector<Line> expected = {{20250301, juice.uuidString(), 100},
+                                  {20250301, milk.uuidString(), 300},
+                                  {20250402, "-", 10},
+                                  {20250402, milk.uuidString(), 160}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM keptIdNumber"), movementNumbers);
+  });
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void lowerEveryId(Connection& db) {
       "productLineDay",      "productLineTotal",    "migration",        "uncategorizedTransaction",
       "taxMonthTotal",       "accountUse",          "accountUseDay",    "payeeUse",
       "payeeUseDay",         "accountStatusTotal",  "categoryMovement", "keptIdNumber",
-      "transactionFlow"};
+      "transactionFlow",     "keptLineNumber"};
   std::vector<std::pair<std::string, std::string>> columns;
   Statement list = db.prepare(
       "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "

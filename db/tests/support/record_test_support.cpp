@@ -73,12 +73,17 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
         std::any_of(tables.begin(), tables.end(), [&, &table = table](const auto& other) {
           return other.second && table.starts_with(other.first + "_");
         });
-    // The kept movements' id numbers depend on the order the ids were met
+    // The kept tables' id numbers depend on the order the ids were met
     // in: the rows show the ids they stand for instead.
-    if (shadow || table == "keptIdNumber") continue;
+    if (shadow || table == "keptIdNumber" || table == "keptLineNumber") continue;
     std::vector<std::string> lines;
     Statement all = db.prepare(
-        table == "categoryMovement"
+        table == "productLinePrice"
+            ? "SELECT p.day, p.lead, l.id AS line, r.id AS product, p.currency, p.amount,\n"
+              "  p.quantity, p.unit\n"
+              "FROM productLinePrice AS p LEFT JOIN keptLineNumber AS l ON l.number = abs(p.line)\n"
+              "  LEFT JOIN keptLineNumber AS r ON r.number = p.product"
+        : table == "categoryMovement"
             ? "SELECT m.kind, m.day, m.lead, t.id AS transactionId, u.id AS currency,\n"
               "  c.id AS category, p.id AS payee, m.total, m.magnitude, m.entries\n"
               "FROM categoryMovement AS m LEFT JOIN keptIdNumber AS c ON c.number = m.category\n"
