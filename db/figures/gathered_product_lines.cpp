@@ -300,7 +300,8 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     if (narrow) {
       ids.emplace(db);
       Statement numbers = db.prepare(
-          "SELECT p.id, n.number FROM product AS p JOIN keptLineNumber AS n ON n.id = p.id");
+          "SELECT p.id, n.number FROM product AS p\n"
+          "JOIN keptLineNumber AS n ON n.day = 0 AND n.id = p.id");
       while (numbers.step()) {
         const std::optional<std::size_t> at = products.find(numbers.textView(0));
         const std::int64_t number = numbers.int64(1);

@@ -36,9 +36,16 @@ std::string oddKey(const std::string& p) {
          ".id))";
 }
 
-// The number of the text `text` in keptLineNumber.
-std::string lineNumber(const std::string& text) {
-  return "(SELECT number FROM keptLineNumber WHERE id = " + text + ")";
+// The day of the copy `p` in stored form as the number YYYYMMDD.
+std::string dayNumber(const std::string& p) {
+  return "CAST(substr(" + p + ".day, 1, 4) || substr(" + p + ".day, 6, 2) || substr(" + p +
+         ".day, 9, 2) AS INTEGER)";
+}
+
+// The number of the text `text` of the day `day` (a line's, 0 for any other
+// text) in keptLineNumber.
+std::string lineNumber(const std::string& day, const std::string& text) {
+  return "(SELECT number FROM keptLineNumber WHERE day = " + day + " AND id = " + text + ")";
 }
 
 // `when` and then `also`, where `when` may be empty (always).
@@ -46,13 +53,14 @@ std::string both(const std::string& when, const std::string& also) {
   return when.empty() ? also : when + " AND " + also;
 }
 
-// Numbers the text `text` of the rows of `from` (empty, or " FROM ...") in
-// `table` where it is not yet, where `when` holds.
-std::string numbered(const std::string& table, const std::string& text, const std::string& from,
+// Numbers the text `text` of the day `day` of the rows of `from` (empty, or
+// " FROM ...") where it is not yet, where `when` holds.
+std::string numbered(const std::string& day, const std::string& text, const std::string& from,
                      const std::string& when) {
-  return "INSERT INTO " + table + " (id)\nSELECT " + (from.empty() ? "" : "DISTINCT ") + text +
-         from + "\nWHERE " +
-         both(when, "NOT EXISTS (SELECT 1 FROM " + table + " WHERE id = " + text + ")");
+  return "INSERT INTO keptLineNumber (day, id)\nSELECT " +
+         std::string(from.empty() ? "" : "DISTINCT ") + day + ", " + text + from + "\nWHERE " +
+         both(when, "NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = " + day +
+                        " AND id = " + text + ")");
 }
 
 // The first three bytes of the text `id` as a number.
@@ -67,29 +75,27 @@ std::string lead(const std::string& id) {
 
 // The key columns' values of the copy `p`, in stored form or not.
 std::string storedKey(const std::string& p) {
-  return "CAST(substr(" + p + ".day, 1, 4) || substr(" + p + ".day, 6, 2) || substr(" + p +
-         ".day, 9, 2) AS INTEGER), " + lead(p + ".id") + ", " + lineNumber(p + ".id");
+  return dayNumber(p) + ", " + lead(p + ".id") + ", " + lineNumber(dayNumber(p), p + ".id");
 }
-std::string oddLine(const std::string& p) { return "-" + lineNumber(oddKey(p)); }
+std::string oddLine(const std::string& p) { return "-" + lineNumber("0", oddKey(p)); }
 
 // Numbers the ids of the copies `p` of `from` where `when` holds (copies in
 // stored form), then writes their rows.
 std::vector<std::string> copied(const std::string& p, const std::string& from,
                                 const std::string& when) {
-  return {numbered("keptLineNumber", p + ".id", from, when),
-          numbered("keptLineNumber", p + ".productId", from,
-                   both(when, "typeof(" + p + ".productId) = 'text'")),
+  return {numbered(dayNumber(p), p + ".id", from, when),
+          numbered("0", p + ".productId", from, both(when, "typeof(" + p + ".productId) = 'text'")),
           "INSERT OR REPLACE INTO productLinePrice (day, lead, line, product, currency, amount, "
           "quantity, unit)\nSELECT " +
-              storedKey(p) + ",\n  " + lineNumber(p + ".productId") + ", " + p + ".currency, " + p +
-              ".lineTotalMinor, " + p + ".quantityMilli, " + p + ".quantityUnit" + from +
-              (when.empty() ? "" : "\nWHERE " + when)};
+              storedKey(p) + ",\n  " + lineNumber("0", p + ".productId") + ", " + p +
+              ".currency, " + p + ".lineTotalMinor, " + p + ".quantityMilli, " + p +
+              ".quantityUnit" + from + (when.empty() ? "" : "\nWHERE " + when)};
 }
 
 // The same for the copies not in stored form, by the text of their key.
 std::vector<std::string> copiedOdd(const std::string& p, const std::string& from,
                                    const std::string& when) {
-  return {numbered("keptLineNumber", oddKey(p), from, when),
+  return {numbered("0", oddKey(p), from, when),
           "INSERT OR REPLACE INTO productLinePrice (day, lead, line)\nSELECT 0, 0, " + oddLine(p) +
               from + (when.empty() ? "" : "\nWHERE " + when)};
 }

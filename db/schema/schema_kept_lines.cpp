@@ -416,13 +416,17 @@ END;)sql");
 }
 
 // A narrow copy of productLineDay for the reads of lines by product: the
-// day as a number, the line and the product as numbers of their ids in a
-// numbering of their own (keptLineNumber, apart from the kept movements'),
-// no transaction, kept from productLineDay by triggers on it.
+// day as a number, the line and the product as numbers in a numbering of
+// their own (keptLineNumber, apart from the kept movements'; a line's id
+// numbered with its day, so a day's lines are numbered side by side, and a
+// product's with day 0), no transaction, kept from productLineDay by
+// triggers on it.
 void v073_productLinePrices(Connection& db) {
   db.exec(R"sql(CREATE TABLE keptLineNumber (
   number INTEGER PRIMARY KEY,
-  id TEXT NOT NULL UNIQUE
+  day INTEGER NOT NULL,
+  id TEXT NOT NULL,
+  UNIQUE (day, id)
 );)sql");
   db.exec(R"sql(CREATE TABLE productLinePrice (
   day INTEGER NOT NULL,
@@ -432,84 +436,84 @@ void v073_productLinePrices(Connection& db) {
   currency, amount, quantity, unit,
   PRIMARY KEY (day, lead, line)
 ) WITHOUT ROWID;)sql");
-  db.exec(R"sql(INSERT INTO keptLineNumber (id)
-SELECT DISTINCT r.id FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
+  db.exec(R"sql(INSERT INTO keptLineNumber (day, id)
+SELECT DISTINCT CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER), r.id FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
   l.productId AS productId, l.currency AS currency, l.lineTotalMinor AS lineTotalMinor,
   l.quantityMilli AS quantityMilli, l.quantityUnit AS quantityUnit
   FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId
   WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r
-WHERE (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = r.id);)sql");
-  db.exec(R"sql(INSERT INTO keptLineNumber (id)
-SELECT DISTINCT r.productId FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
+WHERE (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER) AND id = r.id);)sql");
+  db.exec(R"sql(INSERT INTO keptLineNumber (day, id)
+SELECT DISTINCT 0, r.productId FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
   l.productId AS productId, l.currency AS currency, l.lineTotalMinor AS lineTotalMinor,
   l.quantityMilli AS quantityMilli, l.quantityUnit AS quantityUnit
   FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId
   WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r
-WHERE (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND typeof(r.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = r.productId);)sql");
+WHERE (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND typeof(r.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = r.productId);)sql");
   db.exec(R"sql(INSERT OR REPLACE INTO productLinePrice (day, lead, line, product, currency, amount, quantity, unit)
-SELECT CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE id = r.id),
-  (SELECT number FROM keptLineNumber WHERE id = r.productId), r.currency, r.lineTotalMinor, r.quantityMilli, r.quantityUnit FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
+SELECT CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(r.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE day = CAST(substr(r.day, 1, 4) || substr(r.day, 6, 2) || substr(r.day, 9, 2) AS INTEGER) AND id = r.id),
+  (SELECT number FROM keptLineNumber WHERE day = 0 AND id = r.productId), r.currency, r.lineTotalMinor, r.quantityMilli, r.quantityUnit FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
   l.productId AS productId, l.currency AS currency, l.lineTotalMinor AS lineTotalMinor,
   l.quantityMilli AS quantityMilli, l.quantityUnit AS quantityUnit
   FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId
   WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r
 WHERE (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null'));)sql");
-  db.exec(R"sql(INSERT INTO keptLineNumber (id)
-SELECT DISTINCT (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id)) FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
+  db.exec(R"sql(INSERT INTO keptLineNumber (day, id)
+SELECT DISTINCT 0, (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id)) FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
   l.productId AS productId, l.currency AS currency, l.lineTotalMinor AS lineTotalMinor,
   l.quantityMilli AS quantityMilli, l.quantityUnit AS quantityUnit
   FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId
   WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r
-WHERE NOT (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id)));)sql");
+WHERE NOT (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id)));)sql");
   db.exec(R"sql(INSERT OR REPLACE INTO productLinePrice (day, lead, line)
-SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE id = (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id))) FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
+SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE day = 0 AND id = (quote(r.day) || ',' || quote(r.transactionId) || ',' || quote(r.id))) FROM (SELECT t.date AS day, l.transactionId AS transactionId, l.id AS id,
   l.productId AS productId, l.currency AS currency, l.lineTotalMinor AS lineTotalMinor,
   l.quantityMilli AS quantityMilli, l.quantityUnit AS quantityUnit
   FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId
   WHERE t.deletedAt IS NULL AND l.kind = 'product') AS r
 WHERE NOT (typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day AND typeof(r.id) = 'text' AND typeof(r.transactionId) = 'text' AND typeof(r.productId) IN ('text', 'null') AND typeof(r.currency) = 'text' AND typeof(r.lineTotalMinor) = 'integer' AND typeof(r.quantityMilli) = 'integer' AND typeof(r.quantityUnit) IN ('text', 'null'));)sql");
   db.exec(R"sql(CREATE TRIGGER productLinePrice_dayInsert AFTER INSERT ON productLineDay WHEN (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) BEGIN
-INSERT INTO keptLineNumber (id)
-SELECT NEW.id
-WHERE NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = NEW.id);
-INSERT INTO keptLineNumber (id)
-SELECT NEW.productId
-WHERE typeof(NEW.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = NEW.productId);
+INSERT INTO keptLineNumber (day, id)
+SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), NEW.id
+WHERE NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER) AND id = NEW.id);
+INSERT INTO keptLineNumber (day, id)
+SELECT 0, NEW.productId
+WHERE typeof(NEW.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = NEW.productId);
 INSERT OR REPLACE INTO productLinePrice (day, lead, line, product, currency, amount, quantity, unit)
-SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE id = NEW.id),
-  (SELECT number FROM keptLineNumber WHERE id = NEW.productId), NEW.currency, NEW.lineTotalMinor, NEW.quantityMilli, NEW.quantityUnit;
+SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE day = CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER) AND id = NEW.id),
+  (SELECT number FROM keptLineNumber WHERE day = 0 AND id = NEW.productId), NEW.currency, NEW.lineTotalMinor, NEW.quantityMilli, NEW.quantityUnit;
 END;)sql");
   db.exec(R"sql(CREATE TRIGGER productLinePrice_oddInsert AFTER INSERT ON productLineDay WHEN NOT (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) BEGIN
-INSERT INTO keptLineNumber (id)
-SELECT (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id))
-WHERE NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
+INSERT INTO keptLineNumber (day, id)
+SELECT 0, (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id))
+WHERE NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
 INSERT OR REPLACE INTO productLinePrice (day, lead, line)
-SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
+SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE day = 0 AND id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
 END;)sql");
   db.exec(R"sql(CREATE TRIGGER productLinePrice_dayDelete AFTER DELETE ON productLineDay WHEN (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) BEGIN
-DELETE FROM productLinePrice WHERE (day, lead, line) = (CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE id = OLD.id));
+DELETE FROM productLinePrice WHERE (day, lead, line) = (CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE day = CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER) AND id = OLD.id));
 END;)sql");
   db.exec(R"sql(CREATE TRIGGER productLinePrice_oddDelete AFTER DELETE ON productLineDay WHEN NOT (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) BEGIN
-DELETE FROM productLinePrice WHERE day = 0 AND lead = 0 AND line = -(SELECT number FROM keptLineNumber WHERE id = (quote(OLD.day) || ',' || quote(OLD.transactionId) || ',' || quote(OLD.id)));
+DELETE FROM productLinePrice WHERE day = 0 AND lead = 0 AND line = -(SELECT number FROM keptLineNumber WHERE day = 0 AND id = (quote(OLD.day) || ',' || quote(OLD.transactionId) || ',' || quote(OLD.id)));
 END;)sql");
   db.exec(R"sql(CREATE TRIGGER productLinePrice_dayUpdate AFTER UPDATE ON productLineDay BEGIN
-DELETE FROM productLinePrice WHERE (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) AND (day, lead, line) = (CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE id = OLD.id));
-DELETE FROM productLinePrice WHERE NOT (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) AND day = 0 AND lead = 0 AND line = -(SELECT number FROM keptLineNumber WHERE id = (quote(OLD.day) || ',' || quote(OLD.transactionId) || ',' || quote(OLD.id)));
-INSERT INTO keptLineNumber (id)
-SELECT NEW.id
-WHERE (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = NEW.id);
-INSERT INTO keptLineNumber (id)
-SELECT NEW.productId
-WHERE (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND typeof(NEW.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = NEW.productId);
+DELETE FROM productLinePrice WHERE (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) AND (day, lead, line) = (CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(OLD.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE day = CAST(substr(OLD.day, 1, 4) || substr(OLD.day, 6, 2) || substr(OLD.day, 9, 2) AS INTEGER) AND id = OLD.id));
+DELETE FROM productLinePrice WHERE NOT (typeof(OLD.day) = 'text' AND OLD.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND OLD.day >= '0001-01-01' AND date(OLD.day, '+0 days') IS OLD.day AND typeof(OLD.id) = 'text' AND typeof(OLD.transactionId) = 'text' AND typeof(OLD.productId) IN ('text', 'null') AND typeof(OLD.currency) = 'text' AND typeof(OLD.lineTotalMinor) = 'integer' AND typeof(OLD.quantityMilli) = 'integer' AND typeof(OLD.quantityUnit) IN ('text', 'null')) AND day = 0 AND lead = 0 AND line = -(SELECT number FROM keptLineNumber WHERE day = 0 AND id = (quote(OLD.day) || ',' || quote(OLD.transactionId) || ',' || quote(OLD.id)));
+INSERT INTO keptLineNumber (day, id)
+SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), NEW.id
+WHERE (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER) AND id = NEW.id);
+INSERT INTO keptLineNumber (day, id)
+SELECT 0, NEW.productId
+WHERE (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND typeof(NEW.productId) = 'text' AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = NEW.productId);
 INSERT OR REPLACE INTO productLinePrice (day, lead, line, product, currency, amount, quantity, unit)
-SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE id = NEW.id),
-  (SELECT number FROM keptLineNumber WHERE id = NEW.productId), NEW.currency, NEW.lineTotalMinor, NEW.quantityMilli, NEW.quantityUnit
+SELECT CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER), ((instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 1, 1)) - 1) * 1048576 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 2, 1)) - 1) * 65536 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 3, 1)) - 1) * 4096 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 4, 1)) - 1) * 256 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 5, 1)) - 1) * 16 + (instr('0123456789ABCDEF', substr(hex(substr(CAST(NEW.id AS BLOB), 1, 3)), 6, 1)) - 1) * 1), (SELECT number FROM keptLineNumber WHERE day = CAST(substr(NEW.day, 1, 4) || substr(NEW.day, 6, 2) || substr(NEW.day, 9, 2) AS INTEGER) AND id = NEW.id),
+  (SELECT number FROM keptLineNumber WHERE day = 0 AND id = NEW.productId), NEW.currency, NEW.lineTotalMinor, NEW.quantityMilli, NEW.quantityUnit
 WHERE (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null'));
-INSERT INTO keptLineNumber (id)
-SELECT (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id))
-WHERE NOT (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
+INSERT INTO keptLineNumber (day, id)
+SELECT 0, (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id))
+WHERE NOT (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null')) AND NOT EXISTS (SELECT 1 FROM keptLineNumber WHERE day = 0 AND id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)));
 INSERT OR REPLACE INTO productLinePrice (day, lead, line)
-SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)))
+SELECT 0, 0, -(SELECT number FROM keptLineNumber WHERE day = 0 AND id = (quote(NEW.day) || ',' || quote(NEW.transactionId) || ',' || quote(NEW.id)))
 WHERE NOT (typeof(NEW.day) = 'text' AND NEW.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND NEW.day >= '0001-01-01' AND date(NEW.day, '+0 days') IS NEW.day AND typeof(NEW.id) = 'text' AND typeof(NEW.transactionId) = 'text' AND typeof(NEW.productId) IN ('text', 'null') AND typeof(NEW.currency) = 'text' AND typeof(NEW.lineTotalMinor) = 'integer' AND typeof(NEW.quantityMilli) = 'integer' AND typeof(NEW.quantityUnit) IN ('text', 'null'));
 END;)sql");
 }
