@@ -74,8 +74,8 @@ enum KeptNumberColumn : int {
 // not a day.
 std::optional<Statement> keptLineNumbersOfDates(Connection& db, const PlainDates& dates);
 
-// The texts of keptLineNumber's numbers (the lines' and products' ids), each
-// looked up by its number.
+// The texts of keptLineNumber's numbers (the lines' and products' ids, and
+// the keys of copies not in stored form), each looked up by its number.
 class KeptLineTexts {
  public:
   explicit KeptLineTexts(Connection& db);

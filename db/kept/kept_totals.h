@@ -47,8 +47,9 @@
 //                           line's price and group need, the day a number
 //                           YYYYMMDD, the line and product as numbers of
 //                           their ids in keptLineNumber (their own, apart
-//                           from keptIdNumber), a day's lines after their
-//                           ids' first three bytes; kept by triggers on
+//                           from keptIdNumber; a line's by its day and id,
+//                           a product's by day 0), a day's lines after
+//                           their ids' first three bytes; kept by triggers on
 //                           productLineDay; the lines by product of a
 //                           period (assistant_questions_bench BM_AllTime)
 // categoryUseDay (v064)     per category and day, the live transactions

@@ -2,13 +2,15 @@
 // line's price and product group need (not its transaction): the day as a
 // number YYYYMMDD, the line and its product as numbers of their ids in
 // keptLineNumber (a numbering of their own, apart from the kept movements'
-// keptIdNumber), the line after the lead of its id (its first three bytes as
-// a number, which orders a day's lines as their ids do where leads differ).
-// Kept by triggers on productLineDay, so every write of that table (its
-// triggers, the bulk paths, a rebuild) carries over; a trigger's condition
-// works out once whether the copy is in stored form. A row not in stored
-// form is kept with day 0, lead 0 and the negated number of the text of its
-// key, so that a read finds it first and reads the lines otherwise.
+// keptIdNumber: a line's id numbered with its day, so that a day's lines are
+// numbered side by side, a product's with day 0), the line after the lead of
+// its id (its first three bytes as a number, which orders a day's lines as
+// their ids do where leads differ). Kept by triggers on productLineDay, so
+// every write of that table (its triggers, the bulk paths, a rebuild)
+// carries over; a trigger's condition works out once whether the copy is in
+// stored form. A row not in stored form is kept with day 0, lead 0 and the
+// negated number of the text of its key (numbered with day 0), so that a
+// read finds it first and reads the lines otherwise.
 #include <string>
 #include <string_view>
 #include <vector>
