@@ -119,15 +119,26 @@
 // statement, the triggers aside).
 // Lines by product read from the narrow kept copies of the lines
 // (productLinePrice: the day a number, the line and the product as numbers
-// of their ids, no transaction; a group's first line id looked up only
-// where the leads of two tie), before and after side by side, medians of
-// three, load average about 3, at 10,000 / 100,000 / 300,000:
-//   BM_AllTime/linesByProductMaximum  10.4 / 147 / 443 ms  ->  9.72 / 83.4 / 281 ms
-//   BM_AllTimeQuestion/dearestEver    18.1 / 264 / 798 ms  ->  17.8 /  268 / 989 ms
-// The question filters by flows, whose lines need their transactions: it
-// still reads the wide copies by day. The whole run, most of it building
-// the ledger, took 12 / 78 / 241 s before and 13 / 93 / 303 s after: each
-// line written numbers its id and writes its narrow copy too.
+// of their ids in keptLineNumber, a numbering apart from the movements'
+// keptIdNumber, which holds what it held; no transaction; a group's first
+// line id looked up only where the leads of two tie), the old binary
+// against the new one side by side, medians of three, load average 4 to 8,
+// at 10,000 / 100,000 / 300,000:
+//   BM_AllTime/linesByProductMaximum  10.0 / 155 / 559 ms  ->  7.97 / 89.3 / 285 ms
+//   BM_AllTimeQuestion/earnedInTotal  10.7 / 81.0 / 354 ms ->  10.5 / 79.4 / 364 ms
+//   BM_AllTimeQuestion/spentEver      12.9 /  102 / 431 ms ->  12.6 /  100 / 433 ms
+//   BM_AllTimeQuestion/dearestEver    14.8 /  194 / 699 ms ->  14.5 /  195 / 689 ms
+// A second set at 300,000 under a build's load, each run's median of three
+// repetitions, then the median of three runs: earnedInTotal 431 -> 407,
+// spentEver 495 -> 517, dearestEver 753 -> 761 ms; run by run they go
+// either way, as the movements' numbers are what they were.
+// The questions filter by flows, whose lines need their transactions: they
+// still read the wide copies by day. The whole run, most of it building the
+// ledger, took 9.0 / 79.7 / 258 s before and 9.6 / 84.3 / 272 s after: each
+// line written numbers its id and writes its narrow copy too. A line's id is
+// numbered with its day, so a day's lines are numbered side by side; by the
+// id alone the run took 17 % longer at 100,000 (77.3 -> 90.3 s), and with
+// the lines numbered among the movements' ids 19 % (76.9 -> 91.3 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
