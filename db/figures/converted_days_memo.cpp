@@ -21,7 +21,7 @@ using Periods = ConvertedDaysMemo::Periods;
 
 // A day's group, converted: of a category (spending) or a kind
 // (summaries), in one currency as stored.
-struct Item {
+struct ConvertedGroup {
   bool ofKind = false;
   std::string key;
   // The currency as the roll-up names it, for a group without a rate.
@@ -30,26 +30,26 @@ struct Item {
   bool convertible = true;
 };
 
-struct Day {
-  std::vector<Item> items;
+struct ConvertedDay {
+  std::vector<ConvertedGroup> items;
   __int128 sizes = 0;
 };
 
 // A day's groups before they are converted, by (of a kind, key, currency).
-struct Raw {
+struct Unconverted {
   __int128 total = 0;
   std::int64_t entries = 0;
 };
-using RawGroups = std::map<std::tuple<bool, std::string, std::string>, Raw>;
+using UnconvertedGroups = std::map<std::tuple<bool, std::string, std::string>, Unconverted>;
 
-bool within(const Periods& periods, std::string_view day) {
+bool anyHolds(const Periods& periods, std::string_view day) {
   return std::any_of(periods.begin(), periods.end(),
                      [&](const auto& p) { return day >= p.first && day <= p.second; });
 }
 
 // Adds (or with `sign` -1 takes back) `item` into each period holding `day`.
-void apply(std::vector<ConvertedDaysMemo::Sums>& sums, const Periods& periods, std::string_view day,
-           const Item& item, int sign) {
+void addGroup(std::vector<ConvertedDaysMemo::Sums>& sums, const Periods& periods, std::string_view day,
+           const ConvertedGroup& item, int sign) {
   for (std::size_t i = 0; i < periods.size(); ++i) {
     if (day < periods[i].first || day > periods[i].second) continue;
     auto found = sums[i].find(item.key);
@@ -79,15 +79,15 @@ struct ConvertedDaysMemo::State {
   Categories categories;
   // Sorted.
   std::vector<Moved> moved;
-  std::map<std::string, Day, std::less<>> days;
+  std::map<std::string, ConvertedDay, std::less<>> days;
   Figures figures;
 
-  void applyDay(std::string_view day, const Day& parts, int sign) {
-    for (const Item& item : parts.items) {
+  void applyDay(std::string_view day, const ConvertedDay& parts, int sign) {
+    for (const ConvertedGroup& item : parts.items) {
       if (item.ofKind) {
-        apply(figures.summaries, summaries, day, item, sign);
+        addGroup(figures.summaries, summaries, day, item, sign);
       } else {
-        apply(figures.spending, spending, day, item, sign);
+        addGroup(figures.spending, spending, day, item, sign);
       }
     }
     figures.sizes += sign * parts.sizes;
@@ -167,11 +167,11 @@ std::optional<ConvertedDaysMemo::Figures> ConvertedDaysMemo::read(
 
   // Each dirty day's groups, and the reach of their conversions.
   const std::string expense(toText(CategoryKind::expense));
-  std::map<std::string, std::pair<RawGroups, __int128>, std::less<>> grouped;
+  std::map<std::string, std::pair<UnconvertedGroups, __int128>, std::less<>> grouped;
   CurrencyRollup::Reach reach;
   for (const std::string& day : dirty) {
     auto& [groups, sizes] = grouped[day];
-    const bool spends = within(spending, day), sums = within(summaries, day);
+    const bool spends = anyHolds(spending, day), sums = anyHolds(summaries, day);
     auto add = [&](std::string_view categoryID, std::string_view currency, std::int64_t amount,
                    std::int64_t magnitude, std::int64_t entries) {
       auto category = categories.find(categoryID);
@@ -179,7 +179,7 @@ std::optional<ConvertedDaysMemo::Figures> ConvertedDaysMemo::read(
       if (!category->second.kindIsText) return false;
       sizes += magnitude;
       auto group = [&](bool ofKind, std::string_view key) {
-        Raw& raw = groups[{ofKind, std::string(key), std::string(currency)}];
+        Unconverted& raw = groups[{ofKind, std::string(key), std::string(currency)}];
         raw.total += amount;
         raw.entries += entries;
       };
@@ -211,7 +211,7 @@ std::optional<ConvertedDaysMemo::Figures> ConvertedDaysMemo::read(
 
   for (auto& [day, parts] : grouped) {
     auto& [groups, sizes] = parts;
-    Day made;
+    ConvertedDay made;
     made.sizes = sizes;
     const std::optional<CalendarDate> date = CalendarDate::fromISOString(day);
     for (const auto& [key, raw] : groups) {

@@ -21,7 +21,6 @@
 #include "core/money/currency_code.h"
 #include "db/access/connection.h"
 #include "db/figures/other_days_memo.h"
-#include "db/figures/report_figures_internal.h"
 
 namespace coffer::detail {
 
@@ -39,7 +38,7 @@ class ConvertedDaysMemo {
     bool kindIsText = false;
     friend bool operator==(const Category&, const Category&) = default;
   };
-  using Categories = ByText<Category>;
+  using Categories = std::map<std::string, Category, std::less<>>;
 
   // Periods as stored dates compare, first and last day.
   using Periods = std::vector<std::pair<std::string, std::string>>;

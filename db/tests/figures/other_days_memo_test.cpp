@@ -158,18 +158,26 @@ TEST(ReportFigures, ConvertedDaysKeptBetweenReadsFollowEachCommit) {
   };
   auto agree = [&](const std::string& after) {
     SCOPED_TRACE(after);
-    const auto kept = figuresOf(memo);
+    const auto figures = figuresOf(memo);
     detail::ConvertedDaysMemo fresh;
-    ASSERT_FALSE(kept.empty());
-    EXPECT_EQ(kept, figuresOf(fresh));
+    ASSERT_FALSE(figures.empty());
+    EXPECT_EQ(figures, figuresOf(fresh));
     SqlReportRepository afresh{space.database};
-    space.reports.spendingAndSummaries(spending, summaries, kEUR);
-    EXPECT_EQ(space.reports.spendingAndSummaries(spending, summaries, kEUR),
-              afresh.spendingAndSummaries(spending, summaries, kEUR));
+    const SqlReportRepository::MerchantsAsked merchants{{{2024, 12, 1}, kDec31}, 10};
+    const auto kept = space.reports.spendingAndSummaries(spending, summaries, kEUR, merchants);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept, afresh.spendingAndSummaries(spending, summaries, kEUR, merchants));
   };
   agree("the first read");
   const auto id = [](const Uuid& of) { return "'" + of.uuidString() + "'"; };
   std::optional<LedgerTransaction> dollarRefund;
+  const Uuid shop = Uuid::random(), stall = Uuid::random();
+  for (const auto& [payee, name] : {std::pair(shop, "Shop"), std::pair(stall, "Stall")})
+    space.sql("INSERT INTO payee (id, name, createdAt, updatedAt) VALUES (" + id(payee) + ", '" +
+              name + "', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')");
+  const auto payeeOf = [&](const Uuid& payee, const LedgerTransaction& t) {
+    space.sql("UPDATE ledgerTransaction SET payeeId = " + id(payee) + " WHERE id = " + id(t.id));
+  };
   const std::vector<std::pair<std::string, std::function<void()>>> commits{
       {"a purchase on the last day", [&] { space.spend(kDec31, 7, space.food, "USD"); }},
       {"a purchase in a gap between the periods",
@@ -226,6 +234,11 @@ TEST(ReportFigures, ConvertedDaysKeptBetweenReadsFollowEachCommit) {
        [&] {
          dollarRefund = space.spend({2024, 12, 20}, -5, fuel, "USD", false, fill.id);
        }},
+      {"a payee of the refunded purchase", [&] { payeeOf(shop, fill); }},
+      {"a payee of the refund, counted on the purchase's day",
+       [&] { payeeOf(stall, *dollarRefund); }},
+      {"a payee renamed",
+       [&] { space.sql("UPDATE payee SET name = 'Market' WHERE id = " + id(stall)); }},
       {"the refund unlinked",
        [&] {
          space.sql("UPDATE ledgerTransaction SET refundsTransactionId = NULL WHERE id = " +
