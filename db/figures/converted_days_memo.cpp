@@ -48,8 +48,8 @@ bool anyHolds(const Periods& periods, std::string_view day) {
 }
 
 // Adds (or with `sign` -1 takes back) `item` into each period holding `day`.
-void addGroup(std::vector<ConvertedDaysMemo::Sums>& sums, const Periods& periods, std::string_view day,
-           const ConvertedGroup& item, int sign) {
+void addGroup(std::vector<ConvertedDaysMemo::Sums>& sums, const Periods& periods,
+              std::string_view day, const ConvertedGroup& item, int sign) {
   for (std::size_t i = 0; i < periods.size(); ++i) {
     if (day < periods[i].first || day > periods[i].second) continue;
     auto found = sums[i].find(item.key);
