@@ -25,7 +25,6 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/decoded_page_cache.h"
 #include "db/figures/budget_month_memo.h"
-#include "db/figures/merchant_days_memo.h"
 #include "db/figures/net_worth_memo.h"
 #include "db/figures/recurrence_memo.h"
 #include "db/kept/kept_totals.h"
@@ -191,7 +190,6 @@ AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
   writer->dateChanges(detail::budgetFigureSources());
   writer->dateChanges(detail::recurrenceSources());
   writer->dateChanges(detail::netWorthSources());
-  writer->dateChanges(detail::merchantSources());
   return AppDatabase(std::move(writer));
 }
 

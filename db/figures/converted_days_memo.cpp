@@ -170,7 +170,9 @@ std::optional<ConvertedDaysMemo::Figures> ConvertedDaysMemo::read(
   std::map<std::string, std::pair<UnconvertedGroups, __int128>, std::less<>> grouped;
   CurrencyRollup::Reach reach;
   for (const std::string& day : dirty) {
-    auto& [groups, sizes] = grouped[day];
+    auto& parts = grouped[day];
+    UnconvertedGroups& groups = parts.first;
+    __int128& sizes = parts.second;
     const bool spends = anyHolds(spending, day), sums = anyHolds(summaries, day);
     auto add = [&](std::string_view categoryID, std::string_view currency, std::int64_t amount,
                    std::int64_t magnitude, std::int64_t entries) {

@@ -24,7 +24,6 @@
 #include "db/access/engine_failure.h"
 #include "db/figures/converted_days_memo.h"
 #include "db/figures/dated_entries_internal.h"
-#include "db/figures/merchant_days_memo.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/sql_report_repository.h"
 #include "db/kept/kept_sums_internal.h"
@@ -104,18 +103,6 @@ class MerchantSpending {
     detail::addToSum(sum->second, amount);
   }
 
-  // The payees' sums kept by day, added up already (below the 64-bit
-  // bound).
-  void take(const detail::MerchantDaysMemo::Payees& payees) {
-    for (const auto& [payee, kept] : payees) {
-      Spent& spent = byPayee_[payee];
-      spent.counted += kept.transactions;
-      for (const auto& [key, total] : kept.sums)
-        detail::addToSum(spent.sums[key], static_cast<std::int64_t>(total));
-    }
-    last_ = nullptr;
-  }
-
   // The rows topMerchants' grouped statements would give, into `merchants`
   // (its sums from group firstGroup on); nothing for a payee whose name is
   // not stored as text.
@@ -156,8 +143,7 @@ class MerchantSpending {
       if (fresh) merchant->second.name = std::move(name);
       for (const auto& [key, total] : spent.sums)
         detail::addToSum(merchant->second.sums[key], total);
-      counts[id.value_or("-")] +=
-          static_cast<std::int64_t>(spent.transactions.size()) + spent.counted;
+      counts[id.value_or("-")] += static_cast<std::int64_t>(spent.transactions.size());
     }
     for (const auto& [id, merchant] : met)
       for (const auto& [key, total] : merchant.sums)
@@ -171,8 +157,6 @@ class MerchantSpending {
   struct Spent {
     std::map<std::pair<std::string, std::string>, std::int64_t> sums;
     std::set<std::string, std::less<>> transactions;
-    // Transactions counted elsewhere.
-    std::int64_t counted = 0;
   };
   std::map<std::optional<std::string>, Spent> byPayee_;
   std::pair<const std::optional<std::string>, Spent>* last_ = nullptr;
@@ -423,19 +407,13 @@ bool fromConvertedDays(Connection& db, const std::string& first, const std::stri
                        const std::vector<Period>& spending, const std::vector<Period>& summaries,
                        const CurrencyCode& base, const detail::ByText<StoredCategory>& stored,
                        PeriodFigures& figures, detail::ConvertedDaysMemo& converted,
-                       const detail::OtherDaysMemo::Ticket& ticket,
-                       std::vector<detail::ConvertedDaysMemo::Moved>& allMoved,
-                       std::vector<std::pair<std::string, std::string>>& refunds) {
+                       const detail::OtherDaysMemo::Ticket& ticket) {
   if (!baseRowsOf(db, spending, summaries, base, figures)) return false;
   // The moved refunds of the base currency go with its rows, the others
   // with their days.
   std::vector<detail::ConvertedDaysMemo::Moved> moved;
   if (!eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
         const std::int64_t size = entry.amount < 0 ? -entry.amount : entry.amount;
-        refunds.emplace_back(entry.own, entry.purchase);
-        for (const auto& [day, sign] : {std::pair(entry.own, -1), std::pair(entry.purchase, 1)})
-          allMoved.push_back({std::string(day), std::string(entry.categoryID),
-                              std::string(entry.currency), sign * entry.amount, size, sign});
         if (entry.currency == base.code())
           return figures.add(entry.own, entry.categoryID, entry.currency, -entry.amount, size,
                              -1) &&
@@ -523,62 +501,6 @@ bool walkEntries(Connection& db, const std::string& first, const std::string& la
   return true;
 }
 
-// The merchants' part of walkEntries from `first` to `last`, by day.
-bool walkMerchantDays(Connection& db, const std::string& first, const std::string& last,
-                      const detail::ByText<StoredCategory>& stored, const CurrencyCode& base,
-                      detail::MerchantDaysMemo::Days& days) {
-  const std::string valuationText(toText(CategoryKind::valuation));
-  Statement rows = db.prepare(entriesOfRangeSQL());
-  rows.bind(2, first).bind(3, last);
-  auto typeOf = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-  auto isText = [&](int column) { return typeOf(column) == SQLITE_TEXT; };
-  // Each day's transactions by payee, to count them once.
-  std::map<std::pair<std::string, std::optional<std::string>>, std::set<std::string>> seen;
-  while (rows.step()) {
-    if (!isText(0) || !isText(1) || !isText(2) || typeOf(3) != SQLITE_INTEGER) return false;
-    const std::string_view day = rows.textView(0), categoryID = rows.textView(1);
-    const std::string_view currency = rows.textView(2);
-    const std::int64_t amount = rows.int64(3);
-    if (day < first || day > last) continue;
-    auto category = stored.find(categoryID);
-    if (category != stored.end()) {
-      if (!category->second.kindIsText) return false;
-      if (category->second.kind == valuationText) continue;
-    }
-    if (!isText(4) || !(isText(5) || typeOf(5) == SQLITE_NULL)) return false;
-    detail::MerchantDaysMemo::Day& parts = days[std::string(day)];
-    parts.sizes += amount < 0 ? -static_cast<__int128>(amount) : amount;
-    const std::optional<std::string> payee =
-        isText(5) ? std::optional(std::string(rows.textView(5))) : std::nullopt;
-    detail::MerchantDaysMemo::Spent& spent = parts.payees[payee];
-    if (seen[{std::string(day), payee}].emplace(rows.textView(4)).second) ++spent.transactions;
-    spent.sums[{std::string(currency),
-                currency == base.code() ? std::string() : std::string(day)}] += amount;
-  }
-  return true;
-}
-
-// The merchants from `memo`, which keeps them by day: false where it
-// declines.
-bool merchantsKept(Connection& db, const PeriodTexts& period,
-                   const detail::ByText<StoredCategory>& stored, const CurrencyCode& base,
-                   std::vector<detail::ConvertedDaysMemo::Moved> moved,
-                   const std::vector<std::pair<std::string, std::string>>& refunds,
-                   detail::MerchantDaysMemo& memo, const detail::OtherDaysMemo::Ticket& ticket,
-                   MerchantSpending& merchants) {
-  detail::ConvertedDaysMemo::Categories categories;
-  for (const auto& [id, category] : stored)
-    categories.emplace(id, detail::ConvertedDaysMemo::Category{category.kind, category.kindIsText});
-  const std::optional<detail::MerchantDaysMemo::Payees> payees = memo.read(
-      ticket, period.first, period.last, categories, std::move(moved), refunds,
-      [&](const std::string& first, const std::string& last, detail::MerchantDaysMemo::Days& days) {
-        return walkMerchantDays(db, first, last, stored, base, days);
-      });
-  if (!payees) return false;
-  merchants.take(*payees);
-  return true;
-}
-
 }  // namespace
 
 std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::spendingAndSummaries(
@@ -609,20 +531,14 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       figures.emplace(spending, summaries, stored, base);
       MerchantSpending merchantSpending;
       bool walked = false;
-      std::vector<detail::ConvertedDaysMemo::Moved> moved;
-      std::vector<std::pair<std::string, std::string>> refunds;
       bool kept = fromConvertedDays(db, firstText, lastText, spending, summaries, base, stored,
-                                    *figures, *convertedDaysMemo_, ticket, moved, refunds);
-      if (kept && merchants)
-        walked = merchantsKept(db, *merchantTexts, stored, base, std::move(moved), refunds,
-                               *merchantDaysMemo_, ticket, merchantSpending);
-      if (kept && merchants && !walked) merchantSpending = MerchantSpending();
+                                    *figures, *convertedDaysMemo_, ticket);
       if (!kept) {
         figures.emplace(spending, summaries, stored, base);
         kept = fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures,
                             *otherDaysMemo_, ticket);
       }
-      if (kept && !walked) {
+      if (kept) {
         walked = !merchants || walkEntries(db, merchantTexts->first, merchantTexts->last, stored,
                                            nullptr, merchantTexts, merchantSpending, base);
       }

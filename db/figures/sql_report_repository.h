@@ -20,7 +20,6 @@
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/figures/converted_days_memo.h"
-#include "db/figures/merchant_days_memo.h"
 #include "db/figures/net_worth_memo.h"
 #include "db/figures/other_days_memo.h"
 #include "db/figures/recurrence_memo.h"
@@ -114,10 +113,6 @@ class SqlReportRepository : public ReportRepository {
   // periods.
   std::shared_ptr<detail::ConvertedDaysMemo> convertedDaysMemo_ =
       std::make_shared<detail::ConvertedDaysMemo>();
-  // The merchants' spending by day read last, for the next read of the
-  // same period.
-  std::shared_ptr<detail::MerchantDaysMemo> merchantDaysMemo_ =
-      std::make_shared<detail::MerchantDaysMemo>();
   // The trend's kept account day sums read last, for its next read.
   std::shared_ptr<detail::NetWorthMemo> netWorthMemo_ = std::make_shared<detail::NetWorthMemo>();
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "db/figures/converted_days_memo.h"
 #include "db/tests/figures/report_figures_fixture.h"
 
@@ -269,6 +272,30 @@ TEST(ReportFigures, ConvertedDaysKeptBetweenReadsFollowEachCommit) {
     commit();
     agree(what);
   }
+}
+
+// Reads on several threads while commits land keep the figures of their
+// own snapshots: the read once the commits are in is a fresh read's.
+TEST(ReportFigures, ConvertedDaysKeptWhileReadsAndCommitsOverlap) {
+  ReportSpace space;
+  space.rate({2023, 12, 1}, 2);
+  space.spend({2024, 6, 5}, 25, space.food, "USD");
+  const Periods spending{{{2024, 12, 1}, kDec31}, {kJan1, kDec31}};
+  const Periods summaries{{kJan1, kDec31}};
+  const SqlReportRepository::MerchantsAsked merchants{{{2024, 12, 1}, kDec31}, 10};
+  std::atomic<bool> done = false;
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i)
+    readers.emplace_back([&] {
+      while (!done) space.reports.spendingAndSummaries(spending, summaries, kEUR, merchants);
+    });
+  for (int day = 1; day <= 28; ++day)
+    space.spend({2024, 12, day}, day, space.food, day % 2 == 0 ? "USD" : "EUR");
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  SqlReportRepository afresh{space.database};
+  EXPECT_EQ(space.reports.spendingAndSummaries(spending, summaries, kEUR, merchants),
+            afresh.spendingAndSummaries(spending, summaries, kEUR, merchants));
 }
 
 }  // namespace
