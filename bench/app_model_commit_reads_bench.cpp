@@ -67,6 +67,17 @@
 // /1 trend 18.2 / 6.3 ms; the others as they were (/4 outflows 26.7 / 22.7,
 // /8 details 43.0 / 37.3, /11 indicators 63.5 / 59.3, /12 readings 19.6 /
 // 20.0, /13 pace 22.2 / 23.3, /14 until pay day 12.1 / 12.8).
+// Before and after the other currencies' figures were kept converted and
+// summed by period between reads (each day's groups converted once, and
+// after a commit only the days it may have touched taken back and added
+// again), main's binary and this one side by side (load 5 to 9; 10k /
+// 300k): /11 indicators 6.58 / 64.8 then 5.63 / 37.4, /12 readings 2.40 /
+// 20.6 then 1.19 / 2.75, /13 pace 2.21 / 23.0 then 2.22 / 17.6 (/8 details
+// 3.54 / 39.2 then 3.95 / 33.5; /14 until pay day 1.41 / 13.1 then 1.49 /
+// 12.4). What is left of the pace is the walk of this month's entries for
+// its merchants: a commit's least date is that of the kept month sums'
+// bucket ("2024-12"), so a memo of the merchants by day walks the whole
+// month again after every commit (28.6 ms at 300k with one, against 23.0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -48,6 +48,12 @@
 // outflows' detection and alerts (about 23 ms, /4 of
 // bench/app_model_commit_reads_bench.cpp), the figures for the details:
 // the frame moves within the noise, still about 5x from 10,000 to 300,000.
+// Before and after the other currencies' figures were kept converted and
+// summed by period (main's binary and this one side by side, load 5 to 9;
+// 10,000 / 300,000): p50 12.9 / 80.7 ms (reload 7.5 / 40.8, figures 5.4 /
+// 41.0), then 13.0 / 69.9 ms (reload 9.4 / 34.6, figures 3.5 / 35.6),
+// 5.4x: the figures wait for the details (the pace's walk of this month's
+// merchants and the money until pay day), the reload for the outflows.
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far

@@ -318,6 +318,8 @@ class CategoryGroups {
     if (fresh) categories_.push_back({{std::string(id), std::string(name), colorIndex}, {}});
     return found->second;
   }
+  // Emitted even without a group of its own: its sums come from elsewhere.
+  void hold(std::size_t category) { categories_[category].held = true; }
   std::optional<std::size_t> find(std::string_view id) const {
     auto found = index_.find(id);
     return found == index_.end() ? std::nullopt : std::optional(found->second);
@@ -351,7 +353,7 @@ class CategoryGroups {
       ordered.clear();
       for (const auto& [text, sum] : category.groups)
         if (sum.entries != 0) ordered.push_back(&sum);
-      if (ordered.empty()) continue;
+      if (ordered.empty() && !category.held) continue;
       std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
         return std::tie(a->currency, a->bucket) < std::tie(b->currency, b->bucket);
       });
@@ -372,6 +374,7 @@ class CategoryGroups {
   struct Category {
     CategoryRow row;
     detail::ByText<Group> groups;
+    bool held = false;
   };
   std::vector<Category> categories_;
   detail::ByText<std::size_t> index_;

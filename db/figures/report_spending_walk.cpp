@@ -22,6 +22,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
+#include "db/figures/converted_days_memo.h"
 #include "db/figures/dated_entries_internal.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/sql_report_repository.h"
@@ -214,6 +215,24 @@ class PeriodFigures {
     return true;
   }
 
+  // Takes the other currencies' figures, converted already, beside the
+  // rows added: false where a sum could then leave the 64-bit range.
+  bool take(detail::ConvertedDaysMemo::Figures other) {
+    sizes_ += other.sizes;
+    if (sizes_ > INT64_MAX) return false;
+    for (const auto* periods : {&other.spending, &other.summaries})
+      for (const detail::ConvertedDaysMemo::Sums& sums : *periods)
+        for (const auto& [key, sum] : sums)
+          if (sizes_ + sum.magnitude > INT64_MAX) return false;
+    for (std::size_t i = 0; i < spent_.size(); ++i)
+      for (const auto& [id, sum] : other.spending[i]) {
+        const StoredCategory& category = stored_.find(id)->second;
+        spent_[i].hold(spent_[i].category(id, category.name, category.colorIndex));
+      }
+    other_ = std::move(other);
+    return true;
+  }
+
   // Every figure's rows into `sums` from group `groups` on, which it
   // advances.
   void emit(detail::BucketedSums& sums, std::size_t& groups) {
@@ -234,14 +253,19 @@ class PeriodFigures {
         sums.add(groups + static_cast<std::size_t>(found - kinds_[i].begin()), std::get<1>(row),
                  std::get<2>(row), sum.total);
       }
+      if (other_)
+        for (const auto& [kind, sum] : other_->summaries[i])
+          if (std::find(kinds_[i].begin(), kinds_[i].end(), kind) == kinds_[i].end())
+            kinds_[i].push_back(kind);
       groups += kinds_[i].size();
     }
   }
 
   // The figures, once their sums are folded into `totals`.
-  void outcomes(const std::vector<CurrencyRollup::Accumulator>& totals,
+  void outcomes(std::vector<CurrencyRollup::Accumulator>& totals,
                 const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries,
                 SqlReportRepository::SpendingAndSummaries& out) {
+    if (other_) addOther(totals);
     for (std::size_t i = 0; i < spent_.size(); ++i)
       out.spending.push_back(
           categoryOutcome(categories_[i], totals.data() + spendFirst_[i], true, base_));
@@ -257,6 +281,27 @@ class PeriodFigures {
   };
   // By kind, currency as stored and rate bucket.
   using SummaryKey = std::tuple<std::string, std::string, std::string>;
+
+  static void addInto(CurrencyRollup::Accumulator& total,
+                      const detail::ConvertedDaysMemo::Sum& sum) {
+    // Below the bound take() checked, whatever the order.
+    total.minorUnits += static_cast<std::int64_t>(sum.total);
+    for (const auto& [code, groups] : sum.unconvertible)
+      total.unconvertible.insert(CurrencyCode::fromStored(code));
+  }
+
+  // The other currencies' sums into the totals of their figures.
+  void addOther(std::vector<CurrencyRollup::Accumulator>& totals) {
+    for (std::size_t i = 0; i < spent_.size(); ++i)
+      for (std::size_t k = 0; k < categories_[i].size(); ++k)
+        if (auto sum = other_->spending[i].find(categories_[i][k].id);
+            sum != other_->spending[i].end())
+          addInto(totals[spendFirst_[i] + k], sum->second);
+    for (std::size_t i = 0; i < summed_.size(); ++i)
+      for (std::size_t k = 0; k < kinds_[i].size(); ++k)
+        if (auto sum = other_->summaries[i].find(kinds_[i][k]); sum != other_->summaries[i].end())
+          addInto(totals[summaryFirst_[i] + k], sum->second);
+  }
 
   // The stored category of an amount to count, its size taken into the
   // bound: null for a category not stored (the amount is left out);
@@ -304,6 +349,7 @@ class PeriodFigures {
   std::vector<std::vector<CategoryRow>> categories_;
   std::vector<std::vector<std::string>> kinds_;
   std::vector<std::size_t> spendFirst_, summaryFirst_;
+  std::optional<detail::ConvertedDaysMemo::Figures> other_;
 };
 
 using Period = std::pair<CalendarDate, CalendarDate>;
@@ -327,16 +373,11 @@ bool eachBaseRowOf(Connection& db, const Period& period, const CurrencyCode& bas
          read(detail::kKeptCategoryDays, lastWhole.lastDay().addingDays(1).isoString(), last);
 }
 
-// Adds each period's entries from the kept sums: `base` a few rows a month
-// whatever the ledger holds, every other currency by day in one read
-// (`first` to `last` holding every period); then moves each refund of a
-// live purchase from its own day to the purchase's. False where the sums
-// are not kept as a save keeps them, or a row is not stored as the walk of
-// the entries would take it: the entries then answer.
-bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
-                  const std::vector<Period>& spending, const std::vector<Period>& summaries,
-                  const CurrencyCode& base, PeriodFigures& figures,
-                  detail::OtherDaysMemo& otherDays, const detail::OtherDaysMemo::Ticket& ticket) {
+// Adds each period's entries of `base` from the kept sums, a few rows a
+// month whatever the ledger holds. False as fromKeptSums.
+bool baseRowsOf(Connection& db, const std::vector<Period>& spending,
+                const std::vector<Period>& summaries, const CurrencyCode& base,
+                PeriodFigures& figures) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
   for (const bool isSpending : {true, false}) {
     const std::vector<Period>& periods = isSpending ? spending : summaries;
@@ -350,6 +391,61 @@ bool fromKeptSums(Connection& db, const std::string& first, const std::string& l
               }))
         return false;
   }
+  return true;
+}
+
+detail::ConvertedDaysMemo::Periods textsOf(const std::vector<Period>& periods) {
+  detail::ConvertedDaysMemo::Periods texts;
+  for (const auto& [from, to] : periods) texts.emplace_back(from.isoString(), to.isoString());
+  return texts;
+}
+
+// fromKeptSums with the other currencies' figures from `converted`, which
+// keeps them converted between reads. False as fromKeptSums, and where
+// `converted` declines.
+bool fromConvertedDays(Connection& db, const std::string& first, const std::string& last,
+                       const std::vector<Period>& spending, const std::vector<Period>& summaries,
+                       const CurrencyCode& base, const detail::ByText<StoredCategory>& stored,
+                       PeriodFigures& figures, detail::ConvertedDaysMemo& converted,
+                       const detail::OtherDaysMemo::Ticket& ticket) {
+  if (!baseRowsOf(db, spending, summaries, base, figures)) return false;
+  // The moved refunds of the base currency go with its rows, the others
+  // with their days.
+  std::vector<detail::ConvertedDaysMemo::Moved> moved;
+  if (!eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
+        const std::int64_t size = entry.amount < 0 ? -entry.amount : entry.amount;
+        if (entry.currency == base.code())
+          return figures.add(entry.own, entry.categoryID, entry.currency, -entry.amount, size,
+                             -1) &&
+                 figures.add(entry.purchase, entry.categoryID, entry.currency, entry.amount, size,
+                             1);
+        moved.push_back({std::string(entry.own), std::string(entry.categoryID),
+                         std::string(entry.currency), -entry.amount, size, -1});
+        moved.push_back({std::string(entry.purchase), std::string(entry.categoryID),
+                         std::string(entry.currency), entry.amount, size, 1});
+        return true;
+      }))
+    return false;
+  detail::ConvertedDaysMemo::Categories categories;
+  for (const auto& [id, category] : stored)
+    categories.emplace(id, detail::ConvertedDaysMemo::Category{category.kind, category.kindIsText});
+  std::optional<detail::ConvertedDaysMemo::Figures> other =
+      converted.read(db, ticket, base, first, last, textsOf(spending), textsOf(summaries),
+                     categories, std::move(moved));
+  return other && figures.take(std::move(*other));
+}
+
+// Adds each period's entries from the kept sums: `base` a few rows a month
+// whatever the ledger holds, every other currency by day in one read
+// (`first` to `last` holding every period); then moves each refund of a
+// live purchase from its own day to the purchase's. False where the sums
+// are not kept as a save keeps them, or a row is not stored as the walk of
+// the entries would take it: the entries then answer.
+bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
+                  const std::vector<Period>& spending, const std::vector<Period>& summaries,
+                  const CurrencyCode& base, PeriodFigures& figures,
+                  detail::OtherDaysMemo& otherDays, const detail::OtherDaysMemo::Ticket& ticket) {
+  if (!baseRowsOf(db, spending, summaries, base, figures)) return false;
   if (!otherDays.each(
           db, ticket, base, first, last,
           [&](std::string_view day, std::string_view categoryID, std::string_view currency,
@@ -435,8 +531,14 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       figures.emplace(spending, summaries, stored, base);
       MerchantSpending merchantSpending;
       bool walked = false;
-      if (fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures,
-                       *otherDaysMemo_, ticket)) {
+      bool kept = fromConvertedDays(db, firstText, lastText, spending, summaries, base, stored,
+                                    *figures, *convertedDaysMemo_, ticket);
+      if (!kept) {
+        figures.emplace(spending, summaries, stored, base);
+        kept = fromKeptSums(db, firstText, lastText, spending, summaries, base, *figures,
+                            *otherDaysMemo_, ticket);
+      }
+      if (kept) {
         walked = !merchants || walkEntries(db, merchantTexts->first, merchantTexts->last, stored,
                                            nullptr, merchantTexts, merchantSpending, base);
       }
@@ -458,7 +560,7 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
         if (!merchantSpending.emit(db, merchantBuckets, sums, merchantFirst)) return std::nullopt;
         groups += merchantBuckets.size();
       }
-      const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups);
+      std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups);
 
       SpendingAndSummaries out;
       figures->outcomes(totals, summaries, out);

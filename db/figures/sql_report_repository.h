@@ -19,6 +19,7 @@
 #include "core/repositories/report_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/figures/converted_days_memo.h"
 #include "db/figures/net_worth_memo.h"
 #include "db/figures/other_days_memo.h"
 #include "db/figures/recurrence_memo.h"
@@ -108,6 +109,10 @@ class SqlReportRepository : public ReportRepository {
       std::make_shared<detail::RecurrenceMemo>();
   // The other currencies' day sums read last, for the next read of a span.
   std::shared_ptr<detail::OtherDaysMemo> otherDaysMemo_ = std::make_shared<detail::OtherDaysMemo>();
+  // The same converted and summed by period, for the next read of the same
+  // periods.
+  std::shared_ptr<detail::ConvertedDaysMemo> convertedDaysMemo_ =
+      std::make_shared<detail::ConvertedDaysMemo>();
   // The trend's kept account day sums read last, for its next read.
   std::shared_ptr<detail::NetWorthMemo> netWorthMemo_ = std::make_shared<detail::NetWorthMemo>();
 };
