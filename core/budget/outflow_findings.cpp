@@ -1,0 +1,110 @@
+#include "core/budget/outflow_findings.h"
+
+#include <iterator>
+#include <utility>
+
+#include "core/budget/charge_alerts.h"
+#include "core/budget/ledger_alerts.h"
+#include "core/rules/recurrence_detector.h"
+#include "core/support/hashing.h"
+
+namespace coffer {
+
+std::size_t OutflowFindings::KeyHash::operator()(const Key& key) const noexcept {
+  return hashing::of(key.payeeID, key.currency);
+}
+
+OutflowFindings::OutflowFindings(Observations observations, CurrencyCodeSet unconvertible,
+                                 const CalendarDate& today)
+    : observations_(std::move(observations)),
+      unconvertible_(std::move(unconvertible)),
+      today_(today) {}
+
+std::shared_ptr<const OutflowFindings::Group> OutflowFindings::found(
+    std::vector<RecurrenceObservation> observations, const CalendarDate& today) {
+  auto group = std::make_shared<Group>();
+  group->observations = std::move(observations);
+  std::vector<SubscriptionCandidate> candidates = RecurrenceDetector::subscriptionCandidates(
+      group->observations, today, {}, RecurrenceDetector::kMinimumCount,
+      RecurrenceDetector::kTolerancePercent);
+  if (!candidates.empty()) group->candidate = std::move(candidates.front());
+  const CalendarDate since = today.addingDays(-LedgerAlerts::lookBackDays);
+  ChargeAlerts::Groups one(1);
+  for (const RecurrenceObservation& o : group->observations) one.front().push_back(&o);
+  group->duplicates = ChargeAlerts::duplicates(one, since, today);
+  group->unusual = ChargeAlerts::unusual(one, since, today, {});
+  return group;
+}
+
+std::shared_ptr<const OutflowFindings> OutflowFindings::of(Observations observations,
+                                                           CurrencyCodeSet unconvertible,
+                                                           const CalendarDate& today) {
+  std::shared_ptr<OutflowFindings> findings(
+      new OutflowFindings(std::move(observations), std::move(unconvertible), today));
+  std::unordered_map<Key, std::vector<RecurrenceObservation>, KeyHash> split;
+  for (const RecurrenceObservation& o : *findings->observations_)
+    split[Key{o.payeeID, o.amount.currency}].push_back(o);
+  for (auto& [key, list] : split) findings->groups_.emplace(key, found(std::move(list), today));
+  return findings;
+}
+
+std::shared_ptr<const OutflowFindings> OutflowFindings::updated(
+    const OutflowFindings& before, Observations observations, CurrencyCodeSet unconvertible,
+    const CalendarDate& today, const CalendarDate& since,
+    std::span<const RecurrenceObservation> fresh) {
+  if (before.today_ != today) return of(std::move(observations), std::move(unconvertible), today);
+  std::shared_ptr<OutflowFindings> findings(
+      new OutflowFindings(std::move(observations), std::move(unconvertible), today));
+  std::unordered_map<Key, std::vector<RecurrenceObservation>, KeyHash> changed;
+  for (const RecurrenceObservation& o : fresh)
+    changed[Key{o.payeeID, o.amount.currency}].push_back(o);
+  for (const auto& [key, group] : before.groups_) {
+    const std::vector<RecurrenceObservation>& kept = group->observations;
+    auto again = changed.find(key);
+    // By day: an outflow from `since` on is at the end.
+    if (again == changed.end() && kept.back().date < since) {
+      findings->groups_.emplace(key, group);
+      continue;
+    }
+    std::vector<RecurrenceObservation> list;
+    for (const RecurrenceObservation& o : kept) {
+      if (!(o.date < since)) break;
+      list.push_back(o);
+    }
+    if (again != changed.end()) {
+      list.insert(list.end(), std::make_move_iterator(again->second.begin()),
+                  std::make_move_iterator(again->second.end()));
+      changed.erase(again);
+    }
+    if (!list.empty()) findings->groups_.emplace(key, found(std::move(list), today));
+  }
+  for (auto& [key, list] : changed) findings->groups_.emplace(key, found(std::move(list), today));
+  return findings;
+}
+
+std::vector<SubscriptionCandidate> OutflowFindings::candidates(
+    const std::unordered_set<Uuid>& excluding) const {
+  std::vector<SubscriptionCandidate> candidates;
+  for (const auto& [key, group] : groups_)
+    if (group->candidate && !excluding.contains(key.payeeID))
+      candidates.push_back(*group->candidate);
+  RecurrenceDetector::putInOrder(candidates);
+  return candidates;
+}
+
+std::vector<LedgerAlert> OutflowFindings::alerts(
+    const std::vector<SubscriptionCandidate>& candidates,
+    const std::optional<BudgetMonthSummary>& budget,
+    const std::unordered_set<SuggestionKey>& declined) const {
+  std::unordered_set<Uuid> recurrent;
+  for (const SubscriptionCandidate& candidate : candidates) recurrent.insert(candidate.payeeID);
+  std::vector<LedgerAlert> charges;
+  for (const auto& [key, group] : groups_)
+    charges.insert(charges.end(), group->duplicates.begin(), group->duplicates.end());
+  for (const auto& [key, group] : groups_)
+    if (!recurrent.contains(key.payeeID))
+      charges.insert(charges.end(), group->unusual.begin(), group->unusual.end());
+  return LedgerAlerts::fromCharges(std::move(charges), candidates, budget, declined, today_);
+}
+
+}  // namespace coffer
