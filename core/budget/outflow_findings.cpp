@@ -1,5 +1,6 @@
 #include "core/budget/outflow_findings.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -58,24 +59,22 @@ std::shared_ptr<const OutflowFindings> OutflowFindings::updated(
   std::unordered_map<Key, std::vector<RecurrenceObservation>, KeyHash> changed;
   for (const RecurrenceObservation& o : fresh)
     changed[Key{o.payeeID, o.amount.currency}].push_back(o);
+  static const std::vector<RecurrenceObservation> kNone;
   for (const auto& [key, group] : before.groups_) {
     const std::vector<RecurrenceObservation>& kept = group->observations;
     auto again = changed.find(key);
-    // By day: an outflow from `since` on is at the end.
-    if (again == changed.end() && kept.back().date < since) {
+    const std::vector<RecurrenceObservation>& now = again == changed.end() ? kNone : again->second;
+    // By day: the outflows from `since` on are the group's last ones.
+    auto tail = kept.end();
+    while (tail != kept.begin() && !(std::prev(tail)->date < since)) --tail;
+    if (std::equal(tail, kept.end(), now.begin(), now.end())) {
       findings->groups_.emplace(key, group);
+      if (again != changed.end()) changed.erase(again);
       continue;
     }
-    std::vector<RecurrenceObservation> list;
-    for (const RecurrenceObservation& o : kept) {
-      if (!(o.date < since)) break;
-      list.push_back(o);
-    }
-    if (again != changed.end()) {
-      list.insert(list.end(), std::make_move_iterator(again->second.begin()),
-                  std::make_move_iterator(again->second.end()));
-      changed.erase(again);
-    }
+    std::vector<RecurrenceObservation> list(kept.begin(), tail);
+    list.insert(list.end(), now.begin(), now.end());
+    if (again != changed.end()) changed.erase(again);
     if (!list.empty()) findings->groups_.emplace(key, found(std::move(list), today));
   }
   for (auto& [key, list] : changed) findings->groups_.emplace(key, found(std::move(list), today));

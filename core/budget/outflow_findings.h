@@ -33,9 +33,9 @@ class OutflowFindings {
                                                    CurrencyCodeSet unconvertible,
                                                    const CalendarDate& today);
   // The same over `observations`, equal to `before`'s up to the day before
-  // `since` and to `fresh` from it on: the groups without an outflow from
-  // `since` on in either are taken from `before`. A fresh `of` when
-  // `before` has another today.
+  // `since` and to `fresh` from it on: only the groups whose outflows from
+  // `since` on differ from `before`'s are worked out again. A fresh `of`
+  // when `before` has another today.
   static std::shared_ptr<const OutflowFindings> updated(
       const OutflowFindings& before, Observations observations, CurrencyCodeSet unconvertible,
       const CalendarDate& today, const CalendarDate& since,
