@@ -43,8 +43,9 @@ std::shared_ptr<const OutflowFindings> OutflowFindings::of(Observations observat
   std::shared_ptr<OutflowFindings> findings(
       new OutflowFindings(std::move(observations), std::move(unconvertible), today));
   std::unordered_map<Key, std::vector<RecurrenceObservation>, KeyHash> split;
-  for (const RecurrenceObservation& o : *findings->observations_)
-    split[Key{o.payeeID, o.amount.currency}].push_back(o);
+  for (const Piece& piece : findings->observations_)
+    for (const RecurrenceObservation& o : *piece)
+      split[Key{o.payeeID, o.amount.currency}].push_back(o);
   for (auto& [key, list] : split) findings->groups_.emplace(key, found(std::move(list), today));
   return findings;
 }
@@ -79,6 +80,12 @@ std::shared_ptr<const OutflowFindings> OutflowFindings::updated(
   }
   for (auto& [key, list] : changed) findings->groups_.emplace(key, found(std::move(list), today));
   return findings;
+}
+
+std::vector<RecurrenceObservation> OutflowFindings::observations() const {
+  std::vector<RecurrenceObservation> all;
+  for (const Piece& piece : observations_) all.insert(all.end(), piece->begin(), piece->end());
+  return all;
 }
 
 std::vector<SubscriptionCandidate> OutflowFindings::candidates(

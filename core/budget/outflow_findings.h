@@ -25,7 +25,10 @@ namespace coffer {
 
 class OutflowFindings {
  public:
-  using Observations = std::shared_ptr<const std::vector<RecurrenceObservation>>;
+  // The observations in pieces one after another (the kept outflows by
+  // month, shared with later reads).
+  using Piece = std::shared_ptr<const std::vector<RecurrenceObservation>>;
+  using Observations = std::vector<Piece>;
 
   // Over `observations`, the outflows of a window through `today` in the
   // order the repository reads them.
@@ -41,7 +44,8 @@ class OutflowFindings {
       const CalendarDate& today, const CalendarDate& since,
       std::span<const RecurrenceObservation> fresh);
 
-  const std::vector<RecurrenceObservation>& observations() const { return *observations_; }
+  // All of them, one after another.
+  std::vector<RecurrenceObservation> observations() const;
   const CurrencyCodeSet& unconvertible() const { return unconvertible_; }
   const CalendarDate& today() const { return today_; }
 

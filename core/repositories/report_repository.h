@@ -54,7 +54,7 @@ class ReportRepository {
                                                                  const CurrencyCode& currency) {
     auto read = recurrenceObservations(from, today, currency);
     return OutflowFindings::of(
-        std::make_shared<const std::vector<RecurrenceObservation>>(std::move(read.value)),
+        {std::make_shared<const std::vector<RecurrenceObservation>>(std::move(read.value))},
         std::move(read.unconvertible), today);
   }
 

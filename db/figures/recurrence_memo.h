@@ -53,7 +53,8 @@ class RecurrenceMemo {
     CurrencyCode base;
     CalendarDate from;
     CalendarDate to;
-    std::shared_ptr<const std::vector<RecurrenceObservation>> observations;
+    // By month, each piece shared with the reads after it.
+    OutflowFindings::Observations observations;
     std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted;
     // None until asked for.
     std::shared_ptr<const OutflowFindings> findings;

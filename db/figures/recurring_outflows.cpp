@@ -386,6 +386,21 @@ CurrencyCodeSet currenciesOf(const std::vector<std::pair<CalendarDate, CurrencyC
   return currencies;
 }
 
+// `observations`, in order, appended to `pieces` a month to a piece.
+void appendByMonth(OutflowFindings::Observations& pieces,
+                   std::vector<RecurrenceObservation> observations) {
+  auto first = observations.begin();
+  while (first != observations.end()) {
+    const YearMonth month = YearMonth::of(first->date);
+    auto last = std::find_if(first, observations.end(), [&](const RecurrenceObservation& o) {
+      return YearMonth::of(o.date) != month;
+    });
+    pieces.push_back(std::make_shared<const std::vector<RecurrenceObservation>>(
+        std::make_move_iterator(first), std::make_move_iterator(last)));
+    first = last;
+  }
+}
+
 // The first day whose text sorts at or after `since`, a change's date: a
 // day or, for a month's change, the month's first day; none for another
 // text.
@@ -415,20 +430,16 @@ std::shared_ptr<const RecurrenceMemo::Kept> RecurrenceMemo::refreshed(
     kept_ = made;
     return made;
   };
-  // Kept anew from `observations`; the findings follow `kept`'s when
-  // `fresh` of them are those from `since` on, else are found when asked.
-  auto made = [&](std::vector<RecurrenceObservation> observations,
+  // Kept anew from `pieces`; the findings follow `kept`'s when `fresh`
+  // are the observations from `since` on, else are found when asked.
+  auto made = [&](OutflowFindings::Observations pieces,
                   std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted,
-                  std::optional<CalendarDate> since, std::size_t fresh) {
+                  std::optional<CalendarDate> since, std::span<const RecurrenceObservation> fresh) {
     auto next = std::make_shared<Kept>(
-        Kept{settled, base, from, to,
-             std::make_shared<const std::vector<RecurrenceObservation>>(std::move(observations)),
-             std::move(unconverted), nullptr});
-    const std::vector<RecurrenceObservation>& all = *next->observations;
+        Kept{settled, base, from, to, std::move(pieces), std::move(unconverted), nullptr});
     if (since && kept->findings)
       next->findings = OutflowFindings::updated(*kept->findings, next->observations,
-                                                currenciesOf(next->unconverted), to, *since,
-                                                std::span(all).subspan(all.size() - fresh));
+                                                currenciesOf(next->unconverted), to, *since, fresh);
     else if (withFindings)
       next->findings = OutflowFindings::of(next->observations, currenciesOf(next->unconverted), to);
     return next;
@@ -454,18 +465,27 @@ std::shared_ptr<const RecurrenceMemo::Kept> RecurrenceMemo::refreshed(
         if (sinceDay && *since > first) {
           if (std::optional<std::vector<Outflow>> fresh = outflowsStored(db, *since, last)) {
             auto before = [&](const CalendarDate& day) { return day < *sinceDay; };
-            std::vector<RecurrenceObservation> joined;
+            // The months wholly before the day are shared; the rest of the
+            // day's month goes with what was read again.
+            OutflowFindings::Observations pieces;
+            std::vector<RecurrenceObservation> tail;
+            for (const OutflowFindings::Piece& piece : kept->observations) {
+              if (before(piece->back().date)) {
+                pieces.push_back(piece);
+                continue;
+              }
+              for (const RecurrenceObservation& o : *piece)
+                if (before(o.date)) tail.push_back(o);
+              break;
+            }
             std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted;
-            for (const RecurrenceObservation& o : *kept->observations)
-              if (before(o.date)) joined.push_back(o);
             for (const auto& skipped : kept->unconverted)
               if (before(skipped.first)) unconverted.push_back(skipped);
             ObservedOutflows read = observedOutflows(db, *fresh, base);
-            const std::size_t count = read.observations.size();
-            joined.insert(joined.end(), std::make_move_iterator(read.observations.begin()),
-                          std::make_move_iterator(read.observations.end()));
+            tail.insert(tail.end(), read.observations.begin(), read.observations.end());
+            appendByMonth(pieces, std::move(tail));
             unconverted.insert(unconverted.end(), read.unconverted.begin(), read.unconverted.end());
-            return made(std::move(joined), std::move(unconverted), sinceDay, count);
+            return made(std::move(pieces), std::move(unconverted), sinceDay, read.observations);
           }
         }
       }
@@ -475,7 +495,9 @@ std::shared_ptr<const RecurrenceMemo::Kept> RecurrenceMemo::refreshed(
         return nullptr;
       }
       ObservedOutflows read = observedOutflows(db, *stored, base);
-      return made(std::move(read.observations), std::move(read.unconverted), std::nullopt, 0);
+      OutflowFindings::Observations pieces;
+      appendByMonth(pieces, std::move(read.observations));
+      return made(std::move(pieces), std::move(read.unconverted), std::nullopt, {});
     }));
   } catch (...) {
     keep(nullptr);
@@ -489,7 +511,10 @@ AggregateOutcome<std::vector<RecurrenceObservation>> RecurrenceMemo::read(
   ObservedOutflows unkept;
   const std::shared_ptr<const Kept> kept = refreshed(pool, from, to, base, false, unkept);
   if (!kept) return outcomeOf(std::move(unkept));
-  return {*kept->observations, currenciesOf(kept->unconverted)};
+  std::vector<RecurrenceObservation> all;
+  for (const OutflowFindings::Piece& piece : kept->observations)
+    all.insert(all.end(), piece->begin(), piece->end());
+  return {std::move(all), currenciesOf(kept->unconverted)};
 }
 
 std::shared_ptr<const OutflowFindings> RecurrenceMemo::findings(DatabasePool& pool,
@@ -499,9 +524,9 @@ std::shared_ptr<const OutflowFindings> RecurrenceMemo::findings(DatabasePool& po
   ObservedOutflows unkept;
   const std::shared_ptr<const Kept> kept = refreshed(pool, from, to, base, true, unkept);
   if (!kept)
-    return OutflowFindings::of(
-        std::make_shared<const std::vector<RecurrenceObservation>>(std::move(unkept.observations)),
-        currenciesOf(unkept.unconverted), to);
+    return OutflowFindings::of({std::make_shared<const std::vector<RecurrenceObservation>>(
+                                   std::move(unkept.observations))},
+                               currenciesOf(unkept.unconverted), to);
   return kept->findings;
 }
 

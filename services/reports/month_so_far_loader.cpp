@@ -147,9 +147,9 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
   if (firstRead == historyStart) {
     candidates = findings->candidates(scheduled);
   } else {
+    const std::vector<RecurrenceObservation> all = findings->observations();
     std::vector<RecurrenceObservation> observations;
-    std::copy_if(findings->observations().begin(), findings->observations().end(),
-                 std::back_inserter(observations),
+    std::copy_if(all.begin(), all.end(), std::back_inserter(observations),
                  [&](const RecurrenceObservation& o) { return o.date >= historyStart; });
     candidates = RecurrenceDetector::subscriptionCandidates(observations, today, scheduled,
                                                             RecurrenceDetector::kMinimumCount,
