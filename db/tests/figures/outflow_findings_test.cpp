@@ -3,9 +3,11 @@
 // read by date gives.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -195,6 +197,37 @@ TEST(OutflowFindings, KeptFindingsFollowEveryKindOfCommit) {
   spend(999, {2025, 1, 5}, space.stream.id);
   expectFresh(space, from.addingDays(1), today.addingDays(1), none);
   expectFresh(space, from.addingDays(6), {2025, 1, 5}, none);
+}
+
+// Readers on other threads share the kept findings while commits land: each
+// answer agrees with its own outflows, and the last with a fresh detection.
+TEST(OutflowFindings, ReadersOnOtherThreadsShareTheKeptFindings) {
+  FindingsSpace space;
+  space.checksKeptTotals = false;
+  const CalendarDate today{2024, 12, 31};
+  const CalendarDate from = today.addingDays(-730);
+  std::atomic<bool> done = false;
+  std::atomic<int> disagreements = 0;
+  auto reader = [&] {
+    while (!done) {
+      const auto kept = space.reports.outflowFindings(from, today, kEUR);
+      const auto fresh = RecurrenceDetector::subscriptionCandidates(
+          kept->observations(), today, {}, RecurrenceDetector::kMinimumCount,
+          RecurrenceDetector::kTolerancePercent);
+      if (kept->candidates({}) != fresh) ++disagreements;
+    }
+  };
+  std::thread first(reader), second(reader);
+  for (std::int64_t day = 1; day <= 20; ++day)
+    space.write([&](Connection& db) {
+      space.seed(db, space.main, 999, {2024, 12, day}, day % 2 ? space.stream.id : space.paper.id);
+    });
+  done = true;
+  first.join();
+  second.join();
+  EXPECT_EQ(disagreements, 0);
+  space.checksKeptTotals = true;
+  expectFresh(space, from, today, {});
 }
 
 }  // namespace
