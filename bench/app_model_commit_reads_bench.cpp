@@ -78,6 +78,16 @@
 // its merchants: a commit's least date is that of the kept month sums'
 // bucket ("2024-12"), so a memo of the merchants by day walks the whole
 // month again after every commit (28.6 ms at 300k with one, against 23.0).
+// Before and after the findings over the outflows (each payee's recurring
+// payment, duplicate and unusual charges) were kept by payee with the
+// outflows, these kept by month, and a commit worked out again only the
+// payees whose outflows from its first day on changed (main's binary and
+// this one side by side, load 7 to 9; ms, 10k / 300k): /4 outflows
+// 2.04 / 24.3 and 1.48 / 3.04, /14 until pay day 1.59 / 13.6 and
+// 1.44 / 2.37; BM_CommitToFiguresReplaced p50 15.3 / 83.3 and 15.7 / 47.0
+// (its reload 9.4 / 39.3 and 9.8 / 16.2). What is left of /4 and /14 at
+// 300k is reading again the month of the commit's first date: a commit
+// that also changes a kept month dates its change by the month.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,5 +1,5 @@
+#include <memory>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "app/model/coffer_store_internal.h"
@@ -69,20 +69,17 @@ OutflowsRead readSubscriptionsAndAlerts(AppEnvironment& environment, const Calen
                                         const std::vector<ScheduledTransaction>& schedules) {
   // The alerts see the same two years of outflows as the subscriptions.
   static_assert(AlertLoader::historyDays == 730);
-  const std::vector<RecurrenceObservation> observations =
-      environment.reports
-          ->recurrenceObservations(DetectedSubscriptions::firstDay(today), today,
-                                   environment.baseCurrency)
-          .value;
+  // Kept between reads: after a commit only the payees it touched are
+  // looked at again.
+  const std::shared_ptr<const OutflowFindings> findings = environment.reports->outflowFindings(
+      DetectedSubscriptions::firstDay(today), today, environment.baseCurrency);
   OutflowsRead read;
-  read.subscriptions = DetectedSubscriptions::fromOutflows(observations, today, schedules);
-  std::unordered_set<Uuid> scheduledPayees;
-  for (const Uuid& payee : payeesOfSchedules(schedules)) scheduledPayees.insert(payee);
+  // The alerts leave out the same payees, those of the commitments.
+  read.subscriptions = DetectedSubscriptions::fromFindings(*findings, schedules);
   const AlertLoader loader{environment.reports, environment.schedules, environment.suggestions,
                            environment.budgets, environment.accounts,  environment.categories};
   try {
-    read.alerts =
-        loader.fromObservations(observations, scheduledPayees, today, environment.baseCurrency);
+    read.alerts = loader.fromFindings(*findings, read.subscriptions, environment.baseCurrency);
   } catch (...) {
     // No alerts; the subscriptions stand.
   }

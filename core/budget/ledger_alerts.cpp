@@ -92,17 +92,30 @@ std::vector<LedgerAlert> LedgerAlerts::build(const std::vector<RecurrenceObserva
   // charges reorder it.
   ChargeAlerts::Groups groups = ChargeAlerts::groups(observations);
   std::vector<LedgerAlert> alerts = ChargeAlerts::duplicates(groups, since, today);
+  std::vector<LedgerAlert> unusual = ChargeAlerts::unusual(groups, since, today, recurrentPayees);
+  alerts.insert(alerts.end(), std::make_move_iterator(unusual.begin()),
+                std::make_move_iterator(unusual.end()));
+  return fromCharges(std::move(alerts), candidates, budget, declined, today);
+}
+
+std::vector<LedgerAlert> LedgerAlerts::fromCharges(
+    std::vector<LedgerAlert> charges, const std::vector<SubscriptionCandidate>& candidates,
+    const std::optional<BudgetMonthSummary>& budget,
+    const std::unordered_set<SuggestionKey>& declined, const CalendarDate& today) {
+  const CalendarDate since = today.addingDays(-lookBackDays);
+  std::vector<LedgerAlert> alerts = std::move(charges);
   auto append = [&alerts](std::vector<LedgerAlert> more) {
     alerts.insert(alerts.end(), std::make_move_iterator(more.begin()),
                   std::make_move_iterator(more.end()));
   };
-  append(ChargeAlerts::unusual(groups, since, today, recurrentPayees));
   append(priceRises(candidates, since));
   append(limits(budget, today));
 
   std::erase_if(alerts,
                 [&declined](const LedgerAlert& alert) { return declined.contains(alert.key); });
-  std::sort(alerts.begin(), alerts.end(), displayOrder);
+  // Stable: alerts that tie (two outflows of one transaction) keep the
+  // order of their group, whatever order the groups came in.
+  std::stable_sort(alerts.begin(), alerts.end(), displayOrder);
   return alerts;
 }
 

@@ -35,6 +35,13 @@ struct LedgerAlerts {
                                         const std::optional<BudgetMonthSummary>& budget,
                                         const std::unordered_set<SuggestionKey>& declined,
                                         const CalendarDate& today);
+  // The same from the duplicate and unusual charges already found, in the
+  // order of ChargeAlerts' over the observations' groups.
+  static std::vector<LedgerAlert> fromCharges(std::vector<LedgerAlert> charges,
+                                              const std::vector<SubscriptionCandidate>& candidates,
+                                              const std::optional<BudgetMonthSummary>& budget,
+                                              const std::unordered_set<SuggestionKey>& declined,
+                                              const CalendarDate& today);
 
   // Live recurring payments whose last charge, on or after `since`, cost more
   // than the one before; in the candidates' order.

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/budget/outflow_findings.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
 #include "core/ledger/ledger_flow.h"
@@ -44,6 +46,17 @@ class ReportRepository {
                                                                     std::size_t limit) = 0;
   virtual AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate& from, const CalendarDate& to, const CurrencyCode& currency) = 0;
+  // What the detectors find in recurrenceObservations(from, today,
+  // currency), through `today`. Here from that read; a repository that keeps
+  // the outflows between reads works out again only what a change touched.
+  virtual std::shared_ptr<const OutflowFindings> outflowFindings(const CalendarDate& from,
+                                                                 const CalendarDate& today,
+                                                                 const CurrencyCode& currency) {
+    auto read = recurrenceObservations(from, today, currency);
+    return OutflowFindings::of(
+        {std::make_shared<const std::vector<RecurrenceObservation>>(std::move(read.value))},
+        std::move(read.unconvertible), today);
+  }
 
   struct SpendingAndSummaries {
     std::vector<AggregateOutcome<std::vector<CategorySpend>>> spending;

@@ -167,21 +167,27 @@ std::vector<SubscriptionCandidate> RecurrenceDetector::subscriptionCandidates(
         &observation);
   }
 
-  std::vector<std::pair<std::int64_t, SubscriptionCandidate>> ranked;
+  std::vector<SubscriptionCandidate> candidates;
   for (auto& [key, group] : groups)
     if (auto candidate = detect(std::move(group), today, minimumCount, tolerancePercent))
-      ranked.emplace_back(sortingCost(*candidate), std::move(*candidate));
+      candidates.push_back(std::move(*candidate));
+  putInOrder(candidates);
+  return candidates;
+}
 
+void RecurrenceDetector::putInOrder(std::vector<SubscriptionCandidate>& candidates) {
+  std::vector<std::pair<std::int64_t, SubscriptionCandidate>> ranked;
+  ranked.reserve(candidates.size());
+  for (auto& candidate : candidates)
+    ranked.emplace_back(sortingCost(candidate), std::move(candidate));
   // Most expensive per month first, then payee identifier text, then currency.
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first > b.first;
     if (a.second.payeeID != b.second.payeeID) return a.second.payeeID < b.second.payeeID;
     return a.second.amount.currency.code() < b.second.amount.currency.code();
   });
-  std::vector<SubscriptionCandidate> candidates;
-  candidates.reserve(ranked.size());
+  candidates.clear();
   for (auto& entry : ranked) candidates.push_back(std::move(entry.second));
-  return candidates;
 }
 
 }  // namespace coffer

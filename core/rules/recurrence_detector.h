@@ -32,6 +32,8 @@ struct RecurrenceDetector {
       const std::vector<RecurrenceObservation>& observations, const CalendarDate& today,
       const std::unordered_set<Uuid>& excluding, std::int64_t minimumCount,
       std::int64_t tolerancePercent);
+  // Candidates in the order subscriptionCandidates gives them.
+  static void putInOrder(std::vector<SubscriptionCandidate>& candidates);
 };
 
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/budget/outflow_findings.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/repositories/report_repository.h"
@@ -40,6 +41,10 @@ class RecurrenceMemo {
                                                             const CalendarDate& from,
                                                             const CalendarDate& to,
                                                             const CurrencyCode& base);
+  // The findings over the same observations through `to`, kept with them:
+  // after a commit only the groups it touched are worked out again.
+  std::shared_ptr<const OutflowFindings> findings(DatabasePool& pool, const CalendarDate& from,
+                                                  const CalendarDate& to, const CurrencyCode& base);
 
  private:
   struct Kept {
@@ -48,8 +53,18 @@ class RecurrenceMemo {
     CurrencyCode base;
     CalendarDate from;
     CalendarDate to;
-    ObservedOutflows observed;
+    // By month, each piece shared with the reads after it.
+    OutflowFindings::Observations observations;
+    std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted;
+    // None until asked for.
+    std::shared_ptr<const OutflowFindings> findings;
   };
+  // The observations of the window as kept now, with their findings when
+  // `withFindings`; none kept when the outflows could not all be read from
+  // the kept table (then `unkept` holds what was read).
+  std::shared_ptr<const Kept> refreshed(DatabasePool& pool, const CalendarDate& from,
+                                        const CalendarDate& to, const CurrencyCode& base,
+                                        bool withFindings, ObservedOutflows& unkept);
 
   std::mutex lock_;
   std::shared_ptr<const Kept> kept_;

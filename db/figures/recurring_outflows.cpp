@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -362,6 +363,11 @@ AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurr
   return recurrenceMemo_->read(database.writer(), from, to, base);
 }
 
+std::shared_ptr<const OutflowFindings> SqlReportRepository::outflowFindings(
+    const CalendarDate& from, const CalendarDate& today, const CurrencyCode& base) {
+  return recurrenceMemo_->findings(database.writer(), from, today, base);
+}
+
 namespace detail {
 
 const std::vector<std::pair<std::string, std::string>>& recurrenceSources() {
@@ -372,9 +378,45 @@ const std::vector<std::pair<std::string, std::string>>& recurrenceSources() {
   return sources;
 }
 
-AggregateOutcome<std::vector<RecurrenceObservation>> RecurrenceMemo::read(
-    DatabasePool& pool, const CalendarDate& from, const CalendarDate& to,
-    const CurrencyCode& base) {
+namespace {
+
+CurrencyCodeSet currenciesOf(const std::vector<std::pair<CalendarDate, CurrencyCode>>& skipped) {
+  CurrencyCodeSet currencies;
+  for (const auto& [day, currency] : skipped) currencies.insert(currency);
+  return currencies;
+}
+
+// `observations`, in order, appended to `pieces` a month to a piece.
+void appendByMonth(OutflowFindings::Observations& pieces,
+                   std::vector<RecurrenceObservation> observations) {
+  auto first = observations.begin();
+  while (first != observations.end()) {
+    const YearMonth month = YearMonth::of(first->date);
+    auto last = std::find_if(first, observations.end(), [&](const RecurrenceObservation& o) {
+      return YearMonth::of(o.date) != month;
+    });
+    pieces.push_back(std::make_shared<const std::vector<RecurrenceObservation>>(
+        std::make_move_iterator(first), std::make_move_iterator(last)));
+    first = last;
+  }
+}
+
+// The first day whose text sorts at or after `since`, a change's date: a
+// day or, for a month's change, the month's first day; none for another
+// text.
+std::optional<CalendarDate> firstDayFrom(const std::string& since) {
+  if (std::optional<CalendarDate> day = CalendarDate::fromStoredString(since)) return day;
+  if (std::optional<YearMonth> month = YearMonth::fromISOString(since);
+      month && month->isoString() == since)
+    return month->firstDay();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<const RecurrenceMemo::Kept> RecurrenceMemo::refreshed(
+    DatabasePool& pool, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
+    bool withFindings, ObservedOutflows& unkept) {
   const ChangeDates& dates = pool.changeDates();
   // Every commit counted here shows to the read below.
   const std::uint64_t settled = dates.settled();
@@ -385,61 +427,107 @@ AggregateOutcome<std::vector<RecurrenceObservation>> RecurrenceMemo::read(
   }
   auto keep = [&](std::shared_ptr<const Kept> made) {
     std::lock_guard guard(lock_);
-    kept_ = std::move(made);
+    kept_ = made;
+    return made;
   };
-  // Whether the observations came from the kept outflows alone, so that
-  // their changes are dated.
-  bool keepable = false;
-  ObservedOutflows observed;
+  // Kept anew from `pieces`; the findings follow `kept`'s when `fresh`
+  // are the observations from `since` on, else are found when asked.
+  auto made = [&](OutflowFindings::Observations pieces,
+                  std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted,
+                  std::optional<CalendarDate> since, std::span<const RecurrenceObservation> fresh) {
+    auto next = std::make_shared<Kept>(
+        Kept{settled, base, from, to, std::move(pieces), std::move(unconverted), nullptr});
+    if (since && kept->findings)
+      next->findings = OutflowFindings::updated(*kept->findings, next->observations,
+                                                currenciesOf(next->unconverted), to, *since, fresh);
+    else if (withFindings)
+      next->findings = OutflowFindings::of(next->observations, currenciesOf(next->unconverted), to);
+    return next;
+  };
   try {
-    observed = pool.read([&](Connection& db) -> ObservedOutflows {
+    return keep(pool.read([&](Connection& db) -> std::shared_ptr<const Kept> {
       const std::string first = from.isoString(), last = to.isoString();
       if (kept && kept->base == base && kept->from == from && kept->to == to) {
         // The snapshot holds every commit the dates are asked of here.
         const std::optional<std::string> since = dates.earliestSince(kept->settled);
         if (!since) {
-          keepable = true;
-          return kept->observed;
+          auto next = std::make_shared<Kept>(*kept);
+          next->settled = settled;
+          if (withFindings && !next->findings)
+            next->findings =
+                OutflowFindings::of(next->observations, currenciesOf(next->unconverted), to);
+          return next;
         }
         // The days before the first one changed stay as kept; the rest are
         // read again. A change dated before the window (or from the start)
         // reads it all.
-        if (*since > first) {
+        const std::optional<CalendarDate> sinceDay = firstDayFrom(*since);
+        if (sinceDay && *since > first) {
           if (std::optional<std::vector<Outflow>> fresh = outflowsStored(db, *since, last)) {
-            ObservedOutflows joined;
-            auto before = [&](const CalendarDate& day) { return day.isoString() < *since; };
-            for (const RecurrenceObservation& o : kept->observed.observations)
-              if (before(o.date)) joined.observations.push_back(o);
-            for (const auto& skipped : kept->observed.unconverted)
-              if (before(skipped.first)) joined.unconverted.push_back(skipped);
+            auto before = [&](const CalendarDate& day) { return day < *sinceDay; };
+            // The months wholly before the day are shared; the rest of the
+            // day's month goes with what was read again.
+            OutflowFindings::Observations pieces;
+            std::vector<RecurrenceObservation> tail;
+            for (const OutflowFindings::Piece& piece : kept->observations) {
+              if (before(piece->back().date)) {
+                pieces.push_back(piece);
+                continue;
+              }
+              for (const RecurrenceObservation& o : *piece)
+                if (before(o.date)) tail.push_back(o);
+              break;
+            }
+            std::vector<std::pair<CalendarDate, CurrencyCode>> unconverted;
+            for (const auto& skipped : kept->unconverted)
+              if (before(skipped.first)) unconverted.push_back(skipped);
             ObservedOutflows read = observedOutflows(db, *fresh, base);
-            joined.observations.insert(joined.observations.end(),
-                                       std::make_move_iterator(read.observations.begin()),
-                                       std::make_move_iterator(read.observations.end()));
-            joined.unconverted.insert(joined.unconverted.end(), read.unconverted.begin(),
-                                      read.unconverted.end());
-            keepable = true;
-            return joined;
+            tail.insert(tail.end(), read.observations.begin(), read.observations.end());
+            appendByMonth(pieces, std::move(tail));
+            unconverted.insert(unconverted.end(), read.unconverted.begin(), read.unconverted.end());
+            return made(std::move(pieces), std::move(unconverted), sinceDay, read.observations);
           }
         }
       }
       std::optional<std::vector<Outflow>> stored = outflowsStored(db, first, last);
-      keepable = stored.has_value();
-      if (!stored)
-        return observedOutflows(db, outflowsRead(db, from, to, OutflowsRead::stored), base);
-      return observedOutflows(db, *stored, base);
-    });
+      if (!stored) {
+        unkept = observedOutflows(db, outflowsRead(db, from, to, OutflowsRead::stored), base);
+        return nullptr;
+      }
+      ObservedOutflows read = observedOutflows(db, *stored, base);
+      OutflowFindings::Observations pieces;
+      appendByMonth(pieces, std::move(read.observations));
+      return made(std::move(pieces), std::move(read.unconverted), std::nullopt, {});
+    }));
   } catch (...) {
     keep(nullptr);
     throw;
   }
-  if (!keepable) {
-    keep(nullptr);
-    return outcomeOf(std::move(observed));
-  }
-  auto made = std::make_shared<const Kept>(Kept{settled, base, from, to, observed});
-  keep(std::move(made));
-  return outcomeOf(std::move(observed));
+}
+
+AggregateOutcome<std::vector<RecurrenceObservation>> RecurrenceMemo::read(
+    DatabasePool& pool, const CalendarDate& from, const CalendarDate& to,
+    const CurrencyCode& base) {
+  ObservedOutflows unkept;
+  const std::shared_ptr<const Kept> kept = refreshed(pool, from, to, base, false, unkept);
+  if (!kept) return outcomeOf(std::move(unkept));
+  std::vector<RecurrenceObservation> all;
+  for (const OutflowFindings::Piece& piece : kept->observations)
+    all.insert(all.end(), piece->begin(), piece->end());
+  return {std::move(all), currenciesOf(kept->unconverted)};
+}
+
+std::shared_ptr<const OutflowFindings> RecurrenceMemo::findings(DatabasePool& pool,
+                                                                const CalendarDate& from,
+                                                                const CalendarDate& to,
+                                                                const CurrencyCode& base) {
+  ObservedOutflows unkept;
+  const std::shared_ptr<const Kept> kept = refreshed(pool, from, to, base, true, unkept);
+  if (!kept)
+    return OutflowFindings::of({std::make_shared<const std::vector<RecurrenceObservation>>(
+                                   std::move(unkept.observations))},
+                               currenciesOf(unkept.unconverted), to);
+  return kept->findings;
 }
 
 }  // namespace detail

@@ -89,6 +89,10 @@ class SqlReportRepository : public ReportRepository {
   // for a date or id that does not read.
   AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) override;
+  // From the kept outflows, worked out again only where a commit touched.
+  std::shared_ptr<const OutflowFindings> outflowFindings(const CalendarDate& from,
+                                                         const CalendarDate& today,
+                                                         const CurrencyCode& base) override;
 
   // The product's lines of kind product outside the trash, by transaction
   // date, then line order, then line id. A date that does not parse fails

@@ -12,13 +12,13 @@ namespace coffer {
 std::vector<LedgerAlert> AlertLoader::load(const CalendarDate& today,
                                            const CurrencyCode& currency) const {
   // Outflows that cannot be converted take no part; their currencies are not reported here.
-  std::vector<RecurrenceObservation> observations =
-      reports->recurrenceObservations(today.addingDays(-historyDays), today, currency).value;
+  const std::shared_ptr<const OutflowFindings> findings =
+      reports->outflowFindings(today.addingDays(-historyDays), today, currency);
 
   std::unordered_set<Uuid> scheduledPayees;
   for (const ScheduledTransaction& schedule : schedules->schedules())
     if (schedule.template_.payeeID) scheduledPayees.insert(*schedule.template_.payeeID);
-  return fromObservations(observations, scheduledPayees, today, currency);
+  return fromFindings(*findings, findings->candidates(scheduledPayees), currency);
 }
 
 std::vector<LedgerAlert> AlertLoader::fromObservations(
@@ -36,6 +36,16 @@ std::vector<LedgerAlert> AlertLoader::fromObservations(
 
   std::unordered_set<SuggestionKey> declined = suggestions->declinedSuggestions();
   return LedgerAlerts::build(observations, candidates, budget, declined, today);
+}
+
+std::vector<LedgerAlert> AlertLoader::fromFindings(
+    const OutflowFindings& findings, const std::vector<SubscriptionCandidate>& candidates,
+    const CurrencyCode& currency) const {
+  BudgetEngine engine(budgets, accounts, categories, currency);
+  // The limits use the envelopes alone.
+  std::optional<BudgetMonthSummary> budget =
+      engine.categoryStates(YearMonth::of(findings.today()), BudgetEngine::Total::skipped);
+  return findings.alerts(candidates, budget, suggestions->declinedSuggestions());
 }
 
 void AlertLoader::decline(const LedgerAlert& alert) const { suggestions->decline(alert.key); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/budget/ledger_alert.h"
+#include "core/budget/outflow_findings.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/money/currency_code.h"
@@ -43,6 +44,11 @@ struct AlertLoader {
                                             const std::unordered_set<Uuid>& scheduledPayees,
                                             const CalendarDate& today,
                                             const CurrencyCode& currency) const;
+  // The same alerts from the findings over those outflows and the
+  // candidates they give with the commitments' payees left out.
+  std::vector<LedgerAlert> fromFindings(const OutflowFindings& findings,
+                                        const std::vector<SubscriptionCandidate>& candidates,
+                                        const CurrencyCode& currency) const;
   // Stores the alert's key among the declined suggestions; again is no error.
   void decline(const LedgerAlert& alert) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -132,22 +133,28 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
   const std::int64_t remaining = today.days(date);
   const bool paced = today.day >= paceFromDay && remaining > 0;
   const CalendarDate historyStart = today.addingDays(-historyDays);
-  const auto outflowsRead =
-      reports
-          .recurrenceObservations(
-              paced ? std::min(historyStart, RecurrentPayees::firstDay(today)) : historyStart,
-              today, currency)
-          .value;
-  std::vector<RecurrenceObservation> observations;
-  std::copy_if(outflowsRead.begin(), outflowsRead.end(), std::back_inserter(observations),
-               [&](const RecurrenceObservation& o) { return o.date >= historyStart; });
+  const CalendarDate firstRead =
+      paced ? std::min(historyStart, RecurrentPayees::firstDay(today)) : historyStart;
+  // Kept between reads by the space's reports: after a commit only the
+  // payees it touched are looked at again.
+  const std::shared_ptr<const OutflowFindings> findings =
+      reports.outflowFindings(firstRead, today, currency);
 
   std::unordered_set<Uuid> scheduled;
   for (const ScheduledTransaction& s : schedules)
     if (s.template_.payeeID) scheduled.insert(*s.template_.payeeID);
-  std::vector<SubscriptionCandidate> candidates = RecurrenceDetector::subscriptionCandidates(
-      observations, today, scheduled, RecurrenceDetector::kMinimumCount,
-      RecurrenceDetector::kTolerancePercent);
+  std::vector<SubscriptionCandidate> candidates;
+  if (firstRead == historyStart) {
+    candidates = findings->candidates(scheduled);
+  } else {
+    const std::vector<RecurrenceObservation> all = findings->observations();
+    std::vector<RecurrenceObservation> observations;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(observations),
+                 [&](const RecurrenceObservation& o) { return o.date >= historyStart; });
+    candidates = RecurrenceDetector::subscriptionCandidates(observations, today, scheduled,
+                                                            RecurrenceDetector::kMinimumCount,
+                                                            RecurrenceDetector::kTolerancePercent);
+  }
 
   std::vector<Money> outflows, inflows;
   std::int64_t items = 0;
@@ -186,7 +193,12 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
 
   std::optional<Money> paceOut;
   if (paced) {
-    std::set<Uuid> recurrent = RecurrentPayees::fromOutflows(outflowsRead, today);
+    std::set<Uuid> recurrent;
+    if (firstRead == RecurrentPayees::firstDay(today)) {
+      for (const SubscriptionCandidate& c : findings->candidates({})) recurrent.insert(c.payeeID);
+    } else {
+      recurrent = RecurrentPayees::fromOutflows(findings->observations(), today);
+    }
     TransactionFilter filter;
     filter.dates = DateWindow::between(YearMonth::of(today).firstDay(), today);
     filter.flows = {LedgerFlow::expense, LedgerFlow::refund};

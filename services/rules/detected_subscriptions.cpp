@@ -25,12 +25,27 @@ std::vector<SubscriptionCandidate> DetectedSubscriptions::load(
   std::vector<ScheduledTransaction> stored;
   if (!schedules) stored = scheduleRepository.schedules();
   const std::vector<ScheduledTransaction>& commitments = schedules ? *schedules : stored;
-  const auto observations = reports.recurrenceObservations(firstDay(today), today, base);
-  return fromOutflows(observations.value, today, commitments);
+  return fromFindings(*reports.outflowFindings(firstDay(today), today, base), commitments);
 }
 
 CalendarDate DetectedSubscriptions::firstDay(const CalendarDate& today) {
   return today.addingDays(-730);
+}
+
+namespace {
+
+std::unordered_set<Uuid> payeesOf(const std::vector<ScheduledTransaction>& schedules) {
+  std::unordered_set<Uuid> payees;
+  for (const ScheduledTransaction& schedule : schedules)
+    if (schedule.template_.payeeID) payees.insert(*schedule.template_.payeeID);
+  return payees;
+}
+
+}  // namespace
+
+std::vector<SubscriptionCandidate> DetectedSubscriptions::fromFindings(
+    const OutflowFindings& findings, const std::vector<ScheduledTransaction>& schedules) {
+  return findings.candidates(payeesOf(schedules));
 }
 
 std::vector<SubscriptionCandidate> DetectedSubscriptions::fromOutflows(
@@ -40,10 +55,7 @@ std::vector<SubscriptionCandidate> DetectedSubscriptions::fromOutflows(
   std::vector<RecurrenceObservation> window;
   std::copy_if(outflows.begin(), outflows.end(), std::back_inserter(window),
                [&](const RecurrenceObservation& o) { return o.date >= from && o.date <= today; });
-  std::unordered_set<Uuid> excluded;
-  for (const ScheduledTransaction& schedule : schedules)
-    if (schedule.template_.payeeID) excluded.insert(*schedule.template_.payeeID);
-  return RecurrenceDetector::subscriptionCandidates(window, today, excluded,
+  return RecurrenceDetector::subscriptionCandidates(window, today, payeesOf(schedules),
                                                     RecurrenceDetector::kMinimumCount,
                                                     RecurrenceDetector::kTolerancePercent);
 }

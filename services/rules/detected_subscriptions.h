@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/budget/outflow_findings.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/repositories/report_repository.h"
@@ -42,6 +43,10 @@ struct DetectedSubscriptions {
   static std::vector<SubscriptionCandidate> fromOutflows(
       const std::vector<RecurrenceObservation>& outflows, const CalendarDate& today,
       const std::vector<ScheduledTransaction>& schedules);
+  // The same from the findings over the outflows from `firstDay(today)`
+  // through today.
+  static std::vector<SubscriptionCandidate> fromFindings(
+      const OutflowFindings& findings, const std::vector<ScheduledTransaction>& schedules);
 };
 
 }  // namespace coffer
