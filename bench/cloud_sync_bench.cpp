@@ -268,6 +268,8 @@ std::string unfinished(const char* what, const std::optional<CloudSyncReport>& l
       return reason + ": the server refused the account";
     case CloudSyncReport::Reason::storageFull:
       return reason + ": the server is full";
+    case CloudSyncReport::Reason::serverFailed:
+      return reason + ": the server answered with an error";
     case CloudSyncReport::Reason::other:
       break;
   }

@@ -13,14 +13,15 @@ namespace {
 
 constexpr const char* subsystem = "com.mireval.coffer";
 
+// Never destroyed: threads may still write as the process ends.
 std::mutex& sinkMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
 }
 
 Sink& currentSink() {
-  static Sink sink;
-  return sink;
+  static Sink* const sink = new Sink;
+  return *sink;
 }
 
 bool hasJournal() {

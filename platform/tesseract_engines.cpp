@@ -1,6 +1,5 @@
 // The recognition engines of one thread: without dictionary, with
 // dictionary, and orientation detection.
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -15,6 +14,11 @@
 #include <vector>
 
 #include "platform/text_recognition_internal.h"
+
+// Of the engine's own OpenMP runtime, libgomp, which it links and so does
+// this library: a build with clang must not bring a second runtime (its
+// own ran the engine's parallel work a third slower under the sanitizers).
+extern "C" void omp_set_max_active_levels(int levels);
 
 namespace coffer::detail {
 

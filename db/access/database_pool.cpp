@@ -1,5 +1,7 @@
 #include "db/access/database_pool.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -14,6 +16,66 @@
 #include "platform/system_log.h"
 
 namespace coffer {
+
+namespace {
+
+// What RunningCheckpoints stops: the checkpoint thread of a pool.
+class CheckpointThread {
+ public:
+  // Stops the thread and waits for it; does nothing once it is stopped.
+  virtual void joinCheckpoints() = 0;
+
+ protected:
+  ~CheckpointThread() = default;
+};
+
+// The pools whose checkpoint thread runs. A process may end with a pool
+// still open (held by something never destroyed): its thread would then go
+// on copying the log while the process-wide objects it uses are destroyed.
+// `AtExit` is made after each of them (the decoded-page cache, the cipher
+// layer and its keys, OpenSSL), so it is destroyed first, and it stops and
+// joins every thread still running; none starts after that.
+class RunningCheckpoints {
+ public:
+  static RunningCheckpoints& shared() {
+    // Never destroyed: a pool may close after the process's statics are gone.
+    static RunningCheckpoints* const running = new RunningCheckpoints;
+    static const AtExit atExit(*running);
+    return *running;
+  }
+
+  // False once the process is ending: the thread is not started.
+  bool add(CheckpointThread* thread) {
+    std::lock_guard guard(lock_);
+    if (ending_) return false;
+    threads_.insert(thread);
+    return true;
+  }
+  void remove(CheckpointThread* thread) {
+    std::lock_guard guard(lock_);
+    threads_.erase(thread);
+  }
+
+ private:
+  struct AtExit {
+    explicit AtExit(RunningCheckpoints& running) : running(running) {
+      DecodedPageCache::shared();
+      CipherLayer::install();
+      OPENSSL_init_crypto(0, nullptr);
+    }
+    ~AtExit() { running.stopAll(); }
+    RunningCheckpoints& running;
+  };
+
+  // Holds the lock throughout, so that a pool closing meanwhile waits.
+  void stopAll();
+
+  std::mutex lock_;
+  std::set<CheckpointThread*> threads_;
+  bool ending_ = false;
+};
+
+}  // namespace
 
 // Tables touched by the writer's open transaction, and those of each commit
 // not yet announced. Only touched with the writer lock held.
@@ -53,7 +115,7 @@ namespace coffer {
 // does not try (its own snapshot keeps the log). Reads that outlast the
 // wait, or another process's, put it off until the log has grown by
 // kCheckpointPages more.
-struct DatabasePool::HookState {
+struct DatabasePool::HookState final : CheckpointThread {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
   // The savepoints open in the writer's transaction, innermost last, each
@@ -88,11 +150,14 @@ struct DatabasePool::HookState {
   // reads outlasted a wait (writer lock held).
   int nextTruncatePages = 0;
   std::atomic<int> copiedPages = 0;
-  // Started with the writer of a file; joined before any connection closes.
+  // Started with the writer of a file; joined before any connection closes,
+  // and at the latest as the process ends (RunningCheckpoints).
   std::thread checkpointer;
+  std::mutex stopLock;
 
   void startCheckpoints(DatabasePool& pool);
   void stopCheckpoints();
+  void joinCheckpoints() override;
   // The writer's log hook, after each commit in write-ahead-log mode.
   static int onLogCommit(void* pool, sqlite3* db, const char* schema, int pages);
   void checkpointLoop(DatabasePool& pool);
@@ -165,12 +230,28 @@ DatabasePool::DatabasePool(std::string path, DatabaseConfiguration configuration
 
 DatabasePool::~DatabasePool() { hooks_->stopCheckpoints(); }
 
+void RunningCheckpoints::stopAll() {
+  std::lock_guard guard(lock_);
+  ending_ = true;
+  for (CheckpointThread* thread : threads_) thread->joinCheckpoints();
+  threads_.clear();
+}
+
 void DatabasePool::HookState::startCheckpoints(DatabasePool& pool) {
+  // Without the thread the engine's own automatic checkpoint copies the log.
+  if (!RunningCheckpoints::shared().add(this)) return;
   sqlite3_wal_hook(pool.writer_->handle(), onLogCommit, &pool);
   checkpointer = std::thread([this, &pool] { checkpointLoop(pool); });
 }
 
 void DatabasePool::HookState::stopCheckpoints() {
+  joinCheckpoints();
+  RunningCheckpoints::shared().remove(this);
+}
+
+// From the pool, and perhaps from another thread as the process ends.
+void DatabasePool::HookState::joinCheckpoints() {
+  std::lock_guard stop(stopLock);
   if (!checkpointer.joinable()) return;
   {
     std::lock_guard guard(checkpointLock);

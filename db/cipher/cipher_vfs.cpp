@@ -545,6 +545,9 @@ void KeyRegistration::release() noexcept {
 void CipherLayer::install() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Made here, so that what is made after the layer (a pool's end of
+    // process, database_pool.cpp) is destroyed before the keys.
+    KeyRegistry::shared();
     sqlite3_initialize();
     gBase = sqlite3_vfs_find("unix");
     gMemory = sqlite3_vfs_find("memdb");

@@ -514,7 +514,10 @@ class OverlapHttp final : public HttpClient {
       const int now = ++underWay_;
       most = std::max(most, now);
       changed_.notify_all();
-      if (request.method == "PUT" && !heldOne_) {
+      // The batch's first record is held until a second is under way (the
+      // zone's own file goes before the batch, alone).
+      if (request.method == "PUT" && request.address.find("/tag.T") != std::string::npos &&
+          !heldOne_) {
         heldOne_ = true;
         changed_.wait_for(lock, std::chrono::seconds(60), [&] { return most >= 2; });
       }

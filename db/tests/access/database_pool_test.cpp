@@ -1,6 +1,9 @@
 #include "db/access/database_pool.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -649,6 +652,26 @@ TEST(DatabasePool, AnInMemoryPoolClosesToo) {
   pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
   pool->close();
   EXPECT_THROW(countRows(*pool), CofferDBError);
+}
+
+// A program may end with a pool still open, its checkpoint thread copying a
+// long log: it exits cleanly every time, and the file keeps the commit.
+TEST(DatabasePool, AProgramEndingDuringACheckpointExitsCleanly) {
+  TempFolder folder;
+  CipherKey key = rawKey(51);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string path = folder.file("end" + std::to_string(round) + ".sqlite");
+    char program[] = COFFER_POOL_EXIT_CHILD;
+    char* arguments[] = {program, path.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, arguments, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0) << "the program did not exit with 0 (a wait status of " << status << ")";
+    auto pool = DatabasePool::open(path, walConfiguration(), &key);
+    EXPECT_EQ(countRows(*pool), 2000);
+  }
 }
 
 }  // namespace
