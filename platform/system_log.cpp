@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "core/support/never_destroyed.h"
+
 namespace coffer::SystemLog {
 
 namespace {
@@ -15,13 +17,13 @@ constexpr const char* subsystem = "com.mireval.coffer";
 
 // Never destroyed: threads may still write as the process ends.
 std::mutex& sinkMutex() {
-  static std::mutex* const mutex = new std::mutex;
-  return *mutex;
+  static NeverDestroyed<std::mutex> mutex;
+  return mutex.get();
 }
 
 Sink& currentSink() {
-  static Sink* const sink = new Sink;
-  return *sink;
+  static NeverDestroyed<Sink> sink;
+  return sink.get();
 }
 
 bool hasJournal() {

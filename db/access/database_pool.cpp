@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/support/never_destroyed.h"
 #include "core/support/scope_guard.h"
 #include "db/access/database_files.h"
 #include "platform/system_log.h"
@@ -39,9 +40,9 @@ class RunningCheckpoints {
  public:
   static RunningCheckpoints& shared() {
     // Never destroyed: a pool may close after the process's statics are gone.
-    static RunningCheckpoints* const running = new RunningCheckpoints;
-    static const AtExit atExit(*running);
-    return *running;
+    static NeverDestroyed<RunningCheckpoints> running;
+    static const AtExit atExit(running.get());
+    return running.get();
   }
 
   // False once the process is ending: the thread is not started.

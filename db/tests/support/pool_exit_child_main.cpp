@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/support/never_destroyed.h"
 #include "db/access/database_pool.h"
 #include "db/tests/support/cipher_test_support.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
         " INSERT INTO t (v) SELECT randomblob(3000) FROM n");
   });
-  // Held by nothing that is ever destroyed, as a program may leave it.
-  new std::shared_ptr<DatabasePool>(std::move(pool));
+  // Held by something never destroyed, as a program may leave it.
+  static NeverDestroyed<std::shared_ptr<DatabasePool>> held(std::move(pool));
   return 0;
 }
