@@ -48,10 +48,7 @@ struct Place {
   }
 };
 
-Place& place() {
-  static Place shared;
-  return shared;
-}
+Place& place() { return bench::screenFixture<Place>(); }
 
 void BM_AccountsPageAfterWrite(benchmark::State& state) {
   Place& p = place();

@@ -49,10 +49,7 @@ struct Screens {
   const Account& busiest() const { return ledger.accounts.front(); }
 };
 
-Screens& screens() {
-  static Screens shared;
-  return shared;
-}
+Screens& screens() { return bench::screenFixture<Screens>(); }
 
 void countTransactions(benchmark::State& state, const AccountDeletionImpact& impact) {
   state.counters["transactions"] =

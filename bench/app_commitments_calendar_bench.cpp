@@ -72,10 +72,7 @@ struct Loaded {
   ReminderSetting reminders;
 };
 
-Loaded& loaded() {
-  static Loaded read;
-  return read;
-}
+Loaded& loaded() { return bench::screenFixture<Loaded>(); }
 
 constexpr YearMonth kMonth{2024, 12};
 

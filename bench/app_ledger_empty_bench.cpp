@@ -58,10 +58,7 @@ struct Screen {
   AccountBalanceHistory history{Uuid(), Money(0, CurrencyCode::eur()), {}};
 };
 
-Screen& screen() {
-  static Screen shared;
-  return shared;
-}
+Screen& screen() { return bench::screenFixture<Screen>(); }
 
 void paint(QWidget& widget) {
   QPixmap target(widget.size());

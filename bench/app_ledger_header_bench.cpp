@@ -52,10 +52,7 @@ struct Screen {
   const Account& busiest() const { return ledger.accounts.front(); }
 };
 
-Screen& screen() {
-  static Screen shared;
-  return shared;
-}
+Screen& screen() { return bench::screenFixture<Screen>(); }
 
 void paint(QWidget& widget) {
   QPixmap target(widget.size());

@@ -72,10 +72,7 @@ struct Loaded {
   OverviewPanelFigures figures;
 };
 
-Loaded& loaded() {
-  static Loaded made;
-  return made;
-}
+Loaded& loaded() { return bench::screenFixture<Loaded>(); }
 
 struct Panel {
   Panel(Loaded& model, Navigator& navigator) {

@@ -63,10 +63,7 @@ struct Loaded {
   OverviewPanelFigures figures;
 };
 
-Loaded& loaded() {
-  static Loaded made;
-  return made;
-}
+Loaded& loaded() { return bench::screenFixture<Loaded>(); }
 
 void BM_HeatmapFullMonthBuiltAndDrawn(benchmark::State& state) {
   Loaded& model = loaded();

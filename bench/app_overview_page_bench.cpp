@@ -45,10 +45,7 @@ struct Page {
   }
 };
 
-Page& overview() {
-  static Page shared;
-  return shared;
-}
+Page& overview() { return bench::screenFixture<Page>(); }
 
 void BM_PanelDragReorder(benchmark::State& state) {
   Page& p = overview();

@@ -66,10 +66,7 @@ struct Loaded {
   OverviewPanelFigures figures;
 };
 
-Loaded& loaded() {
-  static Loaded made;
-  return made;
-}
+Loaded& loaded() { return bench::screenFixture<Loaded>(); }
 
 // The app model's commitments with the first one renamed, as a reload after
 // a write to it gives them.

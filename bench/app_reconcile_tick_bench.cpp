@@ -55,10 +55,7 @@ struct Sheet {
   }
 };
 
-Sheet& sheet() {
-  static Sheet shared;
-  return shared;
-}
+Sheet& sheet() { return bench::screenFixture<Sheet>(); }
 
 void BM_BalanceAsTicked(benchmark::State& state) {
   Sheet& s = sheet();

@@ -95,10 +95,7 @@ struct Loaded {
   CofferStore store;
 };
 
-Loaded& loaded() {
-  static Loaded read;
-  return read;
-}
+Loaded& loaded() { return bench::screenFixture<Loaded>(); }
 
 void openSheet(benchmark::State& state, bool saved) {
   Loaded& model = loaded();

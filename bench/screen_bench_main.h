@@ -6,6 +6,8 @@
 #include <unicode/locid.h>
 
 #include <QApplication>
+#include <memory>
+#include <vector>
 
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
@@ -35,6 +37,25 @@ inline QApplication& screenApplication() {
   return *app;
 }
 
+// What destroys each fixture made by screenFixture(), last made first.
+inline std::vector<void (*)()>& fixtureReleases() {
+  static std::vector<void (*)()> releases;
+  return releases;
+}
+
+// A benchmark's screens made on first use and destroyed by
+// runScreenBenchmarks() while the application still stands: a widget must
+// not outlive it, as a plain static would.
+template <class Fixture>
+Fixture& screenFixture() {
+  static std::unique_ptr<Fixture> fixture;
+  if (!fixture) {
+    fixture = std::make_unique<Fixture>();
+    fixtureReleases().push_back([] { fixture.reset(); });
+  }
+  return *fixture;
+}
+
 inline int runScreenBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
@@ -42,6 +63,12 @@ inline int runScreenBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  auto& releases = fixtureReleases();
+  while (!releases.empty()) {
+    const auto release = releases.back();
+    releases.pop_back();
+    release();
+  }
   return 0;
 }
 
