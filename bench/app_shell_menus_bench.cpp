@@ -49,22 +49,26 @@ void BM_WelcomeFinish(benchmark::State& state) {
     const std::string path = folder.file("coffer.sqlite");
     auto store = std::make_unique<CofferStore>(
         std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-    {
-      const AppDatabase database = AppDatabase::open(path, bench::ledgerKey());
-      store->setEnvironment(AppEnvironment(database, CurrencyCode::eur(), true, std::nullopt));
-    }
     store->setEnvironmentMaker([path] {
       return AppEnvironment(AppDatabase::open(path, bench::ledgerKey()), CurrencyCode::eur(), true,
                             std::nullopt);
     });
+    // The fresh ledger opened and read, as the welcome has it before its
+    // button works.
+    awaitMenus(store->bootstrap());
     WelcomeFlow flow(*store, nullptr, nullptr, {}, nullptr, "usd");
     flow.setAccountName("Everyday " + std::to_string(++serial));
     flow.setOpeningText("1,250.40");
     state.ResumeTiming();
-    if (!awaitMenus(flow.finish(true))) state.SkipWithError("the ledger did not start");
+    if (!awaitMenus(flow.finish(true))) {
+      state.SkipWithError("the ledger did not start");
+      break;
+    }
     state.PauseTiming();
-    if (store->isFresh() || store->accounts().size() != 1)
+    if (store->isFresh() || store->accounts().size() != 1) {
       state.SkipWithError("the shell would not follow");
+      break;
+    }
     store->stopObserving();
     awaitMenus(store->reload());
     store.reset();
