@@ -54,12 +54,13 @@ CofferStore& sharedStore() {
   return *store;
 }
 
-// The newest 50,000 rows, newest first: the screen's listed rows.
+// The newest 50,000 rows (all of a smaller ledger), newest first: the
+// screen's listed rows.
 const std::vector<TransactionRowItem>& listed() {
   static const std::vector<TransactionRowItem> rows = [] {
     auto read = bench::settled(sharedStore().filteredRows(TransactionFilter{}));
-    if (!read || read->size() < 50'000) std::abort();
-    read->resize(50'000);
+    if (!read || read->empty()) std::abort();
+    if (read->size() > 50'000) read->resize(50'000);
     return std::move(*read);
   }();
   return rows;

@@ -8,6 +8,8 @@
 // generator keeps the shared ledger unchanged.
 #pragma once
 
+#include <stdexcept>
+
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
 
@@ -34,8 +36,14 @@ inline void growExportLines(Ledger& ledger) {
       Statement rows = db.prepare(
           "SELECT transactionId, categoryId FROM entry WHERE categoryId IS NOT NULL "
           "ORDER BY rowid LIMIT ?1 OFFSET ?2");
-      rows.bindAll(ExportShape::addedLines / 4, ReceiptLineShape::lines / 4);
-      while (rows.step()) entries.emplace_back(rows.text(0), rows.text(1));
+      // Past the receipt lines' entries; from the first on a ledger too small for that.
+      for (const int offset : {ReceiptLineShape::lines / 4, 0}) {
+        rows.bindAll(ExportShape::addedLines / 4, offset);
+        while (rows.step()) entries.emplace_back(rows.text(0), rows.text(1));
+        if (!entries.empty()) break;
+        rows.reset();
+      }
+      if (entries.empty()) throw std::runtime_error("the ledger has no categorised entry");
     }
     Statement line = db.prepare(
         "INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
