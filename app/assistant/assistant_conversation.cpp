@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <unordered_set>
 
@@ -309,6 +310,14 @@ void AssistantConversation::drop(const Uuid& id) {
   QPointer<QWidget> holder = found->second.holder;
   built_.erase(found);
   if (!holder) return;
+  // An entering row's growth can run ahead of the clock (its timer makes up a
+  // stalled frame at once): built again, the row goes on from where it was.
+  if (auto entering = entering_.find(id); entering != entering_.end() && entering->second) {
+    if (const auto* growth =
+            holder->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+      *entering->second = std::min(*entering->second, clock_.elapsed() - growth->currentTime());
+    }
+  }
   if (const int row = list_.rowOf(id); row >= 0 && indexWidget(list_.index(row)) == holder) {
     setIndexWidget(list_.index(row), nullptr);
   }
