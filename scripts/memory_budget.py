@@ -10,7 +10,8 @@ import time
 MB = 1024 * 1024
 # Left to the rest of the machine whatever the build does.
 RESERVE_MB = 768
-GATE_FOLDER = f"/tmp/tallyfern-memory-gate-{os.getuid()}"
+# Shared by every build of the user's on the machine.
+GATE_FOLDER = os.environ.get("COFFER_MEMORY_GATE_FOLDER") or f"/tmp/tallyfern-memory-gate-{os.getuid()}"
 
 
 def _read(path):
@@ -159,28 +160,35 @@ def _alive(pid):
 
 class Gate:
     """The compiles started through the gate on this machine (by this user),
-    each with the memory it may take. A compile starts once what is available,
-    less what those started still have to take, holds its own estimate; or
-    at once when none of them runs, so that a build always moves."""
+    each with the memory it may take, and those waiting, in the order they
+    came. A compile starts once what is available, less what those started
+    still have to take and what those waiting before it need, holds its own
+    estimate; or at once when none runs and none waits before it, so that a
+    build always moves. Waiting in turn, a large compile is never kept out
+    by a stream of smaller ones."""
 
     def __init__(self):
         os.makedirs(GATE_FOLDER, mode=0o700, exist_ok=True)
         self.lock_path = os.path.join(GATE_FOLDER, "lock")
         self.list_path = os.path.join(GATE_FOLDER, "started")
+        self.queue_path = os.path.join(GATE_FOLDER, "waiting")
 
-    def _entries(self):
+    @staticmethod
+    def _entries(path):
+        """Lines of "pid MB", in the file's order."""
         entries = []
-        for line in (_read(self.list_path) or "").splitlines():
+        for line in (_read(path) or "").splitlines():
             parts = line.split()
             if len(parts) == 2 and parts[0].isdigit() and parts[1].isdigit():
                 entries.append((int(parts[0]), int(parts[1])))
         return entries
 
-    def _write(self, entries):
-        temporary = self.list_path + f".{os.getpid()}"
+    @staticmethod
+    def _write(path, entries):
+        temporary = path + f".{os.getpid()}"
         with open(temporary, "w") as f:
             f.writelines(f"{pid} {mb}\n" for pid, mb in entries)
-        os.replace(temporary, self.list_path)
+        os.replace(temporary, path)
 
     def _locked(self):
         handle = open(self.lock_path, "a")
@@ -190,16 +198,28 @@ class Gate:
     def try_start(self, pid, estimate_mb):
         handle = self._locked()
         try:
-            entries = [e for e in self._entries() if e[0] != pid and _alive(e[0])]
-            if entries:
+            started = [e for e in self._entries(self.list_path) if e[0] != pid and _alive(e[0])]
+            waiting = [e for e in self._entries(self.queue_path) if _alive(e[0])]
+            if not any(e[0] == pid for e in waiting):
+                waiting.append((pid, estimate_mb))
+            ahead = []
+            for entry in waiting:
+                if entry[0] == pid:
+                    break
+                ahead.append(entry)
+            fits = not started and not ahead
+            if not fits:
                 children = _children()
-                owed = sum(max(0, mb - _tree_rss_mb(p, children)) for p, mb in entries)
+                owed = sum(max(0, mb - _tree_rss_mb(p, children)) for p, mb in started)
+                owed += sum(mb for _, mb in ahead)
                 free, _ = available_mb()
-                if free - owed < estimate_mb + RESERVE_MB:
-                    self._write(entries)
-                    return False
-            self._write(entries + [(pid, estimate_mb)])
-            return True
+                fits = free - owed >= estimate_mb + RESERVE_MB
+            if fits:
+                waiting = [e for e in waiting if e[0] != pid]
+                started.append((pid, estimate_mb))
+            self._write(self.queue_path, waiting)
+            self._write(self.list_path, started)
+            return fits
         finally:
             handle.close()
 
@@ -212,6 +232,7 @@ class Gate:
     def finish(self, pid):
         handle = self._locked()
         try:
-            self._write([e for e in self._entries() if e[0] != pid and _alive(e[0])])
+            started = [e for e in self._entries(self.list_path) if e[0] != pid and _alive(e[0])]
+            self._write(self.list_path, started)
         finally:
             handle.close()
