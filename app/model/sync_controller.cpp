@@ -142,6 +142,7 @@ void SyncController::setEngine(std::shared_ptr<CloudSync> engine) {
   ++engineGeneration_;
   // The passes asked of the engine before end with it.
   passesAsked_ = 0;
+  showReport();
   emit changed(SyncField::engine);
 }
 

@@ -77,6 +77,8 @@ class SyncController final : public QObject {
   ~SyncController() override;
 
   bool isOn() const noexcept { return isOn_; }
+  // The engine's last report, or syncing while a pass syncNow asked for
+  // has not ended.
   const std::optional<CloudSyncReport>& report() const noexcept { return report_; }
   bool hasEngine() const noexcept { return engine_ != nullptr; }
   // A backend is set up, so sync can be started at all.

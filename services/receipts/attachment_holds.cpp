@@ -37,9 +37,4 @@ bool AttachmentHolds::Sweep::removeUnlessHeld(const std::string& fileName,
   return true;
 }
 
-bool AttachmentHolds::isHeld(const std::string& fileName) const {
-  const std::lock_guard lock(mutex_);
-  return held_.contains(fileName);
-}
-
 }  // namespace coffer

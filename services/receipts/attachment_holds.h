@@ -53,10 +53,8 @@ class AttachmentHolds {
   AttachmentHolds(const AttachmentHolds&) = delete;
   AttachmentHolds& operator=(const AttachmentHolds&) = delete;
 
-  bool isHeld(const std::string& fileName) const;
-
  private:
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::map<std::string, int> held_;
   std::vector<std::set<std::string>*> sweeps_;
 };

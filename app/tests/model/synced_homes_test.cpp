@@ -45,8 +45,8 @@ struct Home {
                                  fs::path(temporary.file("tallyfern")));
     places.keyLocation.account += "." + name;
     DatabaseKeyStore::remove(secrets, places.keyLocation);
-    store = std::make_unique<CofferStore>(
-        std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, &defaults);
+    store = std::make_unique<CofferStore>(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}),
+                                          std::nullopt, &defaults);
     store->setPlaces(places);
     waitFor(store->bootstrap());
     // Past the grace at once, so only the names and the holds keep files.
@@ -79,8 +79,8 @@ struct Home {
   std::set<std::string> files() const {
     std::set<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(attachments(), error);
-         !error && it != fs::directory_iterator(); it.increment(error))
+    for (fs::directory_iterator it(attachments(), error); !error && it != fs::directory_iterator();
+         it.increment(error))
       names.insert(it->path().filename().string());
     return names;
   }
@@ -177,9 +177,8 @@ TEST_F(SyncedHomesTest, ADeletedTransactionsDocumentGoesFromBothHomesWithSyncOn)
   EXPECT_TRUE(b->sync->isOn());
   // The server keeps the one file still attached.
   int fileRecords = 0;
-  for (const auto& entry : fs::directory_iterator(server->files() / "dav" / "zones" /
-                                                  LedgerSpace::defaultID().uuidString() /
-                                                  "records"))
+  for (const auto& entry : fs::directory_iterator(
+           server->files() / "dav" / "zones" / LedgerSpace::defaultID().uuidString() / "records"))
     fileRecords += entry.path().filename().string().starts_with("attachmentFile.");
   EXPECT_EQ(fileRecords, 1);
 }
