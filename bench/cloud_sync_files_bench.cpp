@@ -143,9 +143,7 @@ class AnsweringBackend final : public CloudBackend {
   void deleteZones(const std::vector<std::string>&) override {}
   DatabaseChanges fetchDatabaseChanges(const std::optional<std::string>&) override { return {}; }
   std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>&) override { return {}; }
-  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>&) override {
-    return {};
-  }
+  RecordDeletions deleteRecords(const std::vector<CloudRecordID>&) override { return {}; }
   ZoneChanges fetchZoneChanges(const std::string&, const std::optional<std::string>&) override {
     return {};
   }

@@ -121,6 +121,13 @@ struct ZoneChanges {
 // change tag), or why not.
 using RecordSaveResult = std::variant<CloudRecord, CloudError>;
 
+// The answer to a deletion of records: the ids deleted, in order, and why
+// the rest were not, when some were not.
+struct RecordDeletions {
+  std::vector<CloudRecordID> deleted;
+  std::optional<CloudError> stoppedBy;
+};
+
 // Calls may come from more than one thread (a fetch reads its next page
 // while the last one is applied); a backend takes them one at a time.
 class CloudBackend {
@@ -140,9 +147,9 @@ class CloudBackend {
   // saved get a transient error each.
   virtual std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>& records) = 0;
   // Deletes the records whatever their tag; a missing one counts as deleted.
-  // Gives the ids deleted, in order: fewer than asked when the connection
-  // was lost part way.
-  virtual std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) = 0;
+  // Gives the ids deleted, in order, and the failure that stopped the rest
+  // (fewer deleted without one: the connection was lost part way).
+  virtual RecordDeletions deleteRecords(const std::vector<CloudRecordID>& ids) = 0;
   // Throws CloudError changeTokenExpired when the zone no longer holds what
   // the token was read up to (it was emptied): the zone is then reported
   // as reset by the next fetch of database changes.

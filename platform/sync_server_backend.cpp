@@ -79,7 +79,7 @@ std::vector<RecordSaveResult> SyncServerBackend::saveRecords(
   return backend().saveRecords(records);
 }
 
-std::vector<CloudRecordID> SyncServerBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+RecordDeletions SyncServerBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
   return backend().deleteRecords(ids);
 }
 

@@ -37,7 +37,7 @@ class SyncServerBackend final : public CloudBackend {
   void deleteZones(const std::vector<std::string>& zoneNames) override;
   DatabaseChanges fetchDatabaseChanges(const std::optional<std::string>& token) override;
   std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>& records) override;
-  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) override;
+  RecordDeletions deleteRecords(const std::vector<CloudRecordID>& ids) override;
   ZoneChanges fetchZoneChanges(const std::string& zoneName,
                                const std::optional<std::string>& token) override;
   std::vector<std::optional<CloudRecord>> fetchRecords(

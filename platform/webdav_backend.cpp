@@ -276,9 +276,10 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
   return results;
 }
 
-std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+RecordDeletions WebDavBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
   const std::lock_guard one(calls_);
-  std::vector<CloudRecordID> deleted;
+  RecordDeletions out;
+  std::vector<CloudRecordID>& deleted = out.deleted;
   for (const auto& id : ids) {
     if (!CloudRecordCodec::isStorableName(id.zoneName) ||
         !CloudRecordCodec::isStorableName(id.recordName)) {
@@ -288,9 +289,12 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
     try {
       const Answer answer = request("DELETE", recordPath(id));
       if (answer.status != 200 && answer.status != 204 && answer.status != 404 &&
-          answer.status != 409)
+          answer.status != 409) {
+        out.stoppedBy = webdav::answerError(answer.status);
         break;
-    } catch (const CloudError&) {
+      }
+    } catch (const CloudError& error) {
+      out.stoppedBy = error;
       break;
     }
     deleted.push_back(id);
@@ -302,11 +306,15 @@ std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudR
     try {
       appendLog(zone, zoneGeneration(zone), names);
     } catch (const CloudError& error) {
-      if (error.code() != CloudErrorCode::zoneNotFound) unlogged.insert(zone);
+      if (error.code() == CloudErrorCode::zoneNotFound) continue;
+      // Deleted but not logged: no other device would see it. It stays to
+      // be deleted again, and says why it is not gone.
+      unlogged.insert(zone);
+      if (!out.stoppedBy) out.stoppedBy = error;
     }
   }
   std::erase_if(deleted, [&](const CloudRecordID& id) { return unlogged.count(id.zoneName) > 0; });
-  return deleted;
+  return out;
 }
 
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(

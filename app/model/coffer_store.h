@@ -318,17 +318,17 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::set<Uuid>>> accountsWithTransactions();
   QFuture<void> dismissAlert(LedgerAlert alert);
 
-  // Removes the attachment files no row names, none that sync still has to
-  // send, none younger than the grace period (a file written just before
-  // its row); never reports to the user.
+  // Removes the attachment files no row names, none that sync still waits
+  // to apply, none that sync's transfers hold, none younger than the grace
+  // period (a file written just before its row); never reports to the user.
   // A sweep that spared a file for its youth runs again once it is past the
   // grace; so does one after another device's change to the attachments.
   static constexpr std::chrono::minutes kSweepGrace{10};
   QFuture<void> sweepAttachmentFiles();
   // The grace, shorter in tests.
   void setSweepGrace(std::chrono::milliseconds grace);
-  // While sync moves attachment files, the sweep does nothing.
-  void setFileTransfersRunning(bool running);
+  // The files sync's transfers hold, which every sweep leaves alone.
+  void setAttachmentHolds(std::shared_ptr<AttachmentHolds> holds);
 
   // The same as reload().
   QFuture<void> reloadLoadedState();
@@ -654,7 +654,7 @@ class CofferStore : public QObject {
   CalendarDate today_;
   YearMonth defaultMonth_;
   UserDefaults* defaults_;
-  bool fileTransfersRunning_ = false;
+  std::shared_ptr<AttachmentHolds> attachmentHolds_;
   std::chrono::milliseconds sweepGrace_ = kSweepGrace;
   QTimer* sweepTimer_ = nullptr;
 

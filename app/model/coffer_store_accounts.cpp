@@ -81,15 +81,14 @@ QFuture<ScreenResult<AccountMoveSummary>> CofferStore::moveTransactions(Uuid fro
 QFuture<ScreenFailure> CofferStore::deleteAccount(Uuid accountID) {
   if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return inBackground(*this,
-                      [environment = *environment_, accountID, sweeps = !fileTransfersRunning_,
+                      [environment = *environment_, accountID, holds = attachmentHolds_,
                        grace = sweepGrace_]() mutable -> ScreenFailure {
                         environment.accounts->deleteAccount(accountID);
-                        // Sync may be moving the files; the next sweep takes them.
-                        if (!sweeps) return nullptr;
                         // The deletion stands whatever the sweep does; files
                         // left behind go with the next sweep.
                         try {
-                          store_internal::sweepUnreferencedAttachments(environment, grace);
+                          store_internal::sweepUnreferencedAttachments(environment, grace,
+                                                                       holds.get());
                         } catch (...) {
                           return std::current_exception();
                         }

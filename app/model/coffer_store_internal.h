@@ -141,11 +141,12 @@ inline QFuture<std::exception_ptr> errorOf(QFuture<void> future) {
 }
 
 // Removes the attachment files of the environment that no row names, none
-// that sync still has to send, none younger than the sweep's grace; throws
-// what the reads and the file system throw.
-// Removes the files nothing keeps; gives how many were spared only for
-// being younger than `grace`.
+// that sync still waits to apply, none younger than the sweep's grace and
+// none `holds` held while it ran; throws what the reads and the file
+// system throw. Gives how many files nothing kept but their youth or a
+// hold.
 std::int64_t sweepUnreferencedAttachments(AppEnvironment& environment,
-                                          std::chrono::milliseconds grace);
+                                          std::chrono::milliseconds grace,
+                                          AttachmentHolds* holds = nullptr);
 
 }  // namespace coffer::store_internal

@@ -139,17 +139,22 @@ QFuture<void> StoreRules::declineRuleSuggestion(RuleSuggestion suggestion) {
       .then([](bool) {});
 }
 
-void CofferStore::setFileTransfersRunning(bool running) { fileTransfersRunning_ = running; }
+void CofferStore::setAttachmentHolds(std::shared_ptr<AttachmentHolds> holds) {
+  attachmentHolds_ = std::move(holds);
+}
 
 QFuture<void> CofferStore::sweepAttachmentFiles() {
-  if (!environment_ || !environment_->receipts || fileTransfersRunning_) return readyVoid();
+  if (!environment_ || !environment_->receipts) return readyVoid();
   return inBackground(*this,
-                      [environment = *environment_, grace = sweepGrace_]() mutable {
-                        return store_internal::sweepUnreferencedAttachments(environment, grace);
+                      [environment = *environment_, grace = sweepGrace_,
+                       holds = attachmentHolds_]() mutable {
+                        return store_internal::sweepUnreferencedAttachments(environment, grace,
+                                                                            holds.get());
                       })
       .then(uiThread(), whileAlive(this, [this](Attempt<std::int64_t> outcome) {
               if (outcome.error) logStoreFailure("file sweep failed");
-              // A file left only for its youth goes once it is old enough.
+              // A file left only for its youth, or for a transfer that held
+              // it, goes with a later sweep.
               if (outcome.value && *outcome.value > 0) sweepLater();
             }));
 }
@@ -170,8 +175,12 @@ void CofferStore::setSweepGrace(std::chrono::milliseconds grace) { sweepGrace_ =
 namespace store_internal {
 
 std::int64_t sweepUnreferencedAttachments(AppEnvironment& environment,
-                                          std::chrono::milliseconds grace) {
+                                          std::chrono::milliseconds grace, AttachmentHolds* holds) {
   if (!environment.receipts) return 0;
+  // Begun before the names are read: a file a transfer writes and notes
+  // after this point is held in between, so it is spared.
+  std::optional<AttachmentHolds::Sweep> sweep;
+  if (holds != nullptr) sweep.emplace(*holds);
   std::set<std::string> keep;
   if (environment.isOnDisk) {
     keep = environment.sync.waitingFileNames();
@@ -181,7 +190,7 @@ std::int64_t sweepUnreferencedAttachments(AppEnvironment& environment,
   // A file written moments ago may belong to a row that is not committed yet.
   const auto sparedFrom = std::filesystem::file_time_type::clock::now() - grace;
   std::int64_t spared = 0;
-  environment.receipts->sweep(keep, sparedFrom, &spared);
+  environment.receipts->sweep(keep, sparedFrom, &spared, sweep ? &*sweep : nullptr);
   return spared;
 }
 

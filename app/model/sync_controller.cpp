@@ -66,7 +66,7 @@ SyncController::SyncController(SyncControllerSetup setup, QObject* parent)
     : QObject(parent),
       setup_(std::move(setup)),
       files_(std::make_shared<SealedSyncFiles>(setup_.places.dataHome,
-                                               setup_.places.temporaryFolder)) {
+                                               setup_.places.temporaryFolder, holds_)) {
   isOn_ = setup_.defaults != nullptr && setup_.defaults->flag(kSyncKey);
 }
 
@@ -123,8 +123,15 @@ void SyncController::setIsOn(bool on) {
 }
 
 void SyncController::setReport(std::optional<CloudSyncReport> report) {
-  if (report_ == report) return;
-  report_ = std::move(report);
+  engineReport_ = std::move(report);
+  showReport();
+}
+
+void SyncController::showReport() {
+  std::optional<CloudSyncReport> shown = engineReport_;
+  if (passesAsked_ > 0) shown = CloudSyncReport::Syncing{};
+  if (report_ == shown) return;
+  report_ = std::move(shown);
   emit changed(SyncField::report);
 }
 
@@ -133,7 +140,9 @@ void SyncController::setEngine(std::shared_ptr<CloudSync> engine) {
   dropEngine();
   engine_ = std::move(engine);
   ++engineGeneration_;
-  if (store_) store_->setFileTransfersRunning(engine_ != nullptr);
+  // The passes asked of the engine before end with it.
+  passesAsked_ = 0;
+  showReport();
   emit changed(SyncField::engine);
 }
 
@@ -161,6 +170,7 @@ void SyncController::writeSyncFlag(bool on) {
 void SyncController::remember(CofferStore* store, std::weak_ptr<SpaceBook> spaces) {
   if (store_ != store) {
     store_ = store;
+    if (store_) store_->setAttachmentHolds(holds_);
     emit changed(SyncField::store);
   }
   const bool sameSpaces = !spaces_.owner_before(spaces) && !spaces.owner_before(spaces_);
@@ -462,6 +472,19 @@ QFuture<void> SyncController::sendChanges() {
   if (!engine_ || !space) return QtFuture::makeReadyFuture();
   noteCurrentSpace();
   return onEngine([engine = engine_, id = space->id] { engine->queueOutbox(id); });
+}
+
+QFuture<void> SyncController::syncNow() {
+  if (!engine_) return QtFuture::makeReadyFuture();
+  ++passesAsked_;
+  showReport();
+  // The pass's own reports are handed over before its end is.
+  return onEngine([engine = engine_] { engine->syncNow(); })
+      .then(uiThread(), whileAlive(this, [this, generation = engineGeneration_](QFuture<void>) {
+              if (generation != engineGeneration_ || passesAsked_ == 0) return;
+              --passesAsked_;
+              showReport();
+            }));
 }
 
 QFuture<void> SyncController::refresh() {

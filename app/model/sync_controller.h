@@ -77,6 +77,8 @@ class SyncController final : public QObject {
   ~SyncController() override;
 
   bool isOn() const noexcept { return isOn_; }
+  // The engine's last report, or syncing while a pass syncNow asked for
+  // has not ended.
   const std::optional<CloudSyncReport>& report() const noexcept { return report_; }
   bool hasEngine() const noexcept { return engine_ != nullptr; }
   // A backend is set up, so sync can be started at all.
@@ -113,6 +115,10 @@ class SyncController final : public QObject {
   QFuture<void> sendChanges();
   // After the app model's environment was rebuilt: the open space takes part.
   QFuture<void> refresh();
+  // Sends and fetches now on the engine's executor. From the call until
+  // that pass has ended, `report` says syncing, whatever the engine tells
+  // of the passes before it; then it is the engine's last report.
+  QFuture<void> syncNow();
   QFuture<void> startSyncing(std::weak_ptr<SpaceBook> spaces);
 
   // The engine's callbacks.
@@ -130,7 +136,9 @@ class SyncController final : public QObject {
     std::optional<AppDatabase> database;
   };
   void setIsOn(bool on);
+  // The engine's last report; shown unless a pass asked for runs.
   void setReport(std::optional<CloudSyncReport> report);
+  void showReport();
   void setEngine(std::shared_ptr<CloudSync> engine);
   void remember(CofferStore* store, std::weak_ptr<SpaceBook> spaces);
   void noteCurrentSpace();
@@ -151,10 +159,16 @@ class SyncController final : public QObject {
   void checkFirstFetch();
 
   SyncControllerSetup setup_;
+  // The files the engine's transfers hold, which the app model's sweeps
+  // leave alone.
+  std::shared_ptr<AttachmentHolds> holds_ = std::make_shared<AttachmentHolds>();
   std::shared_ptr<SealedSyncFiles> files_;
   std::shared_ptr<CurrentSpace> current_ = std::make_shared<CurrentSpace>();
   bool isOn_ = false;
   std::optional<CloudSyncReport> report_;
+  std::optional<CloudSyncReport> engineReport_;
+  // Passes asked for by syncNow that have not ended yet.
+  int passesAsked_ = 0;
   std::shared_ptr<CloudSync> engine_;
   // Reports of an engine that was replaced or dropped are ignored.
   std::uint64_t engineGeneration_ = 0;

@@ -279,9 +279,7 @@ QFuture<void> SyncSection::turnOff() {
   return deliverTo(this, sync_.turnOff(spaces_.sharedBook()), [this] { setWorking(false); });
 }
 
-void SyncSection::syncNow() {
-  if (const auto& engine = sync_.engine()) engine->syncNow();
-}
+void SyncSection::syncNow() { sync_.syncNow(); }
 
 void SyncSection::askToRemoveServer() {
   if (working_ || removeQuestion_ || server_ == nullptr) return;

@@ -75,8 +75,11 @@ const T* valueOf(const std::map<std::string, CloudFieldValue>& values, const cha
 using sealed_files_detail::attachmentNamed;
 using sealed_files_detail::logFileFailure;
 
-SealedSyncFiles::SealedSyncFiles(fs::path dataHome, std::optional<fs::path> temporaryFolder)
-    : dataHome_(std::move(dataHome)), temporaryFolder_(std::move(temporaryFolder)) {}
+SealedSyncFiles::SealedSyncFiles(fs::path dataHome, std::optional<fs::path> temporaryFolder,
+                                 std::shared_ptr<AttachmentHolds> holds)
+    : dataHome_(std::move(dataHome)),
+      temporaryFolder_(std::move(temporaryFolder)),
+      holds_(holds ? std::move(holds) : std::make_shared<AttachmentHolds>()) {}
 
 CloudRecordID SealedSyncFiles::fileRecordID(const Uuid& spaceID, const std::string& attachmentID) {
   return {spaceID.uuidString(), std::string(SqlSyncStore::fileRecordType) + "." + attachmentID};
@@ -139,6 +142,7 @@ std::optional<CloudRecord> SealedSyncFiles::sealFile(const CloudRecordID& id,
   }
   if (!fileName) return std::nullopt;
   try {
+    const AttachmentHolds::Hold reading(*holds_, *fileName);
     const std::string bytes =
         AttachmentStore(*folder).data(attachmentNamed(attachmentID, *fileName));
     const SecretBytes key = aes_gcm::newKey();
@@ -180,8 +184,11 @@ void SealedSyncFiles::openFile(const CloudRecord& record, const std::string& att
   }
   const SqlSyncStore store(database);
   std::string fileName;
+  // From its writing until it is noted the file is named nowhere.
+  std::optional<AttachmentHolds::Hold> writing;
   try {
     fileName = store.attachmentFileName(attachmentID).value_or(*recordName);
+    writing.emplace(*holds_, fileName);
     const std::vector<std::uint8_t>& box = asset->second;
     if (static_cast<std::int64_t>(box.size()) > kMaxBoxBytes)
       throw AttachmentError(AttachmentError::TooLarge{static_cast<std::int64_t>(box.size()),

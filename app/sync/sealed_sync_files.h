@@ -8,6 +8,9 @@
 // user's sync key. A fetched box opens only with its record's key and name;
 // one that does not open, or is too long, is never written.
 //
+// A file is held (AttachmentHolds) while it is read for its sealing and
+// while a fetched one is written and noted, so no sweep takes it.
+//
 // Also which files move: a space's uploads and deletions become pending
 // changes of the engine, a collision with the server's copy keeps the file
 // held, and at engine start the held files missing on disk are fetched.
@@ -19,11 +22,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/sync/sync_files.h"
+#include "services/receipts/attachment_holds.h"
 
 namespace coffer {
 
@@ -44,9 +49,15 @@ class SealedSyncFiles final : public SyncFiles {
 
   // `dataHome` is the user's data folder (spaces and their folders are found
   // from it); `temporaryFolder` the user's private temporary folder, none
-  // when it cannot be had (nothing is then sealed).
+  // when it cannot be had (nothing is then sealed). A file is held in
+  // `holds` while it is read for sealing and while a fetched one is written
+  // and noted, so the sweep of unnamed files leaves it alone; none keeps
+  // holds of its own.
   SealedSyncFiles(std::filesystem::path dataHome,
-                  std::optional<std::filesystem::path> temporaryFolder);
+                  std::optional<std::filesystem::path> temporaryFolder,
+                  std::shared_ptr<AttachmentHolds> holds = nullptr);
+
+  const std::shared_ptr<AttachmentHolds>& holds() const noexcept { return holds_; }
 
   // The staging folder, private, made when missing; throws the system's
   // error as std::filesystem::filesystem_error.
@@ -78,6 +89,7 @@ class SealedSyncFiles final : public SyncFiles {
 
   std::filesystem::path dataHome_;
   std::optional<std::filesystem::path> temporaryFolder_;
+  std::shared_ptr<AttachmentHolds> holds_;
 };
 
 }  // namespace coffer

@@ -76,7 +76,10 @@ void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
         try {
           self->sendChanges();
         } catch (const CloudError& error) {
-          if (error.isTransient()) self->scheduleSend(self->configuration_.retryDelay);
+          // A full server refusing a deletion (or its log entry) is asked
+          // again too: deleting is what makes room.
+          if (error.isTransient() || error.code() == CloudErrorCode::quotaExceeded)
+            self->scheduleSend(self->configuration_.retryDelay);
           self->endAutomaticPass(&error);
           return;
         } catch (const std::exception& error) {
@@ -180,8 +183,11 @@ SyncEngine::finishBatch(const RecordZoneChangeBatch& batch, std::vector<RecordSa
     state_.remove(done);
   }
   if (!batch.recordIDsToDelete.empty()) {
-    auto deleted = backend().deleteRecords(batch.recordIDsToDelete);
-    if (deleted.size() < batch.recordIDsToDelete.size())
+    RecordDeletions answer = backend().deleteRecords(batch.recordIDsToDelete);
+    auto& deleted = answer.deleted;
+    if (answer.stoppedBy)
+      cutBy(*answer.stoppedBy);
+    else if (deleted.size() < batch.recordIDsToDelete.size())
       cutBy(CloudError(CloudErrorCode::networkFailure));
     std::vector<PendingRecordZoneChange> done;
     for (const auto& id : deleted) {

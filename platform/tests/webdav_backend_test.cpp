@@ -117,7 +117,7 @@ TEST_F(WebDavBackendTest, ReadsChangesFromItsTokenInPages) {
   auto changes = b->fetchZoneChanges(kZone, std::nullopt);
   EXPECT_EQ(changes.modified.size(), 5u);
   EXPECT_FALSE(changes.moreComing);
-  EXPECT_EQ(a->deleteRecords({{kZone, "tag.T2"}}).size(), 1u);
+  EXPECT_EQ(a->deleteRecords({{kZone, "tag.T2"}}).deleted.size(), 1u);
   auto later = b->fetchZoneChanges(kZone, changes.token);
   EXPECT_TRUE(later.modified.empty());
   ASSERT_EQ(later.deleted.size(), 1u);

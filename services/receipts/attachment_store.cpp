@@ -160,7 +160,8 @@ std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse) con
 }
 
 std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse,
-                                    fs::file_time_type sparedFrom, std::int64_t* spared) const {
+                                    fs::file_time_type sparedFrom, std::int64_t* spared,
+                                    AttachmentHolds::Sweep* holds) const {
   if (spared != nullptr) *spared = 0;
   std::error_code error;
   const fs::file_status status = fs::status(folder_, error);
@@ -191,9 +192,14 @@ std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse,
 
   std::int64_t removed = 0;
   for (const fs::path& path : doomed) {
-    if ((error = private_files::removeFile(path))) {
-      fail("cannot remove an attachment file", path, error);
+    const auto remove = [&] { error = private_files::removeFile(path); };
+    if (holds == nullptr) {
+      remove();
+    } else if (!holds->removeUnlessHeld(path.filename().string(), remove)) {
+      if (spared != nullptr) ++*spared;
+      continue;
     }
+    if (error) fail("cannot remove an attachment file", path, error);
     ++removed;
   }
   if (removed > 0) (void)private_files::syncFolder(folder_);

@@ -21,6 +21,7 @@
 
 #include "core/receipts/attachment.h"
 #include "core/support/uuid.h"
+#include "services/receipts/attachment_holds.h"
 
 namespace coffer {
 
@@ -71,11 +72,12 @@ class AttachmentStore {
   // exist.
   std::int64_t sweep(const std::set<std::string>& namesInUse) const;
   // The same, sparing besides every file last written at or after
-  // `sparedFrom` (a file whose row may not be written yet); `spared`, when
-  // given, counts the files no name kept but their youth.
+  // `sparedFrom` (a file whose row may not be written yet) and, with
+  // `holds`, every file held since that sweep began; `spared`, when given,
+  // counts the files no name kept but their youth or a hold.
   std::int64_t sweep(const std::set<std::string>& namesInUse,
-                     std::filesystem::file_time_type sparedFrom,
-                     std::int64_t* spared = nullptr) const;
+                     std::filesystem::file_time_type sparedFrom, std::int64_t* spared = nullptr,
+                     AttachmentHolds::Sweep* holds = nullptr) const;
 
  private:
   std::filesystem::path resolved(const std::string& fileName) const;

@@ -153,11 +153,14 @@ TEST_F(AccountDeletion, TheDeletedAccountsReceiptFilesGoAndOthersStay) {
   EXPECT_TRUE(fs::exists(keptFile));
 }
 
-TEST_F(AccountDeletion, WhileSyncMovesFilesTheFilesStayForTheNextSweep) {
-  s.store.setFileTransfersRunning(true);
+TEST_F(AccountDeletion, AFileATransferOfSyncHoldsStaysForTheNextSweep) {
+  auto holds = std::make_shared<AttachmentHolds>();
+  s.store.setAttachmentHolds(holds);
+  const AttachmentHolds::Hold hold(*holds, goneFile.filename().string());
   EXPECT_EQ(waitFor(s.store.deleteAccount(gone.id)), nullptr);
   EXPECT_EQ(s.environment.accounts->accounts(true).size(), 1u);
   EXPECT_TRUE(fs::exists(goneFile));
+  EXPECT_TRUE(fs::exists(keptFile));
 }
 
 TEST_F(AccountDeletion, AFailedSweepIsLoggedAndTheDeletionStillSucceeds) {

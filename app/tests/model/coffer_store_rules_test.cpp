@@ -208,15 +208,22 @@ TEST_F(Sweep, KeepsNamedAndYoungFilesAndRemovesTheRest) {
   EXPECT_TRUE(fs::exists(foreign));
 }
 
-TEST_F(Sweep, DoesNothingWhileSyncMovesFilesOrWithoutAFolder) {
+// A file a transfer of sync holds stays, and goes with the sweep after it
+// was let go; the other unnamed files go at once.
+TEST_F(Sweep, SparesWhatATransferHoldsAndDoesNothingWithoutAFolder) {
   waitFor(s.store.sweepAttachmentFiles());  // no folder yet: nothing to do, no failure
   const fs::path orphan = write(lower(generated()), std::chrono::hours(1));
-  s.store.setFileTransfersRunning(true);
+  const fs::path held = write(lower(generated()), std::chrono::hours(1));
+  auto holds = std::make_shared<AttachmentHolds>();
+  s.store.setAttachmentHolds(holds);
+  {
+    const AttachmentHolds::Hold hold(*holds, held.filename().string());
+    waitFor(s.store.sweepAttachmentFiles());
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(held));
+  }
   waitFor(s.store.sweepAttachmentFiles());
-  EXPECT_TRUE(fs::exists(orphan));
-  s.store.setFileTransfersRunning(false);
-  waitFor(s.store.sweepAttachmentFiles());
-  EXPECT_FALSE(fs::exists(orphan));
+  EXPECT_FALSE(fs::exists(held));
 }
 
 // A file spared for its youth goes once it is past the grace, and the

@@ -1,7 +1,8 @@
 // The sync section offscreen over a live encrypted space, the sync
 // controller and the in-memory cloud: when it stands, turning sync on (with
 // the first-sync question over a ledger with data) and off, and the words of
-// its status and of sync having stopped.
+// its status and of sync having stopped, and the status over a pass that
+// stalls.
 #include "app/settings/sync_section.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/alert_box.h"
@@ -26,6 +32,7 @@
 #include "app/model/sync_server_setting.h"
 #include "app/settings/settings_view.h"
 #include "app/support/thread_handoff.h"
+#include "app/tests/support/fault_proxy.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
@@ -36,6 +43,7 @@
 #include "platform/sync_server.h"
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
+#include "platform/webdav_backend.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer {
@@ -285,6 +293,80 @@ TEST_F(SyncSectionTest, ReopenedWhileSyncIsOnTheSwitchIsDrawnOn) {
   EXPECT_FALSE(controller->isOn());
   EXPECT_FALSE(toggle->isChecked());
   EXPECT_TRUE(spinUntil([&] { return toggle->knobProgress() == 0.0; }));
+}
+
+// The section over Apache httpd with mod_dav behind the fault proxy, its
+// requests given up after a short silence.
+class SyncSectionStallTest : public SyncSectionTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SyncSectionTest::SetUp());
+    if (!testing::DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is missing";
+    server = std::make_unique<testing::DavServer>();
+    proxy = std::make_unique<testing::FaultProxy>(server->address());
+  }
+  SyncSection& openOverTheProxy() {
+    SyncControllerSetup setup;
+    setup.defaults = &defaults;
+    setup.places = places;
+    setup.executor = executor;
+    setup.makeBackend = [this]() -> std::shared_ptr<CloudBackend> {
+      return std::make_shared<WebDavBackend>(http, proxy->address(), testing::testSyncKey());
+    };
+    setup.automaticallySync = false;
+    controller = std::make_unique<SyncController>(std::move(setup));
+    waitFor(controller->attach(store.get(), book));
+    form = std::make_unique<kit::Form>();
+    section = new SyncSection(*form, *store, *controller, *spaces);
+    kit::formChrome(form.get());
+    form->resize(560, 600);
+    form->show();
+    return *section;
+  }
+
+  std::shared_ptr<testing::TestHttp> http =
+      std::make_shared<testing::TestHttp>(std::chrono::milliseconds(1500));
+  std::unique_ptr<testing::DavServer> server;
+  std::unique_ptr<testing::FaultProxy> proxy;
+};
+
+// "Sync now" pressed twice, the second pass meeting a server that stalls:
+// from the first press until the second pass gives up the status says a
+// sync is under way, never the first pass's "Up to date", and then the
+// stalled server's sentence.
+TEST_F(SyncSectionStallTest, SyncNowSaysSyncingUntilThePassesAskedForHaveEnded) {
+  SyncSection& shown = openOverTheProxy();
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  ASSERT_TRUE(controller->isOn());
+  ASSERT_TRUE(spinUntil([&] { return shown.status()->text().startsWith("Up to date"); }));
+
+  // Each pass reads the account first: the second pass's read stalls.
+  auto accountReads = std::make_shared<std::atomic<int>>(0);
+  proxy->setRule(
+      [accountReads](const testing::ProxiedRequest& request) -> std::optional<testing::Fault> {
+        if (!request.target.ends_with("/account.json") || ++*accountReads != 2) return std::nullopt;
+        return testing::Fault{testing::FaultKind::stall, false};
+      });
+  std::vector<std::string> seen;
+  QObject::connect(controller.get(), &SyncController::changed, &shown, [&](SyncField field) {
+    const std::string text = shown.status()->text().toStdString();
+    if (field == SyncField::report && (seen.empty() || seen.back() != text)) seen.push_back(text);
+  });
+  const std::string stalled = "Your sync server failed to answer. It will try again.";
+  shown.syncNowButton()->click();
+  EXPECT_EQ(shown.status()->text().toStdString(), "Syncing…");
+  shown.syncNowButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return shown.status()->text().toStdString() == stalled; }));
+  EXPECT_EQ(*accountReads, 2);
+  EXPECT_EQ(proxy->counts().of(testing::FaultKind::stall), 1u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Syncing…", stalled}));
+
+  // Answered again, the next pass ends up to date.
+  proxy->setRule(nullptr);
+  shown.syncNowButton()->click();
+  EXPECT_EQ(shown.status()->text().toStdString(), "Syncing…");
+  EXPECT_TRUE(spinUntil([&] { return shown.status()->text().startsWith("Up to date"); }));
 }
 
 // The section over the program's own sync server setting and Apache httpd

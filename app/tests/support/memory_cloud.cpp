@@ -142,13 +142,16 @@ std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
   return results;
 }
 
-std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(
-    const std::vector<CloudRecordID>& ids) {
+RecordDeletions MemoryCloudBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
   const std::lock_guard one(cloud_->calls);
   reachable();
-  std::vector<CloudRecordID> deleted;
+  RecordDeletions answer;
+  std::vector<CloudRecordID>& deleted = answer.deleted;
   for (const auto& id : ids) {
-    if (cloud_->offline) break;
+    if (cloud_->offline) {
+      answer.stoppedBy = CloudError(CloudErrorCode::networkFailure);
+      break;
+    }
     auto zone = cloud_->zones.find(id.zoneName);
     if (zone != cloud_->zones.end()) {
       zone->second.records.erase(id.recordName);
@@ -156,7 +159,7 @@ std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(
     }
     deleted.push_back(id);
   }
-  return deleted;
+  return answer;
 }
 
 ZoneChanges MemoryCloudBackend::fetchZoneChanges(const std::string& zoneName,

@@ -55,7 +55,7 @@ class CountingBackend final : public CloudBackend {
   std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>& r) override {
     return inner_->saveRecords(r);
   }
-  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) override {
+  RecordDeletions deleteRecords(const std::vector<CloudRecordID>& ids) override {
     return inner_->deleteRecords(ids);
   }
   ZoneChanges fetchZoneChanges(const std::string& z, const std::optional<std::string>& t) override {

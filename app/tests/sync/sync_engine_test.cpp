@@ -141,8 +141,8 @@ struct OverlapBackend final : CloudBackend {
     }
     return results;
   }
-  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) override {
-    return ids;
+  RecordDeletions deleteRecords(const std::vector<CloudRecordID>& ids) override {
+    return {ids, std::nullopt};
   }
   ZoneChanges fetchZoneChanges(const std::string&, const std::optional<std::string>&) override {
     return {};

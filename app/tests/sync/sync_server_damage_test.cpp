@@ -1,7 +1,8 @@
 // What the server holds going wrong: a failed request or a kill around an
 // attachment file's upload, an account deleted while the other device uses
 // it, the zone emptied while the devices were closed, a record file cut to
-// nothing, and a full server. The devices end alike and lose nothing.
+// nothing, a full server, and faults in a pass that sends a deletion. The
+// devices end alike and lose nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -263,6 +264,73 @@ TEST_F(SyncFaultsTest, AServerThatFailsIsToldApartFromALostConnection) {
     ASSERT_GT(settle(), 0) << standing();
     EXPECT_EQ(b->tagNames(), std::vector<std::string>{"groceries"});
   }
+}
+
+// In a pass that sends a deletion, a server that fails, is full or stalls
+// on any request of the pass is told as in any other pass, never as out of
+// reach, and the deletion still reaches the other device. The record was
+// last written by the other device, so the deleting one lists the log
+// before it claims its entry.
+TEST_F(SyncFaultsTest, FaultsInAPassThatSendsADeletionAreToldAsInAnyOther) {
+  using Reason = CloudSyncReport::Reason;
+  struct Case {
+    const char* method;  // the first request of this method in the pass fails
+    FaultKind fault;
+    // None: the pass does without the request and ends up to date.
+    std::optional<Reason> reason;
+  };
+  std::vector<Case> cases;
+  for (const char* method : {"DELETE", "PROPFIND", "LOCK", "PUT"}) {
+    cases.push_back({method, FaultKind::status500, Reason::serverFailed});
+    cases.push_back({method, FaultKind::status507, Reason::storageFull});
+    cases.push_back({method, FaultKind::stall, Reason::serverFailed});
+  }
+  cases.push_back({"GET", FaultKind::status500, Reason::serverFailed});
+  // A lock left behind runs out by itself.
+  cases.push_back({"UNLOCK", FaultKind::status500, std::nullopt});
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + faultKindName(c.fault));
+    if (!std::exchange(first, false)) build();
+    startBoth();
+    b->exec(insertTag(1, "groceries"));
+    ASSERT_GT(settle(), 0) << standing();
+    ASSERT_EQ(a->tagNames(), std::vector<std::string>{"groceries"});
+    a->exec("DELETE FROM tag WHERE id = '" + uuid(1) + "'");
+    proxy->setRule(onceOn(c.method, "", {c.fault, false}));
+    pass(a);
+    EXPECT_EQ(proxy->counts().totalFaults(), 1u);
+    ASSERT_FALSE(a->reports.empty());
+    if (c.reason)
+      EXPECT_EQ(a->reports.back(), CloudSyncReport(CloudSyncReport::Failed{*c.reason}));
+    else
+      EXPECT_TRUE(upToDate(a)) << standing();
+    ASSERT_GT(settle(), 0) << standing();
+    EXPECT_EQ(b->tagNames(), std::vector<std::string>{});
+  }
+}
+
+// With automatic sync, a deletion a full server refused is sent again by
+// itself once the retry wait is over.
+TEST_F(SyncFaultsTest, ADeletionAFullServerRefusedGoesByItselfOnceThereIsRoom) {
+  a.device = std::make_unique<SyncDevice>(executor, backendFor(a), true);
+  pass(a);
+  b->exec(insertTag(1, "groceries"));
+  pass(b);
+  executor.advance(std::chrono::seconds(1));
+  ASSERT_EQ(a->tagNames(), std::vector<std::string>{"groceries"});
+  ASSERT_TRUE(std::filesystem::exists(recordFile("tag." + uuid(1))));
+  proxy->setRule(onceOn("LOCK", "/log/", {FaultKind::status507, false}));
+  a->exec("DELETE FROM tag WHERE id = '" + uuid(1) + "'");
+  a->sync->queueOutbox(LedgerSpace::defaultID());
+  executor.advance(std::chrono::seconds(5));
+  EXPECT_EQ(proxy->counts().of(FaultKind::status507), 1u);
+  EXPECT_EQ(a->reports.back(),
+            CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::storageFull}));
+  executor.advance(std::chrono::seconds(30));
+  EXPECT_FALSE(std::filesystem::exists(recordFile("tag." + uuid(1))));
+  EXPECT_TRUE(upToDate(a)) << standing();
+  EXPECT_EQ(outbox(a), 0);
 }
 
 // A server that keeps conditional writes but gives no entity tags is

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +239,35 @@ TEST_F(AttachmentStoreTest, SweepRemovesOnlyUnusedGeneratedFiles) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(entries(), left);
   EXPECT_EQ(readFile(temp.file("outside.png")), pngStart);
+}
+
+// A file held, or held and let go since the sweep began, is spared and
+// counted as spared; a sweep begun once nothing holds it removes it.
+TEST_F(AttachmentStoreTest, ASweepSparesTheFilesHeldSinceItBegan) {
+  const auto clock = fs::file_time_type::clock::now;
+  std::vector<TransactionAttachment> files;
+  for (int n = 0; n < 3; ++n) {
+    files.push_back(store.store(jpegStart, Uuid::random(), AttachmentKind::receipt));
+    fs::last_write_time(folder / files.back().fileName, clock() - std::chrono::hours(1));
+  }
+  const TransactionAttachment& held = files[0];
+  const TransactionAttachment& heldAWhile = files[1];
+  const TransactionAttachment& loose = files[2];
+  AttachmentHolds holds;
+  {
+    const AttachmentHolds::Hold holding(holds, held.fileName);
+    AttachmentHolds::Sweep sweep(holds);
+    { const AttachmentHolds::Hold brief(holds, heldAWhile.fileName); }
+    std::int64_t spared = -1;
+    EXPECT_EQ(store.sweep({}, clock() - std::chrono::minutes(1), &spared, &sweep), 1);
+    EXPECT_EQ(spared, 2);
+    EXPECT_TRUE(store.fileExists(held));
+    EXPECT_TRUE(store.fileExists(heldAWhile));
+    EXPECT_FALSE(store.fileExists(loose));
+  }
+  AttachmentHolds::Sweep later(holds);
+  EXPECT_EQ(store.sweep({}, clock() - std::chrono::minutes(1), nullptr, &later), 2);
+  EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
 }  // namespace
