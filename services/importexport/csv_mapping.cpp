@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -723,13 +724,20 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
       texts.push_back(&c);
   }
   std::size_t paymentsNegative = 0, paymentsPositive = 0, othersPositive = 0, othersNegative = 0;
+  // Texts repeat down a file: each is read for its words once.
+  std::unordered_map<std::string_view, bool> paymentTexts;
+  const auto saysPayment = [&](std::string_view text) {
+    auto [at, added] = paymentTexts.try_emplace(text, false);
+    if (added) at->second = isPaymentOrRefund(text);
+    return at->second;
+  };
   for (const auto* row : rows) {
     const auto read = cellAmount(*row, column.index, separator);
     if (!read || read->first == 0) continue;
     bool payment = false;
     for (const Column* text : texts) {
       if (static_cast<std::size_t>(text->index) < row->size() && !payment)
-        payment = isPaymentOrRefund((*row)[static_cast<std::size_t>(text->index)]);
+        payment = saysPayment((*row)[static_cast<std::size_t>(text->index)]);
     }
     const bool negative = read->first < 0;
     if (payment) {
