@@ -639,21 +639,26 @@ std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amou
       !columnAt(sheet, *amount.amountColumn).allNonNegative())
     return std::nullopt;
   const std::int64_t amountIndex = *amount.amountColumn;
+  // The rows with an amount that is not zero.
+  std::vector<const std::vector<std::string>*> moving;
+  for (const auto* row : sheet.rows) {
+    const auto read = cellAmount(*row, amountIndex, std::nullopt);
+    if (read ? read->first != 0 : static_cast<bool>(textAt(*row, amountIndex)))
+      moving.push_back(row);
+  }
   std::optional<std::int64_t> named;
   for (const auto& column : sheet.columns) {
     if (column.index == amountIndex || column.filled == 0 || column.isDate() ||
         column.amounts > 0 || column.role == Role::status || column.role == Role::date ||
         column.role == Role::excluded || isClearing(column.name))
       continue;
-    // The rows with an amount that is not zero, and of them those whose
-    // cell here says a direction.
+    // Of them, those whose cell here says a direction; a column saying
+    // none in most of them is read no further.
     std::size_t said = 0, unsaid = 0;
-    for (const auto* row : sheet.rows) {
-      const auto read = cellAmount(*row, amountIndex, std::nullopt);
-      const bool moves = read ? read->first != 0 : static_cast<bool>(textAt(*row, amountIndex));
-      if (!moves) continue;
+    for (const auto* row : moving) {
       const auto text = textAt(*row, column.index);
       ++(text && CSVImporter::directionOf(*text) ? said : unsaid);
+      if (unsaid > moving.size() / 2) break;
     }
     if (said == 0) continue;
     if (unsaid == 0) return column.index;
