@@ -3,7 +3,9 @@
 // of a card export of 100,000 rows chosen from its headers and values.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,5 +155,35 @@ void BM_CSVFirstMapping100kRows(benchmark::State& state) {
   state.counters["chargesPositive"] = charges ? 1 : 0;
 }
 BENCHMARK(BM_CSVFirstMapping100kRows)->Unit(benchmark::kMillisecond);
+
+// A running balance that moves by the net beside the gross and its fee:
+// the gross does not add up, so the balance judges every other reading of
+// the amounts over every row before it settles on the net.
+void BM_CSVFirstMapping100kRowsBesideABalance(benchmark::State& state) {
+  CSVDocument document;
+  document.headers = {"Date", "Description", "Amount", "Fee", "Net", "Balance"};
+  document.rows.reserve(100000);
+  std::int64_t balance = 0;
+  const auto money = [](std::int64_t minor) {
+    return (minor < 0 ? "-" : "") + std::to_string(std::llabs(minor) / 100) + "." +
+           (std::llabs(minor) % 100 < 10 ? "0" : "") + std::to_string(std::llabs(minor) % 100);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const std::int64_t gross = i % 7 == 0 ? -(5000 + i % 3000) : 1000 + (i * 37) % 90000;
+    const std::int64_t fee = gross > 0 ? -(gross / 30 + 1) : 0;
+    balance += gross + fee;
+    document.rows.push_back({CalendarDate{2021, 1, 1}.addingDays(i / 80).isoString(),
+                             "Sale " + std::to_string(i % 500), money(gross), money(fee),
+                             money(gross + fee), money(balance)});
+  }
+  std::int64_t amountColumn = 0;
+  for (auto _ : state) {
+    auto proposal = CSVMapping::propose(document, CalendarDate{2026, 6, 1});
+    amountColumn = proposal.mapping.amountColumn.value_or(-1);
+    benchmark::DoNotOptimize(proposal);
+  }
+  state.counters["amountColumn"] = static_cast<double>(amountColumn);
+}
+BENCHMARK(BM_CSVFirstMapping100kRowsBesideABalance)->Unit(benchmark::kMillisecond);
 
 }  // namespace

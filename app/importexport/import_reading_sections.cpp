@@ -42,8 +42,16 @@ kit::Binding<T> fieldBinding(kit::Binding<ImportMapping> mapping, T ImportMappin
 
 namespace ImportColumnsSection {
 
+QString columnLabel(const std::vector<std::string>& headers, std::int64_t index, bool headerless) {
+  if (index < 0 || static_cast<std::size_t>(index) >= headers.size()) return QString();
+  const std::string& cell = headers[static_cast<std::size_t>(index)];
+  if (headerless && !nonEmptyTrimmed(cell))
+    return kit::interfaceText("Column {number,number,integer}", {{"number", index + 1}});
+  return QString::fromStdString(cell);
+}
+
 void fill(kit::FormSection& section, const std::vector<std::string>& headers,
-          kit::Binding<ImportMapping> mapping, std::function<void()> onChange) {
+          kit::Binding<ImportMapping> mapping, std::function<void()> onChange, bool headerless) {
   reading_section_parts::empty(section);
   std::vector<std::int64_t> indices;
   std::vector<reading_section_parts::Column> optional{std::nullopt};
@@ -51,10 +59,8 @@ void fill(kit::FormSection& section, const std::vector<std::string>& headers,
     indices.push_back(static_cast<std::int64_t>(i));
     optional.emplace_back(static_cast<std::int64_t>(i));
   }
-  const auto header = [headers](std::int64_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < headers.size()
-               ? QString::fromStdString(headers[static_cast<std::size_t>(index)])
-               : QString();
+  const auto header = [headers, headerless](std::int64_t index) {
+    return columnLabel(headers, index, headerless);
   };
   section.addRow(account_screens::paddedRow(kit::choiceMenu<std::int64_t>(
       "Date", reading_section_parts::fieldBinding(mapping, &ImportMapping::dateColumn, onChange),

@@ -7,6 +7,8 @@
 // The sections keep no state: they fill a section of the caller's form.
 #pragma once
 
+#include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,9 +24,15 @@ class FormSection;
 
 namespace ImportColumnsSection {
 
-// Empties `section` and gives it the six menus over the file's headers.
+// Empties `section` and gives it the six menus over the file's headers. A
+// file without a header (`headerless`: its first line is a movement) names
+// a column by its first cell, or "Column 4" where that cell is blank.
 void fill(kit::FormSection& section, const std::vector<std::string>& headers,
-          kit::Binding<ImportMapping> mapping, std::function<void()> onChange);
+          kit::Binding<ImportMapping> mapping, std::function<void()> onChange,
+          bool headerless = false);
+
+// The label of column `index` of the menus.
+QString columnLabel(const std::vector<std::string>& headers, std::int64_t index, bool headerless);
 
 }  // namespace ImportColumnsSection
 

@@ -221,6 +221,20 @@ void ImportView::build() {
                                             }},
       this);
 
+  directionSection_ = form_->addSection();
+  directionReading_ = new KitLabel(QString(), kit::TypeRamp::Step::body, ColorToken::ink);
+  directionReading_->setTextFormat(Qt::PlainText);
+  directionReading_->setWordWrap(true);
+  directionSection_->addRow(paddedRow(directionReading_, 10));
+  directionButton_ = new ActionRow(QString(), "arrow.up.arrow.down", ColorToken::accent);
+  directionSection_->addRow(account_screens::rowFor(directionButton_));
+  connect(directionButton_, &QAbstractButton::clicked, this, [this] {
+    const ImportSource* source = model_->source();
+    if (!source) return;
+    model_->readDirectionFrom(
+        model_->mapping().directionColumn ? std::nullopt : source->firstMapping.directionColumn);
+  });
+
   countsSection_ = form_->addSection(kit::interfaceText("What will be imported"));
   readyValue_ = import_view_parts::valueLabel(ColorToken::ink);
   QWidget* readyRow = account_screens::titledRow(kit::interfaceText("Ready"), readyValue_);
@@ -238,6 +252,11 @@ void ImportView::build() {
   progress_ = captionLabel(QString());
   progress_->setObjectName(QStringLiteral("importProgress"));
   countsSection_->addRow(paddedRow(progress_));
+  balanceNotice_ = captionLabel(QString(), ColorToken::caution);
+  balanceNotice_->setObjectName(QStringLiteral("balanceNotice"));
+  countsSection_->addRow(paddedRow(balanceNotice_));
+  balanceRows_ = captionLabel(QString());
+  countsSection_->addRow(paddedRow(balanceRows_));
 
   previewSection_ = form_->addSection(kit::interfaceText("Preview"));
   previewList_ = new StatementPreviewList;
@@ -301,8 +320,31 @@ void ImportView::refresh() {
   refreshFile();
   refreshReading();
   refreshDoubts();
+  refreshDirection();
   refreshPlan();
   refreshMissing();
+}
+
+void ImportView::refreshDirection() {
+  const ImportSource* source = model_->source();
+  const std::optional<std::int64_t> now = model_->mapping().directionColumn;
+  const std::optional<std::int64_t> first =
+      source ? source->firstMapping.directionColumn : std::nullopt;
+  directionSection_->setVisible(source && source->csv() && (now || first));
+  if (!source || !(now || first)) return;
+  if (now) {
+    const std::string column = ImportDoubtWords::columnName(*source, *now).toStdString();
+    directionReading_->setText(kit::interfaceText(
+        "Money out and money in are told apart by {column}.", {{"column", column}}));
+    directionButton_->setText(
+        kit::interfaceText("Read the amounts without {column}", {{"column", column}}));
+  } else {
+    const std::string column = ImportDoubtWords::columnName(*source, *first).toStdString();
+    directionReading_->setText(kit::interfaceText("The amounts are read as they are written."));
+    directionButton_->setText(
+        kit::interfaceText("Tell money out and money in apart by {column}", {{"column", column}}));
+  }
+  directionButton_->setAccessibleName(directionButton_->text());
 }
 
 void ImportView::refreshMissing() {
@@ -376,7 +418,8 @@ void ImportView::refreshReading() {
                                       [this](ImportMapping value) { model_->setMapping(value); }};
   auto onChange = [this] { model_->rebuild(); };
   if (const CSVDocument* document = source->csv())
-    ImportColumnsSection::fill(*columnsSection_, document->headers, mapping, onChange);
+    ImportColumnsSection::fill(*columnsSection_, document->headers, mapping, onChange,
+                               source->firstLineIsData);
   else
     import_view_parts::clearRows(*columnsSection_);
   ImportReadingSection::fill(*readingSection_, mapping, source->isDateFormatAmbiguous(),
@@ -458,6 +501,19 @@ void ImportView::refreshPlan() {
       "{count,number,integer}, left unchecked", {{"count", std::int64_t{duplicates}}})));
   failuresRow_->setVisible(!plan->failures.empty());
   failuresValue_->setText(QString::number(plan->failures.size()));
+  const std::vector<std::int64_t>& breaks = plan->balanceBreaks;
+  balanceNotice_->parentWidget()->setVisible(!breaks.empty());
+  balanceRows_->parentWidget()->setVisible(!breaks.empty());
+  if (!breaks.empty()) {
+    balanceNotice_->setText(kit::interfaceText(
+        "The amounts do not add up to the file's balance from row {row,number,integer}",
+        {{"row", breaks.front()}}));
+    std::string rows;
+    for (std::size_t i = 0; i < breaks.size() && i < kSkippedLines; ++i)
+      rows += (i ? ", " : "") + std::to_string(breaks[i]);
+    if (breaks.size() > kSkippedLines) rows += ", \u2026";
+    balanceRows_->setText(kit::interfaceText("Rows that do not add up: {rows}", {{"rows", rows}}));
+  }
   // The rows and the skipped lines are made once a plan; a tick changes
   // its row alone.
   if (rowsFor_ == model_->planNumber()) return;

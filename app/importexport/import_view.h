@@ -74,7 +74,17 @@ class ImportView : public QWidget {
     account_screens::ActionRow* keep = nullptr;
   };
   const std::vector<DoubtRow>& doubtRows() const noexcept { return doubtRows_; }
+  // Where a CSV file's amounts take their way from a column, or the first
+  // reading took it from one: the sentence naming it and the button that
+  // reads the amounts without it, or from it again.
+  kit::FormSection* directionSection() const noexcept { return directionSection_; }
+  kit::KitLabel* directionReading() const noexcept { return directionReading_; }
+  account_screens::ActionRow* directionButton() const noexcept { return directionButton_; }
   kit::FormSection* countsSection() const noexcept { return countsSection_; }
+  // "The amounts do not add up to the file's balance from row …" and the
+  // rows that do not, while the plan's amounts do not move the balance.
+  kit::KitLabel* balanceNotice() const noexcept { return balanceNotice_; }
+  kit::KitLabel* balanceRows() const noexcept { return balanceRows_; }
   // "Importing … of …" while the import is written.
   kit::KitLabel* progressLabel() const noexcept { return progress_; }
   kit::FormSection* previewSection() const noexcept { return previewSection_; }
@@ -106,6 +116,7 @@ class ImportView : public QWidget {
   void refreshFile();
   void refreshReading();
   void refreshDoubts();
+  void refreshDirection();
   void refreshPlan();
   void refreshMissing();
 
@@ -136,7 +147,12 @@ class ImportView : public QWidget {
   std::vector<StatementImportModel::Doubt> doubtsShown_;
   Note* doubtsNote_ = nullptr;
   QWidget* doubtsNoteRow_ = nullptr;
+  kit::FormSection* directionSection_ = nullptr;
+  kit::KitLabel* directionReading_ = nullptr;
+  account_screens::ActionRow* directionButton_ = nullptr;
   kit::FormSection* countsSection_ = nullptr;
+  kit::KitLabel* balanceNotice_ = nullptr;
+  kit::KitLabel* balanceRows_ = nullptr;
   kit::KitLabel* readyValue_ = nullptr;
   kit::KitLabel* progress_ = nullptr;
   QWidget* duplicatesRow_ = nullptr;

@@ -83,9 +83,10 @@ void StatementImportModel::askSignOfUserMapping() {
     return d.alternative.choice == CSVMapping::Choice::chargeSign;
   });
   if (asked != doubts_.end() && !asked->ofUserMapping) return;
-  // The first reading's own amount column was settled when it was read.
+  // The first reading's own amounts were settled when it was read.
   const std::optional<CSVMapping::Alternative> question =
-      mapping_.amountColumn == source_->firstMapping.amountColumn
+      mapping_.amountColumn == source_->firstMapping.amountColumn &&
+              mapping_.directionColumn == source_->firstMapping.directionColumn
           ? std::nullopt
           : CSVMapping::signQuestion(*document, mapping_);
   if (asked != doubts_.end()) {
@@ -132,6 +133,14 @@ void StatementImportModel::answerDoubt(CSVMapping::Choice choice, bool other) {
     rebuild();
     return;
   }
+}
+
+void StatementImportModel::readDirectionFrom(std::optional<std::int64_t> column) {
+  if (!source_) return;
+  ImportMapping mapping = mapping_;
+  mapping.directionColumn = column;
+  setMapping(mapping);
+  rebuild();
 }
 
 void StatementImportModel::rebuild() {

@@ -87,6 +87,10 @@ class StatementImportModel : public QObject {
   // Writes the file's mapping (nothing without a file); does not replan. A
   // doubt whose choice the new mapping changes counts as answered.
   void setMapping(const ImportMapping& mapping);
+  // Reads which way each amount goes from `column` (none: the amounts as
+  // they are written, their sign then asked where they carry none) and
+  // replans.
+  void readDirectionFrom(std::optional<std::int64_t> column);
   // Replans the file for the chosen account, or the first of the user's own
   // accounts when none is chosen.
   void rebuild();
@@ -148,7 +152,8 @@ class StatementImportModel : public QObject {
     bool ofUserMapping = false;
   };
 
-  // The sign question of the user's amount column, where the first reading
+  // The sign question of the user's amount column, or of the amounts once
+  // the user has set the direction column aside, where the first reading
   // asked none.
   void askSignOfUserMapping();
 

@@ -194,6 +194,12 @@ std::string importFailureMessage(const ImportFailure& failure) {
           [](const F::ReferenceTooLong&) {
             return localizedInAppLanguage("The bank's reference for this row is too long to keep");
           },
+          [](const F::UnreadableDirection& c) {
+            if (c.text.empty())
+              return localizedInAppLanguage(
+                  "This row does not say whether its amount is money out or money in");
+            return withValue("Could not read \"{value}\" as money out or money in", c.text);
+          },
       },
       failure.reason);
 }

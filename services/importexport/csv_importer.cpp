@@ -106,11 +106,13 @@ std::optional<bool> directionOf(std::string_view text) {
   if (trimmed == "-") return true;
   if (trimmed == "+") return false;
   static const std::vector<std::string_view> kOut = {
-      "dr", "d",    "db", "debit", "debito",     "debe",   "cargo",
-      "s",  "soll", "af", "out",   "withdrawal", "retiro", "debet"};
-  static const std::vector<std::string_view> kIn = {"cr",    "c",     "credit",  "credito",
-                                                    "haber", "abono", "h",       "haben",
-                                                    "bij",   "in",    "deposit", "ingreso"};
+      "dr",          "d",        "db",        "debit",  "debito",     "debe",   "cargo",
+      "s",           "soll",     "af",        "out",    "withdrawal", "retiro", "debet",
+      "lastschrift", "purchase", "purchases", "compra", "achat",      "kauf",   "retrait"};
+  static const std::vector<std::string_view> kIn = {
+      "cr",      "c",         "credit",     "credito",       "haber",      "abono",      "h",
+      "haben",   "bij",       "in",         "deposit",       "ingreso",    "gutschrift", "refund",
+      "refunds", "reembolso", "devolucion", "remboursement", "erstattung", "deposito",   "depot"};
   const auto words = text::alphanumericWords(text::folded(trimmed));
   if (words.size() != 1) return std::nullopt;
   if (std::find(kOut.begin(), kOut.end(), words.front()) != kOut.end()) return true;
@@ -143,15 +145,19 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
   if (mapping.amountColumn) {
     if (auto text = textAt(row, mapping.amountColumn)) {
       auto amount = parseAmount(*text, currency, mapping.decimalSeparator);
-      std::optional<bool> direction;
-      if (auto cell = textAt(row, mapping.directionColumn)) direction = directionOf(*cell);
-      if (auto* value = std::get_if<Money>(&amount); value && direction) {
+      auto* value = std::get_if<Money>(&amount);
+      if (value && mapping.directionColumn) {
+        // Nothing moves either way.
+        if (value->minorUnits == 0) return amount;
+        const auto cell = textAt(row, mapping.directionColumn);
+        const std::optional<bool> out = cell ? directionOf(*cell) : std::nullopt;
+        if (!out) return ImportFailure::UnreadableDirection{cell.value_or("")};
         auto size = magnitude(*value, *text);
-        if (auto* out = std::get_if<Money>(&size); out && *direction)
-          out->minorUnits = -out->minorUnits;
+        if (auto* moved = std::get_if<Money>(&size); moved && *out)
+          moved->minorUnits = -moved->minorUnits;
         return size;
       }
-      if (auto* value = std::get_if<Money>(&amount); value && mapping.chargesPositive) {
+      if (value && mapping.chargesPositive) {
         if (value->minorUnits == INT64_MIN) return ImportFailure::UnreadableAmount{*text};
         value->minorUnits = -value->minorUnits;
       }
@@ -179,6 +185,55 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
   return ImportFailure::UnreadableAmount{""};
 }
 
+std::optional<bool> BalanceCheck::timeRunsDown() const {
+  if (compared == 0 || !moved || oldestFirst.empty() == newestFirst.empty()) return std::nullopt;
+  return oldestFirst.empty();
+}
+
+const std::vector<std::int64_t>& BalanceCheck::breaks() const {
+  return newestFirst.size() < oldestFirst.size() ? newestFirst : oldestFirst;
+}
+
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows) {
+  BalanceCheck result;
+  // Oldest first, a balance is the one before it plus the amounts of the
+  // rows since, its own among them; newest first, the one after it plus
+  // its own row's amount and those of the rows before the next balance.
+  struct Run {
+    std::optional<std::size_t> from;  // the row of the last balance
+    std::int64_t sum = 0;
+    bool known = true;
+  };
+  Run oldest, newest;
+  const auto add = [](Run& run, const std::optional<std::int64_t>& amount) {
+    if (!amount || __builtin_add_overflow(run.sum, *amount, &run.sum)) run.known = false;
+  };
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const BalanceRow& row = rows[at];
+    add(oldest, row.amount);
+    if (row.balance) {
+      if (oldest.from && oldest.known) {
+        ++result.compared;
+        result.moved = result.moved || oldest.sum != 0;
+        std::int64_t change = 0;
+        if (__builtin_sub_overflow(*row.balance, *rows[*oldest.from].balance, &change) ||
+            change != oldest.sum)
+          result.oldestFirst.push_back(row.line);
+      }
+      if (newest.from && newest.known) {
+        std::int64_t change = 0;
+        if (__builtin_sub_overflow(*rows[*newest.from].balance, *row.balance, &change) ||
+            change != newest.sum)
+          result.newestFirst.push_back(rows[*newest.from].line);
+      }
+      oldest = Run{at, 0, true};
+      newest = Run{at, 0, true};
+    }
+    add(newest, row.amount);
+  }
+  return result;
+}
+
 ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
                 const CalendarDate& today) {
@@ -191,14 +246,31 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       DateFormatDetector::parseExportDate(*cellAt(document.headers, mapping.dateColumn),
                                           mapping.dateFormat, today) &&
       std::holds_alternative<Money>(readAmount(document.headers, mapping, currency));
+  std::vector<BalanceRow> balanceRows;
   std::int64_t line = headerIsMovement ? 0 : 1;
   const std::size_t count = document.rows.size() + (headerIsMovement ? 1 : 0);
   for (std::size_t i = 0; i < count; ++i) {
     const auto& row =
         headerIsMovement ? (i == 0 ? document.headers : document.rows[i - 1]) : document.rows[i];
     ++line;
+    // The balance follows every row that is not left out, an unreadable
+    // one too where its amount reads.
+    auto balanced = [&](std::optional<std::int64_t> amount) {
+      if (!mapping.balanceColumn) return;
+      std::optional<std::int64_t> balance;
+      if (auto text = textAt(row, mapping.balanceColumn)) {
+        const auto read = parseAmount(*text, currency, mapping.decimalSeparator);
+        if (const auto* money = std::get_if<Money>(&read)) balance = money->minorUnits;
+      }
+      if (!amount) {
+        const auto read = readAmount(row, mapping, currency);
+        if (const auto* money = std::get_if<Money>(&read)) amount = money->minorUnits;
+      }
+      balanceRows.push_back({line, amount, balance});
+    };
     auto fail = [&](ImportFailure::Reason reason) {
       result.failures.push_back({identifiers.next(), line, std::move(reason), false});
+      balanced(std::nullopt);
     };
     if (!mapping.hasAmountColumn()) {
       fail(ImportFailure::NoAmountColumn{});
@@ -238,7 +310,12 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                               true};
     candidate.isDuplicate = index.isDuplicate(candidate.date, candidate.amount);
     candidate.isSelected = !candidate.isDuplicate;
+    balanced(candidate.amount.minorUnits);
     result.candidates.push_back(std::move(candidate));
+  }
+  if (!balanceRows.empty()) {
+    const BalanceCheck check = checkBalance(balanceRows);
+    if (!check.addsUp()) result.balanceBreaks = check.breaks();
   }
   return result;
 }

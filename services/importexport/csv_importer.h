@@ -4,6 +4,8 @@
 // nothing and throws nothing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,19 +36,49 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
 bool isPendingStatus(std::string_view text);
 
 // Whether a direction cell says money out (true) or money in (false): "DR",
-// "Debit", "Cargo", "Soll", "S", "Af", "-" and their kin, or "CR", "Credit",
-// "Abono", "Haben", "H", "Bij", "+"; letter case and accents ignored. None
-// for any other text.
+// "Debit", "Cargo", "Soll", "S", "Af", "Lastschrift", "Purchase", "-" and
+// their kin, or "CR", "Credit", "Abono", "Haben", "H", "Bij", "Gutschrift",
+// "Refund", "+"; letter case and accents ignored. None for any other text.
 std::optional<bool> directionOf(std::string_view text);
 
 // The row's signed amount: the amount column as written (turned when the
 // mapping says charges are positive, or set by the direction column), or a
-// debit (always
-// leaving the account) or else a credit (always entering it). A debit that
-// reads as zero beside a credit text counts as absent, so a statement that
-// writes 0,00 in its debit column for every credit keeps its credits.
+// debit (always leaving the account) or else a credit (always entering it).
+// A debit that reads as zero beside a credit text counts as absent, so a
+// statement that writes 0,00 in its debit column for every credit keeps its
+// credits. With a direction column, an amount other than zero whose
+// direction cell is blank or says no direction is unreadable.
 AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping& mapping,
                         const CurrencyCode& currency);
+
+// One row of a file with a running balance: its amount as read (none where
+// the row gives none) and the balance it writes (none where blank).
+struct BalanceRow {
+  std::int64_t line = 0;
+  std::optional<std::int64_t> amount;
+  std::optional<std::int64_t> balance;
+};
+
+// The amounts against the balance, the rows read oldest first and newest
+// first. A row's balance must be the balance before it moved by the amounts
+// since (a row without one is summed into the next that has one); a row
+// without an amount starts the check again from the next balance.
+struct BalanceCheck {
+  // Balances compared, and whether the amounts between any two moved.
+  std::size_t compared = 0;
+  bool moved = false;
+  // The lines where the balance does not move by the amounts, each way.
+  std::vector<std::int64_t> oldestFirst, newestFirst;
+
+  // Every row adds up read one way or the other.
+  bool addsUp() const { return oldestFirst.empty() || newestFirst.empty(); }
+  // The balance moves, and by the amounts exactly one way: it shows which
+  // way time runs down the file (true: oldest first).
+  std::optional<bool> timeRunsDown() const;
+  // The breaks of the way with fewer of them.
+  const std::vector<std::int64_t>& breaks() const;
+};
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows);
 
 // The money parser, not strict, its ambiguous-format error told apart. A
 // three-letter currency code before or after the amount ("-50,00EUR",

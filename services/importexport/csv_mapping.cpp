@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -20,6 +21,12 @@
 namespace coffer::CSVMapping {
 
 namespace detail {
+
+std::size_t few(std::size_t filled) { return std::min(kFewMost, filled / 5); }
+
+bool Column::readsMost(std::size_t order) const {
+  return filled > 0 && unread[order] <= few(filled);
+}
 
 bool Name::has(std::initializer_list<std::string_view> keys) const {
   for (std::string_view key : keys) {
@@ -74,22 +81,24 @@ Role roleOf(const Name& n) {
   if (n.has({"date", "dates", "fecha", "*datum", "*buchungstag", "*valuta", "*wertstellung", "data",
              "posted", "booked", "completed", "started", "f operacion", "f valor", "f contable"}))
     return Role::date;
-  const bool debit =
-      n.words == std::vector<std::string>{"out"} ||
-      n.has({"debit",      "debits",     "debe",        "cargo",      "cargos",     "soll",
-             "*belastung", "ausgang",    "ausgaben",    "ausgabe",    "debito",     "paid out",
-             "money out",  "withdrawal", "withdrawals", "retiro",     "retiros",    "reintegro",
-             "gasto",      "gastos",     "salida",      "salidas",    "sortie",     "sorties",
-             "depense",    "depenses",   "charge",      "charges",    "outflow",    "outflows",
-             "outgoing",   "outgoings",  "withdrawn",   "amount out", "*ausgehend", "saliente",
-             "salientes",  "sortant",    "sortants",    "addebito",   "addebiti"});
+  const bool debit = n.words == std::vector<std::string>{"out"} ||
+                     n.has({"debit",    "debits",      "debe",          "cargo",      "cargos",
+                            "soll",     "*belastung",  "ausgang",       "ausgaben",   "ausgabe",
+                            "debito",   "paid out",    "money out",     "withdrawal", "withdrawals",
+                            "retiro",   "retiros",     "reintegro",     "gasto",      "gastos",
+                            "salida",   "salidas",     "sortie",        "sorties",    "depense",
+                            "depenses", "charge",      "charges",       "outflow",    "outflows",
+                            "outgoing", "outgoings",   "withdrawn",     "amount out", "*ausgehend",
+                            "saliente", "salientes",   "sortant",       "sortants",   "addebito",
+                            "addebiti", "lastschrift", "lastschriften", "retrait",    "retraits"});
   const bool credit =
       n.has({"credit",      "credits", "haber",     "abono",     "abonos",     "haben",
              "*gutschrift", "eingang", "einnahmen", "einnahme",  "credito",    "paid in",
              "money in",    "deposit", "deposits",  "ingreso",   "ingresos",   "entrada",
              "entradas",    "recette", "recettes",  "entree",    "entrees",    "payments",
              "inflow",      "inflows", "incoming",  "amount in", "*eingehend", "entrante",
-             "entrantes",   "entrant", "entrants",  "accredito", "accrediti"}) ||
+             "entrantes",   "entrant", "entrants",  "accredito", "accrediti",  "deposito",
+             "depositos",   "depot",   "depots"}) ||
       n.words == std::vector<std::string>{"in"};
   if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
   if (debit) return Role::debit;
@@ -164,8 +173,7 @@ bool isMonotone(const std::vector<CalendarDate>& dates) {
   return std::is_sorted(dates.begin(), dates.end()) || std::is_sorted(dates.rbegin(), dates.rend());
 }
 
-// A reading of dates as a statement writes them: in date order, over two
-// months at most.
+// Dates as a statement writes them: in date order, over two months at most.
 bool readsAsAStatement(const std::vector<CalendarDate>& dates) {
   if (dates.empty() || !isMonotone(dates)) return false;
   const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
@@ -214,8 +222,20 @@ bool isBalance(const Name& n) {
   return n.has({"balance", "saldo", "*saldo", "solde", "*kontostand"});
 }
 
-bool isRefunded(const Name& n) {
-  return n.has({"refunded", "reembolsado", "devuelto", "*erstattet", "rembourse"});
+// A column saying whether a row was cleared or reconciled, never which way
+// it went ("C" and blanks).
+bool isClearing(const Name& n) {
+  return n.has({"cleared", "clr", "reconciled", "reconcile", "conciliado", "punteado", "checked",
+                "pointe", "*abgestimmt"});
+}
+
+// A name that says its column tells which way amounts go.
+bool isDirectionName(const Name& n) {
+  return n.has({"dr",         "cr",           "direction",    "sign",        "indicator",
+                "af",         "bij",          "d c",          "c d",         "s h",
+                "d h",        "debit credit", "credit debit", "cargo abono", "soll haben",
+                "debe haber", "type",         "tipo",         "typ",         "sens",
+                "signo"});
 }
 
 // Whether a running balance moves by the amounts as written (true) or by
@@ -254,6 +274,11 @@ bool isDigitsOnly(std::string_view text) {
 
 const Column& columnAt(const Sheet& sheet, std::int64_t index) {
   return sheet.columns[static_cast<std::size_t>(index)];
+}
+
+std::optional<std::string> textAt(const std::vector<std::string>& row, std::int64_t column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
+  return nonEmptyTrimmed(row[static_cast<std::size_t>(column)]);
 }
 
 }  // namespace
@@ -305,7 +330,6 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
   for (const auto& row : document.rows) rows.push_back(&row);
 
   for (auto& column : columns) {
-    column.readsAs = {true, true, true};
     for (const auto* row : rows) {
       if (static_cast<std::size_t>(column.index) >= row->size()) continue;
       const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
@@ -328,20 +352,23 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
         ++column.amounts;  // 1.234 is an amount, its separator unknown
       }
       for (std::size_t h = 0; h < kHints.size(); ++h) {
-        if (!column.readsAs[h]) continue;
+        // An order past a few unread cells reads no more of the column.
+        if (column.unread[h] > kFewMost) continue;
         auto date = DateFormatDetector::parseExportDate(*text, kHints[h], today);
         if (date && plausible(*date, latest)) {
           column.dates[h].push_back(*date);
         } else {
-          column.readsAs[h] = false;
+          ++column.unread[h];
         }
       }
     }
-    if (column.filled == 0) column.readsAs = {false, false, false};
+    for (std::size_t h = 0; h < kHints.size(); ++h)
+      column.readsAs[h] = column.filled > 0 && column.unread[h] == 0;
     // A column of plain numbers (references, amounts in cents) is no date
     // unless its name says so.
     if (column.numbers == column.filled && column.role != Role::date) {
       column.readsAs = {false, false, false};
+      column.unread.fill(column.filled);
     }
   }
   return sheet;
@@ -412,35 +439,55 @@ DateOrder dateOrderRule(const Sheet& sheet, std::optional<std::int64_t> dateColu
   DateOrder result;
   if (!dateColumn) return result;
   const Column& column = columnAt(sheet, *dateColumn);
-  // The orders that read every date, each reading them to other days.
-  std::vector<std::size_t> orders;
-  for (std::size_t h = 0; h < kHints.size(); ++h) {
-    if (!column.readsAs[h]) continue;
-    bool same = false;
-    for (std::size_t o : orders) same = same || column.dates[o] == column.dates[h];
-    if (!same) orders.push_back(h);
-  }
-  std::vector<std::size_t> statementLike;
-  for (std::size_t o : orders) {
-    if (readsAsAStatement(column.dates[o])) statementLike.push_back(o);
-  }
-  if (orders.size() > 1 && statementLike.size() == 1) {
-    // One reading alone keeps the rows in order within a statement's span:
-    // the dates settle it.
-    result.order = kHints[statementLike.front()];
-    return result;
+  // The orders that read every date, else those that read all but a few,
+  // each reading them to other days.
+  const auto distinct = [&](auto reads) {
+    std::vector<std::size_t> orders;
+    for (std::size_t h = 0; h < kHints.size(); ++h) {
+      if (!reads(h)) continue;
+      bool same = false;
+      for (std::size_t o : orders) same = same || column.dates[o] == column.dates[h];
+      if (!same) orders.push_back(h);
+    }
+    return orders;
+  };
+  std::vector<std::size_t> orders = distinct([&](std::size_t h) { return column.readsAs[h]; });
+  if (orders.empty()) {
+    orders = distinct([&](std::size_t h) { return column.readsMost(h); });
+    // The most rows read first; the others, reading all but a few too,
+    // stay the other reading.
+    std::stable_sort(orders.begin(), orders.end(), [&](std::size_t a, std::size_t b) {
+      return column.unread[a] < column.unread[b];
+    });
+    if (orders.size() > 1 && column.unread[orders[0]] < column.unread[orders[1]])
+      orders.resize(1);
+    else
+      while (orders.size() > 1 && column.unread[orders.back()] > column.unread[orders[0]])
+        orders.pop_back();
+    if (orders.size() == 1) {
+      for (std::size_t h = 0; h < kHints.size(); ++h) {
+        if (h != orders[0] && column.readsMost(h) && column.dates[h] != column.dates[orders[0]])
+          result.other = kHints[h];
+      }
+    }
   }
   if (orders.empty()) return result;
   std::size_t chosen = orders.front();
   if (orders.size() > 1) {
-    std::vector<std::size_t> monotone;
+    // Both read the file, so the other is always asked; which is shown
+    // first decides nothing: the one alone that keeps the rows in order
+    // within two months, else the one alone that keeps them in order, else
+    // day first, as most banks write.
+    std::vector<std::size_t> statementLike, monotone;
     for (std::size_t o : orders) {
+      if (readsAsAStatement(column.dates[o])) statementLike.push_back(o);
       if (isMonotone(column.dates[o])) monotone.push_back(o);
     }
-    if (monotone.size() == 1) {
+    if (statementLike.size() == 1) {
+      chosen = statementLike.front();
+    } else if (monotone.size() == 1) {
       chosen = monotone.front();
     } else {
-      // Day first, as most banks write.
       for (std::size_t o : orders) {
         if (kHints[o] == DateFormatHint::dayFirst) chosen = o;
       }
@@ -557,10 +604,14 @@ Amount amountRule(const Sheet& sheet) {
         // Where one of the two is the running balance of the other, the
         // other is the amount.
         const std::int64_t first = among[0]->index, second = among[1]->index;
-        if (signByBalance(rows, second, first, std::nullopt))
+        if (signByBalance(rows, second, first, std::nullopt)) {
           amount = among[1];
-        else if (!signByBalance(rows, first, second, std::nullopt))
+          result.balanceColumn = first;
+        } else if (signByBalance(rows, first, second, std::nullopt)) {
+          result.balanceColumn = second;
+        } else {
           result.otherAmount = second;
+        }
       }
     }
   }
@@ -587,20 +638,33 @@ std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amou
   if (!amount.amountColumn || amount.chargesColumn ||
       !columnAt(sheet, *amount.amountColumn).allNonNegative())
     return std::nullopt;
-  for (const auto& column : sheet.columns) {
-    if (column.index == *amount.amountColumn || column.filled == 0 || column.isDate() ||
-        column.amounts > 0)
-      continue;
-    bool all = true;
-    for (const auto* row : sheet.rows) {
-      if (static_cast<std::size_t>(column.index) >= row->size()) continue;
-      auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(column.index)]);
-      if (text && !CSVImporter::directionOf(*text)) all = false;
-      if (!all) break;
-    }
-    if (all) return column.index;
+  const std::int64_t amountIndex = *amount.amountColumn;
+  // The rows with an amount that is not zero.
+  std::vector<const std::vector<std::string>*> moving;
+  for (const auto* row : sheet.rows) {
+    const auto read = cellAmount(*row, amountIndex, std::nullopt);
+    if (read ? read->first != 0 : static_cast<bool>(textAt(*row, amountIndex)))
+      moving.push_back(row);
   }
-  return std::nullopt;
+  std::optional<std::int64_t> named;
+  for (const auto& column : sheet.columns) {
+    if (column.index == amountIndex || column.filled == 0 || column.isDate() ||
+        column.amounts > 0 || column.role == Role::status || column.role == Role::date ||
+        column.role == Role::excluded || isClearing(column.name))
+      continue;
+    // Of them, those whose cell here says a direction; a column saying
+    // none in most of them is read no further.
+    std::size_t said = 0, unsaid = 0;
+    for (const auto* row : moving) {
+      const auto text = textAt(*row, column.index);
+      ++(text && CSVImporter::directionOf(*text) ? said : unsaid);
+      if (unsaid > moving.size() / 2) break;
+    }
+    if (said == 0) continue;
+    if (unsaid == 0) return column.index;
+    if (!named && isDirectionName(column.name) && unsaid < said) named = column.index;
+  }
+  return named;
 }
 
 std::optional<std::int64_t> statusRule(const Sheet& sheet) {
@@ -665,13 +729,20 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
       texts.push_back(&c);
   }
   std::size_t paymentsNegative = 0, paymentsPositive = 0, othersPositive = 0, othersNegative = 0;
+  // Texts repeat down a file: each is read for its words once.
+  std::unordered_map<std::string_view, bool> paymentTexts;
+  const auto saysPayment = [&](std::string_view text) {
+    auto [at, added] = paymentTexts.try_emplace(text, false);
+    if (added) at->second = isPaymentOrRefund(text);
+    return at->second;
+  };
   for (const auto* row : rows) {
     const auto read = cellAmount(*row, column.index, separator);
     if (!read || read->first == 0) continue;
     bool payment = false;
     for (const Column* text : texts) {
       if (static_cast<std::size_t>(text->index) < row->size() && !payment)
-        payment = isPaymentOrRefund((*row)[static_cast<std::size_t>(text->index)]);
+        payment = saysPayment((*row)[static_cast<std::size_t>(text->index)]);
     }
     const bool negative = read->first < 0;
     if (payment) {
@@ -699,10 +770,9 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
     if (!asWritten && isBalance(c.name) && c.amounts == c.filled && c.filled > 0)
       asWritten = signByBalance(rows, column.index, c.index, separator);
   }
-  // So does a name: money in, or an amount beside its refunded part.
-  const bool namedIn = column.role == Role::credit ||
-                       std::any_of(columns.begin(), columns.end(),
-                                   [](const Column& c) { return isRefunded(c.name); });
+  // So does a name: money in. A refunded column beside the amounts says
+  // nothing of their sign: a buyer's orders carry one as a seller's do.
+  const bool namedIn = column.role == Role::credit;
   if (asWritten) {
     result.chargesPositive = !*asWritten;
     result.sample.clear();
@@ -716,6 +786,133 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
   } else {
     result.sample.clear();
   }
+  return result;
+}
+
+namespace {
+
+// The amounts `mapping` reads against the balance in `balance`, the rows
+// it leaves out as pending set aside.
+std::pair<CSVImporter::BalanceCheck, std::vector<std::optional<std::int64_t>>> againstBalance(
+    const Sheet& sheet, const ImportMapping& mapping, std::int64_t balance) {
+  std::vector<CSVImporter::BalanceRow> rows;
+  std::vector<std::optional<std::int64_t>> amounts;
+  rows.reserve(sheet.rows.size());
+  std::int64_t line = 0;
+  for (const auto* row : sheet.rows) {
+    ++line;
+    if (mapping.statusColumn) {
+      const auto status = textAt(*row, *mapping.statusColumn);
+      if (status && CSVImporter::isPendingStatus(*status)) continue;
+    }
+    if (mapping.blankDateIsPending && !textAt(*row, mapping.dateColumn)) continue;
+    CSVImporter::BalanceRow read{.line = line};
+    const auto amount = CSVImporter::readAmount(*row, mapping, CurrencyCode::eur());
+    if (const auto* money = std::get_if<Money>(&amount)) read.amount = money->minorUnits;
+    if (const auto cell = cellAmount(*row, balance, mapping.decimalSeparator))
+      read.balance = cell->first;
+    amounts.push_back(read.amount);
+    rows.push_back(read);
+  }
+  return {CSVImporter::checkBalance(rows), std::move(amounts)};
+}
+
+bool inTime(const std::vector<CalendarDate>& dates, bool oldestFirst) {
+  return oldestFirst ? std::is_sorted(dates.begin(), dates.end())
+                     : std::is_sorted(dates.rbegin(), dates.rend());
+}
+
+}  // namespace
+
+BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Readings& readings,
+                             std::optional<std::int64_t> dateColumn) {
+  BalanceJudgement result;
+  const std::vector<std::int64_t> amountColumns = amount.columns();
+  std::vector<std::int64_t> balances;
+  for (const auto& c : sheet.columns) {
+    if (isBalance(c.name) && c.filled > 0 && c.amounts == c.filled &&
+        std::find(amountColumns.begin(), amountColumns.end(), c.index) == amountColumns.end())
+      balances.push_back(c.index);
+  }
+  if (amount.balanceColumn) balances.push_back(*amount.balanceColumn);
+  if (balances.empty()) return result;
+
+  const ImportMapping& proposed = readings.proposed;
+  // The other readings of the amounts: those left open, the amounts
+  // without the direction column, and each other column of amounts alone,
+  // as written and turned.
+  std::vector<ImportMapping> others;
+  for (const auto* other : {&readings.otherSign, &readings.otherPair, &readings.otherAmount})
+    if (*other) others.push_back(**other);
+  auto alone = [&](std::optional<std::int64_t> column) {
+    ImportMapping single = proposed;
+    single.amountColumn = column;
+    single.debitColumn.reset();
+    single.creditColumn.reset();
+    single.directionColumn.reset();
+    for (bool turned : {false, true}) {
+      single.chargesPositive = turned;
+      others.push_back(single);
+    }
+  };
+  if (proposed.directionColumn) alone(proposed.amountColumn);
+  for (const auto& c : sheet.columns) {
+    if (c.role == Role::excluded || c.role == Role::date || c.role == Role::status ||
+        c.filled == 0 || c.amounts != c.filled || c.isDate() ||
+        std::find(balances.begin(), balances.end(), c.index) != balances.end() ||
+        std::find(amountColumns.begin(), amountColumns.end(), c.index) != amountColumns.end())
+      continue;
+    alone(c.index);
+  }
+
+  for (std::int64_t balance : balances) {
+    const CSVImporter::BalanceCheck check = againstBalance(sheet, proposed, balance).first;
+    std::optional<bool> time = check.timeRunsDown();
+    auto settlesAgainst = [&](const std::optional<ImportMapping>& other) {
+      return !other || !againstBalance(sheet, *other, balance).first.addsUp();
+    };
+    if (time) {
+      result.column = balance;
+      result.signSettled = settlesAgainst(readings.otherSign);
+      result.pairSettled = settlesAgainst(readings.otherPair);
+      result.amountSettled = settlesAgainst(readings.otherAmount);
+    } else {
+      // The readings that add up where the proposal's does not; one, or
+      // several that read the same amounts, settles it.
+      std::optional<ImportMapping> found;
+      std::vector<std::optional<std::int64_t>> foundAmounts;
+      bool apart = false;
+      for (const ImportMapping& other : others) {
+        auto [otherCheck, otherAmounts] = againstBalance(sheet, other, balance);
+        if (!otherCheck.timeRunsDown()) continue;
+        if (!found) {
+          found = other;
+          foundAmounts = std::move(otherAmounts);
+          time = otherCheck.timeRunsDown();
+        } else if (otherAmounts != foundAmounts) {
+          apart = true;
+        }
+      }
+      if (!found || apart) continue;
+      result.column = balance;
+      result.reading = found;
+      result.signSettled = result.pairSettled = result.amountSettled = true;
+    }
+    // The balance shows which way time runs down the rows: a date order
+    // that goes back in it is ruled out.
+    if (readings.otherOrder && dateColumn) {
+      const Column& dates = columnAt(sheet, *dateColumn);
+      const auto at = [](DateFormatHint hint) {
+        return static_cast<std::size_t>(std::find(kHints.begin(), kHints.end(), hint) -
+                                        kHints.begin());
+      };
+      const bool first = inTime(dates.dates[at(proposed.dateFormat)], *time);
+      const bool other = inTime(dates.dates[at(*readings.otherOrder)], *time);
+      if (first != other) result.order = first ? proposed.dateFormat : *readings.otherOrder;
+    }
+    return result;
+  }
+  result.column = balances.front();
   return result;
 }
 
@@ -747,24 +944,44 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
   const Sign sign = signRule(sheet, amount, mapping.directionColumn, mapping.decimalSeparator);
   mapping.chargesPositive = sign.chargesPositive;
 
-  // Each other reading differs from the first in its own choice only.
+  // The readings left open, each differing from the first in its own
+  // choice only; the file's running balance may settle them.
+  Readings readings{.proposed = mapping};
+  if (sign.asked) {
+    readings.otherSign = mapping;
+    readings.otherSign->chargesPositive = !mapping.chargesPositive;
+  }
+  if (amount.pairAsked) {
+    readings.otherPair = mapping;
+    std::swap(readings.otherPair->debitColumn, readings.otherPair->creditColumn);
+  }
+  if (amount.otherAmount) {
+    readings.otherAmount = mapping;
+    readings.otherAmount->amountColumn = amount.otherAmount;
+  }
+  readings.otherOrder = order.other;
+  const BalanceJudgement balance = balanceRule(sheet, amount, readings, dates.column);
+  if (balance.reading) mapping = *balance.reading;
+  mapping.balanceColumn = balance.column;
+  if (balance.order) mapping.dateFormat = *balance.order;
+
   auto& alternatives = result.alternatives;
-  if (order.other) {
+  if (order.other && !balance.order) {
     ImportMapping other = mapping;
     other.dateFormat = *order.other;
     alternatives.push_back({Choice::dateOrder, other, order.sample});
   }
-  if (amount.pairAsked) {
+  if (readings.otherPair && !balance.pairSettled) {
     ImportMapping swapped = mapping;
     std::swap(swapped.debitColumn, swapped.creditColumn);
     alternatives.push_back({Choice::debitCreditOrder, swapped});
   }
-  if (sign.asked) {
+  if (readings.otherSign && !balance.signSettled) {
     ImportMapping other = mapping;
     other.chargesPositive = !mapping.chargesPositive;
     alternatives.push_back({Choice::chargeSign, other, sign.sample});
   }
-  if (amount.otherAmount) {
+  if (readings.otherAmount && !balance.amountSettled) {
     ImportMapping other = mapping;
     other.amountColumn = amount.otherAmount;
     alternatives.push_back({Choice::amountColumn, other});

@@ -21,6 +21,12 @@
 
 namespace coffer::CSVMapping::detail {
 
+// The most cells of a column that may fail to read, as dates or as a
+// direction, without the column failing: a fifth of `filled`, at most
+// kFewMost.
+inline constexpr std::size_t kFewMost = 3;
+std::size_t few(std::size_t filled);
+
 // A header name's words, folded; a key matches a word exactly, or a word's
 // part when the key starts with '*' (German compounds: "Buchungstag").
 struct Name {
@@ -42,11 +48,15 @@ struct Column {
   // Cells that read as digits only (references, card numbers).
   std::size_t numbers = 0;
   // Per date order (of dateFormatHintAllCases): whether every filled cell
-  // reads as a plausible date, and the dates read.
+  // reads as a plausible date, the filled cells that do not (counted up to
+  // one more than kFewMost), and the dates read, in row order.
   std::array<bool, 3> readsAs{};
+  std::array<std::size_t, 3> unread{};
   std::array<std::vector<CalendarDate>, 3> dates;
 
-  bool isDate() const { return filled > 0 && (readsAs[0] || readsAs[1] || readsAs[2]); }
+  // The order reads all but a few of the filled cells (few(filled)).
+  bool readsMost(std::size_t order) const;
+  bool isDate() const { return filled > 0 && (readsMost(0) || readsMost(1) || readsMost(2)); }
   bool isAmount() const { return filled > 0 && amounts == filled && !isDate(); }
   bool allNonNegative() const { return negatives == 0; }
 };
@@ -88,16 +98,18 @@ std::optional<std::int64_t> otherDateColumn(const Sheet& sheet, const DateColumn
 struct DateOrder {
   // None where there is no date column.
   std::optional<DateFormatHint> order;
-  // The other order that reads every date too, to other days, unless
-  // `order` alone reads the rows in date order within two months; with the
-  // first date the two read apart.
+  // Another order that reads the dates as well, to other days: the other
+  // reading, with the first date the two read apart.
   std::optional<DateFormatHint> other;
   std::string sample;
 };
 
-// The order that reads every date of `dateColumn` plausibly; of several, the
-// one alone that keeps the rows in order within two months, else the one
-// alone that keeps them in order, else day first.
+// The order alone that reads every date of `dateColumn` plausibly; of
+// several, one shown first and the other asked: the one alone that keeps
+// the rows in order within two months, else the one alone that keeps them
+// in order, else day first. Where none reads every date, the one that reads the most
+// of those that read all but a few (the rest are unreadable rows), asked
+// where another reads all but a few too.
 DateOrder dateOrderRule(const Sheet& sheet, std::optional<std::int64_t> dateColumn);
 
 struct Amount {
@@ -113,21 +125,27 @@ struct Amount {
   // Another unnamed column that may be the amount, nothing telling them
   // apart.
   std::optional<std::int64_t> otherAmount;
+  // An unnamed column that is the running balance of the amount.
+  std::optional<std::int64_t> balanceColumn;
 
   // The columns whose cells are amounts.
   std::vector<std::int64_t> columns() const;
 };
 
 // Columns named money out and money in (debit and credit, paid out and paid
-// in, outflow and inflow, in several languages) pair; else twin neighbours
+// in, outflow and inflow, withdrawals and deposits, Retiros and Depósitos,
+// Lastschrift and Gutschrift, Retrait and Dépôt, in several languages) pair; else twin neighbours
 // of non-negative amounts never both filled pair; else the column named an
 // amount, else the unnamed column with both signs. Fee, tax, balance, rate
 // and refunded columns are never the amount, nor a column of dates (the
 // booked date's among them).
 Amount amountRule(const Sheet& sheet);
 
-// A column beside unsigned amounts whose every cell says which way its
-// amount goes (DR and CR, Debit and Credit, Cargo and Abono).
+// A column beside unsigned amounts that says which way each amount goes (DR
+// and CR, Debit and Credit, Cargo and Abono, Purchase and Refund) in every
+// row with an amount; or, where its name says so (Dr/Cr, Type, Af Bij), in
+// most of them, the others then unreadable rows. A column named for
+// clearing or a status is none, whatever it holds.
 std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount);
 
 // The first filled status column.
@@ -153,11 +171,39 @@ struct Sign {
 };
 
 // The sign of a single amount column: settled by its name (charges; money
-// in, or an amount beside its refunded part), by a direction column or by a
-// running balance; else a card export's charges positive where its payments
-// and refunds are negative or a card is named, asked; else amounts without
-// any sign read as written, asked.
+// in), by a direction column or by a running balance; else a card export's
+// charges positive where its payments and refunds are negative or a card is
+// named, asked; else amounts without any sign read as written, asked.
 Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64_t> direction,
               std::optional<char> separator);
+
+// The readings of the amounts the proposal leaves open (the sign, which of
+// a pair is the debit, which column is the amount, the date order), each as
+// a whole mapping; the proposal's own first.
+struct Readings {
+  ImportMapping proposed;
+  std::optional<ImportMapping> otherSign, otherPair, otherAmount;
+  std::optional<DateFormatHint> otherOrder;
+};
+
+struct BalanceJudgement {
+  // The running balance the amounts are checked against.
+  std::optional<std::int64_t> column;
+  // The reading of the amounts that moves the balance row by row where the
+  // proposal's does not and no other does to other amounts: the sign, the
+  // direction column, the pair or the column (net over gross) it settles.
+  std::optional<ImportMapping> reading;
+  // The readings left open that the balance rules out.
+  bool signSettled = false, pairSettled = false, amountSettled = false;
+  // The date order that keeps the rows in the time the balance runs in,
+  // where the other order does not.
+  std::optional<DateFormatHint> order;
+};
+
+// The file's own running balance (a column named so, or `amount`'s unnamed
+// one) as the judge of the readings: a reading adds up where each row's
+// amount is the balance's change, the rows oldest first or newest first.
+BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Readings& readings,
+                             std::optional<std::int64_t> dateColumn);
 
 }  // namespace coffer::CSVMapping::detail

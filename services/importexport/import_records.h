@@ -94,11 +94,17 @@ struct ImportFailure {
     std::int64_t length = 0;
     bool operator==(const ReferenceTooLong&) const = default;
   };
+  // The direction column says neither money out nor money in for an amount:
+  // the cell as written, empty when blank.
+  struct UnreadableDirection {
+    std::string text;
+    bool operator==(const UnreadableDirection&) const = default;
+  };
 
   using Reason =
       std::variant<UnreadableDate, UnreadableAmount, AmbiguousAmount, MissingColumn, OtherCurrency,
                    UnknownAccount, BudgetCurrency, NoAmountColumn, MissingAmount, MissingAccount,
-                   SameAccount, MissingCategory, ReferenceTooLong>;
+                   SameAccount, MissingCategory, ReferenceTooLong, UnreadableDirection>;
 
   Uuid id;
   std::int64_t line = 0;
@@ -132,8 +138,12 @@ struct ImportMapping {
   bool chargesPositive = false;
   // A column that says which way each amount goes (CSVImporter::directionOf):
   // the amount column's figure is then money out or money in by it, its own
-  // sign set aside; a blank or other cell leaves the figure as written.
+  // sign set aside; a row whose cell there is blank or another word, beside
+  // an amount that is not zero, is unreadable.
   std::optional<std::int64_t> directionColumn;
+  // The file's running balance: the plan checks that the amounts as read
+  // move it, row by row (ImportPlan::balanceBreaks).
+  std::optional<std::int64_t> balanceColumn;
 
   bool hasAmountColumn() const {
     return amountColumn.has_value() || debitColumn.has_value() || creditColumn.has_value();
@@ -166,6 +176,11 @@ struct ImportPlan {
   std::int64_t investmentRecordsLeftOut = 0;
   // CSV rows of movements not yet booked, left out.
   std::int64_t pendingRowsLeftOut = 0;
+  // A CSV file with a running balance the amounts as read do not move, in
+  // the file's order oldest first or newest first (whichever fits more
+  // rows): the lines whose amount is not the balance's change, in file
+  // order; empty where every row adds up or there is no balance.
+  std::vector<std::int64_t> balanceBreaks;
 
   std::int64_t duplicateCount() const;
   std::int64_t selectedCount() const;

@@ -269,6 +269,95 @@ TEST_F(ImportDoubts, ALongImportShowsItsProgressAndATickRedrawsOneRow) {
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM ledgerTransaction"), 2999);
 }
 
+// A column that says which way each amount goes: the sheet names it, and
+// one press reads the amounts without it (their sign then asked, the
+// import waiting on the answer) or from it again. A row it leaves without
+// a direction is skipped with its reason.
+TEST_F(ImportDoubts, TheDirectionColumnCanBeSetAsideAndTakenAgain) {
+  ImportView view(s.store);
+  view.show();
+  read(view.model(), "drcr.csv",
+       "Date,Narrative,Amount,Dr/Cr\n2026-03-04,SUPERMARKET,62.15,DR\n"
+       "2026-03-15,SALARY,2400.00,CR\n2026-03-18,CAFE,8.50,\n");
+  view.model().chooseCategory(food.id);
+  StatementImportModel& model = view.model();
+  EXPECT_EQ(model.mapping().directionColumn, 3);
+  EXPECT_TRUE(shows(view.directionSection()));
+  EXPECT_EQ(view.directionReading()->text(), "Money out and money in are told apart by Dr/Cr.");
+  account_screens::ActionRow* button = view.directionButton();
+  EXPECT_EQ(button->text(), "Read the amounts without Dr/Cr");
+  EXPECT_EQ(button->accessibleName(), button->text());
+  EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0);
+  ASSERT_EQ(model.plan()->candidates.size(), 2u);
+  ASSERT_EQ(model.plan()->failures.size(), 1u);
+  EXPECT_EQ(model.plan()->failures[0].line, 4);
+  EXPECT_TRUE(shows(view.skippedSection()));
+  const auto skipped = view.skippedSection()->findChildren<kit::KitLabel*>();
+  ASSERT_FALSE(skipped.empty());
+  EXPECT_EQ(skipped.back()->text(),
+            "Line 4: This row does not say whether its amount is money out or money in");
+  EXPECT_FALSE(model.firstMissing());
+
+  // From the keyboard: the amounts as written, their sign asked.
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Space);
+  ASSERT_TRUE(spinUntil([&] { return settled(model) && !model.mapping().directionColumn; }));
+  ASSERT_EQ(model.plan()->candidates.size(), 3u);
+  EXPECT_EQ(model.plan()->candidates[0].amount, Money(6215, CurrencyCode::eur()));
+  ASSERT_EQ(model.doubts().size(), 1u);
+  EXPECT_EQ(model.doubts()[0].choice, Choice::chargeSign);
+  EXPECT_EQ(model.firstMissing()->field, Field::doubts);
+  EXPECT_EQ(view.directionReading()->text(), "The amounts are read as they are written.");
+  EXPECT_EQ(button->text(), "Tell money out and money in apart by Dr/Cr");
+
+  button->click();
+  ASSERT_TRUE(spinUntil([&] { return settled(model) && model.mapping().directionColumn == 3; }));
+  EXPECT_TRUE(model.doubts().empty());
+  EXPECT_EQ(model.plan()->candidates[0].amount, Money(-6215, CurrencyCode::eur()));
+
+  // A file whose amounts carry their sign has no such section.
+  read(model, "signed.csv", "Date,Payee,Amount\n2026-03-04,Shop,-2.00\n");
+  EXPECT_FALSE(shows(view.directionSection()));
+}
+
+// Where the amounts do not move the file's own balance, the sheet says so
+// before anything is imported, from the first row that does not add up.
+TEST_F(ImportDoubts, TheBalanceNoticeNamesTheRowsThatDoNotAddUp) {
+  ImportView view(s.store);
+  view.show();
+  read(view.model(), "missing.csv",
+       "Date,Description,Amount,Balance\n2026-03-03,Grocer,-23.10,476.90\n"
+       "2026-03-05,Pharmacy,-8.40,468.50\n2026-03-12,Cinema,-12.00,431.50\n"
+       "2026-03-14,Salary,1200.00,1631.50\n");
+  EXPECT_TRUE(shows(view.balanceNotice()));
+  EXPECT_EQ(view.balanceNotice()->text(),
+            "The amounts do not add up to the file's balance from row 4");
+  EXPECT_EQ(view.balanceRows()->text(), "Rows that do not add up: 4");
+  // A notice, not a refusal: the rows stay ticked.
+  EXPECT_EQ(view.model().plan()->selectedCount(), 4);
+
+  // The gross amount beside the net: the balance picks the net, and adds up.
+  read(view.model(), "net.csv",
+       "Date,Description,Amount,Fee,Net,Balance\n2026-03-02,Sale 1,100.00,-3.20,96.80,96.80\n"
+       "2026-03-03,Sale 2,50.00,-1.75,48.25,145.05\n2026-03-05,Payout,-145.05,0.00,-145.05,0.00\n");
+  EXPECT_FALSE(shows(view.balanceNotice()));
+  EXPECT_EQ(view.model().plan()->candidates[0].amount, Money(9680, CurrencyCode::eur()));
+  // The user's own amount column is checked too.
+  ImportMapping gross = view.model().mapping();
+  gross.amountColumn = 2;
+  view.model().setMapping(gross);
+  view.model().rebuild();
+  ASSERT_TRUE(spinUntil([&] { return settled(view.model()) && shows(view.balanceNotice()); }));
+  EXPECT_EQ(view.balanceNotice()->text(),
+            "The amounts do not add up to the file's balance from row 3");
+
+  publishLanguage(AppLanguage::spanish);
+  view.model().rebuild();
+  ASSERT_TRUE(spinUntil([&] { return settled(view.model()); }));
+  EXPECT_EQ(view.balanceNotice()->text(),
+            "Los importes no cuadran con el saldo del archivo desde la fila 3");
+}
+
 }  // namespace
 }  // namespace import_doubts_test
 }  // namespace coffer

@@ -329,6 +329,22 @@ TEST_F(StatementImport, ColumnMenusOfferEveryColumnAndWriteTheirField) {
   EXPECT_EQ(view.model().plan()->candidates[0].amount, Money(-100, CurrencyCode::eur()));
 }
 
+// A file without a header names its columns by the first row's cells, and
+// a blank one by its number, as the sentences of its doubts do.
+TEST_F(StatementImport, AHeaderlessFilesMenusNameABlankCellByItsNumber) {
+  ImportView view(s.store);
+  view.show();
+  view.model().readFile(file("twins.csv", "2026-03-01,Shop,12.00,\n2026-03-04,Refund,,5.00\n"));
+  ASSERT_TRUE(spinUntil([&] { return view.model().plan() != nullptr; }));
+  ASSERT_TRUE(view.model().source()->firstLineIsData);
+  EXPECT_EQ(view.model().mapping().creditColumn, 3);
+  EXPECT_EQ(testing::openMenu(picker(view.columnsSection(), 4)),
+            (std::vector<std::string>{"None", "2026-03-01", "Shop", "12.00", "[x] Column 4"}));
+  // A file with a header keeps an empty header's label empty.
+  EXPECT_EQ(ImportColumnsSection::columnLabel({"Date", ""}, 1, false), "");
+  EXPECT_EQ(ImportColumnsSection::columnLabel({"Date", " "}, 1, true), "Column 2");
+}
+
 TEST_F(StatementImport, FormatSectionFollowsTheKindOfFile) {
   ImportView view(s.store);
   view.show();

@@ -4,7 +4,9 @@
 // import, and a refused import; the readings a file allows two ways (its
 // dates, before and after the other reading is chosen, the sign of its
 // amounts, its money-out and money-in columns), the import refused until
-// they are answered, and an import being written. Each page has an app
+// they are answered, and an import being written; a file whose amounts take
+// their way from a column (one row without a direction), and one whose
+// amounts do not add up to its own balance. Each page has an app
 // model of its own over an in-memory ledger and a file of its own.
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -42,7 +44,9 @@ enum class ImportState {
   doubtSign,
   doubtColumns,
   doubtRefused,
-  committing
+  committing,
+  direction,
+  balance
 };
 
 // Dates that read day first and month first alike well, in order and within
@@ -157,6 +161,21 @@ class ImportScene : public QWidget {
                                      "2026-03-05,Mercado Central,36.15,\n"));
         view_->model().chooseCategory(groceries.id);
         break;
+      case ImportState::direction:
+        view_->model().readFile(file("movements.csv",
+                                     "Date,Narrative,Amount,Dr/Cr\n2026-03-02,Café Luna,4.80,DR\n"
+                                     "2026-03-04,Nómina,1850.00,CR\n2026-03-05,Mercado Central,"
+                                     "36.15,\n2026-03-09,Farmacia 24h,12.00,DR\n"));
+        view_->model().chooseCategory(groceries.id);
+        break;
+      case ImportState::balance:
+        view_->model().readFile(file("movements.csv",
+                                     "Date,Description,Amount,Balance\n2026-03-02,Café Luna,-4.80,"
+                                     "995.20\n2026-03-04,Nómina,1850.00,2845.20\n2026-03-09,"
+                                     "Mercado Central,-36.15,2779.05\n2026-03-11,Farmacia 24h,"
+                                     "-12.00,2767.05\n"));
+        view_->model().chooseCategory(groceries.id);
+        break;
       case ImportState::committing: {
         std::string text = "Date,Description,Amount\n";
         for (int i = 0; i < 40; ++i)
@@ -204,8 +223,10 @@ class ImportScene : public QWidget {
       view_->form()->ensureWidgetVisible(view_->payeeSection(), 0, 0);
     if (state_ >= ImportState::doubtDates && state_ <= ImportState::doubtRefused)
       view_->form()->ensureWidgetVisible(view_->doubtsSection(), 0, 160);
-    if (state_ == ImportState::committing)
+    if (state_ == ImportState::committing || state_ == ImportState::balance)
       view_->form()->ensureWidgetVisible(view_->countsSection(), 0, 0);
+    if (state_ == ImportState::direction)
+      view_->form()->ensureWidgetVisible(view_->directionSection(), 0, 160);
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
@@ -247,7 +268,9 @@ std::vector<GalleryPage> statementImportPages() {
           importPage("statement-import-doubt-sign", ImportState::doubtSign),
           importPage("statement-import-doubt-columns", ImportState::doubtColumns),
           importPage("statement-import-doubt-refused", ImportState::doubtRefused),
-          importPage("statement-import-committing", ImportState::committing)};
+          importPage("statement-import-committing", ImportState::committing),
+          importPage("statement-import-direction", ImportState::direction),
+          importPage("statement-import-balance", ImportState::balance)};
 }
 
 }  // namespace coffer::gallery

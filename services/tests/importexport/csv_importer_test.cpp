@@ -80,6 +80,78 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
             AmountResult{Reason{ImportFailure::UnreadableAmount{""}}});
 }
 
+// A direction column says which way each amount goes; an amount that moves
+// without one is unreadable, not read as written.
+TEST(CSVImporter, ReadsTheDirectionOfEachAmount) {
+  ImportMapping way;
+  way.amountColumn = 0;
+  way.directionColumn = 1;
+  struct Case {
+    std::vector<std::string> row;
+    AmountResult expected;
+  };
+  const Case cases[] = {
+      {{"62.15", "DR"}, eur(-6215)},
+      {{"-62.15", "CR"}, eur(6215)},
+      {{"45.00", "Purchase"}, eur(-4500)},
+      {{"15.00", "Refund"}, eur(1500)},
+      {{"23,45", "Lastschrift"}, eur(-2345)},
+      {{"8.50", ""}, Reason{ImportFailure::UnreadableDirection{""}}},
+      {{"8.50"}, Reason{ImportFailure::UnreadableDirection{""}}},
+      {{"8.50", "Transfer"}, Reason{ImportFailure::UnreadableDirection{"Transfer"}}},
+      {{"0.00", ""}, eur(0)},
+      {{"x", "DR"}, Reason{ImportFailure::UnreadableAmount{"x"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CSVImporter::readAmount(c.row, way, CurrencyCode::eur()), c.expected)
+        << ::testing::PrintToString(c.row);
+  }
+}
+
+// The plan checks the amounts against the file's balance, rows oldest
+// first or newest first, and lists the lines where it stops adding up.
+TEST(CSVImporter, ListsTheRowsTheBalanceDoesNotFollow) {
+  ImportMapping mapping;
+  mapping.amountColumn = 1;
+  mapping.balanceColumn = 2;
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::int64_t> breaks;
+  };
+  const Case cases[] = {
+      {"oldest first",
+       "Date,Amount,Balance\n2025-03-03,-23.10,476.90\n2025-03-05,-8.40,468.50\n",
+       {}},
+      {"newest first",
+       "Date,Amount,Balance\n2025-03-05,-8.40,468.50\n2025-03-03,-23.10,476.90\n",
+       {}},
+      {"a row missing",
+       "Date,Amount,Balance\n2025-03-03,-23.10,476.90\n2025-03-05,-8.40,468.50\n"
+       "2025-03-12,-12.00,431.50\n2025-03-14,1200.00,1631.50\n",
+       {4}},
+      // A day's balance written on its last row only.
+      {"balances by day",
+       "Date,Amount,Balance\n2025-03-03,-23.10,\n2025-03-03,-8.40,468.50\n"
+       "2025-03-05,-12.00,456.50\n",
+       {}},
+      // An unreadable amount starts the check again after it.
+      {"an unreadable row",
+       "Date,Amount,Balance\n2025-03-03,-23.10,476.90\n2025-03-05,n/a,468.50\n"
+       "2025-03-12,-12.00,456.50\n",
+       {}},
+      {"gross where the balance moves by the net",
+       "Date,Amount,Balance\n2025-05-02,100.00,96.80\n2025-05-03,50.00,145.05\n"
+       "2025-05-05,-145.05,0.00\n",
+       {3}},
+  };
+  for (const Case& c : cases) {
+    const ImportPlan plan = CSVImporter::plan(CSVDocument::read(c.text), mapping, Uuid{},
+                                              CurrencyCode::eur(), {}, kToday);
+    EXPECT_EQ(plan.balanceBreaks, c.breaks) << c.name;
+  }
+}
+
 TEST(CSVImporter, HandsTheDecimalSeparatorToTheParser) {
   EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), ','), AmountResult{eur(123400)});
   EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), '.'), AmountResult{eur(123)});

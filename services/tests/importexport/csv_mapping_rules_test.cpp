@@ -1,10 +1,12 @@
 // Each rule of the first CSV mapping on its own, over the files that move it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "services/importexport/csv_mapping.h"
 #include "services/importexport/csv_mapping_rules_internal.h"
 
 namespace coffer {
@@ -84,8 +86,18 @@ TEST(CSVMappingRules, DateOrder) {
       {"iso", "2025-02-01\n2025-02-03\n", iso},
       {"day first alone reads", "13/02/2025\n14/02/2025\n", dayFirst},
       {"month first alone reads", "02/13/2025\n02/14/2025\n", monthFirst},
-      {"day first within a statement's span", "02/01/2024\n10/01/2024\n03/02/2024\n", dayFirst},
-      {"month first within a statement's span", "01/02/2024\n01/10/2024\n02/03/2024\n", monthFirst},
+      // Both read every date: the other is asked, whichever shows first.
+      // Within two months, in order, first.
+      {"day first within a statement's span", "02/01/2024\n10/01/2024\n03/02/2024\n", dayFirst,
+       monthFirst, "02/01/2024"},
+      {"month first within a statement's span", "01/02/2024\n01/10/2024\n02/03/2024\n", monthFirst,
+       dayFirst, "01/02/2024"},
+      // A loan paid on the 5th, January to April: day first reads 1 to 4 May.
+      {"the shorter span is only shown first", "01/05/2024\n02/05/2024\n03/05/2024\n04/05/2024\n",
+       dayFirst, monthFirst, "01/05/2024"},
+      // Rent on the 1st: month first reads 1 to 5 January.
+      {"rent on the first", "01/01/2024\n01/02/2024\n01/03/2024\n01/04/2024\n01/05/2024\n",
+       monthFirst, dayFirst, "01/02/2024"},
       // Both in order within two months: day first, asked.
       {"both within the span", "01.02.2024\n02.02.2024\n03.02.2024\n", dayFirst, monthFirst,
        "01.02.2024"},
@@ -97,6 +109,17 @@ TEST(CSVMappingRules, DateOrder) {
       {"month first keeps the rows in order", "01/12/2024\n06/05/2024\n12/07/2024\n", monthFirst,
        dayFirst, "01/12/2024"},
       {"a date ahead of next month", "2025-08-15\n", std::nullopt},
+      // One date that is no date under either order: the order that reads
+      // the rest, that row unreadable; the other reads fewer.
+      {"one impossible date among day-first ones",
+       "02/01/2025\n09/01/2025\n14/01/2025\n20/01/2025\n31/02/2025\n03/03/2025\n", dayFirst},
+      // Both read all but that one alike: asked.
+      {"one impossible date, both orders read the rest",
+       "01/02/2025\n02/02/2025\n03/02/2025\n04/02/2025\n31/02/2025\n05/02/2025\n", dayFirst,
+       monthFirst, "01/02/2025"},
+      // More than a few unreadable: no order.
+      {"half the dates impossible", "31/02/2025\n30/02/2025\n03/03/2025\n04/03/2025\n",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     const CSVDocument document = CSVDocument::read(std::string("Date,Amount\n") + c.dates);
@@ -153,6 +176,18 @@ TEST(CSVMappingRules, AmountOrPair) {
        3},
       {"inflow before outflow", "Date,Payee,Inflow,Outflow\n2025-03-01,Employer,1200.00,\n", kNone,
        3, 2},
+      {"retiros and dep\xC3\xB3sitos",
+       "Fecha;Concepto;Retiros;Dep\xC3\xB3sitos;Saldo\n14/04/2025;Cajero;60,00;;940,00\n"
+       "15/04/2025;N\xC3\xB3mina;;1.500,00;2.440,00\n",
+       kNone, 2, 3},
+      {"lastschrift and gutschrift",
+       "Buchungstag;Verwendungszweck;Lastschrift;Gutschrift\n15.05.2025;Supermarkt;23,45;\n"
+       "16.05.2025;Gehalt;;2.100,00\n",
+       kNone, 2, 3},
+      {"retrait and d\xC3\xA9p\xC3\xB4t",
+       "Date;Libell\xC3\xA9;Retrait;D\xC3\xA9p\xC3\xB4t\n13/05/2025;Boulangerie;4,30;\n"
+       "20/05/2025;Virement;;150,00\n",
+       kNone, 2, 3},
       // One column.
       {"debit/credit, one signed column",
        "Date,Payee,Debit/Credit\n2025-03-01,Shop,-3.00\n2025-03-02,Pay,9.00\n", 2},
@@ -217,6 +252,33 @@ TEST(CSVMappingRules, DirectionColumn) {
        kNone},
       {"signed amounts", "Date,Payee,Amount,Dr/Cr\n2025-08-04,SHOP,-62.15,DR\n", kNone},
       {"a pair", "Date,Payee,Debit,Credit,Kind\n2025-08-04,SHOP,62.15,,DR\n", kNone},
+      {"purchase and refund",
+       "Date,Description,Type,Amount\n2025-02-03,Store,Purchase,45.00\n"
+       "2025-02-07,Store,Refund,15.00\n",
+       2},
+      {"lastschrift and gutschrift words",
+       "Datum;Umsatzart;Betrag\n15.05.2025;Lastschrift;23,45\n16.05.2025;Gutschrift;2.100,00\n", 1},
+      // Every row with an amount must say which way it goes...
+      {"cleared marks and blanks",
+       "Date,Payee,Amount,Mark\n2025-04-02,Grocer,12.00,C\n2025-04-05,Cinema,30.50,\n", kNone},
+      // ...though a row without an amount need not.
+      {"a blank beside no amount",
+       "Date,Payee,Amount,Dr/Cr\n2025-08-04,SHOP,62.15,DR\n2025-08-05,NOTE,,\n"
+       "2025-08-06,PAY,20.00,CR\n",
+       3},
+      // A column named for clearing is none, whatever it holds.
+      {"a cleared column of C throughout",
+       "Date,Payee,Amount,Cleared\n2025-04-02,Grocer,12.00,C\n2025-04-05,Cinema,30.50,C\n", kNone},
+      // A column named for directions keeps them where most rows say one:
+      // the others are unreadable rows.
+      {"dr and cr with a blank",
+       "Date,Narrative,Amount,Dr/Cr\n2025-08-04,SHOP,62.15,DR\n2025-08-15,PAY,2400.00,CR\n"
+       "2025-08-18,CAFE,8.50,\n",
+       3},
+      {"an unnamed column with a blank",
+       "Date,Narrative,Amount,Note\n2025-08-04,SHOP,62.15,DR\n2025-08-15,PAY,2400.00,CR\n"
+       "2025-08-18,CAFE,8.50,\n",
+       kNone},
   };
   for (const Case& c : cases) {
     const CSVDocument document = CSVDocument::read(c.text);
@@ -292,10 +354,7 @@ TEST(CSVMappingRules, Sign) {
       {"a charges column",
        "Date,Merchant,Charges\n2025-03-01,Shop,25.00\n2025-03-05,Received,-100.00\n", true},
       {"a lone paid in column", "Date,Description,Paid in\n2025-04-02,Gift,50.00\n", false},
-      {"an amount beside its refunded part",
-       "Created,Amount,Amount Refunded,Description\n2025-05-01,25.00,0.00,Order 1001\n"
-       "2025-05-02,40.00,0.00,Order 1002\n",
-       false},
+
       {"a pair", "Date,Payee,Paid out,Paid in\n2025-04-02,Shop,5.00,\n", false},
       // Settled by a column saying which way, or a running balance.
       {"dr and cr", "Date,Narrative,Amount,Dr/Cr\n2025-08-04,SHOP,62.15,DR\n", false},
@@ -323,6 +382,16 @@ TEST(CSVMappingRules, Sign) {
        true, "25.00"},
       {"unsigned amounts alone",
        "Date,Merchant,Amount\n2025-04-02,Cafe Sol,0.00\n2025-04-03,Bus pass,3.80\n", false, "3.80"},
+      // A refunded column says nothing of the sign: a buyer's orders carry
+      // one as a seller's do.
+      {"an amount beside its refunded part",
+       "Created,Amount,Amount Refunded,Description\n2025-05-01,25.00,0.00,Order 1001\n"
+       "2025-05-02,40.00,0.00,Order 1002\n",
+       false, "25.00"},
+      {"a buyer's totals beside their refunds",
+       "Order Date,Order ID,Total,Refunded\n2025-03-02,112-0001,12.99,0.00\n"
+       "2025-03-09,112-0002,8.50,8.50\n",
+       false, "12.99"},
       // A kind that says payment of every card charge turns nothing.
       {"card payments by kind",
        "Type,Date,Description,Amount\nCARD_PAYMENT,2025-04-01,Cinema,-11.50\n"
@@ -338,6 +407,74 @@ TEST(CSVMappingRules, Sign) {
     EXPECT_EQ(sign.chargesPositive, c.chargesPositive) << c.name;
     EXPECT_EQ(sign.asked, *c.asked != '\0') << c.name;
     EXPECT_EQ(sign.sample, c.asked) << c.name;
+  }
+}
+
+// The running balance judges the readings the other rules leave: the
+// amount column that moved it (net over gross), a direction column it
+// contradicts, which of twins is the debit, the date order its time keeps;
+// where nothing adds up it settles nothing.
+TEST(CSVMappingRules, Balance) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> balance, amount, direction;
+    bool chargesPositive = false;
+    std::optional<std::int64_t> debit = kNone;
+    DateFormatHint order = DateFormatHint::iso;
+    // The questions left.
+    std::size_t alternatives = 0;
+  };
+  using enum DateFormatHint;
+  const Case cases[] = {
+      {"net over gross",
+       "Date,Description,Amount,Fee,Net,Balance\n2025-05-02,Sale 1,100.00,-3.20,96.80,96.80\n"
+       "2025-05-03,Sale 2,50.00,-1.75,48.25,145.05\n2025-05-05,Payout,-145.05,0.00,-145.05,0.00\n",
+       5, 4, kNone},
+      {"a kind column the balance contradicts",
+       "Date,Payee,Amount,Kind,Balance\n2025-04-02,Grocer,12.00,C,88.00\n"
+       "2025-04-05,Debit order,30.00,D,58.00\n2025-04-09,Cafe,5.00,C,53.00\n",
+       4, 2, kNone, true},
+      {"a direction column the balance bears out",
+       "Date,Payee,Amount,Dr/Cr,Balance\n2025-04-02,Grocer,12.00,DR,88.00\n"
+       "2025-04-05,Salary,30.00,CR,118.00\n",
+       4, 2, 3},
+      {"twins, the debit first",
+       "Date,Payee,,,Balance\n2025-01-02,Shop,12.00,,88.00\n2025-01-03,Refund,,5.00,93.00\n", 4,
+       kNone, kNone, false, 2},
+      {"twins, the credit first",
+       "Date,Payee,,,Balance\n2025-01-02,Shop,12.00,,112.00\n2025-01-03,Fuel,,5.00,107.00\n", 4,
+       kNone, kNone, false, 3},
+      {"the date order its time keeps",
+       "Date,Description,Amount,Balance\n12/01/2025,Bakery,-4.20,995.80\n"
+       "05/02/2025,Salary,1500.00,2495.80\n03/03/2025,Garage,-210.00,2285.80\n",
+       3, 2, kNone, false, kNone, dayFirst},
+      {"the same with the rows newest first",
+       "Date,Description,Amount,Balance\n03/03/2025,Garage,-210.00,2285.80\n"
+       "05/02/2025,Salary,1500.00,2495.80\n12/01/2025,Bakery,-4.20,995.80\n",
+       3, 2, kNone, false, kNone, dayFirst},
+      // Both orders keep the rows in time: still asked.
+      {"both orders in time",
+       "Date,Description,Amount,Balance\n03/06/2025,Shop,-6.40,93.60\n"
+       "05/06/2025,Salary,1400.00,1493.60\n",
+       3, 2, kNone, false, kNone, dayFirst, 1},
+      // A row missing from the file: nothing adds up, nothing is settled.
+      {"a row missing",
+       "Date,Description,Amount,Balance\n2025-03-03,Grocer,-23.10,476.90\n"
+       "2025-03-05,Pharmacy,-8.40,468.50\n2025-03-12,Cinema,-12.00,431.50\n",
+       3, 2, kNone},
+  };
+  for (const Case& c : cases) {
+    const CSVDocument document = CSVDocument::read(c.text);
+    const CSVMapping::Proposal proposal = CSVMapping::propose(document, kToday);
+    const ImportMapping& mapping = proposal.mapping;
+    EXPECT_EQ(mapping.balanceColumn, c.balance) << c.name;
+    EXPECT_EQ(mapping.amountColumn, c.amount) << c.name;
+    EXPECT_EQ(mapping.directionColumn, c.direction) << c.name;
+    EXPECT_EQ(mapping.chargesPositive, c.chargesPositive) << c.name;
+    EXPECT_EQ(mapping.debitColumn, c.debit) << c.name;
+    EXPECT_EQ(mapping.dateFormat, c.order) << c.name;
+    EXPECT_EQ(proposal.alternatives.size(), c.alternatives) << c.name;
   }
 }
 

@@ -154,24 +154,32 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "CARD,2025-02-03 11:00:00,,Cafe,-2.50,0.00,EUR\n",
        {{{2025, 2, 2}, -1000}, {{2025, 2, 2}, 5000}},
        1},
-      // Date orders tried against every row.
+      // Date orders tried against every row: both read them, so the other
+      // is asked; the one that keeps the rows in order within two months
+      // shows first.
       {"day first by the order of the rows",
        "Date,Payee,Amount\n"
        "02/01/2024,A,-1.00\n"
        "10/01/2024,B,-2.00\n"
        "03/02/2024,C,-3.00\n",
-       {{{2024, 1, 2}, -100}, {{2024, 1, 10}, -200}, {{2024, 2, 3}, -300}}},
+       {{{2024, 1, 2}, -100}, {{2024, 1, 10}, -200}, {{2024, 2, 3}, -300}},
+       0,
+       {Choice::dateOrder}},
       {"month first by the order of the rows, the posted date",
        "Transaction Date,Posted Date,Description,Amount\n"
        "01/02/2024,01/03/2024,A,-1.00\n"
        "01/10/2024,01/11/2024,B,-2.00\n"
        "02/03/2024,02/04/2024,C,-3.00\n",
-       {{{2024, 1, 3}, -100}, {{2024, 1, 11}, -200}, {{2024, 2, 4}, -300}}},
+       {{{2024, 1, 3}, -100}, {{2024, 1, 11}, -200}, {{2024, 2, 4}, -300}},
+       0,
+       {Choice::dateOrder}},
       {"two-digit year last",
        "Datum;Text;Betrag\n"
        "05.06.25;Miete;-800,00\n"
        "01.06.25;Lohn;2.000,00\n",
-       {{{2025, 6, 5}, -80000}, {{2025, 6, 1}, 200000}}},
+       {{{2025, 6, 5}, -80000}, {{2025, 6, 1}, 200000}},
+       0,
+       {Choice::dateOrder}},
       // Card exports whose charges are positive.
       {"card payments written negative",
        "Date,Description,Card Member,Account #,Amount\n"
@@ -218,12 +226,15 @@ TEST(CSVMapping, FirstMappingReadsEachKindOfStatement) {
        "2025-03-01,Employer,1200.00,\n"
        "2025-03-05,Garage,,85.00\n",
        {{{2025, 3, 1}, 120000}, {{2025, 3, 5}, -8500}}},
-      // An amount beside its refunded part is the signed amount.
+      // An amount beside its refunded part is the amount; its refunded part
+      // says nothing of its sign, which is asked.
       {"amount and amount refunded",
        "id,Created date (UTC),Amount,Amount Refunded,Currency,Description\n"
        "ch_1,2025-05-01 10:00:00,25.00,0.00,eur,Order 1001\n"
        "ch_2,2025-05-02 11:30:00,40.00,0.00,eur,Order 1002\n",
-       {{{2025, 5, 1}, 2500}, {{2025, 5, 2}, 4000}}},
+       {{{2025, 5, 1}, 2500}, {{2025, 5, 2}, 4000}},
+       0,
+       {Choice::chargeSign}},
       // Amounts without a sign beside a column that says which way they go.
       {"dr and cr",
        "Date,Narrative,Amount,Dr/Cr\n"

@@ -45,7 +45,8 @@ std::vector<ImportMapping> otherReadings(const ImportSource& source) {
 
 // Whether the file says on screen that its reading may be off.
 bool saysSomething(const ImportSource& source, const ImportPlan& plan) {
-  return !plan.failures.empty() || source.isDateFormatAmbiguous() || !otherReadings(source).empty();
+  return !plan.failures.empty() || !plan.balanceBreaks.empty() || source.isDateFormatAmbiguous() ||
+         !otherReadings(source).empty();
 }
 
 std::string readAll(const std::filesystem::path& path) {
@@ -74,11 +75,11 @@ Truth truthOf(const std::filesystem::path& path) {
 constexpr std::array<std::string_view, 5> kChoiceTexts = {"date order", "debit and credit order",
                                                           "sign", "date column", "amount column"};
 
-constexpr std::array<std::string_view, 13> kReasonTexts = {
-    "unreadable date",   "unreadable amount", "ambiguous amount", "missing column",
-    "other currency",    "unknown account",   "budget currency",  "no amount column",
-    "missing amount",    "missing account",   "same account",     "missing category",
-    "reference too long"};
+constexpr std::array<std::string_view, 14> kReasonTexts = {
+    "unreadable date",    "unreadable amount",   "ambiguous amount", "missing column",
+    "other currency",     "unknown account",     "budget currency",  "no amount column",
+    "missing amount",     "missing account",     "same account",     "missing category",
+    "reference too long", "unreadable direction"};
 static_assert(kReasonTexts.size() == std::variant_size_v<ImportFailure::Reason>);
 
 }  // namespace
@@ -110,6 +111,11 @@ std::string planText(std::string_view bytes, const Truth& truth) {
   }
   for (const ImportFailure& f : plan.failures)
     out << "failed line " << f.line << ": " << kReasonTexts[f.reason.index()] << "\n";
+  if (!plan.balanceBreaks.empty()) {
+    out << "balance does not add up from line " << plan.balanceBreaks.front() << ":";
+    for (std::int64_t line : plan.balanceBreaks) out << " " << line;
+    out << "\n";
+  }
   if (plan.pendingRowsLeftOut > 0) out << "pending left out: " << plan.pendingRowsLeftOut << "\n";
   if (plan.otherAccountEntries > 0)
     out << "other accounts' entries: " << plan.otherAccountEntries << "\n";
