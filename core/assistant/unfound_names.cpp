@@ -521,6 +521,29 @@ bool samePlural(const std::string& typed, const std::string& name) {
 
 }  // namespace
 
+std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
+                                            const AssistantCatalogue& catalogue) {
+  static constexpr std::array<std::string_view, 8> kPlaces = {"en", "de", "a",   "para",
+                                                              "in", "on", "for", "at"};
+  static constexpr std::array<std::string_view, 3> kEndings = {"", "s", "es"};
+  const Words words = foldQuestion(question);
+  std::vector<FoundName> found;
+  for (K kind : assistantNameKindAllCases) {
+    AssistantCatalogue::FoldedNames scratch;
+    for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
+      const std::string& name = foldedNamesOf(entry, scratch).name.search;
+      if (name.empty() || !isGenericPhrase(name)) continue;
+      bool placed = false;
+      for (std::string_view place : kPlaces)
+        for (std::string_view ending : kEndings)
+          placed = placed || words.text.find(" " + std::string(place) + " " + name +
+                                             std::string(ending) + " ") != std::string::npos;
+      if (placed) found.push_back({kind, entry.name});
+    }
+  }
+  return found;
+}
+
 std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
   const std::vector<Typed> words = typedWords(question);
   std::size_t lettered = 0, capitals = 0;
@@ -679,6 +702,8 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
         }))
       phrases.push_back(std::move(name));
   };
+  if (catalogue)
+    for (FoundName& name : genericNamesAsPlaces(question, *catalogue)) addPhrase(std::move(name));
   for (FoundName& name : capitalisedNamesElsewhere(question)) addPhrase(std::move(name));
   for (FoundName& name : namesBeside(question, names.written)) addPhrase(std::move(name));
   for (const FoundName& name : names.missing) addPhrase(name);

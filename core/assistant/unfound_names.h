@@ -29,6 +29,12 @@ std::optional<FoundName> capitalisedName(std::string_view question);
 // cannot be part of a name. A run joined by "and" or "y" is one phrase.
 std::vector<FoundName> namesAfterPrepositions(std::string_view question);
 
+// The catalogue's names that are generic words ("Compras") written after a
+// place preposition ("en compras"), with their kinds and as the catalogue
+// writes them.
+std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
+                                            const AssistantCatalogue& catalogue);
+
 // Capitalised names standing elsewhere than after a place preposition ("is
 // Aldi cheaper than Lidl"), as payees: never the question's first word, a
 // word after punctuation, "I", an abbreviation of capitals or what
