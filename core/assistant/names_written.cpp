@@ -219,10 +219,10 @@ std::vector<FoundName> conceptsMissing(std::span<const std::string> words,
       for (AssistantNameKind kind : assistantNameKindAllCases)
         within = within || !catalogue.lookUp(phrase, kind, false).empty();
       if (within) continue;
-      const std::string one[] = {phrase};
-      missing.push_back(
-          {mentionsCommonProduct(one) ? AssistantNameKind::product : AssistantNameKind::category,
-           phrase});
+      missing.push_back({mentionsCommonProduct(foldQuestion(phrase).words)
+                             ? AssistantNameKind::product
+                             : AssistantNameKind::category,
+                         phrase});
     }
   }
   // A longer phrase stands for the words inside it ("olive oil", not "oil").
