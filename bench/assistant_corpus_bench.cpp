@@ -1,14 +1,14 @@
-// Questions as people write them, each with the reading a person asking
-// expects, asked of the example ledgers (English and Spanish, built in
-// memory, today 2026-09-29). The corpus has two parts: the questions the
-// reading was mended on, and questions held out from that work, written
-// apart and never tuned on. Counters: right and asked in each part, and the
-// time per question. COFFER_BENCH_QUESTIONS=wrong prints the questions read
+// The question corpus (services/tests/support/question_corpus.h), asked of
+// the example ledgers as the program seeds them (English and Spanish, built
+// in memory, today 2026-09-29); its guard in services_tests asks it too and
+// checks the truths. Counters: right and asked in each part, and the time
+// per question. COFFER_BENCH_QUESTIONS=wrong prints the questions read
 // otherwise, with their reading.
 //
-// An expected reading is "function/figure" (a prefix of it), with the first
-// and last day of the period when it matters, or "unknown", "ambiguous",
-// "notUnderstood".
+// The figures of the first five rounds below were measured on the example
+// ledgers as built then (both of fifteen months, without the investments,
+// debts, taxes and people the program adds); their catalogues read the
+// corpus of then alike.
 //
 // Measured, right of asked: before reading money in and out asked with a
 // verb each and an amount asked usual / after that / after also reading a
@@ -34,13 +34,23 @@
 // 8 questions added to the tuned part, right of asked before / after:
 //   tuned     65 of 67 / 73 of 75 (the eight added read otherwise before)
 //   held out  53 / 53 of 60 (the same seven still read otherwise)
+// Sixth round (a name the ledger lacks in every form of question, card
+// debt, the balance on an account, seasons set against each other, usually
+// a month, each time, the part of income saved, most often, the Spanish
+// budget), with 31 questions added to the tuned part and 12 written apart to
+// the held-out part, right of asked before / after the round:
+//   tuned     87 / 104 of 106 (the 73 of 75 of before, and 14 / 31 of 31 new)
+//   held out  60 / 66 of 72 (53 / 54 of 60 of before: "lild" is refused with
+//             Lidl offered; 7 / 12 of 12 new)
+// Held out still read otherwise: the six of before but "lild".
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
 // transactions, COFFER_BENCH_LEDGER_SCALE as there), resolved and answered
 // as the program does, each three times with its median kept; the counters
 // give the median, the 95th percentile and the slowest over the questions,
-// and the slowest ten are printed. Its names are the example ledgers', so
+// and the slowest ten are printed (COFFER_BENCH_QUESTIONS=read prints every
+// question's reading there too). Its names are the example ledgers', so
 // questions naming a shop are mostly read as unknown names there; those
 // asking of the whole ledger (all-time totals, spending by month since the
 // start, the cheapest shop) are answered in full. Measured at 100,000
@@ -48,7 +58,10 @@
 // the lines by payee and reading flows and ungrouped movements from the
 // kept movements: median 1.5 / 2.6 ms, 95th percentile 888 / 255 ms,
 // slowest 3,735 / 646 ms (the cheapest shop, 605 to 646 ms for its three
-// questions).
+// questions). Sixth round, the 178 questions of both parts (load average 13
+// to 18), before / after: median 6.6 / 1.6 ms, 95th percentile 124 / 115 ms,
+// slowest 522 / 537 ms (the cheapest shop); more questions naming a shop of
+// the example ledgers are refused there as unknown names, as they should be.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,6 +155,11 @@ void BM_CorpusOnTenYears(benchmark::State& state) {
     double millis;
   };
   std::vector<Timed> timed;
+  // COFFER_BENCH_QUESTIONS=read prints each question's reading there.
+  const bool readings = [] {
+    const char* env = std::getenv("COFFER_BENCH_QUESTIONS");
+    return env && std::string_view(env) == "read";
+  }();
   for (auto _ : state) {
     timed.clear();
     for (const bool held : {false, true})
@@ -157,6 +175,8 @@ void BM_CorpusOnTenYears(benchmark::State& state) {
           times.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                   .count());
+          if (time == 0 && readings)
+            std::fprintf(stderr, "%s | %s\n", c.question, readingOf(outcome).c_str());
         }
         std::sort(times.begin(), times.end());
         timed.push_back({c.question, times[1]});

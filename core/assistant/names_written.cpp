@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <set>
 
 #include "core/assistant/name_cues.h"
 #include "core/assistant/word_families.h"
@@ -143,9 +144,9 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
 
 namespace {
 
-// Family words that as often name a figure, an account, a time or the
-// question itself as a thing bought.
-constexpr std::array<std::string_view, 46> kNotMissingConcepts = {"home",
+// Family words that as often name a figure, an account, a time, a kind of
+// shop or the question itself as a thing bought.
+constexpr std::array<std::string_view, 48> kNotMissingConcepts = {"home",
                                                                   "house",
                                                                   "casa",
                                                                   "hogar",
@@ -190,7 +191,9 @@ constexpr std::array<std::string_view, 46> kNotMissingConcepts = {"home",
                                                                   "freelancing",
                                                                   "autonomo",
                                                                   "food",
-                                                                  "comida"};
+                                                                  "comida",
+                                                                  "supermarket",
+                                                                  "supermercado"};
 
 }  // namespace
 
@@ -203,8 +206,11 @@ std::vector<FoundName> conceptsMissing(std::span<const std::string> words,
       if (length > 1) phrase += ' ';
       phrase += words[start + length - 1];
       if (text::characterCount(phrase) < 3 || isGenericPhrase(phrase)) continue;
-      if (std::find(kNotMissingConcepts.begin(), kNotMissingConcepts.end(), phrase) !=
-          kNotMissingConcepts.end())
+      const std::set<std::string> forms = wordForms(phrase);
+      if (std::any_of(forms.begin(), forms.end(), [](const std::string& form) {
+            return std::find(kNotMissingConcepts.begin(), kNotMissingConcepts.end(), form) !=
+                   kNotMissingConcepts.end();
+          }))
         continue;
       // Only a phrase that is a family's word itself, not one holding it.
       std::vector<std::string> family = synonymsOf(phrase);
