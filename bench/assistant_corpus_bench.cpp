@@ -42,7 +42,9 @@
 //   tuned     87 / 104 of 106 (the 73 of 75 of before, and 14 / 31 of 31 new)
 //   held out  60 / 66 of 72 (53 / 54 of 60 of before: "lild" is refused with
 //             Lidl offered; 7 / 12 of 12 new)
-// Held out still read otherwise: the six of before but "lild".
+// Held out still read otherwise: the six of before but "lild". With "balance
+// of my visa credit card" (read right before the round) added to the tuned
+// part: tuned 105 of 107, held out 66 of 72.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
