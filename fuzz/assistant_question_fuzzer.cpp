@@ -154,6 +154,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& word : AssistantText::foldedWords(name.text))
       check(std::find(words.words.begin(), words.words.end(), word) != words.words.end());
   }
+  // So is every name standing elsewhere or set beside a name written.
+  const auto ofTheQuestion = [&](const std::vector<AssistantCues::FoundName>& names) {
+    for (const AssistantCues::FoundName& name : names) {
+      check(!name.text.empty());
+      for (const std::string& word : AssistantText::foldedWords(name.text))
+        check(std::find(words.words.begin(), words.words.end(), word) != words.words.end());
+    }
+  };
+  ofTheQuestion(AssistantCues::capitalisedNamesElsewhere(question));
+  ofTheQuestion(
+      AssistantCues::namesBeside(question, AssistantCues::namesWritten(words.text, catalogue)));
+  (void)AssistantCues::conceptsMissing(words.words, catalogue);
+  (void)AssistantCues::genericNamesAsPlaces(question, catalogue);
   (void)AssistantCues::monthComparedWith(words.words);
 
   std::optional<AssistantReadingPeriod> start;

@@ -1,5 +1,7 @@
 // What the user holds or owes, and the month's budget with its goals.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,12 +130,30 @@ AssistantCardContent AssistantPhrasing::balances(const AssistantBalances& facts,
         }
       }
     }
+    // The rows are the accounts as they stand now; the people shared with
+    // are in the net worth but not listed.
+    if (facts.withPeople && facts.withPeople->minorUnits != 0)
+      content.notes.push_back(
+          localized("It counts {amount} with the people you share with, not listed here.",
+                    {{"amount", moneyText(*facts.withPeople)}}));
   } else if (figure == "cash") {
     content.headline = money(facts.cash);
     content.basis = localized("In the accounts you can spend from");
   } else if (figure == "owed") {
     content.headline = sum([](const AssistantAccountFact& a) { return a.owed; });
     content.basis = localized("Owed on your cards");
+    // Loans and other debts listed beside the cards are not card debt: say
+    // what they owe.
+    std::vector<Money> otherDebts;
+    for (const auto& account : facts.accounts)
+      if (!account.owed && account.isLiability && account.current.minorUnits < 0 &&
+          account.current.minorUnits != std::numeric_limits<std::int64_t>::min())
+        otherDebts.emplace_back(-account.current.minorUnits, account.current.currency);
+    if (!otherDebts.empty())
+      if (const auto owedElsewhere = sumOf(otherDebts, baseCurrency))
+        content.notes.push_back(
+            localized("Besides your cards, you owe {amount} on loans and other debts.",
+                      {{"amount", moneyText(*owedElsewhere)}}));
   } else if (figure == "available") {
     content.headline = first ? money(first->available) : std::nullopt;
     if (first && first->creditLimit) {
@@ -308,6 +328,15 @@ AssistantCardContent AssistantPhrasing::budget(const AssistantBudget& facts,
     content.notes.push_back(
         localized("This is a pace, not a forecast: it assumes the rest of the month goes like "
                   "the days so far."));
+  } else if (facts.remaining.minorUnits < 0 &&
+             facts.remaining.minorUnits != std::numeric_limits<std::int64_t>::min()) {
+    // Nothing is left: say by how much it is already overspent.
+    content.headline = localized(
+        "Over by {amount}",
+        {{"amount", moneyText(Money(-facts.remaining.minorUnits, facts.remaining.currency))}});
+    content.basis =
+        localized("{spent} spent of {planned}",
+                  {{"spent", moneyText(facts.spent)}, {"planned", moneyText(facts.planned)}});
   } else {
     content.headline = moneyText(facts.remaining);
     content.basis =

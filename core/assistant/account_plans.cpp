@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "core/assistant/name_cues.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/question_amounts.h"
@@ -56,6 +57,46 @@ constexpr std::array<AccountKindPhrase, 30> kAccountKindPhrases = {{
     {"loan", BuiltInAccountType::loan},
 }};
 
+// Words before the word of an account's name ("my visa", "la visa").
+constexpr std::array<std::string_view, 13> kAccountWordLeads = {
+    "my", "mi", "mis", "on", "en", "de", "del", "la", "el", "the", "of", "in", "from"};
+
+// The accounts a word of whose name the question writes after "my", "on",
+// "en", "la", ... ("the balance on my visa" of "Visa Credit"), when it names
+// no account whole: their ids, with the filter and the assumption that show
+// them.
+void accountsOfWordNamed(const Context& context, std::set<Uuid>& accounts, PlanDraft& draft) {
+  if (!accounts.empty() || !context.words) return;
+  const std::vector<std::string>& words = context.words->words;
+  for (std::size_t i = 1; i < words.size() && accounts.empty(); ++i) {
+    const std::string& word = words[i];
+    if (word.size() < 3 || AssistantCues::isGenericPhrase(word) ||
+        std::find(kAccountWordLeads.begin(), kAccountWordLeads.end(), words[i - 1]) ==
+            kAccountWordLeads.end())
+      continue;
+    AssistantNamedFilter named{.kind = AssistantNameKind::account};
+    for (const AssistantCatalogue::Entry& entry : context.userNames().accounts) {
+      AssistantCatalogue::FoldedNames scratch;
+      const std::string& folded = foldedNamesOf(entry, scratch).name.search;
+      for (std::size_t start = 0; start <= folded.size();) {
+        const std::size_t end = std::min(folded.find(' ', start), folded.size());
+        if (AssistantCues::sameWords(folded.substr(start, end - start), word)) {
+          accounts.insert(entry.id);
+          named.names.push_back(entry.name);
+          break;
+        }
+        start = end + 1;
+      }
+    }
+    if (accounts.empty()) continue;
+    std::string joined;
+    for (const std::string& name : named.names) joined += (joined.empty() ? "" : ", ") + name;
+    draft.assumed.push_back(AssistantAssumption{
+        .term = word, .name = std::move(joined), .kind = AssistantNameKind::account});
+    draft.filters.push_back(std::move(named));
+  }
+}
+
 // The accounts of the kind a balance question names when it names no
 // account: their ids, with the filter and the assumption that show them.
 // A kind the ledger has no account of is refused as an unknown account.
@@ -102,6 +143,7 @@ AssistantOutcome planBalances(const Context& context) {
   PlanDraft draft;
   draft.filters = names.named;
   draft.assumed = names.assumed;
+  accountsOfWordNamed(context, accounts, draft);
   accountsOfKindNamed(context, accounts, draft);
   draft.request = AssistantRequest::Balances{accounts, on, since};
   draft.filter.accountIDs = accounts;

@@ -64,7 +64,7 @@ constexpr std::array<std::string_view, 2> kBalancePrefixes = {"saldo", "balance"
 constexpr std::array<std::string_view, 6> kCash = {"dinero liquido",         "liquido tengo",
                                                    "cash on hand",           "spendable money",
                                                    "disponible para gastar", "money i can spend"};
-constexpr std::array<std::string_view, 27> kBalance = {"dinero tengo",
+constexpr std::array<std::string_view, 32> kBalance = {"dinero tengo",
                                                        "cuanto tengo",
                                                        "cuanto hay",
                                                        "dinero hay",
@@ -90,7 +90,12 @@ constexpr std::array<std::string_view, 27> kBalance = {"dinero tengo",
                                                        "total balance",
                                                        "saldo total",
                                                        "me queda en la cuenta",
-                                                       "left in my account"};
+                                                       "left in my account",
+                                                       "balance on",
+                                                       "balance in",
+                                                       "balance for",
+                                                       "saldo en",
+                                                       "saldo de"};
 constexpr std::array<std::string_view, 7> kSpendable = {
     "liquido",  "disponible para gastar", "para gastar", "cash on hand", "spendable", "puedo usar",
     "can i use"};
@@ -108,6 +113,13 @@ constexpr std::array<std::string_view, 9> kSavingsRate = {"tasa de ahorro",
                                                           "what percentage do i save",
                                                           "what share of my income do i save",
                                                           "percentage of my income"};
+// "que parte de mis ingresos ahorro": a part of what comes in, saved.
+constexpr std::array<std::string_view, 8> kPartOf = {
+    "que parte de", "que porcentaje de", "what part of",       "what share of",
+    "how much of",  "cuanto de",         "what percentage of", "what percent of"};
+constexpr std::array<std::string_view, 8> kIncomeNouns = {
+    "ingresos", "lo que gano", "sueldo", "nomina", "income", "what i earn", "salary", "earnings"};
+constexpr std::array<std::string_view, 2> kSavePrefixes = {"ahorr", "sav"};
 constexpr std::array<std::string_view, 2> kMonths = {"meses", "months"};
 constexpr std::array<std::string_view, 7> kDeficit = {"gaste mas de lo que",
                                                       "gaste mas de lo que ingrese",
@@ -201,7 +213,10 @@ std::optional<FigureCue> readBalances(std::string_view text, std::span<const std
 }
 
 std::optional<FigureCue> readSavings(std::string_view text, std::span<const std::string> words) {
-  if (!holds(text, kGoesTo) && holds(text, kSavingsRate)) return cue(F::savings, "rate");
+  if (!holds(text, kGoesTo) &&
+      (holds(text, kSavingsRate) ||
+       (holds(text, kPartOf) && holds(text, kIncomeNouns) && startsWith(words, kSavePrefixes))))
+    return cue(F::savings, "rate");
   if (holds(text, kMonths) && holds(text, kDeficit)) return cue(F::savings, "deficitMonths");
   if (holds(text, kMonthsSaved)) return cue(F::savings, "surplusMonths");
   if (holds(text, kMonthByMonth) && holds(text, kIncomeAndSpending))

@@ -32,8 +32,12 @@ constexpr std::array<std::string_view, 14> kWeekday = {
     "which day do i",   "what day do i",     "entre semana",  "fin de semana contra",
     "weekend vs",       "weekends vs"};
 
-constexpr std::array<std::string_view, 8> kAverageWords = {
-    "average", "on average", "de media", "media", "promedio", "medio", "mean", "averages"};
+// Averages, and "usually" and its kin, asked a month ("how much do I
+// usually spend per month"): the months' mean.
+constexpr std::array<std::string_view, 17> kAverageWords = {
+    "average", "on average", "de media", "media",    "promedio",  "medio",
+    "mean",    "averages",   "usually",  "normally", "typically", "normalmente",
+    "suelo",   "sueles",     "suele",    "solemos",  "suelen"};
 constexpr std::array<std::string_view, 10> kAMonth = {
     "a month", "per month", "each month", "monthly",     "al mes",
     "por mes", "cada mes",  "mensual",    "every month", "mensuales"};

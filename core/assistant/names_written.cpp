@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <optional>
+#include <set>
 
 #include "core/assistant/name_cues.h"
 #include "core/assistant/word_families.h"
@@ -141,9 +142,112 @@ std::vector<FoundName> conceptNames(std::span<const std::string> words,
   return kept;
 }
 
+namespace {
+
+// Family words that as often name a figure, an account, a time, a kind of
+// shop or the question itself as a thing bought.
+constexpr std::array<std::string_view, 48> kNotMissingConcepts = {"home",
+                                                                  "house",
+                                                                  "casa",
+                                                                  "hogar",
+                                                                  "cash",
+                                                                  "efectivo",
+                                                                  "metalico",
+                                                                  "card",
+                                                                  "credit card",
+                                                                  "tarjeta",
+                                                                  "tarjeta de credito",
+                                                                  "visa",
+                                                                  "savings",
+                                                                  "saving",
+                                                                  "ahorro",
+                                                                  "ahorros",
+                                                                  "salary",
+                                                                  "wages",
+                                                                  "paycheck",
+                                                                  "nomina",
+                                                                  "sueldo",
+                                                                  "salario",
+                                                                  "subscriptions",
+                                                                  "subscription",
+                                                                  "suscripciones",
+                                                                  "suscripcion",
+                                                                  "compra",
+                                                                  "super",
+                                                                  "trip",
+                                                                  "trips",
+                                                                  "holiday",
+                                                                  "holidays",
+                                                                  "vacation",
+                                                                  "vacaciones",
+                                                                  "viaje",
+                                                                  "viajes",
+                                                                  "travel",
+                                                                  "shopping",
+                                                                  "compras",
+                                                                  "fun",
+                                                                  "food shopping",
+                                                                  "freelance",
+                                                                  "freelancing",
+                                                                  "autonomo",
+                                                                  "food",
+                                                                  "comida",
+                                                                  "supermarket",
+                                                                  "supermercado"};
+
+}  // namespace
+
+std::vector<FoundName> conceptsMissing(std::span<const std::string> words,
+                                       const AssistantCatalogue& catalogue) {
+  std::vector<FoundName> missing;
+  for (std::size_t start = 0; start < words.size(); ++start) {
+    std::string phrase;
+    for (std::size_t length = 1; length <= 3 && start + length <= words.size(); ++length) {
+      if (length > 1) phrase += ' ';
+      phrase += words[start + length - 1];
+      if (text::characterCount(phrase) < 3 || isGenericPhrase(phrase)) continue;
+      const std::set<std::string> forms = wordForms(phrase);
+      if (std::any_of(forms.begin(), forms.end(), [](const std::string& form) {
+            return std::find(kNotMissingConcepts.begin(), kNotMissingConcepts.end(), form) !=
+                   kNotMissingConcepts.end();
+          }))
+        continue;
+      // Only a phrase that is a family's word itself, not one holding it.
+      std::vector<std::string> family = synonymsOf(phrase);
+      if (family.empty() || familyCore(phrase) != phrase) continue;
+      family.push_back(phrase);
+      const std::vector<AssistantCatalogue::KindSet> kinds = catalogue.kindsNamed(family);
+      const bool named = std::any_of(kinds.begin(), kinds.end(), [](const auto& set) {
+        return std::find(set.begin(), set.end(), true) != set.end();
+      });
+      if (named) continue;
+      bool within = false;
+      for (AssistantNameKind kind : assistantNameKindAllCases)
+        within = within || !catalogue.lookUp(phrase, kind, false).empty();
+      if (within) continue;
+      missing.push_back({mentionsCommonProduct(foldQuestion(phrase).words)
+                             ? AssistantNameKind::product
+                             : AssistantNameKind::category,
+                         phrase});
+    }
+  }
+  // A longer phrase stands for the words inside it ("olive oil", not "oil").
+  std::vector<FoundName> kept;
+  for (const FoundName& name : missing) {
+    const std::string padded = " " + name.text + " ";
+    if (std::none_of(missing.begin(), missing.end(), [&](const FoundName& other) {
+          return other.text.size() > name.text.size() &&
+                 (" " + other.text + " ").find(padded) != std::string::npos;
+        }))
+      kept.push_back(name);
+  }
+  return kept;
+}
+
 QuestionNames questionNames(std::string_view text, std::span<const std::string> words,
                             const AssistantCatalogue& catalogue) {
-  return {namesWritten(text, catalogue), conceptNames(words, catalogue)};
+  return {namesWritten(text, catalogue), conceptNames(words, catalogue),
+          conceptsMissing(words, catalogue)};
 }
 
 std::vector<AssistantCatalogue::Entry> commitmentsNamed(

@@ -40,11 +40,21 @@ std::uint64_t nameScans();
 std::vector<FoundName> conceptNames(std::span<const std::string> words,
                                     const AssistantCatalogue& catalogue);
 
+// Everyday words of a thing bought or a kind of spending ("restaurants",
+// "electricity", "milk") that neither they nor their family name anything
+// in the catalogue, as a category (a product for a product word). Words
+// that name a figure or an account as often as a thing ("cash", "savings",
+// "home", "card") are left out.
+std::vector<FoundName> conceptsMissing(std::span<const std::string> words,
+                                       const AssistantCatalogue& catalogue);
+
 // The names a question writes, found once per question: the catalogue's
-// names (namesWritten) and the concept words (conceptNames).
+// names (namesWritten), the concept words (conceptNames) and the concept
+// words the catalogue lacks (conceptsMissing).
 struct QuestionNames {
   std::vector<FoundName> written;
   std::vector<FoundName> concepts;
+  std::vector<FoundName> missing;
   friend bool operator==(const QuestionNames&, const QuestionNames&) = default;
 };
 QuestionNames questionNames(std::string_view text, std::span<const std::string> words,

@@ -16,6 +16,7 @@ constexpr std::size_t kShortest = 3;
 constexpr std::int64_t kCandidateScore = 50;
 constexpr std::int64_t kKindBonus = 5;
 constexpr std::size_t kLongWord = 4;
+constexpr std::int64_t kOfferedScore = 70;
 
 std::u32string scalars(std::string_view s) {
   std::u32string out;
@@ -46,6 +47,22 @@ std::int64_t distance(const std::u32string& a, const std::u32string& b) {
     }
   }
   return row[b.size()];
+}
+
+// The distance with a swap of two neighbouring characters as one edit.
+std::int64_t swapDistance(const std::u32string& a, const std::u32string& b) {
+  const std::size_t n = a.size(), m = b.size();
+  std::vector<std::vector<std::int64_t>> d(n + 1, std::vector<std::int64_t>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<std::int64_t>(i);
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<std::int64_t>(j);
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[n][m];
 }
 
 // Sorted, without repeats.
@@ -122,6 +139,14 @@ std::int64_t score(const Scored& a, const Scored& b) {
   return std::max<std::int64_t>(best, 0);
 }
 
+// The letters' score: the edit score with swaps as one edit, or the
+// trigram overlap.
+std::int64_t letterScore(const Scored& a, const Scored& b) {
+  const auto n = static_cast<std::int64_t>(std::max(a.text.size(), b.text.size()));
+  if (n == 0) return 0;
+  return std::max(100 - swapDistance(a.text, b.text) * 100 / n, overlap(a, b));
+}
+
 struct Candidate {
   std::int64_t score = 0;
   std::string sortName;
@@ -156,6 +181,28 @@ std::int64_t trigramOverlap(std::string_view a, std::string_view b) {
 
 std::int64_t similarity(std::string_view a, std::string_view b) {
   return score(Scored(a), Scored(b));
+}
+
+bool offeredFor(std::span<const std::string> terms, AssistantNameKind asked, const NearName& near) {
+  AssistantCatalogue::FoldedNames scratch;
+  const AssistantCatalogue::FoldedNames& folded = foldedNamesOf(near.second, scratch);
+  std::vector<const AssistantCatalogue::FoldedName*> names = {&folded.name};
+  for (const AssistantCatalogue::FoldedName& alias : folded.aliases) names.push_back(&alias);
+  for (const std::string& term : terms) {
+    const std::string foldedTerm = AssistantText::foldedForm(term);
+    if (text::characterCount(foldedTerm) < kShortest) continue;
+    const Scored a(foldedTerm);
+    for (const AssistantCatalogue::FoldedName* name : names) {
+      if (name->wordsCharacters < kShortest) continue;
+      const Scored b(name->words);
+      const std::int64_t letters = letterScore(a, b);
+      if (letters >= kOfferedScore) return true;
+      if (near.first != asked) continue;
+      const auto shared = static_cast<std::int64_t>(sharedCount(a.longWords, b.longWords));
+      if (shared >= 1 && 60 + 10 * std::min<std::int64_t>(shared, 3) >= kOfferedScore) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<NearName> nearNames(std::span<const std::string> terms, AssistantNameKind kind,

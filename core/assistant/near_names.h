@@ -27,6 +27,13 @@ using NearName = std::pair<AssistantNameKind, AssistantCatalogue::Entry>;
 std::vector<NearName> nearNames(std::span<const std::string> terms, AssistantNameKind kind,
                                 std::size_t limit, const AssistantCatalogue& catalogue);
 
+// Whether a near name is close enough to be offered in place of the terms:
+// a score of 70 or more from its letters (the edit score with a swap of two
+// neighbouring letters as one edit, or the trigram overlap); for an entry of
+// the kind asked, also from long words in common. "zapatos" is no slip of
+// "Plátanos", nor a shop "Cafe Cometa" of the product "Café molido".
+bool offeredFor(std::span<const std::string> terms, AssistantNameKind asked, const NearName& near);
+
 // 0...100 for two folded texts: the best of the edit score, the trigram
 // overlap and, with long words (4 characters or more) in common, 60 + 10 per
 // shared word (at most three).

@@ -91,9 +91,10 @@ constexpr Table<1> kReadingSettlingComparePrefix = {"compar"};
 constexpr Table<5> kMoreOrLess = {"mas", "menos", "more", "less", "fewer"};
 constexpr Table<7> kPreviousPrefixes = {"pasad",    "anterior", "antes", "previo",
                                         "previous", "before",   "prior"};
-constexpr Table<9> kPreviousPeriod = {"last month",  "last year",   "last week",
-                                      "hace un ano", "hace un mes", "hace una semana",
-                                      "a year ago",  "a month ago", "a week ago"};
+constexpr Table<14> kPreviousPeriod = {
+    "last month",      "last year",   "last week",   "hace un ano", "hace un mes",
+    "hace una semana", "a year ago",  "a month ago", "a week ago",  "last summer",
+    "last winter",     "last spring", "last autumn", "last fall"};
 constexpr Table<4> kThanIn = {"mas que en", "menos que en", "more than in", "less than in"};
 
 constexpr Table<12> kRecurrence = {"fijo",       "fijos",       "fija",      "fijas",
@@ -136,10 +137,24 @@ constexpr Table<11> kExpensive = {"caro",     "cara",     "caros",     "caras",
                                   "highest",  "maximo",   "maxima"};
 constexpr Table<3> kCheapPrefixes = {"barat", "cheap", "econom"};
 constexpr Table<5> kLowest = {"mas bajo", "mas baja", "lowest", "minimo", "minima"};
-constexpr Table<12> kCountQuestions = {
-    "cuantas veces",      "how many times",  "cuantas compras", "cuantos pagos",
-    "how many purchases", "numero de veces", "cuantos",         "cuantas",
-    "how many",           "mas veces",       "more times",      "most times"};
+constexpr Table<18> kCountQuestions = {"cuantas veces",
+                                       "how many times",
+                                       "cuantas compras",
+                                       "cuantos pagos",
+                                       "how many purchases",
+                                       "numero de veces",
+                                       "cuantos",
+                                       "cuantas",
+                                       "how many",
+                                       "mas veces",
+                                       "more times",
+                                       "most times",
+                                       "most often",
+                                       "more often",
+                                       "con mas frecuencia",
+                                       "mas a menudo",
+                                       "mas frecuentemente",
+                                       "con mayor frecuencia"};
 constexpr Table<3> kMoneyQuestions = {"cuanto dinero", "cuantos euros", "how much"};
 constexpr Table<4> kFrequencyQuestions = {"cada cuanto", "cada cuantos", "con que frecuencia",
                                           "how often"};
@@ -439,6 +454,9 @@ AssistantReading settleReading(const AssistantReading& given, const Words& quest
   }
 
   r.period = readPeriodWords(r.period, r.compareWithPrevious, r.groupBy, question, today);
+  // "this summer against last summer": the same months a year before.
+  if (r.compareWithPrevious == true && !r.against && comparesSeasonWithLastYear(question))
+    r.against = "sameLastYear";
   // "compared with February": against that month, in its recent year.
   if (r.compareWithPrevious == true && !r.against)
     if (const auto month = monthComparedWith(words)) {

@@ -39,11 +39,13 @@ constexpr std::array<std::string_view, 5> kShopStems = {"tiend", "comerci", "sho
                                                         "super"};
 // "average per visit", "gasto medio por visita", "ticket medio": the visits'
 // total over their number, not the typical one.
-constexpr std::array<std::string_view, 17> kPerVisitPhrases = {
-    "per visit",      "each visit",     "a visit",         "per trip",         "each trip",
-    "por visita",     "cada visita",    "por cada visita", "cada vez que voy", "per purchase",
-    "each purchase",  "por compra",     "cada compra",     "por cada compra",  "ticket medio",
-    "average ticket", "average receipt"};
+constexpr std::array<std::string_view, 20> kPerVisitPhrases = {
+    "per visit",      "each visit",      "a visit",         "per trip",         "each trip",
+    "por visita",     "cada visita",     "por cada visita", "cada vez que voy", "per purchase",
+    "each purchase",  "por compra",      "cada compra",     "por cada compra",  "ticket medio",
+    "average ticket", "average receipt", "each time",       "every time",       "cada vez"};
+// "cada vez mas": more and more, not each time.
+constexpr std::array<std::string_view, 2> kMoreAndMore = {"cada vez mas", "cada vez menos"};
 constexpr std::int64_t kMostStatisticsRows = 20;
 constexpr std::int64_t kMonthsForWeekdays = 3;
 
@@ -337,7 +339,8 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
   }
   // An average per visit is one figure: the visits' total over their number.
   const bool perVisit = words && isOneOf(*statistic, {S::median, S::total}) &&
-                        holdsAny(words->text, kPerVisitPhrases);
+                        holdsAny(words->text, kPerVisitPhrases) &&
+                        !holdsAny(words->text, kMoreAndMore);
   std::optional<AssistantReadingPeriod> period = reading.period;
   if (words && !AssistantCues::mentionsPeriod(words->text, words->words)) {
     const bool perItem =

@@ -79,9 +79,9 @@ std::vector<AssistantSuggestion> nearNameSuggestions(const Inputs& in, Assistant
   std::vector<std::string> terms = {term};
   if (in.reading.alsoKnownAs)
     terms.insert(terms.end(), in.reading.alsoKnownAs->begin(), in.reading.alsoKnownAs->end());
-  for (const auto& [k, e] :
+  for (const auto& near :
        AssistantSuggestions::nearNames(terms, kind, kNearNamesLooked, in.catalogue))
-    add(k, e);
+    if (AssistantSuggestions::offeredFor(terms, kind, near)) add(near.first, near.second);
 
   std::vector<AssistantSuggestion> out;
   for (const auto& [k, e] : candidates) {

@@ -31,7 +31,7 @@ struct Preposition {
   std::string_view word;
   K kind;
 };
-constexpr std::array<Preposition, 15> kPrepositions = {{{"at", K::payee},
+constexpr std::array<Preposition, 16> kPrepositions = {{{"at", K::payee},
                                                         {"to", K::payee},
                                                         {"from", K::payee},
                                                         {"in", K::payee},
@@ -45,7 +45,8 @@ constexpr std::array<Preposition, 15> kPrepositions = {{{"at", K::payee},
                                                         {"del", K::payee},
                                                         {"con", K::payee},
                                                         {"desde", K::payee},
-                                                        {"para", K::category}}};
+                                                        {"para", K::category},
+                                                        {"por", K::category}}};
 constexpr std::array<std::string_view, 6> kLeadingArticles = {"the", "el",  "la",
                                                               "los", "las", "mi"};
 // Words that may join the capitalised words of one name.
@@ -53,24 +54,37 @@ constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "
                                                            "and", "of",  "&",  "the"};
 // Words that end a lower-case name, or begin what is no name ("at least",
 // "at the end of", "at this rate").
-constexpr std::array<std::string_view, 103> kNameStops = {
-    "the",        "a",         "an",       "this",   "that",    "these",    "last",     "next",
-    "each",       "every",     "per",      "in",     "on",      "at",       "for",      "from",
-    "to",         "with",      "by",       "of",     "and",     "or",       "during",   "since",
-    "what",       "which",     "how",      "least",  "most",    "all",      "once",     "end",
-    "start",      "beginning", "rate",     "same",   "moment",  "time",     "times",    "past",
-    "first",      "previous",  "total",    "home",   "work",    "night",    "el",       "la",
-    "los",        "las",       "un",       "una",    "este",    "esta",     "en",       "de",
-    "del",        "con",       "por",      "para",   "y",       "o",        "cada",     "que",
-    "cual",       "casa",      "trabajo",  "noche",  "ritmo",   "final",    "fin",      "ultimo",
-    "ultima",     "ultimos",   "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos",
-    "primer",     "primera",   "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",
-    "veces",      "general",   "menos",    "mas",    "average", "media",    "promedio", "todo",
-    "everything", "things",    "cosas",    "it",     "lo",      "eso",      "esto"};
-constexpr std::array<std::string_view, 4> kSpanishArticles = {"el", "la", "los", "las"};
+constexpr std::array<std::string_view, 109> kNameStops = {
+    "me",       "us",     "you",     "myself",   "nosotros", "ti",       "the",        "a",
+    "an",       "this",   "that",    "these",    "last",     "next",     "each",       "every",
+    "per",      "in",     "on",      "at",       "for",      "from",     "to",         "with",
+    "by",       "of",     "and",     "or",       "during",   "since",    "what",       "which",
+    "how",      "least",  "most",    "all",      "once",     "end",      "start",      "beginning",
+    "rate",     "same",   "moment",  "time",     "times",    "past",     "first",      "previous",
+    "total",    "home",   "work",    "night",    "el",       "la",       "los",        "las",
+    "un",       "una",    "este",    "esta",     "en",       "de",       "del",        "con",
+    "por",      "para",   "y",       "o",        "cada",     "que",      "cual",       "casa",
+    "trabajo",  "noche",  "ritmo",   "final",    "fin",      "ultimo",   "ultima",     "ultimos",
+    "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos", "primer",     "primera",
+    "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",      "veces",      "general",
+    "menos",    "mas",    "average", "media",    "promedio", "todo",     "everything", "things",
+    "cosas",    "it",     "lo",      "eso",      "esto"};
+// Articles a lower-case name may stand behind ("for a haircut").
+constexpr std::array<std::string_view, 7> kIndefiniteArticles = {"a",  "an", "un", "una",
+                                                                 "my", "mi", "our"};
 constexpr std::array<std::string_view, 14> kGoingVerbs = {"go",   "goes",  "went", "going", "gone",
                                                           "been", "fui",   "fue",  "voy",   "va",
                                                           "ido",  "vamos", "iba",  "vas"};
+// Words of a visit, which "to" and "a" follow to a place ("per trip to").
+constexpr std::array<std::string_view, 8> kVisitNouns = {"trip",   "trips",   "visit", "visits",
+                                                         "visita", "visitas", "viaje", "viajes"};
+// Words of an amount asked usual, after which "for", "para", "de" and "en"
+// name what it is usual for ("normal for a haircut", "normal de luz").
+constexpr std::array<std::string_view, 11> kUsualAmountWords = {
+    "normal",    "normales",   "usual",      "typical", "habitual", "habituales",
+    "razonable", "razonables", "reasonable", "tipico",  "tipica"};
+// Words that join two names of one kind ("at lidl and aldi").
+constexpr std::array<std::string_view, 6> kNameJoins = {"and", "y", "or", "o", "vs", "versus"};
 
 constexpr std::array<std::string_view, 20> kSpendingVerbs = {
     "spent", "spend",   "spending", "spends", "paid",     "pay",     "gaste",
@@ -242,11 +256,13 @@ std::string capitalisedRun(const std::vector<Typed>& words, std::size_t start, s
 // part of a name.
 // Whether the lower-case word at j may stand in a name.
 bool inLowerCaseName(const std::vector<Typed>& words, std::size_t j) {
-  return !words[j].capitalised && words[j].letters && !isListedWord(words[j].folded, kNameStops);
+  return !words[j].capitalised && words[j].letters && !isListedWord(words[j].folded, kNameStops) &&
+         !isListedWord(words[j].folded, kVisitNouns);
 }
 
-std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
+std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start, std::size_t& end) {
   std::string name;
+  end = start;
   for (std::size_t j = start, kept = 0; j < words.size() && kept < kMostWords; ++j, ++kept) {
     // "la tasca de pepe": "de" joins when a word of a name follows it that
     // is no time word ("el bar de enero" is the bar).
@@ -261,9 +277,15 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
     if (!name.empty() && endsLowerCaseName(words[j].folded)) break;
     if (!name.empty()) name.push_back(' ');
     name += words[j].text;
+    end = j + 1;
     if (words[j].endsPhrase) break;
   }
   return name;
+}
+
+std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start) {
+  std::size_t end = start;
+  return lowerCaseRun(words, start, end);
 }
 
 // Whether the word before i is a verb of spending.
@@ -271,17 +293,26 @@ bool afterSpendingVerb(const std::vector<Typed>& words, std::size_t i) {
   return i > 0 && isListedWord(words[i - 1].folded, kSpendingVerbs);
 }
 
-// Whether a lower-case name may follow the preposition at i: "at", "en el"
-// and the like, "to" and "a" after a verb of going, or "on", "en" and "for"
-// right after a verb of spending ("gaste en zapatos", "spent on shoes").
-bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i) {
+// Whether the question asks whether an amount is usual.
+bool asksUsualAmount(const std::vector<Typed>& words) {
+  return std::any_of(words.begin(), words.end(), [](const Typed& word) {
+    return isListedWord(word.folded, kUsualAmountWords);
+  });
+}
+
+// Whether a lower-case name may follow the preposition at i: "at" and "en",
+// "to" and "a" after a verb of going or a visit ("per trip to"), "on" and
+// "for" right after a verb of spending ("spent on shoes"), and "for",
+// "para", "de" and "en" in a question whether an amount is usual.
+bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i, bool usual) {
   const std::string& word = words[i].folded;
-  if (word == "at") return true;
-  if ((word == "en" || word == "on" || word == "for") && afterSpendingVerb(words, i)) return true;
-  if (word == "en")
-    return i + 1 < words.size() && isListedWord(words[i + 1].folded, kSpanishArticles);
+  if (word == "at" || word == "en") return true;
+  if ((word == "on" || word == "for") && afterSpendingVerb(words, i)) return true;
+  if (usual && (word == "for" || word == "para" || word == "por" || word == "de" || word == "del"))
+    return true;
   if (word == "to" || word == "a" || word == "al")
-    return i > 0 && isListedWord(words[i - 1].folded, kGoingVerbs);
+    return i > 0 && (isListedWord(words[i - 1].folded, kGoingVerbs) ||
+                     isListedWord(words[i - 1].folded, kVisitNouns));
   return false;
 }
 
@@ -320,6 +351,7 @@ std::optional<FoundName> fragmentName(const std::vector<Typed>& words) {
 
 std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
   const std::vector<Typed> words = typedWords(question);
+  const bool usual = asksUsualAmount(words);
   std::vector<FoundName> found;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const auto preposition =
@@ -337,14 +369,34 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
     if (words[start].capitalised) {
       if (!words[start].letters || isCurrencyCode(words[start])) continue;
       name = capitalisedRun(words, start, end);
-    } else if (opensLowerCaseName(words, i)) {
-      name = lowerCaseRun(words, start);
+    } else if (opensLowerCaseName(words, i, usual)) {
+      // "for a haircut", "en mi gimnasio".
+      if (start == i + 1 && start + 1 < words.size() && !words[start].endsPhrase &&
+          isListedWord(words[start].folded, kIndefiniteArticles) && !words[start + 1].capitalised)
+        ++start;
+      name = lowerCaseRun(words, start, end);
       if (name.empty()) continue;
-      end = start + 1;
       // What money went on is a category ("gaste en zapatos"; "en el bar"
       // is a place).
       if (words[i].folded != "at" && start == i + 1 && afterSpendingVerb(words, i))
         kind = K::category;
+      if (usual && words[i].folded != "en" && words[i].folded != "at" && words[i].folded != "to" &&
+          words[i].folded != "a" && words[i].folded != "al")
+        kind = K::category;
+      // "at lidl and aldi": a second lower-case name of the same kind.
+      if (isNoName(AssistantText::foldedForm(name))) continue;
+      found.push_back(FoundName{kind, std::move(name)});
+      while (end + 1 < words.size() && !words[end - 1].endsPhrase &&
+             isListedWord(words[end].folded, kNameJoins) && !words[end].endsPhrase &&
+             inLowerCaseName(words, end + 1)) {
+        std::size_t next = end + 1;
+        std::string joined = lowerCaseRun(words, end + 1, next);
+        if (joined.empty() || isNoName(AssistantText::foldedForm(joined))) break;
+        found.push_back(FoundName{kind, std::move(joined)});
+        end = next;
+      }
+      i = end - 1;
+      continue;
     } else {
       continue;
     }
@@ -441,6 +493,140 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
 
 namespace {
 
+// Words that may lead a question of comparison before two names ("compare
+// aldi and lidl", "entre aldi y lidl").
+constexpr std::array<std::string_view, 7> kComparingWords = {
+    "compare", "comparing", "compara", "comparar", "comparame", "between", "entre"};
+// Words after a name written that bring in another to set beside it.
+constexpr std::array<std::string_view, 10> kBesideWords = {
+    "and", "y", "or", "o", "vs", "versus", "with", "con", "against", "than"};
+
+// The typed words folded, each folded word with the typed word it is of.
+struct FoldedWord {
+  std::string word;
+  std::size_t typed = 0;
+};
+
+std::vector<FoldedWord> foldedWordsOf(const std::vector<Typed>& words) {
+  std::vector<FoldedWord> folded;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (const std::string& piece : foldQuestion(words[i].folded).words)
+      folded.push_back({piece, i});
+  return folded;
+}
+
+bool samePlural(const std::string& typed, const std::string& name) {
+  return typed == name || typed == name + "s" || typed == name + "es";
+}
+
+}  // namespace
+
+std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
+                                            const AssistantCatalogue& catalogue) {
+  static constexpr std::array<std::string_view, 8> kPlaces = {"en", "de", "a",   "para",
+                                                              "in", "on", "for", "at"};
+  static constexpr std::array<std::string_view, 3> kEndings = {"", "s", "es"};
+  const Words words = foldQuestion(question);
+  std::vector<FoundName> found;
+  for (K kind : assistantNameKindAllCases) {
+    AssistantCatalogue::FoldedNames scratch;
+    for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
+      const std::string& name = foldedNamesOf(entry, scratch).name.search;
+      if (name.empty() || !isGenericPhrase(name)) continue;
+      bool placed = false;
+      for (std::string_view place : kPlaces)
+        for (std::string_view ending : kEndings)
+          placed = placed || words.text.find(" " + std::string(place) + " " + name +
+                                             std::string(ending) + " ") != std::string::npos;
+      if (placed) found.push_back({kind, entry.name});
+    }
+  }
+  return found;
+}
+
+std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
+  const std::vector<Typed> words = typedWords(question);
+  std::size_t lettered = 0, capitals = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!words[i].letters) continue;
+    ++lettered;
+    if (words[i].capitalised) ++capitals;
+  }
+  // A question written in capitals, or with every word capitalised.
+  if (capitals * 2 > lettered) return {};
+  std::vector<FoundName> found;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const Typed& word = words[i];
+    if (!word.capitalised || !word.letters || words[i - 1].endsPhrase) continue;
+    // After a place preposition, or inside a run begun before it.
+    if (i >= 2 && words[i - 1].capitalised) continue;
+    const bool afterPreposition = [&] {
+      std::size_t j = i - 1;
+      while (j > 0 && isListedWord(words[j].folded, kLeadingArticles)) --j;
+      return std::any_of(kPrepositions.begin(), kPrepositions.end(),
+                         [&](const Preposition& p) { return p.word == words[j].folded; });
+    }();
+    if (afterPreposition) continue;
+    // "I", abbreviations and currency codes.
+    if (word.folded == "i" || word.folded.starts_with("i ")) continue;
+    if (text::characterCount(word.text) <= 4 &&
+        std::none_of(word.text.begin(), word.text.end(),
+                     [](char c) { return c >= 'a' && c <= 'z'; }))
+      continue;
+    std::size_t end = i + 1;
+    std::string name = capitalisedRun(words, i, end);
+    if (isNoName(AssistantText::foldedForm(name))) continue;
+    found.push_back({K::payee, std::move(name)});
+    i = end - 1;
+  }
+  return found;
+}
+
+std::vector<FoundName> namesBeside(std::string_view question, std::span<const FoundName> written) {
+  const std::vector<Typed> words = typedWords(question);
+  const std::vector<FoldedWord> folded = foldedWordsOf(words);
+  std::vector<FoundName> found;
+  const auto lowerName = [&](std::size_t j) {
+    return j < words.size() && inLowerCaseName(words, j) && !isNoName(words[j].folded) &&
+           !isListedWord(words[j].folded, kQuestionHeads);
+  };
+  for (const FoundName& name : written) {
+    const std::vector<std::string> parts = foldQuestion(name.text).words;
+    if (parts.empty() || parts.size() > folded.size()) continue;
+    for (std::size_t at = 0; at + parts.size() <= folded.size(); ++at) {
+      bool same = true;
+      for (std::size_t k = 0; same && k < parts.size(); ++k)
+        same = k + 1 == parts.size() ? samePlural(folded[at + k].word, parts[k])
+                                     : folded[at + k].word == parts[k];
+      if (!same) continue;
+      const std::size_t first = folded[at].typed;
+      const std::size_t last = folded[at + parts.size() - 1].typed;
+      // "lidl vs aldi", "lidl y alcampo".
+      if (!words[last].endsPhrase && last + 2 < words.size() + 1 && last + 1 < words.size() &&
+          isListedWord(words[last + 1].folded, kBesideWords) && !words[last + 1].endsPhrase &&
+          lowerName(last + 2)) {
+        std::size_t end = last + 2;
+        std::string run = lowerCaseRun(words, last + 2, end);
+        if (!run.empty() && !isNoName(AssistantText::foldedForm(run)))
+          found.push_back({name.kind, std::move(run)});
+      }
+      // "aldi vs lidl", "compare aldi and lidl".
+      if (first >= 2 && isListedWord(words[first - 1].folded, kNameJoins) &&
+          !words[first - 2].endsPhrase && lowerName(first - 2)) {
+        const std::size_t before = first - 2;
+        const bool leads =
+            before == 0 || isListedWord(words[before - 1].folded, kComparingWords) ||
+            std::any_of(kPrepositions.begin(), kPrepositions.end(),
+                        [&](const Preposition& p) { return p.word == words[before - 1].folded; });
+        if (leads) found.push_back({name.kind, words[before].text});
+      }
+    }
+  }
+  return found;
+}
+
+namespace {
+
 std::string paddedFold(std::string_view text) {
   return " " + AssistantText::foldedForm(text) + " ";
 }
@@ -508,6 +694,19 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   // name of another kind inside it ("Frutas Qwxyz" holds the product
   // "fruta") does not stand for it.
   std::vector<FoundName> phrases = namesAfterPrepositions(question);
+  const auto addPhrase = [&](FoundName name) {
+    const std::string folded = AssistantText::foldedForm(name.text);
+    const std::string padded = " " + folded + " ";
+    if (std::none_of(phrases.begin(), phrases.end(), [&](const FoundName& p) {
+          return paddedFold(p.text).find(padded) != std::string::npos;
+        }))
+      phrases.push_back(std::move(name));
+  };
+  if (catalogue)
+    for (FoundName& name : genericNamesAsPlaces(question, *catalogue)) addPhrase(std::move(name));
+  for (FoundName& name : capitalisedNamesElsewhere(question)) addPhrase(std::move(name));
+  for (FoundName& name : namesBeside(question, names.written)) addPhrase(std::move(name));
+  for (const FoundName& name : names.missing) addPhrase(name);
   if (catalogue)
     for (FoundName& slip : mistypedNamesAfterPrepositions(question, *catalogue)) {
       const std::string folded = AssistantText::foldedForm(slip.text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,22 @@ std::optional<FoundName> capitalisedName(std::string_view question);
 // of going ("at joe's diner", "went to joe's diner"), which end at a word that
 // cannot be part of a name. A run joined by "and" or "y" is one phrase.
 std::vector<FoundName> namesAfterPrepositions(std::string_view question);
+
+// The catalogue's names that are generic words ("Compras") written after a
+// place preposition ("en compras"), with their kinds and as the catalogue
+// writes them.
+std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
+                                            const AssistantCatalogue& catalogue);
+
+// Capitalised names standing elsewhere than after a place preposition ("is
+// Aldi cheaper than Lidl"), as payees: never the question's first word, a
+// word after punctuation, "I", an abbreviation of capitals or what
+// capitalisedName counts as no name; none when most words are capitalised.
+std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question);
+
+// Lower-case names set beside a name written ("lidl vs aldi", "compare aldi
+// and lidl", "mercadona y alcampo"), of that name's kind.
+std::vector<FoundName> namesBeside(std::string_view question, std::span<const FoundName> written);
 
 // When the reading lists no names: the names after prepositions that no
 // catalogue name or concept word found accounts for (one equal to it,

@@ -622,6 +622,18 @@ AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPerio
 
 namespace AssistantCues {
 
+bool comparesSeasonWithLastYear(const Words& question) {
+  if (!has(question.text, kEarlierSeasonPhrases)) return false;
+  for (const Season& season : kSeasons) {
+    const std::string padded = " " + std::string(season.name) + " ";
+    const std::size_t first = question.text.find(padded);
+    if (first != std::string::npos &&
+        question.text.find(padded, first + padded.size() - 1) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 bool mentionsComparison(const Words& question) {
   return anyWordStarts(kComparisonStems, question.words) || has(question.text, kComparisonPhrases);
 }

@@ -36,6 +36,11 @@ bool mentionsComparison(const Words& question);
 // more or less came before ("more than in January", "menos que en marzo").
 std::optional<std::int64_t> monthComparedWith(std::span<const std::string> words);
 
+// Whether a season is set against the one of the year before: named twice
+// with "last", "pasado" or "anterior" by one of them ("this summer compared
+// with last summer", "este verano frente al verano pasado").
+bool comparesSeasonWithLastYear(const Words& question);
+
 }  // namespace AssistantCues
 
 }  // namespace coffer

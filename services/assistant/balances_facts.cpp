@@ -47,6 +47,14 @@ AssistantAccountFact accountFact(const AccountBalance& balance, const AccountTyp
       .isLiability = account.type.isLiability(catalog),
       .isBudgetable = account.type.isBudgetable(catalog)};
   fact.owed = detail::figureWithinBounds([&] { return balance.owed(); });
+  // What a card owes is its balance owed, whether or not its terms are set.
+  if (!fact.owed && account.type == AccountType::creditCard)
+    fact.owed = detail::figureWithinBounds([&] {
+      return balance.current.minorUnits >= 0
+                 ? Money::zero(balance.current.currency)
+                 : Money(subtractedMinorUnits(0, balance.current.minorUnits),
+                         balance.current.currency);
+    });
   fact.available = detail::figureWithinBounds([&] { return balance.availableCredit(); });
   fact.utilizationBasisPoints = detail::figureWithinBounds([&] { return balance.creditUsage(); });
   if (auto terms = account.creditCardTerms()) {

@@ -21,18 +21,23 @@ namespace coffer {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::int64_t>, 11> kBudget{{
-    {"Supermercado", 45000},
-    {"Restaurantes", 12000},
+// A month's budget, each category a little above what it spends in a month.
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 15> kBudget{{
+    {"Supermercado", 35000},
+    {"Restaurantes", 13000},
     {"Cafés", 5000},
-    {"Gasolina", 12000},
+    {"Gasolina", 14000},
     {"Ocio", 6000},
     {"Alquiler", 90000},
     {"Luz y agua", 10000},
     {"Internet", 4500},
-    {"Suscripciones", 5000},
+    {"Suscripciones", 4000},
     {"Viajes", 15000},
-    {"Taxi", 2000},
+    {"Taxi", 3500},
+    {"Ropa", 5000},
+    {"Transporte público", 3000},
+    {"Farmacia", 2500},
+    {"Cine", 1500},
 }};
 
 CalendarDate dayOf(const YearMonth& month, std::int64_t day) {
@@ -147,10 +152,12 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
     written += 2;
   }
 
+  // The budget of every month of the example, as its spending runs: a month
+  // left without one would carry its spending over as overspent.
   SqlBudgetRepository budgets(database);
-  for (const auto& [name, amount] : kBudget) {
-    if (auto id = category(name)) budgets.setAssignment(*id, thisMonth, money(amount));
-  }
+  for (const YearMonth& month : months)
+    for (const auto& [name, amount] : kBudget)
+      if (auto id = category(name)) budgets.setAssignment(*id, month, money(amount));
 
   SqlCategoryTargetRepository targets(database);
   if (auto travel = category("Viajes")) {

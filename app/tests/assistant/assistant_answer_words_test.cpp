@@ -55,6 +55,17 @@ class AnswerWords : public testing::PhrasingTest {
 
   Money euros(std::int64_t cents) const { return Money(cents, CurrencyCode::eur()); }
 
+  // What the account holds: its opening balance and its own side of each
+  // transaction.
+  std::int64_t balanceOf(const std::string& account) {
+    return count(
+        "SELECT a.openingBalanceMinor + COALESCE((SELECT SUM(e.amountMinor) FROM entry e JOIN"
+        " ledgerTransaction t ON t.id = e.transactionId WHERE e.accountId = a.id AND e.categoryId"
+        " IS NULL AND t.deletedAt IS NULL), 0) FROM account a WHERE a.deletedAt IS NULL AND"
+        " a.name = '" +
+        account + "'");
+  }
+
   AssistantPhrasing words{kToday, false};
   std::unique_ptr<testing::StoreSpace> space_;
 };
@@ -508,6 +519,231 @@ TEST_F(AnswerWords, MoreOnThanInAMonthListsTheCategoriesAboveIt) {
           << row.label;
     }
   }
+}
+
+// A name the ledger lacks is refused in every form of question, and the
+// one of two not found is the one named; a slip of the keys is still
+// offered its near name, and a name that is no slip of anything is offered
+// none.
+TEST_F(AnswerWords, NamesTheLedgerLacksAreRefusedInEveryForm) {
+  struct Asked {
+    bool spanish;
+    const char* question;
+    const char* term;
+    const char* offered = nullptr;
+  };
+  const Asked asked[] = {
+      {false, "how much do I spend on average per trip to aldi", "aldi"},
+      {false, "how much did I spend at lidl and aldi this year", "aldi"},
+      {false, "is 30 euros normal for a haircut", "haircut"},
+      {false, "how much have I spent at aldi since I started", "aldi"},
+      {false, "compare lidl and aldi", "aldi"},
+      {false, "is Aldi cheaper than Lidl", "Aldi"},
+      {false, "what's the typical amount at aldi", "aldi"},
+      {true, "ticket medio en alcampo", "alcampo"},
+      {true, "cuánto gasto de media en alcampo", "alcampo"},
+      {true, "media por compra en bar nou", "bar nou"},
+      {true, "es normal pagar 20 € por un corte de pelo", "corte de pelo"},
+      {true, "cuánto gasté en lidl y alcampo este año", "alcampo"},
+      {true, "gastos en lild", "lild", "Lidl"},
+      {true, "cuánto gasté en mercadna", "mercadna", "Mercadona"},
+      {true, "cuánto gasté en zapatos", "zapatos"},
+      {true, "cuánto gasté en el dentista", "dentista"},
+      {true, "gastos en Cafe Cometa", "Cafe Cometa"},
+  };
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    for (const Asked& a : asked) {
+      if (a.spanish != spanish) continue;
+      AssistantModel model;
+      testing::waitFor(model.send(a.question, space_->store));
+      const AssistantModel::Exchange& exchange = model.exchanges().at(0);
+      const auto* declined = std::get_if<AssistantModel::Declined>(&exchange.state);
+      ASSERT_TRUE(declined) << a.question;
+      const auto* unknown = declined->outcome.get<AssistantOutcome::UnknownName>();
+      ASSERT_TRUE(unknown) << a.question;
+      EXPECT_EQ(unknown->term, a.term) << a.question;
+      EXPECT_NE(words.decline(declined->outcome).find(std::string("“") + a.term + "”"),
+                std::string::npos)
+          << a.question;
+      std::vector<std::string> offered;
+      for (const AssistantSuggestion& suggestion : exchange.suggestions)
+        if (const auto* name = std::get_if<AssistantSuggestion::Name>(&suggestion.kind))
+          offered.push_back(name->candidate.name);
+      EXPECT_EQ(offered,
+                a.offered ? std::vector<std::string>{a.offered} : std::vector<std::string>{})
+          << a.question;
+    }
+  }
+}
+
+// The balance of an account the question calls by a word of its name, or
+// by its kind, is that account's balance.
+TEST_F(AnswerWords, ABalanceOnAnAccountIsItsBalance) {
+  struct Asked {
+    bool spanish;
+    const char* question;
+    const char* account;
+  };
+  const Asked asked[] = {
+      {false, "what's the balance on my visa", "Visa Credit"},
+      {false, "balance on my credit card", "Visa Credit"},
+      {false, "what's the balance on my checking", "Checking"},
+      {true, "cuál es el saldo de mi visa", "Tarjeta Visa"},
+  };
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    for (const Asked& a : asked) {
+      if (a.spanish != spanish) continue;
+      const AssistantAnswer answer = answerOf(a.question);
+      const auto card = words.content(answer);
+      ASSERT_TRUE(card) << a.question;
+      EXPECT_EQ(answer.plan.figure, "current") << a.question;
+      ASSERT_EQ(card->rows.size(), 1u) << a.question;
+      EXPECT_EQ(card->rows.front().label, a.account) << a.question;
+      EXPECT_EQ(card->headline, words.moneyText(euros(balanceOf(a.account)))) << a.question;
+    }
+  }
+}
+
+// Card debt is what the cards owe, terms or none; what loans owe beside
+// them is said apart.
+TEST_F(AnswerWords, CardDebtIsWhatTheCardsOwe) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const std::string card = spanish ? "Tarjeta Visa" : "Visa Credit";
+    const std::string loan = spanish ? "Préstamo del coche" : "Car loan";
+    ASSERT_LT(balanceOf(card), 0);
+    ASSERT_LT(balanceOf(loan), 0);
+    const std::string owed = words.moneyText(euros(-balanceOf(card)));
+    const std::string onLoans = words.moneyText(euros(-balanceOf(loan)));
+    const auto total =
+        words.content(answerOf(spanish ? "cuánto debo en total" : "what do I owe in total"));
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->headline, owed);
+    EXPECT_EQ(
+        total->notes,
+        std::vector<std::string>{
+            spanish ? "Además de tus tarjetas, debes " + onLoans + " en préstamos y otras deudas."
+                    : "Besides your cards, you owe " + onLoans + " on loans and other debts."});
+    const auto one = words.content(
+        answerOf(spanish ? "cuánto debo en mi tarjeta visa" : "how much do I owe on my visa card"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->headline, owed);
+    ASSERT_EQ(one->rows.size(), 1u);
+    EXPECT_EQ(one->rows.front().label, card);
+    EXPECT_EQ(one->rows.front().value, owed);
+  }
+}
+
+// This summer against last summer sets the same months a year apart.
+TEST_F(AnswerWords, ASeasonIsSetAgainstTheOneAYearBefore) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const char* question = spanish ? "este verano comparado con el verano pasado"
+                                   : "this summer compared with last summer";
+    const AssistantAnswer answer = answerOf(question);
+    const AssistantInterpretation& meaning = answer.plan.interpretation;
+    EXPECT_EQ(meaning.earliest, (CalendarDate{2026, 6, 1})) << question;
+    EXPECT_EQ(meaning.latest, (CalendarDate{2026, 8, 31})) << question;
+    EXPECT_EQ(meaning.previousEarliest, (CalendarDate{2025, 6, 1})) << question;
+    EXPECT_EQ(meaning.previousLatest, (CalendarDate{2025, 8, 31})) << question;
+    EXPECT_EQ(words.figure(answer),
+              words.moneyText(euros(summed("expense", "2026-06-01", "2026-08-31"))))
+        << question;
+    ASSERT_TRUE(answer.previousWhole) << question;
+    EXPECT_EQ(answer.previousWhole->value, euros(summed("expense", "2025-06-01", "2025-08-31")))
+        << question;
+  }
+}
+
+// Usually a month is the months' mean; each time at a shop is its visits'
+// mean; the part of income saved is the savings rate; what is bought most
+// often is counted.
+TEST_F(AnswerWords, UsualMonthsEachTimeThePartSavedAndMostOften) {
+  for (const bool spanish : {false, true}) {
+    open(spanish);
+    const YearMonth first = std::max(
+        YearMonth{2026, 3}, YearMonth::of(*CalendarDate::fromISOString(firstDay().substr(0, 10))));
+    const std::int64_t months = YearMonth{2026, 8}.month - first.month + 1;
+    const std::string groceries = spanish ? "Supermercado" : "Groceries";
+    const Money spent = euros(summed("expense", first.firstDay().isoString(), "2026-08-31",
+                                     "c.name = '" + groceries + "'"));
+    const char* usual = spanish ? "cuánto suelo gastar en supermercado al mes"
+                                : "how much do I usually spend on groceries per month";
+    const auto monthly = words.content(answerOf(usual));
+    ASSERT_TRUE(monthly && monthly->headline) << usual;
+    EXPECT_EQ(*monthly->headline,
+              words.moneyText(spent.multiplied(1, months)) + (spanish ? " al mes" : " a month"))
+        << usual;
+
+    const char* each = spanish ? "cuánto gasto de media cada vez en Mercadona"
+                               : "how much do I spend on average each time at Mercadona";
+    const std::int64_t atMercadona =
+        summed("expense", firstDay(), kToday.isoString(), "p.name = 'Mercadona'");
+    const std::int64_t visits = count(
+        "SELECT COUNT(DISTINCT t.id) FROM ledgerTransaction t JOIN payee p ON p.id = t.payeeId"
+        " JOIN entry e ON e.transactionId = t.id JOIN category c ON c.id = e.categoryId WHERE"
+        " p.name = 'Mercadona' AND c.kind = 'expense' AND t.deletedAt IS NULL");
+    EXPECT_EQ(words.figure(answerOf(each)),
+              words.moneyText(euros(atMercadona).multiplied(1, visits)))
+        << each;
+
+    const char* part =
+        spanish ? "qué parte de mis ingresos ahorro" : "what part of my income do I save";
+    const AssistantAnswer rate = answerOf(part);
+    EXPECT_EQ(rate.plan.function, AssistantFunction::savings) << part;
+    EXPECT_EQ(rate.plan.figure, "rate") << part;
+    const auto rateCard = words.content(rate);
+    const std::int64_t earned = -summed("income", "2026-09-01", kToday.isoString());
+    ASSERT_TRUE(rateCard && rateCard->basis && earned > 0) << part;
+    EXPECT_NE(rateCard->basis->find(words.moneyText(euros(earned))), std::string::npos) << part;
+  }
+
+  open(true);
+  const AssistantAnswer often = answerOf("qué producto compro con más frecuencia");
+  EXPECT_EQ(often.plan.figure, "count");
+  ASSERT_FALSE(often.rows.empty());
+  EXPECT_EQ(often.rows.front().count(),
+            count("SELECT COUNT(*) FROM receiptLineItem l JOIN ledgerTransaction t ON t.id ="
+                  " l.transactionId WHERE t.deletedAt IS NULL AND t.date >= '2026-09-01' AND"
+                  " l.productId IS NOT NULL GROUP BY l.productId ORDER BY COUNT(*) DESC LIMIT 1"));
+}
+
+// The Spanish example budgets every month, so that no category carries an
+// overspending it was never given a budget for; what may still be spent on
+// a category is what is left of it.
+TEST_F(AnswerWords, TheSpanishBudgetIsLeftAsPlanned) {
+  open(true);
+  const auto left = words.content(answerOf("cuánto me queda por gastar"));
+  ASSERT_TRUE(left && left->basis);
+  EXPECT_EQ(left->basis->find("−"), std::string::npos) << *left->basis;
+  for (const AssistantCardContent::Row& row : left->rows)
+    EXPECT_EQ(row.detail.value_or("").find("de −"), std::string::npos) << row.label;
+  // What each month gave the cafés, less what every month spent there.
+  const std::int64_t given = count(
+      "SELECT SUM(b.assignedMinor) FROM budgetAssignment b JOIN category c ON c.id = b.categoryId"
+      " WHERE c.name = 'Cafés' AND b.month <= '2026-09'");
+  const std::int64_t spent = summed("expense", firstDay(), kToday.isoString(), "c.name = 'Cafés'");
+  const auto cafes = words.content(answerOf("puedo gastar 50 € más en cafés"));
+  ASSERT_TRUE(cafes);
+  EXPECT_EQ(cafes->headline, words.moneyText(euros(given - spent)));
+}
+
+// The change of the net worth lists the accounts as they stand; with what
+// it counts of the people shared with, they add up to the net worth now.
+TEST_F(AnswerWords, NetWorthChangeSaysWhatItLeavesOffTheList) {
+  open(false);
+  const AssistantAnswer answer = answerOf("how much has my net worth changed this year");
+  const auto card = words.content(answer);
+  const auto* facts = answer.facts.get<AssistantBalances>();
+  ASSERT_TRUE(card && facts && facts->netWorth && facts->withPeople);
+  std::vector<Money> listed{*facts->withPeople};
+  for (const AssistantAccountFact& account : facts->accounts) listed.push_back(account.current);
+  EXPECT_EQ(Money::sum(listed, CurrencyCode::eur()), *facts->netWorth);
+  EXPECT_EQ(card->notes,
+            std::vector<std::string>{"It counts " + words.moneyText(*facts->withPeople) +
+                                     " with the people you share with, not listed here."});
 }
 
 }  // namespace

@@ -148,6 +148,15 @@ TEST_F(PhrasingTest, BudgetCardsByFigure) {
   EXPECT_EQ(pace.rows[2].detail, "€100.00 so far, €600.00 at this pace, of €500.00");
 
   EXPECT_TRUE(phrasing.budget(facts, "toBeBudgeted").notes.empty());
+
+  // Nothing left: by how much it is overspent, never a negative amount left.
+  facts.spent = euros(90000);
+  facts.remaining = euros(-10000);
+  const auto overspent = phrasing.budget(facts, "remaining");
+  EXPECT_EQ(overspent.headline, "Over by €100.00");
+  EXPECT_EQ(overspent.basis, "€900.00 spent of €800.00");
+  speak(AppLanguage::spanish);
+  EXPECT_EQ(phrasing.budget(facts, "remaining").headline, "Excedido en 100,00 €");
 }
 
 TEST_F(PhrasingTest, GoalsCountThoseOnTrack) {

@@ -36,6 +36,10 @@ TEST(BalanceCues, Balances) {
       {"money i can spend", std::nullopt},
       {"disponible para gastar", std::nullopt},
       {"saldo liquido", F::balances, "cash"},
+      // The balance on an account, in it or for it.
+      {"what's the balance on my visa", F::balances, "current"},
+      {"balance in my savings", F::balances, "current"},
+      {"saldo en la tarjeta", F::balances, "current"},
       {"", std::nullopt},
   };
   testing::expectCues([](const Words& w) { return readBalances(w.text, w.words); }, cases);
@@ -45,6 +49,11 @@ TEST(BalanceCues, Savings) {
   const std::vector<CueCase> cases = {
       {"what percentage of my income do i save", F::savings, "rate"},
       {"what percentage of my income goes to rent", std::nullopt},
+      // A part of what comes in, saved: not a share of spending nor the
+      // account "Ahorro".
+      {"qué parte de mis ingresos ahorro", F::savings, "rate"},
+      {"how much of my income do i save", F::savings, "rate"},
+      {"que parte de mis ingresos va al alquiler", std::nullopt},
       {"en cuántos meses gasté más de lo que ingresé", F::savings, "deficitMonths"},
       {"cuantos meses he ahorrado", F::savings, "surplusMonths"},
       {"ingresos y gastos mes a mes", F::savings, "monthlyFlow"},

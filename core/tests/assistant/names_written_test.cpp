@@ -72,6 +72,27 @@ TEST(NamesWritten, ConceptNames) {
   EXPECT_EQ(concepts("", milk), Found{});
 }
 
+TEST(NamesWritten, ConceptsTheCatalogueLacks) {
+  const auto missing = [](const char* question, const AssistantCatalogue& catalogue) {
+    return conceptsMissing(foldQuestion(question).words, catalogue);
+  };
+  AssistantCatalogue ledger;
+  ledger.categories = {entry("Food 1"), entry("Travel")};
+  ledger.payees = {entry("Cinemes Velmar")};
+  // Neither the word nor its family names anything: asked as a category, a
+  // product word as a product.
+  EXPECT_EQ(missing("restaurants month by month", ledger), (Found{{K::category, "restaurants"}}));
+  EXPECT_EQ(missing("is 80 euros a normal electricity bill", ledger),
+            (Found{{K::category, "electricity"}}));
+  EXPECT_EQ(missing("how much does olive oil cost", ledger), (Found{{K::product, "olive oil"}}));
+  // A name holding the word, a word naming a figure or an account, and a
+  // phrase merely holding a family word are not missing.
+  EXPECT_EQ(missing("how much at the cine", ledger), Found{});
+  EXPECT_EQ(missing("how much cash do I have", ledger), Found{});
+  EXPECT_EQ(missing("my savings rate", ledger), Found{});
+  EXPECT_EQ(missing("travel last year", ledger), Found{});
+}
+
 TEST(NamesWritten, Commitments) {
   const std::vector<Entry> commitments = {entry("Alquiler"), entry("Gimnasio Centro"), entry("TV")};
   const auto named = [&](const char* question, std::vector<std::string> names) {

@@ -74,6 +74,23 @@ TEST(NearNames, FortyNineIsNoCandidateEvenWithTheBonus) {
             std::vector<std::string>{"payee:abcdefwxyz"});
 }
 
+// A near name is offered for its letters: a swap of two letters is one
+// slip; a few letters in common, or (across kinds) one long word, are not.
+TEST(NearNames, OfferedOnlyForCloseLetters) {
+  const auto offered = [](const char* term, K asked, K kind, const char* name) {
+    const std::vector<std::string> terms = {term};
+    return S::offeredFor(terms, asked, S::NearName{kind, entry(name)});
+  };
+  EXPECT_TRUE(offered("lild", K::payee, K::payee, "Lidl"));
+  EXPECT_TRUE(offered("mercadna", K::category, K::payee, "Mercadona"));
+  EXPECT_TRUE(offered("Mercadona Centro", K::payee, K::payee, "Mercadona"));
+  EXPECT_FALSE(offered("zapatos", K::category, K::product, "Plátanos"));
+  EXPECT_FALSE(offered("dentista", K::payee, K::payee, "Endesa"));
+  EXPECT_FALSE(offered("pelo", K::category, K::product, "Pollo"));
+  EXPECT_FALSE(offered("Cafe Cometa", K::payee, K::product, "Café molido"));
+  EXPECT_FALSE(offered("Cafe Cometa", K::payee, K::payee, "Cafetería Central"));
+}
+
 }  // namespace
 }  // namespace near_names_test
 }  // namespace coffer

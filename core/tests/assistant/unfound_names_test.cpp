@@ -70,8 +70,53 @@ TEST(NamesAfterPrepositions, LowerCaseNamesAfterAPlaceOrAVerbOfGoing) {
       {"how much did I spend at the end of the month", {}},
       {"spending in groceries", {}},
       {"compared to march", {}},
+      // After "en", a visit, a usual amount's "for", "por" or "de", and
+      // names joined by "and".
+      {"ticket medio en alcampo", {{K::payee, "alcampo"}}},
+      {"how much do I spend on average per trip to aldi", {{K::payee, "aldi"}}},
+      {"is 30 euros normal for a haircut", {{K::category, "haircut"}}},
+      {"es normal pagar 20 € por un corte de pelo", {{K::category, "corte de pelo"}}},
+      {"son normales 60 € de luz", {{K::category, "luz"}}},
+      {"how much did I spend at lidl and aldi", {{K::payee, "lidl"}, {K::payee, "aldi"}}},
+      {"what is a typical month for me", {}},
+      {"cuanto gasto en total", {}},
+      {"gasto medio por visita a alcampo", {{K::payee, "alcampo"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(namesAfterPrepositions(c.question), c.names) << c.question;
+}
+
+TEST(NamesElsewhere, CapitalisedNamesBesideKnownNamesAndGenericNames) {
+  struct Capitalised {
+    const char* question;
+    std::vector<FoundName> names;
+  };
+  const Capitalised capitalised[] = {
+      {"is Aldi cheaper than Lidl", {{K::payee, "Aldi"}, {K::payee, "Lidl"}}},
+      {"es más barato Aldi que Carrefour", {{K::payee, "Aldi"}, {K::payee, "Carrefour"}}},
+      // The first word, after punctuation, "I", abbreviations, periods and
+      // occasions, and what a preposition leads are not taken here.
+      {"Aldi spending this year", {}},
+      {"how much did I pay, Spotify included", {}},
+      {"how much VAT did I pay in March", {}},
+      {"what did I spend on Christmas Eve", {}},
+      {"how much at Lidl", {}},
+      {"HOW MUCH DID I SPEND AT LIDL", {}},
+  };
+  for (const Capitalised& c : capitalised)
+    EXPECT_EQ(capitalisedNamesElsewhere(c.question), c.names) << c.question;
+
+  const std::vector<FoundName> lidl = {{K::payee, "Lidl"}};
+  EXPECT_EQ(namesBeside("compare lidl and aldi", lidl),
+            (std::vector<FoundName>{{K::payee, "aldi"}}));
+  EXPECT_EQ(namesBeside("aldi vs lidl", lidl), (std::vector<FoundName>{{K::payee, "aldi"}}));
+  EXPECT_EQ(namesBeside("spending and lidl", lidl), std::vector<FoundName>{});
+  EXPECT_EQ(namesBeside("lidl and what I earned", lidl), std::vector<FoundName>{});
+
+  AssistantCatalogue catalogue;
+  catalogue.categories = {{Uuid::random(), "Compras", std::nullopt, {}}};
+  EXPECT_EQ(genericNamesAsPlaces("cuánto gasté en compras", catalogue),
+            (std::vector<FoundName>{{K::category, "Compras"}}));
+  EXPECT_EQ(genericNamesAsPlaces("media por compra en Lidl", catalogue), std::vector<FoundName>{});
 }
 
 TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {

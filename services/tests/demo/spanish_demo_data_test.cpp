@@ -104,7 +104,19 @@ TEST_F(SpanishDemoDataTest, ClosingItemsOfTheExample) {
   EXPECT_EQ(column("SELECT t.date || ' ' || t.memo FROM ledgerTransaction t WHERE t.memo LIKE"
                    " '%dentista' OR t.memo LIKE 'ITV%' ORDER BY t.date"),
             (Strings{"2026-04-07 ITV del coche", "2026-07-11 Revisión del dentista"}));
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM budgetAssignment WHERE month = '2026-09'"), 11);
+  // Every month of the example is budgeted, and every category of the
+  // envelopes (those without categories below them) spent on is: a month left
+  // without a budget would carry its spending over as overspent.
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM budgetAssignment WHERE month = '2026-09'"), 15);
+  EXPECT_EQ(space.count("SELECT COUNT(DISTINCT month) FROM budgetAssignment"),
+            space.count("SELECT COUNT(DISTINCT substr(date, 1, 7)) FROM ledgerTransaction"));
+  EXPECT_EQ(
+      column("SELECT DISTINCT c.name FROM entry e JOIN category c ON c.id = e.categoryId"
+             " JOIN ledgerTransaction t ON t.id = e.transactionId WHERE c.kind = 'expense'"
+             " AND NOT EXISTS (SELECT 1 FROM category k WHERE k.parentId = c.id) AND NOT EXISTS"
+             " (SELECT 1 FROM budgetAssignment b WHERE b.categoryId = c.id"
+             " AND b.month = substr(t.date, 1, 7))"),
+      Strings{});
   EXPECT_EQ(column("SELECT kind || ' ' || amountMinor || ' ' || COALESCE(targetMonth, '-') FROM"
                    " categoryTarget ORDER BY kind"),
             (Strings{"byDate 150000 2027-06", "spendingCap 2000 -"}));
