@@ -343,8 +343,8 @@ detail::PixPtr thick(detail::PixPtr page) {
 
 // What a page picture is checked as: upright, cut to its paper, evenly lit
 // and level; it is read made legible besides.
-detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
-  return levelled(evenlyLit(onPaper(detail::turnedBy(detail::decodePix(image), quarterTurns))));
+detail::PixPtr prepared(detail::PixPtr decoded, int quarterTurns) {
+  return levelled(evenlyLit(onPaper(detail::turnedBy(std::move(decoded), quarterTurns))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted
@@ -491,6 +491,10 @@ struct VisionTextRecognizer::Memo {
   // turn go back and forth between two turns.
   std::optional<Page> page;
   std::optional<Page> earlier;
+  // The last picture decoded, which every check and preparation of it
+  // starts from.
+  std::optional<std::pair<std::uint64_t, std::size_t>> decodedKey;
+  detail::PixPtr decoded;
   std::optional<PageKey> readingKey;
   std::string readingEngine;
   std::vector<detail::EngineObservation> plain;
@@ -527,7 +531,7 @@ Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int
           made.checked.reset(pixRotate180(nullptr, half->checked.get()));
           if (half->read) made.read.reset(pixRotate180(nullptr, half->read.get()));
         }
-        if (!made.checked) made.checked = prepared(image, quarterTurns);
+        if (!made.checked) made.checked = prepared(detail::PixPtr(decodedLocked(image)), quarterTurns);
         memo->earlier = std::move(memo->page);
         memo->page = std::move(made);
       }
@@ -600,8 +604,37 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
     std::span<const std::uint8_t> image) {
   engineLanguages(languages);
-  const detail::PixPtr page = detail::decodePix(image);
+  detail::PixPtr page;
+  {
+    const std::lock_guard guard(memo->lock);
+    page.reset(decodedLocked(image));
+  }
   return detail::turnGuess(page.get());
+}
+
+std::vector<ReceiptSides::Side> VisionTextRecognizer::sides(std::span<const std::uint8_t> image) {
+  try {
+    detail::PixPtr page;
+    {
+      const std::lock_guard guard(memo->lock);
+      page.reset(decodedLocked(image));
+    }
+    const GrayImage gray = detail::grayFromPix(page.get());
+    return ReceiptSides::find(gray.width, gray.height, gray.pixels);
+  } catch (const ImageError&) {
+    return {};
+  }
+}
+
+Pix* VisionTextRecognizer::decodedLocked(std::span<const std::uint8_t> image) {
+  const std::pair key{pictureKey(image), image.size()};
+  if (!(memo->decodedKey == key && memo->decoded)) {
+    memo->decoded.reset();
+    memo->decodedKey.reset();
+    memo->decoded = detail::decodePix(image);
+    memo->decodedKey = key;
+  }
+  return pixClone(memo->decoded.get());
 }
 
 std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {

@@ -104,7 +104,7 @@ class StrokesScope {
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
-  if (std::vector<ReceiptSides::Side> sides = sidesOf(picture); sides.size() > 1) {
+  if (std::vector<ReceiptSides::Side> sides = recognizer.sides(picture); sides.size() > 1) {
     Reading sideBySide;
     sideBySide.sides = std::move(sides);
     return sideBySide;
