@@ -604,11 +604,7 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
     std::span<const std::uint8_t> image) {
   engineLanguages(languages);
-  detail::PixPtr page;
-  {
-    const std::lock_guard guard(memo->lock);
-    page.reset(decodedLocked(image));
-  }
+  const detail::PixPtr page = owned(preparedPage(image, 0, false));
   return detail::turnGuess(page.get());
 }
 

@@ -36,10 +36,14 @@ std::optional<int> otherQuarter(int triedQuarters) {
   return 4 - quarters;
 }
 
-bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
   return !quality.addsUp && quality.confidence < noiseConfidence &&
          std::any_of(lines.begin(), lines.end(),
                      [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
+}
+
+bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+  return readsAsNoise(lines, quality);
 }
 
 RowsRun rowsRun(std::optional<double> acrossOverUpAndDown) {
@@ -179,9 +183,9 @@ double unitOf(std::chrono::nanoseconds firstReading) {
 }  // namespace
 
 bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings) {
+              double readings, double allowance) {
   const double unit = unitOf(firstReading);
-  return static_cast<double>(elapsed.count()) + readings * unit <= laterStepsAllowance * unit;
+  return static_cast<double>(elapsed.count()) + readings * unit <= allowance * unit;
 }
 
 std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,

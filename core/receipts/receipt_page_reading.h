@@ -63,9 +63,13 @@ std::optional<int> otherQuarter(int triedQuarters);
 // Lines read this unsure, on average, make a page that reads as noise.
 inline constexpr std::int64_t noiseConfidence = 600;
 
+// Whether a reading reads as noise (a page read at the wrong quarter, or
+// print the engine cannot make out as it is): it does not add up, and its
+// lines that carry a confidence are unsure on average.
+bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
+
 // Whether a reading may be of print the engine cannot make out as it is
-// (the dots of a dot-matrix till): it does not add up, and its lines that
-// carry a confidence read as noise on average.
+// (the dots of a dot-matrix till): it reads as noise.
 bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
 
 // How a picture's text rows run, by the evidence of its strokes (how much
@@ -151,6 +155,10 @@ std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTex
 // reading's time since the page's start: a page that does not read well at
 // once costs a few readings at most. Steps are weighed in first readings.
 inline constexpr double laterStepsAllowance = 2.5;
+// A page that reads as noise at the quarter it was read at may spend this
+// many: the orientation detection and the two quarters it leaves, and its
+// strokes thickened, before it is given up.
+inline constexpr double noiseStepsAllowance = 4.5;
 // A first reading counts at least this long: a tiny picture's budget is not
 // spent on the bookkeeping between its readings.
 inline constexpr std::chrono::milliseconds leastFirstReading{20};
@@ -172,9 +180,9 @@ struct StepCost {
 
 // Whether a step costing `readings` first readings, started `elapsed` into
 // the page whose first reading took `firstReading`, ends within the
-// allowance.
+// allowance (in first readings).
 bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings);
+              double readings, double allowance = laterStepsAllowance);
 
 // What is left of the allowance `elapsed` after the page's start (none
 // once it is spent).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,8 +74,10 @@ class PageClock {
     if (!firstReading_) firstReading_ = took;
   }
   // Before the first reading every step fits.
-  bool fits(double readings) const {
-    return !firstReading_ || ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings);
+  bool fits(double readings,
+            double allowance = ReceiptPageReading::laterStepsAllowance) const {
+    return !firstReading_ ||
+           ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings, allowance);
   }
   // Nothing before the first reading.
   std::optional<std::chrono::nanoseconds> left() const {
@@ -119,16 +122,32 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   PageClock clock(recognizer);
   DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
-  // A whole reading of the page as printed; the first one sets the budget.
+  // A whole reading of the page as printed, kept by its quarter; the first
+  // one sets the budget.
+  std::map<int, std::vector<RecognizedTextLine>> readAt;
   const auto readWhole = [&](int quarterTurns) {
     const auto start = recognizer.now();
     std::vector<RecognizedTextLine> lines =
         recognizer.recognize(picture, quarterTurns, Alternatives::none);
     clock.firstReadingTook(recognizer.now() - start);
+    readAt[quarterTurns] = lines;
     return lines;
   };
   // Whether a later step fits in the page's time and its budget.
-  const auto fits = [&](double readings) { return !time.passed() && clock.fits(readings); };
+  const auto fits = [&](double readings,
+                        double allowance = ReceiptPageReading::laterStepsAllowance) {
+    return !time.passed() && clock.fits(readings, allowance);
+  };
+  // What the orientation detection guessed, asked once at most.
+  std::optional<ReceiptPageReading::TurnGuess> detected;
+  bool detectionRan = false;
+  const auto detect = [&] {
+    if (!detectionRan) {
+      detectionRan = true;
+      tried("page orientation", [&] { detected = recognizer.detectTurn(picture); });
+    }
+    return detected;
+  };
   Reading reading;
   // A receipt is taller than wide: a picture lying across may be turned a
   // quarter. Its rows tell at little cost: running across, it is read as a
@@ -141,6 +160,8 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // The guess is a quarter the marks beside the rows show turned so.
   bool turnMarked = false;
   bool detectionAsked = false;
+  // The quarter the marks beside the rows show the page upright at.
+  std::optional<int> marked;
   // A tall or square picture may hold a receipt lying across on a larger
   // ground: its rows running up and down turn it as well.
   const bool liesAcross = recognizer.liesAcross(picture);
@@ -184,11 +205,10 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     }
     if (run == ReceiptPageReading::RowsRun::unclear) {
       detectionAsked = true;
-      ReceiptPageReading::TurnGuess across;
-      if (tried("page orientation", [&] { across = recognizer.detectTurn(picture); })) {
+      if (const std::optional<ReceiptPageReading::TurnGuess> across = detect()) {
         guess = across;
         // Only a quarter has another quarter.
-        if (ReceiptPageReading::otherQuarter(across.quarters)) quarter = across.quarters;
+        if (ReceiptPageReading::otherQuarter(across->quarters)) quarter = across->quarters;
       }
     }
     std::vector<RecognizedTextLine> turned;
@@ -202,6 +222,8 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     std::optional<ReceiptPageReading::RowMarks> marks;
     tried("page marks", [&] { marks = recognizer.rowMarks(picture, 0); });
     const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(marks);
+    if (shown != ReceiptPageReading::MarksShow::unclear)
+      marked = shown == ReceiptPageReading::MarksShow::upright ? 0 : 2;
     std::optional<int> turn;
     if (shown == ReceiptPageReading::MarksShow::headDown) turn = 2;
     // Neither its rows nor its marks show the page upright: the marks beside
@@ -279,7 +301,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     } else {
       // A guess is worth asking for only when its reading fits too.
       if (!detectionAsked && fits(Cost::detection + Cost::turnedReading + thickRoom))
-        tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
+        if (const std::optional<ReceiptPageReading::TurnGuess> named = detect()) guess = named;
       ReceiptPageReading::Quality best = upright;
       if (guess)
         if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, *guess)) {
@@ -329,12 +351,48 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     }
   }
 
+  // A reading that is noise at the quarter chosen may be of a page turned
+  // otherwise (its rows and marks misled, or told nothing): the orientation
+  // detection is asked, unless the marks showed it read so, and the
+  // quarter it names read, then the other quarter while that is noise too;
+  // a reading stands when it reads better. Print of separate dots reads as
+  // noise upright as well, and room is left for reading it thickened.
+  // How the reading stands, kept as it changes.
+  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
+  constexpr double noiseRoom = ReceiptPageReading::noiseStepsAllowance;
+  if (turnMarked && guess) marked = guess->quarters;
+  if (ReceiptPageReading::readsAsNoise(reading.lines, read) && marked != reading.quarterTurns &&
+      fits(Cost::detection + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {
+    if (const std::optional<ReceiptPageReading::TurnGuess> named = detect()) {
+      const int first = ((named->quarters % 4) + 4) % 4;
+      std::vector<int> quarters;
+      if (first != reading.quarterTurns) quarters.push_back(first);
+      if (const std::optional<int> other = ReceiptPageReading::otherQuarter(first))
+        if (*other != reading.quarterTurns) quarters.push_back(*other);
+      for (const int quarter : quarters) {
+        std::vector<RecognizedTextLine> lines;
+        if (const auto kept = readAt.find(quarter); kept != readAt.end()) {
+          lines = kept->second;
+        } else if (!fits(Cost::turnedReading + Cost::thickenedReading, noiseRoom) ||
+                   !tried("turned page reading", [&] { lines = readWhole(quarter); })) {
+          break;
+        }
+        const ReceiptPageReading::Quality turned = ReceiptPageReading::quality(lines, currency);
+        if (read < turned) {
+          reading.lines = std::move(lines);
+          reading.quarterTurns = quarter;
+          read = turned;
+        }
+        if (!ReceiptPageReading::readsAsNoise(lines, turned)) break;
+      }
+    }
+  }
+
   // A page that reads as noise may be print of separate dots: it is read
   // with its strokes thickened, which stands when it reads better, and the
   // later readings then see it thickened too.
-  // How the reading stands, kept as it changes.
-  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
-  if (ReceiptPageReading::mayBeDotted(reading.lines, read) && fits(Cost::thickenedReading)) {
+  if (ReceiptPageReading::mayBeDotted(reading.lines, read) &&
+      fits(Cost::thickenedReading, noiseRoom)) {
     std::vector<RecognizedTextLine> thick;
     recognizer.thickenStrokes(true);
     std::optional<ReceiptPageReading::Quality> thickRead;

@@ -394,6 +394,51 @@ std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
   return lines;
 }
 
+// A page read as noise at the quarter its rows and marks chose, a total
+// among the noise, has the orientation detection asked: the quarter it
+// names is read, then the other quarter while that is noise too; a page
+// whose marks showed the quarter read is not asked about, and one that
+// reads well stays at one reading.
+TEST(ReceiptPages, APageReadAsNoiseAtItsQuarterIsReadWhereTheDetectionSays) {
+  const auto noiseWithTotal =
+      unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}, {"TOTAL", "12,03"}}), 200);
+  const auto sure = unsure(complete, 1000);
+  struct Case {
+    const char* name;
+    std::optional<double> rows;
+    std::optional<ReceiptPageReading::RowMarks> marksAtZero;
+    ReceiptPageReading::TurnGuess guess;
+    int rightQuarter;
+    std::vector<std::string> reads;
+    int detections;
+  };
+  const std::vector<Case> cases = {
+      {"rows across, the named quarter", 2.0, {}, {3, 4.0}, 3, {"0", "3"}, 1},
+      {"rows across, the other quarter", 2.0, {}, {1, 1.5}, 3, {"0", "1", "3"}, 1},
+      {"rows unclear, head down", std::nullopt, {}, {2, 3.0}, 2, {"0", "2"}, 1},
+      {"upright and sound", 2.0, {}, {1, 9.0}, 0, {"0"}, 0},
+      {"marks show it upright", 2.0, ReceiptPageReading::RowMarks{20, 1}, {1, 9.0}, -1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.rows = c.rows;
+    if (c.marksAtZero) recognizer.marks[0] = *c.marksAtZero;
+    for (const int quarter : {0, 1, 2, 3})
+      recognizer.readings[quarter] = quarter == c.rightQuarter ? sure : noiseWithTotal;
+    recognizer.guess = c.guess;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
+    if (c.rightQuarter < 0) {
+      EXPECT_EQ(recognizer.reads.front(), "0") << c.name;
+      EXPECT_EQ(reading.quarterTurns, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name;
+    EXPECT_EQ(reading.lines, sure) << c.name;
+  }
+}
+
 TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
   const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", "16,45"}}), 200);
   struct Case {
@@ -436,8 +481,8 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
 // The later steps fit in a few times the first reading's time. A slow page
 // read as noise has no time for both the head-down and the thickened
 // reading: its first lines read head down choose, and the rows are reread
-// until that time ends; the detection and its reading never fit beside the
-// thickened one.
+// until that time ends; the detection is asked about a page still read as
+// noise, with room for the thickened reading after it.
 TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
   using std::chrono::milliseconds;
   const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
@@ -449,11 +494,12 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     std::vector<int> firstReads;
     std::vector<std::string> reads;
     int quarters;
+    int detections;
   };
   const std::vector<Case> cases = {
-      {"time for all", milliseconds(0), {}, noise, {}, {"0", "2", "0t", "0t+"}, 0},
-      {"slow, dotted", milliseconds(200), {}, noise, {2}, {"0", "0t"}, 0},
-      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2},
+      {"time for all", milliseconds(0), {}, noise, {}, {"0", "2", "0t", "0t+"}, 0, 1},
+      {"slow, dotted", milliseconds(200), {}, noise, {2}, {"0", "0t"}, 0, 1},
+      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -466,7 +512,7 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
-    EXPECT_EQ(recognizer.detections, 0) << c.name;
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
     EXPECT_FALSE(recognizer.deadline.has_value()) << c.name;
     if (c.quarters != 0) continue;
