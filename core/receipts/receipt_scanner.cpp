@@ -384,7 +384,7 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   // so is one far below what the item rows print, and one read from rows
   // that run across two receipts side by side.
   if (proposal.total && (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
-                         printedItemsSum(reading.lines, reading.unread) * 2 >
+                         printedItemsSum(proposal.lines, proposal.unread) * 2 >
                              static_cast<__int128>(proposal.total->minorUnits) * 3 ||
                          showsTwoReceipts(rows)))
     proposal.uncertain.insert(ReceiptField::total);
