@@ -90,6 +90,47 @@ TEST(ReceiptSideBySide, TwoReceiptsAreSeenAndNothingIsProposed) {
   }
 }
 
+// Pairs on a near-white, a mid-grey and a dark table, close together and
+// far apart, through the real engine: each is split, the whole picture
+// proposes nothing, and no receipt read alone proposes a wrong total as
+// sure.
+TEST(ReceiptSideBySide, PairsOnAnyTableAreSplit) {
+  VisionTextRecognizer recognizer;
+  struct Case {
+    std::string what;
+    std::vector<std::uint8_t> picture;
+    std::vector<ReceiptTruth> truths;
+  };
+  std::vector<Case> cases;
+  for (const char* form : {"pairwhite40", "pairwhite120", "pairdark40", "pairdark120"}) {
+    const std::string name = std::string("forms/f00-es-") + form;
+    std::ifstream in(corpus / (name + ".json"));
+    const json::Json sides = json::Json::parse(in).at("sides");
+    cases.push_back({form,
+                     bytesOf(corpus / (name + ".jpg")),
+                     {ReceiptTruth::fromJson(sides.at(0)), ReceiptTruth::fromJson(sides.at(1))}});
+  }
+  const GrayImage left = grayOf("r00-es-clean.png"), right = grayOf("r02-es-clean.png");
+  const std::vector<ReceiptTruth> clean = {truthOf("r00-es-clean"), truthOf("r02-es-clean")};
+  cases.push_back({"grey, 40 apart", grayPng(laidOut({left, right}, 40, 170)), clean});
+  cases.push_back(
+      {"as light as the papers, 120 apart", grayPng(laidOut({left, right}, 120, 255)), clean});
+  for (const Case& c : cases) {
+    const ReceiptPages::Reading whole =
+        ReceiptPages::readPicture(recognizer, c.picture, CurrencyCode::eur());
+    ASSERT_EQ(whole.sides.size(), 2U) << c.what;
+    EXPECT_FALSE(whole.proposal.total) << c.what;
+    for (std::size_t i = 0; i < whole.sides.size(); ++i) {
+      const ReceiptProposal proposal =
+          ReceiptPages::readSide(recognizer, c.picture, whole.sides[i], CurrencyCode::eur())
+              .proposal;
+      const ReceiptScore score(proposal, c.truths[i]);
+      EXPECT_TRUE(proposal.total) << c.what << " " << i;
+      EXPECT_TRUE(!sureTotal(proposal) || score.totalRight == true) << c.what << " " << i;
+    }
+  }
+}
+
 TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
   VisionTextRecognizer recognizer;
   const std::vector<std::string> names = {"r00-es-clean", "r02-es-clean", "r04-es-clean"};
