@@ -531,7 +531,8 @@ Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int
           made.checked.reset(pixRotate180(nullptr, half->checked.get()));
           if (half->read) made.read.reset(pixRotate180(nullptr, half->read.get()));
         }
-        if (!made.checked) made.checked = prepared(detail::PixPtr(decodedLocked(image)), quarterTurns);
+        if (!made.checked)
+          made.checked = prepared(detail::PixPtr(decodedLocked(image)), quarterTurns);
         memo->earlier = std::move(memo->page);
         memo->page = std::move(made);
       }

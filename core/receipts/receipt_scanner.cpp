@@ -233,7 +233,7 @@ bool isNameWord(std::string_view token, std::size_t least) {
                    [&](char c) { return plain(c) || static_cast<unsigned char>(c) >= 0x80; }))
     return false;
   static const std::set<std::string, std::less<>> notNames = {"EUR", "EURO", "EUROS", "USD",
-                                                              "GBP", "CHF", "KG",  "UDS"};
+                                                              "GBP", "CHF",  "KG",    "UDS"};
   return !notNames.contains(text::upperCased(std::string(token)));
 }
 

@@ -146,8 +146,7 @@ bool besideGround(const Shrunk& small, const std::vector<bool>& ground, int x, i
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
       const int nx = x + dx, ny = y + dy;
-      if (nx >= 0 && ny >= 0 && nx < small.width && ny < small.height &&
-          ground[small.at(nx, ny)])
+      if (nx >= 0 && ny >= 0 && nx < small.width && ny < small.height && ground[small.at(nx, ny)])
         return true;
     }
   return false;

@@ -74,8 +74,7 @@ class PageClock {
     if (!firstReading_) firstReading_ = took;
   }
   // Before the first reading every step fits.
-  bool fits(double readings,
-            double allowance = ReceiptPageReading::laterStepsAllowance) const {
+  bool fits(double readings, double allowance = ReceiptPageReading::laterStepsAllowance) const {
     return !firstReading_ ||
            ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings, allowance);
   }

@@ -165,9 +165,7 @@ void guardPart(bool (*inPart)(const std::string& name)) {
   }
 }
 
-bool has(const std::string& name, const char* part) {
-  return name.find(part) != std::string::npos;
-}
+bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
 bool inForms(const std::string& name) { return name.starts_with("forms/"); }
 bool inVariants(const std::string& name) { return name.starts_with("variants/"); }
 bool plain(const std::string& name) { return !inForms(name) && !inVariants(name); }
@@ -181,9 +179,7 @@ bool pairForm(const std::string& name) {
 bool plainFirstHalf(const std::string& name) { return plain(name) && name < "r30"; }
 bool plainSecondHalf(const std::string& name) { return plain(name) && name >= "r30"; }
 bool variantsTurned(const std::string& name) { return inVariants(name) && has(name, "-rot"); }
-bool variantsOtherwise(const std::string& name) {
-  return inVariants(name) && !has(name, "-rot");
-}
+bool variantsOtherwise(const std::string& name) { return inVariants(name) && !has(name, "-rot"); }
 bool formsOnATable(const std::string& name) {
   return name.starts_with("forms/f") && !turnedForm(name) && !pairForm(name);
 }
