@@ -76,10 +76,25 @@ detail::PixPtr levelled(detail::PixPtr page) {
   const float slant = std::abs(angle);
   const bool found = (slant >= 0.1f && confidence >= 3.0f) || (slant >= 1.0f && confidence >= 2.0f);
   if (!found) return page;
-  detail::PixPtr level(pixRotate(page.get(),
-                                 static_cast<l_float32>(angle * std::numbers::pi / 180.0),
-                                 L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
-  return level ? std::move(level) : std::move(page);
+  const auto radians = static_cast<l_float32>(angle * std::numbers::pi / 180.0);
+  detail::PixPtr level(pixRotate(page.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+  if (!level) return page;
+  // The corners the turn brings in take the page's own light shade: white
+  // beside a paper lit grey (a photo evened out) reads as the paper, and
+  // the print as the ground.
+  l_uint32 light = 255;
+  if (pixGetDepth(level.get()) == 8 && pixGetColormap(level.get()) == nullptr &&
+      pixGetRankValue(page.get(), 4, 0.9f, &light) == 0 && light < 250) {
+    const detail::PixPtr whole(pixCreate(pixGetWidth(page.get()), pixGetHeight(page.get()), 1));
+    if (whole) {
+      pixSetAll(whole.get());
+      const detail::PixPtr kept(
+          pixRotate(whole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+      if (kept && pixInvert(kept.get(), kept.get()) != nullptr)
+        pixSetMasked(level.get(), kept.get(), light);
+    }
+  }
+  return level;
 }
 
 // The page with its paper evenly light: a photo lit from one side leaves
