@@ -44,8 +44,9 @@ bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& q
                      [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
 }
 
-bool readsNothing(const std::vector<RecognizedTextLine>& lines) {
-  return std::none_of(lines.begin(), lines.end(),
+bool readsNothing(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+  return !quality.hasTotal &&
+         std::none_of(lines.begin(), lines.end(),
                       [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
 }
 

@@ -73,9 +73,9 @@ inline constexpr std::int64_t noiseConfidence = 600;
 // lines that carry a confidence are unsure on average.
 bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
 
-// Whether a reading found no line it could weigh: none carries a confidence
-// (a page read at the wrong quarter may give nothing at all).
-bool readsNothing(const std::vector<RecognizedTextLine>& lines);
+// Whether a reading found nothing: no total, and no line it could weigh (a
+// page read at the wrong quarter may give nothing at all).
+bool readsNothing(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
 
 // Whether a reading may be of print the engine cannot make out as it is
 // (the dots of a dot-matrix till): it reads as noise.

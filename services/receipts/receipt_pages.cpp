@@ -380,7 +380,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   const auto noiseOrNothing = [](const std::vector<RecognizedTextLine>& lines,
                                  const ReceiptPageReading::Quality& quality) {
     return ReceiptPageReading::readsAsNoise(lines, quality) ||
-           ReceiptPageReading::readsNothing(lines);
+           ReceiptPageReading::readsNothing(lines, quality);
   };
   if (noiseOrNothing(reading.lines, read) && marked != reading.quarterTurns &&
       fits(Cost::detection + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {

@@ -134,11 +134,15 @@ TEST(ReceiptPageReading, LinesReadAtChanceAddUpByChanceAndLinesUnweighedReadNoth
   EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).hasTotal);
   for (auto& line : lines) line.confidence = ReceiptPageReading::chanceConfidence;
   EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).addsUp);
-  EXPECT_FALSE(ReceiptPageReading::readsNothing(lines));
+  EXPECT_FALSE(ReceiptPageReading::readsNothing(lines, ReceiptPageReading::quality(lines, eur)));
+  // Lines that carry no confidence read nothing only where they show no total.
   for (auto& line : lines) line.confidence.reset();
   EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).addsUp);
-  EXPECT_TRUE(ReceiptPageReading::readsNothing(lines));
-  EXPECT_TRUE(ReceiptPageReading::readsNothing({}));
+  EXPECT_FALSE(ReceiptPageReading::readsNothing(lines, ReceiptPageReading::quality(lines, eur)));
+  auto noTotal = page({{"SOL", ""}, {"PAN", "10,00"}});
+  for (auto& line : noTotal) line.confidence.reset();
+  EXPECT_TRUE(ReceiptPageReading::readsNothing(noTotal, ReceiptPageReading::quality(noTotal, eur)));
+  EXPECT_TRUE(ReceiptPageReading::readsNothing({}, Quality{}));
 }
 
 TEST(ReceiptPageReading, MarksTellTheQuarterByHowTheRowsRun) {

@@ -370,7 +370,8 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadHeadDownWhenItsFirstLinesReadSo) {
   };
   const std::vector<Case> cases = {
       {"head down", noiseWithTotal, sure, {2}, 2},
-      {"not head down either", noiseWithTotal, unsure(sure, 250), {2}, 0},
+      // Nor turned a quarter: the first lines at both quarters tell nothing.
+      {"not head down either", noiseWithTotal, unsure(sure, 250), {2, 1, 3}, 0},
       // Read surely, a page with its total is not asked about.
       {"sure page", unsure(lostPrice, 950), sure, {}, 0},
   };
@@ -439,6 +440,44 @@ TEST(ReceiptPages, APageReadAsNoiseAtItsQuarterIsReadWhereTheDetectionSays) {
   }
 }
 
+// A page read as noise that the detection cannot judge, with no marks to
+// lean on, is read at the quarter whose first lines read surer, then at the
+// other one while that is noise too.
+TEST(ReceiptPages, APageTheDetectionCannotJudgeIsReadAtTheQuarterItsFirstLinesShow) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> firstAtOne, firstAtThree, atOne, atThree;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"turned three quarters", unsure(sure, 250), sure, noise, complete, {"0", "2", "3"}, 3},
+      {"turned one quarter", sure, unsure(sure, 250), complete, noise, {"0", "2", "1"}, 1},
+      {"the first lines mislead",
+       unsure(sure, 250),
+       sure,
+       complete,
+       noise,
+       {"0", "2", "3", "1"},
+       1},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = recognizer.readings[2] = noise;
+    recognizer.readings[1] = c.atOne;
+    recognizer.readings[3] = c.atThree;
+    recognizer.firstLines[1] = c.firstAtOne;
+    recognizer.firstLines[3] = c.firstAtThree;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, 1) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+    EXPECT_EQ(reading.lines, complete) << c.name;
+  }
+}
+
 TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
   const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", "16,45"}}), 200);
   struct Case {
@@ -497,8 +536,8 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     int detections;
   };
   const std::vector<Case> cases = {
-      {"time for all", milliseconds(0), {}, noise, {}, {"0", "2", "0t", "0t+"}, 0, 1},
-      {"slow, dotted", milliseconds(200), {}, noise, {2}, {"0", "0t"}, 0, 1},
+      {"time for all", milliseconds(0), {}, noise, {1, 3}, {"0", "2", "0t", "0t+"}, 0, 1},
+      {"slow, dotted", milliseconds(200), {}, noise, {2, 1, 3}, {"0", "0t"}, 0, 1},
       {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2, 0},
   };
   for (const Case& c : cases) {
