@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/receipts/receipt_scanner.h"
 #include "core/receipts/receipt_score.h"
 #include "core/support/json_support.h"
 #include "platform/image_decoder.h"
@@ -147,6 +151,87 @@ TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
     const ReceiptScore score(reading.proposal, truth);
     EXPECT_EQ(score.totalRight, true) << names[i];
     EXPECT_GE(score.matched * 10, score.expected * 8) << names[i];
+  }
+}
+
+// Gives a fixed reading per picture width and remembers the widths read, in
+// turn (a page's further readings at the same width once).
+class WidthRecognizer final : public ReceiptTextRecognizer {
+ public:
+  std::map<std::int64_t, std::vector<RecognizedTextLine>> readings;
+  std::vector<std::int64_t> widths;
+
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int,
+                                            Alternatives) override {
+    const std::int64_t width = ImageDecoder::readHeader(image).width;
+    if (widths.empty() || widths.back() != width) widths.push_back(width);
+    return readings[width];
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>, const std::vector<TextBox>&,
+                                         int) override {
+    return {};
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override { return {}; }
+};
+
+// Rows 40 apart, read at `confidence` (none: read surely); prices in a
+// column on the right.
+std::vector<RecognizedTextLine> rows(const std::vector<std::pair<std::string, std::string>>& texts,
+                                     std::optional<std::int64_t> confidence = std::nullopt) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const auto& [text, price] : texts) {
+    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
+    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
+    if (confidence) {
+      lines.back().confidence = confidence;
+      if (!price.empty()) lines[lines.size() - 2].confidence = confidence;
+    }
+    top += 40;
+  }
+  return lines;
+}
+
+// A side is read shrunk first; only one whose total is not sure so is read
+// at its full size too, which stands when it makes the total sure or reads
+// no worse.
+TEST(ReceiptSideBySide, ASideIsReadShrunkAndAtFullSizeOnlyWhenItsTotalIsInDoubt) {
+  const auto eur = CurrencyCode::eur();
+  const auto sure = rows({{"SOL", ""}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}});
+  // LECHE lost its price: the lines add up to less than the total.
+  const auto doubted = rows({{"SOL", ""}, {"PAN", "10,00"}, {"LECHE", ""}, {"TOTAL", "12,50"}});
+  const auto fewer = rows({{"SOL", ""}, {"TOTAL", "12,50"}}, 400);
+  ASSERT_TRUE(sureTotal(ReceiptScanner::propose(sure, eur)));
+  ASSERT_TRUE(ReceiptScanner::propose(doubted, eur).total);
+  ASSERT_FALSE(sureTotal(ReceiptScanner::propose(doubted, eur)));
+
+  GrayImage blank{500, 100, {}};
+  blank.pixels.assign(500 * 100, 255);
+  const std::vector<std::uint8_t> picture = grayPng(blank);
+  const ReceiptSides::Side side{50, 450};
+  constexpr std::int64_t full = 400;
+  constexpr auto shrunk = static_cast<std::int64_t>(full * ReceiptPages::sideRereadScale);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> atShrunk, atFull;
+    std::vector<std::int64_t> widths;
+    bool shrunkStands;
+  };
+  const std::vector<Case> cases = {
+      {"sure shrunk", sure, doubted, {shrunk}, true},
+      {"sure at full size", doubted, sure, {shrunk, full}, false},
+      {"both in doubt, shrunk reads better", doubted, fewer, {shrunk, full}, true},
+      {"both in doubt, full size no worse", doubted, doubted, {shrunk, full}, false},
+  };
+  for (const Case& c : cases) {
+    WidthRecognizer recognizer;
+    recognizer.readings[shrunk] = c.atShrunk;
+    recognizer.readings[full] = c.atFull;
+    const ReceiptPages::Reading reading = ReceiptPages::readSide(recognizer, picture, side, eur);
+    EXPECT_EQ(recognizer.widths, c.widths) << c.name;
+    // The two readings of the last case are alike: the full one is told by
+    // the widths read.
+    EXPECT_EQ(reading.lines, c.shrunkStands ? c.atShrunk : c.atFull) << c.name;
   }
 }
 
