@@ -33,6 +33,12 @@
 // alone; lines and time summed, the total right and sure only when each
 // receipt's is, a total the whole picture proposes surely counted wrong).
 //
+// Every plain receipt turned a quarter either way on a grey table, in a
+// tall and in a square picture drawn in memory, read as a picture is
+// (BM_ReceiptQuarterTurns): per kind and part, how many are read at their
+// quarter with their total right, and what the turned and the upright
+// readings cost in whole readings and orientation detections.
+//
 // Tuning evidence for the drawing of small scans: each upright picture of
 // the development part, softened as a scanner does and wrapped as a 150-dpi
 // scanned PDF, drawn at several scales of its own pixels and at the scale
@@ -56,6 +62,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -409,6 +416,212 @@ BENCHMARK(BM_ReceiptCorpusVariants)->Iterations(1)->UseRealTime()->Unit(benchmar
 
 void BM_ReceiptCorpusForms(benchmark::State& state) { readCorpus(state, formsCorpus, true); }
 BENCHMARK(BM_ReceiptCorpusForms)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A recognizer that counts the whole readings and the orientation
+// detections asked of the one it reads with.
+class CountingRecognizer final : public ReceiptTextRecognizer {
+ public:
+  explicit CountingRecognizer(ReceiptTextRecognizer& inner) : inner_(inner) {}
+  int readings = 0;
+  int detections = 0;
+
+  void stopAt(Deadline deadline) override { inner_.stopAt(deadline); }
+  std::chrono::steady_clock::time_point now() const override { return inner_.now(); }
+  void thickenStrokes(bool thicken) override { inner_.thickenStrokes(thicken); }
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives alternatives) override {
+    ++readings;
+    return inner_.recognize(image, quarterTurns, alternatives);
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override {
+    return inner_.reread(image, regions, quarterTurns);
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override {
+    ++detections;
+    return inner_.detectTurn(image);
+  }
+  std::optional<double> rowsAcross(std::span<const std::uint8_t> image) override {
+    return inner_.rowsAcross(image);
+  }
+  std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t> image,
+                                                       int quarterTurns) override {
+    return inner_.rowMarks(image, quarterTurns);
+  }
+  std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
+                                                 int quarterTurns) override {
+    return inner_.readFirstLines(image, quarterTurns);
+  }
+  std::vector<ReceiptSides::Side> sides(std::span<const std::uint8_t> image) override {
+    return inner_.sides(image);
+  }
+  bool liesAcross(std::span<const std::uint8_t> image) override { return inner_.liesAcross(image); }
+
+ private:
+  ReceiptTextRecognizer& inner_;
+};
+
+// The picture turned clockwise by `quarters` on a grey table larger than it
+// (a shade of 150 to 200), in a picture taller than wide (10:13) or square,
+// the paper near its middle, as forms/ draws its quarter turns; PNG.
+std::vector<std::uint8_t> onTable(const std::vector<std::uint8_t>& picture, int quarters, bool tall,
+                                  std::uint32_t seed) {
+  PIX* read = pixReadMem(picture.data(), picture.size());
+  if (read == nullptr) return {};
+  PIX* gray = pixConvertTo8(read, 0);
+  pixDestroy(&read);
+  PIX* turned = gray != nullptr ? pixRotateOrth(gray, quarters) : nullptr;
+  pixDestroy(&gray);
+  if (turned == nullptr) return {};
+  const int w = pixGetWidth(turned), h = pixGetHeight(turned);
+  const int side = std::max(w, h) + 80;
+  PIX* ground = pixCreate(side, tall ? side * 13 / 10 : side, 8);
+  // A small sequence of its own per picture: the same table on every run.
+  std::uint32_t state = seed * 2654435761u + 12345u;
+  const auto next = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+  };
+  pixSetAllArbitrary(ground, static_cast<l_uint32>(150 + next(51)));
+  const int left = (pixGetWidth(ground) - w) / 2 + next(41) - 20;
+  const int top = (pixGetHeight(ground) - h) / 2 + next(41) - 20;
+  pixRasterop(ground, std::max(0, left), std::max(0, top), w, h, PIX_SRC, turned, 0, 0);
+  pixDestroy(&turned);
+  l_uint8* bytes = nullptr;
+  size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (pixWriteMem(&bytes, &size, ground, IFF_PNG) == 0) png.assign(bytes, bytes + size);
+  lept_free(bytes);
+  pixDestroy(&ground);
+  return png;
+}
+
+// Every plain receipt of the corpus (its upright pictures, and the varied
+// receipts' plain ones) turned a quarter clockwise and anticlockwise, in a
+// tall and in a square picture, read as the program reads a picture: per
+// kind of receipt (clean, blur, skew-hard, …) and part, how many of the
+// turned pictures were read at their quarter, and how many of those with
+// their total right; totals proposed surely but wrong; of the receipts
+// whose upright reading gives their total, the turned pictures read at their
+// quarter with it (the rest lose it to the turn, not to the engine); the
+// whole readings and orientation detections a turned picture cost on
+// average, and those of the same receipts read as they lie. Each picture's
+// figures go to standard error. With COFFER_QUARTER_TURNS set, only the
+// receipts whose name holds it.
+void BM_ReceiptQuarterTurns(benchmark::State& state) {
+  std::vector<Sample> samples = corpus();
+  std::erase_if(samples, [](const Sample& s) { return s.pdf || !s.upright; });
+  for (Sample& sample : corpus(variedCorpus))
+    if (sample.variant == "plain") samples.push_back(std::move(sample));
+  if (const char* only = std::getenv("COFFER_QUARTER_TURNS"))
+    std::erase_if(samples, [only](const Sample& s) { return s.name.find(only) == s.name.npos; });
+  if (samples.empty()) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  struct KindTally {
+    std::int64_t pictures = 0, atQuarter = 0, totalRight = 0, sureWrong = 0;
+    // Of the receipts whose upright reading gives the total: upright
+    // receipts, and turned pictures and those read at their quarter with it.
+    std::int64_t uprightRight = 0, ofUprightRight = 0, rightOfUprightRight = 0;
+  };
+  std::map<std::string, KindTally> kinds[2];
+  KindTally all[2];
+  std::int64_t turnedReadings = 0, turnedDetections = 0, uprightReadings = 0;
+  std::int64_t uprightDetections = 0, uprightOverOne = 0;
+  VisionTextRecognizer engine;
+  for (auto _ : state) {
+    std::fprintf(stderr, "%-22s %-7s %-10s %5s %5s %5s %5s %4s %4s %7s\n", "receipt", "part",
+                 "picture", "read", "quarter", "total", "sure", "rd", "det", "ms");
+    for (const Sample& sample : samples) {
+      const CurrencyCode currency(sample.truth.currency);
+      const std::string kind =
+          sample.truth.kind.value_or("").substr(0, sample.truth.kind.value_or("").find(' '));
+      const int part = sample.split == ReceiptCorpusSplit::holdout ? 1 : 0;
+      // Whether the receipt read as it lies, upright, gives its total.
+      bool uprightRight = false;
+      {
+        CountingRecognizer counting(engine);
+        const ReceiptPages::Reading reading =
+            ReceiptPages::readPicture(counting, sample.picture, currency);
+        uprightReadings += counting.readings;
+        uprightDetections += counting.detections;
+        uprightOverOne += counting.readings > 1;
+        const ReceiptScore score(reading.proposal, sample.truth);
+        uprightRight = reading.quarterTurns == 0 && score.totalRight.value_or(false);
+        all[part].uprightRight += uprightRight;
+        std::fprintf(stderr, "%-22s %-7s %-10s %5d %5d %5d %5d %4d %4d\n", sample.name.c_str(),
+                     std::string(toText(sample.split)).c_str(), "upright", reading.quarterTurns, 0,
+                     static_cast<int>(score.totalRight.value_or(false)),
+                     static_cast<int>(reading.proposal.total &&
+                                      !reading.proposal.uncertain.contains(ReceiptField::total)),
+                     counting.readings, counting.detections);
+      }
+      for (const bool tall : {true, false})
+        for (const int quarters : {1, 3}) {
+          // The table of each picture by its name and form alone.
+          std::uint32_t seed = 2166136261u;
+          for (const char c : sample.name + (tall ? "t" : "s") + std::to_string(quarters))
+            seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+          const std::vector<std::uint8_t> picture = onTable(sample.picture, quarters, tall, seed);
+          if (picture.empty()) continue;
+          CountingRecognizer counting(engine);
+          const auto start = Clock::now();
+          const ReceiptPages::Reading reading =
+              ReceiptPages::readPicture(counting, picture, currency);
+          const double ms = millisecondsSince(start);
+          const ReceiptScore score(reading.proposal, sample.truth);
+          // A picture turned clockwise a quarter stands upright three more.
+          const bool atQuarter = reading.quarterTurns == 4 - quarters;
+          const bool right = atQuarter && score.totalRight.value_or(false);
+          const bool sure =
+              reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total);
+          for (KindTally* tally : {&kinds[part][kind], &all[part]}) {
+            ++tally->pictures;
+            tally->atQuarter += atQuarter;
+            tally->totalRight += right;
+            tally->sureWrong += sure && !score.totalRight.value_or(false);
+            tally->ofUprightRight += uprightRight;
+            tally->rightOfUprightRight += uprightRight && right;
+          }
+          turnedReadings += counting.readings;
+          turnedDetections += counting.detections;
+          const std::string shape =
+              std::string(tall ? "tall" : "square") + (quarters == 1 ? "90" : "270");
+          std::fprintf(stderr, "%-22s %-7s %-10s %5d %5d %5d %5d %4d %4d %7.0f\n",
+                       sample.name.c_str(), std::string(toText(sample.split)).c_str(),
+                       shape.c_str(), reading.quarterTurns, 4 - quarters,
+                       static_cast<int>(score.totalRight.value_or(false)), static_cast<int>(sure),
+                       counting.readings, counting.detections, ms);
+        }
+    }
+  }
+  const auto put = [&](const std::string& name, double value) { state.counters[name] = value; };
+  for (int part = 0; part < 2; ++part) {
+    const std::string prefix = part == 1 ? "holdout_" : "dev_";
+    for (const auto& [kind, tally] : kinds[part]) {
+      put(prefix + kind + "_pictures", static_cast<double>(tally.pictures));
+      put(prefix + kind + "_at_quarter_total_right", static_cast<double>(tally.totalRight));
+    }
+    put(prefix + "pictures", static_cast<double>(all[part].pictures));
+    put(prefix + "at_quarter", static_cast<double>(all[part].atQuarter));
+    put(prefix + "at_quarter_total_right", static_cast<double>(all[part].totalRight));
+    put(prefix + "total_sure_wrong", static_cast<double>(all[part].sureWrong));
+    put(prefix + "upright_total_right", static_cast<double>(all[part].uprightRight));
+    put(prefix + "turned_of_upright_right", static_cast<double>(all[part].ofUprightRight));
+    put(prefix + "turned_of_upright_right_read",
+        static_cast<double>(all[part].rightOfUprightRight));
+  }
+  const double turned = static_cast<double>(all[0].pictures + all[1].pictures);
+  const double upright = static_cast<double>(samples.size());
+  put("turned_readings_mean", static_cast<double>(turnedReadings) / std::max(turned, 1.0));
+  put("turned_detections_mean", static_cast<double>(turnedDetections) / std::max(turned, 1.0));
+  put("upright_readings_mean", static_cast<double>(uprightReadings) / std::max(upright, 1.0));
+  put("upright_detections_mean", static_cast<double>(uprightDetections) / std::max(upright, 1.0));
+  put("upright_read_more_than_once", static_cast<double>(uprightOverOne));
+}
+BENCHMARK(BM_ReceiptQuarterTurns)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The picture as a 150-dpi scan: gray, softened, in a PDF page of its size.
 std::string scannedPdf(const std::vector<std::uint8_t>& picture) {

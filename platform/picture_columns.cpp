@@ -7,8 +7,9 @@
 namespace coffer {
 
 std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, std::int64_t left,
-                                         std::int64_t right) {
+                                         std::int64_t right, double scale) {
   detail::quietLeptonica();
+  if (!(scale > 0) || !(scale <= 1)) return {};
   const detail::PixPtr pix = detail::decodePix(picture);
   const std::int64_t width = pixGetWidth(pix.get());
   left = std::clamp<std::int64_t>(left, 0, width);
@@ -19,9 +20,16 @@ std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, 
   const detail::PixPtr part(box != nullptr ? pixClipRectangle(pix.get(), box, nullptr) : nullptr);
   boxDestroy(&box);
   if (!part) return {};
+  detail::PixPtr scaled;
+  if (scale != 1.0) {
+    scaled.reset(
+        pixScale(part.get(), static_cast<l_float32>(scale), static_cast<l_float32>(scale)));
+    if (!scaled || pixGetWidth(scaled.get()) < 1 || pixGetHeight(scaled.get()) < 1) return {};
+  }
+  PIX* out = scaled ? scaled.get() : part.get();
   // Handed on to be read at once: packed fast rather than small.
-  pixSetZlibCompression(part.get(), 1);
-  return detail::encodePng(part.get());
+  pixSetZlibCompression(out, 1);
+  return detail::encodePng(out);
 }
 
 std::vector<std::uint8_t> grayPng(const GrayImage& image) {

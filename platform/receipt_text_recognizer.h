@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/receipts/receipt_page_reading.h"
+#include "core/receipts/receipt_sides.h"
 #include "core/receipts/recognized_text.h"
+#include "platform/image_decoder.h"
 
 namespace coffer {
 
@@ -79,6 +81,16 @@ class ReceiptTextRecognizer {
     (void)image;
     (void)quarterTurns;
     return {};
+  }
+  // The receipts side by side on the picture (core/receipts/receipt_sides.h),
+  // left to right; none when it holds one, does not tell or does not decode.
+  virtual std::vector<ReceiptSides::Side> sides(std::span<const std::uint8_t> image) {
+    try {
+      const GrayImage gray = ImageDecoder::decode(image);
+      return ReceiptSides::find(gray.width, gray.height, gray.pixels);
+    } catch (const ImageError&) {
+      return {};
+    }
   }
   // Whether the picture, as it stands by its own orientation, is wider than
   // tall; false when its bytes do not tell.

@@ -76,10 +76,25 @@ detail::PixPtr levelled(detail::PixPtr page) {
   const float slant = std::abs(angle);
   const bool found = (slant >= 0.1f && confidence >= 3.0f) || (slant >= 1.0f && confidence >= 2.0f);
   if (!found) return page;
-  detail::PixPtr level(pixRotate(page.get(),
-                                 static_cast<l_float32>(angle * std::numbers::pi / 180.0),
-                                 L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
-  return level ? std::move(level) : std::move(page);
+  const auto radians = static_cast<l_float32>(angle * std::numbers::pi / 180.0);
+  detail::PixPtr level(pixRotate(page.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+  if (!level) return page;
+  // The corners the turn brings in take the page's own light shade: white
+  // beside a paper lit grey (a photo evened out) reads as the paper, and
+  // the print as the ground.
+  l_uint32 light = 255;
+  if (pixGetDepth(level.get()) == 8 && pixGetColormap(level.get()) == nullptr &&
+      pixGetRankValue(page.get(), 4, 0.9f, &light) == 0 && light < 250) {
+    const detail::PixPtr whole(pixCreate(pixGetWidth(page.get()), pixGetHeight(page.get()), 1));
+    if (whole) {
+      pixSetAll(whole.get());
+      const detail::PixPtr kept(
+          pixRotate(whole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+      if (kept && pixInvert(kept.get(), kept.get()) != nullptr)
+        pixSetMasked(level.get(), kept.get(), light);
+    }
+  }
+  return level;
 }
 
 // The page with its paper evenly light: a photo lit from one side leaves
@@ -343,8 +358,8 @@ detail::PixPtr thick(detail::PixPtr page) {
 
 // What a page picture is checked as: upright, cut to its paper, evenly lit
 // and level; it is read made legible besides.
-detail::PixPtr prepared(std::span<const std::uint8_t> image, int quarterTurns) {
-  return levelled(evenlyLit(onPaper(detail::turnedBy(detail::decodePix(image), quarterTurns))));
+detail::PixPtr prepared(detail::PixPtr decoded, int quarterTurns) {
+  return levelled(evenlyLit(onPaper(detail::turnedBy(std::move(decoded), quarterTurns))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted
@@ -491,6 +506,10 @@ struct VisionTextRecognizer::Memo {
   // turn go back and forth between two turns.
   std::optional<Page> page;
   std::optional<Page> earlier;
+  // The last picture decoded, which every check and preparation of it
+  // starts from.
+  std::optional<std::pair<std::uint64_t, std::size_t>> decodedKey;
+  detail::PixPtr decoded;
   std::optional<PageKey> readingKey;
   std::string readingEngine;
   std::vector<detail::EngineObservation> plain;
@@ -527,7 +546,8 @@ Pix* VisionTextRecognizer::preparedPage(std::span<const std::uint8_t> image, int
           made.checked.reset(pixRotate180(nullptr, half->checked.get()));
           if (half->read) made.read.reset(pixRotate180(nullptr, half->read.get()));
         }
-        if (!made.checked) made.checked = prepared(image, quarterTurns);
+        if (!made.checked)
+          made.checked = prepared(detail::PixPtr(decodedLocked(image)), quarterTurns);
         memo->earlier = std::move(memo->page);
         memo->page = std::move(made);
       }
@@ -600,8 +620,33 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const 
 ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
     std::span<const std::uint8_t> image) {
   engineLanguages(languages);
-  const detail::PixPtr page = detail::decodePix(image);
+  const detail::PixPtr page = owned(preparedPage(image, 0, false));
   return detail::turnGuess(page.get());
+}
+
+std::vector<ReceiptSides::Side> VisionTextRecognizer::sides(std::span<const std::uint8_t> image) {
+  try {
+    detail::PixPtr page;
+    {
+      const std::lock_guard guard(memo->lock);
+      page.reset(decodedLocked(image));
+    }
+    const GrayImage gray = detail::grayFromPix(page.get());
+    return ReceiptSides::find(gray.width, gray.height, gray.pixels);
+  } catch (const ImageError&) {
+    return {};
+  }
+}
+
+Pix* VisionTextRecognizer::decodedLocked(std::span<const std::uint8_t> image) {
+  const std::pair key{pictureKey(image), image.size()};
+  if (!(memo->decodedKey == key && memo->decoded)) {
+    memo->decoded.reset();
+    memo->decodedKey.reset();
+    memo->decoded = detail::decodePix(image);
+    memo->decodedKey = key;
+  }
+  return pixClone(memo->decoded.get());
 }
 
 std::optional<double> VisionTextRecognizer::rowsAcross(std::span<const std::uint8_t> image) {

@@ -93,6 +93,8 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // No turn at confidence 0 when the detection finds no text to judge.
   // Throws ImageError and RecognitionError as recognize does.
   ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override;
+  // On the picture decoded once for all its checks and readings.
+  std::vector<ReceiptSides::Side> sides(std::span<const std::uint8_t> image) override;
   // From the picture's header, without decoding it.
   bool liesAcross(std::span<const std::uint8_t> image) override;
   // Nothing for bytes that are not a readable picture or a page without
@@ -140,6 +142,10 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // thickened as asked; for the checks of its rows, the page kept itself,
   // which they only look at.
   Pix* preparedPage(std::span<const std::uint8_t> image, int quarterTurns, bool forReading = true);
+  // The picture decoded upright, kept for its next check or preparation,
+  // which only look at it; the caller owns the clone given and holds the
+  // memo's lock. Throws ImageError.
+  Pix* decodedLocked(std::span<const std::uint8_t> image);
 };
 
 }  // namespace coffer

@@ -13,12 +13,14 @@ namespace coffer::ReceiptPageReading {
 Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode& currency) {
   const ReceiptProposal proposal = ReceiptScanner::propose(lines, currency);
   Quality q;
+  const std::optional<std::int64_t> confidence = meanConfidence(lines);
   q.addsUp = proposal.total && !proposal.lines.empty() &&
-             proposal.linesTotal(currency).minorUnits == proposal.total->minorUnits;
+             proposal.linesTotal(currency).minorUnits == proposal.total->minorUnits &&
+             !(confidence && *confidence < chanceConfidence);
   q.hasTotal = proposal.total.has_value();
   q.found = static_cast<std::int64_t>(proposal.lines.size()) + (proposal.total ? 3 : 0) +
             (proposal.date ? 2 : 0);
-  q.confidence = meanConfidence(lines).value_or(0);
+  q.confidence = confidence.value_or(0);
   return q;
 }
 
@@ -36,10 +38,20 @@ std::optional<int> otherQuarter(int triedQuarters) {
   return 4 - quarters;
 }
 
-bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
   return !quality.addsUp && quality.confidence < noiseConfidence &&
          std::any_of(lines.begin(), lines.end(),
                      [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
+}
+
+bool readsNothing(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+  return !quality.hasTotal &&
+         std::none_of(lines.begin(), lines.end(),
+                      [](const RecognizedTextLine& line) { return line.confidence.has_value(); });
+}
+
+bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality) {
+  return readsAsNoise(lines, quality);
 }
 
 RowsRun rowsRun(std::optional<double> acrossOverUpAndDown) {
@@ -58,6 +70,87 @@ MarksShow marksShow(const std::optional<RowMarks>& marks) {
   if (5 * (low - high) >= 3 * (low + high)) return MarksShow::upright;
   if (5 * (high - low) >= 3 * (low + high)) return MarksShow::headDown;
   return MarksShow::unclear;
+}
+
+MarksShow marksShowSurely(const std::optional<RowMarks>& marks) {
+  if (!marks || marks->low < 0 || marks->high < 0) return MarksShow::unclear;
+  const __int128 low = marks->low, high = marks->high;
+  if (low + high < marksEnough) return MarksShow::unclear;
+  // (low − high) / (low + high) at least 0.8 one way.
+  if (5 * (low - high) >= 4 * (low + high)) return MarksShow::upright;
+  if (5 * (high - low) >= 4 * (low + high)) return MarksShow::headDown;
+  return MarksShow::unclear;
+}
+
+namespace {
+
+// How one-sided the marks are: |low − high| over their count, compared
+// across two sets without division (a over b against c over d).
+bool moreOneSided(const RowMarks& a, const RowMarks& b) {
+  const __int128 aSpread = a.low > a.high ? a.low - a.high : a.high - a.low;
+  const __int128 bSpread = b.low > b.high ? b.low - b.high : b.high - b.low;
+  return aSpread * (static_cast<__int128>(b.low) + b.high) >
+         bSpread * (static_cast<__int128>(a.low) + a.high);
+}
+
+}  // namespace
+
+std::optional<int> quarterByMarks(RowsRun run, const std::optional<RowMarks>& asItLies,
+                                  const std::optional<RowMarks>& turned) {
+  const MarksShow lying = marksShow(asItLies);
+  const auto atZero = [&] { return std::optional(lying == MarksShow::upright ? 0 : 2); };
+  const auto atOne = [](MarksShow shown) {
+    return std::optional(shown == MarksShow::upright ? 1 : 3);
+  };
+  switch (run) {
+    case RowsRun::across: {
+      if (lying != MarksShow::unclear) return atZero();
+      const MarksShow surely = marksShowSurely(turned);
+      if (surely != MarksShow::unclear) return atOne(surely);
+      return std::nullopt;
+    }
+    case RowsRun::upAndDown: {
+      const MarksShow shown = marksShow(turned);
+      if (shown != MarksShow::unclear) return atOne(shown);
+      return std::nullopt;
+    }
+    case RowsRun::unclear: {
+      const MarksShow shown = marksShow(turned);
+      if (lying == MarksShow::unclear && shown == MarksShow::unclear) return std::nullopt;
+      if (shown == MarksShow::unclear) return atZero();
+      if (lying == MarksShow::unclear) return atOne(shown);
+      if (moreOneSided(*asItLies, *turned)) return atZero();
+      if (moreOneSided(*turned, *asItLies)) return atOne(shown);
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> quarterMarksLeanTo(const std::optional<RowMarks>& turned) {
+  if (!turned || turned->low < 0 || turned->high < 0) return std::nullopt;
+  const __int128 low = turned->low, high = turned->high;
+  if (low + high < marksLeanEnough) return std::nullopt;
+  // (low − high) / (low + high) at least 0.2 one way.
+  if (5 * (low - high) >= low + high) return 1;
+  if (5 * (high - low) >= low + high) return 3;
+  return std::nullopt;
+}
+
+std::vector<int> quartersToTry(int current, const std::optional<TurnGuess>& named,
+                               std::optional<int> lean) {
+  const auto normal = [](int quarters) { return ((quarters % 4) + 4) % 4; };
+  std::optional<int> first;
+  if (named && (named->confidence >= sureTurnConfidence || !lean))
+    first = normal(named->quarters);
+  else if (lean)
+    first = normal(*lean);
+  std::vector<int> quarters;
+  if (!first) return quarters;
+  if (*first != normal(current)) quarters.push_back(*first);
+  if (const std::optional<int> other = otherQuarter(*first))
+    if (*other != normal(current)) quarters.push_back(*other);
+  return quarters;
 }
 
 std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines) {
@@ -90,10 +183,15 @@ bool mayStandOnItsHead(const Quality& asItLies) {
 }
 
 bool readsHeadDown(const Quality& asItLies, const std::vector<RecognizedTextLine>& headDown) {
-  const auto counted = std::count_if(headDown.begin(), headDown.end(),
+  return firstLinesReadBetter(asItLies, headDown);
+}
+
+bool firstLinesReadBetter(const Quality& asItLies,
+                          const std::vector<RecognizedTextLine>& firstLines) {
+  const auto counted = std::count_if(firstLines.begin(), firstLines.end(),
                                      [](const RecognizedTextLine& l) { return l.confidence; });
   return counted >= 2 &&
-         meanConfidence(headDown).value_or(0) >= asItLies.confidence + headDownMargin;
+         meanConfidence(firstLines).value_or(0) >= asItLies.confidence + headDownMargin;
 }
 
 bool prefersTurned(const Quality& upright, const Quality& turned, const TurnGuess& guess) {
@@ -179,9 +277,9 @@ double unitOf(std::chrono::nanoseconds firstReading) {
 }  // namespace
 
 bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings) {
+              double readings, double allowance) {
   const double unit = unitOf(firstReading);
-  return static_cast<double>(elapsed.count()) + readings * unit <= laterStepsAllowance * unit;
+  return static_cast<double>(elapsed.count()) + readings * unit <= allowance * unit;
 }
 
 std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,

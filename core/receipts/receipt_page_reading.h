@@ -29,7 +29,8 @@ struct TurnGuess {
 
 // How well a reading reads as a receipt; a better reading compares greater.
 struct Quality {
-  // A total that the item lines add up to.
+  // A total that the item lines add up to, in lines read surer on average
+  // than chanceConfidence where they carry a confidence.
   bool addsUp = false;
   bool hasTotal = false;
   // Item lines, a total and a date found, weighed together.
@@ -39,6 +40,10 @@ struct Quality {
 
   friend auto operator<=>(const Quality&, const Quality&) = default;
 };
+
+// Lines read this unsure on average add up only by chance: a few figures
+// of a page read at the wrong quarter may meet.
+inline constexpr std::int64_t chanceConfidence = 300;
 
 Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode& currency);
 
@@ -63,9 +68,17 @@ std::optional<int> otherQuarter(int triedQuarters);
 // Lines read this unsure, on average, make a page that reads as noise.
 inline constexpr std::int64_t noiseConfidence = 600;
 
+// Whether a reading reads as noise (a page read at the wrong quarter, or
+// print the engine cannot make out as it is): it does not add up, and its
+// lines that carry a confidence are unsure on average.
+bool readsAsNoise(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
+
+// Whether a reading found nothing: no total, and no line it could weigh (a
+// page read at the wrong quarter may give nothing at all).
+bool readsNothing(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
+
 // Whether a reading may be of print the engine cannot make out as it is
-// (the dots of a dot-matrix till): it does not add up, and its lines that
-// carry a confidence read as noise on average.
+// (the dots of a dot-matrix till): it reads as noise.
 bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
 
 // How a picture's text rows run, by the evidence of its strokes (how much
@@ -97,6 +110,35 @@ inline constexpr std::int64_t marksEnough = 8;
 
 MarksShow marksShow(const std::optional<RowMarks>& marks);
 
+// As marksShow, with nine in ten of them (by their balance) one way: marks
+// that tell a page's way up against rows that seem to run otherwise.
+MarksShow marksShowSurely(const std::optional<RowMarks>& marks);
+
+// The quarter (0...3) a page stands upright at by the marks beside its rows
+// as it lies (`asItLies`) and turned a quarter clockwise (`turned`), given
+// how its rows run: across, the marks as it lies, else the turned ones
+// when they show it surely; up and down, the turned ones; unclear, the
+// ones that show it, or of two that do the one more one-sided (neither on a
+// tie). Nothing when the marks do not show it.
+std::optional<int> quarterByMarks(RowsRun run, const std::optional<RowMarks>& asItLies,
+                                  const std::optional<RowMarks>& turned);
+
+// At least this many marks beside the rows turned a quarter, three in five
+// of them one way, lean a page to a quarter.
+inline constexpr std::int64_t marksLeanEnough = 4;
+
+// The quarter (1 or 3) the marks beside the rows of a page turned a quarter
+// clockwise lean to: 1 where more sit low, 3 where more sit high; nothing
+// when they are too few or balanced.
+std::optional<int> quarterMarksLeanTo(const std::optional<RowMarks>& turned);
+
+// The quarters read, in turn, for a page that reads as noise at `current`:
+// the quarter the orientation detection names and the other quarter, when
+// it is sure (sureTurnConfidence) or the marks lean nowhere; else the
+// quarter the marks lean to and the other one. `current` is left out.
+std::vector<int> quartersToTry(int current, const std::optional<TurnGuess>& named,
+                               std::optional<int> lean);
+
 // The lines' mean confidence (thousandths); nothing when none carries one.
 std::optional<std::int64_t> meanConfidence(const std::vector<RecognizedTextLine>& lines);
 
@@ -126,6 +168,11 @@ inline constexpr std::int64_t headDownMargin = 200;
 // at least two of them, read surer by the margin than the page as it lies.
 bool readsHeadDown(const Quality& asItLies, const std::vector<RecognizedTextLine>& headDown);
 
+// Whether first lines read at another turn show the page stands so: at
+// least two of them, read surer by the margin than the page as it lies.
+bool firstLinesReadBetter(const Quality& asItLies,
+                          const std::vector<RecognizedTextLine>& firstLines);
+
 // Whether the turned reading replaces the upright one: it reads better, or
 // the guess is sure, the upright reading found no total and the turned one
 // is no worse.
@@ -151,6 +198,11 @@ std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTex
 // reading's time since the page's start: a page that does not read well at
 // once costs a few readings at most. Steps are weighed in first readings.
 inline constexpr double laterStepsAllowance = 2.5;
+// A page that reads as noise at the quarter it was read at may spend this
+// many: the orientation detection (or the first lines at both quarters)
+// and the two quarters it leaves, and its strokes thickened, before it is
+// given up.
+inline constexpr double noiseStepsAllowance = 5.5;
 // A first reading counts at least this long: a tiny picture's budget is not
 // spent on the bookkeeping between its readings.
 inline constexpr std::chrono::milliseconds leastFirstReading{20};
@@ -172,9 +224,9 @@ struct StepCost {
 
 // Whether a step costing `readings` first readings, started `elapsed` into
 // the page whose first reading took `firstReading`, ends within the
-// allowance.
+// allowance (in first readings).
 bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings);
+              double readings, double allowance = laterStepsAllowance);
 
 // What is left of the allowance `elapsed` after the page's start (none
 // once it is spent).

@@ -1,6 +1,7 @@
 #include "core/receipts/receipt_scanner.h"
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -211,6 +212,52 @@ std::optional<LaterAmount> totalReadElsewhere(const std::vector<ReceiptRows::Row
   return std::nullopt;
 }
 
+bool isAmountToken(std::string_view token) {
+  if (token.starts_with('-')) token.remove_prefix(1);
+  const std::size_t separator = token.find_first_of(".,");
+  if (separator == std::string_view::npos || separator == 0 || separator > 6 ||
+      token.size() != separator + 3)
+    return false;
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(token.substr(0, separator)) && digits(token.substr(separator + 1));
+}
+
+// A word of letters only (accented ones too), at least `least` of them
+// plain, that names no unit or currency.
+bool isNameWord(std::string_view token, std::size_t least) {
+  const auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (static_cast<std::size_t>(std::count_if(token.begin(), token.end(), plain)) < least ||
+      !std::all_of(token.begin(), token.end(),
+                   [&](char c) { return plain(c) || static_cast<unsigned char>(c) >= 0x80; }))
+    return false;
+  static const std::set<std::string, std::less<>> notNames = {"EUR", "EURO", "EUROS", "USD",
+                                                              "GBP", "CHF",  "KG",    "UDS"};
+  return !notNames.contains(text::upperCased(std::string(token)));
+}
+
+std::vector<std::string_view> blankTokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    if (end > start) tokens.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return tokens;
+}
+
+// The sum of what the item rows print: the lines and the amounts of rows
+// left unread.
+__int128 printedItemsSum(const std::vector<ReceiptLineCandidate>& lines,
+                         const std::vector<UnreadReceiptRow>& unread) {
+  __int128 sum = sumOf(lines);
+  for (const UnreadReceiptRow& row : unread)
+    if (row.amount && row.amount->minorUnits > 0) sum += row.amount->minorUnits;
+  return sum;
+}
+
 TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& candidates,
                         std::optional<std::int64_t> lastLinePosition) {
   const __int128 itemsSum = sumOf(reading.lines);
@@ -285,11 +332,15 @@ TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& can
 
   // E: the last printed total, one alone on its row first; items that do
   // not make it leave it in doubt.
+  // Chosen by no fit, it stands sure only when nothing read adds up to
+  // something else.
   if (candidates.empty()) return {};
   const auto alone = std::find_if(candidates.rbegin(), candidates.rend(),
                                   [](const TotalCandidate& c) { return c.alone; });
   const TotalCandidate& chosen = alone != candidates.rend() ? *alone : candidates.back();
-  return {chosen.amount, chosen.uncertain || hasLines};
+  const __int128 printed = printedItemsSum(reading.lines, reading.unread);
+  return {chosen.amount,
+          chosen.uncertain || hasLines || (printed != 0 && printed != chosen.amount.minorUnits)};
 }
 
 }  // namespace
@@ -329,8 +380,13 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   if (date.uncertain) proposal.uncertain.insert(ReceiptField::date);
   proposal.lines = ReceiptLineGrouper::merged(reading.lines);
   proposal.unread = std::move(reading.unread);
-  // A total its lines do not make is in doubt, whichever way it was chosen.
-  if (proposal.total && proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits)
+  // A total its lines do not make is in doubt, whichever way it was chosen;
+  // so is one far below what the item rows print, and one read from rows
+  // that run across two receipts side by side.
+  if (proposal.total && (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
+                         printedItemsSum(proposal.lines, proposal.unread) * 2 >
+                             static_cast<__int128>(proposal.total->minorUnits) * 3 ||
+                         showsTwoReceipts(rows)))
     proposal.uncertain.insert(ReceiptField::total);
   std::vector<std::string> texts;
   texts.reserve(sorted.size());
@@ -460,6 +516,30 @@ std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,
       if (amount.minorUnits == minorUnits) return LaterAmount{amount, anyUncertain(row.boxes)};
   }
   return std::nullopt;
+}
+
+bool showsTwoReceipts(const std::vector<ReceiptRows::Row>& rows) {
+  std::size_t joined = 0;
+  for (const ReceiptRows::Row& row : rows) {
+    const std::string text = row.text();
+    const std::vector<std::string_view> tokens = blankTokens(text);
+    std::map<std::string, int> totals;
+    bool totalTwice = false;
+    bool joins = false;
+    bool amountSeen = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const std::string word = text::upperCased(std::string(tokens[i]));
+      if (ReceiptText::totalWords().contains(word))
+        totalTwice = totalTwice || (++totals[word] == 2 && amountSeen);
+      if (!isAmountToken(tokens[i])) continue;
+      amountSeen = true;
+      joins = joins || (i > 0 && i + 1 < tokens.size() && isNameWord(tokens[i - 1], 2) &&
+                        isNameWord(tokens[i + 1], 3));
+    }
+    if (totalTwice) return true;
+    joined += joins;
+  }
+  return joined >= 3;
 }
 
 bool hasTotalRowWithoutAmount(const std::vector<ReceiptRows::Row>& rows,

@@ -128,6 +128,11 @@ std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,
                                            std::optional<std::int64_t> after,
                                            const CurrencyCode& currency);
 
+// Rows read across two receipts lying side by side: three that each join a
+// name, an amount and another name («CHISTORRA 9,69 CALAMAR 2,10»), or one
+// that names the same total twice with an amount between.
+bool showsTwoReceipts(const std::vector<ReceiptRows::Row>& rows);
+
 // Some row names a total but prints no amount.
 bool hasTotalRowWithoutAmount(const std::vector<ReceiptRows::Row>& rows,
                               const CurrencyCode& currency);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace coffer::ReceiptSides {
 
@@ -83,6 +84,192 @@ struct Run {
   int end = 0;  // past the last column
 };
 
+// Table beside a paper: blocks well below the lightest paper near them and
+// even, in a stretch too large for the inside of a stroke.
+constexpr int nearPaper = 8;
+constexpr int groundEven = 48;
+
+std::vector<bool> groundOf(const Shrunk& small) {
+  const int w = small.width, h = small.height;
+  // The lightest block within nearPaper blocks, across then down.
+  std::vector<std::uint8_t> across(small.light.size(), 0), around(small.light.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t most = 0;
+      for (int nx = std::max(0, x - nearPaper); nx <= std::min(w - 1, x + nearPaper); ++nx)
+        most = std::max(most, small.light[small.at(nx, y)]);
+      across[small.at(x, y)] = most;
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t most = 0;
+      for (int ny = std::max(0, y - nearPaper); ny <= std::min(h - 1, y + nearPaper); ++ny)
+        most = std::max(most, across[small.at(x, ny)]);
+      around[small.at(x, y)] = most;
+    }
+  std::vector<bool> candidate(small.light.size(), false);
+  for (std::size_t i = 0; i < candidate.size(); ++i)
+    candidate[i] = small.light[i] + groundBelowPaper <= around[i] &&
+                   small.light[i] - small.dark[i] <= groundEven;
+  // Only a stretch longer than a few rows of print is table.
+  const int least = std::max(w, h) / 2;
+  std::vector<bool> ground(candidate.size(), false), seen(candidate.size(), false);
+  std::vector<std::size_t> stretch, queue;
+  for (std::size_t start = 0; start < candidate.size(); ++start) {
+    if (!candidate[start] || seen[start]) continue;
+    stretch.clear();
+    queue.assign(1, start);
+    seen[start] = true;
+    while (!queue.empty()) {
+      const std::size_t i = queue.back();
+      queue.pop_back();
+      stretch.push_back(i);
+      const int x = static_cast<int>(i % static_cast<std::size_t>(w));
+      const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const std::size_t n = small.at(nx, ny);
+        if (candidate[n] && !seen[n]) {
+          seen[n] = true;
+          queue.push_back(n);
+        }
+      }
+    }
+    if (static_cast<int>(stretch.size()) >= least)
+      for (const std::size_t i : stretch) ground[i] = true;
+  }
+  return ground;
+}
+
+bool besideGround(const Shrunk& small, const std::vector<bool>& ground, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < small.width && ny < small.height && ground[small.at(nx, ny)])
+        return true;
+    }
+  return false;
+}
+
+// The runs of rows that print, top to bottom.
+std::vector<Run> bandsOf(const std::vector<bool>& rows) {
+  std::vector<Run> bands;
+  for (int y = 0; y < static_cast<int>(rows.size());) {
+    if (!rows[static_cast<std::size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    const int begin = y;
+    while (y < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(y)]) ++y;
+    bands.push_back({begin, y});
+  }
+  return bands;
+}
+
+// A side prints at least this many rows across.
+constexpr std::size_t minimumRows = 3;
+
+// The distance from one row of print to the next, on the median; 0 when
+// the rows do not tell.
+int rowPitch(const std::vector<bool>& rows) {
+  const std::vector<Run> bands = bandsOf(rows);
+  if (bands.size() < minimumRows) return 0;
+  std::vector<std::uint8_t> steps;
+  for (std::size_t i = 1; i < bands.size(); ++i)
+    steps.push_back(static_cast<std::uint8_t>(std::min(255, bands[i].begin - bands[i - 1].begin)));
+  return rank(std::move(steps), 0.5);
+}
+
+// How well the rows of two columns line up, per mille: of the rows of
+// print that meet across them, how much they share of what either covers.
+// Rows that meet none across (a name without a price) do not tell; neither
+// do columns whose rows never meet.
+int sharedRows(const std::vector<bool>& a, const std::vector<bool>& b) {
+  const std::vector<Run> one = bandsOf(a), other = bandsOf(b);
+  std::int64_t shared = 0, covered = 0;
+  std::size_t j = 0;
+  for (const Run& band : one) {
+    while (j < other.size() && other[j].end <= band.begin) ++j;
+    for (std::size_t k = j; k < other.size() && other[k].begin < band.end; ++k) {
+      shared += std::min(band.end, other[k].end) - std::max(band.begin, other[k].begin);
+      covered += std::max(band.end, other[k].end) - std::min(band.begin, other[k].begin);
+    }
+  }
+  return covered > 0 ? static_cast<int>(shared * 1000 / covered) : 1000;
+}
+
+// Rows that line up share this much of their print.
+constexpr int rowsLineUp = 800;
+// Table this much darker than both papers, on a table nearly as light as
+// they are, shows their edges.
+constexpr int faintGround = 10;
+
+// Whether the clear band `gap` between the columns `left` and `right`
+// parts two receipts: the table shows in it, darker than both papers; or
+// a fainter table with the papers' edges, or rows on the two sides that do
+// not line up on level papers, where the band is wider than a line's
+// spacing.
+template <class RowsOf>
+bool parts(const Shrunk& small, const std::vector<bool>& ground, const RowsOf& rowsOf, Run left,
+           Run gap, Run right) {
+  const int w = small.width, h = small.height;
+  const std::vector<bool> leftRows = rowsOf(left.begin, left.end);
+  const std::vector<bool> rightRows = rowsOf(right.begin, right.end);
+  // The rows from where both sides print to where either stops.
+  const auto firstOf = [&](const std::vector<bool>& rows) {
+    return static_cast<int>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+  };
+  const auto lastOf = [&](const std::vector<bool>& rows) {
+    return h - 1 - static_cast<int>(std::find(rows.rbegin(), rows.rend(), true) - rows.rbegin());
+  };
+  const int top = std::max(firstOf(leftRows), firstOf(rightRows));
+  const int bottom = std::min(lastOf(leftRows), lastOf(rightRows));
+  if (bottom - top < h / 10) return false;
+  std::vector<int> span;
+  for (int y = top; y <= bottom; ++y) span.push_back(y);
+  const auto paper = [&](int begin, int end) {
+    std::vector<std::uint8_t> values;
+    for (const int y : span)
+      for (int x = begin; x < end; ++x) values.push_back(small.light[small.at(x, y)]);
+    return rank(std::move(values), 0.9);
+  };
+  const int paperLight = std::min(paper(left.begin, left.end), paper(right.begin, right.end));
+  int groundColumns = 0, faintColumns = 0;
+  bool groundSeen = false;
+  for (int x = gap.begin; x < gap.end; ++x) {
+    std::vector<std::uint8_t> values;
+    for (const int y : span) {
+      values.push_back(small.light[small.at(x, y)]);
+      groundSeen = groundSeen || ground[small.at(x, y)];
+    }
+    const int light = rank(std::move(values), 0.5);
+    groundColumns += light + groundBelowPaper <= paperLight;
+    faintColumns += light + faintGround <= paperLight;
+  }
+  const int enough = std::max(2, w * 3 / 200);
+  if (groundColumns >= enough || (groundSeen && groundColumns * 2 >= enough)) return true;
+  // A band narrower than a line's spacing is a space within one receipt.
+  const std::vector<bool> leftSpan(leftRows.begin() + top, leftRows.begin() + bottom + 1);
+  const std::vector<bool> rightSpan(rightRows.begin() + top, rightRows.begin() + bottom + 1);
+  const int pitch = std::max(rowPitch(leftSpan), rowPitch(rightSpan));
+  if (pitch == 0 || gap.end - gap.begin <= pitch) return false;
+  if (faintColumns >= enough) return true;
+  // Rows that do not line up, on papers whose own rows are level: the
+  // thirds of each side nearest and farthest from the band share their
+  // rows, the two sides beside the band do not.
+  const auto third = [&](Run side, bool nearEnd) {
+    const int size = std::max(1, (side.end - side.begin) / 3);
+    const std::vector<bool> rows =
+        nearEnd ? rowsOf(side.end - size, side.end) : rowsOf(side.begin, side.begin + size);
+    return std::vector<bool>(rows.begin() + top, rows.begin() + bottom + 1);
+  };
+  const std::vector<bool> leftNear = third(left, true), rightNear = third(right, false);
+  const bool level = sharedRows(third(left, false), leftNear) >= rowsLineUp &&
+                     sharedRows(rightNear, third(right, true)) >= rowsLineUp;
+  return level && sharedRows(leftNear, rightNear) < rowsLineUp;
+}
+
 }  // namespace
 
 std::vector<Side> find(std::int64_t width, std::int64_t height,
@@ -92,7 +279,12 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
   const Shrunk small = shrink(width, height, pixels);
   const int w = small.width, h = small.height;
   if (w < 48 || h < 48) return {};
-  const std::vector<bool> ink = inkOf(small);
+  std::vector<bool> ink = inkOf(small);
+  const std::vector<bool> ground = groundOf(small);
+  // A paper's edge against a dark table is no print.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (ink[small.at(x, y)] && besideGround(small, ground, x, y)) ink[small.at(x, y)] = false;
   // A column is clear of print with a few specks at most.
   const int specks = std::max(1, h / 100);
   std::vector<int> inkRows(static_cast<std::size_t>(w), 0);
@@ -118,8 +310,7 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
   }
   if (gaps.empty()) return {};
 
-  // The rows a side prints on, its paper's light and whether it is a
-  // receipt's width.
+  // The rows a band of columns prints on.
   const auto rowsOf = [&](int begin, int end) {
     std::vector<bool> rows(static_cast<std::size_t>(h), false);
     for (int y = 0; y < h; ++y)
@@ -128,38 +319,15 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
     return rows;
   };
   const int extent = last + 1 - first;
-  // Each gap stands when the ground shows in it, in the rows both sides
-  // print on, darker than both papers; a band of paper joins its sides.
+  // Each gap stands when the print or the papers show two receipts on its
+  // sides; a band of paper within one receipt joins them.
   for (bool changed = true; changed && !gaps.empty();) {
     changed = false;
     for (std::size_t i = 0; i < gaps.size(); ++i) {
       const int leftBegin = i == 0 ? first : gaps[i - 1].end;
       const int rightEnd = i + 1 < gaps.size() ? gaps[i + 1].begin : last + 1;
-      const std::vector<bool> leftRows = rowsOf(leftBegin, gaps[i].begin);
-      const std::vector<bool> rightRows = rowsOf(gaps[i].end, rightEnd);
-      std::vector<int> both;
-      for (int y = 0; y < h; ++y)
-        if (leftRows[static_cast<std::size_t>(y)] && rightRows[static_cast<std::size_t>(y)])
-          both.push_back(y);
-      bool ground = false;
-      if (static_cast<int>(both.size()) >= h / 10) {
-        const auto paper = [&](int begin, int end) {
-          std::vector<std::uint8_t> values;
-          for (const int y : both)
-            for (int x = begin; x < end; ++x) values.push_back(small.light[small.at(x, y)]);
-          return rank(std::move(values), 0.9);
-        };
-        const int paperLight =
-            std::min(paper(leftBegin, gaps[i].begin), paper(gaps[i].end, rightEnd));
-        int groundColumns = 0;
-        for (int x = gaps[i].begin; x < gaps[i].end; ++x) {
-          std::vector<std::uint8_t> values;
-          for (const int y : both) values.push_back(small.light[small.at(x, y)]);
-          groundColumns += rank(std::move(values), 0.5) + groundBelowPaper <= paperLight;
-        }
-        ground = groundColumns >= std::max(2, w * 3 / 200);
-      }
-      if (!ground) {
+      if (!parts(small, ground, rowsOf, {leftBegin, gaps[i].begin}, gaps[i],
+                 {gaps[i].end, rightEnd})) {
         gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
         break;
@@ -168,14 +336,16 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
   }
   if (gaps.empty()) return {};
 
-  // Every side a receipt's width with rows of print.
+  // Every side a receipt's width with rows of print across it.
   std::vector<Side> sides;
   for (std::size_t i = 0; i <= gaps.size(); ++i) {
     const int begin = i == 0 ? first : gaps[i - 1].end;
     const int end = i < gaps.size() ? gaps[i].begin : last + 1;
     const std::vector<bool> rows = rowsOf(begin, end);
     const auto printedRows = std::count(rows.begin(), rows.end(), true);
-    if (end - begin < std::max(w * 12 / 100, extent / 5) || printedRows < h / 10) return {};
+    if (end - begin < std::max(w * 12 / 100, extent / 5) || printedRows < h / 10 ||
+        bandsOf(rows).size() < minimumRows)
+      return {};
     const auto middle = [&](const Run& gap) {
       return static_cast<std::int64_t>(gap.begin + gap.end) * small.block / 2;
     };

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/picture_columns.h"
 #include "platform/tests/test_pages.h"
 
 namespace coffer {
@@ -180,6 +182,24 @@ std::vector<std::uint8_t> heicPicture() {
   if (encoder != nullptr) heif_encoder_release(encoder);
   heif_context_free(context);
   return bytes;
+}
+
+TEST(PictureColumns, CutsColumnsAndShrinksThemOnlyByAScaleUpToOne) {
+  const auto png = encoded(blocks(400, 200, {{0, 0, 100, 200}}).get(), IFF_PNG);
+  const GrayImage whole = ImageDecoder::decode(pictureColumns(png, 50, 250));
+  EXPECT_EQ(whole.width, 200);
+  EXPECT_EQ(whole.height, 200);
+  EXPECT_LT(meanAt(whole, 0, 0, 50, 200), 40);
+  EXPECT_GT(meanAt(whole, 60, 0, 140, 200), 215);
+  const GrayImage shrunk = ImageDecoder::decode(pictureColumns(png, 50, 250, 0.5));
+  EXPECT_EQ(shrunk.width, 100);
+  EXPECT_EQ(shrunk.height, 100);
+  EXPECT_LT(meanAt(shrunk, 0, 0, 20, 100), 40);
+  EXPECT_GT(meanAt(shrunk, 30, 0, 70, 100), 215);
+  for (const double scale : {0.0, -0.5, 1.5, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_TRUE(pictureColumns(png, 50, 250, scale).empty()) << scale;
+  EXPECT_TRUE(pictureColumns(png, 500, 900).empty());
+  EXPECT_THROW(pictureColumns(std::vector<std::uint8_t>{1, 2, 3}, 0, 10), ImageError);
 }
 
 TEST(ImageDecoder, ReadsHeic) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,12 +70,17 @@ class PageClock {
   explicit PageClock(const ReceiptTextRecognizer& recognizer)
       : recognizer_(recognizer), start_(recognizer.now()) {}
   std::chrono::nanoseconds elapsed() const { return recognizer_.now() - start_; }
+  // The budget counted again from `at`: a page found turned only after its
+  // readings at the wrong quarters has its later steps as one read so at
+  // once.
+  void countFrom(std::chrono::steady_clock::time_point at) { start_ = at; }
   void firstReadingTook(std::chrono::nanoseconds took) {
     if (!firstReading_) firstReading_ = took;
   }
   // Before the first reading every step fits.
-  bool fits(double readings) const {
-    return !firstReading_ || ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings);
+  bool fits(double readings, double allowance = ReceiptPageReading::laterStepsAllowance) const {
+    return !firstReading_ ||
+           ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings, allowance);
   }
   // Nothing before the first reading.
   std::optional<std::chrono::nanoseconds> left() const {
@@ -104,7 +110,7 @@ class StrokesScope {
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
-  if (std::vector<ReceiptSides::Side> sides = sidesOf(picture); sides.size() > 1) {
+  if (std::vector<ReceiptSides::Side> sides = recognizer.sides(picture); sides.size() > 1) {
     Reading sideBySide;
     sideBySide.sides = std::move(sides);
     return sideBySide;
@@ -119,16 +125,35 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   PageClock clock(recognizer);
   DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
-  // A whole reading of the page as printed; the first one sets the budget.
+  // A whole reading of the page as printed, kept by its quarter; the first
+  // one sets the budget.
+  std::map<int, std::vector<RecognizedTextLine>> readAt;
+  // When the last whole reading started.
+  std::chrono::steady_clock::time_point lastReadingStart = recognizer.now();
   const auto readWhole = [&](int quarterTurns) {
     const auto start = recognizer.now();
+    lastReadingStart = start;
     std::vector<RecognizedTextLine> lines =
         recognizer.recognize(picture, quarterTurns, Alternatives::none);
     clock.firstReadingTook(recognizer.now() - start);
+    readAt[quarterTurns] = lines;
     return lines;
   };
   // Whether a later step fits in the page's time and its budget.
-  const auto fits = [&](double readings) { return !time.passed() && clock.fits(readings); };
+  const auto fits = [&](double readings,
+                        double allowance = ReceiptPageReading::laterStepsAllowance) {
+    return !time.passed() && clock.fits(readings, allowance);
+  };
+  // What the orientation detection guessed, asked once at most.
+  std::optional<ReceiptPageReading::TurnGuess> detected;
+  bool detectionRan = false;
+  const auto detect = [&] {
+    if (!detectionRan) {
+      detectionRan = true;
+      tried("page orientation", [&] { detected = recognizer.detectTurn(picture); });
+    }
+    return detected;
+  };
   Reading reading;
   // A receipt is taller than wide: a picture lying across may be turned a
   // quarter. Its rows tell at little cost: running across, it is read as a
@@ -141,6 +166,12 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // The guess is a quarter the marks beside the rows show turned so.
   bool turnMarked = false;
   bool detectionAsked = false;
+  // The quarter the marks beside the rows show the page upright at, where
+  // the rows clearly run so too.
+  std::optional<int> marked;
+  // The marks beside the rows of the page turned a quarter, once asked.
+  std::optional<ReceiptPageReading::RowMarks> turnedMarks;
+  bool turnedMarksAsked = false;
   // A tall or square picture may hold a receipt lying across on a larger
   // ground: its rows running up and down turn it as well.
   const bool liesAcross = recognizer.liesAcross(picture);
@@ -152,9 +183,9 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     if (run == ReceiptPageReading::RowsRun::upAndDown) {
       detectionAsked = true;
       // The marks beside its rows turned a quarter, else its first lines.
-      std::optional<ReceiptPageReading::RowMarks> marks;
-      tried("page marks", [&] { marks = recognizer.rowMarks(picture, 1); });
-      const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(marks);
+      turnedMarksAsked = true;
+      tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+      const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(turnedMarks);
       if (shown != ReceiptPageReading::MarksShow::unclear) {
         quarter = shown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
         guess = ReceiptPageReading::TurnGuess{*quarter, 0};
@@ -184,11 +215,10 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     }
     if (run == ReceiptPageReading::RowsRun::unclear) {
       detectionAsked = true;
-      ReceiptPageReading::TurnGuess across;
-      if (tried("page orientation", [&] { across = recognizer.detectTurn(picture); })) {
+      if (const std::optional<ReceiptPageReading::TurnGuess> across = detect()) {
         guess = across;
         // Only a quarter has another quarter.
-        if (ReceiptPageReading::otherQuarter(across.quarters)) quarter = across.quarters;
+        if (ReceiptPageReading::otherQuarter(across->quarters)) quarter = across->quarters;
       }
     }
     std::vector<RecognizedTextLine> turned;
@@ -197,25 +227,29 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       atGuess = std::move(turned);
   }
   // A page whose rows' marks show it head down is read so first, which
-  // stands when it adds up; so is one they show turned a quarter.
+  // stands when it adds up; so is one they show turned a quarter. The marks
+  // beside its rows turned a quarter are looked at too where its rows do
+  // not clearly run across or the marks as it lies show nothing: a page
+  // turned a quarter on a table may seem to have rows across for the
+  // paper's edges, and its marks as it lies then seem to show a way up.
   if (!detectionAsked && !time.passed()) {
     std::optional<ReceiptPageReading::RowMarks> marks;
     tried("page marks", [&] { marks = recognizer.rowMarks(picture, 0); });
-    const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(marks);
-    std::optional<int> turn;
-    if (shown == ReceiptPageReading::MarksShow::headDown) turn = 2;
-    // Neither its rows nor its marks show the page upright: the marks beside
-    // its rows turned a quarter may show it turned.
-    if (shown == ReceiptPageReading::MarksShow::unclear &&
-        run == ReceiptPageReading::RowsRun::unclear) {
-      std::optional<ReceiptPageReading::RowMarks> turnedMarks;
+    if (!turnedMarksAsked &&
+        (run != ReceiptPageReading::RowsRun::across ||
+         ReceiptPageReading::marksShow(marks) == ReceiptPageReading::MarksShow::unclear)) {
+      turnedMarksAsked = true;
       tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
-      const ReceiptPageReading::MarksShow turnedShown = ReceiptPageReading::marksShow(turnedMarks);
-      if (turnedShown != ReceiptPageReading::MarksShow::unclear) {
-        turn = turnedShown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
-        turnMarked = true;
-      }
     }
+    // Rows that seemed to run up and down, whose marks turned a quarter
+    // showed nothing, tell no more than rows that run neither way.
+    const ReceiptPageReading::RowsRun judged =
+        run == ReceiptPageReading::RowsRun::upAndDown ? ReceiptPageReading::RowsRun::unclear : run;
+    std::optional<int> turn = ReceiptPageReading::quarterByMarks(judged, marks, turnedMarks);
+    if (turn && (*turn == 0 || *turn == 2) && run == ReceiptPageReading::RowsRun::across)
+      marked = turn;
+    if (turn == 0) turn.reset();
+    turnMarked = turn && *turn % 2 == 1;
     if (turn) {
       detectionAsked = true;
       guess = ReceiptPageReading::TurnGuess{*turn, 0};
@@ -279,7 +313,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     } else {
       // A guess is worth asking for only when its reading fits too.
       if (!detectionAsked && fits(Cost::detection + Cost::turnedReading + thickRoom))
-        tried("page orientation", [&] { guess = recognizer.detectTurn(picture); });
+        if (const std::optional<ReceiptPageReading::TurnGuess> named = detect()) guess = named;
       ReceiptPageReading::Quality best = upright;
       if (guess)
         if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, *guess)) {
@@ -329,12 +363,77 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     }
   }
 
+  // A reading that is noise at the quarter chosen, or that read nothing, may
+  // be of a page turned otherwise (its rows and marks misled, or told
+  // nothing): the orientation detection is asked, unless the rows and the
+  // marks both showed it read so, and the quarter it names read, then the
+  // other quarter while that is noise too; a detection that is unsure gives
+  // way to the quarter the marks beside the rows turned a quarter lean to,
+  // where the rows do not clearly run across. A reading stands when it
+  // reads better. Print of separate dots reads as noise upright as well,
+  // and room is left for reading it thickened.
+  // How the reading stands, kept as it changes.
+  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
+  constexpr double noiseRoom = ReceiptPageReading::noiseStepsAllowance;
+  if (turnMarked && guess && run == ReceiptPageReading::RowsRun::upAndDown)
+    marked = guess->quarters;
+  const auto noiseOrNothing = [](const std::vector<RecognizedTextLine>& lines,
+                                 const ReceiptPageReading::Quality& quality) {
+    return ReceiptPageReading::readsAsNoise(lines, quality) ||
+           ReceiptPageReading::readsNothing(lines, quality);
+  };
+  if (noiseOrNothing(reading.lines, read) && marked != reading.quarterTurns &&
+      fits(Cost::detection + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {
+    const std::optional<ReceiptPageReading::TurnGuess> named = detect();
+    std::optional<int> lean;
+    if (run != ReceiptPageReading::RowsRun::across) {
+      if (!turnedMarksAsked) {
+        turnedMarksAsked = true;
+        tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+      }
+      lean = ReceiptPageReading::quarterMarksLeanTo(turnedMarks);
+    }
+    // A detection that found nothing to judge, with no lean of the marks:
+    // the first lines read at either quarter tell, when they read surer by
+    // a margin than the page as it lies.
+    if ((!named || !(named->confidence > 0)) && !lean &&
+        fits(2 * Cost::firstLines + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {
+      std::vector<RecognizedTextLine> atOne, atThree;
+      if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); }) &&
+          tried("first lines reading", [&] { atThree = recognizer.readFirstLines(picture, 3); })) {
+        const int quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
+        if (ReceiptPageReading::firstLinesReadBetter(read, quarter == 1 ? atOne : atThree))
+          lean = quarter;
+      }
+    }
+    for (const int quarter : ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean)) {
+      std::vector<RecognizedTextLine> lines;
+      std::optional<std::chrono::steady_clock::time_point> started;
+      if (const auto kept = readAt.find(quarter); kept != readAt.end()) {
+        lines = kept->second;
+      } else if (!fits(Cost::turnedReading + Cost::thickenedReading, noiseRoom) ||
+                 !tried("turned page reading", [&] { lines = readWhole(quarter); })) {
+        break;
+      } else {
+        started = lastReadingStart;
+      }
+      const ReceiptPageReading::Quality turned = ReceiptPageReading::quality(lines, currency);
+      const bool stillNoise = noiseOrNothing(lines, turned);
+      if (read < turned) {
+        reading.lines = std::move(lines);
+        reading.quarterTurns = quarter;
+        read = turned;
+        if (!stillNoise && started) clock.countFrom(*started);
+      }
+      if (!stillNoise) break;
+    }
+  }
+
   // A page that reads as noise may be print of separate dots: it is read
   // with its strokes thickened, which stands when it reads better, and the
   // later readings then see it thickened too.
-  // How the reading stands, kept as it changes.
-  ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
-  if (ReceiptPageReading::mayBeDotted(reading.lines, read) && fits(Cost::thickenedReading)) {
+  if (ReceiptPageReading::mayBeDotted(reading.lines, read) &&
+      fits(Cost::thickenedReading, noiseRoom)) {
     std::vector<RecognizedTextLine> thick;
     recognizer.thickenStrokes(true);
     std::optional<ReceiptPageReading::Quality> thickRead;

@@ -16,7 +16,12 @@
 // read well head down, is read head down, which stands when it adds up, and
 // else read turned as the orientation detection guesses, and the turned
 // reading stands only when it reads better; a guessed quarter that does not
-// add up either has the other quarter read too; a reading that reads as noise
+// add up either has the other quarter read too; a reading still noise at the
+// quarter chosen (its rows and marks misled or told nothing, a tall picture
+// too), unless its marks showed that quarter, has the orientation detection
+// asked (on the page prepared, upright) and the quarter it names read, then
+// the other quarter while that is noise too, within a larger allowance
+// (ReceiptPageReading::noiseStepsAllowance); a reading that reads as noise
 // is read again with its strokes thickened (dot-matrix print), which stands
 // when it reads better; a reading that still does not add up is read again
 // with its lines' other readings (the engine with dictionary alone, the
@@ -61,8 +66,9 @@ struct Reading {
 // How long a page is read at most (on two cores).
 inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
 
-// One page picture; one holding receipts side by side gives their sides
-// and nothing read. A first reading that fails throws what the recognizer
+// One page picture; one holding receipts side by side (the recognizer's
+// `sides`, on the decode its readings start from) gives their sides and
+// nothing read. A first reading that fails throws what the recognizer
 // throws; a failing orientation detection, turned reading or reread keeps
 // what was read before and is logged. No step starts after four fifths of
 // `bound` and a running one is stopped there, which leaves the rest of it

@@ -19,9 +19,14 @@ namespace coffer::ReceiptPages {
 // when it holds one receipt or cannot be decoded.
 std::vector<ReceiptSides::Side> sidesOf(std::span<const std::uint8_t> picture);
 
+// What a side is read shrunk to first.
+inline constexpr double sideRereadScale = 0.8;
+
 // One receipt of a picture holding several, read alone as readReceipt reads
-// a page. Throws ImageError for a picture that does not decode and what
-// readPicture throws.
+// a page: shrunk to sideRereadScale of its pixels first, and, where that
+// total is not sure, at its full size too, which stands when it makes the
+// total sure or reads no worse, within the same bound. Throws ImageError for
+// a picture that does not decode and what readPicture throws.
 Reading readSide(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                  const ReceiptSides::Side& side, const CurrencyCode& currency,
                  std::chrono::milliseconds bound = pageTimeBound);

@@ -126,6 +126,98 @@ TEST(ReceiptPageReading, MarksBesideTheRowsTellWhichWayUpWhenEnoughAgree) {
         << (marks ? marks->low : -1) << "/" << (marks ? marks->high : -1);
 }
 
+TEST(ReceiptPageReading, LinesReadAtChanceAddUpByChanceAndLinesUnweighedReadNothing) {
+  const auto eur = CurrencyCode::eur();
+  auto lines = page({{"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}});
+  for (auto& line : lines) line.confidence = ReceiptPageReading::chanceConfidence - 1;
+  EXPECT_FALSE(ReceiptPageReading::quality(lines, eur).addsUp);
+  EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).hasTotal);
+  for (auto& line : lines) line.confidence = ReceiptPageReading::chanceConfidence;
+  EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).addsUp);
+  EXPECT_FALSE(ReceiptPageReading::readsNothing(lines, ReceiptPageReading::quality(lines, eur)));
+  // Lines that carry no confidence read nothing only where they show no total.
+  for (auto& line : lines) line.confidence.reset();
+  EXPECT_TRUE(ReceiptPageReading::quality(lines, eur).addsUp);
+  EXPECT_FALSE(ReceiptPageReading::readsNothing(lines, ReceiptPageReading::quality(lines, eur)));
+  auto noTotal = page({{"SOL", ""}, {"PAN", "10,00"}});
+  for (auto& line : noTotal) line.confidence.reset();
+  EXPECT_TRUE(ReceiptPageReading::readsNothing(noTotal, ReceiptPageReading::quality(noTotal, eur)));
+  EXPECT_TRUE(ReceiptPageReading::readsNothing({}, Quality{}));
+}
+
+TEST(ReceiptPageReading, MarksTellTheQuarterByHowTheRowsRun) {
+  using ReceiptPageReading::RowMarks;
+  using ReceiptPageReading::RowsRun;
+  struct Case {
+    RowsRun run;
+    std::optional<RowMarks> asItLies, turned;
+    std::optional<int> quarter;
+  };
+  const std::vector<Case> cases = {
+      // Across: the marks as it lies, else turned ones nine in ten one way.
+      {RowsRun::across, RowMarks{20, 1}, RowMarks{1, 20}, 0},
+      {RowsRun::across, RowMarks{1, 20}, std::nullopt, 2},
+      {RowsRun::across, RowMarks{3, 3}, RowMarks{18, 2}, 1},
+      {RowsRun::across, std::nullopt, RowMarks{1, 19}, 3},
+      {RowsRun::across, RowMarks{3, 3}, RowMarks{8, 2}, std::nullopt},
+      // Up and down: the turned marks alone.
+      {RowsRun::upAndDown, RowMarks{20, 0}, RowMarks{8, 2}, 1},
+      {RowsRun::upAndDown, RowMarks{20, 0}, RowMarks{2, 8}, 3},
+      {RowsRun::upAndDown, RowMarks{20, 0}, RowMarks{5, 5}, std::nullopt},
+      // Unclear: the one that shows it, of two the more one-sided.
+      {RowsRun::unclear, RowMarks{5, 5}, RowMarks{2, 8}, 3},
+      {RowsRun::unclear, RowMarks{2, 8}, std::nullopt, 2},
+      {RowsRun::unclear, RowMarks{20, 0}, RowMarks{8, 2}, 0},
+      {RowsRun::unclear, RowMarks{8, 2}, RowMarks{0, 20}, 3},
+      {RowsRun::unclear, RowMarks{8, 2}, RowMarks{2, 8}, std::nullopt},
+      {RowsRun::unclear, std::nullopt, std::nullopt, std::nullopt},
+      {RowsRun::unclear, RowMarks{-20, 0}, RowMarks{INT64_MAX, 0}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReceiptPageReading::quarterByMarks(c.run, c.asItLies, c.turned), c.quarter)
+        << static_cast<int>(c.run) << " " << (c.asItLies ? c.asItLies->low : -1) << "/"
+        << (c.asItLies ? c.asItLies->high : -1) << " " << (c.turned ? c.turned->low : -1) << "/"
+        << (c.turned ? c.turned->high : -1);
+}
+
+TEST(ReceiptPageReading, NoisePagesTryTheNamedOrLeanedQuarterThenTheOther) {
+  using ReceiptPageReading::RowMarks;
+  using ReceiptPageReading::TurnGuess;
+  const std::vector<std::pair<std::optional<RowMarks>, std::optional<int>>> leans = {
+      {RowMarks{3, 1}, 1},
+      {RowMarks{1, 3}, 3},
+      {RowMarks{6, 5}, std::nullopt},
+      {RowMarks{2, 0}, std::nullopt},
+      {RowMarks{-4, 0}, std::nullopt},
+      {std::nullopt, std::nullopt},
+  };
+  for (const auto& [marks, lean] : leans)
+    EXPECT_EQ(ReceiptPageReading::quarterMarksLeanTo(marks), lean)
+        << (marks ? marks->low : -1) << "/" << (marks ? marks->high : -1);
+
+  const double sure = ReceiptPageReading::sureTurnConfidence;
+  struct Case {
+    int current;
+    std::optional<TurnGuess> named;
+    std::optional<int> lean;
+    std::vector<int> quarters;
+  };
+  const std::vector<Case> cases = {
+      {0, TurnGuess{1, sure}, 3, {1, 3}},
+      {0, TurnGuess{3, 0.5}, std::nullopt, {3, 1}},
+      {0, TurnGuess{1, 0.5}, 3, {3, 1}},
+      {0, std::nullopt, 1, {1, 3}},
+      {1, TurnGuess{1, sure}, std::nullopt, {3}},
+      {0, TurnGuess{-1, sure}, std::nullopt, {3, 1}},
+      {0, TurnGuess{2, sure}, 1, {2}},
+      {0, TurnGuess{4, sure}, 1, {}},
+      {0, std::nullopt, std::nullopt, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReceiptPageReading::quartersToTry(c.current, c.named, c.lean), c.quarters)
+        << c.current << " " << (c.named ? c.named->quarters : -9) << " " << c.lean.value_or(-9);
+}
+
 TEST(ReceiptPageReading, FirstLinesChooseTheQuarterAndShowAPageHeadDown) {
   const auto sure = readAt({900, 850});
   const auto unsure = readAt({300, 250, 400});

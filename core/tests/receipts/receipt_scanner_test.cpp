@@ -181,6 +181,55 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
   }
 }
 
+// However the total is chosen, it is sure only when the page agrees: rows
+// read across two receipts side by side, or item rows that print far more
+// than it, leave it in doubt; the choice itself stays.
+TEST(ReceiptScanner, ATotalIsSureOnlyWhenThePageAgrees) {
+  const struct {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    std::optional<Money> total;
+    bool uncertain;
+  } cases[] = {
+      {"one receipt, adding up",
+       page({{"SUPERMERCADO SOL"}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}}),
+       eur(1250), false},
+      {"rows joining two receipts",
+       page({{"SUPERMERCADO SOL PANADERIA LUNA"},
+             {"YOGUR NATURAL 5,16 HARINA TRIGO", "9,24"},
+             {"LECHE ENTERA 15,09 AZUCAR", "3,42"},
+             {"LENTEJAS 16,59 QUESO CURADO", "5,97"},
+             {"TOTAL", "18,63"}}),
+       eur(1863), true},
+      {"two totals on one row",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "10,00"},
+             {"LECHE", "2,50"},
+             {"TOTAL EUR 77,08 TOTAL EUR", "12,50"}}),
+       eur(1250), true},
+      {"item rows printing far more than the total",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "10,00"},
+             {"LECHE", "2,50"},
+             {"12345", "30,00"},
+             {"TOTAL", "12,50"}}),
+       eur(1250), true},
+      // A unit price inside a row is no second receipt.
+      {"quantities in the rows",
+       page({{"SUPERMERCADO SOL"},
+             {"2 @ 4,96 GRANOLA", "9,92"},
+             {"3 @ 1,00 PAN", "3,00"},
+             {"2 @ 2,00 LECHE", "4,00"},
+             {"TOTAL", "16,92"}}),
+       eur(1692), false},
+  };
+  for (const auto& c : cases) {
+    const ReceiptProposal proposal = propose(c.lines, euro());
+    EXPECT_EQ(proposal.total, c.total) << c.name;
+    EXPECT_EQ(proposal.uncertain.contains(ReceiptField::total), c.uncertain) << c.name;
+  }
+}
+
 TEST(ReceiptScanner, TotalCandidatesAndLaterAmounts) {
   const std::vector<ReceiptRows::Row> rows = {
       {{RecognizedTextLine::withBox("TOTAL", {100, 0, 300, 20}),

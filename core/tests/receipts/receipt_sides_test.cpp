@@ -55,6 +55,33 @@ TEST(ReceiptSides, PapersApartOnAGroundDarkerThanThemAreSides) {
   EXPECT_EQ(three.sides().size(), 3U);
 }
 
+// Whatever the table: its edges against a dark one are no print, a
+// near-white one still shows the papers' edges, and on one as light as
+// the papers their rows that do not line up tell them apart.
+TEST(ReceiptSides, PapersApartOnAnyTableAreSides) {
+  struct Case {
+    const char* what;
+    std::uint8_t ground;
+    std::int64_t gap;
+    std::int64_t drop;
+  };
+  const Case cases[] = {
+      {"a dark table, close together", 35, 40, 20},
+      {"a dark table, far apart", 60, 120, 0},
+      {"a near-white table, close together", 232, 40, 0},
+      {"a table as light as the papers, rows apart", 250, 40, 50},
+  };
+  for (const Case& c : cases) {
+    Picture two(1300, 1000, c.ground);
+    two.paper(40, 40, 620, 900);
+    two.paper(620 + c.gap, 40 + c.drop, 1260, 960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << c.what;
+    EXPECT_GE(sides[0].right, 620) << c.what;
+    EXPECT_LE(sides[0].right, 620 + c.gap) << c.what;
+  }
+}
+
 TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
   struct Case {
     const char* what;
@@ -67,11 +94,16 @@ TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
   apart.print(70, 70, 500, 930);
   apart.print(1000, 70, 1230, 930);
   cases.push_back({"names and prices far apart", apart});
-  // Two papers on a table as light as they are.
+  // Two papers on a table as light as they are, their rows in line:
+  // nothing the picture shows parts them.
   Picture white(1300, 1000, 250);
   white.paper(40, 40, 620, 900);
-  white.paper(700, 90, 1260, 960);
-  cases.push_back({"a table as light as the paper", white});
+  white.paper(700, 40, 1260, 900);
+  cases.push_back({"a table as light as the paper, rows in line", white});
+  // One paper on a near-white table: its margins are no table.
+  Picture light(900, 1200, 232);
+  light.paper(150, 60, 750, 1140);
+  cases.push_back({"one paper on a near-white table", light});
   // A fold's thin shadow down the paper between names and prices.
   Picture fold(1300, 1000, 170);
   fold.fill(40, 40, 1260, 960, 250);

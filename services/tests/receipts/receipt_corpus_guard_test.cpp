@@ -6,7 +6,8 @@
 // side (its truth's "sides") counts the lines of each receipt read alone,
 // and its total is right and sure only when every receipt's is; its whole
 // picture proposing a total as sure is a wrong one. With COFFER_WRITE_READING_FLOOR set, the floor
-// is written from this reading instead.
+// is written from this reading instead. The corpus is guarded in parts, each
+// a test of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,23 +126,31 @@ std::map<std::string, PageFigures> readFloor() {
   return floor;
 }
 
-TEST(ReceiptCorpusGuard, NoPageReadsWorseThanItsFloor) {
-  const std::vector<std::filesystem::path> corpus = pages();
-  ASSERT_FALSE(corpus.empty());
+void writeFloor(const std::map<std::string, PageFigures>& floor) {
+  std::ofstream out(floorFile);
+  out << "# page\tlines found\ttotal right\ttotal proposed as sure\n";
+  for (const auto& [name, figures] : floor)
+    out << name << '\t' << figures.lines << '\t' << figures.totalRight << '\t' << figures.sure
+        << '\n';
+}
+
+// The pages of one part of the corpus (by the folder and the kind in their
+// names) against their floor; with COFFER_WRITE_READING_FLOOR, their floor
+// written from this reading, the rest kept.
+void guardPart(bool (*inPart)(const std::string& name)) {
+  std::vector<std::filesystem::path> part;
+  for (const auto& path : pages())
+    if (inPart(nameOf(path))) part.push_back(path);
+  ASSERT_FALSE(part.empty());
   VisionTextRecognizer recognizer;
+  std::map<std::string, PageFigures> floor = readFloor();
   if (std::getenv("COFFER_WRITE_READING_FLOOR") != nullptr) {
-    std::ofstream out(floorFile);
-    out << "# page\tlines found\ttotal right\ttotal proposed as sure\n";
-    for (const auto& path : corpus) {
-      const PageFigures figures = read(recognizer, path);
-      out << nameOf(path) << '\t' << figures.lines << '\t' << figures.totalRight << '\t'
-          << figures.sure << '\n';
-    }
+    for (const auto& path : part) floor[nameOf(path)] = read(recognizer, path);
+    writeFloor(floor);
     GTEST_SKIP() << "floor written";
   }
-  const std::map<std::string, PageFigures> floor = readFloor();
   ASSERT_FALSE(floor.empty()) << floorFile;
-  for (const auto& path : corpus) {
+  for (const auto& path : part) {
     const std::string name = nameOf(path);
     const auto kept = floor.find(name);
     // A page new to the corpus has no floor until one is written.
@@ -154,6 +163,51 @@ TEST(ReceiptCorpusGuard, NoPageReadsWorseThanItsFloor) {
     const bool sureWrong = figures.sure && !figures.totalRight;
     EXPECT_TRUE(!sureWrong || (was.sure && !was.totalRight)) << name << ": wrong total as sure";
   }
+}
+
+bool has(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+bool inForms(const std::string& name) { return name.starts_with("forms/"); }
+bool inVariants(const std::string& name) { return name.starts_with("variants/"); }
+bool plain(const std::string& name) { return !inForms(name) && !inVariants(name); }
+bool turnedForm(const std::string& name) {
+  return inForms(name) && (has(name, "-tall") || has(name, "-square"));
+}
+bool pairForm(const std::string& name) {
+  return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside"));
+}
+
+bool plainFirstHalf(const std::string& name) { return plain(name) && name < "r30"; }
+bool plainSecondHalf(const std::string& name) { return plain(name) && name >= "r30"; }
+bool variantsTurned(const std::string& name) { return inVariants(name) && has(name, "-rot"); }
+bool variantsOtherwise(const std::string& name) { return inVariants(name) && !has(name, "-rot"); }
+bool formsOnATable(const std::string& name) {
+  return name.starts_with("forms/f") && !turnedForm(name) && !pairForm(name);
+}
+bool formsLongSkewed(const std::string& name) { return name.starts_with("forms/l"); }
+
+// Each part is a test of its own, so that the shards of the test binary
+// read them side by side.
+TEST(ReceiptCorpusGuard, PlainPagesFirstHalf) { guardPart(plainFirstHalf); }
+TEST(ReceiptCorpusGuard, PlainPagesSecondHalf) { guardPart(plainSecondHalf); }
+TEST(ReceiptCorpusGuard, VariantsTurned) { guardPart(variantsTurned); }
+TEST(ReceiptCorpusGuard, VariantsOtherwise) { guardPart(variantsOtherwise); }
+TEST(ReceiptCorpusGuard, FormsTurnedAQuarter) { guardPart(turnedForm); }
+TEST(ReceiptCorpusGuard, FormsOnATable) { guardPart(formsOnATable); }
+TEST(ReceiptCorpusGuard, FormsSideBySide) { guardPart(pairForm); }
+TEST(ReceiptCorpusGuard, FormsLongSkewed) { guardPart(formsLongSkewed); }
+
+// Every page of the corpus, and every page of the floor, falls in exactly
+// one part: none is left unguarded.
+TEST(ReceiptCorpusGuard, EveryPageIsInOnePart) {
+  const auto partsOf = [](const std::string& name) {
+    int parts = 0;
+    for (const auto inPart : {plainFirstHalf, plainSecondHalf, variantsTurned, variantsOtherwise,
+                              turnedForm, formsOnATable, pairForm, formsLongSkewed})
+      parts += inPart(name);
+    return parts;
+  };
+  for (const auto& path : pages()) EXPECT_EQ(partsOf(nameOf(path)), 1) << nameOf(path);
+  for (const auto& [name, figures] : readFloor()) EXPECT_EQ(partsOf(name), 1) << name;
 }
 
 }  // namespace

@@ -370,7 +370,8 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadHeadDownWhenItsFirstLinesReadSo) {
   };
   const std::vector<Case> cases = {
       {"head down", noiseWithTotal, sure, {2}, 2},
-      {"not head down either", noiseWithTotal, unsure(sure, 250), {2}, 0},
+      // Nor turned a quarter: the first lines at both quarters tell nothing.
+      {"not head down either", noiseWithTotal, unsure(sure, 250), {2, 1, 3}, 0},
       // Read surely, a page with its total is not asked about.
       {"sure page", unsure(lostPrice, 950), sure, {}, 0},
   };
@@ -392,6 +393,89 @@ std::vector<RecognizedTextLine> unsure(std::vector<RecognizedTextLine> lines,
                                        std::int64_t confidence) {
   for (RecognizedTextLine& line : lines) line.confidence = confidence;
   return lines;
+}
+
+// A page read as noise at the quarter its rows and marks chose, a total
+// among the noise, has the orientation detection asked: the quarter it
+// names is read, then the other quarter while that is noise too; a page
+// whose marks showed the quarter read is not asked about, and one that
+// reads well stays at one reading.
+TEST(ReceiptPages, APageReadAsNoiseAtItsQuarterIsReadWhereTheDetectionSays) {
+  const auto noiseWithTotal =
+      unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}, {"TOTAL", "12,03"}}), 200);
+  const auto sure = unsure(complete, 1000);
+  struct Case {
+    const char* name;
+    std::optional<double> rows;
+    std::optional<ReceiptPageReading::RowMarks> marksAtZero;
+    ReceiptPageReading::TurnGuess guess;
+    int rightQuarter;
+    std::vector<std::string> reads;
+    int detections;
+  };
+  const std::vector<Case> cases = {
+      {"rows across, the named quarter", 2.0, {}, {3, 4.0}, 3, {"0", "3"}, 1},
+      {"rows across, the other quarter", 2.0, {}, {1, 1.5}, 3, {"0", "1", "3"}, 1},
+      {"rows unclear, head down", std::nullopt, {}, {2, 3.0}, 2, {"0", "2"}, 1},
+      {"upright and sound", 2.0, {}, {1, 9.0}, 0, {"0"}, 0},
+      {"marks show it upright", 2.0, ReceiptPageReading::RowMarks{20, 1}, {1, 9.0}, -1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.rows = c.rows;
+    if (c.marksAtZero) recognizer.marks[0] = *c.marksAtZero;
+    for (const int quarter : {0, 1, 2, 3})
+      recognizer.readings[quarter] = quarter == c.rightQuarter ? sure : noiseWithTotal;
+    recognizer.guess = c.guess;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
+    if (c.rightQuarter < 0) {
+      EXPECT_EQ(recognizer.reads.front(), "0") << c.name;
+      EXPECT_EQ(reading.quarterTurns, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name;
+    EXPECT_EQ(reading.lines, sure) << c.name;
+  }
+}
+
+// A page read as noise that the detection cannot judge, with no marks to
+// lean on, is read at the quarter whose first lines read surer, then at the
+// other one while that is noise too.
+TEST(ReceiptPages, APageTheDetectionCannotJudgeIsReadAtTheQuarterItsFirstLinesShow) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> firstAtOne, firstAtThree, atOne, atThree;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      {"turned three quarters", unsure(sure, 250), sure, noise, complete, {"0", "2", "3"}, 3},
+      {"turned one quarter", sure, unsure(sure, 250), complete, noise, {"0", "2", "1"}, 1},
+      {"the first lines mislead",
+       unsure(sure, 250),
+       sure,
+       complete,
+       noise,
+       {"0", "2", "3", "1"},
+       1},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = recognizer.readings[2] = noise;
+    recognizer.readings[1] = c.atOne;
+    recognizer.readings[3] = c.atThree;
+    recognizer.firstLines[1] = c.firstAtOne;
+    recognizer.firstLines[3] = c.firstAtThree;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, 1) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+    EXPECT_EQ(reading.lines, complete) << c.name;
+  }
 }
 
 TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
@@ -436,8 +520,8 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
 // The later steps fit in a few times the first reading's time. A slow page
 // read as noise has no time for both the head-down and the thickened
 // reading: its first lines read head down choose, and the rows are reread
-// until that time ends; the detection and its reading never fit beside the
-// thickened one.
+// until that time ends; the detection is asked about a page still read as
+// noise, with room for the thickened reading after it.
 TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
   using std::chrono::milliseconds;
   const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
@@ -449,11 +533,12 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     std::vector<int> firstReads;
     std::vector<std::string> reads;
     int quarters;
+    int detections;
   };
   const std::vector<Case> cases = {
-      {"time for all", milliseconds(0), {}, noise, {}, {"0", "2", "0t", "0t+"}, 0},
-      {"slow, dotted", milliseconds(200), {}, noise, {2}, {"0", "0t"}, 0},
-      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2},
+      {"time for all", milliseconds(0), {}, noise, {1, 3}, {"0", "2", "0t", "0t+"}, 0, 1},
+      {"slow, dotted", milliseconds(200), {}, noise, {2, 1, 3}, {"0", "0t"}, 0, 1},
+      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -466,7 +551,7 @@ TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
-    EXPECT_EQ(recognizer.detections, 0) << c.name;
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
     EXPECT_FALSE(recognizer.deadline.has_value()) << c.name;
     if (c.quarters != 0) continue;

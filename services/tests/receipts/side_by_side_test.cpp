@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/receipts/receipt_scanner.h"
 #include "core/receipts/receipt_score.h"
 #include "core/support/json_support.h"
 #include "platform/image_decoder.h"
@@ -90,6 +94,47 @@ TEST(ReceiptSideBySide, TwoReceiptsAreSeenAndNothingIsProposed) {
   }
 }
 
+// Pairs on a near-white, a mid-grey and a dark table, close together and
+// far apart, through the real engine: each is split, the whole picture
+// proposes nothing, and no receipt read alone proposes a wrong total as
+// sure.
+TEST(ReceiptSideBySide, PairsOnAnyTableAreSplit) {
+  VisionTextRecognizer recognizer;
+  struct Case {
+    std::string what;
+    std::vector<std::uint8_t> picture;
+    std::vector<ReceiptTruth> truths;
+  };
+  std::vector<Case> cases;
+  for (const char* form : {"pairwhite40", "pairwhite120", "pairdark40", "pairdark120"}) {
+    const std::string name = std::string("forms/f00-es-") + form;
+    std::ifstream in(corpus / (name + ".json"));
+    const json::Json sides = json::Json::parse(in).at("sides");
+    cases.push_back({form,
+                     bytesOf(corpus / (name + ".jpg")),
+                     {ReceiptTruth::fromJson(sides.at(0)), ReceiptTruth::fromJson(sides.at(1))}});
+  }
+  const GrayImage left = grayOf("r00-es-clean.png"), right = grayOf("r02-es-clean.png");
+  const std::vector<ReceiptTruth> clean = {truthOf("r00-es-clean"), truthOf("r02-es-clean")};
+  cases.push_back({"grey, 40 apart", grayPng(laidOut({left, right}, 40, 170)), clean});
+  cases.push_back(
+      {"as light as the papers, 120 apart", grayPng(laidOut({left, right}, 120, 255)), clean});
+  for (const Case& c : cases) {
+    const ReceiptPages::Reading whole =
+        ReceiptPages::readPicture(recognizer, c.picture, CurrencyCode::eur());
+    ASSERT_EQ(whole.sides.size(), 2U) << c.what;
+    EXPECT_FALSE(whole.proposal.total) << c.what;
+    for (std::size_t i = 0; i < whole.sides.size(); ++i) {
+      const ReceiptProposal proposal =
+          ReceiptPages::readSide(recognizer, c.picture, whole.sides[i], CurrencyCode::eur())
+              .proposal;
+      const ReceiptScore score(proposal, c.truths[i]);
+      EXPECT_TRUE(proposal.total) << c.what << " " << i;
+      EXPECT_TRUE(!sureTotal(proposal) || score.totalRight == true) << c.what << " " << i;
+    }
+  }
+}
+
 TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
   VisionTextRecognizer recognizer;
   const std::vector<std::string> names = {"r00-es-clean", "r02-es-clean", "r04-es-clean"};
@@ -106,6 +151,87 @@ TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
     const ReceiptScore score(reading.proposal, truth);
     EXPECT_EQ(score.totalRight, true) << names[i];
     EXPECT_GE(score.matched * 10, score.expected * 8) << names[i];
+  }
+}
+
+// Gives a fixed reading per picture width and remembers the widths read, in
+// turn (a page's further readings at the same width once).
+class WidthRecognizer final : public ReceiptTextRecognizer {
+ public:
+  std::map<std::int64_t, std::vector<RecognizedTextLine>> readings;
+  std::vector<std::int64_t> widths;
+
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int,
+                                            Alternatives) override {
+    const std::int64_t width = ImageDecoder::readHeader(image).width;
+    if (widths.empty() || widths.back() != width) widths.push_back(width);
+    return readings[width];
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>, const std::vector<TextBox>&,
+                                         int) override {
+    return {};
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override { return {}; }
+};
+
+// Rows 40 apart, read at `confidence` (none: read surely); prices in a
+// column on the right.
+std::vector<RecognizedTextLine> rows(const std::vector<std::pair<std::string, std::string>>& texts,
+                                     std::optional<std::int64_t> confidence = std::nullopt) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const auto& [text, price] : texts) {
+    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
+    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
+    if (confidence) {
+      lines.back().confidence = confidence;
+      if (!price.empty()) lines[lines.size() - 2].confidence = confidence;
+    }
+    top += 40;
+  }
+  return lines;
+}
+
+// A side is read shrunk first; only one whose total is not sure so is read
+// at its full size too, which stands when it makes the total sure or reads
+// no worse.
+TEST(ReceiptSideBySide, ASideIsReadShrunkAndAtFullSizeOnlyWhenItsTotalIsInDoubt) {
+  const auto eur = CurrencyCode::eur();
+  const auto sure = rows({{"SOL", ""}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}});
+  // LECHE lost its price: the lines add up to less than the total.
+  const auto doubted = rows({{"SOL", ""}, {"PAN", "10,00"}, {"LECHE", ""}, {"TOTAL", "12,50"}});
+  const auto fewer = rows({{"SOL", ""}, {"TOTAL", "12,50"}}, 400);
+  ASSERT_TRUE(sureTotal(ReceiptScanner::propose(sure, eur)));
+  ASSERT_TRUE(ReceiptScanner::propose(doubted, eur).total);
+  ASSERT_FALSE(sureTotal(ReceiptScanner::propose(doubted, eur)));
+
+  GrayImage blank{500, 100, {}};
+  blank.pixels.assign(500 * 100, 255);
+  const std::vector<std::uint8_t> picture = grayPng(blank);
+  const ReceiptSides::Side side{50, 450};
+  constexpr std::int64_t full = 400;
+  constexpr auto shrunk = static_cast<std::int64_t>(full * ReceiptPages::sideRereadScale);
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> atShrunk, atFull;
+    std::vector<std::int64_t> widths;
+    bool shrunkStands;
+  };
+  const std::vector<Case> cases = {
+      {"sure shrunk", sure, doubted, {shrunk}, true},
+      {"sure at full size", doubted, sure, {shrunk, full}, false},
+      {"both in doubt, shrunk reads better", doubted, fewer, {shrunk, full}, true},
+      {"both in doubt, full size no worse", doubted, doubted, {shrunk, full}, false},
+  };
+  for (const Case& c : cases) {
+    WidthRecognizer recognizer;
+    recognizer.readings[shrunk] = c.atShrunk;
+    recognizer.readings[full] = c.atFull;
+    const ReceiptPages::Reading reading = ReceiptPages::readSide(recognizer, picture, side, eur);
+    EXPECT_EQ(recognizer.widths, c.widths) << c.name;
+    // The two readings of the last case are alike: the full one is told by
+    // the widths read.
+    EXPECT_EQ(reading.lines, c.shrunkStands ? c.atShrunk : c.atFull) << c.name;
   }
 }
 
