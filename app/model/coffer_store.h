@@ -263,6 +263,10 @@ class CofferStore : public QObject {
   AccountTypeAppearance accountTypeStyle(const AccountType& type) const;
   std::vector<ScheduledTransaction> dueSchedules() const;
   bool isShowingExample() const;
+  // Turns the example off for the next opening of the environment: the
+  // user default "exampleLedger" stored off (kept off in memory when it
+  // cannot be written).
+  void leaveExampleChoice();
 
   // The failure frame: one log line naming the error's type, one sentence in
   // writeFailure.

@@ -7,7 +7,6 @@
 #include "core/support/interface_texts.h"
 #include "db/access/app_database.h"
 #include "platform/private_files.h"
-#include "platform/user_defaults.h"
 
 namespace coffer {
 
@@ -141,14 +140,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
     writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
     return ready(false);
   }
-  if (!environment_->isOnDisk && defaults_ != nullptr) {
-    try {
-      defaults_->setFlag("exampleLedger", false);
-    } catch (const UserDefaultsError&) {
-      // Kept in memory: the rebuild opens the live ledger all the same.
-      logStoreFailure("example switch not stored");
-    }
-  }
+  if (!environment_->isOnDisk) leaveExampleChoice();
   auto removeStaged = [staged] { private_files::removeQuietly(staged); };
   if (!places_ || places_->secrets == nullptr) {
     writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
