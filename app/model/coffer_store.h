@@ -736,8 +736,8 @@ class CofferStore : public QObject {
   // what either throws.
   QFuture<void> recoverEnvironment();
   // A restore's own refusals and failures in their sentences, others
-  // reported.
-  void reportRestoreFailure(const std::exception_ptr& error);
+  // reported. `copyOpenedBefore`: the file is a staged copy that opened.
+  void reportRestoreFailure(const std::exception_ptr& error, bool copyOpenedBefore = false);
   bool refusesRestore();
   bool restoring_ = false;
   std::optional<std::filesystem::path> exportFolder_;
