@@ -346,7 +346,8 @@ void BulkCategoryControl::press() {
   }
   kit::BuiltMenu built = kit::buildMenu(menuEntries());
   presenter_->present(*built.menu,
-                      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr});
+                      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr,
+                       true});
 }
 
 void BulkCategoryControl::browse(CategoryKind kind) {

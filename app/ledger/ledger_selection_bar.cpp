@@ -150,7 +150,7 @@ void LedgerSelectionBar::openStatusMenu() {
   presenter_->present(
       *built.menu,
       {status_->mapToGlobal(QPoint(0, status_->height() + kit::PopUpMenuButton::kDropGap)),
-       nullptr});
+       nullptr, true});
 }
 
 void LedgerSelectionBar::setMenuPresenter(kit::MenuPresenter& presenter) {
