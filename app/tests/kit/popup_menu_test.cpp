@@ -173,7 +173,7 @@ TEST(PopUpMenuTest, TheProgramsMenuIsWalkedWithTheArrowKeysPastHeadersAndSeparat
   QTimer::singleShot(0, [] {
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
-    QTest::keyClick(popup, Qt::Key_Down);
+    // It starts on Day; Down passes the separator.
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
   });
