@@ -25,8 +25,10 @@ class PickingPresenter final : public kit::MenuPresenter {
  public:
   std::optional<int> pick;
   std::vector<std::vector<std::string>> shown;
+  bool startsOnItem = false;
 
-  void present(QMenu& menu, const kit::MenuPlacement&) override {
+  void present(QMenu& menu, const kit::MenuPlacement& placement) override {
+    startsOnItem = placement.startsOnItem;
     std::vector<std::string> titles;
     for (QAction* action : menu.actions()) titles.push_back(action->text().toStdString());
     shown.push_back(titles);
@@ -256,6 +258,7 @@ TEST_F(BulkCategoryControlTest, OneKindOpensItsBrowserAtOnceTwoKindsAskWhichFirs
   QTest::mouseClick(mixed, Qt::LeftButton);
   EXPECT_EQ(presenter.shown.back(),
             (std::vector<std::string>{"Expense category…", "Income category…"}));
+  EXPECT_TRUE(presenter.startsOnItem) << "clicked open, it starts on its first item";
   EXPECT_EQ(mixed->browsing(), CategoryKind::income);
   EXPECT_EQ(mixed->browser()->rows()->tree().flattened(), std::vector<Category>{pay});
 
