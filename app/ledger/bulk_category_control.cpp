@@ -345,9 +345,9 @@ void BulkCategoryControl::press() {
     return;
   }
   kit::BuiltMenu built = kit::buildMenu(menuEntries());
-  presenter_->present(*built.menu,
-                      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr,
-                       true});
+  presenter_->present(
+      *built.menu,
+      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr, true});
 }
 
 void BulkCategoryControl::browse(CategoryKind kind) {

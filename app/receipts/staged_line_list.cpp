@@ -676,9 +676,9 @@ void StagedLineList::openMenu(int row, const QRect& under, std::vector<kit::Menu
   using namespace staged_line_list;
   kit::BuiltMenu built = kit::buildMenu(entries);
   built.menu->setAccessibleName(printedName(rows().at(static_cast<std::size_t>(row))));
-  presenter_->present(*built.menu,
-                      {viewport()->mapToGlobal(QPoint(under.left(), under.bottom() + 4)), nullptr,
-                       true});
+  presenter_->present(
+      *built.menu,
+      {viewport()->mapToGlobal(QPoint(under.left(), under.bottom() + 4)), nullptr, true});
 }
 
 void StagedLineList::openLinkMenu(int row) {
@@ -768,8 +768,7 @@ void StagedLineList::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
   if (!index.isValid()) return;
   setCurrentIndex(index);
-  openContextMenu(index.row(), event->globalPos(),
-                  event->reason() == QContextMenuEvent::Keyboard);
+  openContextMenu(index.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void StagedLineList::resizeEvent(QResizeEvent* event) {

@@ -198,8 +198,7 @@ void RuleRows::contextMenuEvent(QContextMenuEvent* event) {
   if (!index.isValid()) return;
   setCurrentIndex(index);
   if (actions_.menu)
-    actions_.menu(index.row(), event->globalPos(),
-                  event->reason() == QContextMenuEvent::Keyboard);
+    actions_.menu(index.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void RuleRows::startDrag(Qt::DropActions supported) {
