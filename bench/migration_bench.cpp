@@ -1,4 +1,6 @@
-// Bringing a ten-year ledger written at v022 up to the current schema.
+// Bringing a ten-year ledger written at v022 up to the current schema, and
+// the last step alone that makes the full-text tables again over one
+// written at v073.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -70,5 +72,18 @@ void BM_MigrateV022LedgerToCurrent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MigrateV022LedgerToCurrent)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RemakeSearchTables(benchmark::State& state) {
+  const auto& migrator = AppDatabase::migrator();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Connection db = openMemory();
+    migrator.apply(db, 73);
+    fillTenYears(db, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    migrator.apply(db, 74);
+  }
+}
+BENCHMARK(BM_RemakeSearchTables)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

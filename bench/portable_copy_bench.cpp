@@ -9,6 +9,13 @@
 //   inspect  PortableBackup::inspect of that copy (every page read)
 //   restore  PortableBackup::restore of that copy over a live ledger and
 //            attachments folder (checked, re-keyed, unpacked, rebuilt, swapped)
+//
+// The same three, and the opening of the restored ledger that follows a
+// restore in the program, over a small ledger of 14 transactions: there the
+// time is the stretching of passphrases and keys, not the rows. Measured
+// (gcc -O1, shared machine): restore 1,294 ms and with the opening 1,327 ms
+// while every opening stretched its key anew; 879 and 967 ms with one
+// stretching per file for the restore.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +26,9 @@
 #include "bench/child_measure.h"
 #include "bench/ledger_fixture.h"
 #include "db/files/portable_backup.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 
 namespace {
 
@@ -128,7 +138,108 @@ void BM_PortableCopyRestore(benchmark::State& state, int tenths, int photos) {
   }
 }
 
+// One account, two categories and 14 transactions, with a copy of it.
+struct SmallCopy {
+  PrivateFolder folder;
+  fs::path ledger = folder.file("coffer.sqlite");
+  fs::path copy = folder.file("copy.tallyfern");
+  fs::path live = folder.file("live.sqlite");
+  fs::path liveAttachments = folder.file("LiveAttachments");
+
+  SmallCopy() {
+    const CurrencyCode eur = CurrencyCode::eur();
+    AppDatabase db = AppDatabase::open(ledger.string(), ledgerKey());
+    const Account account{.id = Uuid::random(),
+                          .name = "Everyday",
+                          .type = AccountType::checking,
+                          .currency = eur,
+                          .openingBalance = Money(100000, eur),
+                          .openingDate = {2026, 1, 1}};
+    SqlAccountRepository(db).save(account);
+    Category food;
+    food.id = Uuid::random();
+    food.name = "Food";
+    Category pay;
+    pay.id = Uuid::random();
+    pay.name = "Pay";
+    pay.kind = CategoryKind::income;
+    SqlCategoryRepository categories(db);
+    categories.save(food);
+    categories.save(pay);
+    SqlTransactionRepository transactions(db);
+    for (int i = 0; i < 14; ++i) {
+      const bool income = i % 7 == 0;
+      const std::int64_t minor = income ? 250000 : 1000 + 137 * i;
+      LedgerTransaction t;
+      t.id = Uuid::random();
+      t.date = CalendarDate{2026, 2, 1}.addingDays(i);
+      t.entries = {
+          Entry{Uuid::random(), account.id, std::nullopt, Money(income ? minor : -minor, eur)},
+          Entry{Uuid::random(), account.id, income ? pay.id : food.id,
+                Money(income ? -minor : minor, eur)}};
+      transactions.save(t);
+    }
+    PortableBackup::write(db, std::nullopt, copy.string(), kPassphrase,
+                          PortableBackup::platformName, timestampNow());
+    db.close();
+    // The live ledger the copy replaces.
+    AppDatabase::open(live.string(), ledgerKey()).close();
+  }
+};
+
+SmallCopy& smallCopy() {
+  static SmallCopy made;
+  return made;
+}
+
+void BM_SmallCopyInspect(benchmark::State& state) {
+  SmallCopy& small = smallCopy();
+  for (auto _ : state) {
+    report(state, measureInChild([] { return 0; },
+                                 [&](int) {
+                                   benchmark::DoNotOptimize(
+                                       PortableBackup::inspect(small.copy.string(), kPassphrase));
+                                 }));
+  }
+}
+
+// The restore, then the opening of the restored ledger (migrated, every
+// connection of the pool), as the program reopens the space after it.
+void BM_SmallCopyRestore(benchmark::State& state, bool reopen) {
+  SmallCopy& small = smallCopy();
+  for (auto _ : state) {
+    report(state, measureInChild([] { return 0; },
+                                 [&](int) {
+                                   benchmark::DoNotOptimize(PortableBackup::restore(
+                                       small.copy.string(), kPassphrase, small.live.string(),
+                                       ledgerKey(), small.liveAttachments));
+                                   if (reopen)
+                                     AppDatabase::open(small.live.string(), ledgerKey()).close();
+                                 }));
+    for (const auto& entry : fs::directory_iterator(small.live.parent_path())) {
+      if (entry.path().filename().string().find(".replaced-") != std::string::npos)
+        fs::remove_all(entry.path());
+    }
+  }
+}
+
 }  // namespace
+
+BENCHMARK(BM_SmallCopyInspect)
+    ->Name("PortableCopyInspect/14tx")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallCopyRestore, restore, false)
+    ->Name("PortableCopyRestore/14tx")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SmallCopyRestore, reopen, true)
+    ->Name("PortableCopyRestoreAndOpen/14tx")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Registered case by case so each size is made, inspected and restored in
 // turn over one copy.

@@ -270,6 +270,13 @@ void AssistantView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ParentChange) followExchanges();
 }
 
+void AssistantView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  field_->setFocus(Qt::OtherFocusReason);
+}
+
 void AssistantView::ask() {
   if (!send_->isEnabled()) return;
   model_.ask(store_);

@@ -3,7 +3,8 @@
 // row per question) and the question bar pinned under them. It keeps no conversation
 // of its own: the exchanges, the draft and the thinking live in the model,
 // so they are there again when the window is reopened. Leaving for the
-// ledger or another place goes through the routes it is given.
+// ledger or another place goes through the routes it is given. It opens with
+// the keyboard in the question field, so typing at once asks.
 #pragma once
 
 #include <QWidget>
@@ -70,6 +71,8 @@ class AssistantView : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The first time it is shown, the keyboard goes to the question field.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ask();
@@ -96,6 +99,7 @@ class AssistantView : public QWidget {
   AssistantTitle* title_ = nullptr;
   std::optional<Uuid> lastID_;
   bool hidesAmounts_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace coffer

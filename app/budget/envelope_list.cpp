@@ -328,7 +328,7 @@ void EnvelopeList::keyPressEvent(QKeyEvent* event) {
   const bool menuKey = event->key() == Qt::Key_Menu ||
                        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
   if (current.isValid() && menuKey) {
-    showMenu(current.row(), viewport()->mapToGlobal(visualRect(current).center()));
+    showMenu(current.row(), viewport()->mapToGlobal(visualRect(current).center()), true);
     return;
   }
   QListView::keyPressEvent(event);
@@ -340,14 +340,14 @@ void EnvelopeList::contextMenuEvent(QContextMenuEvent* event) {
                                 : currentIndex();
   if (!index.isValid()) return;
   setCurrentIndex(index);
-  showMenu(index.row(), event->globalPos());
+  showMenu(index.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
-void EnvelopeList::showMenu(int row, const QPoint& global) {
+void EnvelopeList::showMenu(int row, const QPoint& global, bool fromKeyboard) {
   const std::vector<kit::MenuEntry> entries = menuOf(row);
   if (entries.empty()) return;
   kit::BuiltMenu built = kit::buildMenu(entries);
-  presenter_->present(*built.menu, {global, nullptr});
+  presenter_->present(*built.menu, {global, nullptr, fromKeyboard});
 }
 
 namespace {

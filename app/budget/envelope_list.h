@@ -145,7 +145,8 @@ class EnvelopeList : public QListView {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void showMenu(int row, const QPoint& global);
+  // `fromKeyboard`: a key opened it, so it starts on its first item.
+  void showMenu(int row, const QPoint& global, bool fromKeyboard);
 
   EnvelopeListModel* model_;
   EnvelopeRowDelegate* delegate_;

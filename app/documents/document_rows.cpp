@@ -316,7 +316,8 @@ void DocumentList::contextMenuEvent(QContextMenuEvent* event) {
                         : event->globalPos();
   kit::BuiltMenu built = kit::buildMenu(
       {kit::MenuCommand{kit::interfaceText("Edit"), "pencil", [this, held] { editAt(held); }}});
-  kit::execMenuPresenter().present(*built.menu, {at, nullptr});
+  kit::execMenuPresenter().present(*built.menu,
+                                   {at, nullptr, event->reason() == QContextMenuEvent::Keyboard});
 }
 
 }  // namespace coffer

@@ -227,7 +227,7 @@ QRect ImportPayeeRows::fieldRect(int row) const {
       .field.translated(0, rect.top());
 }
 
-void ImportPayeeRows::openMenu(int row, bool fromKeyboard) {
+void ImportPayeeRows::openMenu(int row) {
   const Row& shown = rows().at(static_cast<std::size_t>(row));
   std::vector<kit::MenuEntry> entries;
   const std::string key = shown.key;
@@ -239,12 +239,13 @@ void ImportPayeeRows::openMenu(int row, bool fromKeyboard) {
   }
   kit::BuiltMenu built = kit::buildMenu(entries);
   built.menu->setAccessibleName(kit::interfaceText("Save it as"));
-  if (fromKeyboard) kit::highlightStartingItem(built);
+  kit::highlightStartingItem(built);
   const QRect field = fieldRect(row);
   const kit::MenuPlacement placement =
       built.positioning != nullptr
-          ? kit::MenuPlacement{viewport()->mapToGlobal(field.topLeft()), built.positioning}
-          : kit::MenuPlacement{viewport()->mapToGlobal(field.bottomLeft() + QPoint(0, 4)), nullptr};
+          ? kit::MenuPlacement{viewport()->mapToGlobal(field.topLeft()), built.positioning, true}
+          : kit::MenuPlacement{viewport()->mapToGlobal(field.bottomLeft() + QPoint(0, 4)), nullptr,
+                               true};
   presenter_->present(*built.menu, placement);
 }
 
@@ -262,7 +263,7 @@ void ImportPayeeRows::keyPressEvent(QKeyEvent* event) {
   if (plain && current.isValid() &&
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
        event->key() == Qt::Key_Space)) {
-    openMenu(current.row(), true);
+    openMenu(current.row());
     return;
   }
   QListView::keyPressEvent(event);

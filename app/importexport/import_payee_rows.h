@@ -49,8 +49,8 @@ class ImportPayeeRows : public QListView {
   int rowOf(const std::string& key) const;
   // Where the field of row `row` lies, in the viewport.
   QRect fieldRect(int row) const;
-  // `fromKeyboard`: with the chosen option highlighted.
-  void openMenu(int row, bool fromKeyboard = false);
+  // Opens with the chosen option (else the first) highlighted.
+  void openMenu(int row);
   // The menus open through `presenter` (not owned; it outlives the list).
   void setPresenter(kit::MenuPresenter& presenter) noexcept { presenter_ = &presenter; }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <system_error>
 #include <utility>
@@ -55,6 +56,17 @@ QLineEdit* secretField(const QString& placeholder) {
 
 account_screens::ActionRow* actionRow(const QString& text, ColorToken token = ColorToken::accent) {
   return new account_screens::ActionRow(text, {}, token);
+}
+
+// A row of `button` with `progress` at its end, shown while its work runs.
+QWidget* withProgress(QAbstractButton* button, kit::BusyIndicator* progress) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 8, 0);
+  progress->setFixedWidth(80);
+  line->addWidget(button, 1);
+  line->addWidget(progress);
+  return row;
 }
 
 // Wipes a secret field's text.
@@ -309,6 +321,7 @@ void PortableExportSheet::saveToFile() {
 PortableRestoreSheet::PortableRestoreSheet(CofferStore& store, QWidget* parent)
     : QWidget(parent), store_(store) {
   auto* form = new kit::Form;
+  form_ = form;
   kit::FormSection* sourceSection = form->addSection(
       {}, kit::interfaceText("The file you made with “Copy for another device”, and the "
                              "passphrase you chose for it."));
@@ -321,7 +334,8 @@ PortableRestoreSheet::PortableRestoreSheet(CofferStore& store, QWidget* parent)
   openSection_ = form->addSection();
   auto* openRow = actionRow(kit::interfaceText("Open"));
   open_ = openRow;
-  openSection_->addRow(account_screens::rowFor(openRow));
+  openProgress_ = new kit::BusyIndicator(kit::interfaceText("Opening the copy"));
+  openSection_->addRow(withProgress(openRow, openProgress_));
 
   summarySection_ = form->addSection(kit::interfaceText("In this copy"));
   summarySection_->addRow(labelledRow(kit::interfaceText("Accounts"), accounts_));
@@ -337,7 +351,13 @@ PortableRestoreSheet::PortableRestoreSheet(CofferStore& store, QWidget* parent)
   actionFooter_ = actionSection_->footer();
   auto* restoreRow = actionRow(kit::interfaceText("Replace my data"), ColorToken::negative);
   restore_ = restoreRow;
-  actionSection_->addRow(account_screens::rowFor(restoreRow));
+  restoreProgress_ = new kit::BusyIndicator(kit::interfaceText("Restoring the copy"));
+  actionSection_->addRow(withProgress(restoreRow, restoreProgress_));
+  workingLine_ = account_screens::captionLabel(
+      kit::interfaceText("Checking the copy and putting it in place of your data. Keep "
+                         "Tallyfern open."));
+  workingLine_->setWordWrap(true);
+  actionSection_->addRow(account_screens::paddedRow(workingLine_));
   kit::formChrome(form);
 
   stack_ = new kit::SheetStack(form, this);
@@ -410,6 +430,9 @@ void PortableRestoreSheet::refresh() {
                                                                      : ColorToken::negative);
   actionFooter_->setVisible(!fresh);
   restore_->setEnabled(!working_);
+  openProgress_->setVisible(work_ == Work::opening);
+  restoreProgress_->setVisible(work_ == Work::restoring);
+  workingLine_->parentWidget()->setVisible(work_ == Work::restoring);
 }
 
 void PortableRestoreSheet::openImporter() {
@@ -436,6 +459,7 @@ QFuture<void> PortableRestoreSheet::open() {
     return QtFuture::makeReadyFuture();
   }
   working_ = true;
+  work_ = Work::opening;
   refresh();
   return deliverTo(this,
                    store_.inspectPortableCopy(*chosen_, passphraseField_->text().toStdString()),
@@ -443,6 +467,7 @@ QFuture<void> PortableRestoreSheet::open() {
                      dropWorkingCopy();
                      inspected_ = std::move(staged);
                      working_ = false;
+                     work_ = Work::none;
                      refresh();
                      if (inspected_) restore_->setFocus();
                    });
@@ -472,11 +497,17 @@ void PortableRestoreSheet::pressRestore() {
 QFuture<void> PortableRestoreSheet::restore() {
   if (!inspected_ || working_) return QtFuture::makeReadyFuture();
   working_ = true;
+  work_ = Work::restoring;
   refresh();
+  // The line under the button says what is under way: in sight once laid out.
+  QTimer::singleShot(0, workingLine_, [this] {
+    if (work_ == Work::restoring) form_->ensureWidgetVisible(workingLine_);
+  });
   const std::filesystem::path staged = inspected_->path;
   return deliverTo(this, store_.restorePortableCopy(staged, passphraseField_->text().toStdString()),
                    [this](bool restored) {
                      working_ = false;
+                     work_ = Work::none;
                      if (restored) {
                        // The app model removed the working copy.
                        inspected_.reset();

@@ -28,6 +28,7 @@ namespace coffer {
 
 namespace kit {
 class BusyIndicator;
+class Form;
 class FormSection;
 class KitLabel;
 class SheetStack;
@@ -155,6 +156,11 @@ class PortableRestoreSheet : public QWidget {
   kit::FormSection* actionSection() const noexcept { return actionSection_; }
   QAbstractButton* restoreButton() const noexcept { return restore_; }
   kit::KitLabel* actionFooter() const noexcept { return actionFooter_; }
+  // What is under way: a moving bar beside "Open" while the copy is opened,
+  // beside the restore button and with a line under it while it is restored.
+  kit::BusyIndicator* openProgress() const noexcept { return openProgress_; }
+  kit::BusyIndicator* restoreProgress() const noexcept { return restoreProgress_; }
+  kit::KitLabel* workingLine() const noexcept { return workingLine_; }
   QFileDialog* importer() const noexcept { return importer_; }
 
  private:
@@ -165,7 +171,10 @@ class PortableRestoreSheet : public QWidget {
   std::optional<std::filesystem::path> chosen_;
   std::optional<CofferStore::StagedCopy> inspected_;
   bool working_ = false;
+  enum class Work { none, opening, restoring };
+  Work work_ = Work::none;
 
+  kit::Form* form_ = nullptr;
   kit::SheetStack* stack_ = nullptr;
   QAbstractButton* cancel_ = nullptr;
   QAbstractButton* source_ = nullptr;
@@ -182,6 +191,9 @@ class PortableRestoreSheet : public QWidget {
   kit::FormSection* actionSection_ = nullptr;
   QAbstractButton* restore_ = nullptr;
   kit::KitLabel* actionFooter_ = nullptr;
+  kit::BusyIndicator* openProgress_ = nullptr;
+  kit::BusyIndicator* restoreProgress_ = nullptr;
+  kit::KitLabel* workingLine_ = nullptr;
   QPointer<QFileDialog> importer_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
 };

@@ -45,6 +45,8 @@ class SpacePicks final : public QObject {
 }  // namespace
 
 void ExecMenuPresenter::present(QMenu& menu, const MenuPlacement& placement) {
+  if (placement.startsOnItem && menu.activeAction() == nullptr)
+    highlightStartingItem(menu, placement.positioning);
   menu.exec(placement.at, placement.positioning);
 }
 
@@ -117,6 +119,15 @@ void highlightStartingItem(const BuiltMenu& built) {
   if (start != nullptr) built.menu->setActiveAction(start);
 }
 
+void highlightStartingItem(QMenu& menu, QAction* positioning) {
+  QAction* start = positioning;
+  for (QAction* action : menu.actions()) {
+    if (start != nullptr) break;
+    if (!action->isSeparator() && action->isEnabled() && action->isVisible()) start = action;
+  }
+  if (start != nullptr) menu.setActiveAction(start);
+}
+
 PopUpMenuButton::PopUpMenuButton(Entries entries, QWidget* label, QWidget* parent,
                                  MenuPresenter& presenter)
     : QAbstractButton(parent), entries_(std::move(entries)), label_(label), presenter_(&presenter) {
@@ -131,16 +142,16 @@ PopUpMenuButton::PopUpMenuButton(Entries entries, QWidget* label, QWidget* paren
 }
 
 MenuPlacement PopUpMenuButton::placement(const BuiltMenu& built) const {
-  if (built.positioning != nullptr) return {mapToGlobal(QPoint(0, 0)), built.positioning};
-  return {mapToGlobal(QPoint(0, height() + kDropGap)), nullptr};
+  if (built.positioning != nullptr) return {mapToGlobal(QPoint(0, 0)), built.positioning, true};
+  return {mapToGlobal(QPoint(0, height() + kDropGap)), nullptr, true};
 }
 
-void PopUpMenuButton::openMenu(bool fromKeyboard) {
+void PopUpMenuButton::openMenu() {
   const std::vector<MenuEntry> entries = entries_ ? entries_() : std::vector<MenuEntry>{};
   if (!isVisible()) return;
   BuiltMenu built = buildMenu(entries);
   built.menu->setAccessibleName(accessibleName());
-  if (fromKeyboard) highlightStartingItem(built);
+  highlightStartingItem(built);
   // A picked action may take the button away with its screen.
   const QPointer<PopUpMenuButton> self(this);
   presenter_->present(*built.menu, placement(built));
@@ -165,7 +176,7 @@ void PopUpMenuButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Down:
       if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (!event->isAutoRepeat()) openMenu(true);
+        if (!event->isAutoRepeat()) openMenu();
         return;
       }
       break;

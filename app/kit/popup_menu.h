@@ -44,10 +44,14 @@ using MenuEntry = std::variant<MenuChoice, MenuCommand, MenuHeader, MenuSeparato
 
 // Where a menu opens: `positioning` (may be null) is the item placed at
 // `at`, in global coordinates; without one the menu's top-left corner is at
-// `at`.
+// `at`. `startsOnItem`: the menu opens with an item highlighted (the
+// positioning one, else the first selectable one), so the arrow keys go on
+// from it. Menus that drop from a button or a field start on an item however
+// they were opened; a context menu starts on one when a key opened it.
 struct MenuPlacement {
   QPoint at;
   QAction* positioning = nullptr;
+  bool startsOnItem = false;
 };
 
 class MenuPresenter {
@@ -58,7 +62,8 @@ class MenuPresenter {
   virtual void present(QMenu& menu, const MenuPlacement& placement) = 0;
 };
 
-// The program's presenter: the menu's own modal loop.
+// The program's presenter: the menu's own modal loop, starting on an item
+// when the placement says so and none is highlighted yet.
 class ExecMenuPresenter final : public MenuPresenter {
  public:
   void present(QMenu& menu, const MenuPlacement& placement) override;
@@ -79,15 +84,16 @@ struct BuiltMenu {
   std::vector<QAction*> selectable;
 };
 BuiltMenu buildMenu(const std::vector<MenuEntry>& entries);
-// Highlights the item a menu opened from the keyboard starts on: the
-// positioning one, else the first selectable one.
+// Highlights the item a menu starts on: the positioning one, else the first
+// selectable one.
 void highlightStartingItem(const BuiltMenu& built);
+void highlightStartingItem(QMenu& menu, QAction* positioning);
 
 // The button. Its label is any widget, laid over the whole button and left
 // to take no pointer input of its own; callers give it an accessible name.
-// Space, Enter and Down open the menu from the keyboard, with the chosen
-// item (else the first selectable one) highlighted, so the arrow keys go on
-// from it and Space or Return keeps it.
+// A click, Space, Enter or Down opens the menu with the chosen item (else
+// the first selectable one) highlighted, so the arrow keys go on from it and
+// Space or Return keeps it.
 class PopUpMenuButton : public QAbstractButton {
   Q_OBJECT
 
@@ -104,8 +110,8 @@ class PopUpMenuButton : public QAbstractButton {
   // Where the menu of these entries would open.
   MenuPlacement placement(const BuiltMenu& built) const;
   // Asks for the entries and shows their menu; does nothing while the button
-  // is not on screen. `fromKeyboard`: with an item highlighted.
-  void openMenu(bool fromKeyboard = false);
+  // is not on screen.
+  void openMenu();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -50,6 +50,8 @@ struct TransactionRowItem {
   TransactionStatus status = TransactionStatus::pending;
   std::unordered_map<Uuid, Money> accountMovement;
   bool isTransfer = false;
+  // More than two entries: a split across categories.
+  bool isSplit = false;
   std::vector<std::string> tags;
   std::optional<std::string> memo;
 

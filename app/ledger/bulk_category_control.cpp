@@ -60,9 +60,8 @@ BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& row
     if (only != nullptr && !only->contains(row.id)) continue;
     const std::optional<CategoryKind> kind = kindOf(row, known, marketChanges);
     if (kind) has[static_cast<std::size_t>(*kind)] = true;
-    const bool locked = row.status == TransactionStatus::reconciled;
-    plan.rows.push_back(
-        {row.id, kind, locked, locked ? row.dateLabel + " \u00B7 " + row.payee : std::string()});
+    plan.rows.push_back({row.id, kind, row.status == TransactionStatus::reconciled,
+                         row.isSplit && !row.isTransfer, row.dateLabel + " \u00B7 " + row.payee});
   }
   for (CategoryKind kind : categoryKindAllCases) {
     if (kind != CategoryKind::valuation && has[static_cast<std::size_t>(kind)])
@@ -71,31 +70,40 @@ BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& row
   return plan;
 }
 
+namespace {
+
+// Why a pick of `kind` leaves `row`, if it does.
+std::optional<BulkLeftReason> leftBecause(const BulkCategoryPlan::Row& row, CategoryKind kind) {
+  if (row.locked) return BulkLeftReason::reconciled;
+  if (!row.kind) return BulkLeftReason::transfer;
+  if (*row.kind == CategoryKind::valuation) return BulkLeftReason::marketChange;
+  if (*row.kind != kind) return BulkLeftReason::otherKind;
+  if (row.split) return BulkLeftReason::split;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<Uuid> BulkCategoryPlan::targets(CategoryKind kind) const {
   std::vector<Uuid> ids;
   for (const Row& row : rows) {
-    if (!row.locked && (!row.kind || *row.kind == kind)) ids.push_back(row.id);
+    if (!leftBecause(row, kind)) ids.push_back(row.id);
   }
   return ids;
 }
 
-std::vector<BulkCategoryPlan::Row> BulkCategoryPlan::locked() const {
-  std::vector<Row> found;
-  for (const Row& row : rows) {
-    if (row.locked && row.kind != CategoryKind::valuation) found.push_back(row);
+std::vector<BulkCategoryPlan::Left> BulkCategoryPlan::left(CategoryKind kind) const {
+  std::vector<Left> groups;
+  for (BulkLeftReason reason :
+       {BulkLeftReason::reconciled, BulkLeftReason::otherKind, BulkLeftReason::split,
+        BulkLeftReason::transfer, BulkLeftReason::marketChange}) {
+    Left group{reason, {}};
+    for (const Row& row : rows) {
+      if (leftBecause(row, kind) == reason) group.rows.push_back(row);
+    }
+    if (!group.rows.empty()) groups.push_back(std::move(group));
   }
-  return found;
-}
-
-std::int64_t BulkCategoryPlan::otherKindLeft(CategoryKind kind) const {
-  return std::count_if(rows.begin(), rows.end(), [kind](const Row& row) {
-    return !row.locked && row.kind && *row.kind != kind && *row.kind != CategoryKind::valuation;
-  });
-}
-
-std::int64_t BulkCategoryPlan::marketChangesLeft() const {
-  return std::count_if(rows.begin(), rows.end(),
-                       [](const Row& row) { return row.kind == CategoryKind::valuation; });
+  return groups;
 }
 
 CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryKind kind) {
@@ -113,39 +121,16 @@ std::string bulkCategoryNotice(std::int64_t unchanged) {
       {{"count", unchanged}});
 }
 
-std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
-                               const BulkCategoryLeft& left) {
-  std::vector<std::string> sentences;
-  if (change.unchanged > 0) sentences.push_back(bulkCategoryNotice(change.unchanged));
+std::string bulkCategoryNotice(const CofferStore::CategoryChange& change) {
+  std::string notice;
+  if (change.unchanged > 0) notice = bulkCategoryNotice(change.unchanged);
   if (change.locked > 0) {
-    sentences.push_back(localizedInAppLanguage(
+    if (!notice.empty()) notice += ' ';
+    notice += localizedInAppLanguage(
         "Category not changed on {count, number, integer}: reconciled transactions are locked. "
         "Mark them as Confirmed to change them.",
-        {{"count", change.locked}}));
+        {{"count", change.locked}});
   }
-  if (left.otherKind > 0) {
-    sentences.push_back(localizedInAppLanguage(
-        left.kind == CategoryKind::income ? "{count, plural, one {# expense transaction keeps its "
-                                            "category: an income category does not "
-                                            "fit it.} other {# expense transactions keep their "
-                                            "category: an income category does not fit "
-                                            "them.}}"
-                                          : "{count, plural, one {# income transaction keeps its "
-                                            "category: an expense category does not "
-                                            "fit it.} other {# income transactions keep their "
-                                            "category: an expense category does not fit "
-                                            "them.}}",
-        {{"count", left.otherKind}}));
-  }
-  if (left.marketChanges > 0) {
-    sentences.push_back(localizedInAppLanguage(
-        "{count, plural, one {# market change keeps its category: it belongs to your "
-        "investments.} other {# market changes keep their category: they belong to your "
-        "investments.}}",
-        {{"count", left.marketChanges}}));
-  }
-  std::string notice;
-  for (const std::string& sentence : sentences) notice += (notice.empty() ? "" : " ") + sentence;
   return notice;
 }
 
@@ -153,53 +138,94 @@ QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan
                                 Uuid categoryID, std::function<void()> onDone) {
   const QPointer<CofferStore> model(&store);
   return store.setCategory(plan.targets(kind), categoryID)
-      .then(uiThread(),
-            whileAlive(&store, [model,
-                                left = BulkCategoryLeft{kind, plan.otherKindLeft(kind),
-                                                        plan.marketChangesLeft()},
-                                onDone = std::move(onDone)](CofferStore::CategoryChange change) {
+      .then(uiThread(), whileAlive(&store, [model, onDone = std::move(onDone)](
+                                               CofferStore::CategoryChange change) {
               // A failure's sentence is already stored; the counts would hide it.
-              const std::string notice = bulkCategoryNotice(change, left);
+              const std::string notice = bulkCategoryNotice(change);
               if (model && !notice.empty() && !change.failed)
                 model->writesArea().setWriteFailure(notice);
               if (onDone) onDone();
             }));
 }
 
-BulkLockedAlert::BulkLockedAlert(QWidget* over, const std::vector<BulkCategoryPlan::Row>& locked,
-                                 std::int64_t others)
+QString BulkLeftAlert::reasonText(BulkLeftReason reason, CategoryKind picked, std::int64_t count) {
+  switch (reason) {
+    case BulkLeftReason::reconciled:
+      return kit::interfaceText(
+          "{count, plural, one {Reconciled, so locked: mark it as Confirmed to change it.} other "
+          "{Reconciled, so locked: mark them as Confirmed to change them.}}",
+          {{"count", count}});
+    case BulkLeftReason::otherKind:
+      return picked == CategoryKind::income
+                 ? kit::interfaceText(
+                       "{count, plural, one {An expense: an income category does not fit it.} "
+                       "other {Expenses: an income category does not fit them.}}",
+                       {{"count", count}})
+                 : kit::interfaceText(
+                       "{count, plural, one {Income: an expense category does not fit it.} other "
+                       "{Income: an expense category does not fit them.}}",
+                       {{"count", count}});
+    case BulkLeftReason::split:
+      return kit::interfaceText(
+          "{count, plural, one {Split across categories: change its parts in the editor.} other "
+          "{Split across categories: change their parts in the editor.}}",
+          {{"count", count}});
+    case BulkLeftReason::transfer:
+      return kit::interfaceText(
+          "{count, plural, one {A transfer between your accounts takes no category.} other "
+          "{Transfers between your accounts take no category.}}",
+          {{"count", count}});
+    case BulkLeftReason::marketChange:
+      return kit::interfaceText(
+          "{count, plural, one {A market change belongs to your investments.} other {Market "
+          "changes belong to your investments.}}",
+          {{"count", count}});
+  }
+  return {};
+}
+
+BulkLeftAlert::BulkLeftAlert(QWidget* over, const std::vector<BulkCategoryPlan::Left>& left,
+                             CategoryKind picked, std::int64_t others)
     : kit::AlertBox(over) {
   using Step = kit::TypeRamp::Step;
   setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("bulkLockedAlert"));
-  const auto count = static_cast<std::int64_t>(locked.size());
+  setObjectName(QStringLiteral("bulkLeftAlert"));
+  std::int64_t count = 0;
+  for (const BulkCategoryPlan::Left& group : left)
+    count += static_cast<std::int64_t>(group.rows.size());
   const QString heading = kit::interfaceText(
-      "{count, plural, one {One transaction is reconciled, so it is locked} other {# transactions "
-      "are reconciled, so they are locked}}",
+      "{count, plural, one {One transaction keeps its category} other {# transactions keep their "
+      "category}}",
       {{"count", count}});
   setWindowTitle(heading);
   QVBoxLayout* column = this->column();
   title_ = new kit::KitLabel(heading, Step::title3, kit::ColorToken::ink, this);
   title_->setHeading(true);
   title_->setWordWrap(true);
-  title_->setMinimumWidth(320);
+  title_->setMinimumWidth(340);
   column->addWidget(title_);
-  auto* why = new kit::KitLabel(
-      kit::interfaceText("Their category stays. Mark them as Confirmed to change them."),
-      Step::body, kit::ColorToken::inkSecondary, this);
-  why->setWordWrap(true);
-  column->addWidget(why);
   auto line = [this, column](const QString& text) {
     auto* label = new kit::KitLabel(text, Step::callout, kit::ColorToken::ink, this);
+    label->setTextFormat(Qt::PlainText);
     label->setElided(true);
     column->addWidget(label);
     lines_.push_back(label);
   };
-  for (std::size_t i = 0; i < locked.size() && i < kNamedRows; ++i)
-    line(QString::fromStdString(locked[i].label));
-  if (locked.size() > kNamedRows) {
-    line(kit::interfaceText("and {count, number, integer} more",
-                            {{"count", static_cast<std::int64_t>(locked.size() - kNamedRows)}}));
+  for (const BulkCategoryPlan::Left& group : left) {
+    column->addSpacing(4);
+    auto* reason = new kit::KitLabel(
+        reasonText(group.reason, picked, static_cast<std::int64_t>(group.rows.size())),
+        Step::callout, kit::ColorToken::inkSecondary, this);
+    reason->setWordWrap(true);
+    column->addWidget(reason);
+    reasons_.push_back(reason);
+    for (std::size_t i = 0; i < group.rows.size() && i < kNamedRows; ++i)
+      line(QString::fromStdString(group.rows[i].label));
+    if (group.rows.size() > kNamedRows) {
+      line(kit::interfaceText(
+          "and {count, number, integer} more",
+          {{"count", static_cast<std::int64_t>(group.rows.size() - kNamedRows)}}));
+    }
   }
   column->addSpacing(12);
   auto* buttons = new QHBoxLayout;
@@ -225,9 +251,15 @@ BulkLockedAlert::BulkLockedAlert(QWidget* over, const std::vector<BulkCategoryPl
   column->addLayout(buttons);
 }
 
-QString BulkLockedAlert::title() const { return title_->text(); }
+QString BulkLeftAlert::title() const { return title_->text(); }
 
-std::vector<QString> BulkLockedAlert::lines() const {
+std::vector<QString> BulkLeftAlert::reasons() const {
+  std::vector<QString> texts;
+  for (const kit::KitLabel* label : reasons_) texts.push_back(label->text());
+  return texts;
+}
+
+std::vector<QString> BulkLeftAlert::lines() const {
   std::vector<QString> texts;
   for (const kit::KitLabel* label : lines_) texts.push_back(label->text());
   return texts;
@@ -240,16 +272,14 @@ kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPl
   const QPointer<QWidget> asking(over);
   auto picked = [model, asking, plan, kind, onDone = std::move(onDone)](std::optional<Uuid> id) {
     if (!id || !model) return;
-    const std::vector<BulkCategoryPlan::Row> locked = plan.locked();
-    if (locked.empty()) {
+    const std::vector<BulkCategoryPlan::Left> left = plan.left(kind);
+    if (left.empty()) {
       applyBulkCategory(*model, plan, kind, *id, onDone);
       return;
     }
-    // Every row sent is changed or counted; the locked ones are asked about.
-    std::int64_t others = 0;
-    for (const BulkCategoryPlan::Row& row : plan.rows)
-      if (!row.locked && row.kind == kind) ++others;
-    auto* alert = new BulkLockedAlert(asking ? asking->window() : nullptr, locked, others);
+    // Every row the pick leaves is told before anything changes.
+    auto* alert = new BulkLeftAlert(asking ? asking->window() : nullptr, left, kind,
+                                    static_cast<std::int64_t>(plan.targets(kind).size()));
     QObject::connect(alert, &QDialog::accepted, model.data(),
                      [model, plan, kind, category = *id, onDone] {
                        if (model) applyBulkCategory(*model, plan, kind, category, onDone);
@@ -315,8 +345,9 @@ void BulkCategoryControl::press() {
     return;
   }
   kit::BuiltMenu built = kit::buildMenu(menuEntries());
-  presenter_->present(*built.menu,
-                      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr});
+  presenter_->present(
+      *built.menu,
+      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr, true});
 }
 
 void BulkCategoryControl::browse(CategoryKind kind) {

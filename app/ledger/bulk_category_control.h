@@ -1,9 +1,11 @@
 // One category for several selected transactions at once. The control
 // works out the kinds of category the rows carry, opens the category
-// browser of the right kind, names the reconciled rows the pick would reach
-// and offers to change the others, sends the rows that can take the pick
-// to the app model and, when splits, transfers or market changes were left
-// as they were, says how many. It writes nothing itself.
+// browser of the right kind and, before anything changes, names in one
+// notice every row the pick leaves as it is with its reason (reconciled,
+// of the other kind, a split, a transfer, a market change), offering to
+// change the others. It sends only the rows that can take the pick to the
+// app model; what the app model still leaves (a row changed meanwhile) is
+// told afterwards as what did not go through. It writes nothing itself.
 //
 // Placed with what the selected rows would take (their plan), the app model
 // and what to do once the change has ended (the transactions screen passes
@@ -49,16 +51,27 @@ class SheetHost;
 std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
                                              const std::vector<Category>& categories);
 
+// Why a pick leaves a row as it is, in the order the notice tells them.
+enum class BulkLeftReason { reconciled, otherKind, split, transfer, marketChange };
+
 // The selected rows as the change sees them, worked out once: each row's id
 // and kind in row order, and the kinds offered.
 struct BulkCategoryPlan {
   struct Row {
     Uuid id;
     std::optional<CategoryKind> kind;  // none: a transfer
-    // Reconciled, so locked; its date and title name it.
+    // Reconciled, so locked.
     bool locked = false;
+    bool split = false;
+    // Its date and title, which name it.
     std::string label = {};
     friend bool operator==(const Row&, const Row&) = default;
+  };
+  // The rows a pick leaves for one reason, in row order.
+  struct Left {
+    BulkLeftReason reason = BulkLeftReason::reconciled;
+    std::vector<Row> rows;
+    friend bool operator==(const Left&, const Left&) = default;
   };
   std::vector<Row> rows;
   // Expense, income: each one some row has. Market changes are never
@@ -70,18 +83,13 @@ struct BulkCategoryPlan {
                              const std::vector<Category>& categories,
                              const std::set<Uuid>& marketChanges = {},
                              const std::set<Uuid>* only = nullptr);
-  // In row order: the rows of `kind`, and every transfer (the app model
-  // counts those as unchanged), but none that is locked. Rows of another
-  // kind are left out.
+  // In row order, the rows a pick of `kind` changes: those of the kind that
+  // are neither locked nor splits.
   std::vector<Uuid> targets(CategoryKind kind) const;
-  // The locked rows a pick leaves as they are, in row order: those of
-  // either kind and the transfers (not the market changes, told apart).
-  std::vector<Row> locked() const;
-  // The rows a pick of `kind` leaves because they are of the other kind
-  // (not locked, not market changes).
-  std::int64_t otherKindLeft(CategoryKind kind) const;
-  // The market changes a pick leaves as they are.
-  std::int64_t marketChangesLeft() const;
+  // What a pick of `kind` leaves as it is, by reason in the order of
+  // BulkLeftReason (a locked row is told as reconciled whatever else it
+  // is); no group is empty.
+  std::vector<Left> left(CategoryKind kind) const;
   // The kind a single browser opens for: the one offered, expense when none is.
   CategoryKind firstKind() const { return kinds.empty() ? CategoryKind::expense : kinds.front(); }
   friend bool operator==(const BulkCategoryPlan&, const BulkCategoryPlan&) = default;
@@ -93,56 +101,55 @@ CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryK
 // "Category not changed on N: splits and transfers need a category on each
 // part." in the interface language.
 std::string bulkCategoryNotice(std::int64_t unchanged);
-// What a pick of `kind` left as it was, besides what the app model counted:
-// the rows of the other kind and the market changes.
-struct BulkCategoryLeft {
-  CategoryKind kind = CategoryKind::expense;
-  std::int64_t otherKind = 0;
-  std::int64_t marketChanges = 0;
-};
-// What a change left as it was, in the interface language: the splits and
-// transfers, the locked transactions, the rows of the other kind and the
-// market changes that were not changed; empty when there were none.
-std::string bulkCategoryNotice(const CofferStore::CategoryChange& change,
-                               const BulkCategoryLeft& left);
+// What the app model left as it was of the rows it was sent (they changed
+// since the notice was worked out: a split, a transfer or reconciled now),
+// in the interface language; empty when it changed them all.
+std::string bulkCategoryNotice(const CofferStore::CategoryChange& change);
 
 // Sends the plan's targets of `kind` to the app model with the category.
-// Once it has ended: the notice when some were left unchanged, unless the
-// run stopped at a failure, whose sentence is kept; then `onDone`, in every
-// case.
+// Once it has ended: what the app model still left as it was, as a write
+// that did not go through, unless the run stopped at a failure, whose
+// sentence is kept; then `onDone`, in every case.
 QFuture<void> applyBulkCategory(CofferStore& store, const BulkCategoryPlan& plan, CategoryKind kind,
                                 Uuid categoryID, std::function<void()> onDone);
 
-// The question a pick asks first when locked rows were chosen: the locked rows
-// by date and title, "Cancel", and "Change the other N" when some can
-// change. Over `over`'s window; it deletes itself once closed.
-class BulkLockedAlert : public kit::AlertBox {
+// The one notice a pick shows first when it leaves rows as they are: their
+// number, then for each reason its sentence and the rows by date and title;
+// "Cancel" and "Change the other N" when some can change, else "OK". Over
+// `over`'s window; it deletes itself once closed.
+class BulkLeftAlert : public kit::AlertBox {
   Q_OBJECT
 
  public:
-  // At most this many rows are named; the rest are counted.
+  // At most this many rows are named for a reason; the rest are counted.
   static constexpr std::size_t kNamedRows = 6;
 
-  BulkLockedAlert(QWidget* over, const std::vector<BulkCategoryPlan::Row>& locked,
-                  std::int64_t others);
+  BulkLeftAlert(QWidget* over, const std::vector<BulkCategoryPlan::Left>& left, CategoryKind picked,
+                std::int64_t others);
 
   QString title() const;
-  // The lines that name the locked rows, in order.
+  // The reasons' sentences, in order.
+  std::vector<QString> reasons() const;
+  // The lines that name the rows, in order, reasons apart.
   std::vector<QString> lines() const;
   // Null when nothing else can change.
   QAbstractButton* changeButton() const noexcept { return change_; }
   QAbstractButton* cancelButton() const noexcept { return cancel_; }
 
+  // A reason's sentence for `count` rows when `picked` was chosen.
+  static QString reasonText(BulkLeftReason reason, CategoryKind picked, std::int64_t count);
+
  private:
   kit::KitLabel* title_;
+  std::vector<kit::KitLabel*> reasons_;
   std::vector<kit::KitLabel*> lines_;
   QAbstractButton* change_ = nullptr;
   QAbstractButton* cancel_;
 };
 
 // The browser of `kind` in a sheet over `over`'s window; a pick applies to
-// the plan's targets of that kind, after BulkLockedAlert when the pick
-// reaches locked rows (its "Cancel" changes nothing and calls nothing).
+// the plan's targets of that kind, after BulkLeftAlert when the pick leaves
+// rows as they are (its "Cancel" or "OK" changes nothing and calls nothing).
 kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,
                                         CategoryKind kind, std::function<void()> onDone,
                                         QWidget* over);

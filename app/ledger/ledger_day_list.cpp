@@ -72,7 +72,7 @@ LedgerDayList::LedgerDayList(CofferStore& store, kit::Binding<std::set<Uuid>> se
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     const QModelIndex index = view_->indexAt(at);
     if (!index.isValid() || index.data(LedgerDayRole::isHeading).toBool()) return;
-    showMenu(view_->viewport()->mapToGlobal(at));
+    showMenu(view_->viewport()->mapToGlobal(at), false);
   });
 }
 
@@ -190,11 +190,11 @@ void LedgerDayList::openFor(const std::set<Uuid>& ids) {
   }
 }
 
-void LedgerDayList::showMenu(const QPoint& global) {
+void LedgerDayList::showMenu(const QPoint& global, bool fromKeyboard) {
   const auto entries = menuFor(selectedIDs());
   if (!entries || entries->empty()) return;
   kit::BuiltMenu built = kit::buildMenu(*entries);
-  presenter_->present(*built.menu, {global, nullptr});
+  presenter_->present(*built.menu, {global, nullptr, fromKeyboard});
 }
 
 bool LedgerDayList::eventFilter(QObject* watched, QEvent* event) {
@@ -220,7 +220,7 @@ bool LedgerDayList::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_F10 && key->modifiers() != Qt::ShiftModifier) break;
         QRect at = view_->visualRect(view_->currentIndex());
         if (!at.isValid()) at = QRect(QPoint(0, 0), QSize(1, 1));
-        showMenu(view_->viewport()->mapToGlobal(at.center()));
+        showMenu(view_->viewport()->mapToGlobal(at.center()), true);
         return true;
       }
       default:

@@ -88,7 +88,8 @@ class LedgerDayList : public QWidget {
 
  private:
   void takeSelection();
-  void showMenu(const QPoint& global);
+  // `fromKeyboard`: a key opened it, so it starts on its first item.
+  void showMenu(const QPoint& global, bool fromKeyboard);
 
   kit::Binding<std::set<Uuid>> selection_;
   LedgerDayRows* rows_;

@@ -115,6 +115,16 @@ bool CofferStore::isShowingExample() const {
          !environment_->isOnDisk;
 }
 
+void CofferStore::leaveExampleChoice() {
+  if (defaults_ == nullptr || !defaults_->flag("exampleLedger")) return;
+  try {
+    defaults_->setFlag("exampleLedger", false);
+  } catch (const UserDefaultsError&) {
+    // Kept in memory: the rebuild opens the live ledger all the same.
+    logStoreFailure("example switch not stored");
+  }
+}
+
 void CofferStore::reportWriteFailure(const std::exception& error) {
   SystemLog::write(SystemLog::Level::error, kWritesLogCategory,
                    "write failed: " + errorTypeName(error));

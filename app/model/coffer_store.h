@@ -263,6 +263,10 @@ class CofferStore : public QObject {
   AccountTypeAppearance accountTypeStyle(const AccountType& type) const;
   std::vector<ScheduledTransaction> dueSchedules() const;
   bool isShowingExample() const;
+  // Turns the example off for the next opening of the environment: the
+  // user default "exampleLedger" stored off (kept off in memory when it
+  // cannot be written).
+  void leaveExampleChoice();
 
   // The failure frame: one log line naming the error's type, one sentence in
   // writeFailure.
@@ -732,8 +736,8 @@ class CofferStore : public QObject {
   // what either throws.
   QFuture<void> recoverEnvironment();
   // A restore's own refusals and failures in their sentences, others
-  // reported.
-  void reportRestoreFailure(const std::exception_ptr& error);
+  // reported. `copyOpenedBefore`: the file is a staged copy that opened.
+  void reportRestoreFailure(const std::exception_ptr& error, bool copyOpenedBefore = false);
   bool refusesRestore();
   bool restoring_ = false;
   std::optional<std::filesystem::path> exportFolder_;

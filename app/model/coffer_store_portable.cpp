@@ -1,13 +1,15 @@
 #include <QFile>
 #include <cerrno>
+#include <memory>
+#include <optional>
 
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
 #include "db/access/app_database.h"
+#include "db/cipher/cipher_key.h"
 #include "platform/private_files.h"
-#include "platform/user_defaults.h"
 
 namespace coffer {
 
@@ -141,14 +143,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
     writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
     return ready(false);
   }
-  if (!environment_->isOnDisk && defaults_ != nullptr) {
-    try {
-      defaults_->setFlag("exampleLedger", false);
-    } catch (const UserDefaultsError&) {
-      // Kept in memory: the rebuild opens the live ledger all the same.
-      logStoreFailure("example switch not stored");
-    }
-  }
+  if (!environment_->isOnDisk) leaveExampleChoice();
   auto removeStaged = [staged] { private_files::removeQuietly(staged); };
   if (!places_ || places_->secrets == nullptr) {
     writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
@@ -156,13 +151,18 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
     return ready(false);
   }
   restoring_ = true;
-  auto finish = [this, removeStaged](bool done) {
+  // The copy, the files the restore makes and the reopened ledger each
+  // stretch their key once for the whole road.
+  auto stretched = std::make_shared<std::optional<StretchedKeysScope>>(std::in_place);
+  auto finish = [this, removeStaged, stretched](bool done) {
     removeStaged();
     restoring_ = false;
+    stretched->reset();
     return done;
   };
   auto recover = [this, finish](std::exception_ptr error) {
-    reportRestoreFailure(error);
+    // The staged copy opened when it was inspected.
+    reportRestoreFailure(error, true);
     return recoverEnvironment().then(uiThread(),
                                      whileAlive(this, [finish] { return finish(false); }));
   };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "app/model/failure_messages.h"
 #include "app/support/while_alive.h"
 #include "core/support/interface_texts.h"
+#include "db/cipher/cipher_key.h"
 #include "db/keys/database_key_store.h"
 #include "platform/private_files.h"
 #include "platform/user_defaults.h"
@@ -109,14 +111,14 @@ bool CofferStore::refusesRestore() {
   return false;
 }
 
-void CofferStore::reportRestoreFailure(const std::exception_ptr& error) {
+void CofferStore::reportRestoreFailure(const std::exception_ptr& error, bool copyOpenedBefore) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const DatabaseRestorer::Failure& failure) {
     writesArea_.setWriteFailure(restoreFailureMessage(failure));
     return;
   } catch (const PortableBackup::Failure& failure) {
-    writesArea_.setWriteFailure(portableCopyFailureMessage(failure));
+    writesArea_.setWriteFailure(portableCopyFailureMessage(failure, copyOpenedBefore));
     return;
   } catch (...) {
   }
@@ -173,8 +175,12 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
     return ready(Result());
   }
   restoring_ = true;
-  auto finish = [this](Result result) {
+  // The backup, the files the restore makes and the reopened ledger each
+  // stretch the key once for the whole road.
+  auto stretched = std::make_shared<std::optional<StretchedKeysScope>>(std::in_place);
+  auto finish = [this, stretched](Result result) {
     restoring_ = false;
+    stretched->reset();
     return result;
   };
   // Reported, closed if still open, rebuilt once: nothing restored.

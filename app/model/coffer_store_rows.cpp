@@ -76,6 +76,7 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t, const std::v
   row.status = t.status;
   row.memo = t.memo;
   row.isTransfer = transfer;
+  row.isSplit = split;
   for (const Tag& tag : tags) row.tags.push_back(tag.name);
   row.dateLabel = labels.label(t.date);
 

@@ -418,7 +418,7 @@ std::string restoreFailureMessage(const DatabaseRestorer::Failure& e) {
   return sentenceOf(kNotReplaced);
 }
 
-std::string portableCopyFailureMessage(const PortableBackup::Failure& e) {
+std::string portableCopyFailureMessage(const PortableBackup::Failure& e, bool openedBefore) {
   using C = PortableBackupFailureCases;
   if (e.is<C::PassphraseTooShort>()) {
     return sentenceOf("The passphrase needs at least 10 characters.");
@@ -428,7 +428,12 @@ std::string portableCopyFailureMessage(const PortableBackup::Failure& e) {
         "That passphrase is too easy to guess. Use more different characters, or take a "
         "suggested one.");
   }
-  if (e.is<C::WrongPassphrase>()) return sentenceOf("That passphrase does not open this copy.");
+  if (e.is<C::WrongPassphrase>()) {
+    return sentenceOf(openedBefore
+                          ? "That passphrase does not open this copy."
+                          : "That passphrase does not open this file, or the file is not a "
+                            "Tallyfern copy.");
+  }
   if (e.is<C::NotAPortableBackup>()) return sentenceOf("That file is not a Tallyfern copy.");
   if (e.is<C::NewerThanThisApp>()) {
     return sentenceOf(

@@ -37,6 +37,10 @@ std::string currencyErrorMessage(const CurrencyError& error);
 std::string bankErrorMessage(const BankError& error);
 std::string bankConnectionErrorMessage(const BankConnectionError& error);
 std::string restoreFailureMessage(const DatabaseRestorer::Failure& failure);
-std::string portableCopyFailureMessage(const PortableBackup::Failure& failure);
+// A wrong passphrase cannot be told from a file that is no copy (both look
+// like pages no passphrase opens) unless the file opened before as a copy:
+// only then is it said to be a wrong passphrase alone.
+std::string portableCopyFailureMessage(const PortableBackup::Failure& failure,
+                                       bool openedBefore = false);
 
 }  // namespace coffer

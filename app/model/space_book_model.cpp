@@ -73,6 +73,11 @@ SpaceBookModel::~SpaceBookModel() {
 SpaceList SpaceBookModel::list() const { return book_->list(); }
 
 QFuture<void> SpaceBookModel::switchTo(const LedgerSpace& space, CofferStore& store) {
+  // Over the example, opening a space (the current one too) leaves it.
+  if (store.isShowingExample()) {
+    store.leaveExampleChoice();
+    if (space.id == book_->list().current()) return store.reopenAfterExampleChange();
+  }
   if (space.id == book_->list().current()) return QtFuture::makeReadyFuture();
   return change(store, [id = space.id](SpaceBook& book, const std::function<void()>& reopen) {
     book.switchTo(id, reopen);

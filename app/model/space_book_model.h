@@ -39,8 +39,10 @@ class SpaceBookModel : public QObject {
   bool isSwitching() const noexcept { return running_ > 0; }
 
   // Makes `space` current and reopens `store` on its ledger. Finished at
-  // once, doing nothing, when it is current already. A failure is the
-  // future's exception, the earlier space then current and open again.
+  // once, doing nothing, when it is current already, unless the example is
+  // shown: then the example is left for that space, current or not. A
+  // failure is the future's exception, the earlier space then current and
+  // open again.
   QFuture<void> switchTo(const LedgerSpace& space, CofferStore& store);
   // Takes `space` off the list, reopens `store` when it was the open one,
   // then deletes its files. Runs after the switches and removals before it.

@@ -676,8 +676,9 @@ void StagedLineList::openMenu(int row, const QRect& under, std::vector<kit::Menu
   using namespace staged_line_list;
   kit::BuiltMenu built = kit::buildMenu(entries);
   built.menu->setAccessibleName(printedName(rows().at(static_cast<std::size_t>(row))));
-  presenter_->present(*built.menu,
-                      {viewport()->mapToGlobal(QPoint(under.left(), under.bottom() + 4)), nullptr});
+  presenter_->present(
+      *built.menu,
+      {viewport()->mapToGlobal(QPoint(under.left(), under.bottom() + 4)), nullptr, true});
 }
 
 void StagedLineList::openLinkMenu(int row) {
@@ -692,11 +693,11 @@ void StagedLineList::openCategoryMenu(int row) {
   openMenu(row, placesAt(row).category, lineRow(row).categoryMenuEntries());
 }
 
-void StagedLineList::openContextMenu(int row, const QPoint& global) {
+void StagedLineList::openContextMenu(int row, const QPoint& global, bool fromKeyboard) {
   using namespace staged_line_list;
   std::unique_ptr<QMenu> menu = lineRow(row).contextMenu();
   // A picked action may take the row away.
-  presenter_->present(*menu, {global, nullptr});
+  presenter_->present(*menu, {global, nullptr, fromKeyboard});
 }
 
 void StagedLineList::mouseReleaseEvent(QMouseEvent* event) {
@@ -741,7 +742,7 @@ void StagedLineList::keyPressEvent(QKeyEvent* event) {
     const bool plain = modifiers == Qt::NoModifier;
     if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
       const QRect rect = visualRect(current);
-      openContextMenu(row, viewport()->mapToGlobal(QPoint(kInset, rect.center().y())));
+      openContextMenu(row, viewport()->mapToGlobal(QPoint(kInset, rect.center().y())), true);
       return;
     }
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
@@ -767,7 +768,7 @@ void StagedLineList::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
   if (!index.isValid()) return;
   setCurrentIndex(index);
-  openContextMenu(index.row(), event->globalPos());
+  openContextMenu(index.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void StagedLineList::resizeEvent(QResizeEvent* event) {

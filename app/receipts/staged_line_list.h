@@ -117,7 +117,8 @@ class StagedLineList : public QListView, public kit::PaintedPieces {
   void stepQuantity(int row, std::size_t part, int units);
   void openLinkMenu(int row);
   void openCategoryMenu(int row);
-  void openContextMenu(int row, const QPoint& global);
+  // `fromKeyboard`: a key opened it, so it starts on its first item.
+  void openContextMenu(int row, const QPoint& global, bool fromKeyboard);
   kit::SheetHost* categorySheet() const;
   kit::SheetHost* productSheet() const;
   // The menus open through `presenter` (not owned; it outlives the list).

@@ -187,7 +187,7 @@ void RuleRows::keyPressEvent(QKeyEvent* event) {
   }
   if (current.isValid() && event->key() == Qt::Key_Menu) {
     if (actions_.menu)
-      actions_.menu(current.row(), viewport()->mapToGlobal(visualRect(current).center()));
+      actions_.menu(current.row(), viewport()->mapToGlobal(visualRect(current).center()), true);
     return;
   }
   QListView::keyPressEvent(event);
@@ -197,7 +197,8 @@ void RuleRows::contextMenuEvent(QContextMenuEvent* event) {
   const QModelIndex index = indexAt(viewport()->mapFrom(this, event->pos()));
   if (!index.isValid()) return;
   setCurrentIndex(index);
-  if (actions_.menu) actions_.menu(index.row(), event->globalPos());
+  if (actions_.menu)
+    actions_.menu(index.row(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void RuleRows::startDrag(Qt::DropActions supported) {
@@ -258,11 +259,12 @@ RulesListView::RulesListView(CofferStore& store, QWidget* parent) : QWidget(pare
           },
       .move = [this](std::vector<int> sources, int destination) { move(sources, destination); },
       .menu =
-          [this](int row, QPoint global) {
+          [this](int row, QPoint global, bool fromKeyboard) {
             const Rule* rule = ruleAt(row);
             if (rule == nullptr) return;
             kit::BuiltMenu built = kit::buildMenu(menuOf(*rule));
-            kit::execMenuPresenter().present(*built.menu, kit::MenuPlacement{global, nullptr});
+            kit::execMenuPresenter().present(*built.menu,
+                                             kit::MenuPlacement{global, nullptr, fromKeyboard});
           }});
   rows_->setAccessibleName(kit::interfaceText("Rules"));
   // The rows paint their own tiles; the list takes none behind them all.

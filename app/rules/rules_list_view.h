@@ -68,7 +68,8 @@ class RuleRows : public QListView {
     // The rows at `sources` go before the row now at `destination` (the
     // end when it equals the count).
     std::function<void(std::vector<int> sources, int destination)> move;
-    std::function<void(int row, QPoint global)> menu;
+    // `fromKeyboard`: a key opened it, so it starts on its first item.
+    std::function<void(int row, QPoint global, bool fromKeyboard)> menu;
   };
 
   explicit RuleRows(Actions actions, QWidget* parent = nullptr);

@@ -70,6 +70,10 @@ bool showsSpaceSections(const CofferStore& store) {
   return store.environment() && store.environment()->isOnDisk && !store.isShowingExample();
 }
 
+bool showsSpacesSection(const CofferStore& store) {
+  return showsSpaceSections(store) || store.isShowingExample();
+}
+
 SpacesSection::SpacesSection(kit::Form& form, CofferStore& store, SpaceBookModel& spaces)
     : QObject(&form),
       store_(store),
@@ -78,6 +82,13 @@ SpacesSection::SpacesSection(kit::Form& form, CofferStore& store, SpaceBookModel
           settings_rows::text("Spaces"),
           settings_rows::text("Each space keeps its own accounts, transactions, budget and "
                               "receipts apart: home, the business, someone else’s money."))) {
+  exampleNote_ = new kit::KitLabel(
+      settings_rows::text("You are looking at the example. Open a space to go back to your own "
+                          "data."),
+      kit::TypeRamp::Step::callout, ColorToken::inkSecondary);
+  exampleNote_->setWordWrap(true);
+  exampleNoteRow_ = settings_rows::padded(exampleNote_, 10);
+  section_->addRow(exampleNoteRow_);
   new_ =
       new account_screens::ActionRow(settings_rows::text("New space"), "plus", ColorToken::accent);
   newRow_ = account_screens::rowFor(new_);
@@ -91,7 +102,11 @@ SpacesSection::SpacesSection(kit::Form& form, CofferStore& store, SpaceBookModel
   followStore();
 }
 
-void SpacesSection::followStore() { section_->setVisible(showsSpaceSections(store_)); }
+void SpacesSection::followStore() {
+  section_->setVisible(showsSpacesSection(store_));
+  // Over the example no space is the open one.
+  if (showsExample_ != store_.isShowingExample()) rebuild();
+}
 
 std::vector<QString> SpacesSection::menuTitles(const LedgerSpace&) const {
   std::vector<QString> titles{settings_rows::text("Rename")};
@@ -115,11 +130,13 @@ void SpacesSection::rebuild() {
   rows_.clear();
   const SpaceList list = spaces_.list();
   const Uuid current = list.currentSpace().id;
-  int index = 0;
+  showsExample_ = store_.isShowingExample();
+  exampleNoteRow_->setVisible(showsExample_);
+  int index = 1;
   for (const LedgerSpace& space : list.spaces()) {
     Row made;
     made.space = space;
-    made.isCurrent = space.id == current;
+    made.isCurrent = !showsExample_ && space.id == current;
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);

@@ -2,8 +2,9 @@
 // name, "Open" unless it is the open one, and a menu with "Rename" and,
 // from two spaces on, "Delete"), then "New space". A name is asked for in a
 // prompt; a new space is opened at once; a deletion is confirmed first; a
-// refusal or failure is said in the section's own alert. Shown only over a
-// ledger on disk that is not the example.
+// refusal or failure is said in the section's own alert. Shown over a ledger
+// on disk and over the example, which it leaves for the space opened (then
+// no row is the open one, and a line says how to go back).
 #pragma once
 
 #include <QFuture>
@@ -35,8 +36,10 @@ class PopUpMenuButton;
 class SymbolMark;
 }  // namespace kit
 
-// Whether the spaces and sync sections stand: a ledger on disk, not the example.
+// Whether the sync section stands: a ledger on disk, not the example.
 bool showsSpaceSections(const CofferStore& store);
+// Whether the spaces section stands: a ledger on disk, or the example.
+bool showsSpacesSection(const CofferStore& store);
 
 class SpacesSection : public QObject {
   Q_OBJECT
@@ -57,6 +60,8 @@ class SpacesSection : public QObject {
   kit::FormSection* section() const noexcept { return section_; }
   const std::vector<Row>& rows() const noexcept { return rows_; }
   account_screens::ActionRow* newButton() const noexcept { return new_; }
+  // The line over the rows while the example is shown.
+  kit::KitLabel* exampleNote() const noexcept { return exampleNote_; }
   // The titles of a row's menu, in order.
   std::vector<QString> menuTitles(const LedgerSpace& space) const;
 
@@ -84,8 +89,11 @@ class SpacesSection : public QObject {
   CofferStore& store_;
   SpaceBookModel& spaces_;
   kit::FormSection* section_;
+  kit::KitLabel* exampleNote_;
+  QWidget* exampleNoteRow_;
   account_screens::ActionRow* new_;
   QWidget* newRow_;
+  bool showsExample_ = false;
   std::vector<Row> rows_;
   std::optional<std::optional<LedgerSpace>> naming_;
   std::optional<LedgerSpace> deleting_;

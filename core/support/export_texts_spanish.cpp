@@ -86,6 +86,10 @@ constexpr Translation kSpanishExportTexts[] = {
      "para ti ni para nadie."},
     {"Make the copy", "Hacer la copia"},
     {"Making the copy", "Haciendo la copia"},
+    {"Opening the copy", "Abriendo la copia"},
+    {"Restoring the copy", "Restaurando la copia"},
+    {"Checking the copy and putting it in place of your data. Keep Tallyfern open.",
+     "Comprobando la copia y poniéndola en lugar de tus datos. Mantén Tallyfern abierto."},
     {"Save to a file", "Guardar en un archivo"},
     {"Keep it somewhere that is not this device: another phone, a computer, a drive.",
      "Guárdala en un sitio que no sea este dispositivo: otro teléfono, un ordenador, un "

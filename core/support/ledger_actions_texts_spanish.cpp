@@ -29,29 +29,35 @@ constexpr Translation kSpanishLedgerActionsTexts[] = {
      "Mark them as Confirmed to change them.",
      "Categoría sin cambiar en {count, number, integer}: los movimientos conciliados están "
      "bloqueados. Márcalos como confirmados para cambiarlos."},
-    {"{count, plural, one {# income transaction keeps its category: an expense category does not "
-     "fit it.} "
-     "other {# income transactions keep their category: an expense category does not fit them.}}",
-     "{count, plural, one {# ingreso mantiene su categoría: una categoría de gasto no le "
-     "corresponde.} other {# ingresos mantienen su categoría: una categoría de gasto no les "
-     "corresponde.}}"},
-    {"{count, plural, one {# expense transaction keeps its category: an income category does not "
-     "fit it.} "
-     "other {# expense transactions keep their category: an income category does not fit them.}}",
-     "{count, plural, one {# gasto mantiene su categoría: una categoría de ingreso no le "
-     "corresponde.} other {# gastos mantienen su categoría: una categoría de ingreso no les "
-     "corresponde.}}"},
-    {"{count, plural, one {# market change keeps its category: it belongs to your "
-     "investments.} other {# market changes keep their category: they belong to your "
-     "investments.}}",
-     "{count, plural, one {# cambio de mercado mantiene su categoría: es de tus inversiones.} "
-     "other {# cambios de mercado mantienen su categoría: son de tus inversiones.}}"},
-    {"{count, plural, one {One transaction is reconciled, so it is locked} other {# transactions "
-     "are reconciled, so they are locked}}",
-     "{count, plural, one {Un movimiento está conciliado, así que está bloqueado} other {# "
-     "movimientos están conciliados, así que están bloqueados}}"},
-    {"Their category stays. Mark them as Confirmed to change them.",
-     "Su categoría se queda como está. Márcalos como confirmados para cambiarlos."},
+    {"{count, plural, one {One transaction keeps its category} other {# transactions keep their "
+     "category}}",
+     "{count, plural, one {Un movimiento mantiene su categoría} other {# movimientos mantienen su "
+     "categoría}}"},
+    {"{count, plural, one {Reconciled, so locked: mark it as Confirmed to change it.} other "
+     "{Reconciled, so locked: mark them as Confirmed to change them.}}",
+     "{count, plural, one {Conciliado, así que está bloqueado: márcalo como confirmado para "
+     "cambiarlo.} other {Conciliados, así que están bloqueados: márcalos como confirmados para "
+     "cambiarlos.}}"},
+    {"{count, plural, one {Income: an expense category does not fit it.} other {Income: an "
+     "expense category does not fit them.}}",
+     "{count, plural, one {Un ingreso: una categoría de gasto no le corresponde.} other "
+     "{Ingresos: una categoría de gasto no les corresponde.}}"},
+    {"{count, plural, one {An expense: an income category does not fit it.} other {Expenses: an "
+     "income category does not fit them.}}",
+     "{count, plural, one {Un gasto: una categoría de ingreso no le corresponde.} other {Gastos: "
+     "una categoría de ingreso no les corresponde.}}"},
+    {"{count, plural, one {Split across categories: change its parts in the editor.} other "
+     "{Split across categories: change their parts in the editor.}}",
+     "{count, plural, one {Repartido entre categorías: cambia sus partes en el editor.} other "
+     "{Repartidos entre categorías: cambia sus partes en el editor.}}"},
+    {"{count, plural, one {A transfer between your accounts takes no category.} other "
+     "{Transfers between your accounts take no category.}}",
+     "{count, plural, one {Una transferencia entre tus cuentas no lleva categoría.} other {Las "
+     "transferencias entre tus cuentas no llevan categoría.}}"},
+    {"{count, plural, one {A market change belongs to your investments.} other {Market changes "
+     "belong to your investments.}}",
+     "{count, plural, one {Un cambio de mercado es de tus inversiones.} other {Los cambios de "
+     "mercado son de tus inversiones.}}"},
     {"and {count, number, integer} more", "y {count, number, integer} más"},
     {"{count, plural, one {Change the other one} other {Change the other #}}",
      "{count, plural, one {Cambiar el otro} other {Cambiar los otros #}}"},

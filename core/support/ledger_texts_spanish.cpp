@@ -134,6 +134,8 @@ constexpr Translation kSpanishLedgerTexts[] = {
      "Esa frase de contraseña es demasiado fácil de adivinar. Usa más caracteres distintos o toma "
      "una sugerida."},
     {"That passphrase does not open this copy.", "Esa frase de contraseña no abre esta copia."},
+    {"That passphrase does not open this file, or the file is not a Tallyfern copy.",
+     "Esa frase de contraseña no abre este archivo, o el archivo no es una copia de Tallyfern."},
     {"That file is not a Tallyfern copy.", "Ese archivo no es una copia de Tallyfern."},
     {"This copy was made by a newer version of Tallyfern. Update the app, then open it again.",
      "Esta copia se hizo con una versión más reciente de Tallyfern. Actualiza la app y vuelve a "

@@ -108,6 +108,8 @@ constexpr Translation kSpanishSettingsScreenTexts[] = {
      "Cada espacio guarda aparte sus cuentas, movimientos, presupuesto y tiques: la casa, el "
      "negocio, el dinero de otra persona."},
     {"New space", "Nuevo espacio"},
+    {"You are looking at the example. Open a space to go back to your own data.",
+     "Estás viendo el ejemplo. Abre un espacio para volver a tus propios datos."},
     {"Rename space", "Cambiar el nombre del espacio"},
     {"More for {name}", "Más para {name}"},
     {"Delete this space?", "¿Borrar este espacio?"},

@@ -286,6 +286,7 @@ const Migrator& AppDatabase::migrator() {
       {"v071_categoryMovementOrder", v071_categoryMovementOrder},
       {"v072_transactionFlows", v072_transactionFlows},
       {"v073_productLinePrices", v073_productLinePrices},
+      {"v074_searchFormatSeparators", v074_searchFormatSeparators},
   });
   return m;
 }

@@ -43,7 +43,11 @@ std::atomic<int> gPassphraseRounds{kPassphraseIterations};
 constexpr int gPassphraseRounds = kPassphraseIterations;
 #endif
 
-// Page keys already stretched, by passphrase and salt (tests only).
+// Open StretchedKeysScope values.
+std::atomic<int> gStretchScopes{0};
+
+// Page keys already stretched, by passphrase and salt: for the whole run of
+// a test, or while a StretchedKeysScope lives.
 class StretchedKeys {
  public:
   static StretchedKeys& shared() {
@@ -52,13 +56,26 @@ class StretchedKeys {
   }
   std::optional<PageKeys> find(std::string_view passphrase, const CipherSalt& salt) {
     std::lock_guard lock(mutex_);
-    const auto found = keys_.find({std::string(passphrase), salt});
+    std::pair<std::string, CipherSalt> key{std::string(passphrase), salt};
+    const auto found = keys_.find(key);
+    OPENSSL_cleanse(key.first.data(), key.first.size());
     if (found == keys_.end()) return std::nullopt;
     return found->second;
   }
   void keep(std::string_view passphrase, const CipherSalt& salt, const PageKeys& keys) {
     std::lock_guard lock(mutex_);
-    keys_.emplace(std::pair{std::string(passphrase), salt}, keys);
+    std::pair<std::string, CipherSalt> key{std::string(passphrase), salt};
+    if (!keys_.contains(key)) keys_.emplace(key, keys);
+    OPENSSL_cleanse(key.first.data(), key.first.size());
+  }
+  // Wipes and drops every one, passphrases included.
+  void forget() {
+    std::lock_guard lock(mutex_);
+    while (!keys_.empty()) {
+      auto node = keys_.extract(keys_.begin());
+      std::string& passphrase = node.key().first;
+      OPENSSL_cleanse(passphrase.data(), passphrase.size());
+    }
   }
 
  private:
@@ -108,7 +125,8 @@ CipherKey CipherKey::fromKeyText(std::string_view text) {
 }
 
 PageKeys CipherKey::derive(const CipherSalt& salt) const {
-  const bool remembers = kind_ == Kind::passphrase && gRemembersStretchedKeys;
+  const bool remembers =
+      kind_ == Kind::passphrase && (gRemembersStretchedKeys || gStretchScopes.load() > 0);
   const std::string_view text(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
   if (remembers) {
     if (std::optional<PageKeys> known = StretchedKeys::shared().find(text, salt)) return *known;
@@ -133,6 +151,14 @@ PageKeys CipherKey::derive(const CipherSalt& salt) const {
   if (remembers) StretchedKeys::shared().keep(text, salt, keys);
   return keys;
 }
+
+StretchedKeysScope::StretchedKeysScope() { ++gStretchScopes; }
+
+StretchedKeysScope::~StretchedKeysScope() {
+  if (--gStretchScopes == 0 && !gRemembersStretchedKeys) StretchedKeys::shared().forget();
+}
+
+bool StretchedKeysScope::isOpen() noexcept { return gStretchScopes.load() > 0; }
 
 CipherKey CipherKey::copy() const { return CipherKey(kind_, SecretBytes(bytes_.bytes()), salt_); }
 

@@ -96,4 +96,19 @@ class CipherKey {
   std::optional<CipherSalt> salt_;
 };
 
+// While one lives, a passphrase stretched for a salt is stretched once in
+// this process, whichever thread asks: its page keys are kept in memory and
+// wiped when the last one ends. A restore opens the same files again and
+// again, each opening a fresh key, and would pay the 256,000 rounds each time.
+class StretchedKeysScope {
+ public:
+  StretchedKeysScope();
+  ~StretchedKeysScope();
+  StretchedKeysScope(const StretchedKeysScope&) = delete;
+  StretchedKeysScope& operator=(const StretchedKeysScope&) = delete;
+
+  // Whether one lives now.
+  static bool isOpen() noexcept;
+};
+
 }  // namespace coffer

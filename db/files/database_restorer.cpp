@@ -419,31 +419,60 @@ bool DatabaseRestorer::cannotBeSealed(const std::string& path) {
   return values < kLeastSealedByteValues;
 }
 
-bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey& key) {
+DatabaseRestorer::PagesUnderKey DatabaseRestorer::pagesUnder(const std::string& path,
+                                                             const CipherKey& key) {
+  std::error_code error;
+  const FileDescriptor file =
+      private_files::openRegularFile(path, private_files::Links::refuse, error);
+  if (!file) return PagesUnderKey::unknown;
   FirstPageBytes page{};
-  const std::optional<std::size_t> have = readFirstPage(path, page);
+  // The bytes of page `number` (from 1), when the file holds all of it.
+  const auto readPage = [&](std::uint64_t number) {
+    std::size_t have = 0;
+    const auto offset = static_cast<off_t>((number - 1) * kCipherPageSize);
+    while (have < page.size()) {
+      const ssize_t got = ::pread(file.get(), page.data() + have, page.size() - have,
+                                  offset + static_cast<off_t>(have));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    return have == page.size();
+  };
   // A file cut short within its first page is damaged, whatever the key.
-  if (!have || *have < page.size()) return false;
-  if (isPlainDatabaseMagic(page.data())) return true;
+  if (!readPage(1)) return PagesUnderKey::unknown;
+  if (isPlainDatabaseMagic(page.data())) return PagesUnderKey::noneOpens;
   // Zeros are no page written under any key: damage.
-  if (isZeroPage(page.data())) return false;
+  if (isZeroPage(page.data())) return PagesUnderKey::unknown;
   CipherSalt salt;
   std::copy_n(page.begin(), salt.size(), salt.begin());
   try {
     PageCodec codec;
     codec.setKeys(key.derive(salt));
-    return !codec.decode(1, page.data(), page.data());
+    if (codec.decode(1, page.data(), page.data())) return PagesUnderKey::firstOpens;
+    // A key that opens another page under the first page's salt is the
+    // file's own: its first page is damaged.
+    for (std::uint64_t number = 2; number <= kPagesCheckedAfterTheFirst + 1; ++number) {
+      if (!readPage(number)) break;
+      if (codec.decode(static_cast<std::uint32_t>(number), page.data(), page.data()))
+        return PagesUnderKey::laterOpens;
+    }
   } catch (...) {
-    return false;
+    return PagesUnderKey::unknown;
   }
+  return PagesUnderKey::noneOpens;
+}
+
+bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey& key) {
+  return pagesUnder(path, key) == PagesUnderKey::noneOpens;
 }
 
 DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
                                                         const CipherKey* key,
                                                         const std::exception_ptr& error) {
   using E = CofferDBError;
-  // Damage and a wrong key look alike to the engine: only a first page that
-  // fails its check under the key tells a wrong key.
+  // Damage and a wrong key look alike to the engine: only a file none of
+  // whose first pages passes its check under the key tells a wrong key.
   bool damaged = false;
   try {
     if (error) std::rethrow_exception(error);
@@ -466,7 +495,17 @@ DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
   // Nor is a file no key ever sealed: a text, a picture, a file shorter
   // than a page.
   if (key != nullptr && cannotBeSealed(path)) return ReadFault::foreign;
-  if (key != nullptr && firstPageRefuses(path, *key)) return ReadFault::wrongKey;
+  if (key != nullptr) {
+    switch (pagesUnder(path, *key)) {
+      case PagesUnderKey::noneOpens:
+        return ReadFault::wrongKey;
+      case PagesUnderKey::laterOpens:
+        return ReadFault::damaged;
+      case PagesUnderKey::firstOpens:
+      case PagesUnderKey::unknown:
+        break;
+    }
+  }
   return damaged ? ReadFault::damaged : ReadFault::foreign;
 }
 
@@ -621,6 +660,8 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
                                                     const DatabaseKey& key,
                                                     const std::optional<Attachments>& attachments,
                                                     Clock::time_point now) {
+  // The candidate and the files made from it are each opened several times.
+  const StretchedKeysScope stretchedOnce;
   restoreStep("stage");
   std::error_code error;
   auto status = fs::status(candidate, error);

@@ -151,9 +151,11 @@ struct DatabaseRestorer {
 
   // Why reading an outside database file failed.
   enum class ReadFault {
-    // The file's first page is whole and fails its check under the key.
+    // The file's first page is whole and fails its check under the key, and
+    // so do the pages after it.
     wrongKey,
-    // Any other page fails its check, the file is cut short or malformed.
+    // Another page fails its check (or only the first does), the file is
+    // cut short or malformed.
     damaged,
     // The file reads, but not as the statements expect: not a ledger.
     foreign,
@@ -165,12 +167,20 @@ struct DatabaseRestorer {
   // Classifies `error`, thrown while reading the file at `path` opened with
   // `key` (none for a plain file): lack of memory or disk space and
   // file-system errors are what they are; a file that cannot be sealed is
-  // foreign; otherwise only a first page that fails its check under `key`
-  // is a wrong key.
+  // foreign; otherwise only a file whose first pages all fail their check
+  // under `key` is a wrong key.
   static ReadFault readFault(const std::string& path, const CipherKey* key,
                              const std::exception_ptr& error);
-  // Whether the file's first page is whole and fails its check under `key`
-  // (or is a plain database's). False when it cannot be read.
+  // What the pages of the file at `path` say under `key`: unknown when it
+  // cannot be read, is cut short within its first page or that page is
+  // zeros; else whether its first page passes its check, or only one of the
+  // next kPagesCheckedAfterTheFirst does (under the first page's salt: the
+  // key is the file's own and its first page is damaged), or none does (a
+  // plain database's first page counts as one that does not).
+  enum class PagesUnderKey { unknown, firstOpens, laterOpens, noneOpens };
+  static constexpr std::uint64_t kPagesCheckedAfterTheFirst = 64;
+  static PagesUnderKey pagesUnder(const std::string& path, const CipherKey& key);
+  // Whether none of the file's first pages passes its check under `key`.
   static bool firstPageRefuses(const std::string& path, const CipherKey& key);
   // Whether the file cannot be sealed under any key: shorter than a page,
   // or a first page whose bytes are plainly not a cipher's. A first page of

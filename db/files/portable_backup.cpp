@@ -21,6 +21,7 @@
 #include "db/access/database_files.h"
 #include "db/access/engine_failure.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/cipher/page_codec.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/files_internal.h"
 #include "platform/private_files.h"
@@ -177,6 +178,17 @@ void seal(Connection& db, const std::string& partial, const CipherKey& key,
 
 using detail::entryText;
 using detail::tableExists;
+
+// A copy is whole pages, at least one for the engine's catalogue and one for
+// each of the tables every copy holds (account, ledgerTransaction, the
+// migrations and the two portable tables).
+constexpr std::uintmax_t kLeastCopyPages = 6;
+
+bool mayBeWholeCopy(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  return !error && size % kCipherPageSize == 0 && size >= kLeastCopyPages * kCipherPageSize;
+}
 
 PortableBackup::Failure failureOfReading(DatabaseRestorer::ReadFault fault) {
   using Fault = DatabaseRestorer::ReadFault;
@@ -362,8 +374,8 @@ PortableBackup::Summary PortableBackup::inspect(const std::string& path,
       (error && !fs::exists(fs::symlink_status(path, error)))) {
     throw Failure(Failure::NotAPortableBackup{});
   }
-  // Folders, pipes and devices never open; a pipe would also block the read.
-  if (!fs::is_regular_file(status)) throw Failure(Failure::WrongPassphrase{});
+  // Folders, pipes and devices are no copy; a pipe would also block the read.
+  if (!fs::is_regular_file(status)) throw Failure(Failure::NotAPortableBackup{});
 
   std::optional<CipherKey> key;
   try {
@@ -384,7 +396,12 @@ PortableBackup::Summary PortableBackup::inspect(const std::string& path,
   } catch (const Failure&) {
     throw;
   } catch (...) {
-    throw failureOfReading(DatabaseRestorer::readFault(path, &*key, std::current_exception()));
+    const DatabaseRestorer::ReadFault fault =
+        DatabaseRestorer::readFault(path, &*key, std::current_exception());
+    // Pages that no passphrase opens, in a file no copy can be: not a copy.
+    if (fault == DatabaseRestorer::ReadFault::wrongKey && !mayBeWholeCopy(path))
+      throw Failure(Failure::NotAPortableBackup{});
+    throw failureOfReading(fault);
   }
 }
 

@@ -14,8 +14,8 @@
 // schema and runs nothing of it before proving it is one this build makes,
 // never writes a file outside its own staging folder, and leaves the live
 // ledger untouched unless the whole copy was accepted. A failure is
-// reported as what it is: only a first page that fails its check under the
-// passphrase is a wrong passphrase.
+// reported as what it is: damage is never a wrong passphrase, and a file no
+// copy can be is no copy whatever the passphrase.
 #pragma once
 
 #include <cstdint>
@@ -45,13 +45,18 @@ struct PortableBackupFailureCases {
     static constexpr const char* description = "passphrase too simple";
     bool operator==(const PassphraseTooSimple&) const = default;
   };
-  // The file's first page fails its check under the passphrase (or the file
-  // is no encrypted database at all).
+  // No page of the file passes its check under the passphrase, though the
+  // file may be a copy: whole pages, enough of them, a cipher's bytes. A
+  // file sealed under another key looks the same, so the caller cannot tell
+  // a wrong passphrase from a file that is no copy unless it knows the file
+  // opened before.
   struct WrongPassphrase {
     static constexpr const char* description = "wrong passphrase";
     bool operator==(const WrongPassphrase&) const = default;
   };
-  // No file, a required table missing, or a schema this build does not make.
+  // No file, not a regular file, a file no copy can be (no cipher's bytes,
+  // not whole pages, fewer pages than any copy has, a plain database), a
+  // required table missing, or a schema this build does not make.
   struct NotAPortableBackup {
     static constexpr const char* description = "not a portable copy";
     bool operator==(const NotAPortableBackup&) const = default;
@@ -70,8 +75,9 @@ struct PortableBackupFailureCases {
     static constexpr const char* description = "could not replace the live ledger";
     bool operator==(const CouldNotReplaceLive&) const = default;
   };
-  // The passphrase opens the copy (its first page passes its check) but
-  // another page fails its check, the file is cut short, or it is malformed.
+  // The passphrase opens the copy (its first page, or one of the next ones,
+  // passes its check) but another page fails its check, the file is cut
+  // short, or it is malformed.
   struct Damaged {
     static constexpr const char* description = "the portable copy is damaged";
     bool operator==(const Damaged&) const = default;
@@ -175,8 +181,8 @@ struct PortableBackup {
   // What the copy at `path` holds; reads every page of the file alone (a
   // copy is one file: a log beside it is no part of it) and changes nothing
   // at `path` or beside it. Throws NotAPortableBackup, WrongPassphrase (only
-  // when the first page fails its check), NewerThanThisApp, Damaged,
-  // CouldNotRead, DiskFull or OutOfMemory.
+  // when no page opens in a file that may be a copy), NewerThanThisApp,
+  // Damaged, CouldNotRead, DiskFull or OutOfMemory.
   static Summary inspect(const std::string& path, const std::string& passphrase);
 
   // The read run on an opened copy: the tables, the migrations, the schema,

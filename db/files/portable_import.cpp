@@ -13,6 +13,7 @@
 #include "core/support/scope_guard.h"
 #include "core/support/uuid.h"
 #include "db/access/database_files.h"
+#include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/portable_backup.h"
@@ -181,6 +182,9 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
                                                  const std::string& livePath,
                                                  const DatabaseKey& key,
                                                  const std::optional<Path>& liveAttachments) {
+  // The copy, the re-keyed file and what the restore writes from it are
+  // each opened several times: each passphrase is stretched once per file.
+  const StretchedKeysScope stretchedOnce;
   inspect(copyPath, passphrase);
 
   const std::string unique = Uuid::random().uuidString();

@@ -82,5 +82,9 @@ void v070_categoryMovementNumbers(Connection& db);
 void v071_categoryMovementOrder(Connection& db);
 void v072_transactionFlows(Connection& db);
 void v073_productLinePrices(Connection& db);
+// Both full-text tables made again with every format character (zero-width
+// spaces, soft hyphens, bidirectional marks, the Arabic number signs) a
+// separator, as the matcher in memory reads them.
+void v074_searchFormatSeparators(Connection& db);
 
 }  // namespace coffer::schema

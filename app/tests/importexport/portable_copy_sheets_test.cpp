@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <filesystem>
+#include <fstream>
 
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/file_panel.h"
@@ -244,9 +245,30 @@ TEST_F(RestoreSheet, OpenNeedsAFileAndAPassphrase) {
   EXPECT_FALSE(sheet->openButton()->isEnabled());
   sheet->passphraseField()->setText(kPassphrase);
   EXPECT_TRUE(sheet->openButton()->isEnabled());
+  EXPECT_FALSE(sheet->openProgress()->isVisible());
+  // While the copy is opened, a moving bar says so beside "Open".
+  {
+    testing::PoolHold hold(store->pool());
+    QFuture<void> opening = sheet->open();
+    EXPECT_TRUE(sheet->openProgress()->isVisible());
+    EXPECT_FALSE(sheet->openButton()->isEnabled());
+    EXPECT_FALSE(sheet->workingLine()->isVisible());
+  }
+  ASSERT_TRUE(spinUntil([&] { return sheet->inspected().has_value(); }));
+  EXPECT_FALSE(sheet->openProgress()->isVisible());
 }
 
 TEST_F(RestoreSheet, AFileThatDoesNotOpenIsTheModelsSentenceAndNoSummary) {
+  // 4 KB of random bytes, with a passphrase.
+  const fs::path noise = out("noise.tallyfern");
+  {
+    std::ofstream bytes(noise, std::ios::binary);
+    std::uint32_t state = 99;
+    for (int i = 0; i < 4096; ++i) {
+      state = state * 1664525u + 1013904223u;
+      bytes.put(static_cast<char>(state >> 24));
+    }
+  }
   // A database, but not one sealed as a copy.
   const fs::path other = out("notes.tallyfern");
   {
@@ -260,7 +282,9 @@ TEST_F(RestoreSheet, AFileThatDoesNotOpenIsTheModelsSentenceAndNoSummary) {
     QString passphrase;
     const char* sentence;
   } cases[] = {
-      {copy, QStringLiteral("another-passphrase"), "That passphrase does not open this copy."},
+      {copy, QStringLiteral("another-passphrase"),
+       "That passphrase does not open this file, or the file is not a Tallyfern copy."},
+      {noise, kPassphrase, "That file is not a Tallyfern copy."},
       {other, kPassphrase, nullptr},
   };
   for (const Case& c : cases) {
@@ -309,11 +333,21 @@ TEST_F(RestoreSheet, OverAFreshLedgerRestoreAsksNothing) {
   PortableRestoreSheet* sheet = opened(copy, kPassphrase);
   ASSERT_TRUE(sheet->inspected());
   store->sessionArea().setIsFresh(true);
+  EXPECT_FALSE(sheet->restoreProgress()->isVisible());
+  EXPECT_FALSE(sheet->workingLine()->isVisible());
   {
     testing::PoolHold hold(store->pool());
     sheet->restoreButton()->click();
     EXPECT_EQ(sheet->confirmation(), nullptr);
     EXPECT_TRUE(sheet->isWorking());
+    // While the restore runs the sheet says what is under way.
+    EXPECT_TRUE(sheet->restoreProgress()->isVisible());
+    EXPECT_TRUE(sheet->restoreProgress()->isRunning());
+    EXPECT_TRUE(sheet->workingLine()->isVisible());
+    EXPECT_EQ(sheet->workingLine()->text(),
+              QStringLiteral("Checking the copy and putting it in place of your data. Keep "
+                             "Tallyfern open."));
+    EXPECT_FALSE(sheet->restoreButton()->isEnabled());
   }
   ASSERT_TRUE(spinUntil([&] { return !sheetOpen(); })) << store->writeFailure().value_or("");
   EXPECT_EQ(liveTransactions(), 2);

@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace popup_menu_test {
@@ -171,7 +173,7 @@ TEST(PopUpMenuTest, TheProgramsMenuIsWalkedWithTheArrowKeysPastHeadersAndSeparat
   QTimer::singleShot(0, [] {
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
-    QTest::keyClick(popup, Qt::Key_Down);
+    // It starts on Day; Down passes the separator.
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
   });
@@ -244,6 +246,102 @@ TEST(PopUpMenuTest, AMenuOpenedFromTheKeyboardStartsOnTheChosenItem) {
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(next, c.next);
     EXPECT_EQ(ran, c.ran);
+  }
+}
+
+// A pop-up menu clicked open starts on the chosen item, else the first
+// selectable one, as it does opened by a key: Down and Up go on from it,
+// headers and separators passed over. A context menu starts on none when
+// the pointer opened it and on the first item when a key did.
+TEST(PopUpMenuTest, AClickedMenuStartsOnAnItemAsAKeyedOneDoes) {
+  QTimer guard;  // never leaves the test waiting on an open menu
+  guard.setSingleShot(true);
+  guard.setInterval(3000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  const auto entriesWith = [](std::optional<int> chosen) {
+    std::vector<MenuEntry> list = {MenuHeader{QStringLiteral("Show")}};
+    const char* titles[] = {"Day", "Week", "Month"};
+    for (int i = 0; i < 3; ++i) {
+      if (i == 2) list.push_back(MenuSeparator{});
+      if (chosen)
+        list.push_back(MenuChoice{QString::fromUtf8(titles[i]), chosen == i, [] {}});
+      else
+        list.push_back(MenuCommand{QString::fromUtf8(titles[i]), "", [] {}});
+    }
+    return list;
+  };
+  // The active item as the menu opens, and after one key.
+  struct Walk {
+    QString first, second;
+  };
+  const auto walked = [&](Qt::Key key, const std::function<void()>& open) {
+    Walk walk{QStringLiteral("-"), QStringLiteral("-")};
+    QTimer::singleShot(0, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (popup == nullptr) return;
+      const auto active = [popup] {
+        return popup->activeAction() != nullptr ? popup->activeAction()->text() : QString();
+      };
+      walk.first = active();
+      QTest::keyClick(popup, key);
+      walk.second = active();
+      QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    guard.start();
+    open();  // returns when the menu has closed
+    guard.stop();
+    return walk;
+  };
+  struct Case {
+    const char* name;
+    std::optional<int> chosen;
+    bool byKey;
+    Qt::Key key;
+    QString first, second;
+  };
+  const Case buttonCases[] = {
+      {"commands, click, Down", std::nullopt, false, Qt::Key_Down, "Day", "Week"},
+      {"commands, click, Up", std::nullopt, false, Qt::Key_Up, "Day", "Month"},
+      {"choices, click, Down", 1, false, Qt::Key_Down, "Week", "Month"},
+      {"choices, click, Up", 1, false, Qt::Key_Up, "Week", "Day"},
+      {"last chosen, click, Up", 2, false, Qt::Key_Up, "Month", "Week"},
+      {"commands, Space, Down", std::nullopt, true, Qt::Key_Down, "Day", "Week"},
+      {"choices, Space, Up", 1, true, Qt::Key_Up, "Week", "Day"},
+  };
+  for (const Case& c : buttonCases) {
+    SCOPED_TRACE(c.name);
+    PopUpMenuButton button([&] { return entriesWith(c.chosen); },
+                           new QLabel(QStringLiteral("Period")));
+    button.resize(120, 28);
+    button.move(200, 200);
+    button.show();
+    QApplication::setActiveWindow(&button);
+    button.setFocus();
+    QCursor::setPos(button.mapToGlobal(button.rect().center()));
+    const Walk walk = walked(c.key, [&] {
+      if (c.byKey)
+        QTest::keyClick(&button, Qt::Key_Space);
+      else
+        QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    });
+    EXPECT_EQ(walk.first, c.first);
+    EXPECT_EQ(walk.second, c.second);
+  }
+  const Case contextCases[] = {
+      {"pointer, Down", std::nullopt, false, Qt::Key_Down, "", "Day"},
+      {"pointer, Up", std::nullopt, false, Qt::Key_Up, "", "Month"},
+      {"key, Down", std::nullopt, true, Qt::Key_Down, "Day", "Week"},
+  };
+  for (const Case& c : contextCases) {
+    SCOPED_TRACE(c.name);
+    const Walk walk = walked(c.key, [&] {
+      BuiltMenu built = buildMenu(entriesWith(c.chosen));
+      execMenuPresenter().present(*built.menu, {QPoint(200, 200), nullptr, c.byKey});
+    });
+    EXPECT_EQ(walk.first, c.first);
+    EXPECT_EQ(walk.second, c.second);
   }
 }
 

@@ -25,8 +25,10 @@ class PickingPresenter final : public kit::MenuPresenter {
  public:
   std::optional<int> pick;
   std::vector<std::vector<std::string>> shown;
+  bool startsOnItem = false;
 
-  void present(QMenu& menu, const kit::MenuPlacement&) override {
+  void present(QMenu& menu, const kit::MenuPlacement& placement) override {
+    startsOnItem = placement.startsOnItem;
     std::vector<std::string> titles;
     for (QAction* action : menu.actions()) titles.push_back(action->text().toStdString());
     shown.push_back(titles);
@@ -80,18 +82,42 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
     EXPECT_EQ(bulkCategoryKind(c.row, categories), c.kind);
   }
 
-  const std::vector<TransactionRowItem> rows = {rowOf(5, {gain.id}), rowOf(-1, {}, true),
-                                                rowOf(100, {pay.id}), rowOf(-100, {food.id})};
+  std::vector<TransactionRowItem> rows = {rowOf(5, {gain.id}),   rowOf(-1, {}, true),
+                                          rowOf(100, {pay.id}),  rowOf(-100, {food.id}),
+                                          rowOf(-80, {food.id}), rowOf(-60, {food.id})};
+  rows[4].isSplit = true;
+  rows[5].status = TransactionStatus::reconciled;
   const BulkCategoryPlan plan = BulkCategoryPlan::of(rows, categories);
   // Market changes belong to investments: never a browser of their own.
   EXPECT_EQ(plan.kinds, (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income}));
-  EXPECT_EQ(plan.marketChangesLeft(), 1);
-  // The rows of the kind and every transfer, in row order.
-  EXPECT_EQ(plan.targets(CategoryKind::income), (std::vector<Uuid>{rows[1].id, rows[2].id}));
+  // Only the rows that can take the pick are sent, in row order.
+  EXPECT_EQ(plan.targets(CategoryKind::income), std::vector<Uuid>{rows[2].id});
+  EXPECT_EQ(plan.targets(CategoryKind::expense), std::vector<Uuid>{rows[3].id});
+  // Every other row is left with its reason, reasons in their order.
+  using Reason = BulkLeftReason;
+  const auto reasons = [&](CategoryKind kind) {
+    std::vector<std::pair<Reason, std::vector<Uuid>>> found;
+    for (const BulkCategoryPlan::Left& group : plan.left(kind)) {
+      std::vector<Uuid> ids;
+      for (const BulkCategoryPlan::Row& row : group.rows) ids.push_back(row.id);
+      found.emplace_back(group.reason, ids);
+    }
+    return found;
+  };
+  EXPECT_EQ(reasons(CategoryKind::expense), (std::vector<std::pair<Reason, std::vector<Uuid>>>{
+                                                {Reason::reconciled, {rows[5].id}},
+                                                {Reason::otherKind, {rows[2].id}},
+                                                {Reason::split, {rows[4].id}},
+                                                {Reason::transfer, {rows[1].id}},
+                                                {Reason::marketChange, {rows[0].id}}}));
+  // A split of the other kind is told as of the other kind.
+  EXPECT_EQ(reasons(CategoryKind::income)[1],
+            (std::pair<Reason, std::vector<Uuid>>{Reason::otherKind, {rows[3].id, rows[4].id}}));
   // Only transfers: no kind, and a single browser opens on expense.
   const BulkCategoryPlan transfers = BulkCategoryPlan::of({rows[1]}, categories);
   EXPECT_TRUE(transfers.kinds.empty());
   EXPECT_EQ(transfers.firstKind(), CategoryKind::expense);
+  EXPECT_TRUE(transfers.targets(CategoryKind::expense).empty());
   // Narrowed to some ids, in the rows' order.
   const std::set<Uuid> only = {rows[3].id, rows[0].id, Uuid::random()};
   const BulkCategoryPlan some = BulkCategoryPlan::of(rows, categories, {}, &only);
@@ -100,8 +126,7 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
   // The app model keeps market-change categories apart: their ids tell them.
   const BulkCategoryPlan apart = BulkCategoryPlan::of(rows, {food, pay}, {gain.id});
   EXPECT_EQ(apart.rows[0].kind, CategoryKind::valuation);
-  EXPECT_EQ(apart.targets(CategoryKind::income), (std::vector<Uuid>{rows[1].id, rows[2].id}));
-  EXPECT_EQ(apart.marketChangesLeft(), 1);
+  EXPECT_EQ(apart.left(CategoryKind::income).back().reason, Reason::marketChange);
 }
 
 class BulkCategoryControlTest : public testing::LedgerScreenTest {
@@ -164,6 +189,33 @@ class BulkCategoryControlTest : public testing::LedgerScreenTest {
     ASSERT_TRUE(spinUntil([&] { return done > before; }));
   }
 
+  // The notice of the rows a pick leaves, while it is on screen.
+  static BulkLeftAlert* leftAlert() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* alert = qobject_cast<BulkLeftAlert*>(top); alert && alert->isVisible())
+        return alert;
+    return nullptr;
+  }
+  // Picks `id` in the open browser and waits for the notice.
+  BulkLeftAlert* pickToNotice(BulkCategoryControl* made, const Uuid& id) {
+    if (made->browser() == nullptr) return nullptr;
+    made->browser()->pick(id);
+    spinUntil([] { return leftAlert() != nullptr; });
+    return leftAlert();
+  }
+  // Presses the notice's change button and waits for the change to end.
+  void changeOthers() {
+    ASSERT_NE(leftAlert(), nullptr);
+    ASSERT_NE(leftAlert()->changeButton(), nullptr);
+    const int before = done;
+    QTest::mouseClick(leftAlert()->changeButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return done > before; }));
+  }
+  QString named(const LedgerTransaction& t) {
+    const TransactionRowItem r = row(t);
+    return QString::fromStdString(r.dateLabel + " \u00B7 " + r.payee);
+  }
+
   QWidget window;
   PickingPresenter presenter;
   int done = 0;
@@ -206,23 +258,35 @@ TEST_F(BulkCategoryControlTest, OneKindOpensItsBrowserAtOnceTwoKindsAskWhichFirs
   QTest::mouseClick(mixed, Qt::LeftButton);
   EXPECT_EQ(presenter.shown.back(),
             (std::vector<std::string>{"Expense category…", "Income category…"}));
+  EXPECT_TRUE(presenter.startsOnItem) << "clicked open, it starts on its first item";
   EXPECT_EQ(mixed->browsing(), CategoryKind::income);
   EXPECT_EQ(mixed->browser()->rows()->tree().flattened(), std::vector<Category>{pay});
 
-  // Only transfers: the expense browser.
+  // Only transfers: the expense browser, and a pick only says why nothing changes.
   const auto moved = transfer();
   reload();
   presenter.pick.reset();
   BulkCategoryControl* transfers = control({row(moved)});
   QTest::mouseClick(transfers, Qt::LeftButton);
   EXPECT_EQ(transfers->browsing(), CategoryKind::expense);
-  pick(transfers, travel.id);
-  EXPECT_EQ(s.store.writeFailure(),
-            "Category not changed on 1: splits and transfers need a category on each part.");
-  EXPECT_EQ(done, 1);
+  BulkLeftAlert* alert = pickToNotice(transfers, travel.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), QStringLiteral("One transaction keeps its category"));
+  EXPECT_EQ(alert->reasons(),
+            std::vector<QString>{QStringLiteral("A transfer between your accounts takes no "
+                                                "category.")});
+  EXPECT_EQ(alert->changeButton(), nullptr);
+  EXPECT_EQ(alert->cancelButton()->text(), QStringLiteral("OK"));
+  QTest::mouseClick(alert->cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return leftAlert() == nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_EQ(done, 0);
 }
 
-TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCounted) {
+// Every row the pick leaves is named first with its reason; only the others
+// are sent, and nothing that changed is told as a failure.
+TEST_F(BulkCategoryControlTest, ThePickNamesEveryRowItLeavesAndChangesTheOthers) {
   const auto a = expense(everyday, food, 100);
   const auto b = expense(everyday, food, 200);
   const auto in = income(300);
@@ -232,40 +296,121 @@ TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCoun
 
   BulkCategoryControl* made = control({row(a), row(in), row(moved), row(b), row(parts)});
   made->browse(CategoryKind::expense);
-  pick(made, travel.id);
+  BulkLeftAlert* alert = pickToNotice(made, travel.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), QStringLiteral("3 transactions keep their category"));
+  EXPECT_EQ(alert->reasons(),
+            (std::vector<QString>{
+                QStringLiteral("Income: an expense category does not fit it."),
+                QStringLiteral("Split across categories: change its parts in the editor."),
+                QStringLiteral("A transfer between your accounts takes no category.")}));
+  EXPECT_EQ(alert->lines(), (std::vector<QString>{named(in), named(parts), named(moved)}));
+  EXPECT_EQ(alert->changeButton()->text(), QStringLiteral("Change the other 2"));
+  changeOthers();
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
   EXPECT_TRUE(categoriesOf(b).contains(travel.id));
-  // The income row is of another kind: not sent, but told.
   EXPECT_TRUE(categoriesOf(in).contains(pay.id));
   EXPECT_TRUE(categoriesOf(parts).contains(food.id));
-  EXPECT_EQ(s.store.writeFailure(),
-            "Category not changed on 2: splits and transfers need a category on each part. "
-            "1 income transaction keeps its category: an expense category does not fit it.");
-  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(s.store.writeFailure());
   EXPECT_FALSE(made->browsing());
 
-  s.store.writesArea().setWriteFailure(std::nullopt);
+  // The other way round: the expenses are named, the income changes.
   BulkCategoryControl* two = control({row(a), row(in), row(b)});
   two->browse(CategoryKind::income);
   const Category bonus = category("Bonus", CategoryKind::income);
   reload();
-  pick(two, bonus.id);
+  alert = pickToNotice(two, bonus.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(
+      alert->reasons(),
+      std::vector<QString>{QStringLiteral("Expenses: an income category does not fit them.")});
+  EXPECT_EQ(alert->changeButton()->text(), QStringLiteral("Change the other one"));
+  changeOthers();
   EXPECT_TRUE(categoriesOf(in).contains(bonus.id));
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
-  EXPECT_EQ(s.store.writeFailure(),
-            "2 expense transactions keep their category: an income category does not fit them.");
+  EXPECT_FALSE(s.store.writeFailure());
 
-  // With nothing left unchanged no sentence is stored.
-  s.store.writesArea().setWriteFailure(std::nullopt);
+  // With nothing left as it is, no notice: the change runs at once.
   BulkCategoryControl* one = control({row(in)});
   one->browse(CategoryKind::income);
   pick(one, pay.id);
+  EXPECT_EQ(leftAlert(), nullptr);
+  EXPECT_TRUE(categoriesOf(in).contains(pay.id));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
-// A run that stops at a failure after counting a split keeps the failure's
-// sentence: the count told after it would hide that the change stopped.
-TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
+// The selection of 13 rows: 9 pending expenses, 2 reconciled expenses, a
+// reconciled income and a pending one. The notice names the 4 rows left,
+// each with its reason, and the other 9 change with no failure told.
+TEST_F(BulkCategoryControlTest, ThirteenRowsNameTheFourLeftAndChangeTheOtherNine) {
+  const Category shopping = category("Shopping");
+  std::vector<LedgerTransaction> pending;
+  for (int i = 0; i < 9; ++i) pending.push_back(expense(everyday, food, 100 + i, {2026, 3, 10}));
+  const Payee shop = payee("Corner shop");
+  const auto lockedA = expense(everyday, food, 200, {2026, 3, 2}, shop.id, std::nullopt,
+                               TransactionStatus::reconciled);
+  const auto lockedB = expense(everyday, food, 210, {2026, 3, 3}, std::nullopt, std::nullopt,
+                               TransactionStatus::reconciled);
+  const LedgerTransaction lockedIncome = [&] {
+    LedgerTransaction t = testing::makeCategorised(everyday.id, pay.id, 900, {2026, 3, 7});
+    t.status = TransactionStatus::reconciled;
+    return store(t);
+  }();
+  const auto in = income(300);
+  reload();
+  std::vector<TransactionRowItem> rows;
+  for (const auto& t : pending) rows.push_back(row(t));
+  for (const auto& t : {lockedA, lockedB, lockedIncome, in}) rows.push_back(row(t));
+
+  BulkCategoryControl* made = control(rows);
+  ASSERT_TRUE(made->opensMenu());
+  presenter.pick = 0;  // "Expense category…"
+  QTest::mouseClick(made, Qt::LeftButton);
+  ASSERT_EQ(made->browsing(), CategoryKind::expense);
+  BulkLeftAlert* alert = pickToNotice(made, shopping.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), QStringLiteral("4 transactions keep their category"));
+  EXPECT_EQ(alert->reasons(),
+            (std::vector<QString>{
+                QStringLiteral("Reconciled, so locked: mark them as Confirmed to change them."),
+                QStringLiteral("Income: an expense category does not fit it.")}));
+  EXPECT_EQ(alert->lines(),
+            (std::vector<QString>{named(lockedA), named(lockedB), named(lockedIncome), named(in)}));
+  EXPECT_TRUE(alert->lines().front().endsWith(QStringLiteral("Corner shop")));
+  EXPECT_EQ(alert->changeButton()->text(), QStringLiteral("Change the other 9"));
+  changeOthers();
+  for (const auto& t : pending) EXPECT_TRUE(categoriesOf(t).contains(shopping.id));
+  EXPECT_TRUE(categoriesOf(lockedA).contains(food.id));
+  EXPECT_TRUE(categoriesOf(lockedB).contains(food.id));
+  EXPECT_TRUE(categoriesOf(lockedIncome).contains(pay.id));
+  EXPECT_TRUE(categoriesOf(in).contains(pay.id));
+  // Nothing that went through is told as a failure.
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_EQ(done, 1);
+}
+
+// A row that became a split after the list was read is counted by the app
+// model: it did not go through, and that is told afterwards.
+TEST_F(BulkCategoryControlTest, ARowTheAppModelStillLeavesIsToldAsNotChanged) {
+  const auto a = expense(everyday, food, 100);
+  const auto b = expense(everyday, food, 200);
+  reload();
+  BulkCategoryControl* made = control({row(a), row(b)});
+  LedgerTransaction changed = a;
+  changed.entries = {testing::makeEntry(everyday.id, -100, "EUR"),
+                     testing::makeEntry(everyday.id, 60, "EUR", food.id),
+                     testing::makeEntry(everyday.id, 40, "EUR", travel.id)};
+  s.environment.transactions->save(changed);
+  made->browse(CategoryKind::expense);
+  pick(made, travel.id);
+  EXPECT_EQ(leftAlert(), nullptr);
+  EXPECT_TRUE(categoriesOf(b).contains(travel.id));
+  EXPECT_EQ(s.store.writeFailure(),
+            "Category not changed on 1: splits and transfers need a category on each part.");
+}
+
+// A run that stops at a failure keeps the failure's sentence.
+TEST_F(BulkCategoryControlTest, AFailureStopsTheChangeAndIsTold) {
   const auto parts = split();
   const auto refused = expense(everyday, food, 100, {2026, 3, 1}, std::nullopt, "refuse");
   const auto after = expense(everyday, food, 200);
@@ -279,7 +424,8 @@ TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
 
   BulkCategoryControl* made = control({row(parts), row(refused), row(after)});
   made->browse(CategoryKind::expense);
-  pick(made, travel.id);
+  ASSERT_NE(pickToNotice(made, travel.id), nullptr);
+  changeOthers();
   EXPECT_EQ(s.store.writeFailure(),
             "This clashes with what is already saved. Nothing was changed.");
   EXPECT_TRUE(categoriesOf(after).contains(food.id));
@@ -287,8 +433,8 @@ TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
 }
 
 // A pick that reaches reconciled rows names them and asks before changing
-// the others; the whole change is not refused for one locked row.
-TEST_F(BulkCategoryControlTest, LockedRowsAreNamedAndTheOthersChangeWhenAsked) {
+// the others; "Cancel" changes nothing.
+TEST_F(BulkCategoryControlTest, LockedRowsAreNamedAndTheOthersChangeOnlyWhenAsked) {
   const Payee shop = payee("Corner shop");
   const auto a = expense(everyday, food, 100);
   const auto locked = expense(everyday, food, 200, {2026, 3, 2}, shop.id, std::nullopt,
@@ -297,112 +443,67 @@ TEST_F(BulkCategoryControlTest, LockedRowsAreNamedAndTheOthersChangeWhenAsked) {
   const auto lockedToo = expense(everyday, food, 400, {2026, 3, 3}, std::nullopt, std::nullopt,
                                  TransactionStatus::reconciled);
   reload();
-  const auto alertOnScreen = [] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* alert = qobject_cast<BulkLockedAlert*>(top); alert && alert->isVisible())
-        return alert;
-    return static_cast<BulkLockedAlert*>(nullptr);
-  };
   const std::vector<TransactionRowItem> rows = {row(a), row(locked), row(b), row(lockedToo)};
-  const std::vector<QString> named = {
-      QString::fromStdString(row(locked).dateLabel + " \u00B7 Corner shop"),
-      QString::fromStdString(row(lockedToo).dateLabel + " \u00B7 " + row(lockedToo).payee)};
 
-  // Cancelled: nothing changes and the caller is not told.
   BulkCategoryControl* made = control(rows);
   made->browse(CategoryKind::expense);
-  made->browser()->pick(travel.id);
-  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
-  BulkLockedAlert* alert = alertOnScreen();
-  EXPECT_EQ(alert->title(), QStringLiteral("2 transactions are reconciled, so they are locked"));
-  EXPECT_EQ(alert->lines(), named);
-  ASSERT_NE(alert->changeButton(), nullptr);
+  BulkLeftAlert* alert = pickToNotice(made, travel.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), QStringLiteral("2 transactions keep their category"));
+  EXPECT_EQ(alert->lines(), (std::vector<QString>{named(locked), named(lockedToo)}));
   EXPECT_EQ(alert->changeButton()->text(), QStringLiteral("Change the other 2"));
   QTest::mouseClick(alert->cancelButton(), Qt::LeftButton);
-  EXPECT_TRUE(spinUntil([&] { return alertOnScreen() == nullptr; }));
+  EXPECT_TRUE(spinUntil([&] { return leftAlert() == nullptr; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(categoriesOf(a).contains(food.id));
 
-  // Asked to change the others: they change, the locked ones keep theirs.
   made->browse(CategoryKind::expense);
-  made->browser()->pick(travel.id);
-  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
-  QTest::mouseClick(alertOnScreen()->changeButton(), Qt::LeftButton);
-  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+  ASSERT_NE(pickToNotice(made, travel.id), nullptr);
+  changeOthers();
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
   EXPECT_TRUE(categoriesOf(b).contains(travel.id));
   EXPECT_TRUE(categoriesOf(locked).contains(food.id));
   EXPECT_TRUE(categoriesOf(lockedToo).contains(food.id));
   EXPECT_FALSE(s.store.writeFailure());
 
-  // Only locked rows: the alert names them and offers no change.
-  BulkCategoryControl* onlyLocked = control({row(locked)});
-  onlyLocked->browse(CategoryKind::expense);
-  onlyLocked->browser()->pick(travel.id);
-  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
-  EXPECT_EQ(alertOnScreen()->title(),
-            QStringLiteral("One transaction is reconciled, so it is locked"));
-  EXPECT_EQ(alertOnScreen()->changeButton(), nullptr);
-  EXPECT_EQ(alertOnScreen()->cancelButton()->text(), QStringLiteral("OK"));
-  QTest::mouseClick(alertOnScreen()->cancelButton(), Qt::LeftButton);
-  EXPECT_TRUE(spinUntil([&] { return alertOnScreen() == nullptr; }));
-  EXPECT_EQ(done, 1);
-}
-
-// A reconciled row of the other kind is locked too: it is named with the
-// locked expenses, and the other kind's rows left as they were are told.
-TEST_F(BulkCategoryControlTest, EveryRowLeftAsItWasIsNamedWithItsReason) {
-  const auto a = expense(everyday, food, 100);
-  const auto locked = expense(everyday, food, 200, {2026, 3, 2}, std::nullopt, std::nullopt,
-                              TransactionStatus::reconciled);
-  const LedgerTransaction lockedIncome = [&] {
-    LedgerTransaction t = testing::makeCategorised(everyday.id, pay.id, 900, {2026, 3, 7});
-    t.status = TransactionStatus::reconciled;
-    return store(t);
-  }();
-  const auto in = income(300);
+  // Many rows of a reason: the first six are named, the rest counted.
+  std::vector<LedgerTransaction> reconciled;
+  for (int i = 0; i < 8; ++i) {
+    reconciled.push_back(expense(everyday, food, 10 + i, {2026, 3, 4}, std::nullopt, std::nullopt,
+                                 TransactionStatus::reconciled));
+  }
   reload();
-  const auto alertOnScreen = [] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* alert = qobject_cast<BulkLockedAlert*>(top); alert && alert->isVisible())
-        return alert;
-    return static_cast<BulkLockedAlert*>(nullptr);
-  };
-  BulkCategoryControl* made = control({row(a), row(locked), row(lockedIncome), row(in)});
-  made->browse(CategoryKind::expense);
-  made->browser()->pick(travel.id);
-  ASSERT_TRUE(spinUntil([&] { return alertOnScreen() != nullptr; }));
-  EXPECT_EQ(alertOnScreen()->title(),
-            QStringLiteral("2 transactions are reconciled, so they are locked"));
-  EXPECT_EQ(alertOnScreen()->lines().size(), 2u);
-  EXPECT_EQ(
-      alertOnScreen()->lines().back(),
-      QString::fromStdString(row(lockedIncome).dateLabel + " \u00B7 " + row(lockedIncome).payee));
-  EXPECT_EQ(alertOnScreen()->changeButton()->text(), QStringLiteral("Change the other one"));
-  QTest::mouseClick(alertOnScreen()->changeButton(), Qt::LeftButton);
-  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
-  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
-  EXPECT_TRUE(categoriesOf(lockedIncome).contains(pay.id));
-  EXPECT_TRUE(categoriesOf(in).contains(pay.id));
-  EXPECT_EQ(s.store.writeFailure(),
-            "1 income transaction keeps its category: an expense category does not fit it.");
+  std::vector<TransactionRowItem> many;
+  for (const auto& t : reconciled) many.push_back(row(t));
+  BulkCategoryControl* crowded = control(many);
+  crowded->browse(CategoryKind::expense);
+  alert = pickToNotice(crowded, travel.id);
+  ASSERT_NE(alert, nullptr);
+  ASSERT_EQ(alert->lines().size(), BulkLeftAlert::kNamedRows + 1);
+  EXPECT_EQ(alert->lines().back(), QStringLiteral("and 2 more"));
+  EXPECT_EQ(alert->changeButton(), nullptr);
+  QTest::mouseClick(alert->cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(spinUntil([&] { return leftAlert() == nullptr; }));
 }
 
 // No browser takes expense and market-change rows at once: the market
-// changes a pick leaves are told.
-TEST_F(BulkCategoryControlTest, MarketChangesLeftAsTheyAreAreTold) {
+// changes a pick leaves are named.
+TEST_F(BulkCategoryControlTest, MarketChangesLeftAsTheyAreAreNamed) {
   const Category gain = category("Market change", CategoryKind::valuation);
   const auto a = expense(everyday, food, 100);
   const auto valued = expense(everyday, gain, 50);
   reload();
   BulkCategoryControl* made = control({row(a), row(valued)});
   made->browse(CategoryKind::expense);
-  pick(made, travel.id);
+  BulkLeftAlert* alert = pickToNotice(made, travel.id);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->reasons(),
+            std::vector<QString>{QStringLiteral("A market change belongs to your investments.")});
+  changeOthers();
   EXPECT_TRUE(categoriesOf(a).contains(travel.id));
   EXPECT_TRUE(categoriesOf(valued).contains(gain.id));
-  EXPECT_EQ(s.store.writeFailure(),
-            "1 market change keeps its category: it belongs to your investments.");
+  EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {
@@ -431,10 +532,10 @@ TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->rows()->tree().flattened(), std::vector<Category>{pay});
   browser->pick(pay.id);
-  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+  ASSERT_TRUE(spinUntil([] { return leftAlert() != nullptr; }));
+  changeOthers();
   EXPECT_TRUE(categoriesOf(a).contains(food.id));
-  EXPECT_EQ(s.store.writeFailure(),
-            "1 expense transaction keeps its category: an income category does not fit it.");
+  EXPECT_FALSE(s.store.writeFailure());
 }
 
 }  // namespace

@@ -22,12 +22,14 @@ namespace {
 // Records the menus the list opens instead of showing them.
 class RecordingPresenter final : public kit::MenuPresenter {
  public:
-  void present(QMenu& menu, const kit::MenuPlacement&) override {
+  void present(QMenu& menu, const kit::MenuPlacement& placement) override {
     titles.clear();
     for (QAction* action : menu.actions()) titles.push_back(action->text());
+    startsOnItem = placement.startsOnItem;
     ++shown;
   }
   QStringList titles;
+  bool startsOnItem = false;
   int shown = 0;
 };
 
@@ -409,6 +411,7 @@ TEST_F(DayList, MenusAndOpeningFollowTheIdsTheyAreFor) {
   emit list->view()->customContextMenuRequested(at);
   EXPECT_EQ(presenter.shown, 1);
   EXPECT_EQ(presenter.titles, QStringList{"several"});
+  EXPECT_FALSE(presenter.startsOnItem) << "opened with the pointer";
   // On a heading: nothing.
   emit list->view()->customContextMenuRequested(
       list->view()->visualRect(shown.content().index(0)).center());
@@ -490,6 +493,7 @@ TEST_F(DayList, KeyboardMovesOverRowsOpensAndAsksToDelete) {
   EXPECT_EQ(opened, std::vector<Uuid>{a});
   QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(presenter.titles, QStringList{"row"});
+  EXPECT_TRUE(presenter.startsOnItem) << "opened by a key";
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a, b, c}));
   // Typing a payee's first letters moves to its row.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
@@ -126,6 +128,35 @@ TEST_F(BulkOperations, ReconciledTransactionsAreCountedAndTheOthersStillChange) 
   EXPECT_TRUE(categoriesOf(open).contains(travel.id));
   EXPECT_EQ(stored(locked).entries, locked.entries);
   EXPECT_EQ(stored(lockedToo).entries, lockedToo.entries);
+}
+
+// The selection of 13 rows (9 pending expenses, 2 reconciled ones, a
+// reconciled income and a pending one): the rows say what the notice needs,
+// and the change of the nine tells nothing as a failure.
+TEST_F(BulkOperations, ThirteenRowsTellTheirStateAndTheNineChangeWithoutAFailure) {
+  std::vector<LedgerTransaction> pending;
+  for (int i = 0; i < 9; ++i) pending.push_back(expense(food, 100 + i));
+  const auto lockedA = expense(food, 200, std::nullopt, TransactionStatus::reconciled);
+  const auto lockedB = expense(food, 210, std::nullopt, TransactionStatus::reconciled);
+  const auto lockedIncome = store(testing::makeCategorised(account.id, salary.id, 900, {2026, 3, 7},
+                                                           "EUR", TransactionStatus::reconciled));
+  const auto income = store(testing::makeCategorised(account.id, salary.id, 300, {2026, 3, 8}));
+  const auto parts = split();
+  waitFor(s.store.reload());
+  std::map<Uuid, TransactionRowItem> rows;
+  for (const TransactionRowItem& row : s.store.allRows()) rows[row.id] = row;
+  ASSERT_EQ(rows.size(), 14u);
+  for (const auto& t : {lockedA, lockedB, lockedIncome})
+    EXPECT_EQ(rows[t.id].status, TransactionStatus::reconciled);
+  EXPECT_EQ(rows[income.id].categoryIDs, std::set<Uuid>{salary.id});
+  EXPECT_TRUE(rows[parts.id].isSplit);
+  EXPECT_FALSE(rows[income.id].isSplit);
+
+  std::vector<Uuid> nine;
+  for (const auto& t : pending) nine.push_back(t.id);
+  EXPECT_EQ(waitFor(s.store.setCategory(nine, travel.id)), CofferStore::CategoryChange{});
+  for (const auto& t : pending) EXPECT_TRUE(categoriesOf(t).contains(travel.id));
+  EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST_F(BulkOperations, WithoutALedgerNothingIsChanged) {

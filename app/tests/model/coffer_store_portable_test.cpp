@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/tests/support/live_space_fixture.h"
 
 namespace coffer {
@@ -143,8 +146,43 @@ TEST_F(PortableCopies, WithoutAPrivateTemporaryFolderNothingIsWrittenOrStaged) {
 TEST_F(PortableCopies, AFailedCheckRemovesTheStagedCopyAndTheFileCanBeCheckedAgain) {
   const fs::path copy = exported();
   LogRecorder log;
+  // A wrong passphrase cannot be told from a file sealed otherwise: both are said.
   EXPECT_FALSE(waitFor(store->inspectPortableCopy(copy, "another-passphrase")));
-  EXPECT_EQ(store->writeFailure(), "That passphrase does not open this copy.");
+  EXPECT_EQ(store->writeFailure(),
+            "That passphrase does not open this file, or the file is not a Tallyfern copy.");
+  EXPECT_EQ(testing::entriesNamed(*places.temporaryFolder, "incoming-"), 0);
+
+  // 4 KB of random bytes is no copy, whatever the passphrase; a copy cut
+  // short is damaged under its own.
+  std::string noise(4096, '\0');
+  std::uint32_t state = 7;
+  for (char& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  writeFile(data.file("noise.tallyfern"), noise);
+  std::string cut;
+  {
+    std::ifstream in(copy, std::ios::binary);
+    cut.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  cut.resize(cut.size() - 100);
+  writeFile(data.file("cut.tallyfern"), cut);
+  const struct {
+    const char* file;
+    const char* passphrase;
+    const char* sentence;
+  } cases[] = {
+      {"noise.tallyfern", kPassphrase, "That file is not a Tallyfern copy."},
+      {"noise.tallyfern", "another-passphrase", "That file is not a Tallyfern copy."},
+      {"cut.tallyfern", kPassphrase,
+       "This copy is damaged, so it cannot be opened. Choose another file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_FALSE(waitFor(store->inspectPortableCopy(data.file(c.file), c.passphrase)));
+    EXPECT_EQ(store->writeFailure(), c.sentence);
+  }
   EXPECT_EQ(testing::entriesNamed(*places.temporaryFolder, "incoming-"), 0);
 
   EXPECT_FALSE(waitFor(store->inspectPortableCopy(data.file("missing.tallyfern"), kPassphrase)));

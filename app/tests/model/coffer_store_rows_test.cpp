@@ -58,6 +58,7 @@ TEST_F(RowItems, APlainExpense) {
   EXPECT_EQ(row.dateLabel, shortLabel(t.date, interfaceLocale(), 2026));
   EXPECT_EQ(row.accountMovement.at(checking), Money(-1250, CurrencyCode::eur()));
   EXPECT_FALSE(row.isTransfer);
+  EXPECT_FALSE(row.isSplit);
 }
 
 TEST_F(RowItems, Transfers) {
@@ -80,6 +81,7 @@ TEST_F(RowItems, SplitsAndTheirAmounts) {
                    makeEntry(checking, 2000, "EUR", home)});
   TransactionRowItem row = store.rowItem(oneAccount, {});
   EXPECT_EQ(row.category, "Split");
+  EXPECT_TRUE(row.isSplit);
   EXPECT_EQ(row.symbolName, "square.split.2x2");
   EXPECT_EQ(row.amount, Money(-3000, CurrencyCode::eur()));
   EXPECT_EQ(row.categoryIDs, (std::set<Uuid>{food, home}));

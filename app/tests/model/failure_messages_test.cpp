@@ -203,6 +203,9 @@ TEST(FailureMessages, RestoreAndCopyFailuresHaveTheirOwnSentences) {
   } cases[] = {
       {[] { throw R(R::NotACofferDatabase{}); }, "That file is not a Tallyfern backup."},
       {[] { throw P(P::NotAPortableBackup{}); }, "That file is not a Tallyfern copy."},
+      // Pages no passphrase opens may be no copy at all: both are said.
+      {[] { throw P(P::WrongPassphrase{}); },
+       "That passphrase does not open this file, or the file is not a Tallyfern copy."},
       // A damaged file is never a wrong key or passphrase.
       {[] { throw R(R::Damaged{}); },
        "This backup is damaged, so it cannot be restored. Choose another file."},
@@ -216,6 +219,9 @@ TEST(FailureMessages, RestoreAndCopyFailuresHaveTheirOwnSentences) {
   };
   for (const auto& c : cases) EXPECT_EQ(messageOf(c.thrower), c.sentence);
 
+  // A copy that opened before is only told the passphrase is wrong.
+  EXPECT_EQ(portableCopyFailureMessage(P(P::WrongPassphrase{}), true),
+            "That passphrase does not open this copy.");
   LanguageScope spanish(AppLanguage::spanish);
   EXPECT_EQ(restoreFailureMessage(R(R::NotACofferDatabase{})),
             "Ese archivo no es una copia de seguridad de Tallyfern.");

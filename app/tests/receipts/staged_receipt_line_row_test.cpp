@@ -390,7 +390,7 @@ TEST_F(LineRow, TheKeyboardReachesTheContextMenuAndDeletesTheCurrentRow) {
   EXPECT_EQ(deleted, (std::vector<std::size_t>{1}));
   // The context menu's Delete asks for the row where its line stands now.
   menus = testing::MenuReader("Delete");
-  list->openContextMenu(2, QPoint());
+  list->openContextMenu(2, QPoint(), false);
   EXPECT_EQ(deleted, (std::vector<std::size_t>{1, 2}));
 }
 

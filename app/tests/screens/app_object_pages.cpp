@@ -307,6 +307,45 @@ class SpacesAndSyncPage : public GroundedWindow {
   bool asking_ = false;
 };
 
+// The spaces section over the example entered from a new space's welcome:
+// no space is the open one, every row offers "Open", and a line says how to
+// go back.
+class SpacesOverExamplePage : public GroundedWindow {
+ public:
+  SpacesOverExamplePage() {
+    const std::filesystem::path home(folder_.path().toStdString());
+    const Uuid work = *Uuid::parse("5E4D3C2B-1A09-4F87-9E65-D4C3B2A19080");
+    try {
+      SpaceBook::write(home, SpaceList({{LedgerSpace::defaultID(), std::string("Home")},
+                                        {work, std::string("Work")}},
+                                       work));
+      defaults_.setFlag("exampleLedger", true);
+    } catch (const std::exception&) {
+      // The page shows the standard list.
+    }
+    book_ = std::make_shared<SpaceBook>(home);
+    spaces_ = std::make_unique<SpaceBookModel>(book_);
+    store_.setEnvironment(environment_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    form_ = new kit::Form;
+    new SpacesSection(*form_, store_, *spaces_);
+    kit::formChrome(form_);
+    column->addWidget(form_);
+  }
+  ~SpacesOverExamplePage() override { delete form_; }
+
+ private:
+  QTemporaryDir folder_;
+  UserDefaults defaults_{std::filesystem::path(folder_.path().toStdString()) / "defaults.json"};
+  AppEnvironment environment_{AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt};
+  CofferStore store_{std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
+                     &defaults_};
+  std::shared_ptr<SpaceBook> book_;
+  std::unique_ptr<SpaceBookModel> spaces_;
+  kit::Form* form_;
+};
+
 enum class EraseStep { reviewing, confirming, typed, failed };
 
 // The erase sheet at one of its steps, drawn as its sheet frame shows it.
@@ -352,6 +391,8 @@ std::vector<GalleryPage> appObjectPages() {
        [](GalleryLanguage) { return std::make_unique<SettingsScrolled>(1.0); }},
       {QStringLiteral("settings-spaces-sync"),
        [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::off); }},
+      {QStringLiteral("settings-spaces-over-example"),
+       [](GalleryLanguage) { return std::make_unique<SpacesOverExamplePage>(); }},
       {QStringLiteral("settings-spaces-sync-stopped"),
        [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::stopped); }},
       {QStringLiteral("settings-sync-server-form"),

@@ -1,7 +1,8 @@
 // The gallery's pages of the ledger's actions: the menu of one row and the
 // menu of several rows open over the list, the selection bar in the
 // comfortable and the compact density and short of room (symbols only),
-// and the notice of transactions a category change left as they were.
+// and the notice of the transactions a category change would leave as
+// they are.
 // Each page has an app model of its own over an in-memory ledger.
 #include <QCoreApplication>
 #include <QMenu>
@@ -19,7 +20,6 @@
 #include "app/ledger/ledger_sort.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
-#include "app/shell/write_failure_alert.h"
 #include "core/dates/clock.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
@@ -140,17 +140,15 @@ class ActionsScene : public QWidget {
         model.navigator.setSelection({ids[1]});
         break;
       case ActionsPage::notice: {
-        model.navigator.setSelection({ids[0], ids[2], ids[3]});
-        // The change itself: the split and the transfer stay as they were.
-        settled(applyBulkCategory(model.store, actions.bulkPlan(model.navigator.selection()),
-                                  CategoryKind::expense, model.fun,
-                                  [&model] { model.navigator.clearSelection(); }));
-        settled(model.store.reload());
-        list_->setRows(model.store.allRows(), true);
+        // An expense category picked for two expenses, a split, a transfer
+        // and the reconciled salary: the notice before anything changes.
+        model.navigator.setSelection({ids[0], ids[2], ids[3], ids[4], ids[5]});
+        const BulkCategoryPlan plan = actions.bulkPlan(model.navigator.selection());
         scrim_ = new GalleryScrim(this);
-        alert_ = new WriteFailureAlertBox(this);
+        alert_ = new BulkLeftAlert(
+            this, plan.left(CategoryKind::expense), CategoryKind::expense,
+            static_cast<std::int64_t>(plan.targets(CategoryKind::expense).size()));
         alert_->setWindowFlags(Qt::Widget);
-        alert_->setMessage(QString::fromStdString(model.store.writeFailure().value_or("")));
         break;
       }
     }
@@ -185,7 +183,7 @@ class ActionsScene : public QWidget {
   QWidget* menu_ = nullptr;
   Uuid menuRow_;
   GalleryScrim* scrim_ = nullptr;
-  WriteFailureAlertBox* alert_ = nullptr;
+  kit::AlertBox* alert_ = nullptr;
 };
 
 GalleryPage actionsPage(const char* name, ActionsPage page) {

@@ -169,6 +169,63 @@ TEST_F(SpacesSectionTest, TheLastSpaceCannotBeDeleted) {
   section->problemAlert()->reject();
 }
 
+// New space, then the example from its welcome screen: the section stays,
+// says how to go back and offers every space; a restart over the example
+// offers them too, and opening one leaves the example for good.
+TEST_F(SpacesSectionTest, FromTheExampleEverySpaceLeadsBackAndARestartDoesNotTrap) {
+  start(SpaceList({{LedgerSpace::defaultID(), std::string("Home")}}, LedgerSpace::defaultID()));
+  seedLedger();
+  addTransaction(-4200);
+  waitFor(name(std::nullopt, QStringLiteral("Work")));
+  ASSERT_TRUE(spinUntil([&] { return !spaces->isSwitching() && section->rows().size() == 2; }));
+  ASSERT_TRUE(spinUntil([&] { return store->isFresh(); }));
+  EXPECT_FALSE(section->exampleNote()->isVisible());
+  // "See an example", as the welcome screen does it.
+  defaults.setFlag("exampleLedger", true);
+  waitFor(store->reopenAfterExampleChange());
+  ASSERT_TRUE(store->isShowingExample());
+  EXPECT_TRUE(section->section()->isVisible());
+  EXPECT_TRUE(section->exampleNote()->isVisible());
+  EXPECT_FALSE(showsSpaceSections(*store));
+  for (const auto& row : section->rows()) {
+    EXPECT_FALSE(row.isCurrent);
+    EXPECT_NE(row.open, nullptr);
+  }
+
+  // A restart opens the example again, and the section is there over it.
+  form.reset();
+  settleAndClose();
+  store = makeStore();
+  waitFor(store->bootstrap());
+  ASSERT_TRUE(store->isShowingExample());
+  form = std::make_unique<kit::Form>();
+  section = new SpacesSection(*form, *store, *spaces);
+  kit::formChrome(form.get());
+  form->show();
+  ASSERT_TRUE(section->section()->isVisible());
+  ASSERT_EQ(names(), (std::vector<QString>{"Home", "Work"}));
+  ASSERT_NE(section->rows().front().open, nullptr);
+  section->rows().front().open->click();
+  ASSERT_TRUE(spinUntil([&] {
+    return !spaces->isSwitching() && !store->isShowingExample() && store->allRows().size() == 1;
+  }));
+  EXPECT_EQ(currentOnDisk(), LedgerSpace::defaultID());
+  EXPECT_FALSE(defaults.flag("exampleLedger"));
+  EXPECT_FALSE(section->exampleNote()->isVisible());
+  EXPECT_TRUE(section->rows().front().isCurrent);
+  EXPECT_EQ(section->rows().back().space.name, "Work");
+  EXPECT_NE(section->rows().back().open, nullptr);
+
+  // Over the example, opening the space it was entered from leaves it too.
+  defaults.setFlag("exampleLedger", true);
+  waitFor(store->reopenAfterExampleChange());
+  ASSERT_TRUE(store->isShowingExample());
+  waitFor(section->open(section->rows().front().space));
+  ASSERT_TRUE(spinUntil([&] { return !store->isShowingExample(); }));
+  EXPECT_EQ(store->allRows().size(), 1u);
+  EXPECT_FALSE(defaults.flag("exampleLedger"));
+}
+
 TEST_F(SpacesSectionTest, WithoutAnOpenLedgerTheSectionStandsAside) {
   start(SpaceList({{LedgerSpace::defaultID(), std::string("Home")}}, LedgerSpace::defaultID()));
   settleAndClose();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/analysis/analysis_view.h"
+#include "app/assistant/assistant_view.h"
 #include "app/budget/budget_view.h"
 #include "app/importexport/app_import_view.h"
 #include "app/importexport/import_view.h"
@@ -131,6 +133,27 @@ TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   EXPECT_EQ(window.rootView().shell()->toolBar()->parentWidget(), &window);
   QCoreApplication::processEvents();
   EXPECT_EQ(store->revision(), revision);
+}
+
+// Ctrl+J opens the Ask window with the keyboard in its question field:
+// what is typed at once is the question.
+TEST_F(CofferWindowTest, CtrlJOpensTheAskWindowReadyForTheQuestion) {
+  CofferWindow& window = openWindow();
+  window.show();
+  waitFor(*window.tasks()->startup());
+  seedLedger();
+  ASSERT_TRUE(spinUntil([&] { return window.rootView().face() == Face::shell; }));
+  activate(&window);
+  QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+  AssistantView* ask = nullptr;
+  ASSERT_TRUE(spinUntil([&] {
+    ask = window.findChild<AssistantView*>();
+    return ask != nullptr && ask->isVisible();
+  }));
+  ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == ask->field(); }));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("how much on rent"));
+  EXPECT_EQ(ask->field()->toPlainText(), QStringLiteral("how much on rent"));
+  EXPECT_EQ(window.navigator().assistant().draft(), "how much on rent");
 }
 
 TEST_F(CofferWindowTest, TheSharedExpensesPlaceShowsItsScreen) {

@@ -4,20 +4,25 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
+#include "app/search/search_model.h"
+#include "app/shell/search_results_host.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
 namespace search_palette_test {
@@ -244,6 +249,73 @@ TEST_F(SearchPaletteTest, ThePanelIsOneModalElementNamedSearchAndTheHintIsTheSam
       EXPECT_TRUE(hidden->state().invisible) << decoration->metaObject()->className();
     }
     palette->close();
+  }
+}
+
+// Text pasted with invisible format characters in it (zero-width spaces, a
+// soft hyphen, bidirectional isolates, an Arabic number sign) finds what its
+// words find, and a memo holding them is found by each of its words.
+TEST_F(SearchPaletteTest, PastedFormatCharactersFindWhatTheWordsFind) {
+  const Account account = testing::makeAccount("Everyday");
+  const Category food = testing::makeCategory("Food");
+  LedgerTransaction lunch = testing::makeCategorised(account.id, food.id, -1250, {2026, 3, 2});
+  lunch.memo = "Café Central lunch";
+  LedgerTransaction market = testing::makeCategorised(account.id, food.id, -830, {2026, 3, 3});
+  market.memo = "\u2068Mercado\u2069\u200Bnorte";
+  s.space.write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedCategory(db, food);
+    testing::seedTransaction(db, lunch);
+    testing::seedTransaction(db, market);
+  });
+  testing::waitFor(s.store.reload());
+  SearchModel model(s.store, nullptr);
+  // The palette's pane reads the model: the window goes first.
+  struct Closing {
+    std::unique_ptr<QWidget>& window;
+    ~Closing() { window.reset(); }
+  } closing{window};
+  window = std::make_unique<QWidget>();
+  window->resize(1240, 820);
+  palette = new SearchPalette(navigator, &s.store, SearchResultsHost::builder(model, nullptr),
+                              window.get());
+  window->show();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window.get(); }));
+  open();
+  const auto transactionsFound = [&] {
+    std::set<std::string> found;
+    if (!model.answer()) return found;
+    for (const SearchGroup& group : model.answer()->groups)
+      if (group.kind == SearchKind::transaction)
+        for (const SearchHit& hit : group.hits) found.insert(hit.id);
+    return found;
+  };
+  const struct {
+    const char* pasted;
+    std::set<std::string> found;
+  } cases[] = {
+      {"lunch\u200B", {lunch.id.uuidString()}},
+      {"\u2066lunch\u2069", {lunch.id.uuidString()}},
+      {"\u0605lun\u00ADch", {}},
+      {":lu\u0605", {lunch.id.uuidString()}},
+      {"\u200Emercado", {market.id.uuidString()}},
+      {"norte\uFEFF", {market.id.uuidString()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    const QString pasted = QString::fromUtf8(c.pasted);
+    QGuiApplication::clipboard()->setText(pasted);
+    palette->field()->clear();
+    palette->field()->setFocus();
+    QTest::keyClick(palette->field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(palette->field()->text(), pasted);
+    ASSERT_TRUE(spinUntil([&] {
+      return model.state() == SearchModel::State::answered && model.answer() &&
+             model.answer()->reading.text == c.pasted;
+    }));
+    EXPECT_EQ(transactionsFound(), c.found);
   }
 }
 

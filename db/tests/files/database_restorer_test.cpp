@@ -518,8 +518,8 @@ TEST_F(DatabaseRestorerTest, AFailureBeforeTheCopyGoesLiveLeavesNothingBehind) {
 }
 
 // Every page of a candidate is read before it goes live: a damaged backup is
-// refused as damaged, and only a first page that fails its check under the
-// key is a wrong key.
+// refused as damaged, and only a file none of whose first pages passes its
+// check under the key is a wrong key.
 TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
   makeLedger(backup, key, {"Cash", "Bank"}, 3);
   doctor(backup, key, "VACUUM");  // every page in use
@@ -543,7 +543,11 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
       {"a byte of a middle page's code flipped",
        [&](auto& bytes) { bytes[middle + kCipherPageSize - 1] ^= 0x01; },
        Failure(Failure::Damaged{})},
+      // The key opens the pages after it: the first one is damaged.
       {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
+       Failure(Failure::Damaged{})},
+      // Without the salt no page opens: that is a wrong key as far as it can tell.
+      {"a byte of the salt flipped", [](auto& bytes) { bytes[3] ^= 0x20; },
        Failure(Failure::WrongKey{})},
       // Never written under any key, as an export stopped midway leaves it.
       {"the first page zeros",

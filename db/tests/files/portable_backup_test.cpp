@@ -308,14 +308,21 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
   while (statement.size() < 3 * kCipherPageSize) statement += csv;
   writeFileBytes(folder.file("long.csv"),
                  std::vector<std::uint8_t>(statement.begin(), statement.end()));
-  // Random bytes look sealed under some other passphrase.
-  std::vector<std::uint8_t> noise(2 * kCipherPageSize);
-  std::uint32_t state = 12345;
-  for (std::uint8_t& byte : noise) {
-    state = state * 1664525u + 1013904223u;
-    byte = static_cast<std::uint8_t>(state >> 24);
-  }
-  writeFileBytes(folder.file("noise.bin"), noise);
+  // Random bytes look sealed under some other passphrase: a page of them,
+  // or less than a page more than a copy could hold, is no copy; enough
+  // whole pages of them cannot be told from a copy under another passphrase.
+  const auto noise = [](std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : bytes) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+  };
+  writeFileBytes(folder.file("noise.bin"), noise(kCipherPageSize));
+  writeFileBytes(folder.file("uneven-noise.bin"), noise(12 * kCipherPageSize + 100));
+  writeFileBytes(folder.file("page-noise.bin"), noise(12 * kCipherPageSize));
   {
     CipherKey passphrase = CipherKey::passphrase(kPassphrase);
     Database db = openDatabase(folder.file("tablesless.sqlite"), &passphrase);
@@ -338,8 +345,10 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
       {folder.file("photo.jpg"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
       {folder.file("short.csv"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
       {folder.file("long.csv"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
-      {folder.file("noise.bin"), kPassphrase, Failure(Failure::WrongPassphrase{})},
-      {folder.file(""), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file("noise.bin"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("uneven-noise.bin"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {folder.file("page-noise.bin"), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file(""), kPassphrase, Failure(Failure::NotAPortableBackup{})},
       {folder.file("tablesless.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
       {folder.file("plain.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
   };
@@ -572,7 +581,11 @@ TEST_F(PortableBackupTest, ADamagedCopyIsNotAWrongPassphrase) {
        Failure(Failure::Damaged{})},
       {"a byte of a middle page flipped", [&](auto& bytes) { bytes[middle + 1000] ^= 0x20; },
        Failure(Failure::Damaged{})},
+      // The passphrase opens the pages after it: the first one is damaged.
       {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
+       Failure(Failure::Damaged{})},
+      // No page opens without the salt: that cannot be told from a wrong passphrase.
+      {"the salt flipped", [](auto& bytes) { bytes[3] ^= 0x20; },
        Failure(Failure::WrongPassphrase{})},
   };
   for (const auto& c : cases) {
@@ -587,6 +600,17 @@ TEST_F(PortableBackupTest, ADamagedCopyIsNotAWrongPassphrase) {
               c.expected);
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+  }
+  // Cut short and under a wrong passphrase: within a page it is no whole
+  // copy; at a page's end it may be one under another passphrase.
+  for (const auto& [cut, expected] :
+       {std::pair{pristine.size() - 100, Failure(Failure::NotAPortableBackup{})},
+        std::pair{pristine.size() - kCipherPageSize, Failure(Failure::WrongPassphrase{})}}) {
+    SCOPED_TRACE(cut);
+    writeFileBytes(copy, std::vector<std::uint8_t>(pristine.begin(), pristine.begin() + cut));
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { PortableBackup::inspect(copy, "another passphrase!"); }),
+              expected);
   }
 }
 

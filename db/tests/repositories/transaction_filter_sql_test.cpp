@@ -1,6 +1,7 @@
 #include "db/repositories/transaction_filter_sql.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 
 #include "core/categories/tag.h"
 #include "core/ledger/ledger_flow.h"
+#include "core/support/unicode_text.h"
 #include "db/access/app_database.h"
 #include "db/records/ledger_records.h"
 #include "db/tests/support/filter_ledger.h"
@@ -808,6 +810,56 @@ TEST(TransactionFilterSql, HostileSearchTextIsBoundAndMatchedLiterally) {
   EXPECT_EQ(ledger.database.writer().read(
                 [](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM entry"); }),
             19);
+}
+
+// Every format character (Unicode Cf: zero-width spaces, soft hyphens,
+// bidirectional marks, the Arabic number signs) separates words on both
+// roads, in stored memos and line texts and in the searched terms alike.
+TEST(TransactionFilterSql, FormatCharactersSeparateWordsOnBothRoads) {
+  SeededLedger ledger;
+  std::vector<char32_t> formats;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c)
+    if (u_charType(c) == U_FORMAT_CHAR) formats.push_back(static_cast<char32_t>(c));
+  ASSERT_GE(formats.size(), 170u);
+  // Words of one length, so none begins another: "xaaz", "xabz", ...
+  const auto word = [](char first, std::size_t n) {
+    return std::string{first, static_cast<char>('a' + n / 26), static_cast<char>('a' + n % 26),
+                       'z'};
+  };
+  std::string memo = word('x', 0);
+  std::string line = word('y', 0);
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    const std::string format = text::utf8(std::u32string(1, formats[i]));
+    memo += format + word('x', i + 1);
+    line += format + word('y', i + 1);
+  }
+  ledger.add("F1",
+             SeededLedger::expense(ledger.a.id, ledger.food.id, 700, {2025, 6, 1}, ledger.p1, memo),
+             {.lines = {{std::nullopt, line, 1000, std::nullopt, 700}}});
+  const auto selected = [&](const std::vector<std::string>& terms, bool lines) {
+    TransactionFilter filter;
+    filter.text = TransactionTextMatch{{wordsOf(terms, lines)}, {}};
+    const std::set<std::string> bySql = ledger.selectedBySql(filter);
+    EXPECT_EQ(bySql, ledger.selectedInMemory(filter));
+    EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow), bySql);
+    return bySql;
+  };
+  const std::set<std::string> found{"F1"};
+  for (std::size_t i = 0; i <= formats.size(); ++i) {
+    SCOPED_TRACE(word('x', i));
+    EXPECT_EQ(selected({word('x', i)}, false), found);
+    EXPECT_EQ(selected({word('y', i)}, true), found);
+    EXPECT_TRUE(selected({word('y', i)}, false).empty());
+  }
+  for (char32_t c : formats) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c));
+    const std::string format = text::utf8(std::u32string(1, c));
+    // A term of the character alone looks for nothing; beside a word it
+    // splits the term as it splits the text.
+    EXPECT_EQ(selected({format, word('x', 3)}, false), found);
+    EXPECT_EQ(selected({word('x', 3) + format + word('x', 4)}, false), found);
+    EXPECT_TRUE(selected({word('x', 4) + format + word('x', 3)}, false).empty());
+  }
 }
 
 }  // namespace
