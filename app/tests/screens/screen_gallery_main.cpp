@@ -1,7 +1,8 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
 // default window size into a folder of PNG files, and fails when a Spanish
 // page asked for a text the catalogue does not translate or a page left a
-// folder behind (in its temporary folder or the working folder):
+// file behind (in its temporary folder or its working folder, both the
+// run's own):
 //   screen_gallery OUT_DIR
 //   screen_gallery --texts    only that check: each page drawn in Spanish,
 //                             in one look, into no file
@@ -67,24 +68,25 @@ int main(int argc, char** argv) {
   }
   const bool textsOnly = std::strcmp(argv[1], "--texts") == 0;
   const bool drawing = !textsOnly && !checkOnly;
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  // Read before the working folder changes.
+  const QDir out(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
   if (drawing && !out.mkpath(QStringLiteral("."))) return 1;
-  // The pages' temporary folders go into one of the run's own, so a folder a
-  // page leaves behind is seen (and goes with the run).
+  // The pages' temporary folders, and the working folder they run in, are
+  // folders of the run's own: what a page leaves behind is seen (and goes
+  // with the run), and what another program writes beside the run is not.
   const QTemporaryDir runFolder;
-  if (!runFolder.isValid()) return 1;
+  const QTemporaryDir workingFolder;
+  if (!runFolder.isValid() || !workingFolder.isValid()) return 1;
   qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
+  if (!QDir::setCurrent(workingFolder.path())) return 1;
   const QDir temporary(runFolder.path());
+  const QDir working(workingFolder.path());
   std::map<QString, QString> leftBehind;  // folder, the page drawn before it was seen
-  // What the working folder held before the first page: a page makes nothing there.
-  const QDir working = QDir::current();
-  const QStringList workingBefore = working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   const auto seeLeftBehind = [&](const QString& pageName) {
     for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
       leftBehind.emplace(left, pageName);
-    for (const QString& left : working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (!workingBefore.contains(left)) leftBehind.emplace(working.filePath(left), pageName);
-    }
+    for (const QString& left : working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      leftBehind.emplace(QStringLiteral("working folder: ") + left, pageName);
   };
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
