@@ -22,7 +22,7 @@ namespace coffer {
 namespace {
 
 constexpr const char* kFilteredHead = "SELECT t.* FROM ledgerTransaction t\nWHERE ";
-constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC";
+constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC, t.rowid DESC";
 constexpr const char* kTransactionStoredRowTail = " WHERE id = ?1";
 constexpr const char* kPayeeTexts =
     "SELECT p.id, p.name, a.rawText FROM payee p\n"

@@ -14,6 +14,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "db/access/connection.h"
 #include "gallery_scenes.h"
@@ -32,7 +33,7 @@ struct DebtsGalleryModel {
   }
 
   Uuid debt(const char* name, AccountType type, const char* currency, std::int64_t opening) {
-    Account made{.id = Uuid::random(),
+    Account made{.id = Uuid::timeOrdered(),
                  .name = name,
                  .type = std::move(type),
                  .currency = CurrencyCode(currency),
@@ -74,9 +75,13 @@ class DebtsGalleryPage : public GroundedWindow {
   DebtsGalleryPage() : model_(std::make_unique<DebtsGalleryModel>()) {}
   ~DebtsGalleryPage() override {
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    hold_.reset();
+    model_->store.pool().waitForDone();
   }
   DebtsGalleryModel& model() { return *model_; }
   void awaitLoad(std::function<QFuture<void>()> load) { load_ = std::move(load); }
+  // The app model's reads wait until the page is gone: it is drawn loading.
+  void holdReads() { hold_ = std::make_unique<testing::PoolHold>(model_->store.pool()); }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -89,6 +94,7 @@ class DebtsGalleryPage : public GroundedWindow {
  private:
   std::unique_ptr<DebtsGalleryModel> model_;
   std::function<QFuture<void>()> load_;
+  std::unique_ptr<testing::PoolHold> hold_;
 };
 
 enum class DebtsPageState { loading, failed, empty, full };
@@ -109,7 +115,11 @@ std::unique_ptr<QWidget> debtsScreenPage(GalleryLanguage language, DebtsPageStat
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(0, 16, 0, 0);
   column->addWidget(view);
-  if (state != DebtsPageState::loading) page->awaitLoad([view] { return view->load(); });
+  if (state == DebtsPageState::loading) {
+    page->holdReads();
+  } else {
+    page->awaitLoad([view] { return view->load(); });
+  }
   return page;
 }
 

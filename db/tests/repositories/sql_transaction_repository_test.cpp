@@ -173,6 +173,35 @@ TEST(SqlTransactionRepositoryTest, FilteredListIsNewestFirstAndLimitedInSQL) {
   EXPECT_FALSE(space.repository.filteredTransactions({}).empty());
 }
 
+// Rows of one day entered within one millisecond come newest entered first,
+// whatever their ids, and keep that order after an edit.
+TEST(SqlTransactionRepositoryTest, RowsOfOneDayAndOneStampKeepTheOrderTheyWereEnteredIn) {
+  Space space;
+  std::vector<LedgerTransaction> entered;
+  for (const char* id :
+       {"FFFFFFFF-0000-4000-8000-000000000000", "00000000-0000-4000-8000-000000000000",
+        "88888888-0000-4000-8000-000000000000"}) {
+    LedgerTransaction t = space.expense(-100, {2025, 4, 2});
+    t.id = *Uuid::parse(id);
+    entered.push_back(space.seed(t, "2025-04-02 10:00:00.000"));
+  }
+  const std::vector<Uuid> newestFirst{entered[2].id, entered[1].id, entered[0].id};
+  TransactionFilter oneAccount;
+  oneAccount.accountIDs = {space.account.id};
+  TransactionFilter oneCategory;
+  oneCategory.categoryIDs = {space.food.id};
+  for (const TransactionFilter& filter : {TransactionFilter{}, oneAccount, oneCategory})
+    EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(filter, kToday)), newestFirst);
+  TransactionFilter limited;
+  limited.limit = 2;
+  EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(limited, kToday)),
+            (std::vector<Uuid>{entered[2].id, entered[1].id}));
+  LedgerTransaction edited = entered[1];
+  edited.memo = "edited";
+  space.repository.save(edited);
+  EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(oneAccount, kToday)), newestFirst);
+}
+
 TEST(SqlTransactionRepositoryTest, AFilterThatFindsNothingReadsNoEntries) {
   Space space;
   space.seed(space.expense(-1, {2025, 1, 10}));
