@@ -30,6 +30,7 @@
 #include <tuple>
 
 #include "app/kit/glass_chrome.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/switch_style.h"
 #include "app/kit/theme.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   if (checkOnly && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
+  // A field's caret drawn steadily, not at the moment of a blink.
+  QApplication::setCursorFlashTime(0);
   // The share of the pages checked: the share-th of every `shares`.
   int share = 0;
   int shares = 1;
@@ -280,10 +283,12 @@ int main(int argc, char** argv) {
         // The layout passes the last answers asked for run before the draw, as
         // they do before the check: a pass left waiting draws rows squeezed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // Charts still growing in are drawn as they end.
+        // Charts still growing in are drawn as they end, busy indicators where
+        // their cycle starts.
         for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {
           if (chart->isAnimating() || chart->isDelayed()) chart->showDrawn();
         }
+        for (auto* busy : window->findChildren<coffer::kit::BusyIndicator*>()) busy->holdStill();
         if (window->size() != QSize(1240, 820)) {
           std::fprintf(stderr, "%s does not fit the window: %dx%d\n",
                        page.name.toLocal8Bit().constData(), window->width(), window->height());

@@ -202,6 +202,57 @@ TEST(SqlTransactionRepositoryTest, RowsOfOneDayAndOneStampKeepTheOrderTheyWereEn
   EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(oneAccount, kToday)), newestFirst);
 }
 
+// The listed rows a part at a time: the list's order, each with its entries
+// and the columns a list needs; a chunk that says stop stops the read.
+TEST(SqlTransactionRepositoryTest, ListedRowsComeAPartAtATimeInTheListsOrder) {
+  Space space;
+  std::vector<LedgerTransaction> made;
+  for (int day = 1; day <= 5; ++day) {
+    LedgerTransaction t = space.expense(-100 * day, {2025, 5, day});
+    t.memo = "day " + std::to_string(day);
+    made.push_back(space.seed(t));
+  }
+  made.push_back(space.seed(
+      testing::makeTransfer(space.account.id, space.savings.id, 7, CalendarDate{2025, 5, 3})));
+  TransactionFilter onAccount;
+  onAccount.accountIDs = {space.account.id};
+  const std::vector<LedgerTransaction> whole =
+      space.repository.filteredTransactionsAsOf(onAccount, kToday);
+  std::vector<std::size_t> parts;
+  std::vector<LedgerTransaction> listed;
+  space.repository.forEachListed(onAccount, kToday, 4, [&](std::vector<LedgerTransaction>& part) {
+    parts.push_back(part.size());
+    listed.insert(listed.end(), part.begin(), part.end());
+    return true;
+  });
+  EXPECT_EQ(parts, (std::vector<std::size_t>{4, 2}));
+  ASSERT_EQ(listed.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(listed[i].id, whole[i].id);
+    EXPECT_EQ(listed[i].date, whole[i].date);
+    EXPECT_EQ(listed[i].memo, whole[i].memo);
+    EXPECT_EQ(listed[i].payeeID, whole[i].payeeID);
+    EXPECT_EQ(listed[i].entries, whole[i].entries);
+  }
+  int calls = 0;
+  space.repository.forEachListed(onAccount, kToday, 2, [&](std::vector<LedgerTransaction>&) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
+
+  // By id: the live ones alone, a trashed or unknown id left out.
+  space.repository.trashTransaction(made[1].id);
+  std::vector<LedgerTransaction> found =
+      space.repository.liveTransactions({made[0].id, made[1].id, Uuid::random(), made[5].id});
+  std::vector<Uuid> ids = idsOf(found);
+  std::sort(ids.begin(), ids.end());
+  std::vector<Uuid> expected{made[0].id, made[5].id};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ids, expected);
+  for (const LedgerTransaction& t : found) EXPECT_EQ(t, *space.repository.transaction(t.id));
+}
+
 TEST(SqlTransactionRepositoryTest, AFilterThatFindsNothingReadsNoEntries) {
   Space space;
   space.seed(space.expense(-1, {2025, 1, 10}));
