@@ -16,6 +16,7 @@
 #include "core/search/text_match.h"
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -328,6 +329,8 @@ void SqlTransactionRepository::forEachListed(
     const TransactionFilter& filter, const CalendarDate& today, std::size_t chunk,
     const std::function<bool(std::vector<LedgerTransaction>&)>& each) {
   chunk = std::max<std::size_t>(chunk, 1);
+  // Each page of the list is read once: none is kept.
+  const DecodedPageCache::PassingRead passing;
   database.writer().read([&](Connection& db) {
     Statement rows = detail::filteredSelect(db, filter, today, kListedRowsHead, kFilteredOrder);
     std::vector<LedgerTransaction> listed;

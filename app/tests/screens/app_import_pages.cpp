@@ -20,6 +20,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "db/access/connection.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -70,6 +71,11 @@ class AppImportScene : public QWidget {
           "Date,Account,Amount\n2026-03-02,Cash,-4.00\n"
           "2026-03-03,Cash,-6.50\n");
       AppImporter::run(read, options, environment_.database);
+      // Imported at a time of the gallery's own, not of the draw.
+      environment_.database.writer().write([](Connection& db) {
+        db.exec(
+            "UPDATE appImport SET createdAt = '2026-03-14 09:30:00.000', updatedAt = createdAt");
+      });
     }
     reloading_ = store_.reload();
     layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
