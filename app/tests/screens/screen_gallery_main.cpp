@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -276,7 +277,18 @@ int main(int argc, char** argv) {
                        toggle->property("galleryMidway").toBool();
               });
             });
-        if (!settled) {
+        // A field's clear button fading in or out is drawn where it ends.
+        const bool faded =
+            settled && coffer::testing::spinUntil([&window] {
+              const auto buttons = window->findChildren<QToolButton*>();
+              return std::all_of(buttons.begin(), buttons.end(), [](const QToolButton* button) {
+                if (std::strcmp(button->metaObject()->className(), "QLineEditIconButton") != 0)
+                  return true;
+                const double opacity = button->property("opacity").toDouble();
+                return opacity <= 0 || opacity >= 1;
+              });
+            });
+        if (!faded) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
         }
