@@ -97,17 +97,25 @@ void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
 void LedgerDayList::setListing(std::shared_ptr<const LedgerListing> listing,
                                std::vector<std::uint32_t> order, bool groupsByDay,
                                std::vector<TransactionRowItem> known, LedgerDayRows::Fetch fetch) {
+  // The row at the top, or under the heading at the top.
   std::optional<Uuid> top;
+  bool headingAbove = false;
   const QModelIndex shownTop = view_->indexAt(QPoint(1, 1));
-  if (shownTop.isValid() && !rows_->line(shownTop.row()).isHeading())
-    top = rows_->idAt(static_cast<std::size_t>(rows_->line(shownTop.row()).row));
+  if (shownTop.isValid()) {
+    int at = shownTop.row();
+    headingAbove = rows_->line(at).isHeading();
+    if (headingAbove) ++at;
+    if (at < rows_->rowCount() && !rows_->line(at).isHeading())
+      top = rows_->idAt(static_cast<std::size_t>(rows_->line(at).row));
+  }
   syncing_ = true;
   rows_->setHidesAmounts(kit::hidesAmounts(this));
   rows_->setListing(std::move(listing), std::move(order), groupsByDay, std::move(known),
                     std::move(fetch));
   syncing_ = false;
   if (top) {
-    const int line = rows_->lineOf(*top);
+    int line = rows_->lineOf(*top);
+    if (line > 0 && headingAbove && rows_->line(line - 1).isHeading()) --line;
     if (line >= 0) view_->scrollTo(rows_->index(line), QAbstractItemView::PositionAtTop);
   }
   refreshSelection();

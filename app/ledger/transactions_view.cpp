@@ -341,7 +341,7 @@ LedgerHeader::Figures TransactionsView::headerFigures() const {
                                ? ledger_screen::listingFigures(*state_.listing, chosen)
                                : ledger_screen::listFigures(state_, orderedRows(), chosen);
   // The first rows alone: no total until the whole list is read.
-  if (state_.listingPending) {
+  if (state_.listingPending && !state_.listing) {
     list.total.reset();
     list.currencies.clear();
   }
@@ -467,11 +467,13 @@ void TransactionsView::takeLoad() {
   rowsReadFor_ = std::move(readFor);
   state_.rows = loader_->takeRows();
   state_.history = loader_->history();
-  state_.listing.reset();
   state_.listingPending = loader_->isListing();
-  ++rowsVersion_;
-  // A list still being read says what vanished once it has come.
+  // A list still being read says what vanished once it has come; read
+  // again for the same filter and search, its listing before stays shown
+  // until then, so the list keeps its place.
   rereadListing_ = reread && state_.listingPending;
+  if (!rereadListing_) state_.listing.reset();
+  ++rowsVersion_;
   if (reread && before && !state_.listingPending) dropVanished(*before);
   // The bar's category change takes the rows listed now.
   selectionBar_->refresh();
@@ -598,7 +600,8 @@ void TransactionsView::refresh() {
   header_->setAccounts(headerAccounts());
   header_->setFigures(headerFigures());
   // No count while nothing has been read: not a ledger of none.
-  header_->countFigureWidget()->setVisible(state_.rows.has_value() && !state_.listingPending);
+  header_->countFigureWidget()->setVisible(state_.rows.has_value() &&
+                                           (!state_.listingPending || state_.listing));
   header_->setEditAccount(chosen ? LedgerHeader::editAccountAction(navigator_, store_, *chosen)
                                  : std::function<void()>());
   header_->setReconcileAccount(chosen ? LedgerHeader::reconcileAction(navigator_, *chosen)

@@ -791,7 +791,12 @@ TEST_F(LongListScreen, LateAnswersForAListNoLongerShownAreDropped) {
     QCoreApplication::processEvents();
   }
   EXPECT_GT(content().askedCount(), 0u);
-  // A write lands meanwhile: the list is read again, the late rows dropped.
+  const auto topKey = [&] {
+    return list->indexAt(QPoint(1, 1)).data(kit::kRowKeyRole).toString();
+  };
+  const QString top = topKey();
+  // A write lands meanwhile: the list is read again, the late rows dropped,
+  // the line at the top kept there.
   const Uuid added = expense(card, food, 4200, {2026, 3, 5}).id;
   QFuture<void> reloading = s.store.reload();
   hold.reset();
@@ -801,6 +806,7 @@ TEST_F(LongListScreen, LateAnswersForAListNoLongerShownAreDropped) {
   }));
   settle();
   EXPECT_EQ(screen.listedCount(), 44u);
+  EXPECT_EQ(topKey(), top);
   drawAt(0);
   ASSERT_NE(content().rowWithID(added), nullptr);
   EXPECT_TRUE(watch->toldTruly());
