@@ -13,10 +13,16 @@
 //
 // Targets: the first rows within 300 ms; under 50 MiB grown on 300,000.
 //
-// Measured (Release, shared machine):
-//                 first rows   settled   grown   peak
-//   before:  10k    see the report of the change that added this
-//   after:   10k
+// Measured (gcc -O1, shared machine at load 10-14, one run each):
+//                  first rows   settled   grown      peak
+//   10,000           73 ms       138 ms   24.7 MiB   26.3 MiB
+//   100,000          19 ms      1027 ms   21.8 MiB   30.4 MiB
+//   300,000          44 ms      3837 ms   52.3 MiB   52.3 MiB
+// Before the lean list, the program showed its rows 0.66-0.74 s after the
+// click at 100,000 (132 -> 301 MiB) and 1.9-2.1 s at 300,000 (146 -> 505).
+// What grows with the ledger now: the lean rows (48 bytes each), the list
+// model's order and line indexes (about 24), and the tree view's own item
+// per line (about 40).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
