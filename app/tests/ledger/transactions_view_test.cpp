@@ -791,9 +791,7 @@ TEST_F(LongListScreen, LateAnswersForAListNoLongerShownAreDropped) {
     QCoreApplication::processEvents();
   }
   EXPECT_GT(content().askedCount(), 0u);
-  const auto topKey = [&] {
-    return list->indexAt(QPoint(1, 1)).data(kit::kRowKeyRole).toString();
-  };
+  const auto topKey = [&] { return list->indexAt(QPoint(1, 1)).data(kit::kRowKeyRole).toString(); };
   const QString top = topKey();
   // A write lands meanwhile: the list is read again, the late rows dropped,
   // the line at the top kept there.
