@@ -128,11 +128,13 @@ class DebtSheetScene : public DebtsGalleryPage {
  public:
   DebtSheetScene(GalleryLanguage language, bool withTerms) : layers_(this) {
     model().fill(language, withTerms);
-    auto* view = new DebtsView(model().store, this);
-    kit::setScreenPresentation(view, kit::ScreenPresentation::place);
-    layers_.setPage(view);
+    view_ = new DebtsView(model().store, this);
+    kit::setScreenPresentation(view_, kit::ScreenPresentation::place);
+    layers_.setPage(view_);
     layers_.addScrim();
+    awaitLoad([view = view_] { return view->load(); });
   }
+  DebtsView* view() const { return view_; }
   void setSheet(QWidget* content, QSize minimum) {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::hinted(minimum, 760), 40);
@@ -143,6 +145,7 @@ class DebtSheetScene : public DebtsGalleryPage {
 
  private:
   GallerySheetLayers layers_;
+  DebtsView* view_;
 };
 
 enum class DebtSheetState { detail, detailNoTerms, editor, editorMissing, payment };
@@ -163,7 +166,11 @@ std::unique_ptr<QWidget> debtSheetPage(GalleryLanguage language, DebtSheetState 
     case DebtSheetState::detail:
     case DebtSheetState::detailNoTerms: {
       auto* detail = new DebtDetailView(store, model.car);
-      scene->awaitLoad([detail] { return detail->load(); });
+      // The page behind read too, then the sheet.
+      scene->awaitLoad([detail, page = scene->view()] {
+        settled(page->load());
+        return detail->load();
+      });
       scene->setSheet(detail, {520, 620});
       break;
     }
