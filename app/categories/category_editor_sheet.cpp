@@ -83,7 +83,7 @@ CategoryEditorSheet::CategoryEditorSheet(CofferStore& store, std::optional<Categ
       editing_(std::move(editing)),
       scope_(scope),
       onSaved_(std::move(onSaved)),
-      id_(editing_ ? editing_->id : Uuid::random()),
+      id_(editing_ ? editing_->id : Uuid::timeOrdered()),
       fields_(CategoryEditing::loadFields(editing_, scope_)) {
   build(feedback);
 }

@@ -176,7 +176,7 @@ PayeePicker::PayeePicker(std::string title, kit::Binding<std::optional<Uuid>> se
           },
           {}, std::move(none), "New payee",
           [&store](std::function<void(const Uuid&)> made) -> QWidget* {
-            return new PayeeEditor(store, Payee{Uuid::random(), std::string(), std::nullopt},
+            return new PayeeEditor(store, Payee{Uuid::timeOrdered(), std::string(), std::nullopt},
                                    [made](const Payee& saved) { made(saved.id); });
           },
           parent) {

@@ -266,7 +266,10 @@ void PortableExportSheet::refresh() {
 }
 
 void PortableExportSheet::suggest() {
-  const QString made = QString::fromStdString(CofferStore::suggestedPassphrase());
+  suggest(QString::fromStdString(CofferStore::suggestedPassphrase()));
+}
+
+void PortableExportSheet::suggest(const QString& made) {
   suggestion_ = made;
   passphraseField_->setText(made);
   repeatedField_->setText(made);

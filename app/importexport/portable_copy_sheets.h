@@ -74,6 +74,8 @@ class PortableExportSheet : public QWidget {
 
   // "Suggest one", "Make the copy", "Save to a file".
   void suggest();
+  // The same with `made` as the suggestion.
+  void suggest(const QString& made);
   QFuture<void> make();
   void saveToFile();
 

@@ -151,6 +151,11 @@ QRectF BusyIndicator::segmentRect() const {
 
 QSize BusyIndicator::sizeHint() const { return {kMaximumWidth, kHeight}; }
 
+void BusyIndicator::holdStill() {
+  cycle_.stop();
+  step(0);
+}
+
 void BusyIndicator::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   cycle_.start();

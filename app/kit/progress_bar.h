@@ -73,6 +73,9 @@ class BusyIndicator : public QWidget {
   double segmentPosition() const noexcept { return position_; }
   double segmentOpacity() const noexcept { return opacity_; }
   QRectF segmentRect() const;
+  // Stops the segment where a cycle starts, until it is shown again: for a
+  // picture that comes out the same whenever it is taken.
+  void holdStill();
 
   QSize sizeHint() const override;
 

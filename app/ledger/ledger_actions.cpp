@@ -18,6 +18,7 @@ const std::vector<TransactionRowItem>& LedgerActions::listed() const {
 }
 
 std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
+  if (listedOrder) return listedOrder(ids);
   std::vector<Uuid> listed;
   if (ids.empty()) return listed;
   std::set<Uuid> taken;

@@ -62,6 +62,9 @@ struct LedgerActions {
   // null), kept by the screen at least until the next call. A pointer, so a
   // callable that gives a copy does not compile (a reference would dangle).
   std::function<const std::vector<TransactionRowItem>*()> orderedRows;
+  // Of a set of ids, those the screen lists, in its order; when given, it
+  // answers for rows that are listed but not held (a long list's).
+  std::function<std::vector<Uuid>(const std::set<Uuid>&)> listedOrder;
 
   // The rows `orderedRows` gives; empty without any.
   const std::vector<TransactionRowItem>& listed() const;

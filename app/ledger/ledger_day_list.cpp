@@ -94,6 +94,33 @@ void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
   refreshSelection();
 }
 
+void LedgerDayList::setListing(std::shared_ptr<const LedgerListing> listing,
+                               std::vector<std::uint32_t> order, bool groupsByDay,
+                               std::vector<TransactionRowItem> known, LedgerDayRows::Fetch fetch) {
+  // The row at the top, or under the heading at the top.
+  std::optional<Uuid> top;
+  bool headingAbove = false;
+  const QModelIndex shownTop = view_->indexAt(QPoint(1, 1));
+  if (shownTop.isValid()) {
+    int at = shownTop.row();
+    headingAbove = rows_->line(at).isHeading();
+    if (headingAbove) ++at;
+    if (at < rows_->rowCount() && !rows_->line(at).isHeading())
+      top = rows_->idAt(static_cast<std::size_t>(rows_->line(at).row));
+  }
+  syncing_ = true;
+  rows_->setHidesAmounts(kit::hidesAmounts(this));
+  rows_->setListing(std::move(listing), std::move(order), groupsByDay, std::move(known),
+                    std::move(fetch));
+  syncing_ = false;
+  if (top) {
+    int line = rows_->lineOf(*top);
+    if (line > 0 && headingAbove && rows_->line(line - 1).isHeading()) --line;
+    if (line >= 0) view_->scrollTo(rows_->index(line), QAbstractItemView::PositionAtTop);
+  }
+  refreshSelection();
+}
+
 void LedgerDayList::updateRows(std::vector<TransactionRowItem> rows,
                                std::optional<LedgerDayRows::DayBalance> balance) {
   syncing_ = true;
@@ -113,7 +140,7 @@ std::set<Uuid> LedgerDayList::selectedIDs() const {
   for (const QItemSelectionRange& range : view_->selectionModel()->selection()) {
     for (int at = range.top(); at <= range.bottom(); ++at) {
       const auto& line = rows_->line(at);
-      if (!line.isHeading()) ids.insert(rows_->rows()[static_cast<std::size_t>(line.row)].id);
+      if (!line.isHeading()) ids.insert(rows_->idAt(static_cast<std::size_t>(line.row)));
     }
   }
   return ids;
@@ -130,8 +157,7 @@ std::vector<Uuid> LedgerDayList::selectedIDsInOrder() const {
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   std::vector<Uuid> ids;
   ids.reserve(lines.size());
-  for (int at : lines)
-    ids.push_back(rows_->rows()[static_cast<std::size_t>(rows_->line(at).row)].id);
+  for (int at : lines) ids.push_back(rows_->idAt(static_cast<std::size_t>(rows_->line(at).row)));
   return ids;
 }
 

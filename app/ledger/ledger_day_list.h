@@ -53,6 +53,13 @@ class LedgerDayList : public QWidget {
   // told each line gone, moved, new or changed.
   void updateRows(std::vector<TransactionRowItem> rows,
                   std::optional<LedgerDayRows::DayBalance> balance);
+  // A list too long to hold its rows, as a listing (LedgerDayRows): the
+  // line at the top stays at the top where it is still listed.
+  void setListing(std::shared_ptr<const LedgerListing> listing, std::vector<std::uint32_t> order,
+                  bool groupsByDay, std::vector<TransactionRowItem> known,
+                  LedgerDayRows::Fetch fetch);
+  // The rows a listing asked for.
+  void takeFetched(std::vector<TransactionRowItem> rows) { rows_->takeFetched(std::move(rows)); }
   void setShown(LedgerDayRows::Shown shown) { rows_->setShown(std::move(shown)); }
   void setShowsAccounts(bool shows) { rows_->setShowsAccounts(shows); }
   void setDayBalance(std::optional<LedgerDayRows::DayBalance> balance) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
@@ -119,8 +120,151 @@ void LedgerDayRows::layOut(const std::vector<Entry>& entries) {
 void LedgerDayRows::setRows(std::vector<TransactionRowItem> rows, bool groupsByDay) {
   beginResetModel();
   groupsByDay_ = groupsByDay;
+  listing_.reset();
+  order_.clear();
+  rowOfPosition_.clear();
+  fetch_ = {};
+  fetched_.clear();
+  asked_.clear();
+  toAsk_.clear();
+  standIns_.clear();
   layOut(entriesOf(rows, groupsByDay));
   endResetModel();
+}
+
+void LedgerDayRows::setListing(std::shared_ptr<const LedgerListing> listing,
+                               std::vector<std::uint32_t> order, bool groupsByDay,
+                               std::vector<TransactionRowItem> known, Fetch fetch) {
+  beginResetModel();
+  groupsByDay_ = groupsByDay;
+  rows_.clear();
+  listing_ = std::move(listing);
+  order_ = std::move(order);
+  fetch_ = std::move(fetch);
+  fetched_.clear();
+  asked_.clear();
+  toAsk_.clear();
+  standIns_.clear();
+  lastAsked_ = 0;
+  for (TransactionRowItem& row : known) {
+    if (fetched_.size() >= heldLimit_) break;
+    if (const auto position = listing_->positionOf(row.id))
+      fetched_.insert_or_assign(static_cast<std::uint32_t>(*position), std::move(row));
+  }
+  layOutListing();
+  endResetModel();
+}
+
+void LedgerDayRows::layOutListing() {
+  days_.clear();
+  lines_.clear();
+  lineOfRow_.assign(order_.size(), -1);
+  rowOfPosition_.assign(listing_->size(), -1);
+  lines_.reserve(order_.size() + (groupsByDay_ ? order_.size() / 8 + 1 : 0));
+  for (std::size_t row = 0; row < order_.size(); ++row) {
+    const ListedRow& lean = leanAt(row);
+    if (groupsByDay_ && (days_.empty() || ListedRow::packed(days_.back().date) != lean.day)) {
+      days_.push_back({lean.date(), row, 0});
+      lines_.push_back({-1, static_cast<std::int32_t>(days_.size() - 1)});
+    }
+    if (!days_.empty()) ++days_.back().count;
+    rowOfPosition_[order_[row]] = static_cast<std::int32_t>(row);
+    lineOfRow_[row] = static_cast<std::int32_t>(lines_.size());
+    lines_.push_back({static_cast<std::int32_t>(row),
+                      days_.empty() ? -1 : static_cast<std::int32_t>(days_.size() - 1)});
+  }
+  rowOfID_.clear();
+  shownRows_.clear();
+  accountNames_.clear();
+  forgetDayFigures();
+  dayLabels_.assign(days_.size(), std::nullopt);
+}
+
+const Uuid& LedgerDayRows::idAt(std::size_t row) const {
+  return listing_ ? leanAt(row).id : rows_[row].id;
+}
+
+const TransactionRowItem& LedgerDayRows::rowAt(std::size_t row) const {
+  if (!listing_) return rows_[row];
+  const std::uint32_t position = order_[row];
+  if (auto found = fetched_.find(position); found != fetched_.end()) return found->second;
+  askAround(row);
+  if (auto found = standIns_.find(position); found != standIns_.end()) return found->second;
+  if (standIns_.size() > heldLimit_) standIns_.clear();
+  const ListedRow& lean = leanAt(row);
+  TransactionRowItem standIn;
+  standIn.id = lean.id;
+  standIn.date = lean.date();
+  standIn.payee = listing_->payeeOf(lean);
+  // Already the amount as drawn: it has no movements to draw it from.
+  standIn.amount = listing_->shownOf(lean);
+  standIn.isTransfer = lean.isTransfer;
+  standIn.status = TransactionStatus::cleared;
+  return standIns_.emplace(position, std::move(standIn)).first->second;
+}
+
+void LedgerDayRows::askAround(std::size_t row) const {
+  lastAsked_ = row;
+  if (!fetch_ || asked_.contains(order_[row])) return;
+  const bool sending = !toAsk_.empty();
+  const std::size_t first = row > stretch_ / 4 ? row - stretch_ / 4 : 0;
+  const std::size_t end = std::min(order_.size(), first + stretch_);
+  for (std::size_t at = first; at < end; ++at) {
+    const std::uint32_t position = order_[at];
+    if (fetched_.contains(position) || !asked_.insert(position).second) continue;
+    toAsk_.push_back((*listing_)[position].id);
+  }
+  if (sending || toAsk_.empty()) return;
+  // Asked once the lines being drawn now have all been asked for.
+  auto* self = const_cast<LedgerDayRows*>(this);
+  QMetaObject::invokeMethod(
+      self,
+      [self] {
+        if (self->toAsk_.empty() || !self->fetch_) return;
+        std::vector<Uuid> ids = std::move(self->toAsk_);
+        self->toAsk_.clear();
+        self->fetch_(std::move(ids));
+      },
+      Qt::QueuedConnection);
+}
+
+void LedgerDayRows::takeFetched(std::vector<TransactionRowItem> rows) {
+  if (!listing_) return;
+  int first = -1;
+  int last = -1;
+  for (TransactionRowItem& row : rows) {
+    const auto position = listing_->positionOf(row.id);
+    if (!position) continue;
+    const auto at = static_cast<std::uint32_t>(*position);
+    asked_.erase(at);
+    standIns_.erase(at);
+    const std::int32_t listed = rowOfPosition_[at];
+    if (listed < 0) continue;
+    shownRows_.erase(static_cast<std::size_t>(listed));
+    accountNames_.erase(static_cast<std::size_t>(listed));
+    fetched_.insert_or_assign(at, std::move(row));
+    const int line = lineOfRow_[static_cast<std::size_t>(listed)];
+    first = first < 0 ? line : std::min(first, line);
+    last = std::max(last, line);
+  }
+  // The rows farthest from the last one drawn go first.
+  if (fetched_.size() > heldLimit_) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> far;
+    far.reserve(fetched_.size());
+    for (const auto& [position, row] : fetched_) {
+      const auto listed = static_cast<std::size_t>(rowOfPosition_[position]);
+      far.emplace_back(listed > lastAsked_ ? listed - lastAsked_ : lastAsked_ - listed, position);
+    }
+    std::sort(far.begin(), far.end(), std::greater<>());
+    const std::size_t drop = fetched_.size() - heldLimit_ * 3 / 4;
+    for (std::size_t i = 0; i < drop; ++i) {
+      fetched_.erase(far[i].second);
+      const auto listed = static_cast<std::size_t>(rowOfPosition_[far[i].second]);
+      shownRows_.erase(listed);
+      accountNames_.erase(listed);
+    }
+  }
+  if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
 std::pair<std::optional<Money>, std::optional<Money>> LedgerDayRows::dayFigures(
@@ -215,12 +359,23 @@ void LedgerDayRows::announceAll() {
 }
 
 int LedgerDayRows::lineOf(const Uuid& id) const {
+  if (listing_) {
+    const auto position = listing_->positionOf(id);
+    if (!position || rowOfPosition_[*position] < 0) return -1;
+    return lineOfRow_[static_cast<std::size_t>(rowOfPosition_[*position])];
+  }
   const TransactionRowItem* row = rowWithID(id);
   if (row == nullptr) return -1;
   return lineOfRow_[static_cast<std::size_t>(row - rows_.data())];
 }
 
 const TransactionRowItem* LedgerDayRows::rowWithID(const Uuid& id) const {
+  if (listing_) {
+    const auto position = listing_->positionOf(id);
+    if (!position) return nullptr;
+    const auto found = fetched_.find(static_cast<std::uint32_t>(*position));
+    return found == fetched_.end() ? nullptr : &found->second;
+  }
   if (rowOfID_.empty() && !rows_.empty()) {
     rowOfID_.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -232,11 +387,11 @@ const TransactionRowItem* LedgerDayRows::rowWithID(const Uuid& id) const {
 }
 
 const TransactionRowItem& LedgerDayRows::shownRow(std::size_t row) const {
-  if (!shown_) return rows_[row];
+  if (!shown_) return rowAt(row);
   auto found = shownRows_.find(row);
   if (found != shownRows_.end()) return found->second;
   if (shownRows_.size() > kShownRowLimit) shownRows_.clear();
-  return shownRows_.emplace(row, (*shown_)(rows_[row])).first->second;
+  return shownRows_.emplace(row, (*shown_)(rowAt(row))).first->second;
 }
 
 const std::optional<Money>& LedgerDayRows::dayTotal(std::size_t day) const {
@@ -246,6 +401,12 @@ const std::optional<Money>& LedgerDayRows::dayTotal(std::size_t day) const {
   std::vector<Money> amounts;
   amounts.reserve(d.count);
   for (std::size_t i = d.first; i < d.first + d.count; ++i) {
+    if (listing_) {
+      const ListedRow& lean = leanAt(i);
+      if (showsAccounts_ && lean.isTransfer) continue;
+      amounts.push_back(shown_ ? listing_->shownOf(lean) : listing_->amountOf(lean));
+      continue;
+    }
     if (showsAccounts_ && rows_[i].isTransfer) continue;
     amounts.push_back(shown_ ? (*shown_)(rows_[i]).amount : rows_[i].amount);
   }
@@ -288,7 +449,7 @@ const QString& LedgerDayRows::accountNames(std::size_t row) const {
   auto found = accountNames_.find(row);
   if (found != accountNames_.end()) return found->second;
   std::vector<std::string> names;
-  for (const Uuid& id : rows_[row].accountIDs) {
+  for (const Uuid& id : rowAt(row).accountIDs) {
     if (auto name = store_.accountName(id)) names.push_back(std::move(*name));
   }
   std::sort(names.begin(), names.end());  // plain character order, not the locale's
@@ -327,13 +488,15 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
       if (at.isHeading())
         return QString::fromStdString("day " +
                                       days_[static_cast<std::size_t>(at.day)].date.isoString());
-      return QString::fromStdString(rows_[static_cast<std::size_t>(at.row)].id.uuidString());
+      return QString::fromStdString(idAt(static_cast<std::size_t>(at.row)).uuidString());
     case kit::TransactionRowRole::item:
       if (at.isHeading()) return {};
-      return QVariant::fromValue(&rows_[static_cast<std::size_t>(at.row)]);
+      return QVariant::fromValue(&rowAt(static_cast<std::size_t>(at.row)));
     case Qt::DisplayRole:
-      // What typing in the list searches: the payee, cheap for every row.
+      // What typing in the list searches: the payee, cheap for every row
+      // (a listing's from its lean rows, asking for none).
       if (at.isHeading()) return {};
+      if (listing_) return qText(listing_->payeeOf(leanAt(static_cast<std::size_t>(at.row))));
       return qText(rows_[static_cast<std::size_t>(at.row)].payee);
     case Qt::AccessibleTextRole: {
       const std::string locale = amountLocale();

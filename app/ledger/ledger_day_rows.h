@@ -11,18 +11,28 @@
 // its transaction's id, or its day's date for a heading: `updateRows` tells
 // the views each line removed, moved, inserted or changed by key, where
 // `setRows` resets them.
+//
+// A list too long to hold its rows is given as a listing (setListing): its
+// lines come from the lean rows, a heading's total from their amounts, and
+// the rows themselves are asked for as they are drawn, a stretch around
+// each one asked at a time, and held a few thousand at most; until a row
+// arrives it is drawn from its lean row (payee, day and amount).
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/kit/keyed_list_model.h"
+#include "app/model/ledger_listing.h"
 #include "app/model/transaction_row_item.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
@@ -54,6 +64,32 @@ class LedgerDayRows : public kit::KeyedListModel {
   // order, the new ones inserted, and the rows and headings whose figures
   // changed announced. A reset only when most of the list is new.
   void updateRows(std::vector<TransactionRowItem> rows, std::optional<DayBalance> balance);
+  // Asks for the rows of these ids; their answer comes back through
+  // takeFetched.
+  using Fetch = std::function<void(std::vector<Uuid> ids)>;
+  // The rows of `listing` at the positions `order` gives, in that order;
+  // `known` are rows already read (the first ones).
+  void setListing(std::shared_ptr<const LedgerListing> listing, std::vector<std::uint32_t> order,
+                  bool groupsByDay, std::vector<TransactionRowItem> known, Fetch fetch);
+  // Rows asked for: held, and their lines told they changed. Rows of no
+  // listed id are passed over.
+  void takeFetched(std::vector<TransactionRowItem> rows);
+  const std::shared_ptr<const LedgerListing>& listing() const noexcept { return listing_; }
+  // The ids asked for whose rows have not come.
+  std::size_t askedCount() const noexcept { return asked_.size(); }
+  // The rows held of the listing.
+  std::size_t fetchedCount() const noexcept { return fetched_.size(); }
+  // The most rows of a listing held at once, and how many are asked for
+  // around a row that is drawn.
+  static constexpr std::size_t kFetchedLimit = 2000;
+  static constexpr std::size_t kFetchStretch = 120;
+  // Other bounds, for looking at them on a short list; at least four
+  // stretches are held, and more than a screenful should be.
+  void setFetchBounds(std::size_t held, std::size_t stretch) {
+    stretch_ = std::max<std::size_t>(stretch, 1);
+    heldLimit_ = std::max(held, 4 * stretch_);
+  }
+
   // None shows each row as it is.
   void setShown(Shown shown);
   void setShowsAccounts(bool shows);
@@ -64,7 +100,11 @@ class LedgerDayRows : public kit::KeyedListModel {
   // The accessible texts then say "Hidden" for every amount.
   void setHidesAmounts(bool hidden);
 
+  // The rows held: every row, but for a listing only those read.
   const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
+  // The number of rows listed, and the id of one.
+  std::size_t rowTotal() const noexcept { return listing_ ? order_.size() : rows_.size(); }
+  const Uuid& idAt(std::size_t row) const;
   bool groupsByDay() const noexcept { return groupsByDay_; }
   bool showsAccounts() const noexcept { return showsAccounts_; }
   bool hasDayBalance() const noexcept { return dayBalance_.has_value(); }
@@ -120,8 +160,28 @@ class LedgerDayRows : public kit::KeyedListModel {
   // What a day's heading shows but its date, to tell which changed.
   std::pair<std::optional<Money>, std::optional<Money>> dayFigures(std::size_t day) const;
 
+  // The row as held, or drawn from its lean row while it has not come (and
+  // asked for).
+  const TransactionRowItem& rowAt(std::size_t row) const;
+  const ListedRow& leanAt(std::size_t row) const { return (*listing_)[order_[row]]; }
+  void askAround(std::size_t row) const;
+  void layOutListing();
+
   const CofferStore& store_;
   std::vector<TransactionRowItem> rows_;
+  // A listing's: its lean rows, each line's position in it, the rows read
+  // by that position, the positions asked for and the rows drawn meanwhile.
+  std::shared_ptr<const LedgerListing> listing_;
+  std::vector<std::uint32_t> order_;
+  std::vector<std::int32_t> rowOfPosition_;
+  Fetch fetch_;
+  std::unordered_map<std::uint32_t, TransactionRowItem> fetched_;
+  mutable std::unordered_set<std::uint32_t> asked_;
+  mutable std::vector<Uuid> toAsk_;
+  mutable std::unordered_map<std::uint32_t, TransactionRowItem> standIns_;
+  mutable std::size_t lastAsked_ = 0;
+  std::size_t heldLimit_ = kFetchedLimit;
+  std::size_t stretch_ = kFetchStretch;
   bool groupsByDay_ = true;
   bool showsAccounts_ = false;
   bool hidesAmounts_ = false;

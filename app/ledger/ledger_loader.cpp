@@ -14,6 +14,10 @@ struct LedgerLoader::Run {
   TransactionFilter filter;
   std::string trimmed;
   std::optional<Uuid> balanceAccount;
+  // The account whose movements the rows are drawn with.
+  std::optional<Uuid> shownAccount;
+  // The rows read are the first ones alone.
+  bool firstOnly = false;
 };
 
 LedgerLoader::Source LedgerLoader::storeSource(CofferStore& store) {
@@ -25,6 +29,10 @@ LedgerLoader::Source LedgerLoader::storeSource(CofferStore& store) {
                        SearchChoice choice) { return store.textMatch(std::move(text), choice); },
       .history = [&store](Uuid id, ReadCancel cancel) { return store.balanceHistory(id, cancel); },
       .isOpen = [&store] { return store.environment().has_value(); },
+      .listing =
+          [&store](TransactionFilter filter, std::optional<Uuid> shown, ReadCancel cancel) {
+            return store.ledgerListing(std::move(filter), std::move(shown), std::move(cancel));
+          },
   };
 }
 
@@ -55,6 +63,7 @@ void LedgerLoader::cancel() {
   pause_.stop();
   if (running_) running_->cancel->store(true);
   running_.reset();
+  listingPending_ = false;
 }
 
 std::shared_ptr<LedgerLoader::Run> LedgerLoader::startRun() {
@@ -71,6 +80,9 @@ void LedgerLoader::load() {
   run->trimmed = std::string(text::trimmed(inputs.query));
   run->filter = pagedFilter(inputs.filter, run->trimmed);
   run->balanceAccount = inputs.filter.plainAccountID();
+  // One account included and none excluded: the list draws its movements.
+  if (inputs.filter.accountIDs.size() == 1 && inputs.filter.excludedAccountIDs.empty())
+    run->shownAccount = *inputs.filter.accountIDs.begin();
   if (run->trimmed.empty()) {
     readRows(std::move(run));
   } else {
@@ -113,7 +125,12 @@ void LedgerLoader::readSearch(std::shared_ptr<Run> run) {
 }
 
 void LedgerLoader::readRows(std::shared_ptr<Run> run) {
-  deliverTo(this, source_.rows(run->filter, run->cancel),
+  TransactionFilter first = run->filter;
+  if (source_.listing && !first.limit) {
+    first.limit = static_cast<std::int64_t>(source_.firstRows);
+    run->firstOnly = true;
+  }
+  deliverTo(this, source_.rows(std::move(first), run->cancel),
             [this, run](std::optional<std::vector<TransactionRowItem>> rows) {
               if (!isCurrent(*run)) return;
               if (!rows) {
@@ -121,25 +138,48 @@ void LedgerLoader::readRows(std::shared_ptr<Run> run) {
                 stop(*run, source_.isOpen());
                 return;
               }
+              // As many as asked: more may follow.
+              const bool complete = !run->firstOnly || rows->size() < source_.firstRows;
               if (!run->balanceAccount) {
-                write(*run, std::move(*rows), std::nullopt);
+                write(*run, std::move(*rows), std::nullopt, complete);
+                if (!complete) readListing(run);
                 return;
               }
               deliverTo(this, source_.history(*run->balanceAccount, run->cancel),
-                        [this, run, rows = std::move(*rows)](
+                        [this, run, complete, rows = std::move(*rows)](
                             std::optional<AccountBalanceHistory> history) mutable {
                           if (!isCurrent(*run)) return;
-                          write(*run, std::move(rows), std::move(history));
+                          write(*run, std::move(rows), std::move(history), complete);
+                          if (!complete) readListing(run);
                         });
             });
 }
 
+void LedgerLoader::readListing(std::shared_ptr<Run> run) {
+  deliverTo(this, source_.listing(run->filter, run->shownAccount, run->cancel),
+            [this, run](std::optional<std::shared_ptr<const LedgerListing>> listing) {
+              if (!isCurrent(*run)) return;
+              running_.reset();
+              listingPending_ = false;
+              if (!listing || !*listing) {
+                // The first rows stay as the list.
+                emit settled();
+                return;
+              }
+              listing_ = std::move(*listing);
+              emit listed();
+            });
+}
+
 void LedgerLoader::write(const Run& run, std::vector<TransactionRowItem> rows,
-                         std::optional<AccountBalanceHistory> history) {
+                         std::optional<AccountBalanceHistory> history, bool complete) {
   (void)run;
-  running_.reset();
+  // A listing to come keeps the load under way.
+  if (complete) running_.reset();
   rows_ = std::move(rows);
   history_ = std::move(history);
+  listing_.reset();
+  listingPending_ = !complete;
   failed_ = false;
   emit loaded();
 }

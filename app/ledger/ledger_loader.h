@@ -7,6 +7,11 @@
 // pauses. Rows and history are written together; a failed load keeps the
 // rows of the last one that finished.
 //
+// A filter or a search reads its first rows alone (firstRows of them); when
+// as many came as were asked, more may follow, and the whole list is read
+// after them, lean (LedgerListing): the rows are written first, the listing
+// once it has come, and the load ends then.
+//
 // The screen owns one loader, hands it a reader of its current state and
 // calls load() on every change that needs new rows, or take() with rows the
 // app model has read already.
@@ -27,6 +32,7 @@
 
 #include "app/ledger/ledger_screen_values.h"
 #include "app/model/coffer_store.h"
+#include "app/model/ledger_listing.h"
 
 namespace coffer {
 
@@ -34,6 +40,9 @@ class LedgerLoader : public QObject {
   Q_OBJECT
 
  public:
+  // The rows a filter or a search reads first.
+  static constexpr std::size_t kFirstRows = 200;
+
   // The app model's reads a load awaits, and whether a ledger is open (a
   // read that gives nothing without one has not failed).
   struct Source {
@@ -43,7 +52,13 @@ class LedgerLoader : public QObject {
     std::function<QFuture<TextMatchResult>(std::string, SearchChoice)> textMatch;
     std::function<QFuture<std::optional<AccountBalanceHistory>>(Uuid, ReadCancel)> history;
     std::function<bool()> isOpen;
+    // None: every read reads all its rows at once.
+    std::function<QFuture<std::optional<std::shared_ptr<const LedgerListing>>>(
+        TransactionFilter, std::optional<Uuid>, ReadCancel)>
+        listing;
+    std::size_t firstRows = kFirstRows;
   };
+
   static Source storeSource(CofferStore& store);
 
   // What a load reads of the screen: everything when it starts, the search
@@ -76,6 +91,11 @@ class LedgerLoader : public QObject {
     return std::exchange(rows_, std::nullopt);
   }
   const std::optional<AccountBalanceHistory>& history() const noexcept { return history_; }
+  // The whole list, lean, when the rows written are its first part; none
+  // while it is read and when the rows are the whole list.
+  const std::shared_ptr<const LedgerListing>& listing() const noexcept { return listing_; }
+  // The rows written are the first part of a list still being read.
+  bool isListing() const noexcept { return listingPending_; }
   // A load is in progress.
   bool isLoading() const noexcept { return running_ != nullptr; }
   // The load in progress waits for typing to pause.
@@ -97,6 +117,8 @@ class LedgerLoader : public QObject {
  signals:
   // Rows and history were written.
   void loaded();
+  // The listing of the rows written last has come.
+  void listed();
   // The load in progress ended or failed without writing.
   void settled();
 
@@ -105,7 +127,8 @@ class LedgerLoader : public QObject {
   void readSearch(std::shared_ptr<Run> run);
   void readRows(std::shared_ptr<Run> run);
   void write(const Run& run, std::vector<TransactionRowItem> rows,
-             std::optional<AccountBalanceHistory> history);
+             std::optional<AccountBalanceHistory> history, bool complete = true);
+  void readListing(std::shared_ptr<Run> run);
   void stop(const Run& run, bool failed);
   // Cancels the run under way and makes the current one.
   std::shared_ptr<Run> startRun();
@@ -118,6 +141,8 @@ class LedgerLoader : public QObject {
   std::uint64_t generation_ = 0;
   std::optional<std::vector<TransactionRowItem>> rows_;
   std::optional<AccountBalanceHistory> history_;
+  std::shared_ptr<const LedgerListing> listing_;
+  bool listingPending_ = false;
   bool failed_ = false;
 };
 

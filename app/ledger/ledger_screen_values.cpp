@@ -105,6 +105,35 @@ LedgerListFigures listFigures(const LedgerScreenState& state,
   return figures;
 }
 
+LedgerListFigures listingFigures(const LedgerListing& listing,
+                                 const std::optional<Account>& chosen) {
+  LedgerListFigures figures;
+  figures.count = static_cast<std::int64_t>(listing.size());
+  const bool movements = chosen && listing.shownAccount() == chosen->id;
+  // Summed in the currency of the first counted amount, as Money::sum does.
+  std::optional<Money> first;
+  std::int64_t sum = 0;
+  bool overflow = false;
+  CurrencyCodeSet currencies;
+  for (const ListedRow& row : listing.rows()) {
+    if (!chosen && row.isTransfer) continue;
+    const Money amount = movements ? listing.shownOf(row) : listing.amountOf(row);
+    currencies.insert(amount.currency);
+    if (!first) first = amount;
+    if (amount.currency == first->currency &&
+        __builtin_add_overflow(sum, amount.minorUnits, &sum)) {
+      overflow = true;
+    }
+  }
+  if (!first) return figures;
+  if (currencies.size() > 1) {
+    figures.currencies = std::move(currencies);
+  } else if (!overflow) {
+    figures.total = Money{sum, first->currency};
+  }
+  return figures;
+}
+
 std::set<Uuid> prunedSelection(const std::set<Uuid>& selection,
                                const std::vector<TransactionRowItem>& ordered) {
   if (selection.empty()) return selection;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +36,10 @@ struct LedgerScreenState {
   TransactionFilter filter;
   // None until the first load has finished.
   std::optional<std::vector<TransactionRowItem>> rows;
+  // The whole list, lean, when `rows` are its first part alone; and whether
+  // it is still being read.
+  std::shared_ptr<const LedgerListing> listing;
+  bool listingPending = false;
   LedgerSort sort = LedgerSort::dateDescending;
   std::optional<AccountBalanceHistory> history;
 };
@@ -98,6 +103,12 @@ TransactionRowItem shownRow(const TransactionRowItem& row, const std::optional<A
 LedgerListFigures listFigures(const LedgerScreenState& state,
                               const std::vector<TransactionRowItem>& ordered,
                               const std::optional<Account>& chosen);
+
+// The same figures of a list held as a listing, from its lean rows: its
+// movements on the chosen account (when it holds them), else its amounts
+// without transfers.
+LedgerListFigures listingFigures(const LedgerListing& listing,
+                                 const std::optional<Account>& chosen);
 
 // The selection without the ids the list does not show; unchanged when
 // empty.

@@ -138,6 +138,51 @@ std::vector<TransactionRowItem> ordered(LedgerSort sort, std::vector<Transaction
   return arranged(rows, positions);
 }
 
+std::vector<std::uint32_t> orderedPositions(LedgerSort sort, const LedgerListing& listing) {
+  const std::vector<ListedRow>& rows = listing.rows();
+  std::vector<std::uint32_t> positions(rows.size());
+  std::iota(positions.begin(), positions.end(), std::uint32_t{0});
+  switch (sort) {
+    case LedgerSort::dateDescending:
+      break;
+    case LedgerSort::dateAscending:
+      // Read newest first, within a day too: the reverse.
+      std::reverse(positions.begin(), positions.end());
+      break;
+    case LedgerSort::amountDescending:
+    case LedgerSort::amountAscending: {
+      const bool larger = sort == LedgerSort::amountDescending;
+      const auto size = [&rows](std::uint32_t at) {
+        return magnitude(Money{rows[at].amount, CurrencyCode::eur()});
+      };
+      std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return larger ? size(b) < size(a) : size(a) < size(b);
+      });
+      break;
+    }
+    case LedgerSort::payee: {
+      // Each distinct text ranked once, texts that collate equal alike.
+      const std::vector<std::string>& texts = listing.payeeTexts();
+      const NameOrder& order = NameOrder::current();
+      std::vector<std::size_t> sorted(texts.size());
+      std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+      std::sort(sorted.begin(), sorted.end(),
+                [&](std::size_t a, std::size_t b) { return order.less(texts[a], texts[b]); });
+      std::vector<std::size_t> rankOfText(texts.size());
+      std::size_t rank = 0;
+      for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && order.less(texts[sorted[i - 1]], texts[sorted[i]])) ++rank;
+        rankOfText[sorted[i]] = rank;
+      }
+      std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return rankOfText[rows[a].payee] < rankOfText[rows[b].payee];
+      });
+      break;
+    }
+  }
+  return positions;
+}
+
 std::vector<LedgerDay> LedgerDay::group(const std::vector<TransactionRowItem>& rows) {
   std::vector<LedgerDay> days;
   for (const TransactionRowItem& row : rows) {

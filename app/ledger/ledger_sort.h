@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/model/ledger_listing.h"
 #include "app/model/transaction_row_item.h"
 #include "core/dates/calendar_date.h"
 
@@ -41,6 +43,10 @@ bool groupsByDay(LedgerSort sort) noexcept;
 // order the payee text in the current locale's collation, case ignored;
 // both keep the incoming order of ties.
 std::vector<TransactionRowItem> ordered(LedgerSort sort, std::vector<TransactionRowItem> rows);
+
+// The positions of a listing's rows (newest first, as read) in the order,
+// by the same rules, from its lean rows.
+std::vector<std::uint32_t> orderedPositions(LedgerSort sort, const LedgerListing& listing);
 
 // One day of a date-ordered list; identified by its date.
 struct LedgerDay {

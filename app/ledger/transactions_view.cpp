@@ -55,6 +55,7 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
       },
       this);
   connect(loader_, &LedgerLoader::loaded, this, [this] { takeLoad(); });
+  connect(loader_, &LedgerLoader::listed, this, [this] { takeListing(); });
   connect(loader_, &LedgerLoader::settled, this, [this] { scheduleRefresh(); });
 
   auto* column = new QVBoxLayout(this);
@@ -82,6 +83,7 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
       .store = &store_,
       .navigator = &navigator_,
       .orderedRows = [this] { return &orderedRows(); },
+      .listedOrder = [this](const std::set<Uuid>& ids) { return listedIDs(ids); },
       .pickPartner = [this](JoinAnchor anchor) { pickPartner(anchor); },
       .join = [this](JoinRequest request) { join(std::move(request)); },
       .confirmDelete = [this](DeleteRequest request) { requestDelete(std::move(request)); },
@@ -249,6 +251,7 @@ TransactionsView::State TransactionsView::state() const {
     }
     return State::loading;
   }
+  if (state_.listing) return state_.listing->empty() ? State::empty : State::full;
   return state_.rows->empty() ? State::empty : State::full;
 }
 
@@ -264,6 +267,48 @@ const std::vector<TransactionRowItem>& TransactionsView::orderedRows() const {
     ordered_ = OrderedRows{rowsVersion_, state_.sort, ledger_screen::orderedRows(state_)};
   }
   return ordered_->ordered;
+}
+
+const std::vector<std::uint32_t>& TransactionsView::listingOrder() const {
+  static const std::vector<std::uint32_t> none;
+  if (!state_.listing) return none;
+  if (!listingOrder_ || listingOrder_->rows != rowsVersion_ || listingOrder_->sort != state_.sort) {
+    listingOrder_ =
+        ListingOrder{rowsVersion_, state_.sort, orderedPositions(state_.sort, *state_.listing)};
+  }
+  return listingOrder_->positions;
+}
+
+bool TransactionsView::isListedID(const Uuid& id) const {
+  if (state_.listing) return state_.listing->positionOf(id).has_value();
+  for (const TransactionRowItem& row : orderedRows()) {
+    if (row.id == id) return true;
+  }
+  return false;
+}
+
+std::vector<Uuid> TransactionsView::listedIDs(const std::set<Uuid>& ids) const {
+  std::vector<Uuid> listed;
+  if (ids.empty()) return listed;
+  if (!state_.listing) {
+    std::set<Uuid> taken;
+    for (const TransactionRowItem& row : orderedRows()) {
+      if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row.id);
+    }
+    return listed;
+  }
+  // By position, then in list order.
+  std::vector<std::pair<std::size_t, Uuid>> found;
+  const std::vector<std::uint32_t>& order = listingOrder();
+  std::vector<std::uint32_t> rank(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<std::uint32_t>(i);
+  for (const Uuid& id : ids) {
+    if (const auto position = state_.listing->positionOf(id))
+      found.emplace_back(rank[*position], id);
+  }
+  std::sort(found.begin(), found.end());
+  for (auto& [at, id] : found) listed.push_back(id);
+  return listed;
 }
 
 std::optional<Account> TransactionsView::chosenAccount() const {
@@ -292,7 +337,14 @@ TransactionRowItem TransactionsView::shownRow(const TransactionRowItem& row) con
 
 LedgerHeader::Figures TransactionsView::headerFigures() const {
   const std::optional<Account> chosen = chosenAccount();
-  const LedgerListFigures list = ledger_screen::listFigures(state_, orderedRows(), chosen);
+  LedgerListFigures list = state_.listing
+                               ? ledger_screen::listingFigures(*state_.listing, chosen)
+                               : ledger_screen::listFigures(state_, orderedRows(), chosen);
+  // The first rows alone: no total until the whole list is read.
+  if (state_.listingPending && !state_.listing) {
+    list.total.reset();
+    list.currencies.clear();
+  }
   LedgerHeader::Figures figures;
   figures.total = list.total;
   figures.currencies = list.currencies;
@@ -359,7 +411,14 @@ void TransactionsView::openOnInitialChoice() {
 void TransactionsView::pruneSelection() {
   const std::set<Uuid>& selection = navigator_.selection();
   if (selection.empty()) return;
-  std::set<Uuid> kept = ledger_screen::prunedSelection(selection, orderedRows());
+  std::set<Uuid> kept;
+  if (state_.listing) {
+    for (const Uuid& id : selection) {
+      if (isListedID(id)) kept.insert(id);
+    }
+  } else {
+    kept = ledger_screen::prunedSelection(selection, orderedRows());
+  }
   if (kept != selection) navigator_.setSelection(std::move(kept));
 }
 
@@ -408,9 +467,32 @@ void TransactionsView::takeLoad() {
   rowsReadFor_ = std::move(readFor);
   state_.rows = loader_->takeRows();
   state_.history = loader_->history();
+  state_.listingPending = loader_->isListing();
+  // A list still being read says what vanished once it has come; read
+  // again for the same filter and search, its listing before stays shown
+  // until then, so the list keeps its place.
+  rereadListing_ = reread && state_.listingPending;
+  if (!rereadListing_) state_.listing.reset();
   ++rowsVersion_;
-  if (reread && before) dropVanished(*before);
+  if (reread && before && !state_.listingPending) dropVanished(*before);
   // The bar's category change takes the rows listed now.
+  selectionBar_->refresh();
+  scheduleRefresh();
+}
+
+void TransactionsView::takeListing() {
+  state_.listing = loader_->listing();
+  state_.listingPending = false;
+  ++rowsVersion_;
+  if (rereadListing_) {
+    rereadListing_ = false;
+    const std::set<Uuid>& selection = navigator_.selection();
+    std::set<Uuid> kept;
+    for (const Uuid& id : selection) {
+      if (isListedID(id)) kept.insert(id);
+    }
+    if (kept != selection) navigator_.setSelection(std::move(kept));
+  }
   selectionBar_->refresh();
   scheduleRefresh();
 }
@@ -518,7 +600,8 @@ void TransactionsView::refresh() {
   header_->setAccounts(headerAccounts());
   header_->setFigures(headerFigures());
   // No count while nothing has been read: not a ledger of none.
-  header_->countFigureWidget()->setVisible(state_.rows.has_value());
+  header_->countFigureWidget()->setVisible(state_.rows.has_value() &&
+                                           (!state_.listingPending || state_.listing));
   header_->setEditAccount(chosen ? LedgerHeader::editAccountAction(navigator_, store_, *chosen)
                                  : std::function<void()>());
   header_->setReconcileAccount(chosen ? LedgerHeader::reconcileAction(navigator_, *chosen)
@@ -553,6 +636,12 @@ void TransactionsView::showList() {
   const ListKey key{rowsVersion_, state_.sort,
                     chosen ? std::optional<Uuid>(chosen->id) : std::nullopt, days.has_value()};
   if (listShown_ == key) return;
+  if (state_.listing) {
+    showListing(chosen, days);
+    listShown_ = key;
+    listRead_ = HeaderValues{state_.filter, state_.query, state_.sort};
+    return;
+  }
   HeaderValues read{state_.filter, state_.query, state_.sort};
   // Only the rows of the same list changed (a transaction saved, edited or
   // deleted): the list is told line by line and keeps its place. Rows read
@@ -581,6 +670,30 @@ void TransactionsView::showList() {
     dayList_->setDayBalance(std::nullopt);
   }
   dayList_->setRows(orderedRows(), grouped);
+}
+
+void TransactionsView::showListing(const std::optional<Account>& chosen,
+                                   const std::optional<AccountBalanceHistory>& days) {
+  dayList_->setShowsAccounts(!chosen);
+  dayList_->setShown(
+      [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
+  if (days) {
+    dayList_->setDayBalance(LedgerScreenCallbacks::dayBalance(*days));
+  } else {
+    dayList_->setDayBalance(std::nullopt);
+  }
+  const std::uint64_t shown = ++listingShown_;
+  // A row read for a listing shown no longer, or for a screen gone, is dropped.
+  auto fetch = [this, shown](std::vector<Uuid> ids) {
+    deliverTo(this, store_.rowsWithIDs(std::move(ids)),
+              [this, shown](std::optional<std::vector<TransactionRowItem>> rows) {
+                if (!rows || shown != listingShown_) return;
+                dayList_->takeFetched(std::move(*rows));
+              });
+  };
+  dayList_->setListing(state_.listing, listingOrder(), groupsByDay(state_.sort),
+                       state_.rows ? *state_.rows : std::vector<TransactionRowItem>(),
+                       std::move(fetch));
 }
 
 void TransactionsView::showEmptyList() {

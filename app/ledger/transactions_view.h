@@ -81,6 +81,18 @@ class TransactionsView : public QWidget {
     return state_.rows;
   }
   const std::optional<AccountBalanceHistory>& history() const noexcept { return state_.history; }
+  // The whole list, lean, when the rows are only its first part (none
+  // while it is read, and when the rows are the whole list).
+  const std::shared_ptr<const LedgerListing>& listing() const noexcept { return state_.listing; }
+  // Every row the list holds has been counted and its figures read.
+  bool isListed() const { return state_.rows.has_value() && !state_.listingPending; }
+  // The rows the list holds.
+  std::size_t listedCount() const {
+    if (state_.listing) return state_.listing->size();
+    return state_.rows ? state_.rows->size() : 0;
+  }
+  // The listing's positions in the order shown; empty without a listing.
+  const std::vector<std::uint32_t>& listingOrder() const;
   // The screen has taken its opening scope.
   bool isOpened() const noexcept { return opened_; }
   State state() const;
@@ -151,10 +163,16 @@ class TransactionsView : public QWidget {
  private:
   void scheduleRefresh();
   void takeLoad();
+  void takeListing();
+  // Of `ids`, those listed, in list order.
+  std::vector<Uuid> listedIDs(const std::set<Uuid>& ids) const;
+  bool isListedID(const Uuid& id) const;
   // After the same filter and search were read again (a committed write):
   // drops from the selection the rows that were listed and are gone.
   void dropVanished(const std::vector<TransactionRowItem>& before);
   void showList();
+  void showListing(const std::optional<Account>& chosen,
+                   const std::optional<AccountBalanceHistory>& days);
   void showEmptyList();
   void showState();
   void chainFocus();
@@ -211,6 +229,18 @@ class TransactionsView : public QWidget {
     std::vector<TransactionRowItem> ordered;
   };
   mutable std::optional<OrderedRows> ordered_;
+  struct ListingOrder {
+    std::uint64_t rows = 0;
+    LedgerSort sort = LedgerSort::dateDescending;
+    std::vector<std::uint32_t> positions;
+  };
+  mutable std::optional<ListingOrder> listingOrder_;
+  // Advanced by every listing handed to the list: a late row read for an
+  // earlier one is dropped.
+  std::uint64_t listingShown_ = 0;
+  // The rows written were read again for the same list, whose listing is
+  // still to come.
+  bool rereadListing_ = false;
 
   LedgerActions actions_;
   LedgerLoader* loader_;

@@ -239,7 +239,8 @@ kit::SheetHost* PayeeListView::edit(const Payee& payee) {
 }
 
 kit::SheetHost* PayeeListView::createPayee() {
-  return hold(presentPayeeEditor(this, store_, Payee{Uuid::random(), "", std::nullopt}, nullptr));
+  return hold(
+      presentPayeeEditor(this, store_, Payee{Uuid::timeOrdered(), "", std::nullopt}, nullptr));
 }
 
 kit::SheetHost* PayeeListView::mergeSelection() {

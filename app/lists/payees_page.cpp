@@ -178,6 +178,7 @@ void PayeesPage::load(RunTicket ticket) {
   if (!store_.environment()) return;
   if (cancel_) cancel_->store(true);
   cancel_ = std::make_shared<std::atomic<bool>>(false);
+  answered_ = false;
   const CurrencyCode currency = store_.environment()->baseCurrency;
   const CalendarDate today = store_.today();
   // One question after the other; a superseded run's answers (or its
@@ -197,6 +198,7 @@ void PayeesPage::load(RunTicket ticket) {
                     auto* value = std::get_if<GroupedAnswer>(&answer);
                     movers_ = value != nullptr ? payee_cards::priceMovers(std::move(value->rows))
                                                : std::vector<GroupedRow>{};
+                    answered_ = true;
                     redraw();
                   });
             });

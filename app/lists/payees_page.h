@@ -62,6 +62,8 @@ class PayeesPage : public QWidget {
   const std::vector<GroupedRow>& top() const noexcept { return top_; }
   const std::vector<GroupedRow>& movers() const noexcept { return movers_; }
   QString subtitleText() const;
+  // Both questions of the latest run have answered.
+  bool isAnswered() const noexcept { return answered_; }
   void showVisits(const GroupedRow& row);
 
   kit::KitLabel* subtitle() const noexcept { return subtitle_; }
@@ -84,6 +86,7 @@ class PayeesPage : public QWidget {
   std::vector<GroupedRow> movers_;
   KeyedTask<std::int64_t> task_;
   std::shared_ptr<std::atomic<bool>> cancel_;
+  bool answered_ = false;
 
   kit::KitLabel* subtitle_ = nullptr;
   QWidget* cardsRow_ = nullptr;

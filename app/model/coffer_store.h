@@ -46,6 +46,7 @@
 #include "app/model/currencies_area.h"
 #include "app/model/display_labels.h"
 #include "app/model/ledger_area.h"
+#include "app/model/ledger_listing.h"
 #include "app/model/read_result.h"
 #include "app/model/receipt_catalogue.h"
 #include "app/model/reference_operation_values.h"
@@ -306,6 +307,17 @@ class CofferStore : public QObject {
   // reloads keep while no reload of them is under way, not read again.
   QFuture<std::optional<std::vector<TransactionRowItem>>> filteredRows(TransactionFilter filter,
                                                                        ReadCancel cancel = nullptr);
+  // The transactions a listing's read holds at once.
+  static constexpr std::size_t kListingChunk = 2'000;
+  // Every transaction of the filter, lean (app/model/ledger_listing.h), with
+  // the movements on `shownAccount` beside: read a part at a time, so only
+  // the listing stays.
+  QFuture<std::optional<std::shared_ptr<const LedgerListing>>> ledgerListing(
+      TransactionFilter filter, std::optional<Uuid> shownAccount, ReadCancel cancel = nullptr);
+  // The rows of the live transactions among `ids`, in the order of `ids`;
+  // the ids of none (deleted since) are left out.
+  QFuture<std::optional<std::vector<TransactionRowItem>>> rowsWithIDs(std::vector<Uuid> ids,
+                                                                      ReadCancel cancel = nullptr);
   QFuture<TextMatchResult> textMatch(std::string text, SearchChoice choice);
   // Every transaction on the account, newest first; a failed read is a
   // failure (none), not an empty ledger.

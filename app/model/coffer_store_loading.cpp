@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/model/ledger_listing.h"
 #include "app/model/newest_rows.h"
 #include "app/support/thread_handoff.h"
 #include "app/support/while_alive.h"
@@ -382,6 +383,109 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
                 rows.push_back(rowItem(transaction,
                                        found == outcome.value->tags.end() ? kNoTags : found->second,
                                        labels));
+              }
+              return rows;
+            }));
+}
+
+QFuture<std::optional<std::shared_ptr<const LedgerListing>>> CofferStore::ledgerListing(
+    TransactionFilter filter, std::optional<Uuid> shownAccount, ReadCancel cancel) {
+  using Result = std::optional<std::shared_ptr<const LedgerListing>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  filter.recurrentPayeeIDs = recurrentPayees();
+  // What the payee texts are made of, copied for the pool.
+  struct Words {
+    CategoriesArea::NameMap payees;
+    std::set<Uuid> valuation;
+    std::unordered_map<Uuid, std::string> accounts;
+    std::string transfer;
+    std::string unknown;
+  };
+  auto words = std::make_shared<Words>();
+  words->payees = payeeNames();
+  words->valuation = valuationCategoryIDs();
+  for (const auto* list : {&accounts(), &archivedAccounts()}) {
+    for (const Account& account : *list) words->accounts.try_emplace(account.id, account.name);
+  }
+  words->transfer = localizedInAppLanguage("Transfer");
+  words->unknown = localizedInAppLanguage("Unknown");
+  return inBackgroundFirst(
+             *this,
+             [environment = *environment_, filter, day = today_, words, shownAccount,
+              cancel]() -> Result {
+               RowWords rowWords{
+                   .payees = &words->payees,
+                   .valuationCategories = &words->valuation,
+                   .accountName = [words](const Uuid& id) -> std::optional<std::string> {
+                     auto found = words->accounts.find(id);
+                     if (found == words->accounts.end()) return std::nullopt;
+                     return found->second;
+                   },
+                   .transfer = words->transfer,
+                   .unknown = words->unknown};
+               LedgerListing::Builder listing(std::move(rowWords), shownAccount);
+               bool cancelled = false;
+               environment.transactions->forEachListed(
+                   filter, day, kListingChunk, [&](std::vector<LedgerTransaction>& part) {
+                     if (isCancelled(cancel)) {
+                       cancelled = true;
+                       return false;
+                     }
+                     for (const LedgerTransaction& transaction : part) listing.add(transaction);
+                     return true;
+                   });
+               if (cancelled) return std::nullopt;
+               return std::make_shared<const LedgerListing>(listing.finish());
+             })
+      .then(uiThread(),
+            whileAlive(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
+              if (isCancelled(cancel)) return std::nullopt;
+              if (!outcome.value) {
+                logStoreFailure("ledger listing load failed");
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            }));
+}
+
+QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::rowsWithIDs(
+    std::vector<Uuid> ids, ReadCancel cancel) {
+  using Result = std::optional<std::vector<TransactionRowItem>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  struct Read {
+    std::vector<LedgerTransaction> transactions;
+    TagMap tags;
+  };
+  return inBackgroundFirst(*this,
+                           [environment = *environment_, ids]() {
+                             Read read;
+                             read.transactions = environment.transactions->liveTransactions(ids);
+                             read.tags = environment.tags->tagsByTransaction(
+                                 loadedTransactionIDs(read.transactions));
+                             return read;
+                           })
+      .then(uiThread(),
+            whileAlive(this, [this, ids, cancel](store_internal::Attempt<Read> outcome) -> Result {
+              if (isCancelled(cancel)) return std::nullopt;
+              if (!outcome.value) {
+                logStoreFailure("ledger rows load failed");
+                return std::nullopt;
+              }
+              std::unordered_map<Uuid, const LedgerTransaction*> byID;
+              for (const auto& transaction : outcome.value->transactions)
+                byID.emplace(transaction.id, &transaction);
+              static const std::vector<Tag> kNoTags;
+              const ShortDateLabeler labels(interfaceLocale(), today_.year);
+              std::vector<TransactionRowItem> rows;
+              rows.reserve(byID.size());
+              for (const Uuid& id : ids) {
+                auto found = byID.find(id);
+                if (found == byID.end()) continue;
+                auto tags = outcome.value->tags.find(id);
+                rows.push_back(rowItem(*found->second,
+                                       tags == outcome.value->tags.end() ? kNoTags : tags->second,
+                                       labels));
+                byID.erase(found);
               }
               return rows;
             }));

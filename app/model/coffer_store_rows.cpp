@@ -2,6 +2,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/model/ledger_listing.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -17,31 +18,6 @@ std::string_view trimmedBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-Money rowAmount(const LedgerTransaction& t, const std::vector<const Entry*>& accountSide,
-                const Entry* categoryEntry) {
-  if (!accountSide.empty() && (t.isTransfer() || accountSide.size() == 1)) {
-    return accountSide.front()->amount;
-  }
-  if (accountSide.size() > 1) {
-    const CurrencyCode& currency = accountSide.front()->amount.currency;
-    bool oneCurrency = true;
-    std::int64_t sum = 0;
-    for (const Entry* entry : accountSide) {
-      if (entry->amount.currency != currency ||
-          __builtin_add_overflow(sum, entry->amount.minorUnits, &sum)) {
-        oneCurrency = false;
-        break;
-      }
-    }
-    if (oneCurrency) return Money{sum, currency};
-  }
-  if (categoryEntry != nullptr && categoryEntry->amount.minorUnits != INT64_MIN) {
-    return Money{-categoryEntry->amount.minorUnits, categoryEntry->amount.currency};
-  }
-  if (t.entries.empty()) return Money{0, CurrencyCode::eur()};
-  return t.entries.front().amount;
 }
 
 }  // namespace
@@ -118,7 +94,7 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t, const std::v
   }
 
   row.tint = categoryColor(rowCategory);
-  row.amount = rowAmount(t, accountSide, categoryEntry);
+  row.amount = rowAmountOf(t);
   for (const Uuid& account : row.accountIDs) {
     if (auto movement = t.amountForAccount(account))
       row.accountMovement.emplace(account, *movement);

@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/interface_text.h"
@@ -132,6 +133,11 @@ std::vector<QAbstractSeries*> CashFlowChart::plottedSeries() const { return {ser
 
 QString CashFlowChart::emptyText() const {
   return kit::interfaceText("Nothing came in or went out in this period.");
+}
+
+std::optional<double> CashFlowChart::markPeakAt(int category) const {
+  const MonthFlow& flow = months_[static_cast<std::size_t>(category)];
+  return std::max({0.0, plottedAmount(flow.income), plottedAmount(flow.expense)});
 }
 
 }  // namespace coffer

@@ -217,11 +217,31 @@ void MonthChartView::placeReadout() {
   readout_->adjustSize();
   const QSize size = readout_->sizeHint().expandedTo(readout_->minimumSizeHint());
   const QPoint centre = mapFromScene(QPointF(categoryCentre(*category), plotRect().top()));
+  const int spacing = static_cast<int>(kReadoutSpacing);
   // Held inside the chart's width; above the plot where there is room.
-  const int left =
-      std::clamp(centre.x() - size.width() / 2, 0, std::max(0, width() - size.width()));
-  const int top = std::max(0, centre.y() - static_cast<int>(kReadoutSpacing) - size.height());
+  int left = std::clamp(centre.x() - size.width() / 2, 0, std::max(0, width() - size.width()));
+  const int top = std::max(0, centre.y() - spacing - size.height());
+  // Where it would cover the month's own marks, it stands beside them: after
+  // the month where it fits, else before it.
+  const std::optional<double> markTop =
+      markTopSource_ ? markTopSource_(*category) : std::optional<double>();
+  if (markTop && top + size.height() + spacing > mapFromScene(QPointF(0, *markTop)).y()) {
+    const double slot = plotRect().width() / static_cast<double>(categories_.size());
+    const int half = static_cast<int>(std::ceil(slot / 2));
+    const int after = centre.x() + half + spacing;
+    const int before = centre.x() - half - spacing - size.width();
+    if (after + size.width() <= width()) {
+      left = after;
+    } else if (before >= 0) {
+      left = before;
+    }
+  }
   readout_->setGeometry(QRect(QPoint(left, top), size));
+}
+
+void MonthChartView::setMarkTopSource(std::function<std::optional<double>(int)> source) {
+  markTopSource_ = std::move(source);
+  placeReadout();
 }
 
 void MonthChartView::mouseMoveEvent(QMouseEvent* event) {
@@ -333,6 +353,15 @@ MonthChart::MonthChart(int index, QVariant replayOn, kit::MoneyChart kind,
       desiredTicks_(desiredTicks) {
   view_->setDesiredTickCount(desiredTicks);
   view_->setReadoutSource([this](int category) { return readoutAt(category); });
+  view_->setMarkTopSource([this](int category) -> std::optional<double> {
+    const std::optional<double> peak = markPeakAt(category);
+    if (!peak || valueAxis_ == nullptr || valueAxis_->max() <= valueAxis_->min()) {
+      return std::nullopt;
+    }
+    const QRectF plot = chart_->mapRectToScene(chart_->plotArea());
+    const double share = (*peak - valueAxis_->min()) / (valueAxis_->max() - valueAxis_->min());
+    return plot.bottom() - std::clamp(share, 0.0, 1.0) * plot.height();
+  });
   connect(view_, &MonthChartView::selectedMonthChanged, this,
           [this](const std::optional<QString>& month) { selectionChanged(month); });
   auto* layout = new QVBoxLayout(this);
@@ -401,6 +430,8 @@ void MonthChart::setSelectedMonth(std::optional<QString> month) {
 bool MonthChart::hidesAmounts() const { return kit::hidesAmounts(this); }
 
 bool MonthChart::isEmpty() const { return !measures(axisValues()); }
+
+std::optional<double> MonthChart::markPeakAt(int) const { return std::nullopt; }
 
 icu::Locale MonthChart::locale() const { return kit::environmentLocale(this); }
 

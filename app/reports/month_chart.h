@@ -7,7 +7,8 @@
 // the draw-in around it; and the scrub selection: hovering or dragging over
 // the plot selects the month under the pointer (the arrow keys step through
 // months, Escape clears), a faint rule marks it, a read-out floats above the
-// rule held inside the chart's width, and each newly selected month plays the
+// rule held inside the chart's width (beside the month's marks where above
+// them it would cover them), and each newly selected month plays the
 // selection feedback. A new replay key replays the draw-in and clears the
 // selection. With no amount other than zero there is nothing to measure: no
 // plot, axis or ticks are drawn, only the chart's own sentence saying so.
@@ -95,6 +96,9 @@ class MonthChartView : public QChartView, public kit::PaintedPieces {
   ScrubReadout* readout() const noexcept { return readout_; }
   // Builds the read-out again (after the data or the hidden flag changed).
   void refreshReadout();
+  // The top of a category's marks along the scene's y, none where it has
+  // none: the read-out keeps off it.
+  void setMarkTopSource(std::function<std::optional<double>(int category)> source);
 
   void setMarkSource(std::function<std::vector<MarkAccessibility>()> source);
   std::vector<kit::PaintedPiece> accessiblePieces() const override;
@@ -123,6 +127,7 @@ class MonthChartView : public QChartView, public kit::PaintedPieces {
   std::optional<QString> selectedMonth_;
   std::function<ScrubReadout::Content(int)> readoutSource_;
   std::function<std::vector<MarkAccessibility>()> markSource_;
+  std::function<std::optional<double>(int)> markTopSource_;
   ScrubReadout* readout_ = nullptr;
 };
 
@@ -177,6 +182,9 @@ class MonthChart : public QWidget {
   virtual CurrencyCode axisCurrency() const = 0;
   virtual std::vector<QAbstractSeries*> plottedSeries() const = 0;
   virtual ScrubReadout::Content readoutAt(int category) const = 0;
+  // The highest value a category's marks reach (as plotted, drawn whole),
+  // none where the read-out need not keep off them.
+  virtual std::optional<double> markPeakAt(int category) const;
   // What the chart says while it has nothing to measure.
   virtual QString emptyText() const = 0;
 

@@ -5,6 +5,7 @@
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/interface_text.h"
@@ -131,5 +132,10 @@ CurrencyCode NetWorthChart::axisCurrency() const {
 std::vector<QAbstractSeries*> NetWorthChart::plottedSeries() const { return {area_, line_}; }
 
 QString NetWorthChart::emptyText() const { return kit::interfaceText("No balances to show yet."); }
+
+std::optional<double> NetWorthChart::markPeakAt(int category) const {
+  // The area fills from zero to the line.
+  return std::max(0.0, plottedAmount(points_[static_cast<std::size_t>(category)].total));
+}
 
 }  // namespace coffer

@@ -49,6 +49,7 @@ class NetWorthChart : public MonthChart {
   CurrencyCode axisCurrency() const override;
   std::vector<QAbstractSeries*> plottedSeries() const override;
   ScrubReadout::Content readoutAt(int category) const override;
+  std::optional<double> markPeakAt(int category) const override;
   QString emptyText() const override;
 
  private:

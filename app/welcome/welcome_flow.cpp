@@ -287,7 +287,7 @@ QFuture<bool> WelcomeFlow::finish(bool withAccount) {
         return QtFuture::makeReadyFuture(false);
       }
     }
-    account = Account{.id = Uuid::random(),
+    account = Account{.id = Uuid::timeOrdered(),
                       .name = std::string(text::trimmedBlanks(accountName_)),
                       .type = AccountType::builtIn(accountType_),
                       .currency = code,

@@ -5,7 +5,10 @@
 // transaction.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,30 @@ class TransactionRepository {
   // aliases), ignoring case and diacritics; newest first, at most `limit`.
   virtual std::vector<LedgerTransaction> searchTransactions(std::string_view text,
                                                             std::int64_t limit) = 0;
+
+  // What filteredTransactionsAsOf lists, in its order, handed to `each` at
+  // most `chunk` at a time (so no more are held at once) until it returns
+  // false. Each has its id, date, payee, memo and entries; a reader may leave
+  // the rest of its row at its defaults.
+  virtual void forEachListed(const TransactionFilter& filter, const CalendarDate& today,
+                             std::size_t chunk,
+                             const std::function<bool(std::vector<LedgerTransaction>&)>& each) {
+    std::vector<LedgerTransaction> all = filteredTransactionsAsOf(filter, today);
+    for (std::size_t done = 0; done < all.size(); done += chunk) {
+      std::vector<LedgerTransaction> part(
+          all.begin() + static_cast<std::ptrdiff_t>(done),
+          all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), done + chunk)));
+      if (!each(part)) return;
+    }
+  }
+  // The live transactions among `ids`, in no set order; an id of none (or
+  // of a trashed or merged-away one) is left out.
+  virtual std::vector<LedgerTransaction> liveTransactions(const std::vector<Uuid>& ids) {
+    std::vector<LedgerTransaction> found;
+    for (const Uuid& id : ids)
+      if (std::optional<LedgerTransaction> one = transaction(id)) found.push_back(std::move(*one));
+    return found;
+  }
 };
 
 }  // namespace coffer

@@ -183,11 +183,22 @@ bool DecodedPageCache::find(std::uint64_t file, sqlite3_int64 offset, std::uint6
   return true;
 }
 
+namespace {
+
+// The PassingRead scopes alive on this thread.
+thread_local int passingReads = 0;
+
+}  // namespace
+
+DecodedPageCache::PassingRead::PassingRead() noexcept { ++passingReads; }
+
+DecodedPageCache::PassingRead::~PassingRead() { --passingReads; }
+
 void DecodedPageCache::insert(std::uint64_t file, sqlite3_int64 offset, std::uint64_t keys,
                               std::uint32_t pageNumber, const std::uint8_t* stored,
                               const std::uint8_t* plain) {
   const std::size_t most = shardEntries_.load(std::memory_order_relaxed);
-  if (most == 0 || heldOff_.load(std::memory_order_relaxed) > 0) return;
+  if (most == 0 || passingReads > 0 || heldOff_.load(std::memory_order_relaxed) > 0) return;
   Shard& shard = shardOf(file, offset);
   const Place place{file, offset};
   const std::uint64_t digest = storedDigest(stored);

@@ -77,6 +77,18 @@ class DecodedPageCache {
   void holdOff() noexcept;
   void resumeKeeping() noexcept;
 
+  // While one lives on a thread, the pages that thread reads are found as
+  // ever but none is kept: a read that walks a whole table once (the list
+  // of a whole ledger) would fill the cache with pages read once, pushing
+  // out those other reads keep finding.
+  class PassingRead {
+   public:
+    PassingRead() noexcept;
+    ~PassingRead();
+    PassingRead(const PassingRead&) = delete;
+    PassingRead& operator=(const PassingRead&) = delete;
+  };
+
   struct Counts {
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;

@@ -284,8 +284,8 @@ std::optional<std::vector<Uuid>> SqlSearchQueries::newestMatchingIDs(
   return database.writer().read([&](Connection& db) -> std::optional<std::vector<Uuid>> {
     const auto read = candidateRead(db, filter, today);
     if (!read) return std::nullopt;
-    Statement rows =
-        db.prepare(read->sql("t.id") + "\nORDER BY t.date DESC, t.createdAt DESC LIMIT ?");
+    Statement rows = db.prepare(read->sql("t.id") +
+                                "\nORDER BY t.date DESC, t.createdAt DESC, t.rowid DESC LIMIT ?");
     const int next = bindArguments(rows, read->arguments);
     rows.bind(next, limit);
     std::vector<Uuid> ids;

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/search/text_match.h"
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -22,8 +25,12 @@ namespace coffer {
 namespace {
 
 constexpr const char* kFilteredHead = "SELECT t.* FROM ledgerTransaction t\nWHERE ";
-constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC";
+constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC, t.rowid DESC";
 constexpr const char* kTransactionStoredRowTail = " WHERE id = ?1";
+constexpr const char* kListedRowsHead =
+    "SELECT t.id, t.date, t.payeeId, t.memo FROM ledgerTransaction t\nWHERE ";
+constexpr const char* kLiveRowsHead =
+    "SELECT t.* FROM ledgerTransaction t WHERE t.deletedAt IS NULL AND ";
 constexpr const char* kPayeeTexts =
     "SELECT p.id, p.name, a.rawText FROM payee p\n"
     "LEFT JOIN payeeAlias a ON a.payeeId = p.id\n"
@@ -313,6 +320,72 @@ std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactionsAsO
     Statement statement = detail::filteredRows(db, filter, today);
     std::vector<TransactionRecord> rows;
     while (statement.step()) rows.push_back(TransactionRecord::fromRow(statement));
+    if (rows.empty()) return std::vector<LedgerTransaction>{};
+    return detail::withEntries(db, rows);
+  });
+}
+
+void SqlTransactionRepository::forEachListed(
+    const TransactionFilter& filter, const CalendarDate& today, std::size_t chunk,
+    const std::function<bool(std::vector<LedgerTransaction>&)>& each) {
+  chunk = std::max<std::size_t>(chunk, 1);
+  // Each page of the list is read once: none is kept.
+  const DecodedPageCache::PassingRead passing;
+  database.writer().read([&](Connection& db) {
+    Statement rows = detail::filteredSelect(db, filter, today, kListedRowsHead, kFilteredOrder);
+    std::vector<LedgerTransaction> listed;
+    std::vector<std::string> ids;
+    listed.reserve(chunk);
+    ids.reserve(chunk);
+    const auto handOver = [&] {
+      std::vector<std::vector<Entry>> entries = entriesOf(db, ids);
+      for (std::size_t at = 0; at < listed.size(); ++at)
+        listed[at].entries = std::move(entries[at]);
+      const bool more = each(listed);
+      listed.clear();
+      ids.clear();
+      return more;
+    };
+    while (rows.step()) {
+      std::string id = rows.text(0);
+      const auto corrupt = [&](const char* field) {
+        return CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", id, field});
+      };
+      LedgerTransaction t;
+      const std::optional<Uuid> parsed = Uuid::parse(id);
+      if (!parsed) throw corrupt("id");
+      t.id = *parsed;
+      const std::optional<std::string> date = textColumn(rows, 1);
+      const std::optional<CalendarDate> day =
+          date ? CalendarDate::fromISOString(*date) : std::nullopt;
+      if (!day) throw corrupt("date");
+      t.date = *day;
+      if (const std::optional<std::string> payee = rows.optionalText(2)) {
+        t.payeeID = Uuid::parse(*payee);
+        if (!t.payeeID) throw corrupt("payeeId");
+      }
+      t.memo = rows.optionalText(3);
+      listed.push_back(std::move(t));
+      ids.push_back(std::move(id));
+      if (listed.size() == chunk && !handOver()) return;
+    }
+    if (!listed.empty()) handOver();
+  });
+}
+
+std::vector<LedgerTransaction> SqlTransactionRepository::liveTransactions(
+    const std::vector<Uuid>& ids) {
+  std::vector<std::string> texts;
+  texts.reserve(ids.size());
+  for (const Uuid& id : ids) texts.push_back(id.uuidString());
+  return database.writer().read([&](Connection& db) {
+    std::vector<TransactionRecord> rows;
+    forEachInListBatch(texts, [&](auto batch) {
+      Statement found = db.prepare(std::string(kLiveRowsHead) + sqlInList("t.id", batch.size()));
+      int index = 1;
+      for (const std::string& text : batch) found.bind(index++, text);
+      while (found.step()) rows.push_back(TransactionRecord::fromRow(found));
+    });
     if (rows.empty()) return std::vector<LedgerTransaction>{};
     return detail::withEntries(db, rows);
   });

@@ -8,7 +8,9 @@
 // UUID.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -142,6 +144,13 @@ class SqlTransactionRepository final : public TransactionRepository {
   // The same with the caller's today, against which date windows resolve.
   std::vector<LedgerTransaction> filteredTransactionsAsOf(const TransactionFilter& filter,
                                                           const CalendarDate& today) override;
+  // The listed rows' ids, dates, payees and memos in the list's order, with
+  // their entries read a chunk at a time; the rows' other columns are not
+  // read. A row that does not read fails the whole read.
+  void forEachListed(const TransactionFilter& filter, const CalendarDate& today, std::size_t chunk,
+                     const std::function<bool(std::vector<LedgerTransaction>&)>& each) override;
+  // Read by id in lists of at most kMaximumInListSize.
+  std::vector<LedgerTransaction> liveTransactions(const std::vector<Uuid>& ids) override;
   // Transactions whose indexed text holds every typed word as a prefix, or
   // whose payee's name or one alias holds every word, ignoring case and
   // diacritics; newest first, at most `limit`. Text without a letter or a

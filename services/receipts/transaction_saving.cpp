@@ -19,7 +19,7 @@ std::optional<Uuid> findOrCreatePayee(Connection& db, const PayeeByName& payee) 
     }
     return found->id;
   }
-  const Payee created{Uuid::random(), trimmed, payee.defaultCategoryID};
+  const Payee created{Uuid::timeOrdered(), trimmed, payee.defaultCategoryID};
   SqlPayeeRepository::savePayee(db, created);
   return created.id;
 }

@@ -66,7 +66,8 @@ TEST_F(LedgerLoading, TypingFastRunsOneTextMatchAndOneReadForTheFinalText) {
   EXPECT_EQ(counting.texts, std::vector<std::string>{"corne"});
   ASSERT_EQ(counting.filters.size(), 1u);
   EXPECT_TRUE(counting.filters[0].text.has_value());
-  EXPECT_EQ(counting.filters[0].limit, std::nullopt);
+  // The first rows alone: the rest would come lean after as many.
+  EXPECT_EQ(counting.filters[0].limit, static_cast<std::int64_t>(LedgerLoader::kFirstRows));
   ASSERT_EQ(shownCount(), 1u);
   EXPECT_EQ(loader->rows()->front().payee, "Corner Coffee");
 }
@@ -83,7 +84,8 @@ TEST_F(LedgerLoading, WithNothingNarrowingItTheReadIsLimitedToTheMostRecentPage)
   const Case cases[] = {
       {"no filter, no search", "", {}, 400},
       {"a search of only spaces", " \n ", {}, 400},
-      {"a date window", "", window, std::nullopt},
+      {"a date window: its first rows", "", window,
+       static_cast<std::int64_t>(LedgerLoader::kFirstRows)},
   };
   for (const Case& c : cases) {
     counting.filters.clear();
@@ -240,6 +242,52 @@ TEST_F(LedgerLoading, WithoutALedgerNothingIsWrittenAndNothingFailed) {
   EXPECT_EQ(loader->rows(), std::nullopt);
   EXPECT_FALSE(loader->hasFailed());
   s.store.setEnvironment(s.environment);
+}
+
+// A read that gives as many rows as it asked for is followed by the whole
+// list, lean; a shorter one is the whole list; a listing that fails leaves
+// the first rows as the list.
+TEST_F(LedgerLoading, AsManyFirstRowsAsAskedAreFollowedByTheWholeListLean) {
+  struct Case {
+    const char* what;
+    std::size_t firstRows;
+    bool listingFails;
+    std::size_t rows;
+    std::optional<std::size_t> listed;
+  };
+  const Case cases[] = {
+      {"more than the first rows", 1, false, 1, 2},
+      {"as many as the first rows", 2, false, 2, 2},
+      {"fewer", 3, false, 2, std::nullopt},
+      {"a listing that fails", 1, true, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LedgerLoader::Source source = counting.source();
+    source.firstRows = c.firstRows;
+    if (c.listingFails) {
+      source.listing = [](TransactionFilter, std::optional<Uuid>, ReadCancel) {
+        return QtFuture::makeReadyFuture(std::optional<std::shared_ptr<const LedgerListing>>());
+      };
+    }
+    inputs = {onAccounts({card.id}), "", std::nullopt};
+    loader = std::make_unique<LedgerLoader>(
+        source, [this] { return inputs; }, nullptr);
+    int listed = 0;
+    QObject::connect(loader.get(), &LedgerLoader::listed, loader.get(), [&] { ++listed; });
+    loader->load();
+    settle();
+    EXPECT_FALSE(loader->isListing()) << c.what;
+    EXPECT_FALSE(loader->hasFailed()) << c.what;
+    EXPECT_EQ(shownCount(), c.rows) << c.what;
+    EXPECT_EQ(listed, c.listed ? 1 : 0) << c.what;
+    ASSERT_EQ(loader->listing() != nullptr, c.listed.has_value()) << c.what;
+    if (!c.listed) continue;
+    EXPECT_EQ(loader->listing()->size(), *c.listed) << c.what;
+    // Drawn with the movements on the one account listed, payees named.
+    EXPECT_EQ(loader->listing()->shownAccount(), card.id) << c.what;
+    EXPECT_EQ(loader->listing()->payeeOf((*loader->listing())[1]), "Corner Coffee") << c.what;
+    EXPECT_EQ(loader->listing()->shownOf((*loader->listing())[0]).minorUnits, -8000) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -640,6 +641,185 @@ TEST_F(TransactionsScreen, ThePlaceRegistryBuildsTheScreen) {
       pages.content(Destination::transactions, PageObjects{&s.store, &navigator, nullptr}));
   EXPECT_NE(dynamic_cast<TransactionsView*>(page.get()), nullptr);
   EXPECT_EQ(pages.content(Destination::transactions, PageObjects{}), nullptr);
+}
+
+// A list longer than the rows a screen reads first: the first rows at once,
+// then the whole list lean, its rows read as they are drawn.
+class LongListScreen : public TransactionsScreen {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(TransactionsScreen::SetUp());
+    // Forty more on the card over twenty days, two a day, the later entered
+    // one a transfer.
+    for (int day = 1; day <= 20; ++day) {
+      extra.push_back(expense(card, food, 100 * day, {2026, 2, day}).id);
+      extra.push_back(
+          store(testing::makeTransfer(card.id, savings.id, 7 * day, {2026, 2, day})).id);
+    }
+  }
+  // The screen over `filter`, its first reads two rows, a few rows held.
+  TransactionsView& showLong(const TransactionFilter& filter, int height = 360) {
+    reload();
+    LedgerLoader::Source source = counting.source();
+    source.firstRows = 2;
+    view = std::make_unique<TransactionsView>(s.store, navigator, &defaults, source);
+    content().setFetchBounds(16, 4);
+    watch.emplace(content());
+    view->resize(1240, height);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // Opened on every account (the newest page), then narrowed.
+    settle();
+    if (onFirstRows) {
+      QObject::connect(&view->loader(), &LedgerLoader::loaded, view.get(), onFirstRows,
+                       Qt::SingleShotConnection);
+    }
+    view->setFilter(filter);
+    return *view;
+  }
+  LedgerDayRows& content() { return const_cast<LedgerDayRows&>(view->dayList()->content()); }
+  // The listed ids in the list's order.
+  std::vector<Uuid> shownIDs() {
+    std::vector<Uuid> ids;
+    for (std::size_t row = 0; row < content().rowTotal(); ++row) ids.push_back(content().idAt(row));
+    return ids;
+  }
+  // Every row of the filter, as a read of them all gives them.
+  std::vector<TransactionRowItem> everyRow(const TransactionFilter& filter) {
+    std::optional<std::vector<TransactionRowItem>> rows =
+        testing::waitFor(s.store.filteredRows(filter));
+    return rows ? *rows : std::vector<TransactionRowItem>{};
+  }
+  // Draws the list where its scroll bar is, until what it asked for came.
+  void drawAt(int scrolled) {
+    QTreeView* list = view->dayList()->view();
+    list->verticalScrollBar()->setValue(scrolled);
+    list->viewport()->repaint();
+    ASSERT_TRUE(testing::spinUntil([this] { return content().askedCount() == 0; }));
+    list->viewport()->repaint();
+  }
+
+  std::vector<Uuid> extra;
+  std::optional<testing::ModelWatch> watch;
+  // Runs as the narrowed list's first rows are written.
+  std::function<void()> onFirstRows;
+};
+
+TEST_F(LongListScreen, ShowsItsFirstRowsThenTheWholeListWithItsFiguresAndOrders) {
+  std::optional<testing::PoolHold> hold;
+  // The listing is asked for as the first rows are written; held there.
+  onFirstRows = [&] { hold.emplace(s.store.pool()); };
+  TransactionsView& screen = showLong(onAccounts({card.id}));
+  ASSERT_TRUE(testing::spinUntil([&] { return hold.has_value(); }));
+  screen.refresh();
+  EXPECT_EQ(screen.state(), State::full);
+  EXPECT_FALSE(screen.isListed());
+  EXPECT_EQ(screen.listedCount(), 2u);
+  EXPECT_FALSE(screen.header()->countFigureWidget()->isVisibleTo(&screen));
+  EXPECT_FALSE(screen.headerFigures().total);
+  hold.reset();
+  settle();
+  ASSERT_TRUE(screen.isListed());
+  ASSERT_TRUE(screen.listing());
+  EXPECT_EQ(screen.listedCount(), 43u);
+  EXPECT_TRUE(watch->toldTruly());
+  EXPECT_TRUE(screen.header()->countFigureWidget()->isVisibleTo(&screen));
+  EXPECT_EQ(screen.header()->countValueLabel()->text(), "43");
+
+  // The figures, the headings and the orders are those of every row read.
+  const std::vector<TransactionRowItem> every = everyRow(onAccounts({card.id}));
+  ASSERT_EQ(every.size(), 43u);
+  std::int64_t moved = 0;
+  for (const TransactionRowItem& row : every) moved += row.accountMovement.at(card.id).minorUnits;
+  ASSERT_TRUE(screen.headerFigures().total);
+  EXPECT_EQ(screen.headerFigures().total->minorUnits, moved);
+  for (LedgerSort sort : ledgerSortAllCases) {
+    screen.setSort(sort);
+    screen.refresh();
+    std::vector<Uuid> expected;
+    for (const TransactionRowItem& row : ordered(sort, every)) expected.push_back(row.id);
+    EXPECT_EQ(shownIDs(), expected) << toText(sort);
+    EXPECT_EQ(content().days().size(), groupsByDay(sort) ? 23u : 0u) << toText(sort);
+  }
+  screen.setSort(LedgerSort::dateDescending);
+  screen.refresh();
+  for (std::size_t day = 0; day < content().days().size(); ++day) {
+    std::int64_t total = 0;
+    for (const TransactionRowItem& row : every) {
+      if (row.date == content().days()[day].date)
+        total += row.accountMovement.at(card.id).minorUnits;
+    }
+    ASSERT_TRUE(content().dayTotal(day));
+    EXPECT_EQ(content().dayTotal(day)->minorUnits, total);
+  }
+
+  // Scrolled down to the end: the rows there are read, the farthest let go.
+  const int end = view->dayList()->view()->verticalScrollBar()->maximum();
+  for (int at = 0; at < end; at += 4) drawAt(at);
+  drawAt(end);
+  EXPECT_LE(content().fetchedCount(), 16u);
+  const TransactionRowItem* last = content().rowWithID(every.back().id);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->category, "Food");
+  EXPECT_EQ(content().rowWithID(every.front().id), nullptr);
+  drawAt(0);
+  ASSERT_NE(content().rowWithID(every.front().id), nullptr);
+  EXPECT_TRUE(watch->toldTruly());
+
+  // Every row is selected from the keyboard, and the actions take them all
+  // in the list's order, held or not.
+  view->dayList()->view()->setFocus();
+  QTest::keyClick(view->dayList()->view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(navigator.selection().size(), 43u);
+  std::vector<Uuid> inOrder;
+  for (const TransactionRowItem& row : every) inOrder.push_back(row.id);
+  EXPECT_EQ(screen.actions().listedIDs(navigator.selection()), inOrder);
+}
+
+// What a user holds while the rows arrive: scrolling, a change landing
+// before an answer, the screen closed before one.
+TEST_F(LongListScreen, LateAnswersForAListNoLongerShownAreDropped) {
+  TransactionsView& screen = showLong(onAccounts({card.id}));
+  settle();
+  ASSERT_TRUE(screen.listing());
+  QTreeView* list = view->dayList()->view();
+  std::optional<testing::PoolHold> hold(std::in_place, s.store.pool());
+  // Rows asked for while scrolling, their answers held back.
+  for (int at = 0; at <= list->verticalScrollBar()->maximum(); at += 3) {
+    list->verticalScrollBar()->setValue(at);
+    list->viewport()->repaint();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_GT(content().askedCount(), 0u);
+  const auto topKey = [&] { return list->indexAt(QPoint(1, 1)).data(kit::kRowKeyRole).toString(); };
+  const QString top = topKey();
+  // A write lands meanwhile: the list is read again, the late rows dropped,
+  // the line at the top kept there.
+  const Uuid added = expense(card, food, 4200, {2026, 3, 5}).id;
+  QFuture<void> reloading = s.store.reload();
+  hold.reset();
+  testing::waitFor(reloading);
+  ASSERT_TRUE(testing::spinUntil([&] {
+    return screen.isListed() && screen.listing() && screen.listing()->positionOf(added);
+  }));
+  settle();
+  EXPECT_EQ(screen.listedCount(), 44u);
+  EXPECT_EQ(topKey(), top);
+  drawAt(0);
+  ASSERT_NE(content().rowWithID(added), nullptr);
+  EXPECT_TRUE(watch->toldTruly());
+
+  // Closed with a read and rows asked for still held: nothing answers it.
+  hold.emplace(s.store.pool());
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  list->viewport()->repaint();
+  QCoreApplication::processEvents();
+  screen.setFilter(onAccounts({card.id, savings.id}));
+  watch.reset();
+  view.reset();
+  hold.reset();
+  s.store.pool().waitForDone();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/kit/theme.h"
 #include "app/reports/cash_flow_chart.h"
 #include "app/reports/chart_draw_in.h"
+#include "app/reports/month_axis_label.h"
 #include "app/reports/net_worth_chart.h"
 #include "app/tests/support/recording_feedback_sink.h"
 #include "app/tests/support/waiting.h"
@@ -224,6 +225,47 @@ TEST_F(MonthChartTest, ScrubbingSelectsTheMonthUnderThePointerWithItsReadout) {
   shown.hover(0);
   shown.hoverAt(QPoint(1, chart.view()->height() / 2));
   EXPECT_EQ(chart.selectedMonth(), std::nullopt);
+}
+
+// The read-out of each month keeps off that month's own bars and line: above
+// them where there is room, else beside them.
+TEST_F(MonthChartTest, TheReadoutNeverCoversTheMarksOfTheMonthItReads) {
+  std::vector<MonthFlow> year;
+  std::vector<std::int64_t> totals;
+  YearMonth month{2025, 4};
+  for (int i = 0; i < 12; ++i) {
+    // October's spending reaches the top of the axis.
+    year.push_back({month, euros(250000), euros(i == 6 ? 301000 : 180000 + i * 1000)});
+    totals.push_back(1800000 + i * 50000);
+    month = month.next();
+  }
+  for (MonthChart* made : std::initializer_list<MonthChart*>{
+           new CashFlowChart(year, QVariant(1), kit::Density::compact),
+           new NetWorthChart(points(totals), QVariant(1), kit::Density::compact)}) {
+    Shown shown(made);
+    MonthChartView* view = made->view();
+    const QRectF plot = view->chart()->mapRectToScene(view->chart()->plotArea());
+    const double slot = plot.width() / 12;
+    const double range = made->valueAxis()->max() - made->valueAxis()->min();
+    for (int category = 0; category < 12; ++category) {
+      made->setSelectedMonth(view->categories()[static_cast<std::size_t>(category)]);
+      ASSERT_NE(view->readout(), nullptr);
+      const double peak = std::max(plottedAmount(year[static_cast<std::size_t>(category)].expense),
+                                   plottedAmount(year[static_cast<std::size_t>(category)].income));
+      const double value = dynamic_cast<CashFlowChart*>(made) != nullptr
+                               ? peak
+                               : plottedAmount(euros(totals[static_cast<std::size_t>(category)]));
+      const double top = plot.bottom() - (value - made->valueAxis()->min()) / range * plot.height();
+      const double centre = view->categoryCentre(category);
+      const QRect marks = view->mapFromScene(QRectF(QPointF(centre - slot * 0.35, top),
+                                                    QPointF(centre + slot * 0.35, plot.bottom())))
+                              .boundingRect();
+      EXPECT_FALSE(view->readout()->geometry().intersects(marks))
+          << view->categories()[static_cast<std::size_t>(category)].toStdString();
+      EXPECT_GE(view->readout()->geometry().left(), 0);
+      EXPECT_LE(view->readout()->geometry().right(), view->width());
+    }
+  }
 }
 
 TEST_F(MonthChartTest, TheKeysStepThroughMonthsAndEscapeClears) {

@@ -36,7 +36,7 @@ namespace {
 
 Account galleryAccount(const QString& name, const char* currency, AccountType type,
                        bool archived = false) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = name.toStdString(),
                  .type = type,
                  .currency = CurrencyCode(currency),
@@ -61,21 +61,22 @@ struct AccountGalleryModel {
     for (const Account& account : {checking, savings, old, dollars})
       environment.accounts->save(account);
     Category food;
-    food.id = Uuid::random();
+    food.id = Uuid::timeOrdered();
     food.name = galleryText(language, "Groceries", "Súper").toStdString();
     food.kind = CategoryKind::expense;
     environment.categories->save(food);
     for (int i = 0; i < 14; ++i) {
       LedgerTransaction spent;
-      spent.id = Uuid::random();
+      spent.id = Uuid::timeOrdered();
       spent.date = CalendarDate{2026, 2, 1 + i};
       spent.status = i < 5 ? TransactionStatus::reconciled : TransactionStatus::cleared;
-      spent.entries = {
-          Entry{.id = Uuid::random(), .accountID = checking.id, .amount = Money(-2450 - i, eur())},
-          Entry{.id = Uuid::random(),
-                .accountID = checking.id,
-                .categoryID = food.id,
-                .amount = Money(2450 + i, eur())}};
+      spent.entries = {Entry{.id = Uuid::timeOrdered(),
+                             .accountID = checking.id,
+                             .amount = Money(-2450 - i, eur())},
+                       Entry{.id = Uuid::timeOrdered(),
+                             .accountID = checking.id,
+                             .categoryID = food.id,
+                             .amount = Money(2450 + i, eur())}};
       environment.transactions->save(spent);
     }
     store.setEnvironment(environment);
@@ -195,7 +196,7 @@ std::unique_ptr<QWidget> cardTermsPage(GalleryLanguage language) {
 // A custom type three accounts use, stored in the page's ledger.
 AccountTypeDefinition storedType(AccountGalleryModel& model, GalleryLanguage language) {
   AccountTypeDefinition pension{
-      .id = Uuid::random(),
+      .id = Uuid::timeOrdered(),
       .name = galleryText(language, "Pension plan", "Plan de pensiones").toStdString(),
       .symbolName = "building.columns",
       .colorIndex = 5,

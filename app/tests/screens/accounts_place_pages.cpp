@@ -36,7 +36,7 @@ class AccountsScene : public GroundedWindow {
       add(galleryText(language, "Dollars", "Dólares"), AccountType::cash, 42'000, "USD");
       add(galleryText(language, "Old card", "Tarjeta antigua"), AccountType::creditCard, 0, "EUR",
           true);
-      environment_.reconciliations->reconcile(Reconciliation{Uuid::random(),
+      environment_.reconciliations->reconcile(Reconciliation{Uuid::timeOrdered(),
                                                              everyday.id,
                                                              {2026, 3, 1},
                                                              Money(152'075, CurrencyCode::eur()),
@@ -62,7 +62,7 @@ class AccountsScene : public GroundedWindow {
  private:
   static Account account(const QString& name, AccountType type, std::int64_t opening,
                          const char* currency = "EUR", bool archived = false) {
-    return Account{.id = Uuid::random(),
+    return Account{.id = Uuid::timeOrdered(),
                    .name = name.toStdString(),
                    .type = type,
                    .currency = CurrencyCode(currency),

@@ -20,6 +20,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "db/access/connection.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -36,7 +37,7 @@ class AppImportScene : public QWidget {
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
         layers_(this) {
     kit::sheetBackground(this);
-    const Account everyday{.id = Uuid::random(),
+    const Account everyday{.id = Uuid::timeOrdered(),
                            .name = galleryText(language, "Everyday", "Día a día").toStdString(),
                            .type = AccountType::checking,
                            .currency = CurrencyCode::eur(),
@@ -44,7 +45,7 @@ class AppImportScene : public QWidget {
                            .openingDate = CalendarDate{2026, 1, 1}};
     environment_.accounts->save(everyday);
     const Category groceries{
-        .id = Uuid::random(),
+        .id = Uuid::timeOrdered(),
         .name = galleryText(language, "Groceries", "Supermercado").toStdString(),
         .kind = CategoryKind::expense};
     environment_.categories->save(groceries);
@@ -70,6 +71,11 @@ class AppImportScene : public QWidget {
           "Date,Account,Amount\n2026-03-02,Cash,-4.00\n"
           "2026-03-03,Cash,-6.50\n");
       AppImporter::run(read, options, environment_.database);
+      // Imported at a time of the gallery's own, not of the draw.
+      environment_.database.writer().write([](Connection& db) {
+        db.exec(
+            "UPDATE appImport SET createdAt = '2026-03-14 09:30:00.000', updatedAt = createdAt");
+      });
     }
     reloading_ = store_.reload();
     layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
@@ -111,7 +117,7 @@ class AppImportScene : public QWidget {
             });
           }
         } else {
-          pending_.push_back([this] { view_->model().press(); });
+          pending_.push_back([this] { press(); });
         }
         QObject::connect(&model, &AppImportModel::changed, this, [this] { next(); });
         // A small file may be read before the connection above is made.
@@ -131,13 +137,23 @@ class AppImportScene : public QWidget {
     AppImportUndoSection* undo = &view_->undo();
     QFuture<void> reloading = reloading_;
     const auto* pending = &pending_;
+    const bool imports = imports_;
     settleGalleryWork({[model, pending] { return !model->isWorking() && pending->empty(); },
+                       [model, imports] { return !imports || model->outcome().has_value(); },
                        [undo] { return !undo->isLoading(); },
                        [reloading] { return reloading.isFinished(); }});
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
+  // "Import", pressed again after the next change while the model holds it
+  // back with nothing missing (a survey that has not landed yet).
+  void press() {
+    imports_ = true;
+    AppImportModel& model = view_->model();
+    if (!model.press() && !model.missing() && !model.outcome())
+      pending_.insert(pending_.begin(), [this] { press(); });
+  }
   // The next step once the model is idle and has its survey.
   void next() {
     AppImportModel& model = view_->model();
@@ -161,6 +177,7 @@ class AppImportScene : public QWidget {
   QFuture<void> reloading_;
   std::string exportText_;
   std::vector<std::function<void()>> pending_;
+  bool imports_ = false;
 };
 
 GalleryPage appImportPage(const char* name, AppImportState state) {

@@ -118,7 +118,7 @@ std::vector<const char*> longConversation() {
 
 AssistantModel::Exchange exchange(const char* question, AssistantModel::State state,
                                   std::vector<AssistantSuggestion> suggestions = {}) {
-  return AssistantModel::Exchange{.id = Uuid::random(),
+  return AssistantModel::Exchange{.id = Uuid::timeOrdered(),
                                   .question = question,
                                   .state = std::move(state),
                                   .suggestions = std::move(suggestions)};
@@ -131,7 +131,7 @@ AssistantPlan euroPlan() {
 }
 
 GroupedRow groupRow(const char* label, std::int64_t cents, std::int64_t count) {
-  return GroupedRow{.key = GroupKey{.id = Uuid::random().uuidString(), .label = label},
+  return GroupedRow{.key = GroupKey{.id = Uuid::timeOrdered().uuidString(), .label = label},
                     .total = {euros(cents), count},
                     .statistics = Statistics(std::vector<Sighting>{}, CurrencyCode::eur())};
 }
@@ -240,10 +240,10 @@ std::unique_ptr<QWidget> howToPage(GalleryLanguage language) {
 std::unique_ptr<QWidget> refusedPage(GalleryLanguage language) {
   speak(language);
   const bool spanish = inSpanish(language);
-  const AssistantCandidate home{.id = Uuid::random(),
+  const AssistantCandidate home{.id = Uuid::timeOrdered(),
                                 .name = spanish ? "Comida" : "Food",
                                 .parentName = spanish ? "Casa" : "Home"};
-  const AssistantCandidate out{.id = Uuid::random(), .name = spanish ? "Comida" : "Food"};
+  const AssistantCandidate out{.id = Uuid::timeOrdered(), .name = spanish ? "Comida" : "Food"};
   AssistantPlan plan = euroPlan();
   const AssistantSuggestion all{
       .kind = AssistantSuggestion::AllOf{AssistantNameKind::category, {home, out}},

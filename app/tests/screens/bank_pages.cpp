@@ -129,7 +129,7 @@ class BankScene : public QWidget {
                             std::optional<Uuid> category, Timestamp validUntil,
                             std::optional<Timestamp> lastRead = std::nullopt) {
     BankConnection c;
-    c.id = Uuid::random();
+    c.id = Uuid::timeOrdered();
     c.bankName = bank;
     c.country = "ES";
     c.sessionID = "SESSION-" + std::string(bank);

@@ -42,7 +42,7 @@ class BudgetGalleryPage : public GroundedWindow {
 
   Category category(const QString& name, std::optional<Uuid> parent = std::nullopt) {
     Category made;
-    made.id = Uuid::random();
+    made.id = Uuid::timeOrdered();
     made.name = name.toStdString();
     made.parentID = parent;
     environment_.categories->save(made);
@@ -85,10 +85,10 @@ std::unique_ptr<QWidget> budgetPage(GalleryLanguage language, BudgetState state)
     const Category groceries = page->category(text("Groceries", "Supermercado"), food.id);
     const Category eatingOut = page->category(text("Eating out", "Comer fuera"), food.id);
     const Category gifts = page->category(text("Gifts", "Regalos"));
-    const CategoryTarget cap{Uuid::random(), groceries.id, CategoryTargetKind::spendingCap,
+    const CategoryTarget cap{Uuid::timeOrdered(), groceries.id, CategoryTargetKind::spendingCap,
                              euro(40000), std::nullopt};
-    const CategoryTarget monthly{Uuid::random(), gifts.id, CategoryTargetKind::monthlyContribution,
-                                 euro(5000), std::nullopt};
+    const CategoryTarget monthly{Uuid::timeOrdered(), gifts.id,
+                                 CategoryTargetKind::monthlyContribution, euro(5000), std::nullopt};
     page->environment_.categoryTargets->save(cap);
     page->environment_.categoryTargets->save(monthly);
     page->open();
@@ -164,8 +164,9 @@ std::unique_ptr<QWidget> budgetSheetPage(GalleryLanguage language, BudgetSheetSt
   const Category eatingOut = scene->category(text("Eating out", "Comer fuera"));
   const Category savings = scene->category(text("Holiday", "Vacaciones"));
   if (state == BudgetSheetState::goalDated) {
-    scene->environment_.categoryTargets->save(
-        {Uuid::random(), savings.id, CategoryTargetKind::byDate, euro(120000), YearMonth{2026, 9}});
+    scene->environment_.categoryTargets->save({Uuid::timeOrdered(), savings.id,
+                                               CategoryTargetKind::byDate, euro(120000),
+                                               YearMonth{2026, 9}});
   }
   scene->open();
   const std::vector<BudgetCategoryState> states = {stateOf(groceries, 0, 40000, 21780),

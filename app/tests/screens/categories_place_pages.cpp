@@ -71,7 +71,7 @@ class CategoriesGalleryPage : public GroundedWindow {
          {std::pair{"Groceries", "Supermercado"}, std::pair{"Eating out", "Restaurantes"},
           std::pair{"Coffee", "Café"}}) {
       Category child;
-      child.id = Uuid::random();
+      child.id = Uuid::timeOrdered();
       child.parentID = food;
       child.name = text(english, spanish);
       child.symbolName = "tag";

@@ -65,7 +65,7 @@ Category galleryCategory(GalleryLanguage language, const char* english, const ch
                          std::int64_t order, std::int64_t color, const char* symbol,
                          std::optional<Uuid> parent = std::nullopt,
                          CategoryKind kind = CategoryKind::expense) {
-  return Category{.id = Uuid::random(),
+  return Category{.id = Uuid::timeOrdered(),
                   .parentID = parent,
                   .name = galleryText(language, english, spanish).toStdString(),
                   .kind = kind,

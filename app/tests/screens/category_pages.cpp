@@ -32,7 +32,7 @@ namespace {
 Category sample(const QString& name, std::int64_t order, const std::string& symbol,
                 std::optional<Uuid> parent = std::nullopt) {
   Category c;
-  c.id = Uuid::random();
+  c.id = Uuid::timeOrdered();
   c.name = name.toStdString();
   c.parentID = parent;
   c.symbolName = symbol;

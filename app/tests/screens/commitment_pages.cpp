@@ -43,15 +43,15 @@ ScheduledTransaction commitmentGalleryItem(std::string name, CalendarDate start,
                                            std::int64_t posted = 0) {
   const Money amount(minor < 0 ? -minor : minor, CurrencyCode::eur());
   return ScheduledTransaction{
-      .id = Uuid::random(),
+      .id = Uuid::timeOrdered(),
       .name = std::move(name),
       .recurrence = Recurrence(frequency, 1, Recurrence::End::never()),
       .startDate = start,
       .template_ =
           minor < 0
-              ? LedgerTransaction::expense(Uuid::random(), start, account, category, amount,
+              ? LedgerTransaction::expense(Uuid::timeOrdered(), start, account, category, amount,
                                            std::nullopt, std::nullopt, TransactionStatus::pending)
-              : LedgerTransaction::income(Uuid::random(), start, account, category, amount,
+              : LedgerTransaction::income(Uuid::timeOrdered(), start, account, category, amount,
                                           std::nullopt, std::nullopt, TransactionStatus::pending),
       .postedCount = posted};
 }
@@ -68,7 +68,7 @@ struct CommitmentGalleryModel {
       return galleryText(language, english, spanish).toStdString();
     };
     const auto account = [&](std::string name) {
-      Account made{.id = Uuid::random(),
+      Account made{.id = Uuid::timeOrdered(),
                    .name = std::move(name),
                    .type = AccountType::checking,
                    .currency = CurrencyCode::eur(),
@@ -79,7 +79,7 @@ struct CommitmentGalleryModel {
     };
     const auto category = [&](std::string name, CategoryKind kind) {
       Category made;
-      made.id = Uuid::random();
+      made.id = Uuid::timeOrdered();
       made.name = std::move(name);
       made.kind = kind;
       environment.categories->save(made);
@@ -90,7 +90,7 @@ struct CommitmentGalleryModel {
     housing = category(text("Housing", "Vivienda"), CategoryKind::expense);
     leisure = category(text("Leisure", "Ocio"), CategoryKind::expense);
     salary = category(text("Salary", "Nómina"), CategoryKind::income);
-    Payee tunes{Uuid::random(), "Tunes", std::nullopt};
+    Payee tunes{Uuid::timeOrdered(), "Tunes", std::nullopt};
     environment.payees->save(tunes);
     tunesID = tunes.id;
     using F = Recurrence::Frequency;
@@ -257,7 +257,7 @@ std::unique_ptr<QWidget> scheduleEditorPage(GalleryLanguage language, ScheduleEd
     ScheduledTransaction transfer = model.schedules[0];
     transfer.name = galleryText(language, "Into savings", "A ahorros").toStdString();
     transfer.template_ = LedgerTransaction::transfer(
-        Uuid::random(), transfer.startDate, model.everyday, model.savings,
+        Uuid::timeOrdered(), transfer.startDate, model.everyday, model.savings,
         Money(20000, CurrencyCode::eur()), std::nullopt, TransactionStatus::pending);
     transfer.autoPost = true;
     transfer.remindDaysBefore = 1;
@@ -265,7 +265,7 @@ std::unique_ptr<QWidget> scheduleEditorPage(GalleryLanguage language, ScheduleEd
   } else if (state == ScheduleEditorState::flattening) {
     ScheduledTransaction split = model.schedules[0];
     split.template_ = LedgerTransaction::splitExpense(
-        Uuid::random(), split.startDate, model.everyday, Money(95000, CurrencyCode::eur()),
+        Uuid::timeOrdered(), split.startDate, model.everyday, Money(95000, CurrencyCode::eur()),
         {{model.housing, Money(80000, CurrencyCode::eur())},
          {model.leisure, Money(15000, CurrencyCode::eur())}},
         std::nullopt, std::nullopt, TransactionStatus::pending);

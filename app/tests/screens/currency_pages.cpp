@@ -37,24 +37,24 @@ struct CurrencyGalleryModel {
   explicit CurrencyGalleryModel(GalleryLanguage language)
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
-        mlc{Uuid::random(), CurrencyCode("MLC"),
+        mlc{Uuid::timeOrdered(), CurrencyCode("MLC"),
             galleryText(language, "Freely convertible currency", "Moneda libremente convertible")
                 .toStdString(),
             2},
-        usdt{Uuid::random(), CurrencyCode("USDT"), "Tether", 2},
-        points{Uuid::random(), CurrencyCode("XPT1"),
+        usdt{Uuid::timeOrdered(), CurrencyCode("USDT"), "Tether", 2},
+        points{Uuid::timeOrdered(), CurrencyCode("XPT1"),
                galleryText(language, "Store points", "Puntos del súper").toStdString(), 0} {
     for (const CustomCurrency& currency : {mlc, usdt, points})
       environment.currencies->save(currency);
     // An account in MLC puts it in use; USDT has only a rate.
-    environment.accounts->save(Account{.id = Uuid::random(),
+    environment.accounts->save(Account{.id = Uuid::timeOrdered(),
                                        .name = "Card",
                                        .type = AccountType::checking,
                                        .currency = mlc.code,
                                        .openingBalance = Money(0, mlc.code),
                                        .openingDate = CalendarDate{2026, 1, 1}});
-    environment.fx->save(
-        FXRate(Uuid::random(), usdt.code, CurrencyCode::eur(), 92, 2, CalendarDate{2026, 3, 1}));
+    environment.fx->save(FXRate(Uuid::timeOrdered(), usdt.code, CurrencyCode::eur(), 92, 2,
+                                CalendarDate{2026, 3, 1}));
     store.setEnvironment(environment);
     store.currenciesArea().setCustomCurrencies(environment.currencies->customCurrencies());
   }

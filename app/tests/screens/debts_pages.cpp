@@ -14,6 +14,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "db/access/connection.h"
 #include "gallery_scenes.h"
@@ -32,7 +33,7 @@ struct DebtsGalleryModel {
   }
 
   Uuid debt(const char* name, AccountType type, const char* currency, std::int64_t opening) {
-    Account made{.id = Uuid::random(),
+    Account made{.id = Uuid::timeOrdered(),
                  .name = name,
                  .type = std::move(type),
                  .currency = CurrencyCode(currency),
@@ -74,9 +75,13 @@ class DebtsGalleryPage : public GroundedWindow {
   DebtsGalleryPage() : model_(std::make_unique<DebtsGalleryModel>()) {}
   ~DebtsGalleryPage() override {
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    hold_.reset();
+    model_->store.pool().waitForDone();
   }
   DebtsGalleryModel& model() { return *model_; }
   void awaitLoad(std::function<QFuture<void>()> load) { load_ = std::move(load); }
+  // The app model's reads wait until the page is gone: it is drawn loading.
+  void holdReads() { hold_ = std::make_unique<testing::PoolHold>(model_->store.pool()); }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -89,6 +94,7 @@ class DebtsGalleryPage : public GroundedWindow {
  private:
   std::unique_ptr<DebtsGalleryModel> model_;
   std::function<QFuture<void>()> load_;
+  std::unique_ptr<testing::PoolHold> hold_;
 };
 
 enum class DebtsPageState { loading, failed, empty, full };
@@ -109,7 +115,11 @@ std::unique_ptr<QWidget> debtsScreenPage(GalleryLanguage language, DebtsPageStat
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(0, 16, 0, 0);
   column->addWidget(view);
-  if (state != DebtsPageState::loading) page->awaitLoad([view] { return view->load(); });
+  if (state == DebtsPageState::loading) {
+    page->holdReads();
+  } else {
+    page->awaitLoad([view] { return view->load(); });
+  }
   return page;
 }
 
@@ -118,11 +128,13 @@ class DebtSheetScene : public DebtsGalleryPage {
  public:
   DebtSheetScene(GalleryLanguage language, bool withTerms) : layers_(this) {
     model().fill(language, withTerms);
-    auto* view = new DebtsView(model().store, this);
-    kit::setScreenPresentation(view, kit::ScreenPresentation::place);
-    layers_.setPage(view);
+    view_ = new DebtsView(model().store, this);
+    kit::setScreenPresentation(view_, kit::ScreenPresentation::place);
+    layers_.setPage(view_);
     layers_.addScrim();
+    awaitLoad([view = view_] { return view->load(); });
   }
+  DebtsView* view() const { return view_; }
   void setSheet(QWidget* content, QSize minimum) {
     layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
                      GallerySheetLayers::hinted(minimum, 760), 40);
@@ -133,6 +145,7 @@ class DebtSheetScene : public DebtsGalleryPage {
 
  private:
   GallerySheetLayers layers_;
+  DebtsView* view_;
 };
 
 enum class DebtSheetState { detail, detailNoTerms, editor, editorMissing, payment };
@@ -153,7 +166,11 @@ std::unique_ptr<QWidget> debtSheetPage(GalleryLanguage language, DebtSheetState 
     case DebtSheetState::detail:
     case DebtSheetState::detailNoTerms: {
       auto* detail = new DebtDetailView(store, model.car);
-      scene->awaitLoad([detail] { return detail->load(); });
+      // The page behind read too, then the sheet.
+      scene->awaitLoad([detail, page = scene->view()] {
+        settled(page->load());
+        return detail->load();
+      });
       scene->setSheet(detail, {520, 620});
       break;
     }

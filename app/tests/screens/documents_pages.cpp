@@ -46,7 +46,8 @@ struct DocumentsGalleryModel {
     const Uuid electric = seed.payee(spanish(language) ? "Eléctrica del Norte" : "Northern Power");
     const auto keep = [&](Uuid transaction, std::optional<DocumentDetails> details,
                           const char* file, AttachmentKind kind = AttachmentKind::document) {
-      TransactionAttachment attachment{Uuid::random(), transaction, file, kind, std::move(details)};
+      TransactionAttachment attachment{Uuid::timeOrdered(), transaction, file, kind,
+                                       std::move(details)};
       environment.documents.add(attachment);
       attachments.push_back(attachment);
     };
@@ -185,12 +186,12 @@ std::unique_ptr<QWidget> documentDetailsPage(GalleryLanguage language, DocumentS
     return scene;
   }
   LedgerTransaction movement;
-  movement.id = Uuid::random();
+  movement.id = Uuid::timeOrdered();
   movement.date = {2026, 3, 2};
   movement.invoiceDate = CalendarDate{2026, 3, 1};
-  const Uuid account = Uuid::random();
-  movement.entries = {Entry{Uuid::random(), account, std::nullopt, euros(-10000)},
-                      Entry{Uuid::random(), account, Uuid::random(), euros(10000)}};
+  const Uuid account = Uuid::timeOrdered();
+  movement.entries = {Entry{Uuid::timeOrdered(), account, std::nullopt, euros(-10000)},
+                      Entry{Uuid::timeOrdered(), account, Uuid::timeOrdered(), euros(10000)}};
   std::optional<InvoiceReading> reading;
   if (state == DocumentSheetState::offer)
     reading =
@@ -222,7 +223,7 @@ std::unique_ptr<QWidget> attachmentsCardPage(GalleryLanguage language, bool empt
   column->setSpacing(16);
   column->addWidget(
       new kit::PageHeader(galleryText(language, "Attachments card", "Tarjeta de adjuntos")));
-  const Uuid transaction = empty ? Uuid::random() : model.dishwasher;
+  const Uuid transaction = empty ? Uuid::timeOrdered() : model.dishwasher;
   std::vector<TransactionAttachment> attachments = model.of(transaction);
   if (!empty) {
     for (const TransactionAttachment& attachment : model.attachments)

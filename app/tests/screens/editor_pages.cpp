@@ -40,7 +40,7 @@ namespace {
 
 Account editorAccount(GalleryLanguage language, const char* english, const char* spanish,
                       const char* currency) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = galleryText(language, english, spanish).toStdString(),
                  .type = AccountType::checking,
                  .currency = CurrencyCode(currency),
@@ -63,7 +63,7 @@ class EditorPage : public QWidget {
     for (const Account& a : {everyday, card, dollars}) environment_.accounts->save(a);
     auto category = [&](const char* english, const char* spanish, const char* symbol, int color) {
       Category c;
-      c.id = Uuid::random();
+      c.id = Uuid::timeOrdered();
       c.name = galleryText(language, english, spanish).toStdString();
       c.symbolName = symbol;
       c.colorIndex = color;
@@ -127,8 +127,9 @@ std::unique_ptr<QWidget> splitRowsPage(GalleryLanguage language) {
   TransactionDraft& draft = *page->draft;
   draft.setAmountText(page->amount("100", "00"));
   draft.setSplit(true);
-  draft.setParts({{Uuid::random(), std::nullopt, page->groceries.id, page->amount("60", "00")},
-                  {Uuid::random(), std::nullopt, page->household.id, page->amount("25", "00")}});
+  draft.setParts(
+      {{Uuid::timeOrdered(), std::nullopt, page->groceries.id, page->amount("60", "00")},
+       {Uuid::timeOrdered(), std::nullopt, page->household.id, page->amount("25", "00")}});
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
   form->addSection(kit::interfaceText("Category"))->addRow(page->splitRows());
   form->addSection(kit::interfaceText("Account"))
@@ -143,9 +144,9 @@ std::unique_ptr<QWidget> splitAccountsPage(GalleryLanguage language) {
   draft.setAmountText(page->amount("80", "00"));
   draft.setSplitsAccounts(true);
   draft.setParts(
-      {{Uuid::random(), page->everyday.id, page->groceries.id, page->amount("42", "50")},
-       {Uuid::random(), page->card.id, page->dining.id, page->amount("30", "00")},
-       {Uuid::random(), page->everyday.id, page->household.id, page->amount("12", "00")}});
+      {{Uuid::timeOrdered(), page->everyday.id, page->groceries.id, page->amount("42", "50")},
+       {Uuid::timeOrdered(), page->card.id, page->dining.id, page->amount("30", "00")},
+       {Uuid::timeOrdered(), page->everyday.id, page->household.id, page->amount("12", "00")}});
   kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
   form->addSection(kit::interfaceText("Category"))->addRow(page->splitRows());
   form->addSection(kit::interfaceText("Account"))
@@ -216,7 +217,7 @@ enum class SheetState { expense, income, transfer, editing, problem, discard, st
 
 Account sheetAccount(GalleryLanguage language, const char* english, const char* spanish,
                      const char* currency) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = galleryText(language, english, spanish).toStdString(),
                  .type = AccountType::checking,
                  .currency = CurrencyCode(currency),
@@ -240,7 +241,7 @@ class EditorSheetScene : public QWidget {
     auto category = [&](const char* english, const char* spanish, const char* symbol, int color,
                         CategoryKind kind = CategoryKind::expense) {
       Category c;
-      c.id = Uuid::random();
+      c.id = Uuid::timeOrdered();
       c.name = galleryText(language, english, spanish).toStdString();
       c.symbolName = symbol;
       c.colorIndex = color;
@@ -341,13 +342,13 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
   std::shared_ptr<TransactionDraft> draft;
   if (state == SheetState::editing) {
     LedgerTransaction saved;
-    saved.id = Uuid::random();
+    saved.id = Uuid::timeOrdered();
     saved.date = {2026, 3, 9};
     saved.status = TransactionStatus::cleared;
-    saved.entries = {Entry{.id = Uuid::random(),
+    saved.entries = {Entry{.id = Uuid::timeOrdered(),
                            .accountID = scene->card.id,
                            .amount = Money(-4380, CurrencyCode::eur())},
-                     Entry{.id = Uuid::random(),
+                     Entry{.id = Uuid::timeOrdered(),
                            .accountID = scene->card.id,
                            .categoryID = scene->dining.id,
                            .amount = Money(4380, CurrencyCode::eur())}};
@@ -382,12 +383,12 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
       draft->setAmountText(scene->amount("24", "90"));
       draft->setCategoryID(scene->groceries.id);
       StagedPaper paper;
-      paper.id = Uuid::random();
+      paper.id = Uuid::timeOrdered();
       paper.printedCurrency = "$";
       const auto line = [](const QString& text, std::vector<std::int64_t> prices) {
         StagedReceiptLine made;
         for (std::int64_t price : prices) {
-          made.parts.push_back({Uuid::random(), text.toStdString(), 1000, std::nullopt,
+          made.parts.push_back({Uuid::timeOrdered(), text.toStdString(), 1000, std::nullopt,
                                 Money(price, CurrencyCode::eur()), std::nullopt});
         }
         return made;
@@ -401,11 +402,12 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
     case SheetState::items: {
       draft->setAmountText(scene->amount("60", "00"));
       draft->setSplit(true);
-      draft->setParts(
-          {DraftPart{Uuid::random(), std::nullopt, scene->groceries.id, scene->amount("40", "00")},
-           DraftPart{Uuid::random(), std::nullopt, scene->dining.id, scene->amount("20", "00")}});
+      draft->setParts({DraftPart{Uuid::timeOrdered(), std::nullopt, scene->groceries.id,
+                                 scene->amount("40", "00")},
+                       DraftPart{Uuid::timeOrdered(), std::nullopt, scene->dining.id,
+                                 scene->amount("20", "00")}});
       const auto item = [&](const Uuid& category, const QString& text, std::int64_t total) {
-        return ReceiptLineItem{.id = Uuid::random(),
+        return ReceiptLineItem{.id = Uuid::timeOrdered(),
                                .transactionID = draft->id(),
                                .receiptID = std::nullopt,
                                .productID = std::nullopt,

@@ -41,7 +41,7 @@ class TaxScene : public QWidget {
       : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     kit::sheetBackground(this);
-    const Account everyday{.id = Uuid::random(),
+    const Account everyday{.id = Uuid::timeOrdered(),
                            .name = galleryText(language, "Everyday", "Día a día").toStdString(),
                            .type = AccountType::checking,
                            .currency = CurrencyCode::eur(),
@@ -49,7 +49,7 @@ class TaxScene : public QWidget {
                            .openingDate = CalendarDate{2026, 1, 1}};
     environment_.accounts->save(everyday);
     Category office;
-    office.id = Uuid::random();
+    office.id = Uuid::timeOrdered();
     office.name = galleryText(language, "Office supplies", "Material de oficina").toStdString();
     office.symbolName = "paperclip";
     office.colorIndex = 3;
@@ -62,12 +62,12 @@ class TaxScene : public QWidget {
     const bool editing = page == TaxPage::deleteConfirmation;
     if (editing) {
       LedgerTransaction saved;
-      saved.id = Uuid::random();
+      saved.id = Uuid::timeOrdered();
       saved.date = {2026, 3, 12};
       saved.status = TransactionStatus::cleared;
       saved.entries = {
-          Entry{Uuid::random(), everyday.id, std::nullopt, Money(-4840, CurrencyCode::eur())},
-          Entry{Uuid::random(), everyday.id, office.id, Money(4840, CurrencyCode::eur())}};
+          Entry{Uuid::timeOrdered(), everyday.id, std::nullopt, Money(-4840, CurrencyCode::eur())},
+          Entry{Uuid::timeOrdered(), everyday.id, office.id, Money(4840, CurrencyCode::eur())}};
       saved.invoiceDate = CalendarDate{2026, 2, 27};
       saved.vatRate = 2100;
       draft_ = std::make_unique<TransactionDraft>(saved, std::nullopt, CurrencyCode::eur());

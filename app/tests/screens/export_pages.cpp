@@ -21,6 +21,7 @@
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "db/files/portable_backup.h"
 #include "gallery_scenes.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
@@ -127,7 +128,15 @@ std::unique_ptr<QWidget> copyPage(GalleryLanguage language, CopyState state) {
   auto scene = std::make_unique<ExportScene>(language);
   auto* sheet = new PortableExportSheet(scene->model().store);
   scene->setSheet(sheet, {PortableExportSheet::kMinimumSide, PortableExportSheet::kMinimumSide});
-  if (state == CopyState::suggested) sheet->suggest();
+  // A suggestion as the app model makes one, from a seeded draw: the same at
+  // every draw of the gallery.
+  if (state == CopyState::suggested) {
+    std::uint64_t seed = 7;
+    sheet->suggest(QString::fromStdString(PortableBackup::suggestedPassphrase([&seed] {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      return seed;
+    })));
+  }
   if (state == CopyState::tooEasy) {
     sheet->passphraseField()->setText(QStringLiteral("1234567890"));
     sheet->repeatedField()->setText(QStringLiteral("1234567890"));

@@ -86,7 +86,7 @@ void GallerySheetLayers::layOut() {
 }
 
 Uuid GalleryLedgerSeed::account(const char* name, std::int64_t opening) {
-  Account made{.id = Uuid::random(),
+  Account made{.id = Uuid::timeOrdered(),
                .name = name,
                .type = AccountType::checking,
                .currency = CurrencyCode::eur(),
@@ -99,7 +99,7 @@ Uuid GalleryLedgerSeed::account(const char* name, std::int64_t opening) {
 Uuid GalleryLedgerSeed::category(const char* name, const char* symbol, std::int64_t color,
                                  CategoryKind kind) {
   Category made;
-  made.id = Uuid::random();
+  made.id = Uuid::timeOrdered();
   made.name = name;
   made.symbolName = symbol;
   made.colorIndex = color;
@@ -110,7 +110,7 @@ Uuid GalleryLedgerSeed::category(const char* name, const char* symbol, std::int6
 
 Uuid GalleryLedgerSeed::payee(const char* name) {
   Payee made;
-  made.id = Uuid::random();
+  made.id = Uuid::timeOrdered();
   made.name = name;
   environment_.payees->save(made);
   return made.id;
@@ -118,7 +118,7 @@ Uuid GalleryLedgerSeed::payee(const char* name) {
 
 Entry GalleryLedgerSeed::entry(const Uuid& accountID, std::int64_t minor,
                                std::optional<Uuid> categoryID) {
-  return Entry{.id = Uuid::random(),
+  return Entry{.id = Uuid::timeOrdered(),
                .accountID = accountID,
                .categoryID = categoryID,
                .amount = Money(minor, CurrencyCode::eur())};
@@ -127,7 +127,7 @@ Entry GalleryLedgerSeed::entry(const Uuid& accountID, std::int64_t minor,
 Uuid GalleryLedgerSeed::save(CalendarDate date, std::optional<Uuid> payeeID,
                              TransactionStatus status, std::vector<Entry> entries) {
   LedgerTransaction made;
-  made.id = Uuid::random();
+  made.id = Uuid::timeOrdered();
   made.date = date;
   made.payeeID = payeeID;
   made.status = status;

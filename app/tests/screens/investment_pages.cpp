@@ -58,7 +58,7 @@ struct InvestmentGalleryModel {
                        SecurityKind::fund, "EUR")),
         acme(security(QStringLiteral("Acme Corp"), SecurityKind::stock, "EUR")),
         tech(security(QStringLiteral("Tech ETF"), SecurityKind::etf, "USD")) {
-    dividends.id = Uuid::random();
+    dividends.id = Uuid::timeOrdered();
     dividends.name = galleryText(language, "Dividends", "Dividendos").toStdString();
     dividends.kind = CategoryKind::income;
     environment.categories->save(dividends);
@@ -67,7 +67,7 @@ struct InvestmentGalleryModel {
 
   Account account(const QString& name, const char* currency, AccountType type) {
     const CurrencyCode code(currency);
-    Account made{.id = Uuid::random(),
+    Account made{.id = Uuid::timeOrdered(),
                  .name = name.toStdString(),
                  .type = type,
                  .currency = code,
@@ -77,7 +77,7 @@ struct InvestmentGalleryModel {
     return made;
   }
   Security security(const QString& name, SecurityKind kind, const char* currency) {
-    Security made{.id = Uuid::random(),
+    Security made{.id = Uuid::timeOrdered(),
                   .name = name.toStdString(),
                   .kind = kind,
                   .currency = CurrencyCode(currency)};
@@ -86,7 +86,7 @@ struct InvestmentGalleryModel {
   }
   Trade trade(TradeKind kind, const Account& in, const Security& of, CalendarDate date,
               std::int64_t units, std::int64_t cents) {
-    Trade made{.id = Uuid::random(),
+    Trade made{.id = Uuid::timeOrdered(),
                .accountID = in.id,
                .securityID = of.id,
                .kind = kind,
@@ -99,7 +99,7 @@ struct InvestmentGalleryModel {
   }
   void price(const Security& of, CalendarDate date, std::int64_t micros) {
     environment.investments.savePrice(
-        SecurityPrice{Uuid::random(), of.id, date, UnitPrice{micros, of.currency}},
+        SecurityPrice{Uuid::timeOrdered(), of.id, date, UnitPrice{micros, of.currency}},
         "Market change");
   }
   void fill() {
@@ -298,7 +298,7 @@ std::unique_ptr<QWidget> priceEditor(GalleryLanguage language, PriceState state)
   InvestmentGalleryModel& model = scene->model();
   std::optional<SecurityPrice> price;
   if (state == PriceState::editing)
-    price = SecurityPrice{Uuid::random(),
+    price = SecurityPrice{Uuid::timeOrdered(),
                           model.world.id,
                           {2026, 3, 13},
                           UnitPrice{11'234 * kEuroMicros / 100, model.world.currency}};
@@ -353,7 +353,7 @@ std::unique_ptr<QWidget> holdingDetail(GalleryLanguage language, HoldingState st
     model.trade(TradeKind::buy, model.broker, model.world, {2026, 3, 1},
                 90'000'000 * Quantity::unitsPerWhole, 100);
     const SecurityPrice huge{
-        Uuid::random(),
+        Uuid::timeOrdered(),
         model.world.id,
         {2026, 3, 14},
         UnitPrice{std::numeric_limits<std::int64_t>::max(), model.world.currency}};

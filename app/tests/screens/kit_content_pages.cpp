@@ -262,8 +262,8 @@ std::vector<TransactionRowItem> galleryRows(GalleryLanguage language) {
                  std::string symbol, int color, TransactionStatus status, int accounts,
                  std::vector<std::string> tags) {
     TransactionRowItem row;
-    row.id = Uuid::random();
-    for (int i = 0; i < accounts; ++i) row.accountIDs.insert(Uuid::random());
+    row.id = Uuid::timeOrdered();
+    for (int i = 0; i < accounts; ++i) row.accountIDs.insert(Uuid::timeOrdered());
     row.payee = std::move(payee);
     row.category = std::move(category);
     row.dateLabel = std::move(date);

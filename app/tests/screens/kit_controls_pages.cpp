@@ -495,7 +495,7 @@ QChartView* rateChart(GalleryLanguage language) {
       {10856, 4}, {108, 2}, {10912, 4}, {109, 2}, {10874, 4}, {10931, 4}};
   std::vector<FXRate> rates;
   for (const auto& [minor, scale] : points) {
-    rates.emplace_back(Uuid::random(), CurrencyCode("EUR"), CurrencyCode("USD"), minor, scale,
+    rates.emplace_back(Uuid::timeOrdered(), CurrencyCode("EUR"), CurrencyCode("USD"), minor, scale,
                        CalendarDate{2025, 3, 1});
   }
   auto* chart = new QChart;

@@ -60,7 +60,7 @@ struct DayGalleryModel {
     ids.push_back(seed.spend(card, food, 3615, {2026, 3, 5}, market));
     store.setEnvironment(environment);
     Tag trip;
-    trip.id = Uuid::random();
+    trip.id = Uuid::timeOrdered();
     trip.name = es ? "Viaje" : "Trip";
     settled(store.saveTag(trip));
     settled(store.setTags({trip.name}, ids[2]));

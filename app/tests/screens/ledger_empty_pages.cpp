@@ -26,7 +26,7 @@ class EmptyListWindow : public GroundedWindow {
         store(std::make_shared<FixedClock>(CalendarDate{2026, 12, 14}), std::nullopt, nullptr) {
     const bool es = language == GalleryLanguage::spanish;
     auto account = [&](const char* name) {
-      Account made{.id = Uuid::random(),
+      Account made{.id = Uuid::timeOrdered(),
                    .name = name,
                    .type = AccountType::checking,
                    .currency = CurrencyCode::eur(),
@@ -39,7 +39,7 @@ class EmptyListWindow : public GroundedWindow {
     savings = account(es ? "Ahorro" : "Savings");
     auto category = [&](const char* name) {
       Category made;
-      made.id = Uuid::random();
+      made.id = Uuid::timeOrdered();
       made.name = name;
       made.symbolName = "cart.fill";
       made.kind = CategoryKind::expense;
@@ -49,7 +49,7 @@ class EmptyListWindow : public GroundedWindow {
     groceries = category(es ? "Supermercado" : "Groceries");
     dining = category(es ? "Restaurantes" : "Dining out");
     Payee market;
-    market.id = Uuid::random();
+    market.id = Uuid::timeOrdered();
     market.name = es ? "Mercado Central" : "Central Market";
     environment.payees->save(market);
     marketID = market.id;

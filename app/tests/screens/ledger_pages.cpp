@@ -19,6 +19,7 @@
 #include "app/ledger/merge_partner_picker.h"
 #include "app/ledger/merge_transactions_view.h"
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
@@ -28,7 +29,7 @@ namespace coffer::gallery {
 namespace {
 
 Entry entryOf(const Uuid& account, std::int64_t minor, std::optional<Uuid> category = {}) {
-  return Entry{.id = Uuid::random(),
+  return Entry{.id = Uuid::timeOrdered(),
                .accountID = account,
                .categoryID = category,
                .amount = Money(minor, CurrencyCode::eur())};
@@ -41,7 +42,7 @@ struct LedgerGalleryModel {
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     const bool es = language == GalleryLanguage::spanish;
     auto account = [&](const char* name, const char* currency) {
-      Account made{.id = Uuid::random(),
+      Account made{.id = Uuid::timeOrdered(),
                    .name = name,
                    .type = AccountType::checking,
                    .currency = CurrencyCode(currency),
@@ -56,7 +57,7 @@ struct LedgerGalleryModel {
     travel = account(es ? "Efectivo" : "Cash", "USD");
     auto category = [&](const char* name, const char* symbol) {
       Category made;
-      made.id = Uuid::random();
+      made.id = Uuid::timeOrdered();
       made.name = name;
       made.symbolName = symbol;
       made.kind = CategoryKind::expense;
@@ -68,7 +69,7 @@ struct LedgerGalleryModel {
     transport = category(es ? "Transporte" : "Transport", "car.fill");
     auto payee = [&](const char* name) {
       Payee made;
-      made.id = Uuid::random();
+      made.id = Uuid::timeOrdered();
       made.name = name;
       environment.payees->save(made);
       return made.id;
@@ -80,7 +81,7 @@ struct LedgerGalleryModel {
                      std::optional<Uuid> payeeID, std::optional<std::string> memo,
                      TransactionStatus status = TransactionStatus::pending) {
       LedgerTransaction made;
-      made.id = Uuid::random();
+      made.id = Uuid::timeOrdered();
       made.date = date;
       made.payeeID = payeeID;
       made.memo = std::move(memo);
@@ -98,13 +99,13 @@ struct LedgerGalleryModel {
     spend(card.id, transport, 3000, {2026, 3, 6}, std::nullopt,
           std::string(es ? "Gasolina" : "Fuel"));
     LedgerTransaction moved;
-    moved.id = Uuid::random();
+    moved.id = Uuid::timeOrdered();
     moved.date = {2026, 3, 5};
     moved.entries = {entryOf(card.id, -20000), entryOf(savings.id, 20000)};
     environment.transactions->save(moved);
     transfer = moved.id;
     Tag trip;
-    trip.id = Uuid::random();
+    trip.id = Uuid::timeOrdered();
     trip.name = es ? "Viaje" : "Trip";
     store.setEnvironment(environment);
     settled(store.saveTag(trip));
@@ -114,7 +115,7 @@ struct LedgerGalleryModel {
 
   AppEnvironment environment;
   CofferStore store;
-  Account cash{.id = Uuid::random(),
+  Account cash{.id = Uuid::timeOrdered(),
                .name = "",
                .type = AccountType::checking,
                .currency = CurrencyCode::eur(),
@@ -137,7 +138,11 @@ class LedgerScene : public QWidget {
   ~LedgerScene() override {
     // The widgets go before the app model they read.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    hold_.reset();
+    model_->store.pool().waitForDone();
   }
+  // The app model's reads wait until the scene is gone: it is drawn loading.
+  void holdReads() { hold_ = std::make_unique<testing::PoolHold>(model_->store.pool()); }
 
   LedgerGalleryModel& model() { return *model_; }
   void setSheet(QWidget* content, QSize size) {
@@ -159,6 +164,7 @@ class LedgerScene : public QWidget {
   std::unique_ptr<LedgerGalleryModel> model_;
   GallerySheetLayers layers_;
   std::vector<std::function<bool()>> pending_;
+  std::unique_ptr<testing::PoolHold> hold_;
 };
 
 enum class JoinState { differing, agreeing, refused, loading };
@@ -169,6 +175,7 @@ std::unique_ptr<QWidget> joinPage(GalleryLanguage language, JoinState state) {
   std::vector<Uuid> ids = {m.first, m.second};
   if (state == JoinState::agreeing) ids = {m.first, m.same};
   if (state == JoinState::refused) ids = {m.first, m.transfer};
+  if (state == JoinState::loading) scene->holdReads();
   auto* view = new MergeTransactionsView(m.store, ids, nullptr);
   scene->setSheet(view, {560, 740});
   if (state != JoinState::loading) {

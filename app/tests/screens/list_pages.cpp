@@ -63,6 +63,7 @@ class ListScene : public QWidget {
   void settleOn(QFuture<void> work) {
     pending_.push_back([work] { return work.isFinished(); });
   }
+  void settleOn(std::function<bool()> done) { pending_.push_back(std::move(done)); }
   QString text(const char* english, const char* spanish) const {
     return galleryText(language_, english, spanish);
   }
@@ -90,7 +91,7 @@ class ListScene : public QWidget {
          {std::tuple{"Rent", "Alquiler", home}, std::tuple{"Power", "Luz", home},
           std::tuple{"Groceries", "Supermercado", food}}) {
       Category child;
-      child.id = Uuid::random();
+      child.id = Uuid::timeOrdered();
       child.parentID = parent;
       child.name = name(english, spanish);
       child.symbolName = "tag";
@@ -99,7 +100,7 @@ class ListScene : public QWidget {
       environment_.categories->save(child);
     }
     Category old;
-    old.id = Uuid::random();
+    old.id = Uuid::timeOrdered();
     old.name = name("Gym", "Gimnasio");
     old.symbolName = "figure.run";
     old.colorIndex = 7;
@@ -187,9 +188,12 @@ std::unique_ptr<QWidget> listPage(GalleryLanguage language, ListState state) {
       break;
     }
     case ListState::tagsFull:
-    case ListState::tagsEmpty:
-      scene->setSheet(new TagListView(store), 560);
+    case ListState::tagsEmpty: {
+      auto* view = new TagListView(store);
+      scene->setSheet(view, 560);
+      scene->settleOn([view] { return view->hasCounts(); });
       break;
+    }
     case ListState::tagEditorJoin: {
       const Tag tag = store.tags().back();
       auto* editor = new TagEditorView(store, tag, 1);

@@ -35,7 +35,7 @@ std::shared_ptr<FixedClock> midMarch() {
 
 CategoryPace::Line paceLine(const QString& name, std::int64_t spent, std::int64_t usual) {
   return {
-      Uuid::random(), name.toStdString(), 0, eur(spent),
+      Uuid::timeOrdered(), name.toStdString(), 0, eur(spent),
       usual > 0 ? Evidence<Money>::enough({eur(usual), 5}) : Evidence<Money>::notEnough({1, 3})};
 }
 
@@ -73,10 +73,10 @@ class AgainstUsualPage : public GroundedWindow {
 };
 
 std::vector<MerchantSpend> merchants(GalleryLanguage language) {
-  return {{Uuid::random(),
+  return {{Uuid::timeOrdered(),
            galleryText(language, "Corner market", "Mercado de la esquina").toStdString(),
            eur(38'420), 9},
-          {Uuid::random(),
+          {Uuid::timeOrdered(),
            galleryText(language, "The long-named neighbourhood bakery and coffee shop",
                        "La panadería y cafetería del barrio de nombre largo")
                .toStdString(),
@@ -102,7 +102,7 @@ class MerchantsPage : public GroundedWindow {
 };
 
 Account galleryAccount(const QString& name) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = name.toStdString(),
                  .type = AccountType::savings,
                  .currency = CurrencyCode::eur(),
@@ -114,9 +114,9 @@ class AttentionPage : public GroundedWindow {
  public:
   AttentionPage(GalleryLanguage language, bool hidden) {
     kit::setHidesAmounts(this, hidden);
-    const Uuid bakery = Uuid::random();
-    const Uuid gym = Uuid::random();
-    const Uuid food = Uuid::random();
+    const Uuid bakery = Uuid::timeOrdered();
+    const Uuid gym = Uuid::timeOrdered();
+    const Uuid food = Uuid::timeOrdered();
     const Account savings = galleryAccount(galleryText(language, "Savings", "Ahorro"));
     for (CofferStore* store : {&many_, &one_, &none_}) {
       store->categoriesArea().setPayeeNames(
@@ -129,9 +129,9 @@ class AttentionPage : public GroundedWindow {
     const LedgerAlert duplicate = LedgerAlert::duplicate({bakery,
                                                           savings.id,
                                                           eur(1'250),
-                                                          Uuid::random(),
+                                                          Uuid::timeOrdered(),
                                                           {2026, 3, 2},
-                                                          Uuid::random(),
+                                                          Uuid::timeOrdered(),
                                                           {2026, 3, 4}});
     const LedgerAlert rise = LedgerAlert::priceRise({gym, eur(2'999), eur(3'499), {2026, 3, 1}});
     const LedgerAlert limit = LedgerAlert::limit({.categoryID = food,
@@ -161,18 +161,19 @@ class AttentionPage : public GroundedWindow {
 
 ScheduledTransaction commitmentOn(const QString& name, CalendarDate start, std::int64_t minor,
                                   bool isTransfer = false) {
-  const Uuid account = Uuid::random();
+  const Uuid account = Uuid::timeOrdered();
   LedgerTransaction template_ =
       isTransfer
-          ? LedgerTransaction::transfer(Uuid::random(), start, account, Uuid::random(), eur(-minor),
-                                        std::nullopt, TransactionStatus::pending)
-      : minor < 0
-          ? LedgerTransaction::expense(Uuid::random(), start, account, Uuid::random(), eur(-minor),
-                                       std::nullopt, std::nullopt, TransactionStatus::pending)
-          : LedgerTransaction::income(Uuid::random(), start, account, Uuid::random(), eur(minor),
-                                      std::nullopt, std::nullopt, TransactionStatus::pending);
+          ? LedgerTransaction::transfer(Uuid::timeOrdered(), start, account, Uuid::timeOrdered(),
+                                        eur(-minor), std::nullopt, TransactionStatus::pending)
+      : minor < 0 ? LedgerTransaction::expense(Uuid::timeOrdered(), start, account,
+                                               Uuid::timeOrdered(), eur(-minor), std::nullopt,
+                                               std::nullopt, TransactionStatus::pending)
+                  : LedgerTransaction::income(Uuid::timeOrdered(), start, account,
+                                              Uuid::timeOrdered(), eur(minor), std::nullopt,
+                                              std::nullopt, TransactionStatus::pending);
   return ScheduledTransaction{
-      .id = Uuid::random(),
+      .id = Uuid::timeOrdered(),
       .name = name.toStdString(),
       .recurrence = Recurrence(Recurrence::Frequency::monthly, 1, Recurrence::End::never()),
       .startDate = start,

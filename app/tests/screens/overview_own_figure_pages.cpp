@@ -40,7 +40,7 @@ PanelGridLayout* grid(QWidget* window) {
 
 Category category(const QString& name, CategoryKind kind = CategoryKind::expense) {
   Category made;
-  made.id = Uuid::random();
+  made.id = Uuid::timeOrdered();
   made.name = name.toStdString();
   made.kind = kind;
   return made;
@@ -59,7 +59,7 @@ void nameCategories(CofferStore& store, GalleryLanguage language, std::vector<Ca
 }
 
 PanelPiece indicator(Figure figure, std::optional<Uuid> of, Period period, Comparison comparison) {
-  return PanelPiece(Uuid::random(), PanelPieceKind::indicator, 1, 1,
+  return PanelPiece(Uuid::timeOrdered(), PanelPieceKind::indicator, 1, 1,
                     PanelIndicator{figure, of, period, comparison});
 }
 
@@ -87,13 +87,14 @@ class IndicatorPage : public GroundedWindow {
                          indicator(Figure::left, std::nullopt, Period::thisMonth, Comparison::none),
                          store_, IndicatorReading{eur(-4'500), std::nullopt}, true),
                      {1, 1});
-    layout->addPiece(new IndicatorPiece(indicator(Figure::spending, Uuid::random(),
+    layout->addPiece(new IndicatorPiece(indicator(Figure::spending, Uuid::timeOrdered(),
                                                   Period::thisMonth, Comparison::none),
                                         store_, std::nullopt, false),
                      {1, 1});
-    layout->addPiece(new IndicatorPiece(PanelPiece(Uuid::random(), PanelPieceKind::indicator, 1, 1),
-                                        store_, std::nullopt, true),
-                     {1, 1});
+    layout->addPiece(
+        new IndicatorPiece(PanelPiece(Uuid::timeOrdered(), PanelPieceKind::indicator, 1, 1), store_,
+                           std::nullopt, true),
+        {1, 1});
   }
 
  private:
@@ -112,7 +113,7 @@ class IndicatorEditorPage : public GroundedWindow {
     column->addWidget(new IndicatorEditor(
         store_,
         IndicatorDraft{
-            .id = Uuid::random(),
+            .id = Uuid::timeOrdered(),
             .replacing = std::nullopt,
             .indicator = {figure, of, Period::thisMonth,
                           figure == Figure::spending ? Comparison::usual : Comparison::lastPeriod}},
@@ -183,7 +184,7 @@ class StripPage : public GroundedWindow {
 TransactionRowItem row(const QString& date, const QString& payee, const Category& of,
                        std::int64_t palette, std::int64_t minor, const Account& account) {
   TransactionRowItem item;
-  item.id = Uuid::random();
+  item.id = Uuid::timeOrdered();
   item.dateLabel = date.toStdString();
   item.payee = payee.toStdString();
   item.category = of.name;
@@ -199,14 +200,14 @@ class RecentPage : public GroundedWindow {
   explicit RecentPage(GalleryLanguage language) {
     std::vector<Category> made;
     nameCategories(full_, language, &made);
-    Account checking{.id = Uuid::random(),
+    Account checking{.id = Uuid::timeOrdered(),
                      .name = galleryText(language, "Checking", "Cuenta corriente").toStdString(),
                      .type = AccountType::checking,
                      .currency = CurrencyCode::eur(),
                      .openingBalance = eur(0),
                      .openingDate = CalendarDate{2020, 1, 1}};
     Account savings = checking;
-    savings.id = Uuid::random();
+    savings.id = Uuid::timeOrdered();
     savings.name = galleryText(language, "Savings", "Ahorro").toStdString();
     full_.accountsArea().setAccounts({checking, savings});
     TransactionRowItem transfer =

@@ -18,7 +18,7 @@ namespace overview_page_pages {
 namespace {
 
 Account account(const QString& name, AccountType type) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = name.toStdString(),
                  .type = type,
                  .currency = CurrencyCode::eur(),
@@ -37,19 +37,19 @@ class OverviewScene : public GroundedWindow {
     environment_.accounts->save(
         account(galleryText(language, "Savings", "Ahorro"), AccountType::savings));
     Category food;
-    food.id = Uuid::random();
+    food.id = Uuid::timeOrdered();
     food.name = galleryText(language, "Groceries", "Súper").toStdString();
     food.kind = CategoryKind::expense;
     environment_.categories->save(food);
     for (int i = 0; i < 12; ++i) {
       LedgerTransaction spent;
-      spent.id = Uuid::random();
+      spent.id = Uuid::timeOrdered();
       spent.date = CalendarDate{2026, 3, 1 + i};
       spent.status = TransactionStatus::cleared;
-      spent.entries = {Entry{.id = Uuid::random(),
+      spent.entries = {Entry{.id = Uuid::timeOrdered(),
                              .accountID = checking.id,
                              .amount = Money(-1850 - 310 * i, CurrencyCode::eur())},
-                       Entry{.id = Uuid::random(),
+                       Entry{.id = Uuid::timeOrdered(),
                              .accountID = checking.id,
                              .categoryID = food.id,
                              .amount = Money(1850 + 310 * i, CurrencyCode::eur())}};

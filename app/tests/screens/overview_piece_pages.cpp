@@ -157,11 +157,11 @@ class UntilPaydayPage : public GroundedWindow {
 
 ScheduledTransaction commitment(const char* name, CalendarDate start, std::int64_t minor,
                                 Recurrence::Frequency frequency, std::int64_t posted) {
-  const Uuid account = Uuid::random();
-  LedgerTransaction template_ =
-      LedgerTransaction::expense(Uuid::random(), start, account, Uuid::random(), eur(minor),
-                                 std::nullopt, std::nullopt, TransactionStatus::pending);
-  return ScheduledTransaction{.id = Uuid::random(),
+  const Uuid account = Uuid::timeOrdered();
+  LedgerTransaction template_ = LedgerTransaction::expense(
+      Uuid::timeOrdered(), start, account, Uuid::timeOrdered(), eur(minor), std::nullopt,
+      std::nullopt, TransactionStatus::pending);
+  return ScheduledTransaction{.id = Uuid::timeOrdered(),
                               .name = name,
                               .recurrence = Recurrence(frequency, 1, Recurrence::End::never()),
                               .startDate = start,
@@ -205,7 +205,7 @@ class ChargesPage : public GroundedWindow {
 
 AccountBalance accountBalance(const char* name, AccountType type, std::int64_t minor,
                               const char* currency = "EUR") {
-  Account account{.id = Uuid::random(),
+  Account account{.id = Uuid::timeOrdered(),
                   .name = name,
                   .type = std::move(type),
                   .currency = CurrencyCode(currency),

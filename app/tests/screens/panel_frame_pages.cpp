@@ -150,20 +150,20 @@ class AlertsPage : public GroundedWindow {
     const Money twelve(1250, CurrencyCode::eur());
     const LedgerAlert::Kind kinds[] = {
         DuplicateCharge{bakery_,
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         twelve,
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         {2026, 3, 2},
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         {2026, 3, 2}},
         DuplicateCharge{bakery_,
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         twelve,
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         {2026, 3, 2},
-                        Uuid::random(),
+                        Uuid::timeOrdered(),
                         {2026, 3, 4}},
-        UnusualCharge{Uuid::random(),
+        UnusualCharge{Uuid::timeOrdered(),
                       bakery_,
                       {2026, 3, 9},
                       Money(8900, CurrencyCode::eur()),
@@ -178,7 +178,7 @@ class AlertsPage : public GroundedWindow {
                   .limit = Money(30000, CurrencyCode::eur()),
                   .spent = Money(21000, CurrencyCode::eur()),
                   .projected = Money(41000, CurrencyCode::eur())},
-        LimitPace{.categoryID = Uuid::random(),
+        LimitPace{.categoryID = Uuid::timeOrdered(),
                   .month = {2026, 3},
                   .state = LimitPace::State::exceeded,
                   .limit = Money(30000, CurrencyCode::eur()),
@@ -211,9 +211,9 @@ class AlertsPage : public GroundedWindow {
   }
 
  private:
-  Uuid bakery_ = Uuid::random();
-  Uuid gym_ = Uuid::random();
-  Uuid food_ = Uuid::random();
+  Uuid bakery_ = Uuid::timeOrdered();
+  Uuid gym_ = Uuid::timeOrdered();
+  Uuid food_ = Uuid::timeOrdered();
   CofferStore store_{std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr};
 };

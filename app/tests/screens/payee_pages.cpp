@@ -79,7 +79,7 @@ class PayeeScene : public QWidget {
     if (withPayees) {
       for (const char* name : {"Bakery Ortiz", "Café Luna", "Corner Shop", "Mercado Central",
                                "Panadería Sol", "Pharmacy 24h", "Station Kiosk"}) {
-        const Payee payee{Uuid::random(), name, std::nullopt};
+        const Payee payee{Uuid::timeOrdered(), name, std::nullopt};
         environment_.payees->save(payee);
       }
     }
@@ -184,7 +184,8 @@ std::unique_ptr<QWidget> payeePage(GalleryLanguage language, PayeeState state) {
       break;
     }
     case PayeeState::editorNew: {
-      auto* editor = new PayeeEditor(store, Payee{Uuid::random(), std::string(), std::nullopt}, {});
+      auto* editor =
+          new PayeeEditor(store, Payee{Uuid::timeOrdered(), std::string(), std::nullopt}, {});
       editor->nameField()->setText(galleryText(language, "Garden Centre", "Vivero Flores"));
       scene->setSheet(editor);
       break;
@@ -192,7 +193,7 @@ std::unique_ptr<QWidget> payeePage(GalleryLanguage language, PayeeState state) {
     case PayeeState::editorEdit: {
       const Payee shown = scene->payee(3);
       for (const char* printed : {"MERCADO CENTRAL 0412", "MCDO CENTRAL SL"}) {
-        scene->environment().payees->saveAlias(PayeeAlias{Uuid::random(), printed, shown.id});
+        scene->environment().payees->saveAlias(PayeeAlias{Uuid::timeOrdered(), printed, shown.id});
       }
       scene->publish();
       scene->setSheet(new PayeeEditor(store, shown, {}));

@@ -42,11 +42,8 @@ class PayeesGalleryPage : public GroundedWindow {
  protected:
   void showEvent(QShowEvent* event) override {
     GroundedWindow::showEvent(event);
-    QCoreApplication::processEvents();
-    store_.pool().waitForDone();
-    QCoreApplication::processEvents();
-    store_.pool().waitForDone();
-    QCoreApplication::processEvents();
+    PayeesPage* page = page_;
+    settleGalleryWork({[page] { return page->isAnswered(); }});
   }
 
  private:
@@ -83,7 +80,7 @@ std::unique_ptr<QWidget> moversPage(GalleryLanguage language) {
     std::vector<Sighting> sightings;
     for (std::int64_t day : {2, 9, 16}) sightings.push_back({euros(minor), {2026, 3, day}});
     GroupedRow made{
-        .key = GroupKey{.id = Uuid::random().uuidString(),
+        .key = GroupKey{.id = Uuid::timeOrdered().uuidString(),
                         .label = galleryText(language, english, spanish).toStdString()},
         .total = {euros(minor * 3), 3},
         .statistics = Statistics(std::span<const Sighting>(sightings), CurrencyCode::eur())};

@@ -27,7 +27,7 @@ namespace {
 using kit::ColorToken;
 
 Account galleryAccount(std::string name, const char* currency, AccountType type) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = std::move(name),
                  .type = std::move(type),
                  .currency = CurrencyCode(currency),

@@ -96,7 +96,7 @@ class ProductScreenScene : public QWidget {
   Product product(const char* english, const char* spanish,
                   std::optional<PackageUnit> unit = std::nullopt,
                   std::optional<std::int64_t> size = std::nullopt) {
-    Product made{.id = Uuid::random(),
+    Product made{.id = Uuid::timeOrdered(),
                  .name = text(english, spanish),
                  .packageSizeMilli = size,
                  .packageUnit = unit};
@@ -112,7 +112,7 @@ class ProductScreenScene : public QWidget {
     if (!account_) account_ = seed.account(text("Checking", "Cuenta corriente"));
     if (!food_) food_ = seed.category(text("Groceries", "Supermercado"), "cart", 2);
     const Uuid transaction = seed.spend(*account_, *food_, minor, date, payeeID);
-    environment_.receiptLines->saveLines({ReceiptLineItem{.id = Uuid::random(),
+    environment_.receiptLines->saveLines({ReceiptLineItem{.id = Uuid::timeOrdered(),
                                                           .transactionID = transaction,
                                                           .productID = product.id,
                                                           .categoryID = *food_,
@@ -124,7 +124,7 @@ class ProductScreenScene : public QWidget {
   }
   void printedName(const Product& product, const Uuid& payeeID, const char* text) {
     environment_.products->saveAlias(
-        {.id = Uuid::random(), .payeeID = payeeID, .rawText = text, .productID = product.id});
+        {.id = Uuid::timeOrdered(), .payeeID = payeeID, .rawText = text, .productID = product.id});
   }
   void open(bool waiting) {
     AppEnvironment environment = environment_;
@@ -209,8 +209,8 @@ std::unique_ptr<QWidget> productScreenPage(GalleryLanguage language, ProductScre
     case ProductScreen::detailUnbought:
     case ProductScreen::detailBought: {
       const bool isNew = screen == ProductScreen::detailNew;
-      auto* detail = new ProductDetailView(store, {}, isNew,
-                                           isNew ? Product{.id = Uuid::random()} : *shown, nullptr);
+      auto* detail = new ProductDetailView(
+          store, {}, isNew, isNew ? Product{.id = Uuid::timeOrdered()} : *shown, nullptr);
       if (!waiting) {
         const QFuture<void> loading = detail->load();
         s.settleOn([loading] { return loading.isFinished(); });
@@ -227,7 +227,7 @@ std::unique_ptr<QWidget> productScreenPage(GalleryLanguage language, ProductScre
       break;
     }
     case ProductScreen::sheetMissing: {
-      auto* sheet = new ProductSheet(store, Uuid::random(), nullptr);
+      auto* sheet = new ProductSheet(store, Uuid::timeOrdered(), nullptr);
       const QFuture<void> lookup = sheet->loadProduct();
       s.settleOn([lookup] { return lookup.isFinished(); });
       s.setSheet(sheet, {ProductDetailView::kMinimumWidth, 360});

@@ -34,7 +34,7 @@ namespace {
 
 FXRate galleryRate(const char* base, const char* quote, std::int64_t minor, std::int64_t scale,
                    CalendarDate date, FXRate::Source source = FXRate::Source::typed) {
-  return FXRate(Uuid::random(), CurrencyCode(base), CurrencyCode(quote), minor, scale, date,
+  return FXRate(Uuid::timeOrdered(), CurrencyCode(base), CurrencyCode(quote), minor, scale, date,
                 source);
 }
 
@@ -59,7 +59,7 @@ struct RateGalleryModel {
       environment.fx->save(galleryRate("MLC", "CUP", 26000, 2, {2026, 3, 10}));
       environment.fx->save(galleryRate("EUR", "CHF", 9410, 4, {2024, 11, 2}));
       environment.currencies->save(CustomCurrency{
-          Uuid::random(), CurrencyCode("MLC"),
+          Uuid::timeOrdered(), CurrencyCode("MLC"),
           galleryText(language, "Freely convertible currency", "Moneda libremente convertible")
               .toStdString(),
           2});

@@ -49,7 +49,7 @@ Money intakeEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur())
 StagedReceiptLine::Part intakePart(const QString& text, std::int64_t minor,
                                    std::int64_t quantity = 1000,
                                    std::optional<PackageUnit> unit = std::nullopt) {
-  return StagedReceiptLine::Part{.id = Uuid::random(),
+  return StagedReceiptLine::Part{.id = Uuid::timeOrdered(),
                                  .rawText = text.toStdString(),
                                  .quantityMilli = quantity,
                                  .unitPrice = std::nullopt,
@@ -93,7 +93,7 @@ class IntakeScene : public QWidget {
 
   CofferStore& store() { return store_; }
   Payee addPayee(const char* name) {
-    Payee payee{Uuid::random(), name, std::nullopt};
+    Payee payee{Uuid::timeOrdered(), name, std::nullopt};
     environment_.payees->save(payee);
     const QFuture<void> load = store_.loadReferenceData(environment_);
     while (!load.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -120,7 +120,7 @@ class IntakeScene : public QWidget {
  private:
   static Category category(const char* name, std::int64_t order, std::optional<Uuid> parent,
                            std::int64_t color) {
-    return Category{.id = Uuid::random(),
+    return Category{.id = Uuid::timeOrdered(),
                     .parentID = parent,
                     .name = name,
                     .kind = CategoryKind::expense,
@@ -140,13 +140,13 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
   const auto text = [language](const char* english, const char* spanish) {
     return galleryText(language, english, spanish);
   };
-  const Product milk{.id = Uuid::random(),
+  const Product milk{.id = Uuid::timeOrdered(),
                      .name = text("Whole milk", "Leche entera").toStdString()};
-  const Product bread{.id = Uuid::random(),
+  const Product bread{.id = Uuid::timeOrdered(),
                       .name = text("Sandwich bread", "Pan de molde").toStdString()};
   model->setProducts({milk, bread});
   StagedPaper paper;
-  paper.id = Uuid::random();
+  paper.id = Uuid::timeOrdered();
   paper.printedMerchant = "CORNER MARKET";
   const bool full =
       state == IntakeState::items || state == IntakeState::lines || state == IntakeState::receipts;
@@ -174,12 +174,12 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
   if (state == IntakeState::receipts) {
     const Payee bakery = scene->addPayee("Bakery Rosa");
     StagedPaper second;
-    second.id = Uuid::random();
+    second.id = Uuid::timeOrdered();
     second.payeeID = bakery.id;
     second.lines = {intakeLine({intakePart(text("BAGUETTE", "BARRA"), 120)})};
     second.statedTotal = intakeEuros(120);
     StagedPaper third;
-    third.id = Uuid::random();
+    third.id = Uuid::timeOrdered();
     third.lines = {intakeLine({intakePart(text("NEWSPAPER", "PERIODICO"), 250)})};
     model->setPapers({paper, second, third});
   }

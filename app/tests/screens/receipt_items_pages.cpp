@@ -35,11 +35,11 @@ class ItemsScene : public QWidget {
         layers_(this) {
     kit::sheetBackground(this);
     const bool spanish = language == GalleryLanguage::spanish;
-    food = Category{.id = Uuid::random(),
+    food = Category{.id = Uuid::timeOrdered(),
                     .name = spanish ? "Comida" : "Groceries",
                     .kind = CategoryKind::expense,
                     .symbolName = "cart"};
-    home = Category{.id = Uuid::random(),
+    home = Category{.id = Uuid::timeOrdered(),
                     .name = spanish ? "Hogar" : "Household",
                     .kind = CategoryKind::expense,
                     .symbolName = "house"};
@@ -81,7 +81,7 @@ class ItemsScene : public QWidget {
 
 ItemsLine itemsLine(const char* text, const char* amount, const Uuid& category,
                     std::int64_t quantity = 1000) {
-  return ItemsLine{.id = Uuid::random(),
+  return ItemsLine{.id = Uuid::timeOrdered(),
                    .rawText = text,
                    .quantityMilli = quantity,
                    .amountText = amount,
@@ -132,17 +132,17 @@ std::unique_ptr<QWidget> itemsSheetPage(GalleryLanguage language, ItemsSheetStat
   ReceiptItemsView* view = nullptr;
   if (state == ItemsSheetState::loading) {
     // No space open: the load never starts.
-    view = new ReceiptItemsView(scene->bareStore(), ItemsSubject::saved(Uuid::random()),
+    view = new ReceiptItemsView(scene->bareStore(), ItemsSubject::saved(Uuid::timeOrdered()),
                                 CurrencyCode::eur());
   } else if (state == ItemsSheetState::failed) {
-    view = new ReceiptItemsView(scene->store(), ItemsSubject::saved(Uuid::random()),
+    view = new ReceiptItemsView(scene->store(), ItemsSubject::saved(Uuid::timeOrdered()),
                                 CurrencyCode::eur());
   } else {
     UnsavedMovement movement{
-        .id = Uuid::random(),
+        .id = Uuid::timeOrdered(),
         .spending = {{scene->food.id, itemsEuros(1200)}, {scene->home.id, itemsEuros(300)}}};
     const auto item = [&](const char* text, std::int64_t minor, const Uuid& category) {
-      return ReceiptLineItem{.id = Uuid::random(),
+      return ReceiptLineItem{.id = Uuid::timeOrdered(),
                              .transactionID = movement.id,
                              .categoryID = category,
                              .rawText = text,

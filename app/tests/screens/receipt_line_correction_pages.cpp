@@ -40,7 +40,7 @@ std::unique_ptr<QWidget> correctionPage(GalleryLanguage language, CorrectionStat
   ReceiptLineCorrectionSheet* sheet = nullptr;
   if (state == CorrectionState::weighed) {
     const StagedReceiptLine::Part part{
-        .id = Uuid::random(),
+        .id = Uuid::timeOrdered(),
         .rawText = galleryText(language, "LOOSE APPLES", "MANZANA GRANEL").toStdString(),
         .quantityMilli = 628,
         .unitPrice = Money(399, CurrencyCode::eur()),

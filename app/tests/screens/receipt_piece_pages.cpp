@@ -84,7 +84,8 @@ std::vector<Product> galleryProducts(GalleryLanguage language) {
                                          "Olive oil",        "Plain yoghurt",
                                          "Crushed tomatoes", "Café crème"};
   std::vector<Product> products;
-  for (const char* name : names) products.push_back(Product{.id = Uuid::random(), .name = name});
+  for (const char* name : names)
+    products.push_back(Product{.id = Uuid::timeOrdered(), .name = name});
   return products;
 }
 
@@ -189,11 +190,11 @@ std::unique_ptr<QWidget> linePiecesPage(GalleryLanguage language) {
   const std::string milk = galleryText(language, "Whole milk", "Leche entera").toStdString();
   const std::string bread = galleryText(language, "Sandwich bread", "Pan de molde").toStdString();
   offerColumn->addWidget(new ProductProposalRow(
-      ProductMatch{Uuid::random(), ProductMatchTier::name}, milk, {}, {}, true));
+      ProductMatch{Uuid::timeOrdered(), ProductMatchTier::name}, milk, {}, {}, true));
   offerColumn->addWidget(new ProductProposalRow(
-      ProductMatch{Uuid::random(), ProductMatchTier::similar}, bread, {}, {}, true));
+      ProductMatch{Uuid::timeOrdered(), ProductMatchTier::similar}, bread, {}, {}, true));
   offerColumn->addWidget(new ProductProposalRow(
-      ProductMatch{Uuid::random(), ProductMatchTier::similar}, bread, {}, {}, false));
+      ProductMatch{Uuid::timeOrdered(), ProductMatchTier::similar}, bread, {}, {}, false));
   offers->setContentLayout(offerColumn);
   content->addWidget(offers);
 

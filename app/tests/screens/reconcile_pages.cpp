@@ -98,12 +98,12 @@ std::unique_ptr<QWidget> reconcilePage(GalleryLanguage language, ReconcileState 
     const Uuid februaryRent = seed.spend(everyday, rent, 90000, {2026, 2, 3}, landlord);
     const Uuid februaryShop = seed.spend(everyday, groceries, 6420, {2026, 2, 12}, market);
     scene->environment_.reconciliations->reconcile(
-        Reconciliation{Uuid::random(), everyday, {2026, 1, 31}, euros(160000), std::nullopt},
+        Reconciliation{Uuid::timeOrdered(), everyday, {2026, 1, 31}, euros(160000), std::nullopt},
         {january}, std::nullopt);
     const auto adjustment = ReconciliationEngine::adjustment(
         everyday, groceries, euros(-350), {2026, 2, 28}, "Reconciliation adjustment");
     scene->environment_.reconciliations->reconcile(
-        Reconciliation{Uuid::random(), everyday, {2026, 2, 28}, euros(69230), adjustment->id},
+        Reconciliation{Uuid::timeOrdered(), everyday, {2026, 2, 28}, euros(69230), adjustment->id},
         {februaryRent, februaryShop}, adjustment);
     seed.spend(everyday, salary, -210000, {2026, 3, 1}, employer);
     seed.spend(everyday, rent, 90000, {2026, 3, 3}, landlord);

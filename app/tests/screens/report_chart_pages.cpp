@@ -67,7 +67,7 @@ std::vector<CategorySpend> sampleSlices(GalleryLanguage language) {
   std::vector<CategorySpend> result;
   std::int64_t colour = 0;
   for (const Slice& slice : slices) {
-    result.push_back({Uuid::random(),
+    result.push_back({Uuid::timeOrdered(),
                       galleryText(language, slice.english, slice.spanish).toStdString(), colour++,
                       euros(slice.cents)});
   }

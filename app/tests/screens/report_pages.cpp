@@ -41,11 +41,11 @@ WeeklySummary comparedReportWeek(GalleryLanguage language) {
                         .spent = weekEuros(41250),
                         .isRecorded = true,
                         .usual = Evidence<Money>::enough({weekEuros(32800), 8})};
-  summary.rose = WeeklySummary::CategoryMove{.categoryID = Uuid::random(),
+  summary.rose = WeeklySummary::CategoryMove{.categoryID = Uuid::timeOrdered(),
                                              .name = spanish ? "Restaurantes" : "Eating out",
                                              .spent = weekEuros(14500),
                                              .usual = {weekEuros(6200), 8}};
-  summary.fell = WeeklySummary::CategoryMove{.categoryID = Uuid::random(),
+  summary.fell = WeeklySummary::CategoryMove{.categoryID = Uuid::timeOrdered(),
                                              .name = spanish ? "Transporte" : "Transport",
                                              .spent = weekEuros(1200),
                                              .usual = {weekEuros(4800), 8}};
@@ -226,13 +226,13 @@ class ProductSectionScene : public AnalysisGalleryPage {
                             {"Coffee beans", "Café en grano", 1150, 1},
                             {"Oat milk", "Bebida de avena", 189, 5}};
       for (const Item& item : items) {
-        const Product product{.id = Uuid::random(),
+        const Product product{.id = Uuid::timeOrdered(),
                               .name = inSpanish(language) ? item.spanish : item.english};
         m.environment.products->saveProduct(product);
         for (int k = 0; k < item.times; ++k) {
           const Uuid spent =
               seed.spend(account, food, item.cents, {2026, 3, 2 + k * 2}, std::nullopt);
-          m.environment.receiptLines->saveLines({ReceiptLineItem{.id = Uuid::random(),
+          m.environment.receiptLines->saveLines({ReceiptLineItem{.id = Uuid::timeOrdered(),
                                                                  .transactionID = spent,
                                                                  .productID = product.id,
                                                                  .categoryID = food,

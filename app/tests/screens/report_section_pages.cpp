@@ -30,8 +30,9 @@ std::vector<CategorySpend> named(GalleryLanguage language, std::initializer_list
   std::vector<CategorySpend> result;
   std::int64_t colour = firstColour;
   for (const Named& row : rows) {
-    result.push_back({Uuid::random(), galleryText(language, row.english, row.spanish).toStdString(),
-                      colour++, sectionEuros(row.cents)});
+    result.push_back({Uuid::timeOrdered(),
+                      galleryText(language, row.english, row.spanish).toStdString(), colour++,
+                      sectionEuros(row.cents)});
   }
   return result;
 }
@@ -97,8 +98,8 @@ std::unique_ptr<QWidget> breakdownsPage(GalleryLanguage language, bool empty,
   row->addWidget(where, 0, Qt::AlignTop);
   if (!empty) {
     const std::vector<MerchantSpend> merchants = {
-        {Uuid::random(), "Lumen Market", sectionEuros(41250), 14},
-        {Uuid::random(), galleryText(language, "City Flats", "Pisos Centro").toStdString(),
+        {Uuid::timeOrdered(), "Lumen Market", sectionEuros(41250), 14},
+        {Uuid::timeOrdered(), galleryText(language, "City Flats", "Pisos Centro").toStdString(),
          sectionEuros(95000), 1},
         {std::nullopt, "", sectionEuros(12400), 3}};
     row->addWidget(new MerchantBreakdownSection(merchants, kSectionPeriod, {}, density), 1,

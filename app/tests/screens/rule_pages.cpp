@@ -83,13 +83,13 @@ class RuleScene : public QWidget {
     environment_.database.writer().write([&](Connection& db) {
       std::int64_t sequence = 0;
       for (const Uuid& t : {a, b}) {
-        db.exec("INSERT INTO categoryCorrection VALUES ('" + Uuid::random().uuidString() + "', " +
-                std::to_string(++sequence) + ", '" + bakery.uuidString() + "', '" +
+        db.exec("INSERT INTO categoryCorrection VALUES ('" + Uuid::timeOrdered().uuidString() +
+                "', " + std::to_string(++sequence) + ", '" + bakery.uuidString() + "', '" +
                 food.uuidString() + "', '" + t.uuidString() +
                 "', '2026-03-01 00:00:00.000', '2026-03-01 00:00:00.000')");
       }
     });
-    Rule shop{.id = Uuid::random(),
+    Rule shop{.id = Uuid::timeOrdered(),
               .name = text("Supermarket", "Supermercado"),
               .priority = 0,
               .isEnabled = true,
@@ -101,7 +101,7 @@ class RuleScene : public QWidget {
     shop.action.categoryID = food;
     shop.action.tagNames = {text("Weekly shop", "Compra semanal")};
     environment_.rules->saveRule(shop);
-    Rule coffee{.id = Uuid::random(),
+    Rule coffee{.id = Uuid::timeOrdered(),
                 .name = text("Coffee", "Café"),
                 .priority = 1,
                 .isEnabled = false,
@@ -112,7 +112,7 @@ class RuleScene : public QWidget {
                 .action = {}};
     coffee.action.categoryID = dining;
     environment_.rules->saveRule(coffee);
-    Rule trips{.id = Uuid::random(),
+    Rule trips{.id = Uuid::timeOrdered(),
                .name = text("Trips", "Viajes"),
                .priority = 2,
                .isEnabled = true,

@@ -60,8 +60,9 @@ struct GalleryPage {
 std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
-// The search palette: empty, typed, with a results pane of the gallery's own.
+// The search palette: empty, with a results pane of the gallery's own.
 std::vector<GalleryPage> searchPalettePages();
+// The search results in their states, and the palette with a question typed.
 std::vector<GalleryPage> searchResultsPages();
 // The undo banner for each kind of offer.
 std::vector<GalleryPage> undoToastPages();

@@ -1,7 +1,8 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
 // default window size into a folder of PNG files, and fails when a Spanish
 // page asked for a text the catalogue does not translate or a page left a
-// folder behind (in its temporary folder or the working folder):
+// file behind (in its temporary folder or its working folder, both the
+// run's own):
 //   screen_gallery OUT_DIR
 //   screen_gallery --texts    only that check: each page drawn in Spanish,
 //                             in one look, into no file
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <tuple>
 
 #include "app/kit/glass_chrome.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/qt_translations.h"
 #include "app/kit/switch_style.h"
 #include "app/kit/theme.h"
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
   if (checkOnly && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
+  // A field's caret drawn steadily, not at the moment of a blink.
+  QApplication::setCursorFlashTime(0);
   // The share of the pages checked: the share-th of every `shares`.
   int share = 0;
   int shares = 1;
@@ -67,24 +72,25 @@ int main(int argc, char** argv) {
   }
   const bool textsOnly = std::strcmp(argv[1], "--texts") == 0;
   const bool drawing = !textsOnly && !checkOnly;
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  // Read before the working folder changes.
+  const QDir out(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
   if (drawing && !out.mkpath(QStringLiteral("."))) return 1;
-  // The pages' temporary folders go into one of the run's own, so a folder a
-  // page leaves behind is seen (and goes with the run).
+  // The pages' temporary folders, and the working folder they run in, are
+  // folders of the run's own: what a page leaves behind is seen (and goes
+  // with the run), and what another program writes beside the run is not.
   const QTemporaryDir runFolder;
-  if (!runFolder.isValid()) return 1;
+  const QTemporaryDir workingFolder;
+  if (!runFolder.isValid() || !workingFolder.isValid()) return 1;
   qputenv("TMPDIR", QFile::encodeName(runFolder.path()));
+  if (!QDir::setCurrent(workingFolder.path())) return 1;
   const QDir temporary(runFolder.path());
+  const QDir working(workingFolder.path());
   std::map<QString, QString> leftBehind;  // folder, the page drawn before it was seen
-  // What the working folder held before the first page: a page makes nothing there.
-  const QDir working = QDir::current();
-  const QStringList workingBefore = working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   const auto seeLeftBehind = [&](const QString& pageName) {
     for (const QString& left : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
       leftBehind.emplace(left, pageName);
-    for (const QString& left : working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (!workingBefore.contains(left)) leftBehind.emplace(working.filePath(left), pageName);
-    }
+    for (const QString& left : working.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      leftBehind.emplace(QStringLiteral("working folder: ") + left, pageName);
   };
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
@@ -271,17 +277,30 @@ int main(int argc, char** argv) {
                        toggle->property("galleryMidway").toBool();
               });
             });
-        if (!settled) {
+        // A field's clear button fading in or out is drawn where it ends.
+        const bool faded =
+            settled && coffer::testing::spinUntil([&window] {
+              const auto buttons = window->findChildren<QToolButton*>();
+              return std::all_of(buttons.begin(), buttons.end(), [](const QToolButton* button) {
+                if (std::strcmp(button->metaObject()->className(), "QLineEditIconButton") != 0)
+                  return true;
+                const double opacity = button->property("opacity").toDouble();
+                return opacity <= 0 || opacity >= 1;
+              });
+            });
+        if (!faded) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
         }
         // The layout passes the last answers asked for run before the draw, as
         // they do before the check: a pass left waiting draws rows squeezed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        // Charts still growing in are drawn as they end.
+        // Charts still growing in are drawn as they end, busy indicators where
+        // their cycle starts.
         for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {
           if (chart->isAnimating() || chart->isDelayed()) chart->showDrawn();
         }
+        for (auto* busy : window->findChildren<coffer::kit::BusyIndicator*>()) busy->holdStill();
         if (window->size() != QSize(1240, 820)) {
           std::fprintf(stderr, "%s does not fit the window: %dx%d\n",
                        page.name.toLocal8Bit().constData(), window->width(), window->height());

@@ -1,6 +1,6 @@
-// The gallery's search palette: empty, with text typed, and with a results
-// pane of the gallery's own (the search screens' results come later), over
-// a page of sample content.
+// The gallery's search palette: empty, and with a results pane of the
+// gallery's own, over a page of sample content. With a question typed and
+// its results it is drawn among the search results' pages.
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -76,11 +76,6 @@ std::vector<GalleryPage> searchPalettePages() {
   return {{QStringLiteral("shell-search-palette-empty"),
            [](GalleryLanguage language) {
              return std::unique_ptr<QWidget>(new PaletteWindow(language, "", "", false));
-           }},
-          {QStringLiteral("shell-search-palette-typed"),
-           [](GalleryLanguage language) {
-             return std::unique_ptr<QWidget>(
-                 new PaletteWindow(language, "groceries in march", "supermercado en marzo", false));
            }},
           {QStringLiteral("shell-search-palette-results"), [](GalleryLanguage language) {
              return std::unique_ptr<QWidget>(new PaletteWindow(language, "rent", "alquiler", true));

@@ -1,5 +1,6 @@
 // The gallery's search results in the palette over an in-memory ledger:
-// idle with recent searches, searching, answered, nothing found and failed.
+// idle with recent searches, searching, answered, nothing found and failed;
+// and the palette with a question typed, answered.
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ namespace coffer::gallery {
 
 namespace {
 
-enum class SearchState { idle, searching, answered, nothing, failed };
+enum class SearchState { idle, searching, answered, nothing, failed, typed };
 
 class SearchScene final : public GroundedWindow {
  public:
@@ -55,7 +56,7 @@ class SearchScene final : public GroundedWindow {
     column->setContentsMargins(32, 24, 32, 24);
     column->addWidget(new kit::PageHeader(galleryText(language, "Overview", "Resumen")));
     column->addStretch(1);
-    const char* typed = "";
+    std::string typed;
     switch (state) {
       case SearchState::idle:
         break;
@@ -66,6 +67,9 @@ class SearchScene final : public GroundedWindow {
         break;
       case SearchState::nothing:
         typed = "zzzz";
+        break;
+      case SearchState::typed:
+        typed = galleryText(language, "groceries in march", "supermercado en marzo").toStdString();
         break;
     }
     if (state == SearchState::searching) hold_ = std::make_unique<testing::PoolHold>(store_.pool());
@@ -94,6 +98,7 @@ class SearchScene final : public GroundedWindow {
         break;
       case SearchState::answered:
       case SearchState::nothing:
+      case SearchState::typed:
         settleGalleryWork({[this] { return model_.state() == SearchModel::State::answered; }});
         break;
     }
@@ -122,6 +127,7 @@ std::vector<GalleryPage> searchResultsPages() {
       page("search-results-answered", SearchState::answered),
       page("search-results-nothing", SearchState::nothing),
       page("search-results-failed", SearchState::failed),
+      page("shell-search-palette-typed", SearchState::typed),
   };
 }
 

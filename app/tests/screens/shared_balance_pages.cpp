@@ -40,7 +40,7 @@ struct SharingGalleryModel {
   Account person(const std::string& name, const char* currency, std::int64_t opening,
                  bool archived = false) {
     const CurrencyCode code(currency);
-    Account account{.id = Uuid::random(),
+    Account account{.id = Uuid::timeOrdered(),
                     .name = name,
                     .type = AccountType::person,
                     .currency = code,
@@ -51,7 +51,7 @@ struct SharingGalleryModel {
     return account;
   }
   void group(const std::string& name, std::vector<Uuid> members) {
-    environment.sharing.saveGroup({Uuid::random(), name, std::move(members)}, timestampNow());
+    environment.sharing.saveGroup({Uuid::timeOrdered(), name, std::move(members)}, timestampNow());
   }
   void load() {
     QFuture<void> loading = store.reload();

@@ -34,7 +34,7 @@ namespace shared_expense_pages {
 namespace {
 
 Account ownAccount(const QString& name, const char* currency, AccountType type) {
-  return Account{.id = Uuid::random(),
+  return Account{.id = Uuid::timeOrdered(),
                  .name = name.toStdString(),
                  .type = type,
                  .currency = CurrencyCode(currency),
@@ -52,13 +52,13 @@ struct SharedExpenseGalleryModel {
         card(ownAccount(galleryText(language, "Travel card", "Tarjeta de viaje"), "USD",
                         AccountType::creditCard)) {
     for (const Account& account : {everyday, card}) environment.accounts->save(account);
-    meals.id = Uuid::random();
+    meals.id = Uuid::timeOrdered();
     meals.name = galleryText(language, "Eating out", "Comer fuera").toStdString();
     meals.kind = CategoryKind::expense;
     environment.categories->save(meals);
     for (const char* name : {"Ana", "Ben", "Cleo"})
       people.push_back(environment.sharing.addPerson(name, CalendarDate{2026, 1, 1}).id);
-    environment.sharing.saveGroup({Uuid::random(),
+    environment.sharing.saveGroup({Uuid::timeOrdered(),
                                    galleryText(language, "Flat", "Piso").toStdString(),
                                    {people[0], people[1]}},
                                   timestampNow());
@@ -136,7 +136,7 @@ std::unique_ptr<QWidget> editorPage(GalleryLanguage language, EditorState state)
   std::optional<Uuid> editing;
   std::optional<SharedExpense> existing;
   if (state == EditorState::byAmounts) {
-    editing = Uuid::random();
+    editing = Uuid::timeOrdered();
     const CurrencyCode eur = CurrencyCode::eur();
     existing = SharedExpense{
         .date = {2026, 3, 12},

@@ -37,7 +37,7 @@ struct SharingGroupGalleryModel {
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     const auto person = [&](const char* name, const char* currency, bool archived) {
-      Account account{.id = Uuid::random(),
+      Account account{.id = Uuid::timeOrdered(),
                       .name = name,
                       .type = AccountType::person,
                       .currency = CurrencyCode(currency),

@@ -69,7 +69,7 @@ class ImportScene : public QWidget {
         layers_(this),
         state_(state) {
     kit::sheetBackground(this);
-    const Account everyday{.id = Uuid::random(),
+    const Account everyday{.id = Uuid::timeOrdered(),
                            .name = galleryText(language, "Everyday", "Día a día").toStdString(),
                            .type = AccountType::checking,
                            .currency = CurrencyCode::eur(),
@@ -77,20 +77,20 @@ class ImportScene : public QWidget {
                            .openingDate = CalendarDate{2026, 1, 1}};
     environment_.accounts->save(everyday);
     const Category groceries{
-        .id = Uuid::random(),
+        .id = Uuid::timeOrdered(),
         .name = galleryText(language, "Groceries", "Supermercado").toStdString(),
         .kind = CategoryKind::expense};
     environment_.categories->save(groceries);
-    environment_.payees->save(Payee{Uuid::random(), "Café Luna", std::nullopt});
-    environment_.payees->save(Payee{Uuid::random(), "Mercado Central Norte", std::nullopt});
+    environment_.payees->save(Payee{Uuid::timeOrdered(), "Café Luna", std::nullopt});
+    environment_.payees->save(Payee{Uuid::timeOrdered(), "Mercado Central Norte", std::nullopt});
     if (state == ImportState::undo) {
       std::vector<LedgerTransaction> imported;
       for (int i = 0; i < 3; ++i) {
-        LedgerTransaction t{.id = Uuid::random(), .date = CalendarDate{2026, 3, 2 + i}};
+        LedgerTransaction t{.id = Uuid::timeOrdered(), .date = CalendarDate{2026, 3, 2 + i}};
         const Money amount(-1250 - 100 * i, CurrencyCode::eur());
         t.status = TransactionStatus::cleared;
-        t.entries = {Entry{.id = Uuid::random(), .accountID = everyday.id, .amount = amount},
-                     Entry{.id = Uuid::random(),
+        t.entries = {Entry{.id = Uuid::timeOrdered(), .accountID = everyday.id, .amount = amount},
+                     Entry{.id = Uuid::timeOrdered(),
                            .accountID = everyday.id,
                            .categoryID = groceries.id,
                            .amount = Money(-amount.minorUnits, CurrencyCode::eur())}};

@@ -130,7 +130,7 @@ class TaxSheetScene : public QWidget {
     auto named = [&](const char* english, const char* spanish, CategoryKind kind,
                      std::optional<Uuid> parent) {
       Category category;
-      category.id = Uuid::random();
+      category.id = Uuid::timeOrdered();
       category.name = galleryText(language, english, spanish).toStdString();
       category.kind = kind;
       category.parentID = parent;

@@ -43,7 +43,7 @@ class DetailScene : public QWidget {
                           {GalleryLedgerSeed::entry(everyday, -4250, std::nullopt),
                            GalleryLedgerSeed::entry(everyday, 3100, groceries),
                            GalleryLedgerSeed::entry(everyday, 1150, home)});
-        const Uuid milk = Uuid::random();
+        const Uuid milk = Uuid::timeOrdered();
         environment_.products->saveProduct(Product{.id = milk,
                                                    .name = es ? "Leche entera" : "Whole milk",
                                                    .defaultCategoryID = std::nullopt,
@@ -52,7 +52,7 @@ class DetailScene : public QWidget {
         const auto line = [&](const char* text, const Uuid& category, std::int64_t milli,
                               std::optional<PackageUnit> unit, std::int64_t total,
                               std::optional<Uuid> product, ReceiptLineKind kind) {
-          return ReceiptLineItem{.id = Uuid::random(),
+          return ReceiptLineItem{.id = Uuid::timeOrdered(),
                                  .transactionID = shown,
                                  .receiptID = std::nullopt,
                                  .productID = product,

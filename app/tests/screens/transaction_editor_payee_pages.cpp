@@ -29,7 +29,7 @@ namespace {
 class PayeePage : public QWidget {
  public:
   explicit PayeePage(GalleryLanguage language)
-      : account{.id = Uuid::random(),
+      : account{.id = Uuid::timeOrdered(),
                 .name = galleryText(language, "Everyday", "Día a día").toStdString(),
                 .type = AccountType::checking,
                 .currency = CurrencyCode::eur(),
@@ -39,14 +39,14 @@ class PayeePage : public QWidget {
         store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     kit::sheetBackground(this);
     environment_.accounts->save(account);
-    groceries.id = Uuid::random();
+    groceries.id = Uuid::timeOrdered();
     groceries.name = galleryText(language, "Groceries", "Supermercado").toStdString();
     groceries.symbolName = "cart";
     groceries.colorIndex = 1;
     environment_.categories->save(groceries);
     for (const char* name : {"Bakery Lumière", "Café Central", "Cafetería La Plaza",
                              "Corner Market", "Farmers' market", "Pharmacy Norte"}) {
-      payees.push_back(Payee{Uuid::random(), name, std::nullopt});
+      payees.push_back(Payee{Uuid::timeOrdered(), name, std::nullopt});
     }
     store_.setEnvironment(environment_);
     store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
@@ -111,7 +111,7 @@ std::unique_ptr<QWidget> refundPage(GalleryLanguage language) {
   const auto row = [&](const char* date, const char* dateES, const Payee& payee,
                        std::int64_t minor) {
     TransactionRowItem item;
-    item.id = Uuid::random();
+    item.id = Uuid::timeOrdered();
     item.dateLabel = galleryText(language, date, dateES).toStdString();
     item.payee = payee.name;
     item.amount = Money(-minor, CurrencyCode::eur());

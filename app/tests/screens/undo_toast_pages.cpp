@@ -43,7 +43,7 @@ GalleryPage toastPage(const char* name, UndoOffer::Kind offer) {
 }  // namespace
 
 std::vector<GalleryPage> undoToastPages() {
-  const TrashedTransaction one{Uuid::random(), "stamp"};
+  const TrashedTransaction one{Uuid::timeOrdered(), "stamp"};
   return {toastPage("shell-undo-toast-deleted-one", UndoOffer::Deleted{one}),
           toastPage("shell-undo-toast-deleted-three", UndoOffer::Deleted{one, one, one}),
           toastPage("shell-undo-toast-joined", TransactionMergeUndo{})};

@@ -233,7 +233,7 @@ std::unique_ptr<QWidget> accountFailed(GalleryLanguage language) {
   auto page = std::make_unique<WelcomePage>(language);
   typeAccount(page->view(), language);
   page->store().environment()->accounts->save(
-      Account{.id = Uuid::random(),
+      Account{.id = Uuid::timeOrdered(),
               .name = "Elsewhere",
               .type = AccountType::checking,
               .currency = CurrencyCode::eur(),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/cipher/cipher_vfs.h"
@@ -152,6 +153,30 @@ TEST(DecodedPageCacheTest, HeldOffItKeepsNothingUntilTheLastHoldEnds) {
   cache.insert(file, 0, 1, 2, stored.data(), plain.data());
   EXPECT_TRUE(cache.find(file, 0, 1, 2, stored.data(), out.data()));
   EXPECT_EQ(out, plain);
+  cache.closeFile(file);
+}
+
+// A passing read on one thread keeps none of the pages it reads and finds
+// those kept; another thread meanwhile keeps its own.
+TEST(DecodedPageCacheTest, APassingReadFindsPagesButKeepsNone) {
+  DecodedPageCache cache;
+  cache.setCapacity(std::size_t{1} << 20);
+  const std::uint64_t file = cache.openFile("/decoded/one");
+  const auto stored = pageOf(7);
+  const auto plain = pageOf(8);
+  cache.insert(file, 0, 1, 2, stored.data(), plain.data());
+  std::array<std::uint8_t, kCipherPageSize> out{};
+  {
+    const DecodedPageCache::PassingRead passing;
+    cache.insert(file, 4096, 1, 3, stored.data(), plain.data());
+    EXPECT_EQ(cache.counts().entries, 1u);
+    EXPECT_TRUE(cache.find(file, 0, 1, 2, stored.data(), out.data()));
+    std::thread other([&] { cache.insert(file, 8192, 1, 4, stored.data(), plain.data()); });
+    other.join();
+    EXPECT_EQ(cache.counts().entries, 2u);
+  }
+  cache.insert(file, 4096, 1, 3, stored.data(), plain.data());
+  EXPECT_EQ(cache.counts().entries, 3u);
   cache.closeFile(file);
 }
 

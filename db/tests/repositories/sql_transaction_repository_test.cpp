@@ -173,6 +173,86 @@ TEST(SqlTransactionRepositoryTest, FilteredListIsNewestFirstAndLimitedInSQL) {
   EXPECT_FALSE(space.repository.filteredTransactions({}).empty());
 }
 
+// Rows of one day entered within one millisecond come newest entered first,
+// whatever their ids, and keep that order after an edit.
+TEST(SqlTransactionRepositoryTest, RowsOfOneDayAndOneStampKeepTheOrderTheyWereEnteredIn) {
+  Space space;
+  std::vector<LedgerTransaction> entered;
+  for (const char* id :
+       {"FFFFFFFF-0000-4000-8000-000000000000", "00000000-0000-4000-8000-000000000000",
+        "88888888-0000-4000-8000-000000000000"}) {
+    LedgerTransaction t = space.expense(-100, {2025, 4, 2});
+    t.id = *Uuid::parse(id);
+    entered.push_back(space.seed(t, "2025-04-02 10:00:00.000"));
+  }
+  const std::vector<Uuid> newestFirst{entered[2].id, entered[1].id, entered[0].id};
+  TransactionFilter oneAccount;
+  oneAccount.accountIDs = {space.account.id};
+  TransactionFilter oneCategory;
+  oneCategory.categoryIDs = {space.food.id};
+  for (const TransactionFilter& filter : {TransactionFilter{}, oneAccount, oneCategory})
+    EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(filter, kToday)), newestFirst);
+  TransactionFilter limited;
+  limited.limit = 2;
+  EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(limited, kToday)),
+            (std::vector<Uuid>{entered[2].id, entered[1].id}));
+  LedgerTransaction edited = entered[1];
+  edited.memo = "edited";
+  space.repository.save(edited);
+  EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(oneAccount, kToday)), newestFirst);
+}
+
+// The listed rows a part at a time: the list's order, each with its entries
+// and the columns a list needs; a chunk that says stop stops the read.
+TEST(SqlTransactionRepositoryTest, ListedRowsComeAPartAtATimeInTheListsOrder) {
+  Space space;
+  std::vector<LedgerTransaction> made;
+  for (int day = 1; day <= 5; ++day) {
+    LedgerTransaction t = space.expense(-100 * day, {2025, 5, day});
+    t.memo = "day " + std::to_string(day);
+    made.push_back(space.seed(t));
+  }
+  made.push_back(space.seed(
+      testing::makeTransfer(space.account.id, space.savings.id, 7, CalendarDate{2025, 5, 3})));
+  TransactionFilter onAccount;
+  onAccount.accountIDs = {space.account.id};
+  const std::vector<LedgerTransaction> whole =
+      space.repository.filteredTransactionsAsOf(onAccount, kToday);
+  std::vector<std::size_t> parts;
+  std::vector<LedgerTransaction> listed;
+  space.repository.forEachListed(onAccount, kToday, 4, [&](std::vector<LedgerTransaction>& part) {
+    parts.push_back(part.size());
+    listed.insert(listed.end(), part.begin(), part.end());
+    return true;
+  });
+  EXPECT_EQ(parts, (std::vector<std::size_t>{4, 2}));
+  ASSERT_EQ(listed.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(listed[i].id, whole[i].id);
+    EXPECT_EQ(listed[i].date, whole[i].date);
+    EXPECT_EQ(listed[i].memo, whole[i].memo);
+    EXPECT_EQ(listed[i].payeeID, whole[i].payeeID);
+    EXPECT_EQ(listed[i].entries, whole[i].entries);
+  }
+  int calls = 0;
+  space.repository.forEachListed(onAccount, kToday, 2, [&](std::vector<LedgerTransaction>&) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
+
+  // By id: the live ones alone, a trashed or unknown id left out.
+  space.repository.trashTransaction(made[1].id);
+  std::vector<LedgerTransaction> found =
+      space.repository.liveTransactions({made[0].id, made[1].id, Uuid::random(), made[5].id});
+  std::vector<Uuid> ids = idsOf(found);
+  std::sort(ids.begin(), ids.end());
+  std::vector<Uuid> expected{made[0].id, made[5].id};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ids, expected);
+  for (const LedgerTransaction& t : found) EXPECT_EQ(t, *space.repository.transaction(t.id));
+}
+
 TEST(SqlTransactionRepositoryTest, AFilterThatFindsNothingReadsNoEntries) {
   Space space;
   space.seed(space.expense(-1, {2025, 1, 10}));
