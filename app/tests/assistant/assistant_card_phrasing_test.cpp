@@ -156,7 +156,7 @@ TEST_F(PhrasingTest, BudgetCardsByFigure) {
   EXPECT_EQ(overspent.headline, "Over by €100.00");
   EXPECT_EQ(overspent.basis, "€900.00 spent of €800.00");
   speak(AppLanguage::spanish);
-  EXPECT_EQ(phrasing.budget(facts, "remaining").headline, "Excedido en 100,00 €");
+  EXPECT_EQ(phrasing.budget(facts, "remaining").headline, "Excedido en 100,00\u00A0€");
 }
 
 TEST_F(PhrasingTest, GoalsCountThoseOnTrack) {
