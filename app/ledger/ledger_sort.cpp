@@ -29,6 +29,23 @@ std::vector<TransactionRowItem> arranged(std::vector<TransactionRowItem>& rows,
   return out;
 }
 
+// Each text's rank in collation order: texts that collate equal share one.
+template <typename Text>
+std::vector<std::size_t> collationRanks(const std::vector<Text>& texts) {
+  const NameOrder& order = NameOrder::current();
+  std::vector<std::size_t> sorted(texts.size());
+  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+  std::sort(sorted.begin(), sorted.end(),
+            [&](std::size_t a, std::size_t b) { return order.less(texts[a], texts[b]); });
+  std::vector<std::size_t> ranks(texts.size());
+  std::size_t rank = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i > 0 && order.less(texts[sorted[i - 1]], texts[sorted[i]])) ++rank;
+    ranks[sorted[i]] = rank;
+  }
+  return ranks;
+}
+
 // Each row's payee as a rank among the distinct payee texts: texts that
 // collate equal share a rank. The ledger repeats a few hundred payees over
 // many rows, so the collator compares distinct texts only.
@@ -41,17 +58,7 @@ std::vector<std::size_t> payeeRanks(const std::vector<TransactionRowItem>& rows)
     if (added) texts.push_back(it->first);
     textOf[i] = it->second;
   }
-  const NameOrder& order = NameOrder::current();
-  std::vector<std::size_t> sorted(texts.size());
-  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-  std::sort(sorted.begin(), sorted.end(),
-            [&](std::size_t a, std::size_t b) { return order.less(texts[a], texts[b]); });
-  std::vector<std::size_t> rankOfText(texts.size());
-  std::size_t rank = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (i > 0 && order.less(texts[sorted[i - 1]], texts[sorted[i]])) ++rank;
-    rankOfText[sorted[i]] = rank;
-  }
+  const std::vector<std::size_t> rankOfText = collationRanks(texts);
   std::vector<std::size_t> ranks(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) ranks[i] = rankOfText[textOf[i]];
   return ranks;
@@ -163,17 +170,7 @@ std::vector<std::uint32_t> orderedPositions(LedgerSort sort, const LedgerListing
     case LedgerSort::payee: {
       // Each distinct text ranked once, texts that collate equal alike.
       const std::vector<std::string>& texts = listing.payeeTexts();
-      const NameOrder& order = NameOrder::current();
-      std::vector<std::size_t> sorted(texts.size());
-      std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-      std::sort(sorted.begin(), sorted.end(),
-                [&](std::size_t a, std::size_t b) { return order.less(texts[a], texts[b]); });
-      std::vector<std::size_t> rankOfText(texts.size());
-      std::size_t rank = 0;
-      for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && order.less(texts[sorted[i - 1]], texts[sorted[i]])) ++rank;
-        rankOfText[sorted[i]] = rank;
-      }
+      const std::vector<std::size_t> rankOfText = collationRanks(texts);
       std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
         return rankOfText[rows[a].payee] < rankOfText[rows[b].payee];
       });
