@@ -241,8 +241,7 @@ std::vector<DaySpend> spendingDays() {
 
 class HeatmapPage : public GroundedWindow {
  public:
-  explicit HeatmapPage(bool hidden) {
-    kit::setHidesAmounts(this, hidden);
+  HeatmapPage() {
     const CalendarDate today{2026, 3, 15};
     PanelGridLayout* grid = detailGrid(this);
     grid->addPiece(new HeatmapPiece(spendingDays(), true, false, today, {}), {1, 1});
@@ -275,10 +274,9 @@ std::vector<GalleryPage> overviewDetailPiecePages() {
        [](GalleryLanguage language) { return std::make_unique<SplitPage>(language, false); }},
       {QStringLiteral("split-piece-hidden"),
        [](GalleryLanguage language) { return std::make_unique<SplitPage>(language, true); }},
+      // Hidden amounts change only the tiles' tooltips and names: no page of its own.
       {QStringLiteral("heatmap-piece"),
-       [](GalleryLanguage) { return std::make_unique<HeatmapPage>(false); }},
-      {QStringLiteral("heatmap-piece-hidden"),
-       [](GalleryLanguage) { return std::make_unique<HeatmapPage>(true); }},
+       [](GalleryLanguage) { return std::make_unique<HeatmapPage>(); }},
   };
 }
 
