@@ -31,6 +31,7 @@
 #include <string>
 
 #include "app/model/coffer_store.h"
+#include "bench/app_store_fixture.h"
 #include "bench/private_folder.h"
 #include "core/dates/clock.h"
 #include "platform/memory_secret_store.h"
@@ -50,12 +51,6 @@ QCoreApplication& restoreApplication() {
   return app;
 }
 
-template <class T>
-T awaitResult(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
-
 // A bootstrapped live space of 14 transactions and a copy of it.
 struct RestoreRoad {
   RestoreRoad() {
@@ -67,7 +62,7 @@ struct RestoreRoad {
     store = std::make_unique<CofferStore>(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}),
                                           std::nullopt, nullptr);
     store->setPlaces(places);
-    awaitResult(store->bootstrap());
+    bench::settled(store->bootstrap());
     if (!store->environment()) throw std::runtime_error("no ledger");
     const AppEnvironment& environment = *store->environment();
     const CurrencyCode eur = CurrencyCode::eur();
@@ -91,8 +86,8 @@ struct RestoreRoad {
                    Entry{Uuid::random(), account.id, food.id, Money(minor, eur)}};
       environment.transactions->save(t);
     }
-    awaitResult(store->reload());
-    const std::optional<fs::path> made = awaitResult(store->exportPortableCopy(kPassphrase));
+    bench::settled(store->reload());
+    const std::optional<fs::path> made = bench::settled(store->exportPortableCopy(kPassphrase));
     if (!made) throw std::runtime_error("no copy");
     copy = folder.file("copy.tallyfern");
     fs::copy_file(*made, copy);
@@ -100,7 +95,7 @@ struct RestoreRoad {
 
   CofferStore::StagedCopy staged() {
     std::optional<CofferStore::StagedCopy> opened =
-        awaitResult(store->inspectPortableCopy(copy, kPassphrase));
+        bench::settled(store->inspectPortableCopy(copy, kPassphrase));
     if (!opened) throw std::runtime_error(store->writeFailure().value_or("not staged"));
     return *opened;
   }
@@ -140,7 +135,7 @@ void BM_RestoreThroughTheAppModel(benchmark::State& state) {
   for (auto _ : state) {
     const CofferStore::StagedCopy opened = r.staged();
     const auto began = std::chrono::steady_clock::now();
-    if (!awaitResult(r.store->restorePortableCopy(opened.path, kPassphrase)))
+    if (!bench::settled(r.store->restorePortableCopy(opened.path, kPassphrase)))
       state.SkipWithError("not restored");
     state.SetIterationTime(secondsSince(began));
   }

@@ -661,6 +661,12 @@ void TransactionsView::showList() {
   // which over a full list measures every row again.
   const bool grouped = groupsByDay(state_.sort);
   if (!dayList_->content().rows().empty()) dayList_->setRows({}, grouped);
+  showAccountChoice(chosen, days);
+  dayList_->setRows(orderedRows(), grouped);
+}
+
+void TransactionsView::showAccountChoice(const std::optional<Account>& chosen,
+                                         const std::optional<AccountBalanceHistory>& days) {
   dayList_->setShowsAccounts(!chosen);
   dayList_->setShown(
       [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
@@ -669,19 +675,11 @@ void TransactionsView::showList() {
   } else {
     dayList_->setDayBalance(std::nullopt);
   }
-  dayList_->setRows(orderedRows(), grouped);
 }
 
 void TransactionsView::showListing(const std::optional<Account>& chosen,
                                    const std::optional<AccountBalanceHistory>& days) {
-  dayList_->setShowsAccounts(!chosen);
-  dayList_->setShown(
-      [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
-  if (days) {
-    dayList_->setDayBalance(LedgerScreenCallbacks::dayBalance(*days));
-  } else {
-    dayList_->setDayBalance(std::nullopt);
-  }
+  showAccountChoice(chosen, days);
   const std::uint64_t shown = ++listingShown_;
   // A row read for a listing shown no longer, or for a screen gone, is dropped.
   auto fetch = [this, shown](std::vector<Uuid> ids) {

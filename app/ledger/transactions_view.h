@@ -171,6 +171,9 @@ class TransactionsView : public QWidget {
   // drops from the selection the rows that were listed and are gone.
   void dropVanished(const std::vector<TransactionRowItem>& before);
   void showList();
+  // The rows of one account or of all, with the chosen account's day balances.
+  void showAccountChoice(const std::optional<Account>& chosen,
+                         const std::optional<AccountBalanceHistory>& days);
   void showListing(const std::optional<Account>& chosen,
                    const std::optional<AccountBalanceHistory>& days);
   void showEmptyList();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,15 +127,18 @@ class SyncSectionTest : public testing::LiveStoreTest {
     LiveStoreTest::TearDown();
   }
   SyncSection& open(bool withBackend = true) {
+    if (!withBackend) return openWith(nullptr);
+    return openWith([this]() -> std::shared_ptr<CloudBackend> {
+      return std::make_shared<testing::MemoryCloudBackend>(cloud, testing::testSyncKey());
+    });
+  }
+  // The section over a controller whose backends `makeBackend` makes.
+  SyncSection& openWith(std::function<std::shared_ptr<CloudBackend>()> makeBackend) {
     SyncControllerSetup setup;
     setup.defaults = &defaults;
     setup.places = places;
     setup.executor = executor;
-    if (withBackend) {
-      setup.makeBackend = [this]() -> std::shared_ptr<CloudBackend> {
-        return std::make_shared<testing::MemoryCloudBackend>(cloud, testing::testSyncKey());
-      };
-    }
+    setup.makeBackend = std::move(makeBackend);
     setup.automaticallySync = false;
     controller = std::make_unique<SyncController>(std::move(setup));
     waitFor(controller->attach(store.get(), book));
@@ -306,22 +310,9 @@ class SyncSectionStallTest : public SyncSectionTest {
     proxy = std::make_unique<testing::FaultProxy>(server->address());
   }
   SyncSection& openOverTheProxy() {
-    SyncControllerSetup setup;
-    setup.defaults = &defaults;
-    setup.places = places;
-    setup.executor = executor;
-    setup.makeBackend = [this]() -> std::shared_ptr<CloudBackend> {
+    return openWith([this]() -> std::shared_ptr<CloudBackend> {
       return std::make_shared<WebDavBackend>(http, proxy->address(), testing::testSyncKey());
-    };
-    setup.automaticallySync = false;
-    controller = std::make_unique<SyncController>(std::move(setup));
-    waitFor(controller->attach(store.get(), book));
-    form = std::make_unique<kit::Form>();
-    section = new SyncSection(*form, *store, *controller, *spaces);
-    kit::formChrome(form.get());
-    form->resize(560, 600);
-    form->show();
-    return *section;
+    });
   }
 
   std::shared_ptr<testing::TestHttp> http =
