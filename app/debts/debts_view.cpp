@@ -205,9 +205,13 @@ void DebtsView::recompute() {
     plans_.clear();
     store_.reportWriteFailure(std::current_exception());
   }
-  count_->setText(QString::fromStdString(localizedInAppLanguage(
-      "{count} debts", {{"count", static_cast<std::int64_t>(listed_.size())}})));
   const State shown = state();
+  // No count while the debts are unknown: "0 debts" would read as none.
+  const bool known = shown == State::empty || shown == State::full;
+  count_->setText(
+      known ? QString::fromStdString(localizedInAppLanguage(
+                  "{count} debts", {{"count", static_cast<std::int64_t>(listed_.size())}}))
+            : QString());
   showStateCard(shown);
   full_->setVisible(shown == State::full);
   if (shown != State::full) return;

@@ -134,6 +134,7 @@ TEST_F(DebtsViewTest, EmptyLoadingFailedAndFullStates) {
     QCoreApplication::processEvents();
     EXPECT_EQ(view->state(), State::loading);
     EXPECT_EQ(view->stateText()->text(), QStringLiteral("Loading…"));
+    EXPECT_TRUE(view->countLine()->text().isEmpty());
   }
   settle();
   EXPECT_EQ(view->state(), State::empty);
@@ -147,6 +148,7 @@ TEST_F(DebtsViewTest, EmptyLoadingFailedAndFullStates) {
   EXPECT_EQ(view->state(), State::failed);
   EXPECT_EQ(view->stateText()->text(),
             QStringLiteral("The terms of your debts could not be read."));
+  EXPECT_TRUE(view->countLine()->text().isEmpty());
   s.space.write([](Connection& db) { db.exec("ALTER TABLE termsAside RENAME TO debtTerms"); });
 }
 
