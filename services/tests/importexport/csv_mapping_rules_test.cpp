@@ -431,6 +431,11 @@ TEST(CSVMappingRules, Balance) {
        "Date,Description,Amount,Fee,Net,Balance\n2025-05-02,Sale 1,100.00,-3.20,96.80,96.80\n"
        "2025-05-03,Sale 2,50.00,-1.75,48.25,145.05\n2025-05-05,Payout,-145.05,0.00,-145.05,0.00\n",
        5, 4, kNone},
+      // The mirror: a balance that moves by the gross.
+      {"gross over net",
+       "Date,Description,Amount,Fee,Net,Balance\n2025-05-02,Sale 1,100.00,-3.20,96.80,100.00\n"
+       "2025-05-03,Sale 2,50.00,-1.75,48.25,150.00\n2025-05-05,Payout,-150.00,0.00,-150.00,0.00\n",
+       5, 2, kNone},
       {"a kind column the balance contradicts",
        "Date,Payee,Amount,Kind,Balance\n2025-04-02,Grocer,12.00,C,88.00\n"
        "2025-04-05,Debit order,30.00,D,58.00\n2025-04-09,Cafe,5.00,C,53.00\n",
@@ -449,6 +454,11 @@ TEST(CSVMappingRules, Balance) {
        "Date,Description,Amount,Balance\n12/01/2025,Bakery,-4.20,995.80\n"
        "05/02/2025,Salary,1500.00,2495.80\n03/03/2025,Garage,-210.00,2285.80\n",
        3, 2, kNone, false, kNone, dayFirst},
+      // The mirror: only month first keeps the rows in time.
+      {"the month-first order its time keeps",
+       "Date,Description,Amount,Balance\n01/12/2025,Bakery,-4.20,995.80\n"
+       "02/05/2025,Salary,1500.00,2495.80\n03/03/2025,Garage,-210.00,2285.80\n",
+       3, 2, kNone, false, kNone, monthFirst},
       {"the same with the rows newest first",
        "Date,Description,Amount,Balance\n03/03/2025,Garage,-210.00,2285.80\n"
        "05/02/2025,Salary,1500.00,2495.80\n12/01/2025,Bakery,-4.20,995.80\n",
