@@ -3,7 +3,8 @@
 // credit pair), the column that says which way amounts go, the status, payee
 // and memo columns, the decimal separator and the sign. Each reads the file's
 // columns as `readSheet` found them and the earlier decisions it is given;
-// `propose` applies them in that order.
+// `propose` applies them in that order. Below them, the readings of names
+// and cells the rules share.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -27,6 +29,9 @@ namespace coffer::CSVMapping::detail {
 inline constexpr std::size_t kFewMost = 3;
 std::size_t few(std::size_t filled);
 
+// The date orders a column is read in, in the order of its readings.
+inline constexpr std::array<DateFormatHint, 3> kHints = dateFormatHintAllCases;
+
 // A header name's words, folded; a key matches a word exactly, or a word's
 // part when the key starts with '*' (German compounds: "Buchungstag").
 struct Name {
@@ -37,6 +42,21 @@ struct Name {
 
 // What a column's name says it holds.
 enum class Role { none, excluded, status, date, debit, credit, amount, payee, memo };
+
+Role roleOf(const Name& n);
+// How strongly a payee name says it is the counterparty rather than a text.
+int payeeRank(const Name& n);
+// A date column's claim to be the booked date: the booking, posting or
+// completion beats the value date and the start.
+int bookedScore(const Name& n);
+bool isCardWord(const Name& n);
+bool isPaymentOrRefund(std::string_view text);
+bool isBalance(const Name& n);
+// A column saying whether a row was cleared or reconciled, never which way
+// it went ("C" and blanks).
+bool isClearing(const Name& n);
+// A name that says its column tells which way amounts go.
+bool isDirectionName(const Name& n);
 
 struct Column {
   std::int64_t index = 0;
@@ -75,6 +95,15 @@ struct Sheet {
 
 // `document` must outlive the sheet.
 Sheet readSheet(const CSVDocument& document, const CalendarDate& today);
+
+const Column& columnAt(const Sheet& sheet, std::int64_t index);
+// A row's cell, trimmed; none where it is missing or empty.
+std::optional<std::string> textAt(const std::vector<std::string>& row, std::int64_t column);
+// The amount a cell reads as, in minor units, with its text; nothing for a
+// cell that is missing, empty or no amount.
+std::optional<std::pair<std::int64_t, std::string>> cellAmount(const std::vector<std::string>& row,
+                                                               std::int64_t column,
+                                                               std::optional<char> separator);
 
 struct DateColumn {
   // The booked date column; none where no column reads as dates.
@@ -185,6 +214,13 @@ struct Readings {
   std::optional<ImportMapping> otherSign, otherPair, otherAmount;
   std::optional<DateFormatHint> otherOrder;
 };
+
+// Whether a running balance moves by the amounts as written (true) or by
+// them turned (false), the rows oldest or newest first; none when it follows
+// them neither way or both.
+std::optional<bool> signByBalance(const std::vector<const std::vector<std::string>*>& rows,
+                                  std::int64_t amountColumn, std::int64_t balanceColumn,
+                                  std::optional<char> separator);
 
 struct BalanceJudgement {
   // The running balance the amounts are checked against.
