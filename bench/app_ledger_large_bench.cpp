@@ -6,23 +6,28 @@
 // arrived. Counters: first_rows_ms and settled_ms from the show; grown_MiB,
 // the process's resident memory once settled less before the show (freed
 // memory handed back first), and peak_MiB, its peak over the same span less
-// the same start; decoded_MiB, what of the growth the process's cache of
-// decoded pages took (DecodedPageCache, filled by any read of the whole
-// ledger up to its fixed capacity, 32 MiB here). Each ledger is built once
-// and opened as the program opens it; each run is one show of a new screen.
+// the same start; heap_MiB, what the allocator has handed out and not had
+// back, over the same span (resident memory also moves with what the
+// allocator keeps or reuses; this does not); decoded_MiB, what of the growth
+// the process's cache of decoded pages took (DecodedPageCache, filled by any
+// read of the whole ledger up to its fixed capacity, 32 MiB here). Each
+// ledger is built once and opened as the program opens it; each run is one
+// show of a new screen, in a window of its own (its backing store, 4 MiB, is
+// counted; the frame the bench draws into is made before).
 //
 // Targets: the first rows within 300 ms; under 50 MiB grown on 300,000.
 //
-// Measured (gcc -O1, shared machine at load 10-14, one run each):
-//                  first rows   settled   grown      peak
-//   10,000           73 ms       138 ms   24.7 MiB   26.3 MiB
-//   100,000          19 ms      1027 ms   21.8 MiB   30.4 MiB
-//   300,000          44 ms      3837 ms   52.3 MiB   52.3 MiB
+// Measured (gcc, shared machine under load, one run each, 10k first):
+//                  first rows   settled   grown      heap       peak
+//   10,000           92 ms        212 ms  17.9 MiB   12.6 MiB   20.3 MiB
+//   100,000          36 ms       1208 ms  16.4 MiB   17.8 MiB   24.7 MiB
+//   300,000          13 ms       3013 ms  43.8 MiB   43.9 MiB   44.0 MiB
+// 300,000 shown first in its process: heap 48.6 MiB, grown 49.3 MiB.
 // Before the lean list, the program showed its rows 0.66-0.74 s after the
 // click at 100,000 (132 -> 301 MiB) and 1.9-2.1 s at 300,000 (146 -> 505).
-// What grows with the ledger now: the lean rows (48 bytes each), the list
-// model's order and line indexes (about 24), and the tree view's own item
-// per line (about 40).
+// What grows with the ledger: the lean rows (48 bytes each, and 4 to find
+// one by id), the list model's order and positions (8), and the tree view's
+// own item per line (40).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -76,21 +81,31 @@ std::int64_t peakKiB() {
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// What the allocator has handed out and not had back, in bytes.
+double heapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
 void BM_WholeLedgerListed(benchmark::State& state) {
   Opened& ledger = opened(static_cast<int>(state.range(0)));
   TransactionFilter everything;
   everything.dates = DateWindow::between(ledger.ledger->firstDay, std::nullopt);
-  double firstRows = 0, settledMs = 0, grown = 0, peak = 0, decoded = 0;
+  double firstRows = 0, settledMs = 0, grown = 0, peak = 0, decoded = 0, heap = 0;
+  // What the screen is drawn into here, made before the measure: the
+  // program draws into its window's own backing store, counted.
+  QImage frame(1240, 820, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(0);
   for (auto _ : state) {
     malloc_trim(0);
     const std::size_t decodedBefore = DecodedPageCache::shared().counts().bytes;
     const std::int64_t before = bench::residentKiB();
+    const double heapBefore = heapBytes();
     resetPeak();
     const Clock::time_point shown = Clock::now();
     {
       Navigator navigator;
       TransactionsView view(*ledger.store, navigator, nullptr);
-      QImage frame(1240, 820, QImage::Format_ARGB32_Premultiplied);
       view.setFilter(everything);
       view.resize(1240, 820);
       view.setAttribute(Qt::WA_DontShowOnScreen);
@@ -108,6 +123,7 @@ void BM_WholeLedgerListed(benchmark::State& state) {
       benchmark::DoNotOptimize(frame.bits());
       malloc_trim(0);
       grown = static_cast<double>(bench::residentKiB() - before) / 1024;
+      heap = (heapBytes() - heapBefore) / (1024 * 1024);
       peak = static_cast<double>(peakKiB() - before) / 1024;
       decoded = (static_cast<double>(DecodedPageCache::shared().counts().bytes) -
                  static_cast<double>(decodedBefore)) /
@@ -120,6 +136,7 @@ void BM_WholeLedgerListed(benchmark::State& state) {
   state.counters["settled_ms"] = settledMs;
   state.counters["grown_MiB"] = grown;
   state.counters["peak_MiB"] = peak;
+  state.counters["heap_MiB"] = heap;
   state.counters["decoded_MiB"] = decoded;
 }
 BENCHMARK(BM_WholeLedgerListed)

@@ -95,7 +95,7 @@ void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
 }
 
 void LedgerDayList::setListing(std::shared_ptr<const LedgerListing> listing,
-                               std::vector<std::uint32_t> order, bool groupsByDay,
+                               LedgerDayRows::Order order, bool groupsByDay,
                                std::vector<TransactionRowItem> known, LedgerDayRows::Fetch fetch) {
   // The row at the top, or under the heading at the top.
   std::optional<Uuid> top;

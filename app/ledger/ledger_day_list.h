@@ -55,7 +55,7 @@ class LedgerDayList : public QWidget {
                   std::optional<LedgerDayRows::DayBalance> balance);
   // A list too long to hold its rows, as a listing (LedgerDayRows): the
   // line at the top stays at the top where it is still listed.
-  void setListing(std::shared_ptr<const LedgerListing> listing, std::vector<std::uint32_t> order,
+  void setListing(std::shared_ptr<const LedgerListing> listing, LedgerDayRows::Order order,
                   bool groupsByDay, std::vector<TransactionRowItem> known,
                   LedgerDayRows::Fetch fetch);
   // The rows a listing asked for.

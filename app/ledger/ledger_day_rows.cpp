@@ -94,22 +94,16 @@ void LedgerDayRows::layOut(const std::vector<Entry>& entries) {
   }
   rows_ = std::move(rows);
   days_.clear();
-  lines_.clear();
-  lineOfRow_.assign(rows_.size(), -1);
-  lines_.reserve(entries.size());
   std::size_t row = 0;
   for (const Entry& entry : entries) {
     if (entry.heading) {
       days_.push_back({*entry.heading, row, 0});
-      lines_.push_back({-1, static_cast<std::int32_t>(days_.size() - 1)});
       continue;
     }
     if (!days_.empty()) ++days_.back().count;
-    lineOfRow_[row] = static_cast<std::int32_t>(lines_.size());
-    lines_.push_back({static_cast<std::int32_t>(row),
-                      days_.empty() ? -1 : static_cast<std::int32_t>(days_.size() - 1)});
     ++row;
   }
+  lineCount_ = entries.size();
   rowOfID_.clear();
   shownRows_.clear();
   accountNames_.clear();
@@ -121,7 +115,7 @@ void LedgerDayRows::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
   beginResetModel();
   groupsByDay_ = groupsByDay;
   listing_.reset();
-  order_.clear();
+  order_.reset();
   rowOfPosition_.clear();
   fetch_ = {};
   fetched_.clear();
@@ -132,9 +126,9 @@ void LedgerDayRows::setRows(std::vector<TransactionRowItem> rows, bool groupsByD
   endResetModel();
 }
 
-void LedgerDayRows::setListing(std::shared_ptr<const LedgerListing> listing,
-                               std::vector<std::uint32_t> order, bool groupsByDay,
-                               std::vector<TransactionRowItem> known, Fetch fetch) {
+void LedgerDayRows::setListing(std::shared_ptr<const LedgerListing> listing, Order order,
+                               bool groupsByDay, std::vector<TransactionRowItem> known,
+                               Fetch fetch) {
   beginResetModel();
   groupsByDay_ = groupsByDay;
   rows_.clear();
@@ -157,22 +151,16 @@ void LedgerDayRows::setListing(std::shared_ptr<const LedgerListing> listing,
 
 void LedgerDayRows::layOutListing() {
   days_.clear();
-  lines_.clear();
-  lineOfRow_.assign(order_.size(), -1);
   rowOfPosition_.assign(listing_->size(), -1);
-  lines_.reserve(order_.size() + (groupsByDay_ ? order_.size() / 8 + 1 : 0));
-  for (std::size_t row = 0; row < order_.size(); ++row) {
+  const std::vector<std::uint32_t>& order = *order_;
+  for (std::size_t row = 0; row < order.size(); ++row) {
     const ListedRow& lean = leanAt(row);
-    if (groupsByDay_ && (days_.empty() || ListedRow::packed(days_.back().date) != lean.day)) {
+    if (groupsByDay_ && (days_.empty() || ListedRow::packed(days_.back().date) != lean.day))
       days_.push_back({lean.date(), row, 0});
-      lines_.push_back({-1, static_cast<std::int32_t>(days_.size() - 1)});
-    }
     if (!days_.empty()) ++days_.back().count;
-    rowOfPosition_[order_[row]] = static_cast<std::int32_t>(row);
-    lineOfRow_[row] = static_cast<std::int32_t>(lines_.size());
-    lines_.push_back({static_cast<std::int32_t>(row),
-                      days_.empty() ? -1 : static_cast<std::int32_t>(days_.size() - 1)});
+    rowOfPosition_[order[row]] = static_cast<std::int32_t>(row);
   }
+  lineCount_ = order.size() + days_.size();
   rowOfID_.clear();
   shownRows_.clear();
   accountNames_.clear();
@@ -186,7 +174,7 @@ const Uuid& LedgerDayRows::idAt(std::size_t row) const {
 
 const TransactionRowItem& LedgerDayRows::rowAt(std::size_t row) const {
   if (!listing_) return rows_[row];
-  const std::uint32_t position = order_[row];
+  const std::uint32_t position = (*order_)[row];
   if (auto found = fetched_.find(position); found != fetched_.end()) return found->second;
   askAround(row);
   if (auto found = standIns_.find(position); found != standIns_.end()) return found->second;
@@ -205,12 +193,12 @@ const TransactionRowItem& LedgerDayRows::rowAt(std::size_t row) const {
 
 void LedgerDayRows::askAround(std::size_t row) const {
   lastAsked_ = row;
-  if (!fetch_ || asked_.contains(order_[row])) return;
+  if (!fetch_ || asked_.contains((*order_)[row])) return;
   const bool sending = !toAsk_.empty();
   const std::size_t first = row > stretch_ / 4 ? row - stretch_ / 4 : 0;
-  const std::size_t end = std::min(order_.size(), first + stretch_);
+  const std::size_t end = std::min(order_->size(), first + stretch_);
   for (std::size_t at = first; at < end; ++at) {
-    const std::uint32_t position = order_[at];
+    const std::uint32_t position = (*order_)[at];
     if (fetched_.contains(position) || !asked_.insert(position).second) continue;
     toAsk_.push_back((*listing_)[position].id);
   }
@@ -243,7 +231,7 @@ void LedgerDayRows::takeFetched(std::vector<TransactionRowItem> rows) {
     shownRows_.erase(static_cast<std::size_t>(listed));
     accountNames_.erase(static_cast<std::size_t>(listed));
     fetched_.insert_or_assign(at, std::move(row));
-    const int line = lineOfRow_[static_cast<std::size_t>(listed)];
+    const int line = lineOfRow(static_cast<std::size_t>(listed));
     first = first < 0 ? line : std::min(first, line);
     last = std::max(last, line);
   }
@@ -308,9 +296,9 @@ void LedgerDayRows::updateRows(std::vector<TransactionRowItem> rows,
     if (entries[i].row != nullptr) changed[i] = !(*entries[i].row == *newEntries[i].row);
   }
   layOut(newEntries);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (!lines_[i].isHeading() || changed[i]) continue;
-    const auto day = static_cast<std::size_t>(lines_[i].day);
+  for (std::size_t day = 0; day < days_.size(); ++day) {
+    const std::size_t i = days_[day].first + day;
+    if (changed[i]) continue;
     const auto found = shown.find(days_[day].date);
     changed[i] = found != shown.end() && found->second != dayFigures(day);
   }
@@ -355,18 +343,45 @@ void LedgerDayRows::forgetDayFigures() {
 }
 
 void LedgerDayRows::announceAll() {
-  if (!lines_.empty()) emit dataChanged(index(0), index(rowCount() - 1));
+  if (lineCount_ != 0) emit dataChanged(index(0), index(rowCount() - 1));
 }
 
 int LedgerDayRows::lineOf(const Uuid& id) const {
   if (listing_) {
     const auto position = listing_->positionOf(id);
     if (!position || rowOfPosition_[*position] < 0) return -1;
-    return lineOfRow_[static_cast<std::size_t>(rowOfPosition_[*position])];
+    return lineOfRow(static_cast<std::size_t>(rowOfPosition_[*position]));
   }
   const TransactionRowItem* row = rowWithID(id);
   if (row == nullptr) return -1;
-  return lineOfRow_[static_cast<std::size_t>(row - rows_.data())];
+  return lineOfRow(static_cast<std::size_t>(row - rows_.data()));
+}
+
+LedgerDayRows::Line LedgerDayRows::line(int at) const {
+  // The first day whose heading comes after the line.
+  const auto line = static_cast<std::size_t>(at);
+  std::size_t low = 0, high = days_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (days_[middle].first + middle <= line) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == 0) return {at, -1};
+  const std::size_t day = low - 1;
+  if (days_[day].first + day == line) return {-1, static_cast<std::int32_t>(day)};
+  return {static_cast<std::int32_t>(line - day - 1), static_cast<std::int32_t>(day)};
+}
+
+int LedgerDayRows::lineOfRow(std::size_t row) const {
+  // Above the row: itself, the rows before it and the headings of the days
+  // that start at it or before.
+  const auto after =
+      std::upper_bound(days_.begin(), days_.end(), row,
+                       [](std::size_t at, const Day& day) { return at < day.first; });
+  return static_cast<int>(row + static_cast<std::size_t>(after - days_.begin()));
 }
 
 const TransactionRowItem* LedgerDayRows::rowWithID(const Uuid& id) const {
@@ -463,7 +478,7 @@ const QString& LedgerDayRows::accountNames(std::size_t row) const {
 }
 
 int LedgerDayRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  return parent.isValid() ? 0 : static_cast<int>(lineCount_);
 }
 
 Qt::ItemFlags LedgerDayRows::flags(const QModelIndex& index) const {
@@ -478,7 +493,7 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid() ||
       !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return {};
-  const Line& at = line(index.row());
+  const Line at = line(index.row());
   switch (role) {
     case LedgerDayRole::isHeading:
       return at.isHeading();

@@ -69,8 +69,9 @@ class LedgerDayRows : public kit::KeyedListModel {
   using Fetch = std::function<void(std::vector<Uuid> ids)>;
   // The rows of `listing` at the positions `order` gives, in that order;
   // `known` are rows already read (the first ones).
-  void setListing(std::shared_ptr<const LedgerListing> listing, std::vector<std::uint32_t> order,
-                  bool groupsByDay, std::vector<TransactionRowItem> known, Fetch fetch);
+  using Order = std::shared_ptr<const std::vector<std::uint32_t>>;
+  void setListing(std::shared_ptr<const LedgerListing> listing, Order order, bool groupsByDay,
+                  std::vector<TransactionRowItem> known, Fetch fetch);
   // Rows asked for: held, and their lines told they changed. Rows of no
   // listed id are passed over.
   void takeFetched(std::vector<TransactionRowItem> rows);
@@ -103,7 +104,7 @@ class LedgerDayRows : public kit::KeyedListModel {
   // The rows held: every row, but for a listing only those read.
   const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
   // The number of rows listed, and the id of one.
-  std::size_t rowTotal() const noexcept { return listing_ ? order_.size() : rows_.size(); }
+  std::size_t rowTotal() const noexcept { return listing_ ? order_->size() : rows_.size(); }
   const Uuid& idAt(std::size_t row) const;
   bool groupsByDay() const noexcept { return groupsByDay_; }
   bool showsAccounts() const noexcept { return showsAccounts_; }
@@ -122,7 +123,8 @@ class LedgerDayRows : public kit::KeyedListModel {
     std::int32_t day = -1;
     bool isHeading() const noexcept { return row < 0; }
   };
-  const Line& line(int at) const { return lines_[static_cast<std::size_t>(at)]; }
+  // Found from the days: a day's heading stands before its first row.
+  Line line(int at) const;
   // The line of the row with this id, or -1.
   int lineOf(const Uuid& id) const;
   // The row with this id, or none.
@@ -163,8 +165,9 @@ class LedgerDayRows : public kit::KeyedListModel {
   // The row as held, or drawn from its lean row while it has not come (and
   // asked for).
   const TransactionRowItem& rowAt(std::size_t row) const;
-  const ListedRow& leanAt(std::size_t row) const { return (*listing_)[order_[row]]; }
+  const ListedRow& leanAt(std::size_t row) const { return (*listing_)[(*order_)[row]]; }
   void askAround(std::size_t row) const;
+  int lineOfRow(std::size_t row) const;
   void layOutListing();
 
   const CofferStore& store_;
@@ -172,7 +175,7 @@ class LedgerDayRows : public kit::KeyedListModel {
   // A listing's: its lean rows, each line's position in it, the rows read
   // by that position, the positions asked for and the rows drawn meanwhile.
   std::shared_ptr<const LedgerListing> listing_;
-  std::vector<std::uint32_t> order_;
+  Order order_;
   std::vector<std::int32_t> rowOfPosition_;
   Fetch fetch_;
   std::unordered_map<std::uint32_t, TransactionRowItem> fetched_;
@@ -188,8 +191,7 @@ class LedgerDayRows : public kit::KeyedListModel {
   std::optional<Shown> shown_;
   std::optional<DayBalance> dayBalance_;
   std::vector<Day> days_;
-  std::vector<Line> lines_;
-  std::vector<std::int32_t> lineOfRow_;
+  std::size_t lineCount_ = 0;
 
   // Made on first use.
   mutable std::unordered_map<Uuid, std::int32_t> rowOfID_;

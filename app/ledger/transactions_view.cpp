@@ -273,10 +273,11 @@ const std::vector<std::uint32_t>& TransactionsView::listingOrder() const {
   static const std::vector<std::uint32_t> none;
   if (!state_.listing) return none;
   if (!listingOrder_ || listingOrder_->rows != rowsVersion_ || listingOrder_->sort != state_.sort) {
-    listingOrder_ =
-        ListingOrder{rowsVersion_, state_.sort, orderedPositions(state_.sort, *state_.listing)};
+    listingOrder_ = ListingOrder{rowsVersion_, state_.sort,
+                                 std::make_shared<const std::vector<std::uint32_t>>(
+                                     orderedPositions(state_.sort, *state_.listing))};
   }
-  return listingOrder_->positions;
+  return *listingOrder_->positions;
 }
 
 bool TransactionsView::isListedID(const Uuid& id) const {
@@ -689,7 +690,11 @@ void TransactionsView::showListing(const std::optional<Account>& chosen,
                 dayList_->takeFetched(std::move(*rows));
               });
   };
-  dayList_->setListing(state_.listing, listingOrder(), groupsByDay(state_.sort),
+  listingOrder();
+  LedgerDayRows::Order order = state_.listing && listingOrder_
+                                   ? listingOrder_->positions
+                                   : std::make_shared<const std::vector<std::uint32_t>>();
+  dayList_->setListing(state_.listing, std::move(order), groupsByDay(state_.sort),
                        state_.rows ? *state_.rows : std::vector<TransactionRowItem>(),
                        std::move(fetch));
 }

@@ -235,7 +235,8 @@ class TransactionsView : public QWidget {
   struct ListingOrder {
     std::uint64_t rows = 0;
     LedgerSort sort = LedgerSort::dateDescending;
-    std::vector<std::uint32_t> positions;
+    // Shared with the list, which draws in this order.
+    std::shared_ptr<const std::vector<std::uint32_t>> positions;
   };
   mutable std::optional<ListingOrder> listingOrder_;
   // Advanced by every listing handed to the list: a late row read for an

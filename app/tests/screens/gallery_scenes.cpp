@@ -1,6 +1,7 @@
 #include "gallery_scenes.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,32 @@ void placeAlert(kit::AlertBox& alert, const QRect& over) {
   alert.centreCardOver(over);
   alert.raise();
 }
+
+namespace {
+
+// Lays the layers out again when a child of the scene asks for another size.
+class LayoutFollower : public QObject {
+ public:
+  explicit LayoutFollower(GallerySheetLayers& layers) : layers_(layers) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) layers_.layOut();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  GallerySheetLayers& layers_;
+};
+
+}  // namespace
+
+GallerySheetLayers::GallerySheetLayers(QWidget* scene)
+    : scene_(scene), follower_(std::make_unique<LayoutFollower>(*this)) {
+  scene_->installEventFilter(follower_.get());
+}
+
+GallerySheetLayers::~GallerySheetLayers() = default;
 
 void GallerySheetLayers::setHeadedPage(const QString& title) {
   page_ = new QWidget(scene_);
@@ -143,12 +170,16 @@ Uuid GalleryLedgerSeed::spend(const Uuid& from, const Uuid& in, std::int64_t min
 }
 
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending) {
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (coffer::testing::spinUntil(pending[i])) continue;
-    // A scene that never settles stops the gallery, not the machine.
-    std::fprintf(stderr, "a scene's work %zu of %zu does not settle\n", i + 1, pending.size());
-    std::abort();
-  }
+  // All at once: work ending can start another (a reload landing makes a
+  // plan read again), so one done before the rest is asked again.
+  const auto unsettled = [&pending] {
+    return std::find_if(pending.begin(), pending.end(), [](const auto& done) { return !done(); });
+  };
+  if (coffer::testing::spinUntil([&] { return unsettled() == pending.end(); })) return;
+  // A scene that never settles stops the gallery, not the machine.
+  std::fprintf(stderr, "a scene's work %zu of %zu does not settle\n",
+               static_cast<std::size_t>(unsettled() - pending.begin()) + 1, pending.size());
+  std::abort();
 }
 
 }  // namespace coffer::gallery

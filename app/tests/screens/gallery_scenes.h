@@ -3,7 +3,8 @@
 //
 // The layers of a gallery window dimmed under one sheet, made as children of
 // the scene widget: the page behind, the scrim, the sheet, and an alert the
-// sheet opened over itself. The scene calls layOut() from its resizeEvent.
+// sheet opened over itself. The scene calls layOut() from its resizeEvent;
+// the layers lay out again when the sheet asks for another size.
 #pragma once
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -32,7 +34,12 @@ class GallerySheetLayers {
   using SheetSize = std::function<QSize(const kit::SheetHost& sheet, QSize scene)>;
   enum class Chrome { forwarding, full };
 
-  explicit GallerySheetLayers(QWidget* scene) : scene_(scene) {}
+  // The layers follow the sheet's size as its content grows or shrinks,
+  // as a sheet's window does in the program.
+  explicit GallerySheetLayers(QWidget* scene);
+  ~GallerySheetLayers();
+  GallerySheetLayers(const GallerySheetLayers&) = delete;
+  GallerySheetLayers& operator=(const GallerySheetLayers&) = delete;
 
   // The page behind: a page header with `title` over an empty page.
   void setHeadedPage(const QString& title);
@@ -68,6 +75,7 @@ class GallerySheetLayers {
   int top_ = 0;
   kit::AlertBox* over_ = nullptr;
   std::vector<QWidget*> above_;
+  std::unique_ptr<QObject> follower_;
 };
 
 // An alert laid as a child of its scene with its card centred over `over`

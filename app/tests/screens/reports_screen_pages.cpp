@@ -20,6 +20,7 @@
 #include "app/reports/forecast_task.h"
 #include "app/reports/period_stats.h"
 #include "app/reports/reports_model.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 #include "gallery_scenes.h"
@@ -69,8 +70,13 @@ class ReportsGalleryPage : public GroundedWindow {
     settled(store_.reload());
   }
   ~ReportsGalleryPage() override {
+    hold.reset();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    store_.pool().waitForDone();
   }
+
+  // Keeps the page's reads waiting while it is drawn.
+  std::unique_ptr<testing::PoolHold> hold;
 
   CofferStore& store() { return store_; }
   Navigator& navigator() { return navigator_; }
@@ -93,7 +99,15 @@ std::unique_ptr<QWidget> screenPage(GalleryLanguage language, Ledger ledger, Scr
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(view);
-  if (state != ScreenState::loading) {
+  if (state == ScreenState::loading) {
+    // Drawn with its reads started and none answered: the months ahead start
+    // theirs once the screen is shown.
+    page->hold = std::make_unique<testing::PoolHold>(page->store().pool());
+    page->resize(1240, 820);
+    page->show();
+    ForecastSection* forecast = view->forecastSection();
+    settleGalleryWork({[forecast] { return forecast->task().isLoading(); }});
+  } else {
     settled(view->model().load());
     settleForecast(*view->forecastSection());
     QCoreApplication::processEvents();

@@ -15,6 +15,7 @@
 // With GALLERY_PAGES=TEXT set, only the pages whose names hold TEXT.
 #include <unicode/locid.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -288,7 +289,19 @@ int main(int argc, char** argv) {
                 return opacity <= 0 || opacity >= 1;
               });
             });
-        if (!faded) {
+        // Animations that end (a figure rolling to its new value) are drawn
+        // ended; those that loop are held still below.
+        const bool ended =
+            faded && coffer::testing::spinUntil([&window] {
+              const auto animations = window->findChildren<QAbstractAnimation*>();
+              return std::all_of(animations.begin(), animations.end(), [](const auto* animation) {
+                const QObject* owner = animation->parent();
+                return animation->state() != QAbstractAnimation::Running ||
+                       animation->loopCount() < 0 ||
+                       (owner != nullptr && owner->property("galleryMidway").toBool());
+              });
+            });
+        if (!ended) {
           std::fprintf(stderr, "%s does not come to rest\n", page.name.toLocal8Bit().constData());
           return 1;
         }
