@@ -87,11 +87,25 @@ void drawFigureText(QPainter& painter, const QPointF& at, const QString& text) {
   hyphen.addText(at, painter.font(), QStringLiteral("-"));
   const QRectF across = plus.boundingRect();
   const double thickness = std::max(1.0, hyphen.boundingRect().height());
+  const QRectF bar(across.left(), across.center().y() - thickness / 2, across.width(), thickness);
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(
-      QRectF(across.left(), across.center().y() - thickness / 2, across.width(), thickness),
-      painter.pen().color());
+  const QTransform device = painter.deviceTransform();
+  if (device.type() > QTransform::TxScale) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(bar, painter.pen().color());
+  } else {
+    // On whole device pixels: an antialiased edge would show every hundredth
+    // of a pixel the figure's origin moves by. Mapped back through the
+    // painter's transform, which holds the device's offset too.
+    const QRectF drawn = device.mapRect(bar);
+    const int left = static_cast<int>(std::lround(drawn.left()));
+    const int right = std::max(left + 1, static_cast<int>(std::lround(drawn.right())));
+    const int height = std::max(1, static_cast<int>(std::lround(drawn.height())));
+    const int top = static_cast<int>(std::lround(drawn.center().y() - height / 2.0));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(device.inverted().mapRect(QRectF(left, top, right - left, height)),
+                     painter.pen().color());
+  }
   painter.restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <memory>
 
@@ -285,6 +286,35 @@ TEST(AmountTextTest, ANegativeFigureShowsTheMinusSignDrawnAcrossThePlusSignsRoom
       EXPECT_NEAR(bar.barRow, cross.barRow, 1);
       EXPECT_LT(bar.bottom - bar.top, (cross.bottom - cross.top) / 2);  // a bar
     }
+  }
+}
+
+// The bar lies on whole pixels wherever the figure lands: an antialiased
+// edge would come out otherwise for each hundredth of a pixel it moves.
+TEST(AmountTextTest, TheMinusBarFillsWholePixelsAtAnyFractionalPlace) {
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
+  AmountText minus({-150, CurrencyCode::eur()}, Size::hero, true);
+  minus.resize(minus.sizeHint());
+  const SignBox bar = signBox(minus);
+  ASSERT_GE(bar.barRow, 0);
+  const int room = bar.right + 2;
+  for (const double shift : {0.0, 0.01, 0.25, 0.5, 0.74, 0.99}) {
+    SCOPED_TRACE(shift);
+    QImage image(minus.size() + QSize(2, 0), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(shift, 0);
+    minus.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    int partial = 0;
+    int full = 0;
+    for (int x = 0; x < room; ++x) {
+      const int alpha = image.pixelColor(x, bar.barRow).alpha();
+      partial += alpha > 0 && alpha < 255 ? 1 : 0;
+      full += alpha == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(partial, 0);
+    EXPECT_NEAR(full, bar.right - bar.left + 1, 1);
   }
 }
 

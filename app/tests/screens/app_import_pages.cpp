@@ -77,7 +77,10 @@ class AppImportScene : public QWidget {
             "UPDATE appImport SET createdAt = '2026-03-14 09:30:00.000', updatedAt = createdAt");
       });
     }
+    // The space is read before the sheet opens, as in the program: a plan
+    // made before the payees land proposes none of them.
     reloading_ = store_.reload();
+    settleGalleryWork({[reloading = reloading_] { return reloading.isFinished(); }});
     layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
     layers_.addScrim();
     view_ = new AppImportView(store_);
@@ -110,10 +113,8 @@ class AppImportScene : public QWidget {
             // The form scrolled to its end, where the second files are.
             pending_.push_back([this] {
               view_->model().setOwner(1, "Travel card");
-              QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-              QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
               QScrollBar* bar = view_->form()->verticalScrollBar();
-              bar->setValue(bar->maximum());
+              beforeGalleryDraw(bar, [bar] { bar->setValue(bar->maximum()); });
             });
           }
         } else {
@@ -137,9 +138,10 @@ class AppImportScene : public QWidget {
     AppImportUndoSection* undo = &view_->undo();
     QFuture<void> reloading = reloading_;
     const auto* pending = &pending_;
-    const bool imports = imports_;
+    // Asked as the work goes: "Import" is pressed once the survey lands.
+    const bool* imports = &imports_;
     settleGalleryWork({[model, pending] { return !model->isWorking() && pending->empty(); },
-                       [model, imports] { return !imports || model->outcome().has_value(); },
+                       [model, imports] { return !*imports || model->outcome().has_value(); },
                        [undo] { return !undo->isLoading(); },
                        [reloading] { return reloading.isFinished(); }});
   }

@@ -21,6 +21,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/tests/support/pool_hold.h"
 #include "core/dates/clock.h"
 #include "db/access/connection.h"
 #include "gallery_scenes.h"
@@ -101,10 +102,13 @@ class DocumentsGalleryPage : public GroundedWindow {
  public:
   DocumentsGalleryPage() : model_(std::make_unique<DocumentsGalleryModel>()) {}
   ~DocumentsGalleryPage() override {
+    hold_.reset();
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
   DocumentsGalleryModel& model() { return *model_; }
   void awaitLoad(DocumentsView* view) { view_ = view; }
+  // The page's reads wait while it is drawn loading.
+  void holdReads() { hold_ = std::make_unique<testing::PoolHold>(model_->store.pool()); }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -117,6 +121,7 @@ class DocumentsGalleryPage : public GroundedWindow {
  private:
   std::unique_ptr<DocumentsGalleryModel> model_;
   DocumentsView* view_ = nullptr;
+  std::unique_ptr<testing::PoolHold> hold_;
 };
 
 enum class DocumentsPageState { loading, failed, empty, full, searchedNothing };
@@ -138,7 +143,10 @@ std::unique_ptr<QWidget> documentsScreenPage(GalleryLanguage language, Documents
   auto* column = new QVBoxLayout(page.get());
   column->setContentsMargins(0, 16, 0, 0);
   column->addWidget(view);
-  if (state != DocumentsPageState::loading) page->awaitLoad(view);
+  if (state == DocumentsPageState::loading)
+    page->holdReads();
+  else
+    page->awaitLoad(view);
   return page;
 }
 

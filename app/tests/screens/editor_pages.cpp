@@ -429,7 +429,8 @@ std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
   }
   TransactionEditorView* view = scene->setSheet(draft);
   if (state == SheetState::staged || state == SheetState::items) {
-    scene->afterShown([view] { view->form()->ensureWidgetVisible(view->receiptPlace(), 0, 0); });
+    beforeGalleryDraw(view,
+                      [view] { view->form()->ensureWidgetVisible(view->receiptPlace(), 0, 0); });
   }
   if (state == SheetState::problem) scene->afterShown([view] { view->attemptSave(); });
   if (state == SheetState::discard) {

@@ -182,4 +182,62 @@ void settleGalleryWork(const std::vector<std::function<bool()>>& pending) {
   std::abort();
 }
 
+namespace {
+
+class GalleryDrawStep : public QObject {
+ public:
+  GalleryDrawStep(QObject* owner, std::function<void()> step)
+      : QObject(owner), step_(std::move(step)) {}
+  void run() const { step_(); }
+
+ private:
+  std::function<void()> step_;
+};
+
+// Counts the layout requests delivered while it lives.
+class LayoutRequestCount : public QObject {
+ public:
+  LayoutRequestCount() { QCoreApplication::instance()->installEventFilter(this); }
+  ~LayoutRequestCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+}  // namespace
+
+void flushGalleryLayouts() {
+  // Each pass delivers the requests posted before it; a layout done posts
+  // its parent's.
+  LayoutRequestCount delivered;
+  for (int pass = 0; pass < 64; ++pass) {
+    const int before = delivered.count;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (delivered.count == before) return;
+  }
+  std::fprintf(stderr, "the page's layouts keep asking to be done again\n");
+  std::abort();
+}
+
+void beforeGalleryDraw(QObject* owner, std::function<void()> step) {
+  new GalleryDrawStep(owner, std::move(step));
+}
+
+void runBeforeGalleryDraw(QWidget& window) {
+  flushGalleryLayouts();
+  // Of a class without its own meta-object: found by its type, not by Qt's.
+  bool ran = false;
+  for (const QObject* object : window.findChildren<QObject*>()) {
+    if (const auto* step = dynamic_cast<const GalleryDrawStep*>(object)) {
+      step->run();
+      ran = true;
+    }
+  }
+  if (ran) flushGalleryLayouts();
+}
+
 }  // namespace coffer::gallery

@@ -86,6 +86,17 @@ void placeAlert(kit::AlertBox& alert, const QRect& over);
 // sheet started, let finish before the picture is taken.
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending);
 
+// Lays out every widget waiting for it, levels inside levels, until no
+// layout asks again.
+void flushGalleryLayouts();
+
+// A step the gallery runs just before it draws the page, once every layout
+// is done: a scroll to a section lands where the finished layout puts it.
+// The step lives as long as `owner`, a widget of the page.
+void beforeGalleryDraw(QObject* owner, std::function<void()> step);
+// Runs the steps of `window`'s widgets, with the layouts done before and after.
+void runBeforeGalleryDraw(QWidget& window);
+
 // Rows of a gallery ledger written straight into its repositories: euro
 // accounts, categories, payees and transactions.
 class GalleryLedgerSeed {

@@ -105,8 +105,6 @@ class IntakeScene : public QWidget {
   }
 
   Category food, bakery, dairy, home, drinks;
-  // Run once the sheet is laid out on screen.
-  std::function<void()> whenShown;
 
  protected:
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
@@ -114,7 +112,6 @@ class IntakeScene : public QWidget {
     QWidget::showEvent(event);
     layers_.layOut();
     QCoreApplication::processEvents();
-    if (whenShown) whenShown();
   }
 
  private:
@@ -232,10 +229,10 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
   if (full && view->itemsStep() != nullptr && view->itemsStep()->lineList()->rows().size() > 2)
     view->itemsStep()->lineList()->toggleExpanded(2);
   if (state == IntakeState::lines) {
-    scene->whenShown = [view] {
+    beforeGalleryDraw(view, [view] {
       ReceiptItemsStep* step = view->itemsStep();
       step->form()->ensureWidgetVisible(step->addItemButton(), 0, 40);
-    };
+    });
   }
   return scene;
 }

@@ -42,6 +42,7 @@
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 int main(int argc, char** argv) {
@@ -307,7 +308,8 @@ int main(int argc, char** argv) {
         }
         // The layout passes the last answers asked for run before the draw, as
         // they do before the check: a pass left waiting draws rows squeezed.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Then the page's own last steps, a scroll to a section.
+        coffer::gallery::runBeforeGalleryDraw(*window);
         // Charts still growing in are drawn as they end, busy indicators where
         // their cycle starts.
         for (auto* chart : window->findChildren<coffer::ChartDrawIn*>()) {

@@ -85,9 +85,10 @@ class SharingPage : public GroundedWindow {
     QCoreApplication::processEvents();
     if (!scrolledToEnd_) return;
     auto* scroll = view_->findChild<QScrollArea*>();
-    scroll->widget()->adjustSize();
-    QCoreApplication::processEvents();
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    beforeGalleryDraw(scroll, [scroll] {
+      scroll->widget()->adjustSize();
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    });
   }
 
  private:

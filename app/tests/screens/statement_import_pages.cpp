@@ -101,7 +101,10 @@ class ImportScene : public QWidget {
     }
     store_.setEnvironment(environment_);
     store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    // The space is read before the sheet opens, as in the program: a plan
+    // made before the payees land proposes none of them.
     reloading_ = store_.reload();
+    settleGalleryWork({[reloading = reloading_] { return reloading.isFinished(); }});
     layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
     layers_.addScrim();
     view_ = new ImportView(store_);
@@ -218,15 +221,18 @@ class ImportScene : public QWidget {
       default:
         break;
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (state_ == ImportState::payees)
-      view_->form()->ensureWidgetVisible(view_->payeeSection(), 0, 0);
-    if (state_ >= ImportState::doubtDates && state_ <= ImportState::doubtRefused)
-      view_->form()->ensureWidgetVisible(view_->doubtsSection(), 0, 160);
-    if (state_ == ImportState::committing || state_ == ImportState::balance)
-      view_->form()->ensureWidgetVisible(view_->countsSection(), 0, 0);
-    if (state_ == ImportState::direction)
-      view_->form()->ensureWidgetVisible(view_->directionSection(), 0, 160);
+    ImportView* view = view_;
+    const ImportState state = state_;
+    beforeGalleryDraw(view, [view, state] {
+      if (state == ImportState::payees)
+        view->form()->ensureWidgetVisible(view->payeeSection(), 0, 0);
+      if (state >= ImportState::doubtDates && state <= ImportState::doubtRefused)
+        view->form()->ensureWidgetVisible(view->doubtsSection(), 0, 160);
+      if (state == ImportState::committing || state == ImportState::balance)
+        view->form()->ensureWidgetVisible(view->countsSection(), 0, 0);
+      if (state == ImportState::direction)
+        view->form()->ensureWidgetVisible(view->directionSection(), 0, 160);
+    });
   }
   void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 

@@ -172,8 +172,8 @@ class TaxSheetScene : public QWidget {
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (scrolled_ == nullptr) return;
-    QCoreApplication::sendPostedEvents();
-    scrolled_->verticalScrollBar()->setValue(scrolled_->verticalScrollBar()->maximum());
+    QScrollBar* bar = scrolled_->verticalScrollBar();
+    beforeGalleryDraw(bar, [bar] { bar->setValue(bar->maximum()); });
   }
 
  private:
@@ -344,9 +344,10 @@ class TaxesPlacePage : public GroundedWindow {
     }
     if (atReview_ && view_->reviewCard()) {
       auto* scroll = view_->findChild<QScrollArea*>();
-      QCoreApplication::sendPostedEvents();
-      scroll->verticalScrollBar()->setValue(
-          view_->reviewCard()->mapTo(scroll->widget(), QPoint(0, 0)).y() - 24);
+      QWidget* card = view_->reviewCard();
+      beforeGalleryDraw(card, [scroll, card] {
+        scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 24);
+      });
     }
   }
 
