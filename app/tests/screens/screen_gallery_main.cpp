@@ -16,8 +16,10 @@
 #include <unicode/locid.h>
 
 #include <QAbstractAnimation>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -279,21 +281,22 @@ int main(int argc, char** argv) {
                        toggle->property("galleryMidway").toBool();
               });
             });
-        // A field's clear button fading in or out is drawn where it ends.
-        const bool faded =
-            settled && coffer::testing::spinUntil([&window] {
-              const auto buttons = window->findChildren<QToolButton*>();
-              return std::all_of(buttons.begin(), buttons.end(), [](const QToolButton* button) {
-                if (std::strcmp(button->metaObject()->className(), "QLineEditIconButton") != 0)
-                  return true;
-                const double opacity = button->property("opacity").toDouble();
-                return opacity <= 0 || opacity >= 1;
-              });
-            });
+        // A field's clear button is drawn as its text has it: shown over a
+        // text, faded out over none. A text set while a page is made left it
+        // at either end from one draw to the next.
+        for (QToolButton* button : window->findChildren<QToolButton*>()) {
+          const QAction* action = button->defaultAction();
+          const auto* field = qobject_cast<const QLineEdit*>(button->parentWidget());
+          if (action == nullptr || field == nullptr ||
+              action->objectName() != QLatin1String("_q_qlineeditclearaction"))
+            continue;
+          for (auto* fade : button->findChildren<QAbstractAnimation*>()) fade->stop();
+          button->setProperty("opacity", field->text().isEmpty() ? 0.0 : 1.0);
+        }
         // Animations that end (a figure rolling to its new value) are drawn
         // ended; those that loop are held still below.
         const bool ended =
-            faded && coffer::testing::spinUntil([&window] {
+            settled && coffer::testing::spinUntil([&window] {
               const auto animations = window->findChildren<QAbstractAnimation*>();
               return std::all_of(animations.begin(), animations.end(), [](const auto* animation) {
                 const QObject* owner = animation->parent();
