@@ -73,10 +73,10 @@ def _cgroup_folders():
     return found
 
 
-def cgroup_room():
-    """The memory left under the tightest cgroup limit (bytes), and that
-    limit; (None, None) when no limit applies."""
-    room, tightest = None, None
+def _limits():
+    """(folder, limit, left) of each memory cgroup above this process that
+    sets a limit, in bytes; left counts the cache it could drop."""
+    found = []
     for version, folder in _cgroup_folders():
         if version == 2:
             limit = _number(os.path.join(folder, "memory.max"))
@@ -89,24 +89,52 @@ def cgroup_room():
         # v1 reports no limit as a huge number.
         if limit is None or used is None or limit >= 1 << 60:
             continue
-        left = max(0, limit - used + cache)
-        if room is None or left < room:
-            room = left
-        if tightest is None or limit < tightest:
-            tightest = limit
-    return room, tightest
+        found.append((folder, limit, max(0, limit - used + cache)))
+    return found
+
+
+def cgroup_room():
+    """The memory left under the tightest cgroup limit (bytes), and that
+    limit; (None, None) when no limit applies."""
+    found = _limits()
+    if not found:
+        return None, None
+    return min(left for _, _, left in found), min(limit for _, limit, _ in found)
+
+
+def memory_place():
+    """Where this process's memory is counted: the folder of the cgroup whose
+    limit leaves it the least room ("" when no limit applies), and its own
+    memory cgroup's folder ("" when it has none)."""
+    folders = _cgroup_folders()
+    own = folders[0][1] if folders else ""
+    found = _limits()
+    if not found:
+        return "", own
+    return min(found, key=lambda f: f[2])[0], own
+
+
+def _machine_available_mb():
+    """What the whole machine has available (MB), every cgroup's use counted."""
+    for line in (_read("/proc/meminfo") or "").splitlines():
+        if line.startswith("MemAvailable:"):
+            return int(line.split()[1]) // 1024
+    return (1 << 62) // MB
+
+
+def _room_mb(limit_folder):
+    """The room left under the limit of one cgroup folder (MB), or None."""
+    for folder, _, left in _limits():
+        if folder == limit_folder:
+            return left // MB
+    return None
 
 
 def available_mb():
     """What may be used now (MB), and the cgroup limit (MB) or None."""
-    available = None
-    for line in (_read("/proc/meminfo") or "").splitlines():
-        if line.startswith("MemAvailable:"):
-            available = int(line.split()[1]) * 1024
+    available = _machine_available_mb() * MB
     room, limit = cgroup_room()
-    if available is None:
-        available = room if room is not None else 1 << 62
-    elif room is not None:
+    if room is not None:
         available = min(available, room)
     return available // MB, (limit // MB if limit is not None else None)
 
@@ -158,14 +186,31 @@ def _alive(pid):
         return True
 
 
+def _quoted(text):
+    return text.replace("%", "%25").replace(" ", "%20").replace("\n", "%0A") or "-"
+
+
+def _unquoted(text):
+    return "" if text == "-" else text.replace("%0A", "\n").replace("%20", " ").replace("%25", "%")
+
+
+def _within(folder, limit):
+    """Whether a cgroup folder lies at or below a limit's folder."""
+    return bool(folder) and (folder == limit or folder.startswith(limit.rstrip("/") + "/"))
+
+
 class Gate:
     """The compiles started through the gate on this machine (by this user),
-    each with the memory it may take, and those waiting, in the order they
-    came. A compile starts once what is available, less what those started
-    still have to take and what those waiting before it need, holds its own
-    estimate; or at once when none runs and none waits before it, so that a
-    build always moves. Waiting in turn, a large compile is never kept out
-    by a stream of smaller ones."""
+    each with the memory it may take and where that memory is counted, and
+    those waiting, in the order they came. A compile starts once what is
+    available, less what those started still have to take and what those
+    waiting before it need, holds its own estimate; or at once when none
+    runs and none waits before it, so that a build always moves. The
+    machine's memory is charged with every compile started; a cgroup's room
+    only with those that run in it, and a compile waits only behind those
+    under the same limit, so builds under different limits never hold each
+    other back. Waiting in turn, a large compile is never kept out by a
+    stream of smaller ones."""
 
     def __init__(self):
         os.makedirs(GATE_FOLDER, mode=0o700, exist_ok=True)
@@ -175,19 +220,23 @@ class Gate:
 
     @staticmethod
     def _entries(path):
-        """Lines of "pid MB", in the file's order."""
+        """(pid, MB, limit folder, own folder), in the file's order; lines of
+        an older gate, without the folders, count as under no limit."""
         entries = []
         for line in (_read(path) or "").splitlines():
             parts = line.split()
-            if len(parts) == 2 and parts[0].isdigit() and parts[1].isdigit():
-                entries.append((int(parts[0]), int(parts[1])))
+            if len(parts) in (2, 4) and parts[0].isdigit() and parts[1].isdigit():
+                limit, own = (_unquoted(parts[2]), _unquoted(parts[3])) if len(parts) == 4 else ("", "")
+                entries.append((int(parts[0]), int(parts[1]), limit, own))
         return entries
 
     @staticmethod
     def _write(path, entries):
         temporary = path + f".{os.getpid()}"
         with open(temporary, "w") as f:
-            f.writelines(f"{pid} {mb}\n" for pid, mb in entries)
+            f.writelines(
+                f"{pid} {mb} {_quoted(limit)} {_quoted(own)}\n" for pid, mb, limit, own in entries
+            )
         os.replace(temporary, path)
 
     def _locked(self):
@@ -195,28 +244,36 @@ class Gate:
         fcntl.flock(handle, fcntl.LOCK_EX)
         return handle
 
-    def try_start(self, pid, estimate_mb):
+    def try_start(self, pid, estimate_mb, place=None):
+        limit, own = place if place is not None else memory_place()
         handle = self._locked()
         try:
             started = [e for e in self._entries(self.list_path) if e[0] != pid and _alive(e[0])]
             waiting = [e for e in self._entries(self.queue_path) if _alive(e[0])]
             if not any(e[0] == pid for e in waiting):
-                waiting.append((pid, estimate_mb))
+                waiting.append((pid, estimate_mb, limit, own))
             ahead = []
             for entry in waiting:
                 if entry[0] == pid:
                     break
-                ahead.append(entry)
-            fits = not started and not ahead
+                if entry[2] == limit:
+                    ahead.append(entry)
+            mine = [e for e in started if limit and _within(e[3], limit)] if limit else started
+            fits = not any(e[2] == limit for e in started) and not ahead
             if not fits:
                 children = _children()
-                owed = sum(max(0, mb - _tree_rss_mb(p, children)) for p, mb in started)
-                owed += sum(mb for _, mb in ahead)
-                free, _ = available_mb()
-                fits = free - owed >= estimate_mb + RESERVE_MB
+                owed = {e[0]: max(0, e[1] - _tree_rss_mb(e[0], children)) for e in started}
+                queued = sum(e[1] for e in ahead)
+                machine = _machine_available_mb() - sum(owed.values()) - queued
+                fits = machine >= estimate_mb + RESERVE_MB
+                if fits and limit:
+                    room = _room_mb(limit)
+                    if room is not None:
+                        room -= sum(owed[e[0]] for e in mine) + queued
+                        fits = room >= estimate_mb + RESERVE_MB
             if fits:
                 waiting = [e for e in waiting if e[0] != pid]
-                started.append((pid, estimate_mb))
+                started.append((pid, estimate_mb, limit, own))
             self._write(self.queue_path, waiting)
             self._write(self.list_path, started)
             return fits
@@ -224,8 +281,9 @@ class Gate:
             handle.close()
 
     def wait_to_start(self, pid, estimate_mb):
+        place = memory_place()
         delay = 0.2
-        while not self.try_start(pid, estimate_mb):
+        while not self.try_start(pid, estimate_mb, place):
             time.sleep(delay)
             delay = min(delay * 1.5, 2.0)
 
