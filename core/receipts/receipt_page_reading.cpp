@@ -1,7 +1,6 @@
 #include "core/receipts/receipt_page_reading.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -267,26 +266,15 @@ std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTex
   return lines;
 }
 
-namespace {
-
-double unitOf(std::chrono::nanoseconds firstReading) {
-  return static_cast<double>(
-      std::max<std::chrono::nanoseconds>(firstReading, leastFirstReading).count());
+bool stepFits(Work counted, Work cost, Work allowance) {
+  return counted >= 0 && cost >= 0 && counted <= allowance && cost <= allowance - counted;
 }
 
-}  // namespace
-
-bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings, double allowance) {
-  const double unit = unitOf(firstReading);
-  return static_cast<double>(elapsed.count()) + readings * unit <= allowance * unit;
-}
-
-std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,
-                                       std::chrono::nanoseconds firstReading) {
-  const double left =
-      laterStepsAllowance * unitOf(firstReading) - static_cast<double>(elapsed.count());
-  return std::chrono::nanoseconds(left > 0 ? static_cast<std::int64_t>(left) : 0);
+std::size_t rowsToReread(Work counted, std::size_t rows) {
+  if (rows == 0 || !stepFits(counted, StepCost::reread)) return 0;
+  const Work left = laterStepsAllowance - counted;
+  const auto fitting = static_cast<std::size_t>(left / StepCost::rereadRow);
+  return std::clamp<std::size_t>(fitting, 1, rows);
 }
 
 }  // namespace coffer::ReceiptPageReading

@@ -5,7 +5,6 @@
 // Every function is pure and never throws.
 #pragma once
 
-#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -193,44 +192,50 @@ std::vector<RecognizedTextLine> withReread(const std::vector<RecognizedTextLine>
 std::vector<RecognizedTextLine> withMissingPrice(const std::vector<RecognizedTextLine>& lines,
                                                  const CurrencyCode& currency);
 
+// The work of a page's reading is counted, not timed, so that a page reads
+// the same on any machine at any load: each step at its nominal cost, in
+// hundredths of a whole reading of the page.
+using Work = std::int64_t;
+
 // The later steps of a page's reading (turned, thickened, with alternatives,
-// reread) run while they end within this many times the first whole
-// reading's time since the page's start: a page that does not read well at
-// once costs a few readings at most. Steps are weighed in first readings.
-inline constexpr double laterStepsAllowance = 2.5;
+// reread) run while the work counted since the page's start, theirs
+// included, stays within this many: a page that does not read well at once
+// costs a few readings at most.
+inline constexpr Work laterStepsAllowance = 250;
 // A page that reads as noise at the quarter it was read at may spend this
-// many: the orientation detection (or the first lines at both quarters)
+// much: the orientation detection (or the first lines at both quarters)
 // and the two quarters it leaves, and its strokes thickened, before it is
 // given up.
-inline constexpr double noiseStepsAllowance = 5.5;
-// A first reading counts at least this long: a tiny picture's budget is not
-// spent on the bookkeeping between its readings.
-inline constexpr std::chrono::milliseconds leastFirstReading{20};
+inline constexpr Work noiseStepsAllowance = 550;
 
 struct StepCost {
-  // A whole reading of the page turned, or as printed with other strokes.
-  static constexpr double turnedReading = 1.0;
+  // A whole reading of the page at any quarter, the first one included, or
+  // as printed with other strokes.
+  static constexpr Work wholeReading = 100;
   // Thickened strokes read faster than the dots they join.
-  static constexpr double thickenedReading = 0.7;
+  static constexpr Work thickenedReading = 70;
   // The orientation detection.
-  static constexpr double detection = 0.8;
+  static constexpr Work detection = 80;
   // The first lines of the page.
-  static constexpr double firstLines = 0.3;
+  static constexpr Work firstLines = 30;
   // The engine with dictionary over the whole page.
-  static constexpr double dictionaryReading = 1.5;
-  // The least of a reread of rows, which stops where the allowance ends.
-  static constexpr double reread = 0.2;
+  static constexpr Work dictionaryReading = 150;
+  // How the rows run, or the marks beside them, at one turn (the page
+  // prepared at that turn included).
+  static constexpr Work pageAnalysis = 3;
+  // The least left for a reread of rows.
+  static constexpr Work reread = 20;
+  // One row reread, cut out and enlarged, by both engines.
+  static constexpr Work rereadRow = 50;
 };
 
-// Whether a step costing `readings` first readings, started `elapsed` into
-// the page whose first reading took `firstReading`, ends within the
-// allowance (in first readings).
-bool stepFits(std::chrono::nanoseconds elapsed, std::chrono::nanoseconds firstReading,
-              double readings, double allowance = laterStepsAllowance);
+// Whether a step costing `cost` fits after the work `counted` within the
+// allowance.
+bool stepFits(Work counted, Work cost, Work allowance = laterStepsAllowance);
 
-// What is left of the allowance `elapsed` after the page's start (none
-// once it is spent).
-std::chrono::nanoseconds allowanceLeft(std::chrono::nanoseconds elapsed,
-                                       std::chrono::nanoseconds firstReading);
+// How many of `rows` rows to reread, in their order, fit after the work
+// `counted` within laterStepsAllowance: none when not even the least reread
+// fits, else at least one.
+std::size_t rowsToReread(Work counted, std::size_t rows);
 
 }  // namespace coffer::ReceiptPageReading

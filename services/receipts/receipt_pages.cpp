@@ -37,9 +37,10 @@ bool tried(const char* what, Step step) {
   return false;
 }
 
-// The recognizer's runs stop at the deadline while it lives. The deadline
-// falls a fifth of the bound early: gathering what a stopped run of a large
-// page read takes seconds of its own.
+// The recognizer's runs stop at the deadline while it lives: the last guard
+// against an engine that does not return. The deadline falls a fifth of the
+// bound early: gathering what a stopped run of a large page read takes
+// seconds of its own.
 class DeadlineScope {
  public:
   DeadlineScope(ReceiptTextRecognizer& recognizer, std::chrono::milliseconds bound)
@@ -52,46 +53,33 @@ class DeadlineScope {
 
   bool passed() const { return recognizer_.now() >= deadline_; }
 
-  // Runs stop `left` from now at the latest until restored.
-  void stopWithin(std::chrono::nanoseconds left) {
-    recognizer_.stopAt(std::min(deadline_, recognizer_.now() + left));
-  }
-  void restore() { recognizer_.stopAt(deadline_); }
-
  private:
   ReceiptTextRecognizer& recognizer_;
   std::chrono::steady_clock::time_point deadline_;
 };
 
-// The page's time since its start and its first whole reading's, which
-// the later steps' budget is counted in.
-class PageClock {
+// The work of the page's reading since its start, which the later steps'
+// budget is counted in (ReceiptPageReading::StepCost); before the first
+// whole reading every step fits.
+class PageWork {
  public:
-  explicit PageClock(const ReceiptTextRecognizer& recognizer)
-      : recognizer_(recognizer), start_(recognizer.now()) {}
-  std::chrono::nanoseconds elapsed() const { return recognizer_.now() - start_; }
-  // The budget counted again from `at`: a page found turned only after its
-  // readings at the wrong quarters has its later steps as one read so at
-  // once.
-  void countFrom(std::chrono::steady_clock::time_point at) { start_ = at; }
-  void firstReadingTook(std::chrono::nanoseconds took) {
-    if (!firstReading_) firstReading_ = took;
+  void add(ReceiptPageReading::Work cost) { counted_ += cost; }
+  // The budget counted again from a whole reading just made: a page found
+  // turned only after its readings at the wrong quarters has its later
+  // steps as one read so at once.
+  void countFromWholeReading() { counted_ = ReceiptPageReading::StepCost::wholeReading; }
+  void firstReadingDone() { firstReadingDone_ = true; }
+  bool fits(ReceiptPageReading::Work cost,
+            ReceiptPageReading::Work allowance = ReceiptPageReading::laterStepsAllowance) const {
+    return !firstReadingDone_ || ReceiptPageReading::stepFits(counted_, cost, allowance);
   }
-  // Before the first reading every step fits.
-  bool fits(double readings, double allowance = ReceiptPageReading::laterStepsAllowance) const {
-    return !firstReading_ ||
-           ReceiptPageReading::stepFits(elapsed(), *firstReading_, readings, allowance);
-  }
-  // Nothing before the first reading.
-  std::optional<std::chrono::nanoseconds> left() const {
-    if (!firstReading_) return std::nullopt;
-    return ReceiptPageReading::allowanceLeft(elapsed(), *firstReading_);
+  std::size_t rowsToReread(std::size_t rows) const {
+    return firstReadingDone_ ? ReceiptPageReading::rowsToReread(counted_, rows) : rows;
   }
 
  private:
-  const ReceiptTextRecognizer& recognizer_;
-  std::chrono::steady_clock::time_point start_;
-  std::optional<std::chrono::nanoseconds> firstReading_;
+  ReceiptPageReading::Work counted_ = 0;
+  bool firstReadingDone_ = false;
 };
 
 // The recognizer reads strokes as printed again when it ends.
@@ -122,27 +110,37 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
                     const CurrencyCode& currency, std::chrono::milliseconds bound) {
   using Alternatives = ReceiptTextRecognizer::Alternatives;
   using Cost = ReceiptPageReading::StepCost;
-  PageClock clock(recognizer);
+  PageWork work;
   DeadlineScope time(recognizer, bound);
   const StrokesScope strokes(recognizer);
   // A whole reading of the page as printed, kept by its quarter; the first
-  // one sets the budget.
+  // one opens the budget.
   std::map<int, std::vector<RecognizedTextLine>> readAt;
-  // When the last whole reading started.
-  std::chrono::steady_clock::time_point lastReadingStart = recognizer.now();
   const auto readWhole = [&](int quarterTurns) {
-    const auto start = recognizer.now();
-    lastReadingStart = start;
+    work.add(Cost::wholeReading);
     std::vector<RecognizedTextLine> lines =
         recognizer.recognize(picture, quarterTurns, Alternatives::none);
-    clock.firstReadingTook(recognizer.now() - start);
+    work.firstReadingDone();
     readAt[quarterTurns] = lines;
     return lines;
   };
-  // Whether a later step fits in the page's time and its budget.
-  const auto fits = [&](double readings,
-                        double allowance = ReceiptPageReading::laterStepsAllowance) {
-    return !time.passed() && clock.fits(readings, allowance);
+  // Whether a later step fits in the page's budget, short of the last guard.
+  const auto fits = [&](ReceiptPageReading::Work cost,
+                        ReceiptPageReading::Work allowance =
+                            ReceiptPageReading::laterStepsAllowance) {
+    return !time.passed() && work.fits(cost, allowance);
+  };
+  // The first lines at a turn, and the marks beside the rows, counted.
+  const auto firstLinesAt = [&](int quarterTurns, std::vector<RecognizedTextLine>& lines) {
+    work.add(Cost::firstLines);
+    return tried("first lines reading",
+                 [&] { lines = recognizer.readFirstLines(picture, quarterTurns); });
+  };
+  const auto marksAt = [&](int quarterTurns) {
+    work.add(Cost::pageAnalysis);
+    std::optional<ReceiptPageReading::RowMarks> marks;
+    tried("page marks", [&] { marks = recognizer.rowMarks(picture, quarterTurns); });
+    return marks;
   };
   // What the orientation detection guessed, asked once at most.
   std::optional<ReceiptPageReading::TurnGuess> detected;
@@ -150,6 +148,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   const auto detect = [&] {
     if (!detectionRan) {
       detectionRan = true;
+      work.add(Cost::detection);
       tried("page orientation", [&] { detected = recognizer.detectTurn(picture); });
     }
     return detected;
@@ -176,6 +175,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // ground: its rows running up and down turn it as well.
   const bool liesAcross = recognizer.liesAcross(picture);
   std::optional<double> rows;
+  work.add(Cost::pageAnalysis);
   tried("page rows", [&] { rows = recognizer.rowsAcross(picture); });
   ReceiptPageReading::RowsRun run = ReceiptPageReading::rowsRun(rows);
   if (liesAcross || run == ReceiptPageReading::RowsRun::upAndDown) {
@@ -184,7 +184,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       detectionAsked = true;
       // The marks beside its rows turned a quarter, else its first lines.
       turnedMarksAsked = true;
-      tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+      turnedMarks = marksAt(1);
       const ReceiptPageReading::MarksShow shown = ReceiptPageReading::marksShow(turnedMarks);
       if (shown != ReceiptPageReading::MarksShow::unclear) {
         quarter = shown == ReceiptPageReading::MarksShow::upright ? 1 : 3;
@@ -199,12 +199,11 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       detectionAsked = false;
     if (run == ReceiptPageReading::RowsRun::upAndDown && !quarter && liesAcross) {
       std::vector<RecognizedTextLine> atOne;
-      if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); })) {
+      if (firstLinesAt(1, atOne)) {
         std::optional<std::vector<RecognizedTextLine>> atThree;
         if (!ReceiptPageReading::firstLinesReadSurely(atOne) && !time.passed()) {
           std::vector<RecognizedTextLine> lines;
-          if (tried("first lines reading", [&] { lines = recognizer.readFirstLines(picture, 3); }))
-            atThree = std::move(lines);
+          if (firstLinesAt(3, lines)) atThree = std::move(lines);
         }
         quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
         // A guess of no weight: the turn stands by its reading alone.
@@ -233,13 +232,12 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // turned a quarter on a table may seem to have rows across for the
   // paper's edges, and its marks as it lies then seem to show a way up.
   if (!detectionAsked && !time.passed()) {
-    std::optional<ReceiptPageReading::RowMarks> marks;
-    tried("page marks", [&] { marks = recognizer.rowMarks(picture, 0); });
+    const std::optional<ReceiptPageReading::RowMarks> marks = marksAt(0);
     if (!turnedMarksAsked &&
         (run != ReceiptPageReading::RowsRun::across ||
          ReceiptPageReading::marksShow(marks) == ReceiptPageReading::MarksShow::unclear)) {
       turnedMarksAsked = true;
-      tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+      turnedMarks = marksAt(1);
     }
     // Rows that seemed to run up and down, whose marks turned a quarter
     // showed nothing, tell no more than rows that run neither way.
@@ -278,31 +276,29 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   bool mayBeTurned = atGuess || ReceiptPageReading::mayBeTurned(upright);
   // The turns leave room for the thickened reading of a page that may be
   // dotted print, which is likelier to read it.
-  const double thickRoom =
+  const ReceiptPageReading::Work thickRoom =
       ReceiptPageReading::mayBeDotted(reading.lines, upright) ? Cost::thickenedReading : 0;
   if (!mayBeTurned && !detectionAsked && reading.quarterTurns == 0 &&
       ReceiptPageReading::mayStandOnItsHead(upright) &&
-      fits(Cost::firstLines + Cost::turnedReading + thickRoom)) {
+      fits(Cost::firstLines + Cost::wholeReading + thickRoom)) {
     std::vector<RecognizedTextLine> firstLines;
     mayBeTurned =
-        tried("first lines reading", [&] { firstLines = recognizer.readFirstLines(picture, 2); }) &&
-        ReceiptPageReading::readsHeadDown(upright, firstLines);
+        firstLinesAt(2, firstLines) && ReceiptPageReading::readsHeadDown(upright, firstLines);
   }
   if (reading.quarterTurns == 0 && !upright.addsUp && mayBeTurned) {
     // A page standing on its head is read so before the detection is asked,
     // which costs as much as a reading; it stands when it adds up.
     std::optional<std::vector<RecognizedTextLine>> headDown;
-    bool readHeadDown = !detectionAsked && fits(Cost::turnedReading + thickRoom);
+    bool readHeadDown = !detectionAsked && fits(Cost::wholeReading + thickRoom);
     // Short of time for both, its first lines read head down choose between
     // the head-down reading and the thickened one.
     if (!detectionAsked && !readHeadDown && thickRoom > 0 &&
-        fits(Cost::firstLines + Cost::turnedReading)) {
+        fits(Cost::firstLines + Cost::wholeReading)) {
       std::vector<RecognizedTextLine> firstLines;
-      readHeadDown = tried("first lines reading",
-                           [&] { firstLines = recognizer.readFirstLines(picture, 2); }) &&
-                     ReceiptPageReading::readsHeadDown(upright, firstLines);
+      readHeadDown =
+          firstLinesAt(2, firstLines) && ReceiptPageReading::readsHeadDown(upright, firstLines);
     }
-    if (readHeadDown && fits(Cost::turnedReading)) {
+    if (readHeadDown && fits(Cost::wholeReading)) {
       std::vector<RecognizedTextLine> turned;
       if (tried("turned page reading", [&] { turned = readWhole(2); }))
         headDown = std::move(turned);
@@ -312,7 +308,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       reading.quarterTurns = 2;
     } else {
       // A guess is worth asking for only when its reading fits too.
-      if (!detectionAsked && fits(Cost::detection + Cost::turnedReading + thickRoom))
+      if (!detectionAsked && fits(Cost::detection + Cost::wholeReading + thickRoom))
         if (const std::optional<ReceiptPageReading::TurnGuess> named = detect()) guess = named;
       ReceiptPageReading::Quality best = upright;
       if (guess)
@@ -327,7 +323,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
             headDown.reset();
             turnedRead = true;
           } else {
-            turnedRead = fits(Cost::turnedReading + thickRoom) &&
+            turnedRead = fits(Cost::wholeReading + thickRoom) &&
                          tried("turned page reading", [&] { turned = readWhole(*turn); });
           }
           const ReceiptPageReading::Quality turnedQuality =
@@ -341,7 +337,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
           // reads better than both.
           const std::optional<int> other = ReceiptPageReading::otherQuarter(*turn);
           if (other && !(turnedRead && turnedQuality.addsUp) &&
-              fits(Cost::turnedReading + thickRoom)) {
+              fits(Cost::wholeReading + thickRoom)) {
             std::vector<RecognizedTextLine> otherLines;
             if (tried("turned page reading", [&] { otherLines = readWhole(*other); })) {
               const ReceiptPageReading::Quality otherQuality =
@@ -374,7 +370,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // and room is left for reading it thickened.
   // How the reading stands, kept as it changes.
   ReceiptPageReading::Quality read = ReceiptPageReading::quality(reading.lines, currency);
-  constexpr double noiseRoom = ReceiptPageReading::noiseStepsAllowance;
+  constexpr ReceiptPageReading::Work noiseRoom = ReceiptPageReading::noiseStepsAllowance;
   if (turnMarked && guess && run == ReceiptPageReading::RowsRun::upAndDown)
     marked = guess->quarters;
   const auto noiseOrNothing = [](const std::vector<RecognizedTextLine>& lines,
@@ -383,13 +379,13 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
            ReceiptPageReading::readsNothing(lines, quality);
   };
   if (noiseOrNothing(reading.lines, read) && marked != reading.quarterTurns &&
-      fits(Cost::detection + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {
+      fits(Cost::detection + Cost::wholeReading + Cost::thickenedReading, noiseRoom)) {
     const std::optional<ReceiptPageReading::TurnGuess> named = detect();
     std::optional<int> lean;
     if (run != ReceiptPageReading::RowsRun::across) {
       if (!turnedMarksAsked) {
         turnedMarksAsked = true;
-        tried("page marks", [&] { turnedMarks = recognizer.rowMarks(picture, 1); });
+        turnedMarks = marksAt(1);
       }
       lean = ReceiptPageReading::quarterMarksLeanTo(turnedMarks);
     }
@@ -397,10 +393,9 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     // the first lines read at either quarter tell, when they read surer by
     // a margin than the page as it lies.
     if ((!named || !(named->confidence > 0)) && !lean &&
-        fits(2 * Cost::firstLines + Cost::turnedReading + Cost::thickenedReading, noiseRoom)) {
+        fits(2 * Cost::firstLines + Cost::wholeReading + Cost::thickenedReading, noiseRoom)) {
       std::vector<RecognizedTextLine> atOne, atThree;
-      if (tried("first lines reading", [&] { atOne = recognizer.readFirstLines(picture, 1); }) &&
-          tried("first lines reading", [&] { atThree = recognizer.readFirstLines(picture, 3); })) {
+      if (firstLinesAt(1, atOne) && firstLinesAt(3, atThree)) {
         const int quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
         if (ReceiptPageReading::firstLinesReadBetter(read, quarter == 1 ? atOne : atThree))
           lean = quarter;
@@ -408,14 +403,14 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     }
     for (const int quarter : ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean)) {
       std::vector<RecognizedTextLine> lines;
-      std::optional<std::chrono::steady_clock::time_point> started;
+      bool readNow = false;
       if (const auto kept = readAt.find(quarter); kept != readAt.end()) {
         lines = kept->second;
-      } else if (!fits(Cost::turnedReading + Cost::thickenedReading, noiseRoom) ||
+      } else if (!fits(Cost::wholeReading + Cost::thickenedReading, noiseRoom) ||
                  !tried("turned page reading", [&] { lines = readWhole(quarter); })) {
         break;
       } else {
-        started = lastReadingStart;
+        readNow = true;
       }
       const ReceiptPageReading::Quality turned = ReceiptPageReading::quality(lines, currency);
       const bool stillNoise = noiseOrNothing(lines, turned);
@@ -423,7 +418,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         reading.lines = std::move(lines);
         reading.quarterTurns = quarter;
         read = turned;
-        if (!stillNoise && started) clock.countFrom(*started);
+        if (!stillNoise && readNow) work.countFromWholeReading();
       }
       if (!stillNoise) break;
     }
@@ -436,6 +431,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       fits(Cost::thickenedReading, noiseRoom)) {
     std::vector<RecognizedTextLine> thick;
     recognizer.thickenStrokes(true);
+    work.add(Cost::thickenedReading);
     std::optional<ReceiptPageReading::Quality> thickRead;
     if (tried("thickened page reading",
               [&] {
@@ -457,6 +453,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // A reading stopped short keeps what the earlier one read.
   if (!read.addsUp && fits(Cost::dictionaryReading + Cost::reread)) {
     std::vector<RecognizedTextLine> withAlternatives;
+    work.add(Cost::dictionaryReading);
     if (tried("page reading with alternatives",
               [&] {
                 withAlternatives =
@@ -470,18 +467,17 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
 
   // Lines that make their total lost no price: nothing is reread or mended.
   if (!read.addsUp) {
-    // The rows are reread until the budget ends, keeping what was read by
-    // then.
-    const std::vector<TextBox> regions = fits(Cost::reread)
-                                             ? ReceiptRereading::regions(reading.lines, currency)
-                                             : std::vector<TextBox>{};
+    // As many of the rows are reread, in their order, as the budget holds.
+    std::vector<TextBox> regions = fits(Cost::reread)
+                                       ? ReceiptRereading::regions(reading.lines, currency)
+                                       : std::vector<TextBox>{};
+    regions.resize(work.rowsToReread(regions.size()));
     std::vector<RecognizedTextLine> reread;
     if (!regions.empty()) {
-      if (const std::optional<std::chrono::nanoseconds> left = clock.left()) time.stopWithin(*left);
+      work.add(Cost::rereadRow * static_cast<ReceiptPageReading::Work>(regions.size()));
       if (tried("page reread",
                 [&] { reread = recognizer.reread(picture, regions, reading.quarterTurns); }))
         reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
-      time.restore();
     }
     // One row still without its price may show the missing amount's digits.
     reading.lines = ReceiptPageReading::withMissingPrice(reading.lines, currency);

@@ -28,12 +28,14 @@
 // page's own reading standing), then the rows that lost their price are read
 // again; one row still without its price takes the missing amount when it
 // shows that amount's digits; and the scanner proposes. The steps after the
-// first whole reading run only while they fit in a few times that reading's
-// time (ReceiptPageReading::laterStepsAllowance): the turns leave room for
-// the thickened reading of a page that may be dotted print (short of it, its
-// first lines read head down choose), the reading with other readings runs
-// only with room for the reread after it, and the reread stops where that
-// time ends, keeping what it read.
+// first whole reading run only while the work counted since the page's
+// start, each step at its nominal cost in whole readings
+// (ReceiptPageReading::StepCost), fits in a few readings
+// (ReceiptPageReading::laterStepsAllowance), so that a page reads the same
+// at any load: the turns leave room for the thickened reading of a page that
+// may be dotted print (short of it, its first lines read head down choose),
+// the reading with other readings runs only with room for the reread after
+// it, and the reread reads as many of its rows as that leaves room for.
 #pragma once
 
 #include <chrono>
@@ -55,16 +57,19 @@ struct Reading {
   ReceiptProposal proposal;
   // Clockwise quarter turns the picture was read at.
   int quarterTurns = 0;
-  // The page's time ran out: the reading stopped with what it had, and its
-  // proposal doubts each field it gives.
+  // The page ran into its time bound (an engine that did not return in
+  // time): the reading stopped with what it had, and its proposal doubts
+  // each field it gives.
   bool stoppedInTime = false;
   // The receipts of a picture holding more than one side by side
   // (side_by_side.h): nothing was read, and which one is read is asked.
   std::vector<ReceiptSides::Side> sides;
 };
 
-// How long a page is read at most (on two cores).
-inline constexpr std::chrono::milliseconds pageTimeBound{15'000};
+// How long a page is read at most: the last guard against an engine that
+// does not return, far above what any page of ordinary size costs on a slow
+// machine under load. The reading's steps are budgeted in counted work.
+inline constexpr std::chrono::milliseconds pageTimeBound{120'000};
 
 // One page picture; one holding receipts side by side (the recognizer's
 // `sides`, on the decode its readings start from) gives their sides and

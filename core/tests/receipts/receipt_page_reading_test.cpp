@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -28,30 +27,37 @@ std::vector<RecognizedTextLine> page(const std::vector<std::pair<std::string, st
   return lines;
 }
 
-TEST(ReceiptPageReading, LaterStepsFitWithinAFewFirstReadings) {
-  using std::chrono::milliseconds;
+TEST(ReceiptPageReading, LaterStepsFitWithinAFewReadingsOfCountedWork) {
+  using ReceiptPageReading::StepCost;
+  using ReceiptPageReading::Work;
   struct Case {
-    milliseconds elapsed, firstReading;
-    double readings;
+    Work counted, cost;
     bool fits;
-    milliseconds left;
   };
   const std::vector<Case> cases = {
-      {milliseconds(100), milliseconds(100), 1.5, true, milliseconds(150)},
-      {milliseconds(100), milliseconds(100), 1.6, false, milliseconds(150)},
-      {milliseconds(230), milliseconds(100), 0.1, true, milliseconds(20)},
-      // Spent: nothing is left, not less than nothing.
-      {milliseconds(300), milliseconds(100), 0, false, milliseconds(0)},
-      // A first reading of no time counts as the least one.
-      {milliseconds(0), milliseconds(0), 2.5, true, milliseconds(50)},
-      {milliseconds(10), milliseconds(0), 2.5, false, milliseconds(40)},
+      {100, 150, true},
+      {100, 151, false},
+      {230, 20, true},
+      {250, 0, true},
+      // Spent, or a count that cannot be: nothing more fits.
+      {251, 0, false},
+      {-1, 10, false},
+      {0, -1, false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReceiptPageReading::stepFits(c.elapsed, c.firstReading, c.readings), c.fits)
-        << c.elapsed.count() << " " << c.readings;
-    EXPECT_EQ(ReceiptPageReading::allowanceLeft(c.elapsed, c.firstReading), c.left)
-        << c.elapsed.count();
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ReceiptPageReading::stepFits(c.counted, c.cost), c.fits)
+        << c.counted << " " << c.cost;
+  EXPECT_TRUE(ReceiptPageReading::stepFits(400, 150, ReceiptPageReading::noiseStepsAllowance));
+
+  // Rows reread: as many as the budget left holds, at least one once the
+  // least reread fits, none before.
+  const Work fitsFour = ReceiptPageReading::laterStepsAllowance - 4 * StepCost::rereadRow;
+  EXPECT_EQ(ReceiptPageReading::rowsToReread(fitsFour, 12), 4u);
+  EXPECT_EQ(ReceiptPageReading::rowsToReread(fitsFour, 3), 3u);
+  EXPECT_EQ(ReceiptPageReading::rowsToReread(0, 0), 0u);
+  const Work leastLeft = ReceiptPageReading::laterStepsAllowance - StepCost::reread;
+  EXPECT_GE(ReceiptPageReading::rowsToReread(leastLeft, 12), 1u);
+  EXPECT_EQ(ReceiptPageReading::rowsToReread(leastLeft + 1, 12), 0u);
 }
 
 TEST(ReceiptPageReading, QualityRanksReadingsThatAddUpFirst) {

@@ -6,15 +6,18 @@
 // side (its truth's "sides") counts the lines of each receipt read alone,
 // and its total is right and sure only when every receipt's is; its whole
 // picture proposing a total as sure is a wrong one. With COFFER_WRITE_READING_FLOOR set, the floor
-// is written from this reading instead. The corpus is guarded in parts, each
-// a test of its own.
+// is written from this reading instead; with COFFER_PRINT_READING set, each
+// page's figures are printed as the floor holds them. The corpus is guarded
+// in parts, each a test of its own. Pages are read as the program reads
+// them, within its own bounds: a reading does not depend on the machine's
+// speed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -60,18 +63,18 @@ bool sureOf(const ReceiptProposal& proposal) {
 // The receipts side by side, each read alone from the sides the whole
 // picture showed; none read when it showed other sides.
 PageFigures readSides(VisionTextRecognizer& recognizer, const std::vector<std::uint8_t>& picture,
-                      const json::Json& sides, std::chrono::minutes bound) {
+                      const json::Json& sides) {
   const ReceiptPages::Reading whole = ReceiptPages::readPicture(
-      recognizer, picture, CurrencyCode(sides.at(0).at("currency").get<std::string>()), bound);
+      recognizer, picture, CurrencyCode(sides.at(0).at("currency").get<std::string>()));
   if (whole.sides.size() != sides.size()) return {0, false, sureOf(whole.proposal)};
   // Sure when every receipt's total is, and when any is sure but wrong.
   PageFigures figures{0, true, true};
   bool sureWrong = false;
   for (std::size_t i = 0; i < sides.size(); ++i) {
     const ReceiptTruth truth = ReceiptTruth::fromJson(sides.at(i));
-    const ReceiptProposal proposal = ReceiptPages::readSide(recognizer, picture, whole.sides[i],
-                                                            CurrencyCode(truth.currency), bound)
-                                         .proposal;
+    const ReceiptProposal proposal =
+        ReceiptPages::readSide(recognizer, picture, whole.sides[i], CurrencyCode(truth.currency))
+            .proposal;
     const ReceiptScore score(proposal, truth);
     figures.lines += score.matched;
     figures.totalRight = figures.totalRight && score.totalRight.value_or(false);
@@ -87,18 +90,14 @@ PageFigures read(VisionTextRecognizer& recognizer, const std::filesystem::path& 
   std::ifstream truthFile(std::filesystem::path(path).replace_extension(".json"));
   const std::vector<std::uint8_t> picture(std::istreambuf_iterator<char>(pictureFile), {});
   const json::Json truthJson = json::Json::parse(truthFile);
-  // The reading, not the machine's speed: a busy machine must not run a
-  // page out of its time.
-  constexpr std::chrono::minutes unbounded{10};
-  if (truthJson.contains("sides"))
-    return readSides(recognizer, picture, truthJson["sides"], unbounded);
+  if (truthJson.contains("sides")) return readSides(recognizer, picture, truthJson["sides"]);
   const ReceiptTruth truth = ReceiptTruth::fromJson(truthJson);
   const CurrencyCode currency(truth.currency);
   ReceiptProposal proposal;
   if (path.extension() == ".pdf")
-    proposal = ReceiptPages::readPdf(recognizer, picture, currency, unbounded).proposal;
+    proposal = ReceiptPages::readPdf(recognizer, picture, currency).proposal;
   else
-    proposal = ReceiptPages::readPicture(recognizer, picture, currency, unbounded).proposal;
+    proposal = ReceiptPages::readPicture(recognizer, picture, currency).proposal;
   const ReceiptScore score(proposal, truth);
   return {score.matched, score.totalRight.value_or(false), sureOf(proposal)};
 }
@@ -156,6 +155,9 @@ void guardPart(bool (*inPart)(const std::string& name)) {
     // A page new to the corpus has no floor until one is written.
     if (kept == floor.end()) continue;
     const PageFigures figures = read(recognizer, path);
+    if (std::getenv("COFFER_PRINT_READING") != nullptr)
+      std::cout << name << '\t' << figures.lines << '\t' << figures.totalRight << '\t'
+                << figures.sure << '\n';
     const PageFigures& was = kept->second;
     EXPECT_GE(figures.lines, was.lines) << name;
     EXPECT_TRUE(figures.totalRight || !was.totalRight) << name << ": total lost";

@@ -22,7 +22,7 @@ TEST(ReceiptPages, APageWhoseMarksShowItHeadDownIsReadSoFirst) {
   const std::vector<Case> cases = {
       {"head down", garbage, complete, {"2"}, 2},
       {"upright after all", complete, garbage, {"2", "0"}, 0},
-      {"both short, head down better", garbage, lostPrice, {"2", "0", "2+"}, 2},
+      {"both short, head down better", garbage, lostPrice, {"2", "0"}, 2},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -37,27 +37,31 @@ TEST(ReceiptPages, APageWhoseMarksShowItHeadDownIsReadSoFirst) {
   }
 }
 
-// A page head down may read as noise that shows a "total": its first lines
-// read head down tell, and it is read so.
-TEST(ReceiptPages, APageReadAsNoiseIsReadHeadDownWhenItsFirstLinesReadSo) {
+// A page head down may read as noise that shows a "total": beside the
+// thickened reading it may need, its first lines head down do not fit, and
+// the detection is asked; one it cannot judge has its first lines read at
+// both quarters.
+TEST(ReceiptPages, APageReadAsNoiseShowingATotalIsReadWhereTheDetectionSays) {
   const auto noiseWithTotal =
       unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}, {"TOTAL", "12,03"}}), 200);
   const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
   struct Case {
     const char* name;
     std::vector<RecognizedTextLine> upright, firstHeadDown;
+    ReceiptPageReading::TurnGuess guess;
     std::vector<int> firstReads;
     int quarters;
   };
   const std::vector<Case> cases = {
-      {"head down", noiseWithTotal, sure, {2}, 2},
+      {"head down", noiseWithTotal, sure, {2, 3.0}, {}, 2},
       // Nor turned a quarter: the first lines at both quarters tell nothing.
-      {"not head down either", noiseWithTotal, unsure(sure, 250), {2, 1, 3}, 0},
+      {"not head down either", noiseWithTotal, unsure(sure, 250), {0, 0}, {1, 3}, 0},
       // Read surely, a page with its total is not asked about.
-      {"sure page", unsure(lostPrice, 950), sure, {}, 0},
+      {"sure page", unsure(lostPrice, 950), sure, {2, 3.0}, {}, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
+    recognizer.guess = c.guess;
     recognizer.readings[0] = c.upright;
     recognizer.readings[2] = complete;
     recognizer.firstLines[2] = c.firstHeadDown;
@@ -128,15 +132,9 @@ TEST(ReceiptPages, APageTheDetectionCannotJudgeIsReadAtTheQuarterItsFirstLinesSh
     int quarters;
   };
   const std::vector<Case> cases = {
-      {"turned three quarters", unsure(sure, 250), sure, noise, complete, {"0", "2", "3"}, 3},
-      {"turned one quarter", sure, unsure(sure, 250), complete, noise, {"0", "2", "1"}, 1},
-      {"the first lines mislead",
-       unsure(sure, 250),
-       sure,
-       complete,
-       noise,
-       {"0", "2", "3", "1"},
-       1},
+      {"turned three quarters", unsure(sure, 250), sure, noise, complete, {"0", "3"}, 3},
+      {"turned one quarter", sure, unsure(sure, 250), complete, noise, {"0", "1"}, 1},
+      {"the first lines mislead", unsure(sure, 250), sure, complete, noise, {"0", "3", "1"}, 1},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -163,19 +161,15 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
     bool thickStands;
   };
   const std::vector<Case> cases = {
-      {"dotted print", noise, complete, {0, 0}, {"0", "2", "0t"}, true},
-      // The rows are reread on the thickened page as well.
-      {"dotted print, a price lost",
-       noise,
-       unsure(lostPrice, 700),
-       {0, 0},
-       {"0", "2", "0t", "0t+"},
-       true},
-      {"thickening no better", noise, unsure(garbage, 100), {0, 0}, {"0", "2", "0t", "0+"}, false},
+      {"dotted print", noise, complete, {0, 0}, {"0", "0t"}, true},
+      // Beside the thickened reading no head-down reading fits, nor one with
+      // other readings.
+      {"dotted print, a price lost", noise, unsure(lostPrice, 700), {0, 0}, {"0", "0t"}, true},
+      {"thickening no better", noise, unsure(garbage, 100), {0, 0}, {"0", "0t"}, false},
       // A turned page (read as worse noise upright) is thickened at its turn.
       {"turned dotted print", noise, complete, {2, 1.5}, {"0", "2", "2t"}, true},
       // Read surely, a page is never thickened, nor one that adds up.
-      {"sure but short", unsure(lostPrice, 950), complete, {0, 0}, {"0", "0+"}, false},
+      {"sure but short", unsure(lostPrice, 950), complete, {0, 0}, {"0"}, false},
       {"adds up", unsure(complete, 300), garbage, {0, 0}, {"0"}, false},
   };
   for (const Case& c : cases) {
@@ -191,12 +185,6 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
     EXPECT_FALSE(recognizer.thickened) << c.name;
   }
 }
-
-// The later steps fit in a few times the first reading's time. A slow page
-// read as noise has no time for both the head-down and the thickened
-// reading: its first lines read head down choose, and the rows are reread
-// until that time ends; the detection is asked about a page still read as
-// noise, with room for the thickened reading after it.
 
 }  // namespace
 }  // namespace receipt_pages_noise_test

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/pdf_page_images.h"
@@ -17,45 +19,69 @@ namespace {
 
 using namespace scripted_receipts;
 
-TEST(ReceiptPages, LaterStepsRunWithinTheFirstReadingsBudget) {
-  using std::chrono::milliseconds;
+TEST(ReceiptPages, LaterStepsRunWithinTheBudgetOfCountedWork) {
   const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
   const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
   struct Case {
     const char* name;
-    milliseconds firstReading;
     std::vector<RecognizedTextLine> firstLinesHeadDown, headDown;
     std::vector<int> firstReads;
     std::vector<std::string> reads;
     int quarters;
     int detections;
   };
+  // Dotted print leaves no room for a head-down reading beside its
+  // thickened one: the first lines head down choose, then the detection and
+  // the first lines sideways, and the thickened reading; nothing more fits.
   const std::vector<Case> cases = {
-      {"time for all", milliseconds(0), {}, noise, {1, 3}, {"0", "2", "0t", "0t+"}, 0, 1},
-      {"slow, dotted", milliseconds(200), {}, noise, {2, 1, 3}, {"0", "0t"}, 0, 1},
-      {"slow, head down", milliseconds(200), sure, complete, {2}, {"0", "2"}, 2, 0},
+      {"dotted", {}, noise, {2, 1, 3}, {"0", "0t"}, 0, 1},
+      {"head down", sure, complete, {2}, {"0", "2"}, 2, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
-    recognizer.firstReadingTime = c.firstReading;
     recognizer.readings[0] = noise;
     recognizer.readings[2] = c.headDown;
     recognizer.firstLines[2] = c.firstLinesHeadDown;
     recognizer.thickReadings[0] = unsure(lostPrice, 700);
-    const auto start = recognizer.now();
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.firstReads, c.firstReads) << c.name;
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(recognizer.detections, c.detections) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
     EXPECT_FALSE(recognizer.deadline.has_value()) << c.name;
-    if (c.quarters != 0) continue;
-    ASSERT_TRUE(recognizer.rereadDeadline.has_value()) << c.name;
-    // The reread stops where the budget ends, long before the page's bound.
-    EXPECT_LE(*recognizer.rereadDeadline - start,
-              ReceiptPageReading::laterStepsAllowance *
-                  std::max<milliseconds>(c.firstReading, ReceiptPageReading::leastFirstReading) * 2)
-        << c.name;
+  }
+}
+
+// The budget is counted in work: later steps that take far longer than the
+// first reading (a machine that slows down, a sanitizer) read the same.
+TEST(ReceiptPages, APageReadsTheSameHoweverSlowItsLaterSteps) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", ""}}), 200);
+  struct Case {
+    const char* name;
+    std::map<int, std::vector<RecognizedTextLine>> readings, thickReadings;
+    std::vector<RecognizedTextLine> rereadLines;
+    ReceiptPageReading::TurnGuess guess;
+  };
+  const std::vector<Case> cases = {
+      {"lost a price", {{0, lostPrice}}, {}, {lechePrice}, {}},
+      {"head down", {{0, garbage}, {2, lostPrice}}, {}, {lechePrice}, {2, 1.5}},
+      {"dotted", {{0, noise}}, {{0, unsure(lostPrice, 700)}}, {lechePrice}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto readWith = [&](std::chrono::milliseconds laterSteps) {
+      ScriptedRecognizer recognizer;
+      recognizer.readings = c.readings;
+      recognizer.thickReadings = c.thickReadings;
+      recognizer.rereadLines = c.rereadLines;
+      recognizer.guess = c.guess;
+      recognizer.firstReadingTime = std::chrono::milliseconds(200);
+      recognizer.laterStepTime = laterSteps;
+      const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+      EXPECT_FALSE(reading.stoppedInTime) << c.name;
+      return std::tuple(reading.lines, reading.proposal, reading.quarterTurns, recognizer.reads,
+                        recognizer.askedRegions);
+    };
+    EXPECT_EQ(readWith(std::chrono::seconds(1)), readWith(std::chrono::milliseconds(0))) << c.name;
   }
 }
 

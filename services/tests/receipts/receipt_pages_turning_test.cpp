@@ -28,25 +28,21 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
   const std::vector<Case> cases = {
       // A reading that adds up is never thrown away, however sure the guess.
       {"sound upright", complete, garbage, {2, 9.0}, false, {"0"}, 0},
-      // A page that shows its total stands: no turn is asked about.
-      {"total shown", lostPrice, garbage, {2, 4.5}, false, {"0", "0+"}, 0},
+      // A page that shows its total stands: no turn is asked about, and its
+      // reading with other readings does not fit after the first.
+      {"total shown", lostPrice, garbage, {2, 4.5}, false, {"0"}, 0},
       // Head down and adding up so: the detection is not asked.
       {"head down", garbage, complete, {2, 0.78}, false, {"0", "2"}, 2},
       {"quarter turn", garbage, complete, {3, 1.2}, true, {"0", "2", "3"}, 3},
       // No turn guessed: the page is read once more, head down, in vain.
-      {"no guess", garbage, complete, {0, 0}, true, {"0", "2", "0+"}, 0},
-      // Two poor readings: a sure guess turns, a timid one does not.
-      {"sure guess, both poor", garbage, poor, {2, 8.0}, true, {"0", "2", "2+"}, 2},
-      {"timid guess, both poor", garbage, poor, {2, 2.0}, true, {"0", "2", "0+"}, 0},
-      // Head down reads best though the guess was a quarter.
-      {"head down best",
-       garbage,
-       garbage,
-       {1, 1.0},
-       true,
-       {"0", "2", "1", "3", "2+"},
-       2,
-       lostPrice},
+      {"no guess", garbage, complete, {0, 0}, true, {"0", "2"}, 0},
+      // Two poor readings: after the head-down one the detection is asked
+      // only as for a page that read nothing, and its guess, however sure,
+      // turns the page only to a better reading.
+      {"sure guess, both poor", garbage, poor, {2, 8.0}, true, {"0", "2"}, 0},
+      {"timid guess, both poor", garbage, poor, {2, 2.0}, true, {"0", "2"}, 0},
+      // Head down reads best: it stands without the detection asked.
+      {"head down best", garbage, garbage, {1, 1.0}, false, {"0", "2"}, 2, lostPrice},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -65,9 +61,10 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
   }
 }
 
-// A quarter turn guessed the wrong way round: the other quarter is read
-// when the guessed one does not add up, and stands only when it reads best.
-TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
+// A page that read nothing upright nor head down has the detection asked,
+// and the quarter it names read; the other quarter no longer fits after
+// the three readings, and a reading stands only when it reads better.
+TEST(ReceiptPages, AfterItsHeadDownReadingAPageIsReadAtTheGuessedQuarterOnly) {
   const auto poor = page({{"PAN", ""}});
   struct Case {
     const char* name;
@@ -77,12 +74,12 @@ TEST(ReceiptPages, ReadsTheOtherQuarterWhenTheGuessedOneDoesNotAddUp) {
     int quarters;
   };
   const std::vector<Case> cases = {
-      {"one guessed, three right", garbage, complete, {1, 1.2}, {"0", "2", "1", "3"}, 3},
-      {"three guessed, one right", poor, complete, {3, 0.9}, {"0", "2", "3", "1"}, 1},
+      {"one guessed, three right", garbage, complete, {1, 1.2}, {"0", "2", "1"}, 0},
+      {"three guessed, one right", poor, complete, {3, 0.9}, {"0", "2", "3"}, 0},
       {"guessed right", complete, garbage, {1, 1.5}, {"0", "2", "1"}, 1},
-      {"neither reads", garbage, garbage, {1, 0.8}, {"0", "2", "1", "3", "0+"}, 0},
-      // A sure guess turned a poor page; the other quarter is no better.
-      {"sure guess kept", poor, garbage, {3, 8.0}, {"0", "2", "3", "1", "3+"}, 3},
+      {"neither reads", garbage, garbage, {1, 0.8}, {"0", "2", "1"}, 0},
+      // However sure the guess, a reading no better does not turn the page.
+      {"sure guess, poor reading", poor, garbage, {3, 8.0}, {"0", "2", "3"}, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -162,8 +159,9 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
       {"short upright receipt", 3.0, {}, {}, 0, {}, {"0"}, 0},
       {"turned a quarter", 0.4, sure, noise, 1, {1}, {"1"}, 0},
       {"turned three quarters", 0.4, noise, sure, 3, {1, 3}, {"3"}, 0},
-      // First lines that mislead: the other quarter is read as well.
-      {"first lines mislead", 0.4, noise, noise, 3, {1, 3}, {"1", "0", "3"}, 0},
+      // First lines that mislead: the page is read as it lies, then at the
+      // quarter the detection names.
+      {"first lines mislead", 0.4, noise, noise, 3, {1, 3}, {"1", "0", "3"}, 1},
       {"rows do not tell", 1.0, sure, noise, 3, {}, {"3"}, 1},
       // Marks that tell leave the first lines unread; unclear ones do not.
       {"marks upright at a quarter", 0.4, noise, noise, 1, {}, {"1"}, 0, Marks{{20, 1}}},

@@ -41,12 +41,16 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::vector<int> firstReads;
   // The marks beside the rows at each turn.
   std::map<int, ReceiptPageReading::RowMarks> marks;
-  // How long the first whole reading takes, as an engine would. The
-  // recognizer's clock moves by it and by a microsecond for each engine
-  // call, whatever the machine's load.
+  // How long the first whole reading takes, as an engine would, and each
+  // engine call after it. The recognizer's clock moves by them and by a
+  // microsecond for each engine call, whatever the machine's load.
   std::chrono::milliseconds firstReadingTime{0};
+  std::chrono::milliseconds laterStepTime{0};
   std::chrono::steady_clock::time_point clock{};
-  void call() { clock += std::chrono::microseconds(1); }
+  void call() {
+    clock += std::chrono::microseconds(1);
+    if (!reads.empty()) clock += laterStepTime;
+  }
   // What reading stops at, and what it stopped at when the rows were reread.
   Deadline deadline;
   Deadline rereadDeadline;
