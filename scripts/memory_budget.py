@@ -186,14 +186,6 @@ def _alive(pid):
         return True
 
 
-def _quoted(text):
-    return text.replace("%", "%25").replace(" ", "%20").replace("\n", "%0A") or "-"
-
-
-def _unquoted(text):
-    return "" if text == "-" else text.replace("%0A", "\n").replace("%20", " ").replace("%25", "%")
-
-
 def _within(folder, limit):
     """Whether a cgroup folder lies at or below a limit's folder."""
     return bool(folder) and (folder == limit or folder.startswith(limit.rstrip("/") + "/"))
@@ -210,39 +202,58 @@ class Gate:
     only with those that run in it, and a compile waits only behind those
     under the same limit, so builds under different limits never hold each
     other back. Waiting in turn, a large compile is never kept out by a
-    stream of smaller ones."""
+    stream of smaller ones.
+
+    The lists keep the lines "pid MB" that every checkout's gate reads and
+    writes; where each pid's memory is counted stands in a file of its own,
+    so that an older checkout's gate, sharing the folder, keeps them whole."""
 
     def __init__(self):
         os.makedirs(GATE_FOLDER, mode=0o700, exist_ok=True)
         self.lock_path = os.path.join(GATE_FOLDER, "lock")
         self.list_path = os.path.join(GATE_FOLDER, "started")
         self.queue_path = os.path.join(GATE_FOLDER, "waiting")
+        self.places_path = os.path.join(GATE_FOLDER, "places")
 
     @staticmethod
     def _entries(path):
-        """(pid, MB, limit folder, own folder), in the file's order; lines of
-        an older gate, without the folders, count as under no limit."""
+        """Lines of "pid MB", in the file's order."""
         entries = []
         for line in (_read(path) or "").splitlines():
             parts = line.split()
-            if len(parts) in (2, 4) and parts[0].isdigit() and parts[1].isdigit():
-                limit, own = (_unquoted(parts[2]), _unquoted(parts[3])) if len(parts) == 4 else ("", "")
-                entries.append((int(parts[0]), int(parts[1]), limit, own))
+            if len(parts) == 2 and parts[0].isdigit() and parts[1].isdigit():
+                entries.append((int(parts[0]), int(parts[1])))
         return entries
 
     @staticmethod
-    def _write(path, entries):
+    def _write(path, lines):
         temporary = path + f".{os.getpid()}"
         with open(temporary, "w") as f:
-            f.writelines(
-                f"{pid} {mb} {_quoted(limit)} {_quoted(own)}\n" for pid, mb, limit, own in entries
-            )
+            f.writelines(line + "\n" for line in lines)
         os.replace(temporary, path)
+
+    def _places(self):
+        """pid -> (limit folder, own folder); a pid missing runs under no limit."""
+        places = {}
+        for line in (_read(self.places_path) or "").splitlines():
+            parts = line.split("\t")
+            if len(parts) == 3 and parts[0].isdigit():
+                places[int(parts[0])] = (parts[1], parts[2])
+        return places
 
     def _locked(self):
         handle = open(self.lock_path, "a")
         fcntl.flock(handle, fcntl.LOCK_EX)
         return handle
+
+    def _save(self, started, waiting, places):
+        self._write(self.queue_path, [f"{pid} {mb}" for pid, mb in waiting])
+        self._write(self.list_path, [f"{pid} {mb}" for pid, mb in started])
+        kept = {pid for pid, _ in started} | {pid for pid, _ in waiting}
+        self._write(
+            self.places_path,
+            [f"{pid}\t{limit}\t{own}" for pid, (limit, own) in places.items() if pid in kept],
+        )
 
     def try_start(self, pid, estimate_mb, place=None):
         limit, own = place if place is not None else memory_place()
@@ -250,16 +261,18 @@ class Gate:
         try:
             started = [e for e in self._entries(self.list_path) if e[0] != pid and _alive(e[0])]
             waiting = [e for e in self._entries(self.queue_path) if _alive(e[0])]
+            places = self._places()
+            places[pid] = (limit, own)
             if not any(e[0] == pid for e in waiting):
-                waiting.append((pid, estimate_mb, limit, own))
+                waiting.append((pid, estimate_mb))
+            limit_of = lambda e: places.get(e[0], ("", ""))[0]  # noqa: E731
             ahead = []
             for entry in waiting:
                 if entry[0] == pid:
                     break
-                if entry[2] == limit:
+                if limit_of(entry) == limit:
                     ahead.append(entry)
-            mine = [e for e in started if limit and _within(e[3], limit)] if limit else started
-            fits = not any(e[2] == limit for e in started) and not ahead
+            fits = not any(limit_of(e) == limit for e in started) and not ahead
             if not fits:
                 children = _children()
                 owed = {e[0]: max(0, e[1] - _tree_rss_mb(e[0], children)) for e in started}
@@ -269,13 +282,15 @@ class Gate:
                 if fits and limit:
                     room = _room_mb(limit)
                     if room is not None:
-                        room -= sum(owed[e[0]] for e in mine) + queued
+                        inside = [
+                            e for e in started if _within(places.get(e[0], ("", ""))[1], limit)
+                        ]
+                        room -= sum(owed[e[0]] for e in inside) + queued
                         fits = room >= estimate_mb + RESERVE_MB
             if fits:
                 waiting = [e for e in waiting if e[0] != pid]
-                started.append((pid, estimate_mb, limit, own))
-            self._write(self.queue_path, waiting)
-            self._write(self.list_path, started)
+                started.append((pid, estimate_mb))
+            self._save(started, waiting, places)
             return fits
         finally:
             handle.close()
@@ -291,6 +306,7 @@ class Gate:
         handle = self._locked()
         try:
             started = [e for e in self._entries(self.list_path) if e[0] != pid and _alive(e[0])]
-            self._write(self.list_path, started)
+            waiting = [e for e in self._entries(self.queue_path) if _alive(e[0])]
+            self._save(started, waiting, self._places())
         finally:
             handle.close()

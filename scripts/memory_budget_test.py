@@ -72,6 +72,19 @@ class GateTest(unittest.TestCase):
         self.assertTrue(self.gate.try_start(20, 2700, INSIDE))
         self.assertFalse(self.gate.try_start(21, 2700, INSIDE))
 
+    def test_the_lists_stay_readable_by_an_older_gate(self):
+        # An older checkout's gate keeps only lines of "pid MB" when it
+        # rewrites the lists: the places must stand apart or they are lost.
+        self.memory(20000, 3000)
+        self.assertTrue(self.gate.try_start(20, 2700, INSIDE))
+        self.assertFalse(self.gate.try_start(21, 2700, INSIDE))
+        for name in ("started", "waiting"):
+            with open(os.path.join(self.folder.name, name)) as f:
+                lines = f.read().splitlines()
+            self.assertTrue(lines)
+            self.assertTrue(all(len(line.split()) == 2 for line in lines), lines)
+        self.assertFalse(self.gate.try_start(22, 100, INSIDE))
+
     def test_an_older_gates_lines_still_count(self):
         self.memory(4000, None)
         with open(os.path.join(self.folder.name, "started"), "w") as f:
