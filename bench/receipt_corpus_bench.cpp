@@ -28,7 +28,8 @@
 // times, on a dark table with the paper's edges in view, on a table with
 // the paper's edge close beside its rows, faded thermal print, photographed
 // at a slant, long receipts skewed 3 to 8 degrees), per form (dev_tall90_…,
-// holdout_skew5_…), and two of them photographed side by side (sidebyside:
+// holdout_skew5_…), and two of them photographed one above the other
+// (stacked, scored as the pairs are), and side by side (sidebyside:
 // the whole picture read, then each receipt of the sides it shows read
 // alone; lines and time summed, the total right and sure only when each
 // receipt's is, a total the whole picture proposes surely counted wrong).

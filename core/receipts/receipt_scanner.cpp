@@ -382,11 +382,12 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   proposal.unread = std::move(reading.unread);
   // A total its lines do not make is in doubt, whichever way it was chosen;
   // so is one far below what the item rows print, and one read from rows
-  // that run across two receipts side by side.
+  // that run across two receipts side by side or from two receipts one
+  // above the other.
   if (proposal.total && (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
                          printedItemsSum(proposal.lines, proposal.unread) * 2 >
                              static_cast<__int128>(proposal.total->minorUnits) * 3 ||
-                         showsTwoReceipts(rows)))
+                         showsTwoReceipts(rows) || showsStackedReceipts(rows, currency)))
     proposal.uncertain.insert(ReceiptField::total);
   std::vector<std::string> texts;
   texts.reserve(sorted.size());
@@ -481,28 +482,54 @@ std::vector<CalendarDate> dottedDayFirst(const std::vector<CalendarDate>& candid
   return kept.size() == 1 ? kept : candidates;
 }
 
+namespace {
+
+// The total a row names, when it names one.
+std::optional<TotalCandidate> totalOfRow(const ReceiptRows::Row& row,
+                                         const CurrencyCode& currency) {
+  const std::string text = row.text();
+  const std::string_view trimmed = trimmedSpacesAndTabs(text);
+  if (isDetailText(trimmed) || !namesTotal(trimmed)) return std::nullopt;
+  std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
+  std::erase_if(amounts, [](const Money& amount) { return amount.minorUnits < 0; });
+  if (amounts.empty()) return std::nullopt;
+  // A row read as one box («TOTAL 78,79 16,54» of a tax table) may hold
+  // more non-negative amounts than its boxes.
+  const bool moreInABox = std::any_of(row.boxes.begin(), row.boxes.end(), [&](const auto& box) {
+    const auto trailing = ReceiptRows::trailingAmount(box.text, currency);
+    if (!trailing) return false;
+    const auto before = ReceiptRows::trailingAmount(trailing->first, currency);
+    return before && before->second.minorUnits >= 0;
+  });
+  return TotalCandidate{amounts.back(), anyUncertain(row.boxes),
+                        amounts.size() == 1 && !moreInABox};
+}
+
+}  // namespace
+
 std::vector<TotalCandidate> totalCandidates(const std::vector<ReceiptRows::Row>& rows,
                                             const CurrencyCode& currency) {
   std::vector<TotalCandidate> candidates;
-  for (const ReceiptRows::Row& row : rows) {
-    const std::string text = row.text();
-    const std::string_view trimmed = trimmedSpacesAndTabs(text);
-    if (isDetailText(trimmed) || !namesTotal(trimmed)) continue;
-    std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
-    std::erase_if(amounts, [](const Money& amount) { return amount.minorUnits < 0; });
-    if (amounts.empty()) continue;
-    // A row read as one box («TOTAL 78,79 16,54» of a tax table) may hold
-    // more non-negative amounts than its boxes.
-    const bool moreInABox = std::any_of(row.boxes.begin(), row.boxes.end(), [&](const auto& box) {
-      const auto trailing = ReceiptRows::trailingAmount(box.text, currency);
-      if (!trailing) return false;
-      const auto before = ReceiptRows::trailingAmount(trailing->first, currency);
-      return before && before->second.minorUnits >= 0;
-    });
-    candidates.push_back(
-        {amounts.back(), anyUncertain(row.boxes), amounts.size() == 1 && !moreInABox});
-  }
+  for (const ReceiptRows::Row& row : rows)
+    if (std::optional<TotalCandidate> total = totalOfRow(row, currency))
+      candidates.push_back(*total);
   return candidates;
+}
+
+bool showsStackedReceipts(const std::vector<ReceiptRows::Row>& rows, const CurrencyCode& currency) {
+  // The rows naming a total alone in them, by position.
+  std::vector<std::pair<std::int64_t, std::int64_t>> totals;
+  for (const ReceiptRows::Row& row : rows)
+    if (const std::optional<TotalCandidate> total = totalOfRow(row, currency);
+        total && total->alone)
+      totals.emplace_back(row.position, total->amount.minorUnits);
+  for (std::size_t i = 0; i < totals.size(); ++i)
+    for (std::size_t j = i + 1; j < totals.size(); ++j)
+      if (totals[i].second != totals[j].second &&
+          ReceiptLineParser::lines(rows, totals[j].first, totals[i].first, currency).lines.size() >=
+              2)
+        return true;
+  return false;
 }
 
 std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,

@@ -133,6 +133,11 @@ std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,
 // that names the same total twice with an amount between.
 bool showsTwoReceipts(const std::vector<ReceiptRows::Row>& rows);
 
+// Rows of two receipts one above the other: after a total alone in its
+// row, at least two item lines of their own and another total alone in its
+// row, of another amount.
+bool showsStackedReceipts(const std::vector<ReceiptRows::Row>& rows, const CurrencyCode& currency);
+
 // Some row names a total but prints no amount.
 bool hasTotalRowWithoutAmount(const std::vector<ReceiptRows::Row>& rows,
                               const CurrencyCode& currency);

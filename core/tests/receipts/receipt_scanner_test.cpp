@@ -182,8 +182,9 @@ TEST(ReceiptScanner, ChoosingTheTotal) {
 }
 
 // However the total is chosen, it is sure only when the page agrees: rows
-// read across two receipts side by side, or item rows that print far more
-// than it, leave it in doubt; the choice itself stays.
+// read across two receipts side by side, rows of two receipts one above the
+// other, or item rows that print far more than it, leave it in doubt; the
+// choice itself stays.
 TEST(ReceiptScanner, ATotalIsSureOnlyWhenThePageAgrees) {
   const struct {
     const char* name;
@@ -214,6 +215,38 @@ TEST(ReceiptScanner, ATotalIsSureOnlyWhenThePageAgrees) {
              {"12345", "30,00"},
              {"TOTAL", "12,50"}}),
        eur(1250), true},
+      // Two receipts one above the other: a total, a payment, then another
+      // shop's lines and total.
+      {"two receipts stacked",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "10,00"},
+             {"LECHE", "2,50"},
+             {"TOTAL", "12,50"},
+             {"EFECTIVO", "20,00"},
+             {"PANADERIA LUNA"},
+             {"HARINA TRIGO", "9,24"},
+             {"AZUCAR", "3,42"},
+             {"TOTAL", "12,66"}}),
+       eur(1250), true},
+      // One receipt naming its total twice, or a tax table's total after it.
+      {"the total named twice",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "10,00"},
+             {"LECHE", "2,50"},
+             {"TOTAL", "12,50"},
+             {"TARJETA", "12,50"},
+             {"TOTAL A PAGAR", "12,50"}}),
+       eur(1250), false},
+      {"a tax table's total",
+       page({{"SUPERMERCADO SOL"},
+             {"PAN", "10,00"},
+             {"LECHE", "2,50"},
+             {"TOTAL EUR", "12,50"},
+             {"EFECTIVO", "20,00"},
+             {"CAMBIO", "7,50"},
+             {"IVA 10% 11,36", "1,14"},
+             {"TOTAL 11,36", "1,14"}}),
+       eur(1250), false},
       // A unit price inside a row is no second receipt.
       {"quantities in the rows",
        page({{"SUPERMERCADO SOL"},

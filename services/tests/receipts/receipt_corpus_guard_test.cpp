@@ -175,7 +175,7 @@ bool turnedForm(const std::string& name) {
   return inForms(name) && (has(name, "-tall") || has(name, "-square"));
 }
 bool pairForm(const std::string& name) {
-  return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside"));
+  return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside") || has(name, "-stacked"));
 }
 
 bool plainFirstHalf(const std::string& name) { return plain(name) && name < "r30"; }
