@@ -32,11 +32,13 @@
 //   10,000          70 /  79 ms      97 /  109 ms      19.2 / 19.8 MiB
 //   100,000        244 /  64 ms     858 /  933 ms      19.8 / 17.6 MiB
 //   300,000        980 /  63 ms    3600 / 2878 ms      21.8 / 18.6 MiB
-// (rows 2,448 / 25,166 / 75,761).
-// The first rows read 200 of the account's rows, each list read by looking
-// up every transaction of the account and sorting them, and waited for the
-// account's day sums from every entry of it; the whole list is still read
-// that way, lean, its rows with their entries.
+// (rows 2,448 / 25,166 / 75,761). After, 300,000 shown first in its process
+// (load average about 30): first rows 119.5 ms, settled 2894 ms, grown
+// 43.8 MiB, heap 22.3 MiB, peak 49.2 MiB.
+// Before, the first 200 rows were found by looking up every transaction of
+// the account and sorting them all, and waited for the account's day sums
+// from every entry of it; the whole list is still read that way, lean, each
+// row with its entries, and that read is what settled_ms still grows with.
 //
 // BM_WholeLedgerListed measured (gcc, shared machine under load, one run
 // each, 10k first):
@@ -45,6 +47,9 @@
 //   100,000          36 ms       1208 ms  16.4 MiB   17.8 MiB   24.7 MiB
 //   300,000          13 ms       3013 ms  43.8 MiB   43.9 MiB   44.0 MiB
 // 300,000 shown first in its process: heap 48.6 MiB, grown 49.3 MiB.
+// Printed again beside BM_AccountListed's first figures (load average 8 to
+// 11): first rows 56.9 / 16.6 / 19.8 ms, settled 139 / 1623 / 5638 ms,
+// grown 19.4 / 17.6 / 45.4 MiB, heap 12.9 / 17.8 / 43.9 MiB.
 // Before the lean list, the program showed its rows 0.66-0.74 s after the
 // click at 100,000 (132 -> 301 MiB) and 1.9-2.1 s at 300,000 (146 -> 505).
 // What grows with the ledger: the lean rows (48 bytes each, and 4 to find
