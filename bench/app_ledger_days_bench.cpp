@@ -6,17 +6,26 @@
 // frame of the day list grouped by day with the account column (the view
 // scrolled by three lines and its viewport drawn).
 //
+// The day list's road here is a whole row set handed over at once; the
+// transactions screen itself hands over its first rows and then a lean
+// listing (app_ledger_large_bench measures that road).
+//
 // Targets: the list's first frame under 100 ms; a scroll frame under 16 ms.
 //
-// Measured (Release, shared machine), rows of the 100,000-transaction ledger:
-//   BM_LedgerSortOrdered (50,000 rows)  dateDescending  9.6 ms
-//                                       dateAscending   14 ms
-//                                       amountDescending 28 ms
-//                                       amountAscending 27 ms
-//                                       payee           29 ms
-//   BM_LedgerDayGroup    (50,000 rows, 1,845 days)      17 ms
-//   BM_DayListFirstFrame  50,000 rows  28 ms    99,015 rows  49 ms
-//   BM_DayListScrollFrame (51,845 lines)                1.5 ms
+// As printed by the -O1 build of scripts/build (shared machine, load average
+// about 11), rows of the 100,000-transaction ledger:
+//   BM_LedgerSortOrdered (50,000 rows)  dateDescending   9.3 ms
+//                                       dateAscending    12.9 ms
+//                                       amountDescending 28.7 ms
+//                                       amountAscending  29.4 ms
+//                                       payee            31.1 ms
+//   BM_LedgerDayGroup    (50,000 rows, 1,845 days)      25.7 ms
+//   BM_DayListFirstFrame  50,000 rows  52.9 ms    99,015 rows  134 ms
+//   BM_DayListScrollFrame (51,845 lines)                1.56 ms
+// (BM_DayListFirstFrame alone, twice more at load average 14 and 42: 44.7
+// and 45.5 ms, 136 and 136 ms.) The whole ledger's set handed over at once
+// misses the first frame's target; the screen hands over a few hundred rows
+// this way at most (its first 200, or the 400 newest).
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 

@@ -25,7 +25,10 @@
 //                           BM_SpendingAllTimeKept 218 ms / 231 ms)
 // accountDayTotal (v053)    account-side entries per account, currency and
 //                           day; balances converted at each day's rate
-//                           (BM_ConvertedBudgetableKept 31 ms / 40 ms)
+//                           (BM_ConvertedBudgetableKept 31 ms / 40 ms) and
+//                           an account's balance history, the day balances
+//                           of its ledger list (app_ledger_large_bench
+//                           BM_AccountListed)
 // documentTransaction (v054) each transaction with a document and what the
 //                           documents list reads of it (document_debt_bench
 //                           BM_DocumentsList 16 ms / -)

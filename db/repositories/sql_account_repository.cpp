@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "core/sharing/sharing.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/figures/dated_balances_internal.h"
 #include "db/kept/kept_statements.h"
 #include "db/kept/triggers_aside.h"
 #include "db/records/account_record.h"
@@ -64,6 +68,9 @@ constexpr const char* kAccountTrashed =
 constexpr const char* kKeptStatusSums =
     "SELECT kind, accountId, total, typeof(total) = 'integer' AND typeof(magnitude) = 'integer' "
     "AND odd = 0 FROM accountStatusTotal";
+
+// Past every day the kept sums hold (they hold only four-digit years).
+constexpr const char* kLastStoredDay = "9999-12-31";
 
 constexpr const char* kDaySums =
     "SELECT t.date AS date, SUM(e.amountMinor) AS moved "
@@ -199,6 +206,46 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
   return balances;
 }
 
+// What the account's live transactions moved on it each day, summed from
+// their entries.
+std::vector<AccountBalanceHistory::Movement> entryDayMovements(Connection& db,
+                                                               std::string_view accountID) {
+  std::vector<AccountBalanceHistory::Movement> movements;
+  Statement statement = db.prepare(kDaySums);
+  statement.bind(1, accountID);
+  while (statement.step()) {
+    auto date = CalendarDate::fromISOString(statement.text(0));
+    if (!date) continue;
+    movements.emplace_back(*date, statement.int64(1));
+  }
+  return movements;
+}
+
+// The same from the sums the triggers keep per account, currency and day,
+// a row a day and currency in place of every entry; none where they cannot
+// be trusted or a day's currencies together leave the 64-bit range.
+std::optional<std::vector<AccountBalanceHistory::Movement>> keptDayMovements(
+    Connection& db, const std::string& accountID) {
+  // Days as stored: each currency's come in day order.
+  std::map<std::string, std::int64_t, std::less<>> byDay;
+  bool overflowed = false;
+  const bool trusted = detail::eachKeptAccountDay(
+      db, {accountID}, kLastStoredDay,
+      [&](std::size_t, std::string_view, std::string_view day, std::int64_t total, std::int64_t) {
+        auto found = byDay.find(day);
+        if (found == byDay.end()) found = byDay.emplace(std::string(day), 0).first;
+        const std::optional<std::int64_t> sum = checkedAdd(found->second, total);
+        if (!sum) overflowed = true;
+        found->second = sum.value_or(0);
+      });
+  if (!trusted || overflowed) return std::nullopt;
+  std::vector<AccountBalanceHistory::Movement> movements;
+  movements.reserve(byDay.size());
+  for (const auto& [day, moved] : byDay)
+    if (auto date = CalendarDate::fromISOString(day)) movements.emplace_back(*date, moved);
+  return movements;
+}
+
 }  // namespace
 
 std::vector<Account> SqlAccountRepository::accounts(bool includeArchived) {
@@ -216,17 +263,17 @@ std::optional<AccountBalanceHistory> SqlAccountRepository::balanceHistory(const 
     auto row = AccountRecord::fetchOne(db, accountID.uuidString());
     if (!row || row->deletedAt) return std::nullopt;
     Account account = row->toModel();
-
-    std::vector<AccountBalanceHistory::Movement> movements;
-    Statement statement = db.prepare(kDaySums);
-    statement.bind(1, row->id);
-    while (statement.step()) {
-      auto date = CalendarDate::fromISOString(statement.text(0));
-      if (!date) continue;
-      movements.emplace_back(*date, statement.int64(1));
+    if (std::optional<std::vector<AccountBalanceHistory::Movement>> kept =
+            keptDayMovements(db, row->id)) {
+      try {
+        return AccountBalanceHistory::fromMovements(account.id, account.openingBalance,
+                                                    std::move(*kept));
+      } catch (const MoneyError&) {
+        // A balance left the 64-bit range: the entries tell whether it does.
+      }
     }
     return AccountBalanceHistory::fromMovements(account.id, account.openingBalance,
-                                                std::move(movements));
+                                                entryDayMovements(db, row->id));
   });
 }
 

@@ -45,6 +45,23 @@ constexpr const char* kPayeeCountHead = "SELECT count(*) FROM ledgerTransaction 
 constexpr const char* kSearchRows =
     "SELECT rowid FROM transactionSearch ORDER BY rowid DESC LIMIT 1";
 
+// The newest rows of one account, walked by date from the day on which its
+// newest ones begin (?1) and stopping at the limit (?3); each transaction's
+// account side is one probe of the transaction-side index.
+constexpr const char* kNewestOfAccount =
+    "SELECT t.* FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "WHERE t.deletedAt IS NULL AND t.date >= ?1 AND EXISTS (SELECT 1 FROM entry e "
+    "WHERE e.transactionId = t.id AND e.categoryId IS NULL AND e.accountId = ?2)"
+    "\nORDER BY t.date DESC, t.createdAt DESC, t.rowid DESC LIMIT ?3";
+// The account's uses by day, newest first (what the triggers keep).
+constexpr const char* kAccountUseDaysNewest =
+    "SELECT day, uses FROM accountUseDay WHERE accountId = ?1 ORDER BY day DESC";
+constexpr const char* kAccountUseCount = "SELECT uses FROM accountUse WHERE accountId = ?1";
+// How many transactions are dated from ?1 on, counted up to ?2 at most.
+constexpr const char* kTransactionsFrom =
+    "SELECT count(*) FROM (SELECT 1 FROM ledgerTransaction INDEXED BY idx_transaction_date "
+    "WHERE date >= ?1 LIMIT ?2)";
+
 // A limited list that asks only for text walks the transactions by date and
 // stops at the limit when its words match many memos or payees' transactions:
 // about limit * rows / matches rows are then read, against one per match when
@@ -184,6 +201,43 @@ std::vector<std::vector<Entry>> entriesOf(Connection& db,
   return owned;
 }
 
+// The first rows of a limited list of one account, when walking the ledger
+// by date from the day its newest rows begin reads fewer transactions than
+// looking up each of the account's: its rows on each day kept
+// (accountUseDay) give that day. None otherwise, and when fewer than the
+// limit came: the rows then are the plain read's. The limit's rows all lie
+// on or after that day, so when as many came they are the plain read's.
+std::optional<std::vector<TransactionRecord>> newestOfAccount(Connection& db,
+                                                              const TransactionFilter& filter) {
+  const std::optional<Uuid> account = filter.plainAccountID();
+  if (!account || !filter.limit || *filter.limit <= 0 || !filter.dates.isAllTime())
+    return std::nullopt;
+  const std::string id = account->uuidString();
+  std::optional<std::string> from;
+  std::int64_t counted = 0;
+  Statement days = db.prepare(kAccountUseDaysNewest);
+  days.bind(1, id);
+  while (!from && days.step()) {
+    counted += std::max<std::int64_t>(days.int64(1), 0);
+    if (counted >= *filter.limit) from = days.text(0);
+  }
+  if (!from) return std::nullopt;
+  Statement uses = db.prepare(kAccountUseCount);
+  uses.bind(1, id);
+  if (!uses.step()) return std::nullopt;
+  const std::int64_t accountUses = uses.int64(0);
+  Statement walked = db.prepare(kTransactionsFrom);
+  walked.bind(1, *from).bind(2, accountUses);
+  if (!walked.step() || walked.int64(0) >= accountUses) return std::nullopt;
+
+  Statement statement = db.prepare(kNewestOfAccount);
+  statement.bind(1, *from).bind(2, id).bind(3, *filter.limit);
+  std::vector<TransactionRecord> rows;
+  while (statement.step()) rows.push_back(TransactionRecord::fromRow(statement));
+  if (static_cast<std::int64_t>(rows.size()) < *filter.limit) return std::nullopt;
+  return rows;
+}
+
 }  // namespace
 
 namespace detail {
@@ -317,11 +371,14 @@ std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactions(
 std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactionsAsOf(
     const TransactionFilter& filter, const CalendarDate& today) {
   return database.writer().read([&](Connection& db) {
-    Statement statement = detail::filteredRows(db, filter, today);
-    std::vector<TransactionRecord> rows;
-    while (statement.step()) rows.push_back(TransactionRecord::fromRow(statement));
-    if (rows.empty()) return std::vector<LedgerTransaction>{};
-    return detail::withEntries(db, rows);
+    std::optional<std::vector<TransactionRecord>> rows = newestOfAccount(db, filter);
+    if (!rows) {
+      Statement statement = detail::filteredRows(db, filter, today);
+      rows.emplace();
+      while (statement.step()) rows->push_back(TransactionRecord::fromRow(statement));
+    }
+    if (rows->empty()) return std::vector<LedgerTransaction>{};
+    return detail::withEntries(db, *rows);
   });
 }
 

@@ -20,6 +20,7 @@
 #include "db/figures/sql_assistant_queries.h"
 #include "db/figures/sql_report_repository.h"
 #include "db/kept/kept_statements.h"
+#include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"
@@ -42,6 +43,7 @@ struct Ledger {
   SqlAssistantQueries queries{space.database};
   SqlReportRepository reports{space.database};
   SqlTransactionRepository transactions{space.database};
+  SqlAccountRepository accountRepository{space.database};
   std::vector<Account> accounts{
       testing::makeAccount("Checking", "EUR", AccountType::checking, 120000),
       testing::makeAccount("Savings", "EUR", AccountType::checking, 5000),
@@ -155,8 +157,9 @@ const std::vector<std::vector<YearMonth>> kMonthRanges = {
     {{2022, 10}, {2022, 11}, {2022, 12}, {2023, 1}},
     {{2019, 11}, {2019, 12}, {2020, 1}}};
 
-// The balances on each day are those of the accounts one by one, and each
-// month range's net worth is what the entries give, in both base currencies.
+// The balances on each day are those of the accounts one by one, each
+// account's history and each month range's net worth are what the entries
+// give (the last in both base currencies).
 void expectReadsAgree(Ledger& ledger) {
   const std::vector<Uuid> ids = ledger.accountIDs();
   for (const CalendarDate& day : kDays) {
@@ -165,6 +168,13 @@ void expectReadsAgree(Ledger& ledger) {
     for (const Uuid& id : ids) alone.push_back(ledger.queries.accountBalance(id, day));
     EXPECT_EQ(ledger.queries.accountBalances(ids, day), alone);
     EXPECT_EQ(ledger.fromEntries([&] { return ledger.queries.accountBalances(ids, day); }), alone);
+  }
+  // Each account's balance at the end of each day it moved, as the ledger
+  // list draws it.
+  for (const Uuid& id : ids) {
+    SCOPED_TRACE(id.uuidString());
+    EXPECT_EQ(ledger.accountRepository.balanceHistory(id),
+              ledger.fromEntries([&] { return ledger.accountRepository.balanceHistory(id); }));
   }
   for (const auto& months : kMonthRanges) {
     SCOPED_TRACE(months.front().isoString());
@@ -434,6 +444,10 @@ TEST(KeptDayBalances, DamagedSumsBeforeTheFirstMonthLeaveTheNetWorthToTheEntries
       EXPECT_EQ(kept.value, entries.value);
       ledger.space.checksKeptTotals = false;
     }
+    const Uuid& account = ledger.accounts[0].id;
+    EXPECT_EQ(ledger.accountRepository.balanceHistory(account),
+              ledger.fromEntries([&] { return ledger.accountRepository.balanceHistory(account); }));
+    ledger.space.checksKeptTotals = false;
     // Mended, the checker finds the kept table right again.
     ledger.sql("DELETE FROM accountDayTotal");
     ledger.space.write([](Connection& db) {
@@ -446,7 +460,7 @@ TEST(KeptDayBalances, DamagedSumsBeforeTheFirstMonthLeaveTheNetWorthToTheEntries
 // Sums that fit one by one but could leave the range added up across the
 // accounts fail as the entries' own read fails, early in the ledger and
 // late.
-TEST(KeptDayBalances, NetWorthBeyondTheRangeAcrossAccountsFailsAsTheEntriesDo) {
+TEST(KeptDayBalances, NetWorthAndHistoryBeyondTheRangeFailAsTheEntriesDo) {
   Ledger ledger;
   ledger.space.write([&](Connection& db) {
     for (const Account* account : {&ledger.accounts[0], &ledger.accounts[1]})
@@ -470,6 +484,22 @@ TEST(KeptDayBalances, NetWorthBeyondTheRangeAcrossAccountsFailsAsTheEntriesDo) {
         [&] { ledger.fromEntries([&] { return ledger.reports.netWorthHistory(months, EUR); }); });
     EXPECT_NE(expected, "no failure");
     EXPECT_EQ(failure([&] { ledger.reports.netWorthHistory(months, EUR); }), expected);
+  }
+  // An account's history fails as its entries' does: across its days, and
+  // within one day of two currencies, each kept sum in range.
+  ledger.space.write([&](Connection& db) {
+    for (const char* currency : {"EUR", "USD"})
+      testing::seedTransaction(
+          db, testing::makeCategorised(ledger.accounts[2].id, ledger.salary.id, INT64_MAX / 2 + 1,
+                                       {2021, 8, 9}, currency));
+  });
+  ASSERT_TRUE(ledger.kept());
+  for (const std::size_t account : {std::size_t{0}, std::size_t{2}}) {
+    const Uuid& id = ledger.accounts[account].id;
+    const std::string expected = failure(
+        [&] { ledger.fromEntries([&] { return ledger.accountRepository.balanceHistory(id); }); });
+    EXPECT_NE(expected, "no failure");
+    EXPECT_EQ(failure([&] { ledger.accountRepository.balanceHistory(id); }), expected);
   }
 }
 

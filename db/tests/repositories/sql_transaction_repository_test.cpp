@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -200,6 +202,44 @@ TEST(SqlTransactionRepositoryTest, RowsOfOneDayAndOneStampKeepTheOrderTheyWereEn
   edited.memo = "edited";
   space.repository.save(edited);
   EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(oneAccount, kToday)), newestFirst);
+}
+
+// The first rows of one account, walked by date from the day its newest
+// rows begin, are the head of its whole list: days shared with other
+// accounts, rows of one day told apart by their stamps and their order,
+// the trash, a transaction with two sides on the account, and limits from
+// one to past the list's end.
+TEST(SqlTransactionRepositoryTest, TheFirstRowsOfOneAccountAreTheHeadOfItsWholeList) {
+  Space space;
+  for (int i = 0; i < 160; ++i) {
+    const CalendarDate day = CalendarDate{2025, 1, 1}.addingDays(i / 4);
+    const std::string stamp = "2025-01-01 0" + std::to_string(i % 3) + ":00:00.000";
+    LedgerTransaction t =
+        i % 7 == 0   ? testing::makeTransfer(space.account.id, space.savings.id, 100 + i, day)
+        : i % 5 == 0 ? testing::makeCategorised(space.savings.id, space.food.id, -i, day)
+                     : space.expense(-i, day);
+    if (i % 11 == 0) t.entries.push_back(testing::makeEntry(space.account.id, 0, "EUR"));
+    space.seed(t, stamp, i % 13 == 0 ? std::optional<std::string>(kStamp) : std::nullopt);
+  }
+  // The account's newest ten begin on a late day: the list walks from there.
+  const std::string id = space.account.id.uuidString();
+  EXPECT_LT(space.count("SELECT count(*) FROM ledgerTransaction WHERE date >= (SELECT day FROM "
+                        "accountUseDay WHERE accountId = '" +
+                        id + "' ORDER BY day DESC LIMIT 1 OFFSET 3)"),
+            space.count("SELECT uses FROM accountUse WHERE accountId = '" + id + "'"));
+  for (const Uuid& account : {space.account.id, space.savings.id}) {
+    TransactionFilter whole;
+    whole.accountIDs = {account};
+    const std::vector<Uuid> all = idsOf(space.repository.filteredTransactionsAsOf(whole, kToday));
+    for (const std::int64_t limit : {1, 3, 10, 25, 60, 500}) {
+      SCOPED_TRACE(limit);
+      TransactionFilter first = whole;
+      first.limit = limit;
+      const std::size_t head = std::min<std::size_t>(all.size(), static_cast<std::size_t>(limit));
+      EXPECT_EQ(idsOf(space.repository.filteredTransactionsAsOf(first, kToday)),
+                std::vector<Uuid>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(head)));
+    }
+  }
 }
 
 // The listed rows a part at a time: the list's order, each with its entries
