@@ -52,10 +52,13 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     }
   };
   // A claimed number reads as missing; some servers make an empty file for
-  // a lock, which is no entry yet either.
-  const auto entryAt = [&](std::uint64_t n) {
+  // a lock, which is no entry yet either, but shows the claim.
+  const auto entryAt = [&](std::uint64_t n, bool* claimed = nullptr) {
     Answer entry = request("GET", logFolder + webdav::logName(n));
-    if (entry.status == 200 && entry.body.empty()) entry.status = 404;
+    if (entry.status == 200 && entry.body.empty()) {
+      entry.status = 404;
+      if (claimed != nullptr) *claimed = true;
+    }
     return entry;
   };
   // A number claimed and not written: the empty entry it is filled with
@@ -105,18 +108,26 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
         continue;
       }
     }
-    Answer entry = entryAt(position.read + 1);
+    bool claimed = false;
+    Answer entry = entryAt(position.read + 1, &claimed);
     if (entry.status == 404) {
       // Missing below a written number: claimed by a device that has not
       // written it (yet, or ever). It is passed over now and looked at
-      // again at every fetch until it is written or filled.
+      // again at every fetch until it is written or filled. Up to
+      // kLogLookAhead + 1 missing numbers in a row are looked past; a claim
+      // the server shows links the log on, as writers count it too.
       std::optional<std::uint64_t> later;
-      for (std::uint64_t ahead = 2; ahead <= kLogLookAhead + 1 && !later; ++ahead) {
-        const Answer next = entryAt(position.read + ahead);
+      std::uint64_t missing = claimed ? 0 : 1;
+      for (std::uint64_t n = position.read + 2;
+           !later && missing <= kLogLookAhead && n <= position.read + kMostLookedAt; ++n) {
+        bool shown = false;
+        const Answer next = entryAt(n, &shown);
         if (next.status == 200)
-          later = position.read + ahead;
+          later = n;
         else if (next.status != 404)
           throw webdav::answerError(next.status);
+        else
+          missing = shown ? 0 : missing + 1;
       }
       if (!later) {
         more = false;
