@@ -26,7 +26,9 @@
 // claimer has not written it. Readers pass over it at once, keep it in
 // their token and look at it at every fetch until it is written, or fill it
 // with an empty entry once the claim runs out. A claim some servers keep as
-// an empty file links the log on for readers as an entry does. Numbers
+// an empty file for good links the log on for readers as an entry does; a
+// writer counts it once it has outlived its claim (twice the claim time).
+// Numbers
 // further on are stray files: readers never reach them and writers do not
 // number after them. A writer takes the first number after the last written
 // entry whose claim it can take, and never one past the readers' reach:
@@ -104,6 +106,7 @@ class WebDavBackend final : public CloudBackend {
                                const std::optional<std::string>& token) override;
   std::vector<std::optional<CloudRecord>> fetchRecords(
       const std::vector<CloudRecordID>& ids) override;
+  ZoneChanges fetchRecordsAgain(const std::vector<CloudRecordID>& ids) override;
 
   // The entity tag as sent in If-Match: a weak tag's "W/" taken off.
   static std::string strongTag(std::string_view entityTag);
@@ -135,6 +138,11 @@ class WebDavBackend final : public CloudBackend {
   // How long a claim on a log number holds on the server: one its claimer
   // never wrote is a hole until it runs out (by default a minute).
   void setClaimTime(std::chrono::seconds time) { claimTime_ = time; }
+  // How long a stored copy must keep reading as unreadable, under one tag,
+  // before it counts as damaged on the server rather than cut short on the
+  // way (by default a minute): only a damaged copy is named for the
+  // devices that hold it to send again, and only that one is overwritten.
+  void setDamageTime(std::chrono::seconds time) { damageTime_ = time; }
 
  private:
   static std::vector<std::string> childNamesByLength(std::string_view multistatus,
@@ -181,8 +189,18 @@ class WebDavBackend final : public CloudBackend {
     // The entity tag of an unreadable copy (its strong form), when the server
     // gave one.
     std::optional<std::string> entityTag;
+    // An unreadable copy read so under this tag for damageTime_ at least.
+    bool damaged = false;
   };
   StoredCopy readStored(const CloudRecordID& id);
+  // Notes an unreadable copy read at `path` with `tag`: whether it has read
+  // so under that tag for damageTime_. A copy read well is forgotten.
+  bool noteUnreadable(const std::string& path, const std::string& tag);
+  void noteReadable(const std::string& path);
+  // Reads the records `names` of the zone, as a fetch reports them; names
+  // each copy found damaged in the log once.
+  ZoneChanges readNamed(const std::string& zoneName, const std::optional<std::string>& generation,
+                        const std::vector<std::string>& names);
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.
   bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
@@ -229,6 +247,10 @@ class WebDavBackend final : public CloudBackend {
     std::uint64_t number = 0;
   };
   std::map<std::string, NextLog> nextLog_;
+  // The empty files of claims each zone's last listing showed past its
+  // end, with when this device first saw each.
+  std::map<std::string, std::map<std::uint64_t, std::chrono::steady_clock::time_point>>
+      emptyClaims_;
   // The log entries this device wrote for its saves in each zone, not yet
   // passed by a fetch, with the zone's generation they were written in.
   struct OwnSaves {
@@ -239,6 +261,14 @@ class WebDavBackend final : public CloudBackend {
   std::map<std::string, OwnSaves> ownSaves_;
   // The unreadable copies this device named in a log, by path and tag.
   std::set<std::pair<std::string, std::string>> namedUnreadable_;
+  // The copies read as unreadable, by path: the tag and when first read so.
+  struct UnreadableCopy {
+    std::string tag;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::mutex unreadableMutex_;
+  std::map<std::string, UnreadableCopy> unreadableCopies_;
+  std::chrono::seconds damageTime_{60};
 };
 
 }  // namespace coffer

@@ -36,16 +36,50 @@ WebDavBackend::LogHead WebDavBackend::listLogHead(const std::string& zone) {
     return numbers;
   };
   std::vector<std::string> written = writtenChildNames(listing.body, basePath_ + folder);
-  // A server that lists no lengths at all: every name counts.
-  if (written.empty()) written = childNames(listing.body, basePath_ + folder);
-  // Claims left as empty files, which readers see as such; a claim the
-  // server lists without a length (a lock on nothing) reads as missing.
-  const std::vector<std::string> claims = emptyChildNames(listing.body, basePath_ + folder);
+  const std::vector<std::string> empty = emptyChildNames(listing.body, basePath_ + folder);
+  // A server that lists no lengths at all: each name is read, in order,
+  // as far as the log goes on. (A claim some servers list without a length
+  // is no entry.)
+  if (written.empty() && empty.empty()) {
+    std::vector<std::uint64_t> names = numbersOf(childNames(listing.body, basePath_ + folder));
+    std::sort(names.begin(), names.end());
+    std::uint64_t last = 0;
+    for (const std::uint64_t n : names) {
+      if (n == 0) continue;
+      if (n - last > kLogLookAhead + 1) break;
+      const Answer there = request("GET", folder + webdav::logName(n));
+      if (there.status == 200 && !there.body.empty()) {
+        written.push_back(webdav::logName(n));
+        last = n;
+      }
+    }
+  }
   // Written after the entries every reader reaches, whatever build it
   // runs, and never past where a reader stepping over claims still looks.
   const std::vector<std::uint64_t> entries = numbersOf(written);
-  return {logExtent(entries, {}).written + 1,
-          logExtent(entries, numbersOf(claims)).linked + kLogLookAhead + 1};
+  const std::uint64_t end = logExtent(entries, {}).written;
+  // Claims listed empty past the end link the log on only where readers
+  // will always see them: an empty file that outlived its claim. Some
+  // servers (Apache) show a claim as an empty file only while it holds,
+  // and it is missing once it runs out; others (lighttpd) keep the file.
+  std::vector<std::uint64_t> listed = numbersOf(empty);
+  std::sort(listed.begin(), listed.end());
+  const auto now = std::chrono::steady_clock::now();
+  std::map<std::uint64_t, std::chrono::steady_clock::time_point> seen;
+  std::vector<std::uint64_t> claims;
+  for (const std::uint64_t n : listed) {
+    if (n <= end) continue;
+    if (n > end + kMostLookedAt) break;
+    const Answer there = request("GET", folder + webdav::logName(n));
+    if (there.status != 200 || !there.body.empty()) continue;
+    const auto& before = emptyClaims_[zone];
+    const auto it = before.find(n);
+    const auto since = it == before.end() ? now : it->second;
+    seen.emplace(n, since);
+    if (now - since >= 2 * claimTime_) claims.push_back(n);
+  }
+  emptyClaims_[zone] = std::move(seen);
+  return {end + 1, logExtent(entries, claims).linked + kLogLookAhead + 1};
 }
 
 std::uint64_t WebDavBackend::logEnd(std::vector<std::uint64_t> numbers) {
