@@ -113,6 +113,9 @@ struct ZoneChanges {
   // Records the zone holds that no one can read: a device that holds them
   // sends them again.
   std::vector<CloudRecordID> unreadable;
+  // Records whose answer could not be read this time (cut short, too long,
+  // not decoded): not read, to be asked for again (fetchRecordsAgain).
+  std::vector<CloudRecordID> unread;
   std::string token;
   bool moreComing = false;
 };
@@ -158,6 +161,11 @@ class CloudBackend {
   // One entry per id, none for a record the zone does not hold.
   virtual std::vector<std::optional<CloudRecord>> fetchRecords(
       const std::vector<CloudRecordID>& ids) = 0;
+  // Asks again for records whose answer could not be read before: those
+  // read now come as modified, those gone as deleted, those still not read
+  // as unread, or as unreadable once the server's copy is found damaged
+  // for good; no token. By default through fetchRecords.
+  virtual ZoneChanges fetchRecordsAgain(const std::vector<CloudRecordID>& ids);
 };
 
 }  // namespace coffer

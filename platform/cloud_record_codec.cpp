@@ -230,6 +230,18 @@ CloudRecord CloudRecordCodec::decode(std::string_view stored, const CloudRecordI
   return record;
 }
 
+ZoneChanges CloudBackend::fetchRecordsAgain(const std::vector<CloudRecordID>& ids) {
+  const auto answered = fetchRecords(ids);
+  ZoneChanges changes;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i < answered.size() && answered[i])
+      changes.modified.push_back(*answered[i]);
+    else
+      changes.deleted.push_back(ids[i]);
+  }
+  return changes;
+}
+
 bool CloudError::isTransient() const noexcept {
   return code_ == CloudErrorCode::networkUnavailable || code_ == CloudErrorCode::networkFailure ||
          code_ == CloudErrorCode::serviceUnavailable;

@@ -88,6 +88,10 @@ ZoneChanges SyncServerBackend::fetchZoneChanges(const std::string& zoneName,
   return backend().fetchZoneChanges(zoneName, token);
 }
 
+ZoneChanges SyncServerBackend::fetchRecordsAgain(const std::vector<CloudRecordID>& ids) {
+  return backend().fetchRecordsAgain(ids);
+}
+
 std::vector<std::optional<CloudRecord>> SyncServerBackend::fetchRecords(
     const std::vector<CloudRecordID>& ids) {
   return backend().fetchRecords(ids);

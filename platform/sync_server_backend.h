@@ -42,6 +42,7 @@ class SyncServerBackend final : public CloudBackend {
                                const std::optional<std::string>& token) override;
   std::vector<std::optional<CloudRecord>> fetchRecords(
       const std::vector<CloudRecordID>& ids) override;
+  ZoneChanges fetchRecordsAgain(const std::vector<CloudRecordID>& ids) override;
 
  private:
   // The backend, made on first use; throws CloudError (notAuthenticated)

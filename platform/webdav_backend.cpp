@@ -118,18 +118,36 @@ WebDavBackend::StoredCopy WebDavBackend::readStored(const CloudRecordID& id) {
     SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stored record too large");
     std::optional<std::string> tag;
     if (oversized.entityTag) tag = strongTag(*oversized.entityTag);
-    return {Kind::unreadable, std::nullopt, tag};
+    const bool damaged = noteUnreadable(recordPath(id), tag.value_or(""));
+    return {Kind::unreadable, std::nullopt, tag, damaged};
   }
   if (answer.status == 404 || answer.status == 409) return {};
+  // Part of the copy, which no request asked for: not read this time.
+  if (answer.status == 206) return {Kind::unreadable, std::nullopt, std::nullopt, false};
   if (answer.status != 200 || !answer.entityTag) throw webdav::answerError(answer.status);
   try {
     CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
     record.changeTag = strongTag(*answer.entityTag);
+    noteReadable(recordPath(id));
     return {Kind::found, std::move(record), std::nullopt};
   } catch (const CloudRecordCodec::Failure&) {
     SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stored record unreadable");
-    return {Kind::unreadable, std::nullopt, strongTag(*answer.entityTag)};
+    const std::string tag = strongTag(*answer.entityTag);
+    return {Kind::unreadable, std::nullopt, tag, noteUnreadable(recordPath(id), tag)};
   }
+}
+
+bool WebDavBackend::noteUnreadable(const std::string& path, const std::string& tag) {
+  const std::lock_guard lock(unreadableMutex_);
+  const auto now = std::chrono::steady_clock::now();
+  auto [it, added] = unreadableCopies_.try_emplace(path, UnreadableCopy{tag, now});
+  if (!added && it->second.tag != tag) it->second = {tag, now};
+  return now - it->second.since >= damageTime_;
+}
+
+void WebDavBackend::noteReadable(const std::string& path) {
+  const std::lock_guard lock(unreadableMutex_);
+  unreadableCopies_.erase(path);
 }
 
 RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
@@ -204,7 +222,11 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1100));
       continue;
     }
-    // A copy no one can read holds nothing to keep: this one takes its place.
+    // A copy no one can read holds nothing to keep: this one takes its
+    // place. One that could not be read this time may be a newer copy cut
+    // short on the way: the save waits for a later pass.
+    if (current.kind == StoredCopy::Kind::unreadable && !current.damaged)
+      return CloudError(CloudErrorCode::serviceUnavailable);
     if (current.kind == StoredCopy::Kind::unreadable) {
       SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "unreadable record replaced");
       expected = *tag;

@@ -25,8 +25,14 @@
 // A number missing below a written one (within kLogLookAhead) is a hole: its
 // claimer has not written it. Readers pass over it at once, keep it in
 // their token and look at it at every fetch until it is written, or fill it
-// with an empty entry once the claim runs out. Numbers further on are stray
-// files: readers never reach them and writers do not number after them.
+// with an empty entry once the claim runs out. A claim some servers keep as
+// an empty file for good links the log on for readers as an entry does; a
+// writer counts it once it has outlived its claim (twice the claim time).
+// Numbers
+// further on are stray files: readers never reach them and writers do not
+// number after them. A writer takes the first number after the last written
+// entry whose claim it can take, and never one past the readers' reach:
+// while every number there is claimed it fails, and tries again later.
 //
 // A zone whose generation changed was emptied and made again: it is reported
 // as an encrypted-data reset of that zone. A changed account.json is another
@@ -46,6 +52,7 @@
 // hold it see it and send it again, and is overwritten by their save.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +83,8 @@ class WebDavBackend final : public CloudBackend {
   static constexpr std::uint64_t kLogLookAhead = 8;
   // The most missing numbers a reader keeps looking at again.
   static constexpr std::size_t kMostHoles = 64;
+  // The most numbers past its position a reader looks at in one step.
+  static constexpr std::uint64_t kMostLookedAt = 4 * kMostHoles;
   // The most records one save or fetch has under way at once.
   static constexpr std::size_t kRequestsAtOnce = 4;
   // The most log entries of its own saves a device remembers per zone.
@@ -97,6 +106,7 @@ class WebDavBackend final : public CloudBackend {
                                const std::optional<std::string>& token) override;
   std::vector<std::optional<CloudRecord>> fetchRecords(
       const std::vector<CloudRecordID>& ids) override;
+  ZoneChanges fetchRecordsAgain(const std::vector<CloudRecordID>& ids) override;
 
   // The entity tag as sent in If-Match: a weak tag's "W/" taken off.
   static std::string strongTag(std::string_view entityTag);
@@ -108,12 +118,35 @@ class WebDavBackend final : public CloudBackend {
   // written files, not claims of a name.
   static std::vector<std::string> writtenChildNames(std::string_view multistatus,
                                                     std::string_view folderPath);
+  // The same, of the children listed with a content length of zero: the
+  // empty files some servers (lighttpd) make for a claim, which readers see.
+  static std::vector<std::string> emptyChildNames(std::string_view multistatus,
+                                                  std::string_view folderPath);
   // The last number of the log whose entries are `numbers` (in any order):
   // where the numbers stop following each other within the look-ahead;
   // 0 for none.
   static std::uint64_t logEnd(std::vector<std::uint64_t> numbers);
+  // How far a log reaches whose written entries are `written` and whose
+  // numbers claimed and not written, as the listing shows them, are
+  // `claims`: its last written entry, and its last number of either kind,
+  // both where the numbers stop following each other within the look-ahead.
+  struct LogExtent {
+    std::uint64_t written = 0;
+    std::uint64_t linked = 0;
+  };
+  static LogExtent logExtent(std::vector<std::uint64_t> written, std::vector<std::uint64_t> claims);
+  // How long a claim on a log number holds on the server: one its claimer
+  // never wrote is a hole until it runs out (by default a minute).
+  void setClaimTime(std::chrono::seconds time) { claimTime_ = time; }
+  // How long a stored copy must keep reading as unreadable, under one tag,
+  // before it counts as damaged on the server rather than cut short on the
+  // way (by default a minute): only a damaged copy is named for the
+  // devices that hold it to send again, and only that one is overwritten.
+  void setDamageTime(std::chrono::seconds time) { damageTime_ = time; }
 
  private:
+  static std::vector<std::string> childNamesByLength(std::string_view multistatus,
+                                                     std::string_view folderPath, bool written);
   // An answer longer than the client takes.
   struct OversizedAnswer {
     std::optional<std::string> entityTag;
@@ -156,8 +189,18 @@ class WebDavBackend final : public CloudBackend {
     // The entity tag of an unreadable copy (its strong form), when the server
     // gave one.
     std::optional<std::string> entityTag;
+    // An unreadable copy read so under this tag for damageTime_ at least.
+    bool damaged = false;
   };
   StoredCopy readStored(const CloudRecordID& id);
+  // Notes an unreadable copy read at `path` with `tag`: whether it has read
+  // so under that tag for damageTime_. A copy read well is forgotten.
+  bool noteUnreadable(const std::string& path, const std::string& tag);
+  void noteReadable(const std::string& path);
+  // Reads the records `names` of the zone, as a fetch reports them; names
+  // each copy found damaged in the log once.
+  ZoneChanges readNamed(const std::string& zoneName, const std::optional<std::string>& generation,
+                        const std::vector<std::string>& names);
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.
   bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
@@ -174,7 +217,13 @@ class WebDavBackend final : public CloudBackend {
   // throws CloudError when it cannot.
   Appended appendLog(const std::string& zone, const std::optional<std::string>& generation,
                      const std::vector<std::string>& names);
-  std::uint64_t logHead(const std::string& zone, const std::optional<std::string>& generation);
+  // Where the zone's log goes on, by a listing: the first number after its
+  // last written entry, and the last number readers still reach.
+  struct LogHead {
+    std::uint64_t next = 1;
+    std::uint64_t reach = 0;
+  };
+  LogHead listLogHead(const std::string& zone);
   // Remembers an entry this device wrote, which its reader need not read.
   void noteOwnEntry(const std::string& zone, const std::optional<std::string>& generation,
                     const Appended& entry);
@@ -189,6 +238,7 @@ class WebDavBackend final : public CloudBackend {
   std::string basePath_;
   std::shared_ptr<const SyncKey> key_;
   std::optional<std::string> authorization_;
+  std::chrono::seconds claimTime_{60};
   // The next free log number of each zone, as far as this device knows,
   // with the zone's generation it was found in: a zone made again numbers
   // from its own log.
@@ -197,6 +247,10 @@ class WebDavBackend final : public CloudBackend {
     std::uint64_t number = 0;
   };
   std::map<std::string, NextLog> nextLog_;
+  // The empty files of claims each zone's last listing showed past its
+  // end, with when this device first saw each.
+  std::map<std::string, std::map<std::uint64_t, std::chrono::steady_clock::time_point>>
+      emptyClaims_;
   // The log entries this device wrote for its saves in each zone, not yet
   // passed by a fetch, with the zone's generation they were written in.
   struct OwnSaves {
@@ -207,6 +261,14 @@ class WebDavBackend final : public CloudBackend {
   std::map<std::string, OwnSaves> ownSaves_;
   // The unreadable copies this device named in a log, by path and tag.
   std::set<std::pair<std::string, std::string>> namedUnreadable_;
+  // The copies read as unreadable, by path: the tag and when first read so.
+  struct UnreadableCopy {
+    std::string tag;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::mutex unreadableMutex_;
+  std::map<std::string, UnreadableCopy> unreadableCopies_;
+  std::chrono::seconds damageTime_{60};
 };
 
 }  // namespace coffer

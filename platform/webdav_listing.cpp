@@ -76,6 +76,17 @@ std::optional<ListingTag> tagAt(std::string_view text, std::size_t at) {
 
 std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multistatus,
                                                           std::string_view folderPath) {
+  return childNamesByLength(multistatus, folderPath, true);
+}
+
+std::vector<std::string> WebDavBackend::emptyChildNames(std::string_view multistatus,
+                                                        std::string_view folderPath) {
+  return childNamesByLength(multistatus, folderPath, false);
+}
+
+std::vector<std::string> WebDavBackend::childNamesByLength(std::string_view multistatus,
+                                                           std::string_view folderPath,
+                                                           bool written) {
   std::vector<std::string> names;
   std::set<std::string> seen;
   std::size_t blockStart = std::string_view::npos;
@@ -95,7 +106,7 @@ std::vector<std::string> WebDavBackend::writtenChildNames(std::string_view multi
       if (digits) length = static_cast<std::size_t>(*digits);
       lengthAt = std::string_view::npos;
     } else if (tag->local == "response" && tag->closing && blockStart != std::string_view::npos) {
-      if (length && *length > 0) {
+      if (length && (*length > 0) == written) {
         for (auto& name :
              childNames(multistatus.substr(blockStart, tag->end - blockStart), folderPath))
           if (seen.insert(name).second) names.push_back(std::move(name));

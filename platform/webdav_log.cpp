@@ -17,16 +17,11 @@ using Json = nlohmann::json;
 
 }  // namespace
 
-std::uint64_t WebDavBackend::logHead(const std::string& zone,
-                                     const std::optional<std::string>& generation) {
-  if (auto it = nextLog_.find(zone); it != nextLog_.end()) {
-    if (generation && it->second.generation == *generation) return it->second.number;
-    nextLog_.erase(it);
-  }
+WebDavBackend::LogHead WebDavBackend::listLogHead(const std::string& zone) {
   const std::string folder = webdav::zonePath(zone) + "log/";
-  // Only written entries count: a claim not written (listed without a
-  // length, or empty) stays a number readers pass over, which must not
-  // carry the log past where they look.
+  // Only written entries count as entries: a claim not written (listed
+  // without a length, or empty) stays a number readers pass over. A claim
+  // the listing shows still links the log on, as readers see it too.
   const Answer listing =
       request("PROPFIND", folder, {{"Depth", "1"}, {"Content-Type", "application/xml"}},
               R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
@@ -34,29 +29,88 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone,
   if (listing.status == 404 || listing.status == 409)
     throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw webdav::answerError(listing.status);
+  const auto numbersOf = [](const std::vector<std::string>& names) {
+    std::vector<std::uint64_t> numbers;
+    for (const auto& name : names)
+      if (const auto n = webdav::logNumber(name)) numbers.push_back(*n);
+    return numbers;
+  };
   std::vector<std::string> written = writtenChildNames(listing.body, basePath_ + folder);
-  // A server that lists no lengths at all: every name counts.
-  if (written.empty()) written = childNames(listing.body, basePath_ + folder);
-  std::vector<std::uint64_t> numbers;
-  for (const auto& name : written)
-    if (const auto n = webdav::logNumber(name)) numbers.push_back(*n);
-  return logEnd(std::move(numbers)) + 1;
+  const std::vector<std::string> empty = emptyChildNames(listing.body, basePath_ + folder);
+  // A server that lists no lengths at all: each name is read, in order,
+  // as far as the log goes on. (A claim some servers list without a length
+  // is no entry.)
+  if (written.empty() && empty.empty()) {
+    std::vector<std::uint64_t> names = numbersOf(childNames(listing.body, basePath_ + folder));
+    std::sort(names.begin(), names.end());
+    std::uint64_t last = 0;
+    for (const std::uint64_t n : names) {
+      if (n == 0) continue;
+      if (n - last > kLogLookAhead + 1) break;
+      const Answer there = request("GET", folder + webdav::logName(n));
+      if (there.status == 200 && !there.body.empty()) {
+        written.push_back(webdav::logName(n));
+        last = n;
+      }
+    }
+  }
+  // Written after the entries every reader reaches, whatever build it
+  // runs, and never past where a reader stepping over claims still looks.
+  const std::vector<std::uint64_t> entries = numbersOf(written);
+  const std::uint64_t end = logExtent(entries, {}).written;
+  // Claims listed empty past the end link the log on only where readers
+  // will always see them: an empty file that outlived its claim. Some
+  // servers (Apache) show a claim as an empty file only while it holds,
+  // and it is missing once it runs out; others (lighttpd) keep the file.
+  std::vector<std::uint64_t> listed = numbersOf(empty);
+  std::sort(listed.begin(), listed.end());
+  const auto now = std::chrono::steady_clock::now();
+  std::map<std::uint64_t, std::chrono::steady_clock::time_point> seen;
+  std::vector<std::uint64_t> claims;
+  for (const std::uint64_t n : listed) {
+    if (n <= end) continue;
+    if (n > end + kMostLookedAt) break;
+    const Answer there = request("GET", folder + webdav::logName(n));
+    if (there.status != 200 || !there.body.empty()) continue;
+    const auto& before = emptyClaims_[zone];
+    const auto it = before.find(n);
+    const auto since = it == before.end() ? now : it->second;
+    seen.emplace(n, since);
+    if (now - since >= 2 * claimTime_) claims.push_back(n);
+  }
+  emptyClaims_[zone] = std::move(seen);
+  return {end + 1, logExtent(entries, claims).linked + kLogLookAhead + 1};
 }
 
 std::uint64_t WebDavBackend::logEnd(std::vector<std::uint64_t> numbers) {
-  std::sort(numbers.begin(), numbers.end());
-  std::uint64_t last = 0;
-  for (const std::uint64_t n : numbers) {
-    if (n == 0 || n <= last) continue;
+  return logExtent(std::move(numbers), {}).written;
+}
+
+WebDavBackend::LogExtent WebDavBackend::logExtent(std::vector<std::uint64_t> written,
+                                                  std::vector<std::uint64_t> claims) {
+  std::sort(written.begin(), written.end());
+  std::sort(claims.begin(), claims.end());
+  LogExtent extent;
+  auto w = written.begin();
+  auto c = claims.begin();
+  while (w != written.end() || c != claims.end()) {
+    const bool isWritten = c == claims.end() || (w != written.end() && *w <= *c);
+    const std::uint64_t n = isWritten ? *w++ : *c++;
+    if (n == 0 || n <= extent.linked) {
+      if (isWritten && n > extent.written) extent.written = n;
+      continue;
+    }
     // A number further on than readers look is no entry of this log: they
     // would never reach it, nor what comes after it.
-    if (n - last > kLogLookAhead + 1) {
-      SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stray log entry ignored");
+    if (n - extent.linked > kLogLookAhead + 1) {
+      if (isWritten)
+        SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "stray log entry ignored");
       break;
     }
-    last = n;
+    extent.linked = n;
+    if (isWritten) extent.written = n;
   }
-  return last;
+  return extent;
 }
 
 bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
@@ -69,10 +123,14 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
       R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
       R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
   const std::string path = webdav::zonePath(zone) + "log/" + webdav::logName(n);
-  const Answer locked = request(
-      "LOCK", path,
-      {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
-      lockInfo);
+  const auto claim = [&](std::pair<std::string, std::string> condition) {
+    return request("LOCK", path,
+                   {std::move(condition),
+                    {"Timeout", "Second-" + std::to_string(claimTime_.count())},
+                    {"Content-Type", "application/xml"}},
+                   lockInfo);
+  };
+  const Answer locked = claim({"If-None-Match", "*"});
   if (locked.status == 412 || locked.status == 423) return false;
   if (locked.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
   if ((locked.status != 200 && locked.status != 201) || !locked.lockToken)
@@ -96,7 +154,7 @@ bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
   } catch (const CloudError&) {
     // The lock runs out by itself.
   }
-  if (put.status == 201 || put.status == 204) return true;
+  if (put.status == 200 || put.status == 201 || put.status == 204) return true;
   if (put.status == 412) return false;
   throw webdav::answerError(put.status);
 }
@@ -124,8 +182,38 @@ WebDavBackend::Appended WebDavBackend::appendLog(const std::string& zone,
                                                  const std::vector<std::string>& names) {
   if (names.empty()) return {};
   const std::string body = logEntryBody(names);
-  std::uint64_t n = logHead(zone, generation);
-  for (int tries = 0; tries < 10000; ++tries) {
+  // The number this device would write next, when it wrote this zone's
+  // last entry itself; unknown how far readers reach from there.
+  std::uint64_t n = 0;
+  std::optional<std::uint64_t> reach;
+  if (auto it = nextLog_.find(zone); it != nextLog_.end()) {
+    if (generation && it->second.generation == *generation)
+      n = it->second.number;
+    else
+      nextLog_.erase(it);
+  }
+  const auto list = [&] {
+    const LogHead head = listLogHead(zone);
+    n = head.next;
+    reach = head.reach;
+  };
+  if (n == 0) list();
+  // Taken numbers are passed over, up to where readers still reach: a
+  // number claimed and not written (its writer failed or died) is a hole
+  // they step over, but a write past their reach would never be read.
+  for (int listings = 0; listings < 64;) {
+    if (reach && n > *reach) {
+      const std::uint64_t before = *reach;
+      list();
+      ++listings;
+      // No one wrote meanwhile: every number readers reach is claimed.
+      // The claims run out (or are written), and a later pass writes.
+      if (*reach <= before) {
+        SystemLog::write(SystemLog::Level::error, webdav::kLogCategory, "log numbers all claimed");
+        throw CloudError(CloudErrorCode::serviceUnavailable);
+      }
+      continue;
+    }
     if (writeLogEntry(zone, n, body)) {
       if (generation)
         nextLog_[zone] = {*generation, n + 1};
@@ -135,10 +223,13 @@ WebDavBackend::Appended WebDavBackend::appendLog(const std::string& zone,
     }
     // Taken: other devices wrote since this one last looked, maybe many
     // entries, which one listing finds at once.
-    if (tries == 0 && nextLog_.erase(zone) > 0)
-      n = std::max(n + 1, logHead(zone, generation));
-    else
+    if (!reach) {
+      nextLog_.erase(zone);
+      list();
+      ++listings;
+    } else {
       ++n;
+    }
   }
   throw CloudError(CloudErrorCode::serviceUnavailable);
 }

@@ -14,6 +14,91 @@ using Json = nlohmann::json;
 
 }  // namespace
 
+ZoneChanges WebDavBackend::readNamed(const std::string& zoneName,
+                                     const std::optional<std::string>& generation,
+                                     const std::vector<std::string>& names) {
+  // Each record read alone; a record no one can read is reported apart, and
+  // what else the log names still comes.
+  std::vector<StoredCopy> reads(names.size());
+  // A page holds many records: one that fails to come is asked for once
+  // more before the whole page counts as failed.
+  webdav::eachAtOnce(names.size(), [&](std::size_t i) {
+    try {
+      reads[i] = readStored({zoneName, names[i]});
+    } catch (const CloudError& error) {
+      if (!error.isTransient()) throw;
+      reads[i] = readStored({zoneName, names[i]});
+    }
+    return true;
+  });
+  ZoneChanges changes;
+  std::vector<std::string> unreadable;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    switch (reads[i].kind) {
+      case StoredCopy::Kind::found:
+        changes.modified.push_back(std::move(*reads[i].record));
+        break;
+      case StoredCopy::Kind::gone:
+        changes.deleted.push_back({zoneName, names[i]});
+        break;
+      case StoredCopy::Kind::unreadable:
+        // An answer cut short on the way reads as one damaged on the
+        // server: only one that stays so is taken for damaged.
+        if (!reads[i].damaged) {
+          changes.unread.push_back({zoneName, names[i]});
+          break;
+        }
+        changes.unreadable.push_back({zoneName, names[i]});
+        if (namedUnreadable_.count(
+                {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
+          unreadable.push_back(names[i]);
+        break;
+    }
+  }
+  // The devices that hold an unreadable record read it again from a new
+  // entry, and send it again; each copy is named once.
+  if (!unreadable.empty()) {
+    try {
+      noteOwnEntry(zoneName, generation, appendLog(zoneName, generation, unreadable));
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (reads[i].kind == StoredCopy::Kind::unreadable && reads[i].damaged)
+          namedUnreadable_.insert(
+              {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")});
+    } catch (const CloudError& error) {
+      if (error.isTransient()) throw;
+      SystemLog::write(SystemLog::Level::error, webdav::kLogCategory,
+                       "unreadable record not named");
+    }
+  }
+  return changes;
+}
+
+ZoneChanges WebDavBackend::fetchRecordsAgain(const std::vector<CloudRecordID>& ids) {
+  const std::lock_guard one(calls_);
+  std::map<std::string, std::vector<std::string>> byZone;
+  for (const auto& id : ids) {
+    if (CloudRecordCodec::isStorableName(id.zoneName) &&
+        CloudRecordCodec::isStorableName(id.recordName))
+      byZone[id.zoneName].push_back(id.recordName);
+  }
+  ZoneChanges changes;
+  for (const auto& [zone, names] : byZone) {
+    const auto generation = zoneGeneration(zone);
+    // A zone gone holds none of them; its deletion tells the rest.
+    if (!generation) continue;
+    ZoneChanges read = readNamed(zone, generation, names);
+    for (auto* list : {&read.modified}) {
+      changes.modified.insert(changes.modified.end(), std::make_move_iterator(list->begin()),
+                              std::make_move_iterator(list->end()));
+    }
+    for (auto [from, to] : {std::pair{&read.deleted, &changes.deleted},
+                            std::pair{&read.unreadable, &changes.unreadable},
+                            std::pair{&read.unread, &changes.unread}})
+      to->insert(to->end(), from->begin(), from->end());
+  }
+  return changes;
+}
+
 ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
                                             const std::optional<std::string>& token) {
   const std::lock_guard one(calls_);
@@ -52,10 +137,13 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     }
   };
   // A claimed number reads as missing; some servers make an empty file for
-  // a lock, which is no entry yet either.
-  const auto entryAt = [&](std::uint64_t n) {
+  // a lock, which is no entry yet either, but shows the claim.
+  const auto entryAt = [&](std::uint64_t n, bool* claimed = nullptr) {
     Answer entry = request("GET", logFolder + webdav::logName(n));
-    if (entry.status == 200 && entry.body.empty()) entry.status = 404;
+    if (entry.status == 200 && entry.body.empty()) {
+      entry.status = 404;
+      if (claimed != nullptr) *claimed = true;
+    }
     return entry;
   };
   // A number claimed and not written: the empty entry it is filled with
@@ -105,18 +193,26 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
         continue;
       }
     }
-    Answer entry = entryAt(position.read + 1);
+    bool claimed = false;
+    Answer entry = entryAt(position.read + 1, &claimed);
     if (entry.status == 404) {
       // Missing below a written number: claimed by a device that has not
       // written it (yet, or ever). It is passed over now and looked at
-      // again at every fetch until it is written or filled.
+      // again at every fetch until it is written or filled. Up to
+      // kLogLookAhead + 1 missing numbers in a row are looked past; a claim
+      // the server shows links the log on, as writers count it too.
       std::optional<std::uint64_t> later;
-      for (std::uint64_t ahead = 2; ahead <= kLogLookAhead + 1 && !later; ++ahead) {
-        const Answer next = entryAt(position.read + ahead);
+      std::uint64_t missing = claimed ? 0 : 1;
+      for (std::uint64_t n = position.read + 2;
+           !later && missing <= kLogLookAhead && n <= position.read + kMostLookedAt; ++n) {
+        bool shown = false;
+        const Answer next = entryAt(n, &shown);
         if (next.status == 200)
-          later = position.read + ahead;
+          later = n;
         else if (next.status != 404)
           throw webdav::answerError(next.status);
+        else
+          missing = shown ? 0 : missing + 1;
       }
       if (!later) {
         more = false;
@@ -139,53 +235,7 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
     position.markAt = position.read;
     position.mark = entryMark(entry.body);
   }
-  // Each record read alone; a record no one can read is reported apart, and
-  // what else the log names still comes.
-  std::vector<StoredCopy> reads(names.size());
-  // A page holds many records: one that fails to come is asked for once
-  // more before the whole page counts as failed.
-  webdav::eachAtOnce(names.size(), [&](std::size_t i) {
-    try {
-      reads[i] = readStored({zoneName, names[i]});
-    } catch (const CloudError& error) {
-      if (!error.isTransient()) throw;
-      reads[i] = readStored({zoneName, names[i]});
-    }
-    return true;
-  });
-  ZoneChanges changes;
-  std::vector<std::string> unreadable;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    switch (reads[i].kind) {
-      case StoredCopy::Kind::found:
-        changes.modified.push_back(std::move(*reads[i].record));
-        break;
-      case StoredCopy::Kind::gone:
-        changes.deleted.push_back({zoneName, names[i]});
-        break;
-      case StoredCopy::Kind::unreadable:
-        changes.unreadable.push_back({zoneName, names[i]});
-        if (namedUnreadable_.count(
-                {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")}) == 0)
-          unreadable.push_back(names[i]);
-        break;
-    }
-  }
-  // The devices that hold an unreadable record read it again from a new
-  // entry, and send it again; each copy is named once.
-  if (!unreadable.empty()) {
-    try {
-      noteOwnEntry(zoneName, generation, appendLog(zoneName, generation, unreadable));
-      for (std::size_t i = 0; i < names.size(); ++i)
-        if (reads[i].kind == StoredCopy::Kind::unreadable)
-          namedUnreadable_.insert(
-              {recordPath({zoneName, names[i]}), reads[i].entityTag.value_or("")});
-    } catch (const CloudError& error) {
-      if (error.isTransient()) throw;
-      SystemLog::write(SystemLog::Level::error, webdav::kLogCategory,
-                       "unreadable record not named");
-    }
-  }
+  ZoneChanges changes = readNamed(zoneName, generation, names);
   if (own) own->erase(own->begin(), own->upper_bound(position.read));
   changes.token = position.text(*generation);
   changes.moreComing = more;

@@ -37,6 +37,10 @@ using settings_rows::padded;
 
 namespace {
 
+constexpr const char* kUnreadText =
+    "{count, plural, one {# change could not be read from the server; trying again.} other {# "
+    "changes could not be read from the server; trying again.}}";
+
 // How long ago, in the interface language's named words ("now",
 // "5 minutes ago", "yesterday").
 std::string relativeTime(std::chrono::system_clock::time_point at,
@@ -125,6 +129,9 @@ QString syncStatusText(const std::optional<CloudSyncReport>& report,
   if (report->get<CloudSyncReport::Syncing>() != nullptr) return settings_rows::text("Syncing…");
   if (const auto* done = report->get<CloudSyncReport::UpToDate>()) {
     return kit::interfaceText("Up to date, {time}", {{"time", relativeTime(done->at, now)}});
+  }
+  if (const auto* unread = report->get<CloudSyncReport::Unread>()) {
+    return kit::interfaceText(kUnreadText, {{"count", unread->count}});
   }
   if (const auto* failed = report->get<CloudSyncReport::Failed>()) {
     switch (failed->reason) {

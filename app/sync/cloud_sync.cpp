@@ -137,7 +137,8 @@ void CloudSync::syncNow() {
   try {
     for (int round = 0; round < kRounds && !engine->isCancelled(); ++round) {
       engine->sendChanges();
-      engine->fetchChanges();
+      // Asked for, every record not read before is asked for again too.
+      engine->fetchChanges(round == 0);
       if (engine->isCancelled()) break;
       keepRowsStillReferenced();
       if (!waiting()) break;
@@ -159,7 +160,14 @@ void CloudSync::syncNow() {
     reportAndWait(CloudSyncReport::Failed{*reason});
     return;
   }
-  reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});
+  reportAndWait(readReport(*engine));
+}
+
+CloudSyncReport CloudSync::readReport(SyncEngine& engine) {
+  // Up to date only once every change the server listed was read.
+  if (const auto unread = engine.state().unread().size(); unread > 0)
+    return CloudSyncReport::Unread{static_cast<std::int64_t>(unread)};
+  return CloudSyncReport::UpToDate{std::chrono::system_clock::now()};
 }
 
 void CloudSync::keepRowsStillReferenced() {

@@ -89,6 +89,8 @@ class CloudSync final : public SyncEngineDelegate {
   void handleEvent(const SyncEngineEvent& event, SyncEngine& engine) override;
   std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
                                                                  SyncEngine& engine) override;
+  // Reports syncing while an automatic pass waits on the server.
+  void automaticPassStarted(SyncEngine& engine) override;
   // Reports how an automatic pass left things: failed, up to date, or with
   // records held back.
   void automaticPassEnded(const std::exception* failure, SyncEngine& engine) override;
@@ -165,6 +167,9 @@ class CloudSync final : public SyncEngineDelegate {
   // none waits.
   std::optional<CloudSyncReport::Reason> heldBackReason();
   bool isRemovedSpace(const Uuid& id) const;
+  // The report of a pass that sent everything: up to date, or the changes
+  // it could not read.
+  CloudSyncReport readReport(SyncEngine& engine);
   void reportAndWait(const CloudSyncReport& report) { report_(report); }
   // One sync store per database, so its column cache outlives a record.
   SqlSyncStore& storeOf(const AppDatabase& database);

@@ -55,8 +55,15 @@ struct CloudSyncReport {
     bool operator==(const RecordsHeldBack&) const = default;
   };
 
+  // Everything was sent, but changes the server listed could not be read
+  // (their answers cut short or not decoded): they are asked for again.
+  struct Unread {
+    std::int64_t count = 0;
+    bool operator==(const Unread&) const = default;
+  };
+
   using Value = std::variant<UpToDate, Failed, SpaceArrived, Syncing, AccountGone, RemovedFromCloud,
-                             RecordsHeldBack>;
+                             RecordsHeldBack, Unread>;
   Value value;
 
   template <class Case>

@@ -179,6 +179,11 @@ void CloudSync::offerHeldBackAt(SerialExecutor::Clock::time_point at) {
       std::max(at - setup_.executor->now(), SerialExecutor::Clock::duration::zero()));
 }
 
+void CloudSync::automaticPassStarted(SyncEngine& engine) {
+  if (!engine_ || engine_.get() != &engine) return;
+  reportAndWait(CloudSyncReport::Syncing{});
+}
+
 void CloudSync::automaticPassEnded(const std::exception* failure, SyncEngine& engine) {
   if (!engine_ || engine_.get() != &engine) return;
   if (failure != nullptr) {
@@ -193,7 +198,7 @@ void CloudSync::automaticPassEnded(const std::exception* failure, SyncEngine& en
     reportAndWait(CloudSyncReport::Failed{*reason});
     return;
   }
-  reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});
+  reportAndWait(readReport(engine));
 }
 
 std::optional<CloudSyncReport::Reason> CloudSync::heldBackReason() {

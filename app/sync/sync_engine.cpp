@@ -57,6 +57,14 @@ void SyncEngine::emitStateUpdate() {
   deliver(SyncEngineEvent::StateUpdate{state_.serialization()});
 }
 
+void SyncEngine::startAutomaticPass() {
+  if (cancelled_) return;
+  try {
+    configuration_.delegate->automaticPassStarted(*this);
+  } catch (const std::exception&) {
+  }
+}
+
 void SyncEngine::endAutomaticPass(const std::exception* failure) {
   if (cancelled_) return;
   try {
@@ -73,6 +81,7 @@ void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
       [weak, generation] {
         auto self = weak.lock();
         if (!self || self->cancelled_ || generation != self->sendGeneration_) return;
+        self->startAutomaticPass();
         try {
           self->sendChanges();
         } catch (const CloudError& error) {
@@ -100,6 +109,7 @@ void SyncEngine::scheduleFetch(std::chrono::milliseconds delay) {
         auto self = weak.lock();
         if (!self || self->cancelled_ || generation != self->fetchGeneration_) return;
         std::chrono::milliseconds next = self->configuration_.fetchInterval;
+        self->startAutomaticPass();
         try {
           self->fetchChanges();
           self->endAutomaticPass(nullptr);
@@ -277,6 +287,7 @@ void SyncEngine::fetchZone(const std::string& zone) {
       ahead = std::async(std::launch::async, [this, zone, next = changes.token] {
         return backend().fetchZoneChanges(zone, next);
       });
+    noteUnread(changes);
     std::erase_if(changes.modified, [&](const CloudRecord& record) {
       auto it = sentTags_.find(record.id);
       if (it == sentTags_.end()) return false;
@@ -296,7 +307,68 @@ void SyncEngine::fetchZone(const std::string& zone) {
   }
 }
 
-void SyncEngine::fetchChanges() {
+void SyncEngine::forgetUnread(const std::string& zone) {
+  std::erase_if(state_.unread_, [&](const auto& entry) { return entry.first.zoneName == zone; });
+  std::erase_if(unreadRetryAt_, [&](const auto& entry) { return entry.first.zoneName == zone; });
+}
+
+void SyncEngine::noteUnread(const ZoneChanges& changes) {
+  // A copy damaged on the server for good is read as far as it can be: the
+  // devices that hold it send it again, and its next entry brings it.
+  for (const auto* read : {&changes.deleted, &changes.unreadable}) {
+    for (const auto& id : *read) {
+      state_.unread_.erase(id);
+      unreadRetryAt_.erase(id);
+    }
+  }
+  for (const auto& record : changes.modified) {
+    state_.unread_.erase(record.id);
+    unreadRetryAt_.erase(record.id);
+  }
+  // Asked for again after a wait that doubles at every try, up to an hour.
+  for (const auto& id : changes.unread) {
+    int& tries = state_.unread_[id];
+    tries = std::min(tries + 1, 1000);
+    auto wait =
+        std::chrono::duration_cast<SerialExecutor::Clock::duration>(configuration_.retryDelay);
+    const auto longest =
+        std::chrono::duration_cast<SerialExecutor::Clock::duration>(std::chrono::hours(1));
+    for (int i = 1; i < tries && wait < longest; ++i) wait *= 2;
+    unreadRetryAt_[id] = configuration_.executor->now() + std::min(wait, longest);
+  }
+}
+
+void SyncEngine::fetchUnread(bool everyOne, const std::set<CloudRecordID>& before) {
+  const auto now = configuration_.executor->now();
+  std::vector<CloudRecordID> due;
+  for (const auto& [id, tries] : state_.unread_) {
+    // One this fetch could not read waits for a later one.
+    if (before.count(id) == 0) continue;
+    if (!everyOne) {
+      const auto at = unreadRetryAt_.find(id);
+      if (at != unreadRetryAt_.end() && at->second > now) continue;
+    }
+    // A zone no longer read is read again from its start.
+    if (state_.zones_.count(id.zoneName) == 0) continue;
+    due.push_back(id);
+  }
+  constexpr std::size_t kAtOnce = 200;
+  for (std::size_t start = 0; start < due.size() && !cancelled_; start += kAtOnce) {
+    const std::vector<CloudRecordID> ids(due.begin() + start,
+                                         due.begin() + std::min(due.size(), start + kAtOnce));
+    ZoneChanges changes = backend().fetchRecordsAgain(ids);
+    noteUnread(changes);
+    std::erase_if(changes.modified, [&](const CloudRecord& record) {
+      auto it = sentTags_.find(record.id);
+      return it != sentTags_.end() && record.changeTag == it->second;
+    });
+    if (!changes.modified.empty() || !changes.deleted.empty() || !changes.unreadable.empty())
+      deliver(SyncEngineEvent::FetchedRecordZoneChanges{
+          std::move(changes.modified), std::move(changes.deleted), std::move(changes.unreadable)});
+  }
+}
+
+void SyncEngine::fetchChanges(bool everyUnread) {
   if (cancelled_ || fetching_) return;
   auto keep = shared_from_this();
   fetching_ = true;
@@ -319,9 +391,12 @@ void SyncEngine::fetchChanges() {
     if (cancelled_) return;
   }
 
+  std::set<CloudRecordID> unreadBefore;
+  for (const auto& [id, tries] : state_.unread_) unreadBefore.insert(id);
   // A zone found emptied is made again by the backend: the second round
   // sees it reset and reads it from its start.
   if (!fetchDatabaseAndZones(false) && !cancelled_) fetchDatabaseAndZones(true);
+  if (!cancelled_) fetchUnread(everyUnread, unreadBefore);
   // Every zone was read to its end: what was not seen again will not be.
   if (!cancelled_) {
     sentTags_.clear();
@@ -336,6 +411,7 @@ bool SyncEngine::fetchDatabaseAndZones(bool lastTry) {
   for (const auto& deletion : database.deletedZones) {
     state_.zones_.erase(deletion.zoneName);
     state_.zoneTokens_.erase(deletion.zoneName);
+    forgetUnread(deletion.zoneName);
   }
   if (!database.modifiedZones.empty() || !database.deletedZones.empty())
     deliver(SyncEngineEvent::FetchedDatabaseChanges{database.modifiedZones, database.deletedZones});
@@ -354,6 +430,7 @@ bool SyncEngine::fetchDatabaseAndZones(bool lastTry) {
       if (error.code() == CloudErrorCode::zoneNotFound) continue;
       if (error.code() != CloudErrorCode::changeTokenExpired || lastTry) throw;
       state_.zoneTokens_.erase(zone);
+      forgetUnread(zone);
       whole = false;
     }
   }

@@ -92,6 +92,10 @@ class SyncEngineState {
   std::size_t pendingRecordZoneChangeCount() const noexcept { return records_.size(); }
   // The zones known to exist, read at every fetch.
   const std::set<std::string>& knownZones() const noexcept { return zones_; }
+  // The records a fetch could not read (their answer cut short or not
+  // decoded), asked for again by later fetches, with how often each was
+  // asked for.
+  const std::map<CloudRecordID, int>& unread() const noexcept { return unread_; }
 
   // The JSON form; the owner stores it and reads nothing inside.
   std::string serialization() const;
@@ -117,6 +121,7 @@ class SyncEngineState {
   std::map<std::string, std::string> zoneTokens_;
   // Zones known to exist, fetched at every fetch.
   std::set<std::string> zones_;
+  std::map<CloudRecordID, int> unread_;
   std::function<void()> onChange;
 };
 
@@ -178,6 +183,9 @@ class SyncEngineDelegate {
   virtual void handleEvent(const SyncEngineEvent& event, SyncEngine& engine) = 0;
   virtual std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
                                                                          SyncEngine& engine) = 0;
+  // An automatic send or fetch starts, before it asks anything of the
+  // backend.
+  virtual void automaticPassStarted(SyncEngine& /*engine*/) {}
   // An automatic send or fetch ended: `failure` is why it stopped, none when
   // it went through.
   virtual void automaticPassEnded(const std::exception* /*failure*/, SyncEngine& /*engine*/) {}
@@ -205,7 +213,10 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   // refuses is reported in the sent changes instead. Records whose send was
   // cut off stay pending.
   void sendChanges(const SendContext& context = {});
-  void fetchChanges();
+  // Reads every zone on from its token, then asks again for the records
+  // earlier fetches could not read: those whose wait is over, or every one
+  // when `everyUnread` (a pass the user asked for).
+  void fetchChanges(bool everyUnread = false);
   void cancelOperations() noexcept { cancelled_ = true; }
   bool isCancelled() const noexcept { return cancelled_; }
 
@@ -213,6 +224,7 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   explicit SyncEngine(SyncEngineConfiguration configuration);
   void deliver(SyncEngineEvent::Value event);
   void emitStateUpdate();
+  void startAutomaticPass();
   void endAutomaticPass(const std::exception* failure);
   void scheduleSend(std::chrono::milliseconds delay);
   void scheduleFetch(std::chrono::milliseconds delay);
@@ -229,6 +241,13 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   // a zone turned out emptied since it was read (it is reported reset by
   // the next database fetch).
   bool fetchDatabaseAndZones(bool lastTry);
+  // A zone read again from its start reads its unread records with it.
+  void forgetUnread(const std::string& zone);
+  // Notes the records a page could not read, and forgets those it read.
+  void noteUnread(const ZoneChanges& changes);
+  // Asks again for the unread records that were so before this fetch
+  // (`before`): every one, or those whose wait is over.
+  void fetchUnread(bool everyOne, const std::set<CloudRecordID>& before);
 
   SyncEngineConfiguration configuration_;
   SyncEngineState state_;
@@ -242,6 +261,8 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   // Automatic sends: only the latest scheduled one runs.
   std::uint64_t sendGeneration_ = 0;
   std::uint64_t fetchGeneration_ = 0;
+  // When each unread record is asked for again; one not here is due.
+  std::map<CloudRecordID, SerialExecutor::Clock::time_point> unreadRetryAt_;
 };
 
 }  // namespace coffer

@@ -120,6 +120,11 @@ std::string SyncEngineState::serialization() const {
   for (const auto& [sequence, change] : records_)
     records.push_back({recordKindName(change.kind), change.id.zoneName, change.id.recordName});
   j["pendingRecordZoneChanges"] = std::move(records);
+  if (!unread_.empty()) {
+    Json unread = Json::array();
+    for (const auto& [id, tries] : unread_) unread.push_back({id.zoneName, id.recordName, tries});
+    j["unread"] = std::move(unread);
+  }
   return j.dump();
 }
 
@@ -157,6 +162,17 @@ SyncEngineState SyncEngineState::fromSerialization(std::string_view text) {
                          {json::decodeString(change[1]), json::decodeString(change[2])}});
     }
     state.add(pending);
+    // Records whose answer could not be read (none in states of earlier
+    // builds).
+    if (const auto it = j.find("unread"); it != j.end()) {
+      if (!it->is_array()) throw DecodingError("unread");
+      for (const auto& entry : *it) {
+        if (!entry.is_array() || entry.size() != 3) throw DecodingError("unread record");
+        const auto tries = json::decodeInt64(entry[2]);
+        state.unread_[{json::decodeString(entry[0]), json::decodeString(entry[1])}] =
+            static_cast<int>(std::clamp<std::int64_t>(tries, 1, 1000));
+      }
+    }
     return state;
   } catch (const nlohmann::json::exception&) {
     throw DecodingError("state shape");

@@ -130,6 +130,10 @@ constexpr Translation kSpanishSettingsScreenTexts[] = {
     {"Starting…", "Empezando…"},
     {"Syncing…", "Sincronizando…"},
     {"Up to date, {time}", "Al día, {time}"},
+    {"{count, plural, one {# change could not be read from the server; trying again.} other {# "
+     "changes could not be read from the server; trying again.}}",
+     "{count, plural, one {# cambio no se ha podido leer del servidor; se vuelve a intentar.} "
+     "other {# cambios no se han podido leer del servidor; se vuelve a intentar.}}"},
     {"Your sync server is full.", "Tu servidor de sincronización está lleno."},
     {"The sync server account was signed out or changed, so sync stopped. Your data here is as it "
      "was.",

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
@@ -271,6 +272,78 @@ TEST_F(WebDavBackendTest, AClaimNeverWrittenDoesNotCarryTheLogToAStrayFile) {
   EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
 }
 
+// Twelve claims on the numbers after the last entry, never written: where
+// the server keeps them as empty files for good (lighttpd), which readers
+// see, the entry is written past them once they outlived their claim;
+// where they are gone once the claim runs out (Apache), it waits until one
+// has, never written past where readers look. Either way a reader from the
+// start finds it.
+TEST(WebDavClaims, ClaimsNeverWrittenKeepEveryEntryWithinTheReadersReach) {
+  using coffer::testing::DavServerKind;
+  for (const DavServerKind kind : {DavServerKind::apache, DavServerKind::lighttpd}) {
+    SCOPED_TRACE(coffer::testing::davServerName(kind));
+    if (!DavServer::available(kind)) continue;
+    DavServer server(kind);
+    const auto device = [&] {
+      return std::make_shared<WebDavBackend>(std::make_shared<coffer::testing::TestHttp>(),
+                                             server.address(), testKey());
+    };
+    const auto log = server.files() / "dav" / "zones" / kZone / "log";
+    const auto fileOf = [](std::uint64_t n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%012llu.json", static_cast<unsigned long long>(n));
+      return std::string(name);
+    };
+    HttpClientOptions options;
+    options.httpsOnly = false;
+    CurlHttpClient raw(options);
+    const auto claim = [&](std::uint64_t n) {
+      HttpRequest lock;
+      lock.method = "LOCK";
+      lock.address = server.address() + "zones/" + kZone + "/log/" + fileOf(n);
+      lock.headers = {
+          {"If-None-Match", "*"}, {"Timeout", "Second-2"}, {"Content-Type", "application/xml"}};
+      lock.body = R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope>)"
+                  R"(<D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>)"
+                  R"(</D:lockinfo>)";
+      return raw.send(lock).status;
+    };
+    const auto written = [&](std::uint64_t n) {
+      std::error_code error;
+      return std::filesystem::file_size(log / fileOf(n), error) > 0 && !error;
+    };
+    auto a = device();
+    a->saveZones({kZone});
+    ASSERT_TRUE(std::holds_alternative<CloudRecord>(a->saveRecords({tagRecord("tag.T1", "1")})[0]));
+    for (std::uint64_t n = 2; n <= 13; ++n) {
+      const long status = claim(n);
+      ASSERT_TRUE(status == 200 || status == 201) << n << " " << status;
+    }
+    // Kept for good only where an empty file outlives its claim: until then
+    // the entry waits.
+    const bool shown = std::filesystem::exists(log / fileOf(2));
+    auto writer = device();
+    writer->setClaimTime(std::chrono::seconds(2));
+    const auto first = writer->saveRecords({tagRecord("tag.T2", "2")})[0];
+    ASSERT_TRUE(std::holds_alternative<CloudError>(first));
+    EXPECT_TRUE(std::get<CloudError>(first).isTransient());
+    for (std::uint64_t n = 2; n <= 30; ++n) EXPECT_FALSE(written(n)) << n;
+    // Saved again, as later passes do, until a claim has run out or
+    // outlived it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (
+        !std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "2")})[0])) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(written(shown ? 14 : 2));
+    std::set<std::string> names;
+    for (const auto& record : device()->fetchZoneChanges(kZone, std::nullopt).modified)
+      names.insert(record.id.recordName);
+    EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
+  }
+}
+
 // A record stored whose log entry could not be written (or whose read-back
 // failed) stays to be sent; its next save finds its own copy there and
 // writes the entry, so other devices get it.
@@ -494,13 +567,20 @@ TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
   { std::ofstream(zone / "log" / "000000000002.json") << R"({"names":["tag.Big"]})"; }
   auto writer = device();
   writer->saveRecords({tagRecord("tag.T2", "two")});
+  // Not read at first, as an answer cut short on the way; damaged once it
+  // stays so (here at once).
   auto reader = device();
   const auto changes = reader->fetchZoneChanges(kZone, std::nullopt);
   std::set<std::string> names;
   for (const auto& record : changes.modified) names.insert(record.id.recordName);
   EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
   EXPECT_TRUE(changes.deleted.empty());
-  EXPECT_EQ(changes.unreadable, (std::vector<CloudRecordID>{{kZone, "tag.Big"}}));
+  EXPECT_TRUE(changes.unreadable.empty());
+  EXPECT_EQ(changes.unread, (std::vector<CloudRecordID>{{kZone, "tag.Big"}}));
+  reader->setDamageTime(std::chrono::seconds(0));
+  const auto again = reader->fetchRecordsAgain({{kZone, "tag.Big"}});
+  EXPECT_TRUE(again.unread.empty());
+  EXPECT_EQ(again.unreadable, (std::vector<CloudRecordID>{{kZone, "tag.Big"}}));
 }
 
 // Counts the requests under way; the first PUT waits (up to a few seconds)

@@ -73,6 +73,10 @@ TEST(SyncSectionWords, EachReportHasItsStatusAndOnlyAStopHasANote) {
        "Your sync server failed to answer. It will try again."},
       {CloudSyncReport(CloudSyncReport::Failed{Reason::other}),
        "It could not sync. It will try again."},
+      {CloudSyncReport(CloudSyncReport::Unread{1}),
+       "1 change could not be read from the server; trying again."},
+      {CloudSyncReport(CloudSyncReport::Unread{4}),
+       "4 changes could not be read from the server; trying again."},
       {CloudSyncReport(CloudSyncReport::AccountGone{}), "Starting…"},
   };
   for (const auto& [report, text] : cases) {
@@ -132,14 +136,17 @@ class SyncSectionTest : public testing::LiveStoreTest {
       return std::make_shared<testing::MemoryCloudBackend>(cloud, testing::testSyncKey());
     });
   }
-  // The section over a controller whose backends `makeBackend` makes.
-  SyncSection& openWith(std::function<std::shared_ptr<CloudBackend>()> makeBackend) {
+  // The section over a controller whose backends `makeBackend` makes; with
+  // `automatic`, one that also sends shortly after each change by itself.
+  SyncSection& openWith(std::function<std::shared_ptr<CloudBackend>()> makeBackend,
+                        bool automatic = false) {
     SyncControllerSetup setup;
     setup.defaults = &defaults;
     setup.places = places;
     setup.executor = executor;
     setup.makeBackend = std::move(makeBackend);
-    setup.automaticallySync = false;
+    setup.automaticallySync = automatic;
+    setup.sendDelay = std::chrono::milliseconds(50);
     controller = std::make_unique<SyncController>(std::move(setup));
     waitFor(controller->attach(store.get(), book));
     form = std::make_unique<kit::Form>();
@@ -309,10 +316,12 @@ class SyncSectionStallTest : public SyncSectionTest {
     server = std::make_unique<testing::DavServer>();
     proxy = std::make_unique<testing::FaultProxy>(server->address());
   }
-  SyncSection& openOverTheProxy() {
-    return openWith([this]() -> std::shared_ptr<CloudBackend> {
-      return std::make_shared<WebDavBackend>(http, proxy->address(), testing::testSyncKey());
-    });
+  SyncSection& openOverTheProxy(bool automatic = false) {
+    return openWith(
+        [this]() -> std::shared_ptr<CloudBackend> {
+          return std::make_shared<WebDavBackend>(http, proxy->address(), testing::testSyncKey());
+        },
+        automatic);
   }
 
   std::shared_ptr<testing::TestHttp> http =
@@ -358,6 +367,38 @@ TEST_F(SyncSectionStallTest, SyncNowSaysSyncingUntilThePassesAskedForHaveEnded) 
   shown.syncNowButton()->click();
   EXPECT_EQ(shown.status()->text().toStdString(), "Syncing…");
   EXPECT_TRUE(spinUntil([&] { return shown.status()->text().startsWith("Up to date"); }));
+}
+
+// A change sent by itself (as a deletion's is) to a server that stalls: the
+// status says a sync is under way while the pass waits, never "Up to date",
+// and then the stalled server's sentence.
+TEST_F(SyncSectionStallTest, AnAutomaticPassSaysSyncingWhileTheServerStalls) {
+  SyncSection& shown = openOverTheProxy(true);
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  ASSERT_TRUE(spinUntil([&] { return shown.status()->text().startsWith("Up to date"); }));
+  proxy->setRule([](const testing::ProxiedRequest&) -> std::optional<testing::Fault> {
+    return testing::Fault{testing::FaultKind::stall, false};
+  });
+  std::vector<std::string> seen;
+  QObject::connect(controller.get(), &SyncController::changed, &shown, [&](SyncField field) {
+    const std::string text = shown.status()->text().toStdString();
+    if (field == SyncField::report && (seen.empty() || seen.back() != text)) seen.push_back(text);
+  });
+  const std::string stalled = "Your sync server failed to answer. It will try again.";
+  store->environment()->database.writer().write([](Connection& db) {
+    db.exec(
+        "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES "
+        "('00000000-0000-4000-8000-000000000001', 'groceries', '2024-01-01 10:00:00.000', "
+        "'2024-01-01 10:00:00.000')");
+  });
+  waitFor(controller->sendChanges());
+  ASSERT_TRUE(spinUntil([&] { return shown.status()->text().toStdString() == stalled; }));
+  EXPECT_GE(proxy->counts().of(testing::FaultKind::stall), 1u);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "Syncing…");
+  EXPECT_EQ(seen.back(), stalled);
+  for (const auto& text : seen) EXPECT_FALSE(text.starts_with("Up to date")) << text;
 }
 
 // The section over the program's own sync server setting and Apache httpd

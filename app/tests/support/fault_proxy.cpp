@@ -126,6 +126,10 @@ const char* faultKindName(FaultKind kind) {
       return "stall";
     case FaultKind::noTag:
       return "no tag";
+    case FaultKind::shortBody:
+      return "short body";
+    case FaultKind::partial:
+      return "partial";
   }
   return "?";
 }
@@ -242,7 +246,8 @@ std::optional<Fault> FaultProxy::decide(ProxiedRequest& request) {
   }
   if (fault) {
     if (fault->kind == FaultKind::truncated || fault->kind == FaultKind::wrongTag ||
-        fault->kind == FaultKind::noTag)
+        fault->kind == FaultKind::noTag || fault->kind == FaultKind::shortBody ||
+        fault->kind == FaultKind::partial)
       fault->afterForwarding = true;
     ++counts_.faults[static_cast<std::size_t>(fault->kind)];
   }
@@ -294,6 +299,8 @@ void FaultProxy::serve(int client) {
       case FaultKind::truncated:
       case FaultKind::wrongTag:
       case FaultKind::noTag:
+      case FaultKind::shortBody:
+      case FaultKind::partial:
         break;
     }
   };
@@ -358,6 +365,16 @@ void FaultProxy::serve(int client) {
         sendAll(client, serialized(answer));
         return;
       }
+      case FaultKind::shortBody:
+      case FaultKind::partial:
+        if (fault->kind == FaultKind::partial && status == 200 && body.size() >= 2) {
+          answer.startLine = "HTTP/1.1 206 Partial Content";
+          answer.headers.emplace_back(
+              "Content-Range",
+              "bytes 0-" + std::to_string(body.size() / 2 - 1) + "/" + std::to_string(body.size()));
+        }
+        if (!bodiless) body.resize(body.size() / 2);
+        break;
       case FaultKind::wrongTag:
         answer.dropHeader("ETag");
         answer.headers.emplace_back("ETag", "\"f4-bogus-" + std::to_string(seen.index) + "\"");

@@ -31,8 +31,13 @@ enum class FaultKind : std::size_t {
   stall,
   // The answer without its entity tag, as a server that gives none.
   noTag,
+  // Half the body, with a Content-Length that matches it: an answer that
+  // looks whole.
+  shortBody,
+  // Half the body as a 206 Partial Content answer.
+  partial,
 };
-inline constexpr std::size_t kFaultKindCount = 7;
+inline constexpr std::size_t kFaultKindCount = 9;
 const char* faultKindName(FaultKind kind);
 
 struct Fault {

@@ -31,7 +31,7 @@ void SyncFaultsTest::build() {
   newcomer.reset();
   proxy.reset();
   server.reset();
-  server = std::make_unique<DavServer>();
+  server = std::make_unique<DavServer>(serverKind);
   proxy = std::make_unique<FaultProxy>(server->address());
   for (Node* node : {&a, &b}) makeDevice(*node);
 }
@@ -67,7 +67,10 @@ std::vector<Node*> SyncFaultsTest::nodes() {
 }
 
 std::shared_ptr<WebDavBackend> SyncFaultsTest::backendFor(const Node& node) {
-  return std::make_shared<WebDavBackend>(node.http, proxy->address(), testSyncKey());
+  auto backend = std::make_shared<WebDavBackend>(node.http, proxy->address(), testSyncKey());
+  if (claimTime) backend->setClaimTime(*claimTime);
+  if (damageTime) backend->setDamageTime(*damageTime);
+  return backend;
 }
 
 void SyncFaultsTest::pass(Node& node) {
@@ -123,6 +126,13 @@ std::string SyncFaultsTest::standing() {
   for (Node* node : nodes()) {
     out += node == &a ? "A: " : node == &b ? "B: " : "C: ";
     out += upToDate(*node) ? "up to date" : "not up to date";
+    if (!(*node)->reports.empty() && !upToDate(*node)) {
+      const auto& last = (*node)->reports.back();
+      if (const auto* failed = last.get<CloudSyncReport::Failed>())
+        out += " (failed, reason " + std::to_string(static_cast<int>(failed->reason)) + ")";
+      else if (const auto* unread = last.get<CloudSyncReport::Unread>())
+        out += " (" + std::to_string(unread->count) + " not read)";
+    }
     out += ", outbox " + std::to_string(outbox(*node)) + "\n";
   }
   return out;

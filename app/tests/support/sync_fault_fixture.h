@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,14 @@ class SyncFaultsTest : public ::testing::Test {
   // The highest log number written, by the files on the server.
   std::uint64_t lastLogNumber() const;
   void writeLogEntry(std::uint64_t n, const std::string& recordName);
+
+  // The server build() starts; Apache unless a test asks for another.
+  DavServerKind serverKind = DavServerKind::apache;
+  // How long the devices' claims on log numbers hold, and a stored copy
+  // must read as unreadable before it counts as damaged; the backend's
+  // own when none. The record files these tests cut short count as
+  // damaged at once.
+  std::optional<std::chrono::seconds> claimTime, damageTime = std::chrono::seconds(0);
 
   ManualExecutor executor;
   std::unique_ptr<DavServer> server;

@@ -51,7 +51,8 @@ TEST_F(SyncFaultsTest, TheProxyAnswersEachFaultBeforeOrAfterTheServer) {
     for (const bool after : {false, true}) {
       const Fault fault{static_cast<FaultKind>(k), after};
       const bool onlyAfter = fault.kind == FaultKind::truncated ||
-                             fault.kind == FaultKind::wrongTag || fault.kind == FaultKind::noTag;
+                             fault.kind == FaultKind::wrongTag || fault.kind == FaultKind::noTag ||
+                             fault.kind == FaultKind::shortBody || fault.kind == FaultKind::partial;
       if (onlyAfter && !after) continue;
       SCOPED_TRACE(std::string(faultKindName(fault.kind)) + (after ? " after" : " before"));
       proxy->setRule([fault](const ProxiedRequest&) { return fault; });
@@ -81,6 +82,11 @@ TEST_F(SyncFaultsTest, TheProxyAnswersEachFaultBeforeOrAfterTheServer) {
         case FaultKind::truncated:
         case FaultKind::stall:
           EXPECT_THROW(client.send(put), HttpError);
+          break;
+        // Only a body is cut, and only a 200 becomes a 206.
+        case FaultKind::shortBody:
+        case FaultKind::partial:
+          EXPECT_EQ(client.send(put).status, 201);
           break;
       }
       EXPECT_EQ(std::filesystem::exists(server->files() / "dav" / name), after);
