@@ -43,12 +43,15 @@ std::optional<bool> signByBalance(const std::vector<const std::vector<std::strin
 namespace {
 
 // The amounts `mapping` reads against the balance in `balance`, the rows
-// it leaves out as pending set aside.
+// it leaves out as pending and the file's totals set aside.
 std::pair<CSVImporter::BalanceCheck, std::vector<std::optional<std::int64_t>>> againstBalance(
     const Sheet& sheet, const ImportMapping& mapping, std::int64_t balance) {
   std::vector<CSVImporter::BalanceRow> rows;
+  std::vector<const std::vector<std::string>*> cells;
   std::vector<std::optional<std::int64_t>> amounts;
   rows.reserve(sheet.rows.size());
+  cells.reserve(sheet.rows.size());
+  CSVImporter::TotalRows totals;
   std::int64_t line = 0;
   for (const auto* row : sheet.rows) {
     ++line;
@@ -59,13 +62,32 @@ std::pair<CSVImporter::BalanceCheck, std::vector<std::optional<std::int64_t>>> a
     if (mapping.blankDateIsPending && !textAt(*row, mapping.dateColumn)) continue;
     CSVImporter::BalanceRow read{.line = line};
     const auto amount = CSVImporter::readAmount(*row, mapping, CurrencyCode::eur());
-    if (const auto* money = std::get_if<Money>(&amount)) read.amount = money->minorUnits;
+    if (const auto* money = std::get_if<Money>(&amount)) {
+      const bool dated = textAt(*row, mapping.dateColumn).has_value();
+      if (totals.isTotal(*row, money->minorUnits, mapping.payeeColumn, dated,
+                         row == sheet.rows.back()))
+        continue;
+      totals.add(money->minorUnits);
+      read.amount = money->minorUnits;
+    }
     if (const auto cell = cellAmount(*row, balance, mapping.decimalSeparator))
       read.balance = cell->first;
     amounts.push_back(read.amount);
     rows.push_back(read);
+    cells.push_back(row);
   }
-  return {CSVImporter::checkBalance(rows), std::move(amounts)};
+  CSVImporter::BalanceCheck check = CSVImporter::checkBalanceInFileOrder(rows);
+  if (!check.addsUp()) {
+    // The rows of one day may stand in either order.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (const auto cell = textAt(*cells[i], mapping.dateColumn))
+        if (const auto date =
+                DateFormatDetector::parseExportDate(*cell, mapping.dateFormat, sheet.today))
+          rows[i].day = date->daysSinceEpoch();
+    }
+    check = CSVImporter::checkBalance(rows);
+  }
+  return {check, std::move(amounts)};
 }
 
 bool inTime(const std::vector<CalendarDate>& dates, bool oldestFirst) {

@@ -69,6 +69,24 @@ std::string_view withoutCode(std::string_view text) {
   return text::trimmed(text.substr(3));
 }
 
+// The balance of the newest row that has one: the balance shows which way
+// time runs down the file, else the dates do.
+std::optional<std::int64_t> closingBalanceOf(const std::vector<BalanceRow>& rows,
+                                             const BalanceCheck& check,
+                                             const std::vector<ImportCandidate>& candidates) {
+  std::optional<bool> oldestFirst = check.timeRunsDown();
+  if (!oldestFirst && !candidates.empty() && candidates.front().date != candidates.back().date)
+    oldestFirst = candidates.front().date < candidates.back().date;
+  if (!oldestFirst) return std::nullopt;
+  const auto has = [](const BalanceRow& row) { return row.balance.has_value(); };
+  if (*oldestFirst) {
+    const auto last = std::find_if(rows.rbegin(), rows.rend(), has);
+    return last == rows.rend() ? std::nullopt : last->balance;
+  }
+  const auto first = std::find_if(rows.begin(), rows.end(), has);
+  return first == rows.end() ? std::nullopt : first->balance;
+}
+
 }  // namespace
 
 bool isPendingStatus(std::string_view text) {
@@ -106,18 +124,81 @@ std::optional<bool> directionOf(std::string_view text) {
   if (trimmed == "-") return true;
   if (trimmed == "+") return false;
   static const std::vector<std::string_view> kOut = {
-      "dr",          "d",        "db",        "debit",  "debito",     "debe",   "cargo",
-      "s",           "soll",     "af",        "out",    "withdrawal", "retiro", "debet",
-      "lastschrift", "purchase", "purchases", "compra", "achat",      "kauf",   "retrait"};
+      "dr",        "d",      "db",    "debit",      "debito",  "debe",  "cargo",       "s",
+      "soll",      "af",     "out",   "withdrawal", "retiro",  "debet", "lastschrift", "purchase",
+      "purchases", "compra", "achat", "kauf",       "retrait", "dare",  "addebito",    "uscita"};
   static const std::vector<std::string_view> kIn = {
-      "cr",      "c",         "credit",     "credito",       "haber",      "abono",      "h",
-      "haben",   "bij",       "in",         "deposit",       "ingreso",    "gutschrift", "refund",
-      "refunds", "reembolso", "devolucion", "remboursement", "erstattung", "deposito",   "depot"};
+      "cr",         "c",        "credit",  "credito",   "haber",      "abono",
+      "h",          "haben",    "bij",     "in",        "deposit",    "ingreso",
+      "gutschrift", "refund",   "refunds", "reembolso", "devolucion", "remboursement",
+      "erstattung", "deposito", "depot",   "avere",     "accredito",  "entrata"};
   const auto words = text::alphanumericWords(text::folded(trimmed));
   if (words.size() != 1) return std::nullopt;
   if (std::find(kOut.begin(), kOut.end(), words.front()) != kOut.end()) return true;
   if (std::find(kIn.begin(), kIn.end(), words.front()) != kIn.end()) return false;
   return std::nullopt;
+}
+
+bool isTotalText(std::string_view text) {
+  const std::string_view trimmed = text::trimmed(text);
+  // Every phrase starts with one of these letters and is short: most cells
+  // are passed over unfolded.
+  if (trimmed.empty() || trimmed.size() > 32 ||
+      std::string_view("tTsSgGcCeEfFkKbB").find(trimmed.front()) == std::string_view::npos)
+    return false;
+  static const std::vector<std::vector<std::string>> kTotals = {{"total"},
+                                                                {"totals"},
+                                                                {"totales"},
+                                                                {"totaux"},
+                                                                {"totale"},
+                                                                {"totali"},
+                                                                {"totaal"},
+                                                                {"subtotal"},
+                                                                {"sub", "total"},
+                                                                {"subtotals"},
+                                                                {"grand", "total"},
+                                                                {"total", "general"},
+                                                                {"totale", "generale"},
+                                                                {"summe"},
+                                                                {"gesamt"},
+                                                                {"gesamtsumme"},
+                                                                {"endsumme"},
+                                                                {"saldo", "final"},
+                                                                {"saldo", "finale"},
+                                                                {"solde", "final"},
+                                                                {"endsaldo"},
+                                                                {"schlusssaldo"},
+                                                                {"closing", "balance"},
+                                                                {"ending", "balance"},
+                                                                {"final", "balance"},
+                                                                {"balance", "total"},
+                                                                {"kontostand"},
+                                                                {"total", "balance"}};
+  const auto words = text::alphanumericWords(text::folded(trimmed));
+  return std::find(kTotals.begin(), kTotals.end(), words) != kTotals.end();
+}
+
+bool TotalRows::namesTotal(const std::vector<std::string>& row) {
+  return std::any_of(row.begin(), row.end(),
+                     [](const std::string& cell) { return isTotalText(cell); });
+}
+
+bool TotalRows::isTotal(const std::vector<std::string>& row, std::int64_t amount,
+                        std::optional<std::int64_t> payeeColumn, bool dated, bool last) {
+  const bool sums = known_ && count_ >= 2 && amount != 0 && amount == sum_;
+  bool total = false;
+  if (namesTotal(row)) {
+    total = last || !dated || sums;
+  } else if (sums && payeeColumn) {
+    total = !textAt(row, payeeColumn);
+  }
+  if (total) *this = TotalRows{};
+  return total;
+}
+
+void TotalRows::add(std::int64_t amount) {
+  ++count_;
+  if (__builtin_add_overflow(sum_, amount, &sum_)) known_ = false;
 }
 
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
@@ -194,7 +275,67 @@ const std::vector<std::int64_t>& BalanceCheck::breaks() const {
   return newestFirst.size() < oldestFirst.size() ? newestFirst : oldestFirst;
 }
 
+namespace {
+
+// Whether the balance moves by the amounts with the days running oldest
+// first (or newest first) down the rows, the rows of each day in either
+// order. Every row needs its day, amount and balance.
+bool addsUpByDay(const std::vector<BalanceRow>& rows, bool oldestFirst) {
+  // A day's balance before and after it, for each order its rows fit.
+  struct Ends {
+    std::int64_t before = 0, after = 0;
+  };
+  std::vector<Ends> previous;
+  for (std::size_t from = 0; from < rows.size();) {
+    std::size_t to = from + 1;
+    while (to < rows.size() && rows[to].day == rows[from].day) ++to;
+    std::vector<Ends> ends;
+    for (bool up : {true, false}) {
+      bool fits = true;
+      for (std::size_t i = from + 1; i < to && fits; ++i) {
+        std::int64_t change = 0;
+        const BalanceRow& moved = up ? rows[i] : rows[i - 1];
+        fits = !__builtin_sub_overflow(up ? *rows[i].balance : *rows[i - 1].balance,
+                                       up ? *rows[i - 1].balance : *rows[i].balance, &change) &&
+               change == *moved.amount;
+      }
+      const BalanceRow& first = up ? rows[from] : rows[to - 1];
+      const BalanceRow& last = up ? rows[to - 1] : rows[from];
+      Ends day{0, *last.balance};
+      if (fits && !__builtin_sub_overflow(*first.balance, *first.amount, &day.before))
+        ends.push_back(day);
+    }
+    // The days that join the day before (oldest first) or after it.
+    std::vector<Ends> joined;
+    for (const Ends& day : ends) {
+      const bool joins =
+          from == 0 || std::any_of(previous.begin(), previous.end(), [&](const Ends& p) {
+            return oldestFirst ? p.after == day.before : day.after == p.before;
+          });
+      if (joins) joined.push_back(day);
+    }
+    if (joined.empty()) return false;
+    previous = std::move(joined);
+    from = to;
+  }
+  return true;
+}
+
+}  // namespace
+
 BalanceCheck checkBalance(const std::vector<BalanceRow>& rows) {
+  BalanceCheck result = checkBalanceInFileOrder(rows);
+  if (result.addsUp() || rows.size() < 2 ||
+      !std::all_of(rows.begin(), rows.end(),
+                   [](const BalanceRow& r) { return r.day && r.amount && r.balance; }))
+    return result;
+  const bool oldestFirst = addsUpByDay(rows, true), newestFirst = addsUpByDay(rows, false);
+  if (oldestFirst) result.oldestFirst.clear();
+  if (newestFirst) result.newestFirst.clear();
+  return result;
+}
+
+BalanceCheck checkBalanceInFileOrder(const std::vector<BalanceRow>& rows) {
   BalanceCheck result;
   // Oldest first, a balance is the one before it plus the amounts of the
   // rows since, its own among them; newest first, the one after it plus
@@ -247,6 +388,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                                           mapping.dateFormat, today) &&
       std::holds_alternative<Money>(readAmount(document.headers, mapping, currency));
   std::vector<BalanceRow> balanceRows;
+  TotalRows totals;
   std::int64_t line = headerIsMovement ? 0 : 1;
   const std::size_t count = document.rows.size() + (headerIsMovement ? 1 : 0);
   for (std::size_t i = 0; i < count; ++i) {
@@ -255,7 +397,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
     ++line;
     // The balance follows every row that is not left out, an unreadable
     // one too where its amount reads.
-    auto balanced = [&](std::optional<std::int64_t> amount) {
+    auto balanced = [&](std::optional<std::int64_t> amount, std::optional<std::int64_t> day) {
       if (!mapping.balanceColumn) return;
       std::optional<std::int64_t> balance;
       if (auto text = textAt(row, mapping.balanceColumn)) {
@@ -266,11 +408,11 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
         const auto read = readAmount(row, mapping, currency);
         if (const auto* money = std::get_if<Money>(&read)) amount = money->minorUnits;
       }
-      balanceRows.push_back({line, amount, balance});
+      balanceRows.push_back({line, amount, balance, day});
     };
     auto fail = [&](ImportFailure::Reason reason) {
       result.failures.push_back({identifiers.next(), line, std::move(reason), false});
-      balanced(std::nullopt);
+      balanced(std::nullopt, std::nullopt);
     };
     if (!mapping.hasAmountColumn()) {
       fail(ImportFailure::NoAmountColumn{});
@@ -290,13 +432,27 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       continue;
     }
     auto date = DateFormatDetector::parseExportDate(*dateCell, mapping.dateFormat, today);
+    // A total without a date of its own stands under the row above it.
+    const bool dated = date.has_value();
+    if (!date && !result.candidates.empty() && TotalRows::namesTotal(row))
+      date = result.candidates.back().date;
     if (!date) {
       fail(ImportFailure::UnreadableDate{*dateCell});
       continue;
     }
     auto amount = readAmount(row, mapping, currency);
     if (auto* reason = std::get_if<ImportFailure::Reason>(&amount)) {
+      if (!dated) {
+        fail(ImportFailure::UnreadableDate{*dateCell});
+        continue;
+      }
       fail(std::move(*reason));
+      continue;
+    }
+    const std::int64_t minor = std::get<Money>(amount).minorUnits;
+    const bool total = totals.isTotal(row, minor, mapping.payeeColumn, dated, i + 1 == count);
+    if (!dated && !total) {
+      fail(ImportFailure::UnreadableDate{*dateCell});
       continue;
     }
     ImportCandidate candidate{identifiers.next(),
@@ -308,14 +464,24 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                               textAt(row, mapping.memoColumn),
                               false,
                               true};
+    if (total) {
+      // Listed, and imported only when ticked; the balance does not move
+      // by it.
+      candidate.isTotal = true;
+      candidate.isSelected = false;
+      result.candidates.push_back(std::move(candidate));
+      continue;
+    }
+    totals.add(minor);
     candidate.isDuplicate = index.isDuplicate(candidate.date, candidate.amount);
     candidate.isSelected = !candidate.isDuplicate;
-    balanced(candidate.amount.minorUnits);
+    balanced(candidate.amount.minorUnits, candidate.date.daysSinceEpoch());
     result.candidates.push_back(std::move(candidate));
   }
   if (!balanceRows.empty()) {
     const BalanceCheck check = checkBalance(balanceRows);
     if (!check.addsUp()) result.balanceBreaks = check.breaks();
+    result.closingBalance = closingBalanceOf(balanceRows, check, result.candidates);
   }
   return result;
 }

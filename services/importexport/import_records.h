@@ -35,8 +35,11 @@ struct ImportCandidate {
   Money amount{0, CurrencyCode::eur()};
   std::optional<std::string> memo;
   bool isDuplicate = false;
-  // Settable; starts as !isDuplicate.
+  // Settable; starts as !isDuplicate, and unticked for a total.
   bool isSelected = true;
+  // The row is the file's total or closing balance, not a movement: a
+  // total word in its text, or the sum of the rows above it.
+  bool isTotal = false;
 
   bool operator==(const ImportCandidate&) const = default;
 };
@@ -181,9 +184,14 @@ struct ImportPlan {
   // rows): the lines whose amount is not the balance's change, in file
   // order; empty where every row adds up or there is no balance.
   std::vector<std::int64_t> balanceBreaks;
+  // The balance the file gives at its end, in minor units of the plan's
+  // currency: the running balance of its newest row, an OFX statement's
+  // ledger balance; none where it gives none.
+  std::optional<std::int64_t> closingBalance;
 
   std::int64_t duplicateCount() const;
   std::int64_t selectedCount() const;
+  std::int64_t totalCount() const;
 
   bool operator==(const ImportPlan&) const = default;
 };

@@ -344,9 +344,9 @@ TEST(CSVMapping, NamedPairKeepsAnUnreadableCell) {
 }
 
 TEST(CSVMapping, DirectionWords) {
-  for (const char* text : {"DR", "debit", "Cargo", "S", "soll", "Af", "-", " Débito "})
+  for (const char* text : {"DR", "debit", "Cargo", "S", "soll", "Af", "-", " Débito ", "Dare"})
     EXPECT_EQ(CSVImporter::directionOf(text), true) << text;
-  for (const char* text : {"CR", "Credit", "abono", "H", "Haben", "bij", "+"})
+  for (const char* text : {"CR", "Credit", "abono", "H", "Haben", "bij", "+", "AVERE"})
     EXPECT_EQ(CSVImporter::directionOf(text), false) << text;
   for (const char* text : {"", "POS", "debit card", "Pending", "12.00"})
     EXPECT_EQ(CSVImporter::directionOf(text), std::nullopt) << text;

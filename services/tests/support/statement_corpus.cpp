@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, 6> kGradeTexts = {"silent", "warned", "re
 std::vector<Movement> movementsOf(const ImportPlan& plan) {
   std::vector<Movement> out;
   out.reserve(plan.candidates.size());
-  for (const ImportCandidate& c : plan.candidates) out.push_back({c.date, c.amount.minorUnits});
+  // What the import writes: the ticked rows (the corpus has no duplicates).
+  for (const ImportCandidate& c : plan.candidates)
+    if (c.isSelected) out.push_back({c.date, c.amount.minorUnits});
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -45,8 +47,8 @@ std::vector<ImportMapping> otherReadings(const ImportSource& source) {
 
 // Whether the file says on screen that its reading may be off.
 bool saysSomething(const ImportSource& source, const ImportPlan& plan) {
-  return !plan.failures.empty() || !plan.balanceBreaks.empty() || source.isDateFormatAmbiguous() ||
-         !otherReadings(source).empty();
+  return !plan.failures.empty() || !plan.balanceBreaks.empty() || plan.totalCount() > 0 ||
+         source.isDateFormatAmbiguous() || !otherReadings(source).empty();
 }
 
 std::string readAll(const std::filesystem::path& path) {
@@ -107,7 +109,7 @@ std::string planText(std::string_view bytes, const Truth& truth) {
   for (const ImportCandidate& c : plan.candidates) {
     out << "line " << c.line << ": " << c.date.isoString() << " " << c.amount.minorUnits << " "
         << c.amount.currency.code() << " payee " << (c.payee ? "\"" + *c.payee + "\"" : "none")
-        << "\n";
+        << (c.isTotal ? " (total, left unchecked)" : "") << "\n";
   }
   for (const ImportFailure& f : plan.failures)
     out << "failed line " << f.line << ": " << kReasonTexts[f.reason.index()] << "\n";
@@ -116,6 +118,7 @@ std::string planText(std::string_view bytes, const Truth& truth) {
     for (std::int64_t line : plan.balanceBreaks) out << " " << line;
     out << "\n";
   }
+  if (plan.closingBalance) out << "closing balance: " << *plan.closingBalance << "\n";
   if (plan.pendingRowsLeftOut > 0) out << "pending left out: " << plan.pendingRowsLeftOut << "\n";
   if (plan.otherAccountEntries > 0)
     out << "other accounts' entries: " << plan.otherAccountEntries << "\n";
