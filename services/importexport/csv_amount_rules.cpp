@@ -269,7 +269,11 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
   // So does a name: money in. A refunded column beside the amounts says
   // nothing of their sign: a buyer's orders carry one as a seller's do.
   const bool namedIn = column.role == Role::credit;
-  if (asWritten) {
+  if (asWritten == false && column.negatives > 0 && column.positives > 0) {
+    // Written signs the balance follows turned: a balance owed, or the
+    // signs wrong. They stay as written, the other reading asked.
+    result.asked = true;
+  } else if (asWritten) {
     result.chargesPositive = !*asWritten;
     result.sample.clear();
   } else if (cardPayments ||

@@ -167,6 +167,14 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
         }
       }
       if (!found || apart) continue;
+      ImportMapping turned = proposed;
+      turned.chargesPositive = !turned.chargesPositive;
+      if (*found == turned && proposed.amountColumn &&
+          columnAt(sheet, *proposed.amountColumn).negatives > 0 &&
+          columnAt(sheet, *proposed.amountColumn).positives > 0) {
+        result.signAsked = turned;
+        return result;
+      }
       result.column = balance;
       result.reading = found;
       result.signSettled = result.pairSettled = result.amountSettled = true;

@@ -75,6 +75,17 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     other.chargesPositive = !mapping.chargesPositive;
     alternatives.push_back({Choice::chargeSign, other, sign.sample});
   }
+  if (balance.signAsked && !readings.otherSign) {
+    std::string sample;
+    for (const auto* row : sheet.rows) {
+      const auto read = cellAmount(*row, *mapping.amountColumn, mapping.decimalSeparator);
+      if (read && read->first > 0) {
+        sample = read->second;
+        break;
+      }
+    }
+    alternatives.push_back({Choice::chargeSign, *balance.signAsked, sample});
+  }
   if (readings.otherAmount && !balance.amountSettled) {
     ImportMapping other = mapping;
     other.amountColumn = amount.otherAmount;

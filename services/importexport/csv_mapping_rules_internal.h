@@ -234,11 +234,16 @@ struct BalanceJudgement {
   // The date order that keeps the rows in the time the balance runs in,
   // where the other order does not.
   std::optional<DateFormatHint> order;
+  // The balance moves by the written signs turned: a balance owed, or the
+  // signs wrong. The signs stay as written and the turned reading is asked.
+  std::optional<ImportMapping> signAsked;
 };
 
 // The file's own running balance (a column named so, or `amount`'s unnamed
 // one) as the judge of the readings: a reading adds up where each row's
 // amount is the balance's change, the rows oldest first or newest first.
+// Amounts written with both signs are never turned by it: a balance that
+// follows them turned asks.
 BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Readings& readings,
                              std::optional<std::int64_t> dateColumn);
 

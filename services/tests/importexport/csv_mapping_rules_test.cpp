@@ -372,6 +372,11 @@ TEST(CSVMappingRules, Sign) {
        true},
       {"signed amounts", "Date,Payee,Amount\n2025-03-01,Shop,-3.00\n2025-03-02,Pay,9.00\n", false},
       // Asked.
+      // A balance owed moves against the written signs: they stay.
+      {"signed amounts beside a balance owed",
+       "Date,Description,Amount,Balance\n2024-03-02,Books,-45.00,45.00\n"
+       "2024-03-10,Payment,100.00,-55.00\n2024-03-18,Cafe,-8.50,-46.50\n",
+       false, "100.00"},
       {"card payments written negative",
        "Date,Description,Card Member,Amount\n01/05/2025,GROCERY STORE,J DOE,45.10\n"
        "01/09/2025,AUTOPAY PAYMENT - THANK YOU,J DOE,-300.00\n01/12/2025,FUEL,J DOE,38.00\n",
