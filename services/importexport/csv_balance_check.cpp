@@ -40,6 +40,17 @@ std::optional<bool> signByBalance(const std::vector<const std::vector<std::strin
   return written;
 }
 
+std::optional<std::string> bothFilledSample(const Sheet& sheet, std::int64_t debit,
+                                            std::int64_t credit) {
+  for (const auto* row : sheet.rows) {
+    if (CSVImporter::TotalRows::namesTotal(*row)) continue;
+    const auto out = cellAmount(*row, debit, std::nullopt);
+    const auto in = cellAmount(*row, credit, std::nullopt);
+    if (out && in && out->first != 0 && in->first != 0) return out->second + " / " + in->second;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The amounts `mapping` reads against the balance in `balance`, the rows
@@ -76,17 +87,17 @@ std::pair<CSVImporter::BalanceCheck, std::vector<std::optional<std::int64_t>>> a
     rows.push_back(read);
     cells.push_back(row);
   }
-  CSVImporter::BalanceCheck check = CSVImporter::checkBalanceInFileOrder(rows);
-  if (!check.addsUp()) {
-    // The rows of one day may stand in either order.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (const auto cell = textAt(*cells[i], mapping.dateColumn))
-        if (const auto date =
-                DateFormatDetector::parseExportDate(*cell, mapping.dateFormat, sheet.today))
-          rows[i].day = date->daysSinceEpoch();
-    }
-    check = CSVImporter::checkBalance(rows);
-  }
+  // The rows of one day may stand in either order; their dates are read
+  // only where the rows in file order do not add up.
+  const CSVImporter::BalanceCheck check =
+      CSVImporter::checkBalance(rows, [&](std::size_t i) -> std::optional<std::int64_t> {
+        const auto cell = textAt(*cells[i], mapping.dateColumn);
+        if (!cell) return std::nullopt;
+        const auto date =
+            DateFormatDetector::parseExportDate(*cell, mapping.dateFormat, sheet.today);
+        if (!date) return std::nullopt;
+        return date->daysSinceEpoch();
+      });
   return {check, std::move(amounts)};
 }
 
@@ -115,7 +126,8 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
   // without the direction column, and each other column of amounts alone,
   // as written and turned.
   std::vector<ImportMapping> others;
-  for (const auto* other : {&readings.otherSign, &readings.otherPair, &readings.otherAmount})
+  for (const auto* other :
+       {&readings.otherSign, &readings.otherPair, &readings.otherAmount, &readings.otherBoth})
     if (*other) others.push_back(**other);
   auto alone = [&](std::optional<std::int64_t> column) {
     ImportMapping single = proposed;
@@ -149,6 +161,7 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
       result.signSettled = settlesAgainst(readings.otherSign);
       result.pairSettled = settlesAgainst(readings.otherPair);
       result.amountSettled = settlesAgainst(readings.otherAmount);
+      result.bothSettled = settlesAgainst(readings.otherBoth);
     } else {
       // The readings that add up where the proposal's does not; one, or
       // several that read the same amounts, settles it.
@@ -177,7 +190,7 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
       }
       result.column = balance;
       result.reading = found;
-      result.signSettled = result.pairSettled = result.amountSettled = true;
+      result.signSettled = result.pairSettled = result.amountSettled = result.bothSettled = true;
     }
     // The balance shows which way time runs down the rows: a date order
     // that goes back in it is ruled out.

@@ -69,6 +69,20 @@ std::string_view withoutCode(std::string_view text) {
   return text::trimmed(text.substr(3));
 }
 
+// Whether the row fills both money out and money in, neither with zero.
+bool filledBoth(const std::vector<std::string>& row, const ImportMapping& mapping,
+                const CurrencyCode& currency) {
+  const auto filled = [&](std::optional<std::int64_t> column) {
+    const auto text = textAt(row, column);
+    if (!text) return false;
+    const auto read = parseAmount(*text, currency, mapping.decimalSeparator);
+    const auto* money = std::get_if<Money>(&read);
+    return money && money->minorUnits != 0;
+  };
+  return mapping.debitColumn && mapping.creditColumn && filled(mapping.debitColumn) &&
+         filled(mapping.creditColumn);
+}
+
 // The balance of the newest row that has one: the balance shows which way
 // time runs down the file, else the dates do.
 std::optional<std::int64_t> closingBalanceOf(const std::vector<BalanceRow>& rows,
@@ -141,10 +155,19 @@ std::optional<bool> directionOf(std::string_view text) {
 
 bool isTotalText(std::string_view text) {
   const std::string_view trimmed = text::trimmed(text);
-  // Every phrase starts with one of these letters and is short: most cells
-  // are passed over unfolded.
-  if (trimmed.empty() || trimmed.size() > 32 ||
-      std::string_view("tTsSgGcCeEfFkKbB").find(trimmed.front()) == std::string_view::npos)
+  // Every phrase is short and starts with one of these: most cells are
+  // passed over unfolded.
+  static constexpr std::string_view kStarts[] = {"tota", "subt", "sub ", "sub-", "gran", "summ",
+                                                 "gesa", "ends", "sald", "sold", "schl", "clos",
+                                                 "endi", "fina", "bala", "kont"};
+  if (trimmed.size() < 4 || trimmed.size() > 32) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const char start[4] = {lower(trimmed[0]), lower(trimmed[1]), lower(trimmed[2]),
+                         lower(trimmed[3])};
+  if (std::none_of(std::begin(kStarts), std::end(kStarts),
+                   [&](std::string_view s) { return s == std::string_view(start, 4); }))
     return false;
   static const std::vector<std::vector<std::string>> kTotals = {{"total"},
                                                                 {"totals"},
@@ -248,6 +271,19 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
   }
   auto debitText = textAt(row, mapping.debitColumn);
   auto creditText = textAt(row, mapping.creditColumn);
+  if (debitText && creditText && mapping.netOfBothFilled) {
+    auto debit = parseAmount(*debitText, currency, mapping.decimalSeparator);
+    auto credit = parseAmount(*creditText, currency, mapping.decimalSeparator);
+    const auto* out = std::get_if<Money>(&debit);
+    const auto* in = std::get_if<Money>(&credit);
+    if (out && in && out->minorUnits != 0 && in->minorUnits != 0) {
+      std::int64_t net = 0;
+      if (out->minorUnits == INT64_MIN || in->minorUnits == INT64_MIN ||
+          __builtin_sub_overflow(std::llabs(in->minorUnits), std::llabs(out->minorUnits), &net))
+        return ImportFailure::UnreadableAmount{*debitText};
+      return Money{net, currency};
+    }
+  }
   if (debitText) {
     auto debit = parseAmount(*debitText, currency, mapping.decimalSeparator);
     if (const auto* reason = std::get_if<ImportFailure::Reason>(&debit)) return *reason;
@@ -280,15 +316,24 @@ namespace {
 // Whether the balance moves by the amounts with the days running oldest
 // first (or newest first) down the rows, the rows of each day in either
 // order. Every row needs its day, amount and balance.
-bool addsUpByDay(const std::vector<BalanceRow>& rows, bool oldestFirst) {
+bool addsUpByDay(const std::vector<BalanceRow>& rows, const DayOf& dayOf, bool oldestFirst) {
   // A day's balance before and after it, for each order its rows fit.
   struct Ends {
     std::int64_t before = 0, after = 0;
   };
+  const auto known = [&](std::size_t i) { return rows[i].amount && rows[i].balance; };
   std::vector<Ends> previous;
+  std::optional<std::int64_t> nextDay = rows.empty() ? std::nullopt : dayOf(0);
   for (std::size_t from = 0; from < rows.size();) {
+    const std::optional<std::int64_t> day = nextDay;
+    if (!day || !known(from)) return false;
     std::size_t to = from + 1;
-    while (to < rows.size() && rows[to].day == rows[from].day) ++to;
+    nextDay.reset();
+    for (; to < rows.size(); ++to) {
+      nextDay = dayOf(to);
+      if (nextDay != day) break;
+      if (!known(to)) return false;
+    }
     std::vector<Ends> ends;
     for (bool up : {true, false}) {
       bool fits = true;
@@ -301,18 +346,18 @@ bool addsUpByDay(const std::vector<BalanceRow>& rows, bool oldestFirst) {
       }
       const BalanceRow& first = up ? rows[from] : rows[to - 1];
       const BalanceRow& last = up ? rows[to - 1] : rows[from];
-      Ends day{0, *last.balance};
-      if (fits && !__builtin_sub_overflow(*first.balance, *first.amount, &day.before))
-        ends.push_back(day);
+      Ends span{0, *last.balance};
+      if (fits && !__builtin_sub_overflow(*first.balance, *first.amount, &span.before))
+        ends.push_back(span);
     }
     // The days that join the day before (oldest first) or after it.
     std::vector<Ends> joined;
-    for (const Ends& day : ends) {
+    for (const Ends& e : ends) {
       const bool joins =
           from == 0 || std::any_of(previous.begin(), previous.end(), [&](const Ends& p) {
-            return oldestFirst ? p.after == day.before : day.after == p.before;
+            return oldestFirst ? p.after == e.before : e.after == p.before;
           });
-      if (joins) joined.push_back(day);
+      if (joins) joined.push_back(e);
     }
     if (joined.empty()) return false;
     previous = std::move(joined);
@@ -324,12 +369,14 @@ bool addsUpByDay(const std::vector<BalanceRow>& rows, bool oldestFirst) {
 }  // namespace
 
 BalanceCheck checkBalance(const std::vector<BalanceRow>& rows) {
+  return checkBalance(rows, [&](std::size_t i) { return rows[i].day; });
+}
+
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows, const DayOf& dayOf) {
   BalanceCheck result = checkBalanceInFileOrder(rows);
-  if (result.addsUp() || rows.size() < 2 ||
-      !std::all_of(rows.begin(), rows.end(),
-                   [](const BalanceRow& r) { return r.day && r.amount && r.balance; }))
-    return result;
-  const bool oldestFirst = addsUpByDay(rows, true), newestFirst = addsUpByDay(rows, false);
+  if (result.addsUp() || rows.size() < 2) return result;
+  const bool oldestFirst = addsUpByDay(rows, dayOf, true);
+  const bool newestFirst = addsUpByDay(rows, dayOf, false);
   if (oldestFirst) result.oldestFirst.clear();
   if (newestFirst) result.newestFirst.clear();
   return result;
@@ -473,6 +520,8 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       continue;
     }
     totals.add(minor);
+    if (!mapping.amountColumn && filledBoth(row, mapping, currency))
+      result.bothFilledLines.push_back(line);
     candidate.isDuplicate = index.isDuplicate(candidate.date, candidate.amount);
     candidate.isSelected = !candidate.isDuplicate;
     balanced(candidate.amount.minorUnits, candidate.date.daysSinceEpoch());

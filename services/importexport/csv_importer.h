@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,9 @@ struct BalanceCheck {
   const std::vector<std::int64_t>& breaks() const;
 };
 BalanceCheck checkBalance(const std::vector<BalanceRow>& rows);
+// The same with the day of row i asked of `dayOf` as the check needs it.
+using DayOf = std::function<std::optional<std::int64_t>(std::size_t)>;
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows, const DayOf& dayOf);
 // The same with each row in its place.
 BalanceCheck checkBalanceInFileOrder(const std::vector<BalanceRow>& rows);
 

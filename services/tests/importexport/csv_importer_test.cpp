@@ -23,6 +23,12 @@ ImportMapping debitCredit() {
   return m;
 }
 
+ImportMapping netOfBoth() {
+  ImportMapping m = debitCredit();
+  m.netOfBothFilled = true;
+  return m;
+}
+
 TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   ImportMapping single;
   single.amountColumn = 1;
@@ -51,6 +57,12 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
       {{"0,00", "40,00"}, debitCredit(), eur(4000)},
       {{"0,00", ""}, debitCredit(), eur(0)},
       {{"0,00", "y"}, debitCredit(), Reason{ImportFailure::UnreadableAmount{"y"}}},
+      // Both filled, read as money in less money out where the mapping
+      // says so.
+      {{"10.00", "4.00"}, netOfBoth(), eur(-600)},
+      {{"-10.00", "14.00"}, netOfBoth(), eur(400)},
+      {{"10.00", ""}, netOfBoth(), eur(-1000)},
+      {{"0,00", "40,00"}, netOfBoth(), eur(4000)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
@@ -245,6 +257,12 @@ TEST(CSVImporter, ListsTotalRowsUntickedAndApart) {
     EXPECT_EQ(plan.totalCount(), std::count(c.totals.begin(), c.totals.end(), true)) << c.name;
     EXPECT_EQ(plan.balanceBreaks, c.breaks) << c.name;
   }
+  // Rows filling both money out and money in are named, totals aside.
+  EXPECT_EQ(CSVImporter::plan(CSVDocument::read("Date,Payee,Debit,Credit\n2024-03-02,A,5.00,2.00\n"
+                                                "2024-03-03,B,3.00,\n2024-03-31,Total,8.00,2.00\n"),
+                              pair, Uuid{}, CurrencyCode::eur(), {}, kToday)
+                .bothFilledLines,
+            (std::vector<std::int64_t>{2}));
   // An undated total stands under the row above it.
   const ImportPlan undated =
       CSVImporter::plan(CSVDocument::read("Date,Payee,Amount\n2024-03-02,A,-2.00\nTotal,,-2.00\n"),

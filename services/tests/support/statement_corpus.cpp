@@ -48,7 +48,8 @@ std::vector<ImportMapping> otherReadings(const ImportSource& source) {
 // Whether the file says on screen that its reading may be off.
 bool saysSomething(const ImportSource& source, const ImportPlan& plan) {
   return !plan.failures.empty() || !plan.balanceBreaks.empty() || plan.totalCount() > 0 ||
-         source.isDateFormatAmbiguous() || !otherReadings(source).empty();
+         !plan.bothFilledLines.empty() || source.isDateFormatAmbiguous() ||
+         !otherReadings(source).empty();
 }
 
 std::string readAll(const std::filesystem::path& path) {
@@ -74,8 +75,8 @@ Truth truthOf(const std::filesystem::path& path) {
   return truth;
 }
 
-constexpr std::array<std::string_view, 5> kChoiceTexts = {"date order", "debit and credit order",
-                                                          "sign", "date column", "amount column"};
+constexpr std::array<std::string_view, 6> kChoiceTexts = {
+    "date order", "debit and credit order", "sign", "date column", "amount column", "both filled"};
 
 constexpr std::array<std::string_view, 14> kReasonTexts = {
     "unreadable date",    "unreadable amount",   "ambiguous amount", "missing column",
@@ -116,6 +117,11 @@ std::string planText(std::string_view bytes, const Truth& truth) {
   if (!plan.balanceBreaks.empty()) {
     out << "balance does not add up from line " << plan.balanceBreaks.front() << ":";
     for (std::int64_t line : plan.balanceBreaks) out << " " << line;
+    out << "\n";
+  }
+  if (!plan.bothFilledLines.empty()) {
+    out << "both money out and money in on lines:";
+    for (std::int64_t line : plan.bothFilledLines) out << " " << line;
     out << "\n";
   }
   if (plan.closingBalance) out << "closing balance: " << *plan.closingBalance << "\n";
