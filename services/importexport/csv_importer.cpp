@@ -1,6 +1,7 @@
 #include "services/importexport/csv_importer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "core/dates/date_format.h"
@@ -155,20 +156,24 @@ std::optional<bool> directionOf(std::string_view text) {
 
 bool isTotalText(std::string_view text) {
   const std::string_view trimmed = text::trimmed(text);
-  // Every phrase is short and starts with one of these: most cells are
-  // passed over unfolded.
-  static constexpr std::string_view kStarts[] = {"tota", "subt", "sub ", "sub-", "gran", "summ",
-                                                 "gesa", "ends", "sald", "sold", "schl", "clos",
-                                                 "endi", "fina", "bala", "kont"};
+  // Every phrase is short and starts with one of these four letters: most
+  // cells are passed over unfolded.
   if (trimmed.size() < 4 || trimmed.size() > 32) return false;
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const auto packed = [](std::string_view four) {
+    std::uint32_t key = 0;
+    for (char c : four.substr(0, 4))
+      key = key << 8 | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
   };
-  const char start[4] = {lower(trimmed[0]), lower(trimmed[1]), lower(trimmed[2]),
-                         lower(trimmed[3])};
-  if (std::none_of(std::begin(kStarts), std::end(kStarts),
-                   [&](std::string_view s) { return s == std::string_view(start, 4); }))
-    return false;
+  static const std::array<std::uint32_t, 16> kStarts = [&] {
+    std::array<std::uint32_t, 16> keys{};
+    std::size_t at = 0;
+    for (std::string_view start : {"tota", "subt", "sub ", "sub-", "gran", "summ", "gesa", "ends",
+                                   "sald", "sold", "schl", "clos", "endi", "fina", "bala", "kont"})
+      keys[at++] = packed(start);
+    return keys;
+  }();
+  if (std::find(kStarts.begin(), kStarts.end(), packed(trimmed)) == kStarts.end()) return false;
   static const std::vector<std::vector<std::string>> kTotals = {{"total"},
                                                                 {"totals"},
                                                                 {"totales"},
@@ -208,12 +213,18 @@ bool TotalRows::namesTotal(const std::vector<std::string>& row) {
 
 bool TotalRows::isTotal(const std::vector<std::string>& row, std::int64_t amount,
                         std::optional<std::int64_t> payeeColumn, bool dated, bool last) {
+  return isTotal(row, namesTotal(row), amount, payeeColumn, dated, last);
+}
+
+bool TotalRows::isTotal(const std::vector<std::string>& row, bool named, std::int64_t amount,
+                        std::optional<std::int64_t> payeeColumn, bool dated, bool last) {
   const bool sums = known_ && count_ >= 2 && amount != 0 && amount == sum_;
   bool total = false;
-  if (namesTotal(row)) {
+  if (named) {
     total = last || !dated || sums;
   } else if (sums && payeeColumn) {
-    total = !textAt(row, payeeColumn);
+    const std::string* payee = cellAt(row, payeeColumn);
+    total = !payee || text::trimmed(*payee).empty();
   }
   if (total) *this = TotalRows{};
   return total;

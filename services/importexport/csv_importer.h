@@ -58,6 +58,9 @@ class TotalRows {
   // what the row reads in minor units.
   bool isTotal(const std::vector<std::string>& row, std::int64_t amount,
                std::optional<std::int64_t> payeeColumn, bool dated, bool last);
+  // The same where whether the row names a total is known (namesTotal).
+  bool isTotal(const std::vector<std::string>& row, bool named, std::int64_t amount,
+               std::optional<std::int64_t> payeeColumn, bool dated, bool last);
   // Whether a cell of the row is a total word.
   static bool namesTotal(const std::vector<std::string>& row);
   // A movement of the group.
