@@ -78,6 +78,15 @@ QString reading(const StatementImportModel::Doubt& doubt, const ImportSource& so
     case CSVMapping::Choice::amountColumn:
       return kit::interfaceText("Amounts are taken from {column}.",
                                 {{"column", columnOf(source, mapping.amountColumn).toStdString()}});
+    case CSVMapping::Choice::bothFilled:
+      if (mapping.netOfBothFilled)
+        return kit::interfaceText(
+            "Rows with both money out and money in are read as money in less money out: "
+            "{sample}.",
+            {{"sample", sample}});
+      return kit::interfaceText(
+          "Rows with both money out and money in are read as their money out alone: {sample}.",
+          {{"sample", sample}});
   }
   return QString();
 }
@@ -106,6 +115,9 @@ QString otherWay(const StatementImportModel::Doubt& doubt, const ImportSource& s
     case CSVMapping::Choice::amountColumn:
       return kit::interfaceText("Take the amounts from {column}",
                                 {{"column", columnOf(source, mapping.amountColumn).toStdString()}});
+    case CSVMapping::Choice::bothFilled:
+      return mapping.netOfBothFilled ? kit::interfaceText("Read money in less money out")
+                                     : kit::interfaceText("Read their money out alone");
   }
   return QString();
 }

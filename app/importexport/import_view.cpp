@@ -17,6 +17,7 @@
 #include "app/importexport/import_undo_section.h"
 #include "app/importexport/statement_import_model.h"
 #include "app/importexport/statement_preview_list.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/file_panel.h"
@@ -245,6 +246,9 @@ void ImportView::build() {
   duplicatesRow_ =
       account_screens::titledRow(kit::interfaceText("Possible duplicates"), duplicatesValue_);
   countsSection_->addRow(duplicatesRow_);
+  totalsValue_ = import_view_parts::valueLabel(ColorToken::caution);
+  totalsRow_ = account_screens::titledRow(kit::interfaceText("Totals in the file"), totalsValue_);
+  countsSection_->addRow(totalsRow_);
   failuresValue_ = import_view_parts::valueLabel(ColorToken::negative);
   failuresRow_ =
       account_screens::titledRow(kit::interfaceText("Rows that could not be read"), failuresValue_);
@@ -257,6 +261,12 @@ void ImportView::build() {
   countsSection_->addRow(paddedRow(balanceNotice_));
   balanceRows_ = captionLabel(QString());
   countsSection_->addRow(paddedRow(balanceRows_));
+  balanceAfter_ = captionLabel(QString());
+  balanceAfter_->setObjectName(QStringLiteral("balanceAfter"));
+  countsSection_->addRow(paddedRow(balanceAfter_));
+  balanceDifference_ = captionLabel(QString(), ColorToken::caution);
+  balanceDifference_->setObjectName(QStringLiteral("balanceDifference"));
+  countsSection_->addRow(paddedRow(balanceDifference_));
 
   previewSection_ = form_->addSection(kit::interfaceText("Preview"));
   previewList_ = new StatementPreviewList;
@@ -474,6 +484,29 @@ void ImportView::refreshDoubts() {
   doubtsSection_->addRow(doubtsNoteRow_);
 }
 
+void ImportView::refreshBalanceAfter() {
+  const std::optional<StatementImportModel::BalanceAfter> balance = model_->balanceAfterImport();
+  balanceAfter_->parentWidget()->setVisible(balance.has_value());
+  balanceDifference_->parentWidget()->setVisible(balance && !balance->agrees);
+  if (!balance) return;
+  const bool hidden = kit::hidesAmounts(this);
+  const auto shown = [&](const Money& money) { return kit::shownAmountText(money, hidden); };
+  balanceAfter_->setText(
+      kit::interfaceText("The file ends at {file}; after the import this account holds {after}.",
+                         {{"file", shown(balance->file)}, {"after", shown(balance->after)}}));
+  if (balance->agrees) return;
+  Money difference = balance->after;
+  if (__builtin_sub_overflow(balance->after.minorUnits, balance->file.minorUnits,
+                             &difference.minorUnits)) {
+    balanceDifference_->parentWidget()->setVisible(false);
+    return;
+  }
+  balanceDifference_->setText(kit::interfaceText(
+      "They differ by {difference}: the account may already hold some of these movements, "
+      "or its opening balance may count the file's balance a second time.",
+      {{"difference", shown(difference)}}));
+}
+
 void ImportView::refreshPlan() {
   const ImportPlan* plan = model_->plan();
   if (model_->payeeProposals() != payeesShown_ || !plan) {
@@ -499,6 +532,11 @@ void ImportView::refreshPlan() {
   duplicatesRow_->setVisible(duplicates > 0);
   duplicatesValue_->setText(QString::fromStdString(localizedInAppLanguage(
       "{count,number,integer}, left unchecked", {{"count", std::int64_t{duplicates}}})));
+  const std::int64_t totals = plan->totalCount();
+  totalsRow_->setVisible(totals > 0);
+  totalsValue_->setText(QString::fromStdString(localizedInAppLanguage(
+      "{count,number,integer}, left unchecked", {{"count", std::int64_t{totals}}})));
+  refreshBalanceAfter();
   failuresRow_->setVisible(!plan->failures.empty());
   failuresValue_->setText(QString::number(plan->failures.size()));
   const std::vector<std::int64_t>& breaks = plan->balanceBreaks;
@@ -522,6 +560,7 @@ void ImportView::refreshPlan() {
   const icu::Locale locale = interfaceLocale();
   const std::int64_t year = store_.today().year;
   const std::string duplicate = kit::interfaceText(": possible duplicate").toStdString();
+  const std::string total = kit::interfaceText(": a total, not a movement").toStdString();
   const std::string noPayee = kit::interfaceText("No payee").toStdString();
   // Dates repeat over a long file: each is written once.
   std::unordered_map<std::int64_t, std::string> labels;
@@ -536,12 +575,14 @@ void ImportView::refreshPlan() {
               .first;
     std::string date = label->second;
     if (candidate.isDuplicate) date += duplicate;
+    if (candidate.isTotal) date += total;
     rows.push_back({.index = i,
                     .payee = candidate.payee ? *candidate.payee : noPayee,
                     .date = std::move(date),
                     .amount = candidate.amount,
                     .isSelected = candidate.isSelected,
-                    .isDuplicate = candidate.isDuplicate});
+                    .isDuplicate = candidate.isDuplicate,
+                    .isTotal = candidate.isTotal});
   }
   previewList_->rows().setRows(std::move(rows));
   import_view_parts::clearRows(*skippedSection_);

@@ -85,6 +85,13 @@ class ImportView : public QWidget {
   // rows that do not, while the plan's amounts do not move the balance.
   kit::KitLabel* balanceNotice() const noexcept { return balanceNotice_; }
   kit::KitLabel* balanceRows() const noexcept { return balanceRows_; }
+  // The file's closing balance beside the account's after the import, and
+  // the difference where they disagree.
+  kit::KitLabel* balanceAfter() const noexcept { return balanceAfter_; }
+  kit::KitLabel* balanceDifference() const noexcept { return balanceDifference_; }
+  // "Totals in the file" and how many, left unchecked.
+  QWidget* totalsRow() const noexcept { return totalsRow_; }
+  kit::KitLabel* totalsValue() const noexcept { return totalsValue_; }
   // "Importing … of …" while the import is written.
   kit::KitLabel* progressLabel() const noexcept { return progress_; }
   kit::FormSection* previewSection() const noexcept { return previewSection_; }
@@ -118,6 +125,7 @@ class ImportView : public QWidget {
   void refreshDoubts();
   void refreshDirection();
   void refreshPlan();
+  void refreshBalanceAfter();
   void refreshMissing();
 
   CofferStore& store_;
@@ -153,6 +161,10 @@ class ImportView : public QWidget {
   kit::FormSection* countsSection_ = nullptr;
   kit::KitLabel* balanceNotice_ = nullptr;
   kit::KitLabel* balanceRows_ = nullptr;
+  kit::KitLabel* balanceAfter_ = nullptr;
+  kit::KitLabel* balanceDifference_ = nullptr;
+  QWidget* totalsRow_ = nullptr;
+  kit::KitLabel* totalsValue_ = nullptr;
   kit::KitLabel* readyValue_ = nullptr;
   kit::KitLabel* progress_ = nullptr;
   QWidget* duplicatesRow_ = nullptr;

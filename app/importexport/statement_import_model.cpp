@@ -254,6 +254,22 @@ std::optional<CurrencyCode> StatementImportModel::accountCurrency() const {
   return std::nullopt;
 }
 
+std::optional<StatementImportModel::BalanceAfter> StatementImportModel::balanceAfterImport() const {
+  if (!plan_ || !plan_->closingBalance || !accountID_) return std::nullopt;
+  for (const AccountBalance& balance : store_.balances()) {
+    if (balance.account.id != *accountID_) continue;
+    Money after = balance.current;
+    for (const ImportCandidate& candidate : plan_->candidates)
+      if (candidate.isSelected &&
+          __builtin_add_overflow(after.minorUnits, candidate.amount.minorUnits, &after.minorUnits))
+        return std::nullopt;
+    const Money file{*plan_->closingBalance, after.currency};
+    const bool owed = after.minorUnits < 0 && file.minorUnits == -after.minorUnits;
+    return BalanceAfter{file, after, file == after || owed};
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> StatementImportModel::currencyNotice() const {
   const StatementFile* file = source_ ? source_->statement() : nullptr;
   if (!file || !file->currency || !accountID_) return std::nullopt;

@@ -23,6 +23,7 @@
 #include "core/categories/payee_matcher.h"
 #include "core/categories/statement_payees.h"
 #include "core/money/currency_code.h"
+#include "core/money/money.h"
 #include "core/support/missing_field.h"
 #include "core/support/uuid.h"
 #include "core/support/work_progress.h"
@@ -118,6 +119,18 @@ class StatementImportModel : public QObject {
   // than the chosen account's. Such a file is not imported, since nothing
   // converts its amounts.
   std::optional<std::string> currencyNotice() const;
+
+  // The file's closing balance beside the account's balance once the
+  // ticked rows are imported; none where the file gives none or the
+  // account's balance is not known. They agree where equal, or where the
+  // file writes what is owed on an account that owes it.
+  struct BalanceAfter {
+    Money file;
+    Money after;
+    bool agrees = false;
+    bool operator==(const BalanceAfter&) const = default;
+  };
+  std::optional<BalanceAfter> balanceAfterImport() const;
 
   // The first thing the import lacks, with its sentence; none when it can
   // go ahead.

@@ -131,7 +131,8 @@ void StatementPreviewDelegate::paint(QPainter* painter, const QStyleOptionViewIt
                                              payeeBox.width()));
   painter->setFont(f.caption);
   painter->setPen(kit::tokenColor(
-      row.isDuplicate ? kit::ColorToken::caution : kit::ColorToken::inkSecondary, look));
+      row.isDuplicate || row.isTotal ? kit::ColorToken::caution : kit::ColorToken::inkSecondary,
+      look));
   painter->drawText(dateBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                     f.captionMetrics.elidedText(date, Qt::ElideRight, dateBox.width()));
   painter->setFont(f.body);

@@ -1,6 +1,6 @@
 // The rows of a statement plan as the import sheet lists them: every
 // candidate with its tick, its payee (or "No payee"), its date with the
-// duplicate warning and its signed amount, keyed by its place in the plan.
+// duplicate or total warning and its signed amount, keyed by its place in the plan.
 // The list shows twelve rows and scrolls through the rest; a click, Space
 // or Return on a row asks for its tick to flip, which the caller writes
 // into the plan.
@@ -25,6 +25,8 @@ struct StatementPreviewRow {
   Money amount;
   bool isSelected = false;
   bool isDuplicate = false;
+  // A total of the file: its date line warns as a duplicate's does.
+  bool isTotal = false;
   bool operator==(const StatementPreviewRow&) const = default;
 };
 

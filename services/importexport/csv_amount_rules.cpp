@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/money/currency_code.h"
 #include "core/support/unicode_text.h"
 #include "services/importexport/csv_importer.h"
 #include "services/importexport/csv_mapping_rules_internal.h"
@@ -40,6 +41,37 @@ std::optional<char> decimalSeparatorOf(const std::vector<const std::vector<std::
     }
   }
   return found;
+}
+
+// The currency code a column's name carries ("Amount (EUR)"), upper-cased.
+std::optional<std::string> codeInName(const Column& c) {
+  for (const std::string& word : c.name.words) {
+    if (word.size() != 3) continue;
+    std::string code = word;
+    for (char& ch : code)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (CurrencyCatalogue::isISOCode(code)) return code;
+  }
+  return std::nullopt;
+}
+
+// Whether a column of currency codes names another currency than `code`
+// on some row.
+bool currencyColumnDiffers(const Sheet& sheet, const std::string& code) {
+  for (const auto& c : sheet.columns) {
+    if (!c.name.has({"currency", "moneda", "divisa", "*wahrung", "devise", "valuta", "ccy"}) ||
+        c.amounts > 0)
+      continue;
+    for (const auto* row : sheet.rows) {
+      const auto text = textAt(*row, c.index);
+      if (!text || text->size() != 3) continue;
+      std::string cell = *text;
+      for (char& ch : cell)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      if (CurrencyCatalogue::isISOCode(cell) && cell != code) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -144,6 +176,19 @@ Amount amountRule(const Sheet& sheet) {
         } else {
           result.otherAmount = second;
         }
+      }
+    }
+  }
+  // An amount as written beside it in one currency ("Amount (EUR)"), the
+  // rows in several: the one currency is the account's, the other asked.
+  if (amount && !(debit && credit)) {
+    for (const auto& column : sheet.columns) {
+      if (&column == amount || column.role != Role::amount || !usable(column)) continue;
+      const auto code = codeInName(column);
+      if (code && !codeInName(*amount) && currencyColumnDiffers(sheet, *code)) {
+        result.otherAmount = amount->index;
+        amount = &column;
+        break;
       }
     }
   }
@@ -269,7 +314,11 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
   // So does a name: money in. A refunded column beside the amounts says
   // nothing of their sign: a buyer's orders carry one as a seller's do.
   const bool namedIn = column.role == Role::credit;
-  if (asWritten) {
+  if (asWritten == false && column.negatives > 0 && column.positives > 0) {
+    // Written signs the balance follows turned: a balance owed, or the
+    // signs wrong. They stay as written, the other reading asked.
+    result.asked = true;
+  } else if (asWritten) {
     result.chargesPositive = !*asWritten;
     result.sample.clear();
   } else if (cardPayments ||

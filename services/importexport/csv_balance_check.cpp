@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates/date_format.h"
+#include "core/support/unicode_text.h"
 #include "services/importexport/csv_importer.h"
 #include "services/importexport/csv_mapping_rules_internal.h"
 
@@ -40,32 +41,129 @@ std::optional<bool> signByBalance(const std::vector<const std::vector<std::strin
   return written;
 }
 
+std::optional<std::string> bothFilledSample(const Sheet& sheet, std::int64_t debit,
+                                            std::int64_t credit) {
+  for (const auto* row : sheet.rows) {
+    if (CSVImporter::TotalRows::namesTotal(*row)) continue;
+    const auto out = cellAmount(*row, debit, std::nullopt);
+    const auto in = cellAmount(*row, credit, std::nullopt);
+    if (out && in && out->first != 0 && in->first != 0) return out->second + " / " + in->second;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
+// The cells the readings are checked by, each read once: whether a row
+// names a total, the amounts a mapping reads (the same for the sign turned)
+// and a balance column's figures.
+class Cells {
+ public:
+  explicit Cells(const Sheet& sheet) : sheet_(sheet) {
+    named_.reserve(sheet.rows.size());
+    for (const auto* row : sheet.rows) named_.push_back(CSVImporter::TotalRows::namesTotal(*row));
+  }
+
+  const Sheet& sheet() const { return sheet_; }
+  bool named(std::size_t row) const { return named_[row]; }
+
+  // Per row, the amount `mapping` reads; none where it reads none.
+  std::vector<std::optional<std::int64_t>> amounts(const ImportMapping& mapping) {
+    const bool turns = mapping.chargesPositive && mapping.amountColumn && !mapping.directionColumn;
+    ImportMapping written = mapping;
+    written.chargesPositive = false;
+    auto found = std::find_if(amounts_.begin(), amounts_.end(),
+                              [&](const auto& entry) { return entry.first == written; });
+    if (found == amounts_.end()) {
+      std::vector<std::optional<std::int64_t>> read;
+      read.reserve(sheet_.rows.size());
+      for (const auto* row : sheet_.rows) {
+        const auto amount = CSVImporter::readAmount(*row, written, CurrencyCode::eur());
+        const auto* money = std::get_if<Money>(&amount);
+        read.push_back(money ? std::optional<std::int64_t>(money->minorUnits) : std::nullopt);
+      }
+      amounts_.emplace_back(written, std::move(read));
+      found = std::prev(amounts_.end());
+    }
+    std::vector<std::optional<std::int64_t>> result = found->second;
+    if (turns)
+      for (auto& amount : result)
+        if (amount) amount = *amount == INT64_MIN ? std::nullopt : std::optional(-*amount);
+    return result;
+  }
+
+  // Per row, the figure of the balance column.
+  const std::vector<std::optional<std::int64_t>>& balances(std::int64_t column,
+                                                           std::optional<char> separator) {
+    for (const auto& [key, values] : balances_)
+      if (key == std::pair(column, separator)) return values;
+    std::vector<std::optional<std::int64_t>> values;
+    values.reserve(sheet_.rows.size());
+    for (const auto* row : sheet_.rows) {
+      const auto cell = cellAmount(*row, column, separator);
+      values.push_back(cell ? std::optional(cell->first) : std::nullopt);
+    }
+    balances_.emplace_back(std::pair(column, separator), std::move(values));
+    return balances_.back().second;
+  }
+
+ private:
+  const Sheet& sheet_;
+  std::vector<bool> named_;
+  std::vector<std::pair<ImportMapping, std::vector<std::optional<std::int64_t>>>> amounts_;
+  std::vector<std::pair<std::pair<std::int64_t, std::optional<char>>,
+                        std::vector<std::optional<std::int64_t>>>>
+      balances_;
+};
+
 // The amounts `mapping` reads against the balance in `balance`, the rows
-// it leaves out as pending set aside.
+// it leaves out as pending and the file's totals set aside.
 std::pair<CSVImporter::BalanceCheck, std::vector<std::optional<std::int64_t>>> againstBalance(
-    const Sheet& sheet, const ImportMapping& mapping, std::int64_t balance) {
+    Cells& cells, const ImportMapping& mapping, std::int64_t balance) {
+  const Sheet& sheet = cells.sheet();
+  const std::vector<std::optional<std::int64_t>> read = cells.amounts(mapping);
+  const std::vector<std::optional<std::int64_t>>& figures =
+      cells.balances(balance, mapping.decimalSeparator);
   std::vector<CSVImporter::BalanceRow> rows;
+  std::vector<std::size_t> at;
   std::vector<std::optional<std::int64_t>> amounts;
   rows.reserve(sheet.rows.size());
-  std::int64_t line = 0;
-  for (const auto* row : sheet.rows) {
-    ++line;
+  at.reserve(sheet.rows.size());
+  CSVImporter::TotalRows totals;
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    const std::vector<std::string>& row = *sheet.rows[i];
     if (mapping.statusColumn) {
-      const auto status = textAt(*row, *mapping.statusColumn);
+      const auto status = textAt(row, *mapping.statusColumn);
       if (status && CSVImporter::isPendingStatus(*status)) continue;
     }
-    if (mapping.blankDateIsPending && !textAt(*row, mapping.dateColumn)) continue;
-    CSVImporter::BalanceRow read{.line = line};
-    const auto amount = CSVImporter::readAmount(*row, mapping, CurrencyCode::eur());
-    if (const auto* money = std::get_if<Money>(&amount)) read.amount = money->minorUnits;
-    if (const auto cell = cellAmount(*row, balance, mapping.decimalSeparator))
-      read.balance = cell->first;
-    amounts.push_back(read.amount);
-    rows.push_back(read);
+    const auto date = static_cast<std::size_t>(mapping.dateColumn);
+    const bool dated = date < row.size() && !text::trimmed(row[date]).empty();
+    if (mapping.blankDateIsPending && !dated) continue;
+    CSVImporter::BalanceRow line{.line = static_cast<std::int64_t>(i) + 1};
+    if (read[i]) {
+      if (totals.isTotal(row, cells.named(i), *read[i], mapping.payeeColumn, dated,
+                         i + 1 == sheet.rows.size()))
+        continue;
+      totals.add(*read[i]);
+      line.amount = read[i];
+    }
+    line.balance = figures[i];
+    amounts.push_back(line.amount);
+    rows.push_back(line);
+    at.push_back(i);
   }
-  return {CSVImporter::checkBalance(rows), std::move(amounts)};
+  // The rows of one day may stand in either order; their dates are read
+  // only where the rows in file order do not add up.
+  const CSVImporter::BalanceCheck check =
+      CSVImporter::checkBalance(rows, [&](std::size_t i) -> std::optional<std::int64_t> {
+        const auto cell = textAt(*sheet.rows[at[i]], mapping.dateColumn);
+        if (!cell) return std::nullopt;
+        const auto date =
+            DateFormatDetector::parseExportDate(*cell, mapping.dateFormat, sheet.today);
+        if (!date) return std::nullopt;
+        return date->daysSinceEpoch();
+      });
+  return {check, std::move(amounts)};
 }
 
 bool inTime(const std::vector<CalendarDate>& dates, bool oldestFirst) {
@@ -89,11 +187,13 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
   if (balances.empty()) return result;
 
   const ImportMapping& proposed = readings.proposed;
+  Cells cells(sheet);
   // The other readings of the amounts: those left open, the amounts
   // without the direction column, and each other column of amounts alone,
   // as written and turned.
   std::vector<ImportMapping> others;
-  for (const auto* other : {&readings.otherSign, &readings.otherPair, &readings.otherAmount})
+  for (const auto* other :
+       {&readings.otherSign, &readings.otherPair, &readings.otherAmount, &readings.otherBoth})
     if (*other) others.push_back(**other);
   auto alone = [&](std::optional<std::int64_t> column) {
     ImportMapping single = proposed;
@@ -117,16 +217,17 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
   }
 
   for (std::int64_t balance : balances) {
-    const CSVImporter::BalanceCheck check = againstBalance(sheet, proposed, balance).first;
+    const CSVImporter::BalanceCheck check = againstBalance(cells, proposed, balance).first;
     std::optional<bool> time = check.timeRunsDown();
     auto settlesAgainst = [&](const std::optional<ImportMapping>& other) {
-      return !other || !againstBalance(sheet, *other, balance).first.addsUp();
+      return !other || !againstBalance(cells, *other, balance).first.addsUp();
     };
     if (time) {
       result.column = balance;
       result.signSettled = settlesAgainst(readings.otherSign);
       result.pairSettled = settlesAgainst(readings.otherPair);
       result.amountSettled = settlesAgainst(readings.otherAmount);
+      result.bothSettled = settlesAgainst(readings.otherBoth);
     } else {
       // The readings that add up where the proposal's does not; one, or
       // several that read the same amounts, settles it.
@@ -134,7 +235,7 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
       std::vector<std::optional<std::int64_t>> foundAmounts;
       bool apart = false;
       for (const ImportMapping& other : others) {
-        auto [otherCheck, otherAmounts] = againstBalance(sheet, other, balance);
+        auto [otherCheck, otherAmounts] = againstBalance(cells, other, balance);
         if (!otherCheck.timeRunsDown()) continue;
         if (!found) {
           found = other;
@@ -145,9 +246,17 @@ BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Rea
         }
       }
       if (!found || apart) continue;
+      ImportMapping turned = proposed;
+      turned.chargesPositive = !turned.chargesPositive;
+      if (*found == turned && proposed.amountColumn &&
+          columnAt(sheet, *proposed.amountColumn).negatives > 0 &&
+          columnAt(sheet, *proposed.amountColumn).positives > 0) {
+        result.signAsked = turned;
+        return result;
+      }
       result.column = balance;
       result.reading = found;
-      result.signSettled = result.pairSettled = result.amountSettled = true;
+      result.signSettled = result.pairSettled = result.amountSettled = result.bothSettled = true;
     }
     // The balance shows which way time runs down the rows: a date order
     // that goes back in it is ruled out.

@@ -59,16 +59,17 @@ Role roleOf(const Name& n) {
   if (n.has({"date", "dates", "fecha", "*datum", "*buchungstag", "*valuta", "*wertstellung", "data",
              "posted", "booked", "completed", "started", "f operacion", "f valor", "f contable"}))
     return Role::date;
-  const bool debit = n.words == std::vector<std::string>{"out"} ||
-                     n.has({"debit",    "debits",      "debe",          "cargo",      "cargos",
-                            "soll",     "*belastung",  "ausgang",       "ausgaben",   "ausgabe",
-                            "debito",   "paid out",    "money out",     "withdrawal", "withdrawals",
-                            "retiro",   "retiros",     "reintegro",     "gasto",      "gastos",
-                            "salida",   "salidas",     "sortie",        "sorties",    "depense",
-                            "depenses", "charge",      "charges",       "outflow",    "outflows",
-                            "outgoing", "outgoings",   "withdrawn",     "amount out", "*ausgehend",
-                            "saliente", "salientes",   "sortant",       "sortants",   "addebito",
-                            "addebiti", "lastschrift", "lastschriften", "retrait",    "retraits"});
+  const bool debit =
+      n.words == std::vector<std::string>{"out"} ||
+      n.has(
+          {"debit",         "debits",     "debe",        "cargo",      "cargos",     "soll",
+           "*belastung",    "ausgang",    "ausgaben",    "ausgabe",    "debito",     "paid out",
+           "money out",     "withdrawal", "withdrawals", "retiro",     "retiros",    "reintegro",
+           "gasto",         "gastos",     "salida",      "salidas",    "sortie",     "sorties",
+           "depense",       "depenses",   "charge",      "charges",    "outflow",    "outflows",
+           "outgoing",      "outgoings",  "withdrawn",   "amount out", "*ausgehend", "saliente",
+           "salientes",     "sortant",    "sortants",    "addebito",   "addebiti",   "lastschrift",
+           "lastschriften", "retrait",    "retraits",    "dare",       "uscita",     "uscite"});
   const bool credit =
       n.has({"credit",      "credits", "haber",     "abono",     "abonos",     "haben",
              "*gutschrift", "eingang", "einnahmen", "einnahme",  "credito",    "paid in",
@@ -76,7 +77,7 @@ Role roleOf(const Name& n) {
              "entradas",    "recette", "recettes",  "entree",    "entrees",    "payments",
              "inflow",      "inflows", "incoming",  "amount in", "*eingehend", "entrante",
              "entrantes",   "entrant", "entrants",  "accredito", "accrediti",  "deposito",
-             "depositos",   "depot",   "depots"}) ||
+             "depositos",   "depot",   "depots",    "avere",     "entrata",    "entrate"}) ||
       n.words == std::vector<std::string>{"in"};
   if (debit && credit) return Role::amount;  // "Debit/Credit": one signed column
   if (debit) return Role::debit;
@@ -150,8 +151,8 @@ bool isDirectionName(const Name& n) {
   return n.has({"dr",         "cr",           "direction",    "sign",        "indicator",
                 "af",         "bij",          "d c",          "c d",         "s h",
                 "d h",        "debit credit", "credit debit", "cargo abono", "soll haben",
-                "debe haber", "type",         "tipo",         "typ",         "sens",
-                "signo"});
+                "debe haber", "dare avere",   "type",         "tipo",        "typ",
+                "sens",       "signo"});
 }
 
 }  // namespace coffer::CSVMapping::detail

@@ -1,6 +1,7 @@
 #include "services/importexport/csv_importer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "core/dates/date_format.h"
@@ -69,6 +70,38 @@ std::string_view withoutCode(std::string_view text) {
   return text::trimmed(text.substr(3));
 }
 
+// Whether the row fills both money out and money in, neither with zero.
+bool filledBoth(const std::vector<std::string>& row, const ImportMapping& mapping,
+                const CurrencyCode& currency) {
+  const auto filled = [&](std::optional<std::int64_t> column) {
+    const auto text = textAt(row, column);
+    if (!text) return false;
+    const auto read = parseAmount(*text, currency, mapping.decimalSeparator);
+    const auto* money = std::get_if<Money>(&read);
+    return money && money->minorUnits != 0;
+  };
+  return mapping.debitColumn && mapping.creditColumn && filled(mapping.debitColumn) &&
+         filled(mapping.creditColumn);
+}
+
+// The balance of the newest row that has one: the balance shows which way
+// time runs down the file, else the dates do.
+std::optional<std::int64_t> closingBalanceOf(const std::vector<BalanceRow>& rows,
+                                             const BalanceCheck& check,
+                                             const std::vector<ImportCandidate>& candidates) {
+  std::optional<bool> oldestFirst = check.timeRunsDown();
+  if (!oldestFirst && !candidates.empty() && candidates.front().date != candidates.back().date)
+    oldestFirst = candidates.front().date < candidates.back().date;
+  if (!oldestFirst) return std::nullopt;
+  const auto has = [](const BalanceRow& row) { return row.balance.has_value(); };
+  if (*oldestFirst) {
+    const auto last = std::find_if(rows.rbegin(), rows.rend(), has);
+    return last == rows.rend() ? std::nullopt : last->balance;
+  }
+  const auto first = std::find_if(rows.begin(), rows.end(), has);
+  return first == rows.end() ? std::nullopt : first->balance;
+}
+
 }  // namespace
 
 bool isPendingStatus(std::string_view text) {
@@ -106,18 +139,100 @@ std::optional<bool> directionOf(std::string_view text) {
   if (trimmed == "-") return true;
   if (trimmed == "+") return false;
   static const std::vector<std::string_view> kOut = {
-      "dr",          "d",        "db",        "debit",  "debito",     "debe",   "cargo",
-      "s",           "soll",     "af",        "out",    "withdrawal", "retiro", "debet",
-      "lastschrift", "purchase", "purchases", "compra", "achat",      "kauf",   "retrait"};
+      "dr",        "d",      "db",    "debit",      "debito",  "debe",  "cargo",       "s",
+      "soll",      "af",     "out",   "withdrawal", "retiro",  "debet", "lastschrift", "purchase",
+      "purchases", "compra", "achat", "kauf",       "retrait", "dare",  "addebito",    "uscita"};
   static const std::vector<std::string_view> kIn = {
-      "cr",      "c",         "credit",     "credito",       "haber",      "abono",      "h",
-      "haben",   "bij",       "in",         "deposit",       "ingreso",    "gutschrift", "refund",
-      "refunds", "reembolso", "devolucion", "remboursement", "erstattung", "deposito",   "depot"};
+      "cr",         "c",        "credit",  "credito",   "haber",      "abono",
+      "h",          "haben",    "bij",     "in",        "deposit",    "ingreso",
+      "gutschrift", "refund",   "refunds", "reembolso", "devolucion", "remboursement",
+      "erstattung", "deposito", "depot",   "avere",     "accredito",  "entrata"};
   const auto words = text::alphanumericWords(text::folded(trimmed));
   if (words.size() != 1) return std::nullopt;
   if (std::find(kOut.begin(), kOut.end(), words.front()) != kOut.end()) return true;
   if (std::find(kIn.begin(), kIn.end(), words.front()) != kIn.end()) return false;
   return std::nullopt;
+}
+
+bool isTotalText(std::string_view text) {
+  const std::string_view trimmed = text::trimmed(text);
+  // Every phrase is short and starts with one of these four letters: most
+  // cells are passed over unfolded.
+  if (trimmed.size() < 4 || trimmed.size() > 32) return false;
+  const auto packed = [](std::string_view four) {
+    std::uint32_t key = 0;
+    for (char c : four.substr(0, 4))
+      key = key << 8 | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
+  };
+  static const std::array<std::uint32_t, 16> kStarts = [&] {
+    std::array<std::uint32_t, 16> keys{};
+    std::size_t at = 0;
+    for (std::string_view start : {"tota", "subt", "sub ", "sub-", "gran", "summ", "gesa", "ends",
+                                   "sald", "sold", "schl", "clos", "endi", "fina", "bala", "kont"})
+      keys[at++] = packed(start);
+    return keys;
+  }();
+  if (std::find(kStarts.begin(), kStarts.end(), packed(trimmed)) == kStarts.end()) return false;
+  static const std::vector<std::vector<std::string>> kTotals = {{"total"},
+                                                                {"totals"},
+                                                                {"totales"},
+                                                                {"totaux"},
+                                                                {"totale"},
+                                                                {"totali"},
+                                                                {"totaal"},
+                                                                {"subtotal"},
+                                                                {"sub", "total"},
+                                                                {"subtotals"},
+                                                                {"grand", "total"},
+                                                                {"total", "general"},
+                                                                {"totale", "generale"},
+                                                                {"summe"},
+                                                                {"gesamt"},
+                                                                {"gesamtsumme"},
+                                                                {"endsumme"},
+                                                                {"saldo", "final"},
+                                                                {"saldo", "finale"},
+                                                                {"solde", "final"},
+                                                                {"endsaldo"},
+                                                                {"schlusssaldo"},
+                                                                {"closing", "balance"},
+                                                                {"ending", "balance"},
+                                                                {"final", "balance"},
+                                                                {"balance", "total"},
+                                                                {"kontostand"},
+                                                                {"total", "balance"}};
+  const auto words = text::alphanumericWords(text::folded(trimmed));
+  return std::find(kTotals.begin(), kTotals.end(), words) != kTotals.end();
+}
+
+bool TotalRows::namesTotal(const std::vector<std::string>& row) {
+  return std::any_of(row.begin(), row.end(),
+                     [](const std::string& cell) { return isTotalText(cell); });
+}
+
+bool TotalRows::isTotal(const std::vector<std::string>& row, std::int64_t amount,
+                        std::optional<std::int64_t> payeeColumn, bool dated, bool last) {
+  return isTotal(row, namesTotal(row), amount, payeeColumn, dated, last);
+}
+
+bool TotalRows::isTotal(const std::vector<std::string>& row, bool named, std::int64_t amount,
+                        std::optional<std::int64_t> payeeColumn, bool dated, bool last) {
+  const bool sums = known_ && count_ >= 2 && amount != 0 && amount == sum_;
+  bool total = false;
+  if (named) {
+    total = last || !dated || sums;
+  } else if (sums && payeeColumn) {
+    const std::string* payee = cellAt(row, payeeColumn);
+    total = !payee || text::trimmed(*payee).empty();
+  }
+  if (total) *this = TotalRows{};
+  return total;
+}
+
+void TotalRows::add(std::int64_t amount) {
+  ++count_;
+  if (__builtin_add_overflow(sum_, amount, &sum_)) known_ = false;
 }
 
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
@@ -167,6 +282,19 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
   }
   auto debitText = textAt(row, mapping.debitColumn);
   auto creditText = textAt(row, mapping.creditColumn);
+  if (debitText && creditText && mapping.netOfBothFilled) {
+    auto debit = parseAmount(*debitText, currency, mapping.decimalSeparator);
+    auto credit = parseAmount(*creditText, currency, mapping.decimalSeparator);
+    const auto* out = std::get_if<Money>(&debit);
+    const auto* in = std::get_if<Money>(&credit);
+    if (out && in && out->minorUnits != 0 && in->minorUnits != 0) {
+      std::int64_t net = 0;
+      if (out->minorUnits == INT64_MIN || in->minorUnits == INT64_MIN ||
+          __builtin_sub_overflow(std::llabs(in->minorUnits), std::llabs(out->minorUnits), &net))
+        return ImportFailure::UnreadableAmount{*debitText};
+      return Money{net, currency};
+    }
+  }
   if (debitText) {
     auto debit = parseAmount(*debitText, currency, mapping.decimalSeparator);
     if (const auto* reason = std::get_if<ImportFailure::Reason>(&debit)) return *reason;
@@ -194,7 +322,78 @@ const std::vector<std::int64_t>& BalanceCheck::breaks() const {
   return newestFirst.size() < oldestFirst.size() ? newestFirst : oldestFirst;
 }
 
+namespace {
+
+// Whether the balance moves by the amounts with the days running oldest
+// first (or newest first) down the rows, the rows of each day in either
+// order. Every row needs its day, amount and balance.
+bool addsUpByDay(const std::vector<BalanceRow>& rows, const DayOf& dayOf, bool oldestFirst) {
+  // A day's balance before and after it, for each order its rows fit.
+  struct Ends {
+    std::int64_t before = 0, after = 0;
+  };
+  const auto known = [&](std::size_t i) { return rows[i].amount && rows[i].balance; };
+  std::vector<Ends> previous;
+  std::optional<std::int64_t> nextDay = rows.empty() ? std::nullopt : dayOf(0);
+  for (std::size_t from = 0; from < rows.size();) {
+    const std::optional<std::int64_t> day = nextDay;
+    if (!day || !known(from)) return false;
+    std::size_t to = from + 1;
+    nextDay.reset();
+    for (; to < rows.size(); ++to) {
+      nextDay = dayOf(to);
+      if (nextDay != day) break;
+      if (!known(to)) return false;
+    }
+    std::vector<Ends> ends;
+    for (bool up : {true, false}) {
+      bool fits = true;
+      for (std::size_t i = from + 1; i < to && fits; ++i) {
+        std::int64_t change = 0;
+        const BalanceRow& moved = up ? rows[i] : rows[i - 1];
+        fits = !__builtin_sub_overflow(up ? *rows[i].balance : *rows[i - 1].balance,
+                                       up ? *rows[i - 1].balance : *rows[i].balance, &change) &&
+               change == *moved.amount;
+      }
+      const BalanceRow& first = up ? rows[from] : rows[to - 1];
+      const BalanceRow& last = up ? rows[to - 1] : rows[from];
+      Ends span{0, *last.balance};
+      if (fits && !__builtin_sub_overflow(*first.balance, *first.amount, &span.before))
+        ends.push_back(span);
+    }
+    // The days that join the day before (oldest first) or after it.
+    std::vector<Ends> joined;
+    for (const Ends& e : ends) {
+      const bool joins =
+          from == 0 || std::any_of(previous.begin(), previous.end(), [&](const Ends& p) {
+            return oldestFirst ? p.after == e.before : e.after == p.before;
+          });
+      if (joins) joined.push_back(e);
+    }
+    if (joined.empty()) return false;
+    previous = std::move(joined);
+    from = to;
+  }
+  return true;
+}
+
+}  // namespace
+
 BalanceCheck checkBalance(const std::vector<BalanceRow>& rows) {
+  return checkBalance(rows, [&](std::size_t i) { return rows[i].day; });
+}
+
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows, const DayOf& dayOf) {
+  BalanceCheck result = checkBalanceInFileOrder(rows);
+  if (result.addsUp() || rows.size() < 2) return result;
+  const bool oldestFirst = addsUpByDay(rows, dayOf, true);
+  const bool newestFirst = addsUpByDay(rows, dayOf, false);
+  if (oldestFirst) result.oldestFirst.clear();
+  if (newestFirst) result.newestFirst.clear();
+  return result;
+}
+
+BalanceCheck checkBalanceInFileOrder(const std::vector<BalanceRow>& rows) {
   BalanceCheck result;
   // Oldest first, a balance is the one before it plus the amounts of the
   // rows since, its own among them; newest first, the one after it plus
@@ -247,6 +446,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                                           mapping.dateFormat, today) &&
       std::holds_alternative<Money>(readAmount(document.headers, mapping, currency));
   std::vector<BalanceRow> balanceRows;
+  TotalRows totals;
   std::int64_t line = headerIsMovement ? 0 : 1;
   const std::size_t count = document.rows.size() + (headerIsMovement ? 1 : 0);
   for (std::size_t i = 0; i < count; ++i) {
@@ -255,7 +455,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
     ++line;
     // The balance follows every row that is not left out, an unreadable
     // one too where its amount reads.
-    auto balanced = [&](std::optional<std::int64_t> amount) {
+    auto balanced = [&](std::optional<std::int64_t> amount, std::optional<std::int64_t> day) {
       if (!mapping.balanceColumn) return;
       std::optional<std::int64_t> balance;
       if (auto text = textAt(row, mapping.balanceColumn)) {
@@ -266,11 +466,11 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
         const auto read = readAmount(row, mapping, currency);
         if (const auto* money = std::get_if<Money>(&read)) amount = money->minorUnits;
       }
-      balanceRows.push_back({line, amount, balance});
+      balanceRows.push_back({line, amount, balance, day});
     };
     auto fail = [&](ImportFailure::Reason reason) {
       result.failures.push_back({identifiers.next(), line, std::move(reason), false});
-      balanced(std::nullopt);
+      balanced(std::nullopt, std::nullopt);
     };
     if (!mapping.hasAmountColumn()) {
       fail(ImportFailure::NoAmountColumn{});
@@ -290,13 +490,27 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       continue;
     }
     auto date = DateFormatDetector::parseExportDate(*dateCell, mapping.dateFormat, today);
+    // A total without a date of its own stands under the row above it.
+    const bool dated = date.has_value();
+    if (!date && !result.candidates.empty() && TotalRows::namesTotal(row))
+      date = result.candidates.back().date;
     if (!date) {
       fail(ImportFailure::UnreadableDate{*dateCell});
       continue;
     }
     auto amount = readAmount(row, mapping, currency);
     if (auto* reason = std::get_if<ImportFailure::Reason>(&amount)) {
+      if (!dated) {
+        fail(ImportFailure::UnreadableDate{*dateCell});
+        continue;
+      }
       fail(std::move(*reason));
+      continue;
+    }
+    const std::int64_t minor = std::get<Money>(amount).minorUnits;
+    const bool total = totals.isTotal(row, minor, mapping.payeeColumn, dated, i + 1 == count);
+    if (!dated && !total) {
+      fail(ImportFailure::UnreadableDate{*dateCell});
       continue;
     }
     ImportCandidate candidate{identifiers.next(),
@@ -308,14 +522,26 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                               textAt(row, mapping.memoColumn),
                               false,
                               true};
+    if (total) {
+      // Listed, and imported only when ticked; the balance does not move
+      // by it.
+      candidate.isTotal = true;
+      candidate.isSelected = false;
+      result.candidates.push_back(std::move(candidate));
+      continue;
+    }
+    totals.add(minor);
+    if (!mapping.amountColumn && filledBoth(row, mapping, currency))
+      result.bothFilledLines.push_back(line);
     candidate.isDuplicate = index.isDuplicate(candidate.date, candidate.amount);
     candidate.isSelected = !candidate.isDuplicate;
-    balanced(candidate.amount.minorUnits);
+    balanced(candidate.amount.minorUnits, candidate.date.daysSinceEpoch());
     result.candidates.push_back(std::move(candidate));
   }
   if (!balanceRows.empty()) {
     const BalanceCheck check = checkBalance(balanceRows);
     if (!check.addsUp()) result.balanceBreaks = check.breaks();
+    result.closingBalance = closingBalanceOf(balanceRows, check, result.candidates);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,36 @@ bool isPendingStatus(std::string_view text);
 // "Refund", "+"; letter case and accents ignored. None for any other text.
 std::optional<bool> directionOf(std::string_view text);
 
+// Whether a cell, whole, names a total or a closing balance ("Total",
+// "Totals", "Subtotal", "Saldo final", "Summe", "Gesamt", "Totale",
+// "Closing balance", ...); letter case and accents ignored.
+bool isTotalText(std::string_view text);
+
+// Picks out the rows of a file that total the rows above them rather than
+// move money, read in file order: a row with a total word in a cell that is
+// the file's last row, has no date, or sums the movements since the last
+// total; or a row whose payee cell is blank and whose amount is that sum of
+// two movements or more.
+class TotalRows {
+ public:
+  // Whether the row is a total; a total starts the next group. `amount` is
+  // what the row reads in minor units.
+  bool isTotal(const std::vector<std::string>& row, std::int64_t amount,
+               std::optional<std::int64_t> payeeColumn, bool dated, bool last);
+  // The same where whether the row names a total is known (namesTotal).
+  bool isTotal(const std::vector<std::string>& row, bool named, std::int64_t amount,
+               std::optional<std::int64_t> payeeColumn, bool dated, bool last);
+  // Whether a cell of the row is a total word.
+  static bool namesTotal(const std::vector<std::string>& row);
+  // A movement of the group.
+  void add(std::int64_t amount);
+
+ private:
+  std::int64_t sum_ = 0;
+  std::size_t count_ = 0;
+  bool known_ = true;
+};
+
 // The row's signed amount: the amount column as written (turned when the
 // mapping says charges are positive, or set by the direction column), or a
 // debit (always leaving the account) or else a credit (always entering it).
@@ -57,12 +88,16 @@ struct BalanceRow {
   std::int64_t line = 0;
   std::optional<std::int64_t> amount;
   std::optional<std::int64_t> balance;
+  // The row's day (days since the epoch), where known.
+  std::optional<std::int64_t> day;
 };
 
 // The amounts against the balance, the rows read oldest first and newest
 // first. A row's balance must be the balance before it moved by the amounts
 // since (a row without one is summed into the next that has one); a row
-// without an amount starts the check again from the next balance.
+// without an amount starts the check again from the next balance. Where
+// every row has a day, amount and balance, the rows of one day may run
+// either way whichever way the days run.
 struct BalanceCheck {
   // Balances compared, and whether the amounts between any two moved.
   std::size_t compared = 0;
@@ -79,6 +114,11 @@ struct BalanceCheck {
   const std::vector<std::int64_t>& breaks() const;
 };
 BalanceCheck checkBalance(const std::vector<BalanceRow>& rows);
+// The same with the day of row i asked of `dayOf` as the check needs it.
+using DayOf = std::function<std::optional<std::int64_t>(std::size_t)>;
+BalanceCheck checkBalance(const std::vector<BalanceRow>& rows, const DayOf& dayOf);
+// The same with each row in its place.
+BalanceCheck checkBalanceInFileOrder(const std::vector<BalanceRow>& rows);
 
 // The money parser, not strict, its ambiguous-format error told apart. A
 // three-letter currency code before or after the amount ("-50,00EUR",

@@ -53,6 +53,13 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     readings.otherAmount = mapping;
     readings.otherAmount->amountColumn = amount.otherAmount;
   }
+  if (mapping.debitColumn && mapping.creditColumn)
+    readings.bothFilledSample =
+        bothFilledSample(sheet, *mapping.debitColumn, *mapping.creditColumn);
+  if (readings.bothFilledSample) {
+    readings.otherBoth = mapping;
+    readings.otherBoth->netOfBothFilled = true;
+  }
   readings.otherOrder = order.other;
   const BalanceJudgement balance = balanceRule(sheet, amount, readings, dates.column);
   if (balance.reading) mapping = *balance.reading;
@@ -74,6 +81,22 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     ImportMapping other = mapping;
     other.chargesPositive = !mapping.chargesPositive;
     alternatives.push_back({Choice::chargeSign, other, sign.sample});
+  }
+  if (balance.signAsked && !readings.otherSign) {
+    std::string sample;
+    for (const auto* row : sheet.rows) {
+      const auto read = cellAmount(*row, *mapping.amountColumn, mapping.decimalSeparator);
+      if (read && read->first > 0) {
+        sample = read->second;
+        break;
+      }
+    }
+    alternatives.push_back({Choice::chargeSign, *balance.signAsked, sample});
+  }
+  if (readings.otherBoth && !balance.bothSettled) {
+    ImportMapping other = mapping;
+    other.netOfBothFilled = !mapping.netOfBothFilled;
+    alternatives.push_back({Choice::bothFilled, other, *readings.bothFilledSample});
   }
   if (readings.otherAmount && !balance.amountSettled) {
     ImportMapping other = mapping;
@@ -135,6 +158,9 @@ ImportMapping withReading(const ImportMapping& current, const ImportMapping& rea
       break;
     case Choice::amountColumn:
       result.amountColumn = reading.amountColumn;
+      break;
+    case Choice::bothFilled:
+      result.netOfBothFilled = reading.netOfBothFilled;
       break;
   }
   return result;

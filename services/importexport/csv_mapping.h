@@ -32,6 +32,9 @@ enum class Choice {
   // Two unnamed columns of amounts, neither singled out by its signs nor
   // the running balance of the other.
   amountColumn,
+  // Rows that fill both money out and money in: their money out alone, or
+  // money in less money out.
+  bothFilled,
 };
 
 struct Alternative {
@@ -68,7 +71,7 @@ std::optional<Alternative> signQuestion(const CSVDocument& document, const Impor
 
 // `current` with what `choice` decides (the date order; the debit and credit
 // columns; the sign of charges; the date column and its pending blanks; the
-// amount column) taken from `reading`.
+// amount column; the reading of rows with both filled) taken from `reading`.
 ImportMapping withReading(const ImportMapping& current, const ImportMapping& reading,
                           Choice choice);
 // Whether `current` decides what `choice` decides as `reading` does.

@@ -211,9 +211,17 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
 // a whole mapping; the proposal's own first.
 struct Readings {
   ImportMapping proposed;
-  std::optional<ImportMapping> otherSign, otherPair, otherAmount;
+  std::optional<ImportMapping> otherSign, otherPair, otherAmount, otherBoth;
+  // The first row's money out and money in, as written, where a row fills
+  // both.
+  std::optional<std::string> bothFilledSample;
   std::optional<DateFormatHint> otherOrder;
 };
+
+// "money out / money in" of the first row that fills both with amounts
+// other than zero; none where no row does.
+std::optional<std::string> bothFilledSample(const Sheet& sheet, std::int64_t debit,
+                                            std::int64_t credit);
 
 // Whether a running balance moves by the amounts as written (true) or by
 // them turned (false), the rows oldest or newest first; none when it follows
@@ -230,15 +238,20 @@ struct BalanceJudgement {
   // direction column, the pair or the column (net over gross) it settles.
   std::optional<ImportMapping> reading;
   // The readings left open that the balance rules out.
-  bool signSettled = false, pairSettled = false, amountSettled = false;
+  bool signSettled = false, pairSettled = false, amountSettled = false, bothSettled = false;
   // The date order that keeps the rows in the time the balance runs in,
   // where the other order does not.
   std::optional<DateFormatHint> order;
+  // The balance moves by the written signs turned: a balance owed, or the
+  // signs wrong. The signs stay as written and the turned reading is asked.
+  std::optional<ImportMapping> signAsked;
 };
 
 // The file's own running balance (a column named so, or `amount`'s unnamed
 // one) as the judge of the readings: a reading adds up where each row's
 // amount is the balance's change, the rows oldest first or newest first.
+// Amounts written with both signs are never turned by it: a balance that
+// follows them turned asks.
 BalanceJudgement balanceRule(const Sheet& sheet, const Amount& amount, const Readings& readings,
                              std::optional<std::int64_t> dateColumn);
 

@@ -27,6 +27,11 @@ std::int64_t ImportPlan::selectedCount() const {
                        [](const ImportCandidate& c) { return c.isSelected; });
 }
 
+std::int64_t ImportPlan::totalCount() const {
+  return std::count_if(candidates.begin(), candidates.end(),
+                       [](const ImportCandidate& c) { return c.isTotal; });
+}
+
 std::optional<std::string> nonEmptyTrimmed(std::string_view text) {
   auto trimmed = text::trimmed(text);
   if (trimmed.empty()) return std::nullopt;

@@ -35,8 +35,11 @@ struct ImportCandidate {
   Money amount{0, CurrencyCode::eur()};
   std::optional<std::string> memo;
   bool isDuplicate = false;
-  // Settable; starts as !isDuplicate.
+  // Settable; starts as !isDuplicate, and unticked for a total.
   bool isSelected = true;
+  // The row is the file's total or closing balance, not a movement: a
+  // total word in its text, or the sum of the rows above it.
+  bool isTotal = false;
 
   bool operator==(const ImportCandidate&) const = default;
 };
@@ -141,6 +144,9 @@ struct ImportMapping {
   // sign set aside; a row whose cell there is blank or another word, beside
   // an amount that is not zero, is unreadable.
   std::optional<std::int64_t> directionColumn;
+  // A row with both money out and money in filled reads as money in less
+  // money out; otherwise as its money out alone.
+  bool netOfBothFilled = false;
   // The file's running balance: the plan checks that the amounts as read
   // move it, row by row (ImportPlan::balanceBreaks).
   std::optional<std::int64_t> balanceColumn;
@@ -181,9 +187,17 @@ struct ImportPlan {
   // rows): the lines whose amount is not the balance's change, in file
   // order; empty where every row adds up or there is no balance.
   std::vector<std::int64_t> balanceBreaks;
+  // CSV rows with both money out and money in filled (neither zero), in
+  // file order.
+  std::vector<std::int64_t> bothFilledLines;
+  // The balance the file gives at its end, in minor units of the plan's
+  // currency: the running balance of its newest row, an OFX statement's
+  // ledger balance; none where it gives none.
+  std::optional<std::int64_t> closingBalance;
 
   std::int64_t duplicateCount() const;
   std::int64_t selectedCount() const;
+  std::int64_t totalCount() const;
 
   bool operator==(const ImportPlan&) const = default;
 };

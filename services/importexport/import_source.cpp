@@ -53,6 +53,31 @@ std::vector<CSVMapping::Alternative> statementDoubts(const StatementFile& file,
   return {{CSVMapping::Choice::dateOrder, other, sample}};
 }
 
+// A statement whose every entry of a kind that says which way it goes
+// carries the other sign (debits written positive, credits negative), two
+// or more: read as written, the signs turned the other reading.
+std::optional<CSVMapping::Alternative> signDoubt(const StatementFile& file,
+                                                 const ImportMapping& mapping) {
+  std::size_t against = 0;
+  std::string sample;
+  for (const StatementEntry& entry : file.entries) {
+    const std::optional<bool> out =
+        entry.kind ? StatementImporter::kindSaysOut(*entry.kind) : std::nullopt;
+    const std::string_view amount = text::trimmed(entry.rawAmount);
+    if (!out || amount.empty()) continue;
+    const auto read = CSVImporter::parseAmount(amount, CurrencyCode::eur(), std::nullopt);
+    const auto* money = std::get_if<Money>(&read);
+    if (!money || money->minorUnits == 0) continue;
+    if ((money->minorUnits < 0) == *out) return std::nullopt;
+    if (sample.empty()) sample = std::string(amount);
+    ++against;
+  }
+  if (against < 2) return std::nullopt;
+  ImportMapping turned = mapping;
+  turned.chargesPositive = true;
+  return CSVMapping::Alternative{CSVMapping::Choice::chargeSign, turned, sample};
+}
+
 }  // namespace
 
 std::optional<StatementFormat> statementFormatOf(std::string_view text) {
@@ -80,6 +105,7 @@ ImportSource ImportSource::read(std::string_view text, const CalendarDate& today
     }
     ImportMapping mapping = statementMapping(file);
     std::vector<CSVMapping::Alternative> doubts = statementDoubts(file, mapping, today);
+    if (auto sign = signDoubt(file, mapping)) doubts.push_back(std::move(*sign));
     return ImportSource{
         .kind = std::move(file), .mapping = mapping, .firstMapping = mapping, .doubts = doubts};
   }
@@ -119,7 +145,7 @@ ImportPlan ImportSource::plan(const ImportMapping& mapping, const Uuid& accountI
   if (const std::vector<std::string> accounts = file.accounts(); !accounts.empty())
     fileAccount = accounts.front();
   return StatementImporter::plan(file, mapping.dateFormat, accountID, currency, existing, today,
-                                 fileAccount);
+                                 fileAccount, mapping.chargesPositive);
 }
 
 }  // namespace coffer

@@ -199,6 +199,7 @@ StatementFile parse(std::string_view text) {
     throw ImportError(ImportError::InvestmentsOnly{file.investmentRecords});
   }
   file.suggestedDateFormat = DateFormatHint::iso;
+  file.closingBalance = ledgerBalance(text);
   return file;
 }
 
@@ -290,7 +291,19 @@ StatementEntry entry(const std::unordered_map<std::string, std::string>& tags, s
     result.payee = *memo;
   }
   if (const std::string* id = valueOf(tags, "FITID")) result.externalID = nonEmptyTrimmed(*id);
+  if (const std::string* kind = valueOf(tags, "TRNTYPE")) result.kind = upperCasedName(*kind);
   return result;
+}
+
+std::optional<std::string> ledgerBalance(std::string_view text) {
+  constexpr std::string_view kBalance = "<LEDGERBAL>", kAmount = "<BALAMT>";
+  const std::size_t balance = findIgnoringCase(text, kBalance, 0);
+  if (balance == std::string_view::npos) return std::nullopt;
+  const std::size_t at = findIgnoringCase(text, kAmount, balance + kBalance.size());
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t start = at + kAmount.size(), end = start;
+  while (end < text.size() && text[end] != '<' && !statementtext::lineBreakLength(text, end)) ++end;
+  return nonEmptyTrimmed(text.substr(start, end - start));
 }
 
 std::optional<CurrencyCode> currency(std::string_view text) {

@@ -46,5 +46,7 @@ std::string isoDate(std::string_view text);
 StatementEntry entry(const std::unordered_map<std::string, std::string>& tags, std::int64_t line);
 // The first CURDEF value when it is three ASCII letters, upper-cased.
 std::optional<CurrencyCode> currency(std::string_view text);
+// The BALAMT of the first LEDGERBAL, as written; absent without one.
+std::optional<std::string> ledgerBalance(std::string_view text);
 
 }  // namespace coffer::OFXParser

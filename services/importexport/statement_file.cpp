@@ -53,7 +53,8 @@ std::optional<std::string> keptText(const std::optional<std::string>& text) {
 
 ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid& accountID,
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
-                const CalendarDate& today, const std::optional<std::string>& fileAccount) {
+                const CalendarDate& today, const std::optional<std::string>& fileAccount,
+                bool signsTurned) {
   ImportPlan result;
   result.investmentRecordsLeftOut = file.investmentRecords;
   auto accounts = file.accounts();
@@ -90,6 +91,13 @@ ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid
       fail(std::move(*reason));
       continue;
     }
+    if (Money& read = std::get<Money>(amount); signsTurned) {
+      if (read.minorUnits == INT64_MIN) {
+        fail(ImportFailure::UnreadableAmount{amountText});
+        continue;
+      }
+      read.minorUnits = -read.minorUnits;
+    }
     bool isDuplicate = false;
     if (entry.externalID && !identifiersMet.insert(*entry.externalID).second) {
       isDuplicate = true;
@@ -100,7 +108,22 @@ ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid
                                  keptText(entry.payee), std::get<Money>(std::move(amount)),
                                  keptText(entry.memo), isDuplicate, !isDuplicate});
   }
+  if (file.closingBalance && !severalAccounts) {
+    const auto closing = CSVImporter::parseAmount(*file.closingBalance, currency, std::nullopt);
+    if (const auto* money = std::get_if<Money>(&closing))
+      result.closingBalance =
+          signsTurned && money->minorUnits != INT64_MIN ? -money->minorUnits : money->minorUnits;
+  }
   return result;
+}
+
+std::optional<bool> kindSaysOut(std::string_view kind) {
+  static constexpr std::string_view kOut[] = {"DEBIT",  "POS",   "ATM",     "FEE",
+                                              "SRVCHG", "CHECK", "PAYMENT", "CASH"};
+  static constexpr std::string_view kIn[] = {"CREDIT", "DEP", "DIRECTDEP", "INT", "DIV"};
+  if (std::find(std::begin(kOut), std::end(kOut), kind) != std::end(kOut)) return true;
+  if (std::find(std::begin(kIn), std::end(kIn), kind) != std::end(kIn)) return false;
+  return std::nullopt;
 }
 
 }  // namespace StatementImporter

@@ -46,6 +46,9 @@ struct StatementEntry {
   // the QIF account name, the Norma 43 account key; absent when the file
   // names none.
   std::optional<std::string> account;
+  // The kind of movement the file names (OFX TRNTYPE, upper-cased: "DEBIT",
+  // "CREDIT", "POS", ...); absent when it names none.
+  std::optional<std::string> kind;
 
   bool operator==(const StatementEntry&) const = default;
 };
@@ -60,6 +63,9 @@ struct StatementFile {
   // Records of investment transactions (trades and income) that the reader
   // left out.
   std::int64_t investmentRecords = 0;
+  // The balance the file states at its end, as written (OFX LEDGERBAL's
+  // BALAMT); absent when it states none.
+  std::optional<std::string> closingBalance;
 
   // The accounts the entries name, in file order, each once.
   std::vector<std::string> accounts() const;
@@ -79,12 +85,20 @@ inline constexpr std::size_t maximumTextLength = 200;
 // is a duplicate whatever the ledger holds. A file of several accounts is
 // planned for the one of them in `fileAccount` only; the plan lists them all
 // and counts the entries of the others. The plan also carries the file's
-// count of investment records left out. Throws ImportError SeveralAccounts
+// count of investment records left out, and the file's closing balance
+// where it names one account at most. With `signsTurned` every amount is
+// read with its sign turned. Throws ImportError SeveralAccounts
 // when the file holds several accounts and `fileAccount` names none of them.
 ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid& accountID,
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
                 const CalendarDate& today,
-                const std::optional<std::string>& fileAccount = std::nullopt);
+                const std::optional<std::string>& fileAccount = std::nullopt,
+                bool signsTurned = false);
+
+// Whether the kind of an entry says money out (true) or money in (false):
+// OFX DEBIT, POS, ATM, FEE, SRVCHG, CHECK, PAYMENT and CASH, or CREDIT, DEP,
+// DIRECTDEP, INT and DIV; none for any other kind.
+std::optional<bool> kindSaysOut(std::string_view kind);
 
 }  // namespace StatementImporter
 
@@ -94,6 +108,6 @@ template <>
 struct std::hash<coffer::StatementEntry> {
   std::size_t operator()(const coffer::StatementEntry& e) const noexcept {
     return coffer::hashing::of(e.line, e.rawDate, e.rawAmount, e.payee, e.memo, e.externalID,
-                               e.account);
+                               e.account, e.kind);
   }
 };

@@ -10,6 +10,7 @@
 #include "app/importexport/import_view.h"
 #include "app/importexport/statement_import_model.h"
 #include "app/importexport/statement_preview_list.h"
+#include "app/kit/amount_format.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -211,6 +212,11 @@ TEST_F(ImportDoubts, EachReadingInWords) {
        "Read them as written"},
       {"two unnamed amounts", "2026-03-01,Shop,-3.00,7.00\n2026-03-02,Pay,5.00,-2.00\n",
        Choice::amountColumn, "Amounts are taken from column 3.", "Take the amounts from column 4"},
+      {"money out and money in both filled",
+       "Date,Description,Debit,Credit\n2026-03-01,Shop,3.00,\n2026-03-02,Swap,5.00,2.00\n",
+       Choice::bothFilled,
+       "Rows with both money out and money in are read as their money out alone: 5.00 / 2.00.",
+       "Read money in less money out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,6 +362,115 @@ TEST_F(ImportDoubts, TheBalanceNoticeNamesTheRowsThatDoNotAddUp) {
   ASSERT_TRUE(spinUntil([&] { return settled(view.model()); }));
   EXPECT_EQ(view.balanceNotice()->text(),
             "Los importes no cuadran con el saldo del archivo desde la fila 3");
+}
+
+// A file's total rows are listed unticked with their warning and counted;
+// ticking one imports it.
+TEST_F(ImportDoubts, TotalsAreListedUntickedAndCanBeTicked) {
+  ImportView view(s.store);
+  view.show();
+  read(view.model(), "totals.csv",
+       "Date,Description,Amount\n2026-03-02,Grocer,-21.49\n2026-03-15,Salary,120.00\n"
+       "2026-03-31,Total,98.51\n");
+  const ImportPlan& plan = *view.model().plan();
+  ASSERT_EQ(plan.candidates.size(), 3u);
+  EXPECT_TRUE(plan.candidates[2].isTotal);
+  EXPECT_EQ(plan.selectedCount(), 2);
+  EXPECT_TRUE(shows(view.totalsRow()));
+  EXPECT_EQ(view.totalsValue()->text(), "1, left unchecked");
+  const StatementPreviewRow& row = view.previewList()->rows().rows()[2];
+  EXPECT_TRUE(row.isTotal);
+  EXPECT_FALSE(row.isSelected);
+  EXPECT_TRUE(row.date.ends_with(": a total, not a movement")) << row.date;
+  view.model().toggle(2);
+  EXPECT_EQ(view.model().plan()->selectedCount(), 3);
+
+  // A file without totals shows no such row.
+  read(view.model(), "plain.csv", "Date,Description,Amount\n2026-03-02,Grocer,-21.49\n");
+  EXPECT_FALSE(shows(view.totalsRow()));
+
+  publishLanguage(AppLanguage::spanish);
+  read(view.model(), "totals.csv",
+       "Date,Description,Amount\n2026-03-02,Grocer,-21.49\n2026-03-15,Salary,120.00\n"
+       "2026-03-31,Total,98.51\n");
+  EXPECT_TRUE(view.previewList()->rows().rows()[2].date.ends_with(": un total, no un movimiento"));
+}
+
+// Beside a file's closing balance the sheet shows the account's after the
+// import, and where they differ by how much, before anything is imported:
+// a balance typed at the welcome that the file's own balance repeats.
+TEST_F(ImportDoubts, TheFilesClosingBalanceStandsBesideTheAccountsAfterTheImport) {
+  const Account typed = testing::makeAccount("New current", "EUR", AccountType::checking, 6300);
+  s.space.write([&](Connection& db) { testing::seedAccount(db, typed); });
+  waitFor(s.store.reload());
+  ImportView view(s.store);
+  view.show();
+  constexpr const char* kFile =
+      "Date,Description,Amount,Balance\n2026-03-02,Grocer,-10.00,-10.00\n"
+      "2026-03-05,Salary,73.00,63.00\n";
+  read(view.model(), "balance.csv", kFile);
+  view.model().chooseAccount(everyday.id);
+  ASSERT_TRUE(spinUntil([&] {
+    return settled(view.model()) && view.model().plan()->candidates[0].accountID == everyday.id;
+  }));
+  const auto euros = [](std::int64_t minor) {
+    return kit::shownAmountText(Money(minor, CurrencyCode::eur()), false);
+  };
+  // From nothing, the file's movements end where its balance does.
+  auto balance = view.model().balanceAfterImport();
+  ASSERT_TRUE(balance);
+  EXPECT_TRUE(balance->agrees);
+  EXPECT_TRUE(shows(view.balanceAfter()));
+  EXPECT_EQ(view.balanceAfter()->text().toStdString(),
+            "The file ends at " + euros(6300) + "; after the import this account holds " +
+                euros(6300) + ".");
+  EXPECT_FALSE(shows(view.balanceDifference()));
+
+  view.model().chooseAccount(typed.id);
+  ASSERT_TRUE(spinUntil([&] {
+    return settled(view.model()) && view.model().plan()->candidates[0].accountID == typed.id;
+  }));
+  balance = view.model().balanceAfterImport();
+  ASSERT_TRUE(balance);
+  EXPECT_FALSE(balance->agrees);
+  EXPECT_EQ(balance->after.minorUnits, 12600);
+  EXPECT_TRUE(shows(view.balanceDifference()));
+  EXPECT_EQ(view.balanceDifference()->text().toStdString(),
+            "They differ by " + euros(6300) +
+                ": the account may already hold some of these movements, or its opening balance "
+                "may count the file's balance a second time.");
+  // Unticking a row moves the account's figure.
+  view.model().toggle(1);
+  EXPECT_EQ(view.model().balanceAfterImport()->after.minorUnits, 5300);
+
+  // A file without a balance shows neither line.
+  read(view.model(), "plain.csv", "Date,Description,Amount\n2026-03-02,Grocer,-21.49\n");
+  EXPECT_FALSE(shows(view.balanceAfter()));
+  EXPECT_FALSE(shows(view.balanceDifference()));
+}
+
+// An OFX card file whose every kind says the other way than its sign is
+// read as written, the turned reading offered, and waits for an answer.
+TEST_F(ImportDoubts, AnOFXFileWhoseKindsSayTheOtherWayAsksItsSign) {
+  ImportView view(s.store);
+  view.show();
+  read(view.model(), "card.ofx",
+       "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>EUR\n<BANKTRANLIST>\n"
+       "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260302<TRNAMT>45.00<FITID>c1<NAME>Books</STMTTRN>\n"
+       "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260305<TRNAMT>20.00<FITID>c2<NAME>Cinema</STMTTRN>\n"
+       "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260310<TRNAMT>-100.00<FITID>c3<NAME>Payment"
+       "</STMTTRN>\n</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\n");
+  view.model().chooseCategory(food.id);
+  ASSERT_EQ(view.doubtRows().size(), 1u);
+  EXPECT_EQ(view.doubtRows()[0].choice, Choice::chargeSign);
+  EXPECT_EQ(view.doubtRows()[0].reading->text(), "Amounts are read as written: 45.00 is money in.");
+  EXPECT_EQ(view.model().firstMissing()->field, Field::doubts);
+  view.doubtRows()[0].otherWay->click();
+  ASSERT_TRUE(
+      spinUntil([&] { return settled(view.model()) && view.model().mapping().chargesPositive; }));
+  EXPECT_EQ(view.model().plan()->candidates[0].amount, Money(-4500, CurrencyCode::eur()));
+  EXPECT_EQ(view.model().plan()->candidates[2].amount, Money(10000, CurrencyCode::eur()));
+  EXPECT_FALSE(view.model().firstMissing());
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ ImportMapping debitCredit() {
   return m;
 }
 
+ImportMapping netOfBoth() {
+  ImportMapping m = debitCredit();
+  m.netOfBothFilled = true;
+  return m;
+}
+
 TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   ImportMapping single;
   single.amountColumn = 1;
@@ -51,6 +57,12 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
       {{"0,00", "40,00"}, debitCredit(), eur(4000)},
       {{"0,00", ""}, debitCredit(), eur(0)},
       {{"0,00", "y"}, debitCredit(), Reason{ImportFailure::UnreadableAmount{"y"}}},
+      // Both filled, read as money in less money out where the mapping
+      // says so.
+      {{"10.00", "4.00"}, netOfBoth(), eur(-600)},
+      {{"-10.00", "14.00"}, netOfBoth(), eur(400)},
+      {{"10.00", ""}, netOfBoth(), eur(-1000)},
+      {{"0,00", "40,00"}, netOfBoth(), eur(4000)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
@@ -140,6 +152,19 @@ TEST(CSVImporter, ListsTheRowsTheBalanceDoesNotFollow) {
        "Date,Amount,Balance\n2025-03-03,-23.10,476.90\n2025-03-05,n/a,468.50\n"
        "2025-03-12,-12.00,456.50\n",
        {}},
+      // Days newest first, each day's rows in posting order.
+      {"days newest first, rows oldest first within a day",
+       "Date,Amount,Balance\n2024-03-05,-10.00,90.00\n2024-03-05,-5.00,85.00\n"
+       "2024-03-04,50.00,100.00\n2024-03-04,-50.00,50.00\n2024-03-03,-25.00,100.00\n",
+       {}},
+      {"days oldest first, rows newest first within a day",
+       "Date,Amount,Balance\n2024-03-03,-25.00,100.00\n2024-03-04,-50.00,50.00\n"
+       "2024-03-04,50.00,100.00\n2024-03-05,-5.00,85.00\n2024-03-05,-10.00,90.00\n",
+       {}},
+      {"one row a day, one row wrong",
+       "Date,Amount,Balance\n2024-03-03,-25.00,75.00\n2024-03-04,-5.00,80.00\n"
+       "2024-03-05,15.00,95.00\n",
+       {3}},
       {"gross where the balance moves by the net",
        "Date,Amount,Balance\n2025-05-02,100.00,96.80\n2025-05-03,50.00,145.05\n"
        "2025-05-05,-145.05,0.00\n",
@@ -150,6 +175,101 @@ TEST(CSVImporter, ListsTheRowsTheBalanceDoesNotFollow) {
                                               CurrencyCode::eur(), {}, kToday);
     EXPECT_EQ(plan.balanceBreaks, c.breaks) << c.name;
   }
+}
+
+// A total row is listed unticked, starts the next group, and is left out
+// of the balance check; a payee that only looks like one is a movement.
+TEST(CSVImporter, ListsTotalRowsUntickedAndApart) {
+  struct Case {
+    const char* name;
+    const char* text;
+    ImportMapping mapping;
+    // Per candidate, whether it is a total.
+    std::vector<bool> totals;
+    std::vector<std::int64_t> breaks;
+  };
+  ImportMapping signedAmount;
+  signedAmount.payeeColumn = 1;
+  signedAmount.amountColumn = 2;
+  ImportMapping withBalance = signedAmount;
+  withBalance.balanceColumn = 3;
+  ImportMapping pair;
+  pair.payeeColumn = 1;
+  pair.debitColumn = 2;
+  pair.creditColumn = 3;
+  const Case cases[] = {
+      {"a total word on the last row",
+       "Date,Payee,Amount\n2024-03-02,Grocer,-21.49\n2024-03-15,Salary,120.00\n"
+       "2024-03-31,Total,98.51\n",
+       signedAmount,
+       {false, false, true},
+       {}},
+      {"a total word mid-file that sums the group",
+       "Date,Payee,Amount\n2024-03-02,A,-2.00\n2024-03-03,B,-3.00\n2024-03-04,Subtotal,-5.00\n"
+       "2024-03-05,C,-1.00\n2024-03-06,D,-4.00\n2024-03-07,Summe,-5.00\n",
+       signedAmount,
+       {false, false, true, false, false, true},
+       {}},
+      {"a payee named Total mid-file",
+       "Date,Payee,Amount\n2024-03-02,TOTAL,-45.00\n2024-03-03,Bakery,-3.00\n"
+       "2024-03-04,Total,-40.00\n2024-03-05,Salary,900.00\n",
+       signedAmount,
+       {false, false, false, false},
+       {}},
+      {"a total without a date",
+       "Date,Payee,Amount\n2024-03-02,A,-2.00\n,Saldo final,-2.00\n2024-03-05,B,-1.00\n",
+       signedAmount,
+       {false, true, false},
+       {}},
+      {"a blank payee summing the rows above",
+       "Date,Payee,Amount\n2024-03-02,A,-2.00\n2024-03-03,B,-3.00\n2024-03-04,,-5.00\n",
+       signedAmount,
+       {false, false, true},
+       {}},
+      {"a blank payee of one row's amount",
+       "Date,Payee,Amount\n2024-03-02,A,-2.00\n2024-03-04,,-2.00\n",
+       signedAmount,
+       {false, false},
+       {}},
+      {"debit and credit totals",
+       "Date,Payee,Debit,Credit\n2024-03-02,Grocer,81.49,\n2024-03-15,Refund,,60.00\n"
+       "2024-03-31,Totals,81.49,60.00\n",
+       pair,
+       {false, false, true},
+       {}},
+      {"a total beside a running balance",
+       "Date,Payee,Amount,Balance\n2024-03-02,Grocer,-21.49,478.51\n"
+       "2024-03-15,Salary,120.00,598.51\n2024-03-31,Total,98.51,598.51\n",
+       withBalance,
+       {false, false, true},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ImportPlan plan = CSVImporter::plan(CSVDocument::read(c.text), c.mapping, Uuid{},
+                                              CurrencyCode::eur(), {}, kToday);
+    std::vector<bool> totals;
+    for (const ImportCandidate& candidate : plan.candidates) {
+      totals.push_back(candidate.isTotal);
+      EXPECT_EQ(candidate.isSelected, !candidate.isTotal) << c.name << " line " << candidate.line;
+    }
+    EXPECT_EQ(totals, c.totals) << c.name;
+    EXPECT_TRUE(plan.failures.empty()) << c.name;
+    EXPECT_EQ(plan.totalCount(), std::count(c.totals.begin(), c.totals.end(), true)) << c.name;
+    EXPECT_EQ(plan.balanceBreaks, c.breaks) << c.name;
+  }
+  // Rows filling both money out and money in are named, totals aside.
+  EXPECT_EQ(CSVImporter::plan(CSVDocument::read("Date,Payee,Debit,Credit\n2024-03-02,A,5.00,2.00\n"
+                                                "2024-03-03,B,3.00,\n2024-03-31,Total,8.00,2.00\n"),
+                              pair, Uuid{}, CurrencyCode::eur(), {}, kToday)
+                .bothFilledLines,
+            (std::vector<std::int64_t>{2}));
+  // An undated total stands under the row above it.
+  const ImportPlan undated =
+      CSVImporter::plan(CSVDocument::read("Date,Payee,Amount\n2024-03-02,A,-2.00\nTotal,,-2.00\n"),
+                        signedAmount, Uuid{}, CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(undated.candidates.size(), 2u);
+  EXPECT_EQ(undated.candidates[1].date, (CalendarDate{2024, 3, 2}));
+  EXPECT_TRUE(undated.candidates[1].isTotal);
 }
 
 TEST(CSVImporter, HandsTheDecimalSeparatorToTheParser) {

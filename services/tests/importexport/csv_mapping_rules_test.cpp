@@ -203,6 +203,14 @@ TEST(CSVMappingRules, AmountOrPair) {
        kNone, true},
       {"a paid out column alone", "Date,Description,Paid out\n2025-04-02,Shop,5.00\n", kNone, 2},
       {"a paid in column alone", "Date,Description,Paid in\n2025-04-02,Gift,50.00\n", 2},
+      // An amount in one currency beside rows in several: that one, the
+      // other asked; rows all in its currency ask nothing.
+      {"amount and amount (EUR) beside a currency column",
+       "Date,Description,Currency,Amount,Amount (EUR)\n2024-05-02,Hotel,USD,-20.00,-18.40\n"
+       "2024-05-03,Cafe,EUR,-4.50,-4.50\n",
+       4, kNone, kNone, false, false, 3},
+      {"amount and amount (EUR), every row in euros",
+       "Date,Description,Currency,Amount,Amount (EUR)\n2024-05-03,Cafe,EUR,-4.50,-4.50\n", 3},
       // Twins and unnamed columns.
       {"amounts named alike",
        "Date,Description,Amount (Dr),Amount (Cr)\n2024-02-01,Shop,10.00,\n"
@@ -372,6 +380,11 @@ TEST(CSVMappingRules, Sign) {
        true},
       {"signed amounts", "Date,Payee,Amount\n2025-03-01,Shop,-3.00\n2025-03-02,Pay,9.00\n", false},
       // Asked.
+      // A balance owed moves against the written signs: they stay.
+      {"signed amounts beside a balance owed",
+       "Date,Description,Amount,Balance\n2024-03-02,Books,-45.00,45.00\n"
+       "2024-03-10,Payment,100.00,-55.00\n2024-03-18,Cafe,-8.50,-46.50\n",
+       false, "100.00"},
       {"card payments written negative",
        "Date,Description,Card Member,Amount\n01/05/2025,GROCERY STORE,J DOE,45.10\n"
        "01/09/2025,AUTOPAY PAYMENT - THANK YOU,J DOE,-300.00\n01/12/2025,FUEL,J DOE,38.00\n",

@@ -344,9 +344,9 @@ TEST(CSVMapping, NamedPairKeepsAnUnreadableCell) {
 }
 
 TEST(CSVMapping, DirectionWords) {
-  for (const char* text : {"DR", "debit", "Cargo", "S", "soll", "Af", "-", " Débito "})
+  for (const char* text : {"DR", "debit", "Cargo", "S", "soll", "Af", "-", " Débito ", "Dare"})
     EXPECT_EQ(CSVImporter::directionOf(text), true) << text;
-  for (const char* text : {"CR", "Credit", "abono", "H", "Haben", "bij", "+"})
+  for (const char* text : {"CR", "Credit", "abono", "H", "Haben", "bij", "+", "AVERE"})
     EXPECT_EQ(CSVImporter::directionOf(text), false) << text;
   for (const char* text : {"", "POS", "debit card", "Pending", "12.00"})
     EXPECT_EQ(CSVImporter::directionOf(text), std::nullopt) << text;
@@ -378,6 +378,17 @@ TEST(CSVMapping, AlternativesReadTheOtherWay) {
   EXPECT_EQ(sign.alternatives[0].sample, "30.00");
   EXPECT_EQ(movements(planned(unsigned_, sign.alternatives[0].mapping)),
             (std::vector<Movement>{{{2025, 4, 2}, 0}, {{2025, 4, 3}, -3000}}));
+
+  // A row filling both money out and money in: its money out alone, or
+  // the difference, asked.
+  const CSVDocument both = CSVDocument::read(
+      "Date,Description,Debit,Credit\n2024-04-02,Grocer,30.00,\n2024-04-03,Exchange,5.00,2.00\n");
+  const auto bothFilled = CSVMapping::propose(both, kToday);
+  ASSERT_EQ(bothFilled.alternatives.size(), 1u);
+  EXPECT_EQ(bothFilled.alternatives[0].choice, Choice::bothFilled);
+  EXPECT_EQ(bothFilled.alternatives[0].sample, "5.00 / 2.00");
+  EXPECT_EQ(movements(planned(both, bothFilled.alternatives[0].mapping)),
+            (std::vector<Movement>{{{2024, 4, 2}, -3000}, {{2024, 4, 3}, -300}}));
 
   // Readings apply one choice onto a mapping the user changed since.
   ImportMapping changed = sign.mapping;

@@ -69,6 +69,47 @@ TEST(ImportSourceRead, StatementKeepsItsEntriesAndSuggestedOrder) {
   EXPECT_EQ(plan.candidates[1].date, (CalendarDate{2026, 3, 2}));
 }
 
+std::string cardOFX(const char* first, const char* second, const char* third) {
+  return std::string(
+             "<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>EUR\n<BANKTRANLIST>\n"
+             "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260301<TRNAMT>") +
+         first +
+         "<FITID>c1<NAME>Books</STMTTRN>\n"
+         "<STMTTRN><TRNTYPE>POS<DTPOSTED>20260302<TRNAMT>" +
+         second +
+         "<FITID>c2<NAME>Cinema</STMTTRN>\n"
+         "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260305<TRNAMT>" +
+         third +
+         "<FITID>c3<NAME>Payment</STMTTRN>\n</BANKTRANLIST>\n"
+         "<LEDGERBAL><BALAMT>-65.00<DTASOF>20260331</LEDGERBAL></CCSTMTRS></CCSTMTTRNRS>"
+         "</CREDITCARDMSGSRSV1></OFX>\n";
+}
+
+// Where every entry's kind says the other way than its sign, the file is
+// read as written and the turned signs asked; the ledger balance is the
+// plan's closing balance, turned with the signs.
+TEST(ImportSourceRead, StatementKindsAgainstEverySignAskTheSign) {
+  const ImportSource other = ImportSource::read(cardOFX("45.00", "20.00", "-100.00"), kToday);
+  ASSERT_EQ(other.doubts.size(), 1u);
+  EXPECT_EQ(other.doubts[0].choice, CSVMapping::Choice::chargeSign);
+  EXPECT_EQ(other.doubts[0].sample, "45.00");
+  const ImportPlan asWritten = other.plan(kAccount, CurrencyCode::eur(), {}, kToday);
+  EXPECT_EQ(asWritten.candidates[0].amount.minorUnits, 4500);
+  EXPECT_EQ(asWritten.closingBalance, -6500);
+  const ImportPlan turned =
+      other.plan(other.doubts[0].mapping, kAccount, CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(turned.candidates.size(), 3u);
+  EXPECT_EQ(turned.candidates[0].amount.minorUnits, -4500);
+  EXPECT_EQ(turned.candidates[2].amount.minorUnits, 10000);
+  EXPECT_EQ(turned.closingBalance, 6500);
+
+  // One entry that agrees with its kind, or a single one against, asks
+  // nothing.
+  for (const std::string& text :
+       {cardOFX("-45.00", "-20.00", "100.00"), cardOFX("45.00", "-20.00", "-100.00")})
+    EXPECT_TRUE(ImportSource::read(text, kToday).doubts.empty()) << text;
+}
+
 TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirstAndAsks) {
   // 01/02 and 03/04 read both ways.
   const ImportSource source =

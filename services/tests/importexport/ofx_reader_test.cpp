@@ -92,8 +92,8 @@ ImportError parseError(std::string_view text) {
 
 TEST(OFXParser, ReadsSgmlAndXmlAlike) {
   const std::vector<StatementEntry> expected = {
-      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1", "456"},
-      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2", "456"},
+      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1", "456", "DEBIT"},
+      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2", "456", "CREDIT"},
   };
   for (const char* text : {kSgml, kXml}) {
     auto file = OFXParser::parse(text);

@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, 6> kGradeTexts = {"silent", "warned", "re
 std::vector<Movement> movementsOf(const ImportPlan& plan) {
   std::vector<Movement> out;
   out.reserve(plan.candidates.size());
-  for (const ImportCandidate& c : plan.candidates) out.push_back({c.date, c.amount.minorUnits});
+  // What the import writes: the ticked rows (the corpus has no duplicates).
+  for (const ImportCandidate& c : plan.candidates)
+    if (c.isSelected) out.push_back({c.date, c.amount.minorUnits});
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -45,7 +47,8 @@ std::vector<ImportMapping> otherReadings(const ImportSource& source) {
 
 // Whether the file says on screen that its reading may be off.
 bool saysSomething(const ImportSource& source, const ImportPlan& plan) {
-  return !plan.failures.empty() || !plan.balanceBreaks.empty() || source.isDateFormatAmbiguous() ||
+  return !plan.failures.empty() || !plan.balanceBreaks.empty() || plan.totalCount() > 0 ||
+         !plan.bothFilledLines.empty() || source.isDateFormatAmbiguous() ||
          !otherReadings(source).empty();
 }
 
@@ -72,8 +75,8 @@ Truth truthOf(const std::filesystem::path& path) {
   return truth;
 }
 
-constexpr std::array<std::string_view, 5> kChoiceTexts = {"date order", "debit and credit order",
-                                                          "sign", "date column", "amount column"};
+constexpr std::array<std::string_view, 6> kChoiceTexts = {
+    "date order", "debit and credit order", "sign", "date column", "amount column", "both filled"};
 
 constexpr std::array<std::string_view, 14> kReasonTexts = {
     "unreadable date",    "unreadable amount",   "ambiguous amount", "missing column",
@@ -107,7 +110,7 @@ std::string planText(std::string_view bytes, const Truth& truth) {
   for (const ImportCandidate& c : plan.candidates) {
     out << "line " << c.line << ": " << c.date.isoString() << " " << c.amount.minorUnits << " "
         << c.amount.currency.code() << " payee " << (c.payee ? "\"" + *c.payee + "\"" : "none")
-        << "\n";
+        << (c.isTotal ? " (total, left unchecked)" : "") << "\n";
   }
   for (const ImportFailure& f : plan.failures)
     out << "failed line " << f.line << ": " << kReasonTexts[f.reason.index()] << "\n";
@@ -116,6 +119,12 @@ std::string planText(std::string_view bytes, const Truth& truth) {
     for (std::int64_t line : plan.balanceBreaks) out << " " << line;
     out << "\n";
   }
+  if (!plan.bothFilledLines.empty()) {
+    out << "both money out and money in on lines:";
+    for (std::int64_t line : plan.bothFilledLines) out << " " << line;
+    out << "\n";
+  }
+  if (plan.closingBalance) out << "closing balance: " << *plan.closingBalance << "\n";
   if (plan.pendingRowsLeftOut > 0) out << "pending left out: " << plan.pendingRowsLeftOut << "\n";
   if (plan.otherAccountEntries > 0)
     out << "other accounts' entries: " << plan.otherAccountEntries << "\n";
