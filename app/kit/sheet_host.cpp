@@ -1,6 +1,9 @@
 #include "app/kit/sheet_host.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "app/kit/design_tokens.h"
@@ -79,6 +82,18 @@ void SheetHost::applyTint() {
 }
 
 void SheetHost::present() { open(); }
+
+void SheetHost::closeEvent(QCloseEvent* event) {
+  // The window's own close (its button, Alt+F4) goes the way of Esc, so a
+  // sheet that asks before dropping what was typed asks here too.
+  if (event->spontaneous() && isVisible()) {
+    event->ignore();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &escape);
+    return;
+  }
+  QDialog::closeEvent(event);
+}
 
 void SheetHost::changeEvent(QEvent* event) {
   if (chromed_ && event->type() == QEvent::ApplicationPaletteChange) applyTint();

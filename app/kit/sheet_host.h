@@ -72,6 +72,7 @@ class SheetHost : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void applyChrome(std::optional<bool> hidesAmounts, const icu::Locale& base);
