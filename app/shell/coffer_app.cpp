@@ -398,8 +398,22 @@ bool CofferApp::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
     return QObject::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q))
-    return QObject::eventFilter(watched, event);
+  if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+    // The commands held over every window answer their keys here too, in
+    // a window without the menus as in a main window.
+    QAction* command =
+        commands_ ? commands_->commandOverEveryWindow(key->keyCombination()) : nullptr;
+    if (command == nullptr) return QObject::eventFilter(watched, event);
+    event->accept();
+    if (type == QEvent::KeyPress && !key->isAutoRepeat())
+      QMetaObject::invokeMethod(
+          this,
+          [command = QPointer<QAction>(command)] {
+            if (command) command->trigger();
+          },
+          Qt::QueuedConnection);
+    return true;
+  }
   // The key press itself comes here, whichever window is in front.
   event->accept();
   if (type == QEvent::KeyPress && !key->isAutoRepeat())

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/assistant/assistant_view.h"
 #include "app/editor/amount_section.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/how_it_works_view.h"
@@ -112,6 +113,14 @@ class CofferAppTest : public ::testing::Test {
     if (!spinUntil([&] { return QApplication::activeWindow() == window; })) return false;
     widget->setFocus(Qt::TabFocusReason);
     return spinUntil([&] { return QApplication::focusWidget() == widget; });
+  }
+  // The first control of `root` the keyboard can reach.
+  static QWidget* focusable(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
+        return widget;
+    }
+    return nullptr;
   }
   // A second main window beside the first, both shown.
   void openSecondWindow() {
@@ -430,13 +439,6 @@ TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirCon
   openSecondWindow();
   SettingsWindow* settings = shown.openSettings();
   settings->tabs()->setPane(SettingsPane::general);
-  const auto focusable = [](QWidget* root) -> QWidget* {
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
-        return widget;
-    }
-    return nullptr;
-  };
   const std::vector<std::function<QWidget*()>> contents = {
       [&] { return shown.mainWindows().at(0)->rootView().faceWidget(); },
       [&] { return shown.mainWindows().at(1)->rootView().faceWidget(); },
@@ -563,6 +565,56 @@ TEST_F(CofferAppTest, CtrlQQuitsFromASheetOverSettingsAndAsksFirstOverTyping) {
   EXPECT_TRUE(editor->window()->isVisible());
   editor->discardQuestion()->deleteButton()->click();
   ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
+}
+
+// Ctrl+Shift+H hides and shows the amounts whichever window is in front:
+// the main window, the Ask window, the editor sheet or the settings.
+TEST_F(CofferAppTest, HideAmountsAnswersItsKeysOverEveryWindow) {
+  CofferApp& shown = started();
+  CofferWindow* window = shown.mainWindows().front();
+  const auto press = [&](QWidget* inFront) {
+    EXPECT_TRUE(focusInFront(inFront));
+    const bool before = shown.privacy().isHidden();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(spinUntil([&] { return shown.privacy().isHidden() != before; }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(shown.privacy().isHidden(), before) << "toggled once";
+  };
+  const auto sheetWith = [](auto* found) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible())
+        if (auto* inside = widget->findChild<std::remove_pointer_t<decltype(found)>>())
+          return inside;
+    }
+    return found;
+  };
+  {
+    SCOPED_TRACE("the main window");
+    press(focusable(window->rootView().faceWidget()));
+  }
+  {
+    SCOPED_TRACE("the Ask window");
+    window->navigator().setShowingAssistant(true);
+    AssistantView* ask = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (ask = sheetWith(ask)) != nullptr; }));
+    press(focusable(ask));
+    window->navigator().setShowingAssistant(false);
+    ASSERT_TRUE(spinUntil([&] { return !ask->isVisible(); }));
+  }
+  {
+    SCOPED_TRACE("the editor sheet");
+    shown.commands().action(CofferCommands::Item::newTransaction)->trigger();
+    TransactionEditorView* editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = sheetWith(editor)) != nullptr; }));
+    press(editor->amountSection()->field());
+    kit::dismissSheet(editor);
+  }
+  {
+    SCOPED_TRACE("the settings");
+    SettingsWindow* settings = shown.openSettings();
+    press(focusable(settings->tabs()->screen(SettingsPane::general)));
+  }
 }
 
 TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
