@@ -567,6 +567,48 @@ TEST_F(CofferAppTest, CtrlQQuitsFromASheetOverSettingsAndAsksFirstOverTyping) {
   ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
 }
 
+// The main window's close while a sheet is up over it (which Qt drops for
+// the window under a sheet): the sheet ends as Esc ends it, asking first
+// over typed changes, then the window closes.
+TEST_F(CofferAppTest, ClosingAWindowUnderASheetEndsTheSheetFirstAndAsksOverTyping) {
+  CofferApp& shown = started();
+  const auto openEditor = [&](CofferWindow& over) -> TransactionEditorView* {
+    over.navigator().newTransaction(shown.store(), TransactionDraft::Shape::expense);
+    TransactionEditorView* editor = nullptr;
+    spinUntil([&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<kit::SheetHost*>(widget) != nullptr && widget->isVisible())
+          editor = widget->findChild<TransactionEditorView*>();
+      }
+      return editor != nullptr;
+    });
+    return editor;
+  };
+  openSecondWindow();
+  QPointer<CofferWindow> first = shown.mainWindows().front();
+  ASSERT_TRUE(focusInFront(first));
+  QPointer<TransactionEditorView> editor = openEditor(*first);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(focusInFront(editor->amountSection()->field()));
+  QTest::keyClicks(editor->amountSection()->field(), QStringLiteral("5"));
+  shown.closeOverSheets(first);
+  ASSERT_TRUE(spinUntil([&] { return editor->discardQuestion() != nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(first && first->isVisible()) << "nothing closes before the answer";
+  editor->discardQuestion()->deleteButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !first; }));
+  ASSERT_EQ(shown.mainWindows().size(), 1u);
+
+  // An untouched sheet ends at once, and its window with it.
+  QPointer<CofferWindow> second = shown.mainWindows().front();
+  ASSERT_TRUE(focusInFront(second));
+  editor = openEditor(*second);
+  ASSERT_TRUE(editor);
+  shown.closeOverSheets(second);
+  ASSERT_TRUE(spinUntil([&] { return !second; }));
+  EXPECT_TRUE(!editor || !editor->window()->isVisible());
+}
+
 // Ctrl+Shift+H hides and shows the amounts whichever window is in front:
 // the main window, the Ask window, the editor sheet or the settings.
 TEST_F(CofferAppTest, HideAmountsAnswersItsKeysOverEveryWindow) {
@@ -584,8 +626,7 @@ TEST_F(CofferAppTest, HideAmountsAnswersItsKeysOverEveryWindow) {
   const auto sheetWith = [](auto* found) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (widget->isVisible())
-        if (auto* inside = widget->findChild<std::remove_pointer_t<decltype(found)>>())
-          return inside;
+        if (auto* inside = widget->findChild<decltype(found)>()) return inside;
     }
     return found;
   };
@@ -604,7 +645,7 @@ TEST_F(CofferAppTest, HideAmountsAnswersItsKeysOverEveryWindow) {
   }
   {
     SCOPED_TRACE("the editor sheet");
-    shown.commands().action(CofferCommands::Item::newTransaction)->trigger();
+    window->navigator().newTransaction(shown.store(), TransactionDraft::Shape::expense);
     TransactionEditorView* editor = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (editor = sheetWith(editor)) != nullptr; }));
     press(editor->amountSection()->field());
