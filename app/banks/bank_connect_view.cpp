@@ -1,6 +1,5 @@
 #include "app/banks/bank_connect_view.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "app/banks/bank_link_form.h"
+#include "app/kit/browser_opening.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -334,7 +334,7 @@ void BankConnectView::setFailure(const char* key, const std::string& bank) {
   failure_ = QString::fromStdString(localizedInAppLanguage(key, {{"bank", bank}}));
 }
 
-void BankConnectView::openInBrowser(const QUrl& page) { QDesktopServices::openUrl(page); }
+void BankConnectView::openInBrowser(const QUrl& page) { kit::openInBrowser(page, window()); }
 
 QFuture<void> BankConnectView::authorize(BankAPI::Institution bank, bool activationChecked) {
   if (working_) return QtFuture::makeReadyFuture();

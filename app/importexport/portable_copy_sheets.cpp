@@ -516,6 +516,7 @@ QFuture<void> PortableRestoreSheet::restore() {
                        inspected_.reset();
                        clearSecret(passphraseField_);
                        refresh();
+                       emit this->restored();
                        kit::dismissSheet(this);
                        return;
                      }

@@ -165,6 +165,10 @@ class PortableRestoreSheet : public QWidget {
   kit::KitLabel* workingLine() const noexcept { return workingLine_; }
   QFileDialog* importer() const noexcept { return importer_; }
 
+ signals:
+  // The copy's data replaced this device's; the sheet closes next.
+  void restored();
+
  private:
   void refresh();
   void dropWorkingCopy();

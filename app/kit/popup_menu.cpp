@@ -141,6 +141,16 @@ PopUpMenuButton::PopUpMenuButton(Entries entries, QWidget* label, QWidget* paren
   connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });
 }
 
+QPoint dropPoint(const QWidget& anchor, const QMenu& menu, int gap) {
+  const QPoint below = anchor.mapToGlobal(QPoint(0, anchor.height() + gap));
+  const int height = menu.sizeHint().height();
+  const QWidget* window = anchor.window();
+  const QPoint windowTop = window->mapToGlobal(QPoint(0, 0));
+  if (below.y() + height <= windowTop.y() + window->height()) return below;
+  const QPoint above = anchor.mapToGlobal(QPoint(0, -gap - height));
+  return above.y() >= windowTop.y() ? above : below;
+}
+
 MenuPlacement PopUpMenuButton::placement(const BuiltMenu& built) const {
   if (built.positioning != nullptr) return {mapToGlobal(QPoint(0, 0)), built.positioning, true};
   return {mapToGlobal(QPoint(0, height() + kDropGap)), nullptr, true};

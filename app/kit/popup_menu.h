@@ -62,6 +62,12 @@ class MenuPresenter {
   virtual void present(QMenu& menu, const MenuPlacement& placement) = 0;
 };
 
+// Where a menu dropped from `anchor` opens, in global coordinates: its
+// top-left corner just below the anchor, or its bottom just above the
+// anchor where below it would run past the bottom of the anchor's window
+// and above it does not run past the top.
+QPoint dropPoint(const QWidget& anchor, const QMenu& menu, int gap);
+
 // The program's presenter: the menu's own modal loop, starting on an item
 // when the placement says so and none is highlighted yet.
 class ExecMenuPresenter final : public MenuPresenter {

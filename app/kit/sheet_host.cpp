@@ -1,7 +1,13 @@
 #include "app/kit/sheet_host.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/keyboard_dismissal.h"
@@ -80,9 +86,58 @@ void SheetHost::applyTint() {
 
 void SheetHost::present() { open(); }
 
+void SheetHost::closeEvent(QCloseEvent* event) {
+  // The window's own close (its button, Alt+F4) goes the way of Esc, so a
+  // sheet that asks before dropping what was typed asks here too.
+  if (event->spontaneous() && isVisible()) {
+    event->ignore();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &escape);
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
 void SheetHost::changeEvent(QEvent* event) {
   if (chromed_ && event->type() == QEvent::ApplicationPaletteChange) applyTint();
   QDialog::changeEvent(event);
+}
+
+bool endSheetsAsEscape(const QWidget* window, const std::function<void()>& confirmed) {
+  const auto over = [window](const QWidget* host) {
+    if (window == nullptr) return true;
+    for (const QWidget* at = host->parentWidget(); at != nullptr; at = at->parentWidget())
+      if (at == window) return true;
+    return false;
+  };
+  const auto depth = [](const QWidget* host) {
+    int depth = 0;
+    for (const QWidget* at = host->parentWidget(); at != nullptr; at = at->parentWidget())
+      depth += qobject_cast<const SheetHost*>(at) != nullptr ? 1 : 0;
+    return depth;
+  };
+  std::vector<QPointer<SheetHost>> open;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* host = qobject_cast<SheetHost*>(widget);
+    if (host != nullptr && host->isVisible() && over(host)) open.emplace_back(host);
+  }
+  std::stable_sort(open.begin(), open.end(),
+                   [&](const auto& a, const auto& b) { return depth(a.data()) > depth(b.data()); });
+  for (const QPointer<SheetHost>& host : open) {
+    if (!host || !host->isVisible()) continue;
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(host.data(), &cancel);
+    if (!host || !host->isVisible()) continue;
+    // A sheet on its way out is ended; one that asks a question first waits.
+    bool asks = false;
+    for (auto* question : host->findChildren<QDialog*>()) {
+      if (qobject_cast<SheetHost*>(question) != nullptr || !question->isVisible()) continue;
+      asks = true;
+      QObject::connect(question, &QDialog::accepted, question, confirmed);
+    }
+    if (asks) return false;
+  }
+  return true;
 }
 
 }  // namespace coffer::kit

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QLocale>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "app/kit/sheet_frame.h"
@@ -72,6 +73,7 @@ class SheetHost : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void applyChrome(std::optional<bool> hidesAmounts, const icu::Locale& base);
@@ -81,5 +83,11 @@ class SheetHost : public QDialog {
   QWidget* layer_;
   bool chromed_ = false;
 };
+
+// Ends the sheets shown over `window` (over every window when null),
+// deepest first, as Esc does; true when none is left. A sheet that asks
+// first (over typed changes) stays, and `confirmed` runs once its question
+// is accepted.
+bool endSheetsAsEscape(const QWidget* window, const std::function<void()>& confirmed);
 
 }  // namespace coffer::kit

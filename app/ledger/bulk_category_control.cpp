@@ -347,7 +347,7 @@ void BulkCategoryControl::press() {
   kit::BuiltMenu built = kit::buildMenu(menuEntries());
   presenter_->present(
       *built.menu,
-      {mapToGlobal(QPoint(0, height() + kit::PopUpMenuButton::kDropGap)), nullptr, true});
+      {kit::dropPoint(*this, *built.menu, kit::PopUpMenuButton::kDropGap), nullptr, true});
 }
 
 void BulkCategoryControl::browse(CategoryKind kind) {

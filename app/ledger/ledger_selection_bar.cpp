@@ -149,8 +149,7 @@ void LedgerSelectionBar::openStatusMenu() {
   kit::BuiltMenu built = kit::buildMenu(statusEntries());
   presenter_->present(
       *built.menu,
-      {status_->mapToGlobal(QPoint(0, status_->height() + kit::PopUpMenuButton::kDropGap)), nullptr,
-       true});
+      {kit::dropPoint(*status_, *built.menu, kit::PopUpMenuButton::kDropGap), nullptr, true});
 }
 
 void LedgerSelectionBar::setMenuPresenter(kit::MenuPresenter& presenter) {

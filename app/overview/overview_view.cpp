@@ -197,9 +197,23 @@ OverviewView::OverviewView(CofferStore& store, Navigator& navigator, UserDefault
       rebuildGrid();
     }
   });
+  // What decides whether a piece shows can land after the revision: the
+  // panel is laid out again when a piece's data arrives.
   connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
     if (change == AccountsChange::unconvertibleCurrencies) refreshNotices();
+    if (change == AccountsChange::balances || change == AccountsChange::netWorthTrend)
+      relayoutIfShownChanged();
   });
+  connect(&store_.budgetArea(), &BudgetArea::changed, this, [this](BudgetChange change) {
+    if (change == BudgetChange::alerts) relayoutIfShownChanged();
+  });
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::recent) relayoutIfShownChanged();
+  });
+  connect(&store_.commitmentsArea(), &CommitmentsArea::changed, this,
+          [this](CommitmentsChange change) {
+            if (change == CommitmentsChange::schedules) relayoutIfShownChanged();
+          });
   connect(&navigator_, &Navigator::wantsArrangeOverviewChanged, this,
           [this] { takeArrangeRequest(); });
 
@@ -367,6 +381,10 @@ void OverviewView::figuresChanged() {
 void OverviewView::refreshNotices() {
   unconvertible_->setCurrencies(store_.unconvertibleCurrencies());
   if (example_ != nullptr) example_->setVisible(store_.isShowingExample());
+}
+
+void OverviewView::relayoutIfShownChanged() {
+  if (visiblePieces() != builtFor_) rebuildGrid();
 }
 
 void OverviewView::rebuildGrid() {

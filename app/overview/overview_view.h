@@ -110,6 +110,9 @@ class OverviewView : public QWidget {
   void editingChanged();
   void figuresChanged();
   void rebuildGrid();
+  // Lays the panel out again when the pieces with content are no longer
+  // those it was built for.
+  void relayoutIfShownChanged();
   void refreshNotices();
 
   CofferStore& store_;

@@ -120,7 +120,7 @@ QFuture<void> ReceiptIntakeModel::readFrom(std::vector<std::vector<std::uint8_t>
                                            std::shared_ptr<ReceiptTextRecognizer> recognizer,
                                            CofferStore& store) {
   if (rest.empty()) {
-    stage(soFar.proposals, soFar.pages);
+    stage(soFar.proposals, soFar.pages, store.today());
     const bool somethingRead =
         !pending_->lines.empty() || !pending_->unread.empty() || printedMerchant_.has_value();
     if (!somethingRead) {
@@ -191,13 +191,29 @@ QFuture<void> ReceiptIntakeModel::readSide(std::size_t index, CofferStore& store
 // Whole papers.
 
 void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
-                               const ReceiptRecognition::Pages& pages) {
+                               const ReceiptRecognition::Pages& pages,
+                               const std::optional<CalendarDate>& today) {
   const ReceiptProposal proposal = ReceiptScanner::combine(proposals);
   setPrintedMerchant(proposal.merchant);
   setTypedMerchant(proposal.merchant.value_or(std::string()));
   if (!date_) {
-    setDate(proposal.date);
-    setDateAlternatives(proposal.date ? std::vector<CalendarDate>() : proposal.dateAlternatives);
+    std::vector<CalendarDate> alternatives =
+        proposal.date ? std::vector<CalendarDate>() : proposal.dateAlternatives;
+    std::optional<CalendarDate> date = proposal.date;
+    if (today) {
+      std::vector<CalendarDate> past;
+      for (const CalendarDate& day : alternatives)
+        if (!(*today < day)) past.push_back(day);
+      // Every day in the future: the question stays as read.
+      if (past.size() == 1) {
+        date = past.front();
+        alternatives.clear();
+      } else if (!past.empty()) {
+        alternatives = std::move(past);
+      }
+    }
+    setDate(date);
+    setDateAlternatives(std::move(alternatives));
   }
   StagedPaper paper;
   paper.id = Uuid::random();

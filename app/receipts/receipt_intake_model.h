@@ -166,8 +166,11 @@ class ReceiptIntakeModel : public QObject {
 
   // Whole papers.
   // The pages read (their proposals and recognised lines, in page order)
-  // as the pending paper; the phase stays.
-  void stage(const std::vector<ReceiptProposal>& proposals, const ReceiptRecognition::Pages& pages);
+  // as the pending paper; the phase stays. Given `today`, a day after it is
+  // no reading of a receipt's date: it is not offered, and where one day
+  // is left it is the date.
+  void stage(const std::vector<ReceiptProposal>& proposals, const ReceiptRecognition::Pages& pages,
+             const std::optional<CalendarDate>& today = std::nullopt);
   // The products, their printed names and the declined suggestions of the
   // open space; `products` and `matcher` change together, and only when
   // every read succeeded (a failure is logged by its type name). Nothing

@@ -2,12 +2,12 @@
 
 #include <unicode/locid.h>
 
-#include <QDesktopServices>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
 #include <array>
 
+#include "app/kit/browser_opening.h"
 #include "app/navigation/navigator.h"
 #include "app/search/search_model.h"
 #include "core/help/help_topic.h"
@@ -106,7 +106,7 @@ void openRow(const std::optional<Uuid>& id, const SearchModel& model, Navigator&
 void openSetting(std::string_view anchor, Navigator& navigator, UserDefaults* defaults) {
   if (anchor == "updates") {
     if (const std::optional<std::string> address = websiteURL(kUpdatesPage)) {
-      QDesktopServices::openUrl(QUrl(QString::fromStdString(*address)));
+      kit::openInBrowser(QUrl(QString::fromStdString(*address)));
       return;
     }
   }

@@ -1,10 +1,10 @@
 #include "app/settings/about_sections.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/kit/browser_opening.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/row_button.h"
@@ -17,7 +17,7 @@ namespace coffer {
 using kit::ColorToken;
 
 OpenURL browserOpener() {
-  return [](const QUrl& address) { QDesktopServices::openUrl(address); };
+  return [](const QUrl& address) { kit::openInBrowser(address); };
 }
 
 VersionSection::VersionSection(kit::Form& form, OpenURL openURL)

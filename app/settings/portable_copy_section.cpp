@@ -11,7 +11,9 @@
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/session_area.h"
 #include "app/settings/settings_rows.h"
@@ -42,6 +44,12 @@ PortableCopySection::PortableCopySection(kit::Form& form, CofferStore& store)
   section_->addRow(currencyRow_);
   section_->addRow(account_screens::rowFor(copy_));
   section_->addRow(account_screens::rowFor(restore_));
+  restoredLine_ = new kit::KitLabel(settings_rows::text("The copy is restored: its data is open."),
+                                    kit::TypeRamp::Step::body, kit::ColorToken::inkSecondary);
+  restoredLine_->setWordWrap(true);
+  restoredLine_->setContentsMargins(20, 8, 20, 8);
+  restoredLine_->hide();
+  section_->addRow(restoredLine_);
   connect(copy_, &QAbstractButton::clicked, this, [this] { openExportSheet(); });
   connect(restore_, &QAbstractButton::clicked, this, [this] { openRestoreSheet(); });
   connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
@@ -97,7 +105,10 @@ void PortableCopySection::openExportSheet() {
 
 void PortableCopySection::openRestoreSheet() {
   if (restoreSheet_) return;
-  restoreSheet_ = present(new PortableRestoreSheet(store_));
+  auto* sheet = new PortableRestoreSheet(store_);
+  restoredLine_->hide();
+  connect(sheet, &PortableRestoreSheet::restored, this, [this] { restoredLine_->show(); });
+  restoreSheet_ = present(sheet);
 }
 
 }  // namespace coffer

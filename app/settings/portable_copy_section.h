@@ -21,6 +21,7 @@ class CurrencyPickerRow;
 namespace kit {
 class Form;
 class FormSection;
+class KitLabel;
 }  // namespace kit
 namespace account_screens {
 class ActionRow;
@@ -36,6 +37,8 @@ class PortableCopySection : public QObject {
   CurrencyPickerRow* currencyRow() const noexcept { return currencyRow_; }
   account_screens::ActionRow* copyButton() const noexcept { return copy_; }
   account_screens::ActionRow* restoreButton() const noexcept { return restore_; }
+  // The line under the rows once a copy was restored from here.
+  kit::KitLabel* restoredLine() const noexcept { return restoredLine_; }
   // The code the row shows: the open ledger's base currency, "EUR" without one.
   const std::string& currency() const noexcept { return currency_; }
   // The confirmation of a change while it is up; the sheets while they are.
@@ -63,6 +66,7 @@ class PortableCopySection : public QObject {
   CurrencyPickerRow* currencyRow_ = nullptr;
   account_screens::ActionRow* copy_;
   account_screens::ActionRow* restore_;
+  kit::KitLabel* restoredLine_;
   QPointer<kit::DestructiveConfirmation> confirmation_;
   QPointer<kit::SheetHost> exportSheet_;
   QPointer<kit::SheetHost> restoreSheet_;

@@ -1,7 +1,6 @@
 #include "app/shell/coffer_app.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
@@ -13,6 +12,7 @@
 
 #include "app/help/how_it_works_view.h"
 #include "app/importexport/portable_copy_sheets.h"
+#include "app/kit/browser_opening.h"
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/feedback.h"
 #include "app/kit/layout_items.h"
@@ -40,6 +40,7 @@
 #include "app/shell/root_view.h"
 #include "app/shell/settings_window.h"
 #include "app/shell/undo_toast.h"
+#include "app/shell/window_close_filter.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
 #include "app/support/thread_handoff.h"
@@ -245,7 +246,7 @@ CofferCommands& CofferApp::commands() {
     focused_ = std::make_unique<FocusedWindows>();
     CofferCommands::Actions actions;
     actions.openWindow = [this](const std::string& identifier) { openWindow(identifier); };
-    actions.openURL = [](const QUrl& address) { QDesktopServices::openUrl(address); };
+    actions.openURL = [](const QUrl& address) { kit::openInBrowser(address); };
     actions.quit = [this] { quit(); };
     commands_ = std::make_unique<CofferCommands>(store(), privacy(), *focused_, actions);
   }
@@ -256,6 +257,9 @@ void CofferApp::applyLook() { theme_->setChoice(kit::appearanceChoice(appearance
 
 void CofferApp::start(QApplication& application) {
   application.installEventFilter(this);
+  closeFilter_ =
+      WindowCloseFilter::forDisplay([this](QWidget* window) { closeOverSheets(window); });
+  if (closeFilter_) application.installNativeEventFilter(closeFilter_.get());
   // The interface language and look are in force before the first window.
   language();
   qtTexts_->follow();
@@ -398,8 +402,22 @@ bool CofferApp::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
     return QObject::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q))
-    return QObject::eventFilter(watched, event);
+  if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+    // The commands held over every window answer their keys here too, in
+    // a window without the menus as in a main window.
+    QAction* command =
+        commands_ ? commands_->commandOverEveryWindow(key->keyCombination()) : nullptr;
+    if (command == nullptr) return QObject::eventFilter(watched, event);
+    event->accept();
+    if (type == QEvent::KeyPress && !key->isAutoRepeat())
+      QMetaObject::invokeMethod(
+          this,
+          [command = QPointer<QAction>(command)] {
+            if (command) command->trigger();
+          },
+          Qt::QueuedConnection);
+    return true;
+  }
   // The key press itself comes here, whichever window is in front.
   event->accept();
   if (type == QEvent::KeyPress && !key->isAutoRepeat())
@@ -409,37 +427,29 @@ bool CofferApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CofferApp::endSheetsToQuit() {
-  const auto depth = [](const QWidget* host) {
-    int depth = 0;
-    for (const QWidget* at = host->parentWidget(); at != nullptr; at = at->parentWidget())
-      depth += qobject_cast<const kit::SheetHost*>(at) != nullptr ? 1 : 0;
-    return depth;
-  };
-  std::vector<QPointer<kit::SheetHost>> open;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* host = qobject_cast<kit::SheetHost*>(widget);
-    if (host != nullptr && host->isVisible()) open.emplace_back(host);
-  }
-  std::stable_sort(open.begin(), open.end(),
-                   [&](const auto& a, const auto& b) { return depth(a.data()) > depth(b.data()); });
-  for (const QPointer<kit::SheetHost>& host : open) {
-    if (!host || !host->isVisible()) continue;
-    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(host.data(), &cancel);
-    if (!host || !host->isVisible()) continue;
-    // A sheet on its way out is ended; one that asks a question first waits.
-    bool asks = false;
-    for (auto* question : host->findChildren<QDialog*>()) {
-      if (qobject_cast<kit::SheetHost*>(question) != nullptr || !question->isVisible()) continue;
-      asks = true;
-      connect(question, &QDialog::accepted, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { quit(); }, Qt::QueuedConnection);
-      });
-    }
-    if (asks) return false;
-  }
-  return true;
+  return kit::endSheetsAsEscape(nullptr, [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { quit(); }, Qt::QueuedConnection);
+  });
+}
+
+void CofferApp::closeOverSheets(QWidget* window) {
+  const QPointer<QWidget> closing(window);
+  const bool ended = kit::endSheetsAsEscape(window, [this, closing] {
+    QMetaObject::invokeMethod(
+        this,
+        [this, closing] {
+          if (closing) closeOverSheets(closing);
+        },
+        Qt::QueuedConnection);
+  });
+  if (!ended) return;
+  QMetaObject::invokeMethod(
+      this,
+      [closing] {
+        if (closing && closing->isVisible()) closing->close();
+      },
+      Qt::QueuedConnection);
 }
 
 void CofferApp::quit() {

@@ -59,6 +59,7 @@ class SpaceBookModel;
 class SyncController;
 class SyncServerSetting;
 class UserDefaults;
+class WindowCloseFilter;
 class WriteFailureAlerts;
 
 namespace kit {
@@ -160,6 +161,10 @@ class CofferApp : public QObject {
   // Quit's keys from every window: a sheet's and Settings' too, which the
   // menu's shortcut does not reach.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The close of a window that sheets are shown over: its sheets end as
+  // Esc ends them, the upper ones first, then the window closes; while one
+  // asks first (over typed changes) the window waits for the answer.
+  void closeOverSheets(QWidget* window);
 
   // The main windows open now, in the order they were opened.
   std::vector<CofferWindow*> mainWindows() const;
@@ -198,6 +203,7 @@ class CofferApp : public QObject {
   bool endSheetsToQuit();
 
   CofferAppSetup setup_;
+  std::unique_ptr<WindowCloseFilter> closeFilter_;
   std::unique_ptr<UserDefaults> defaults_;
   std::shared_ptr<LinuxReminderScheduler> scheduler_;
   std::unique_ptr<kit::ThemeController> theme_;

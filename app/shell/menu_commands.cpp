@@ -307,6 +307,17 @@ void CofferCommands::populate(QMenuBar& bar) {
 
 void CofferCommands::install(QMainWindow& window) { populate(*window.menuBar()); }
 
+QAction* CofferCommands::commandOverEveryWindow(QKeyCombination key) const {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.rule != CommandRule::always) continue;
+    QAction* action = items_.at(entry.item);
+    if (!action->shortcut().isEmpty() && action->shortcut() == QKeySequence(key) &&
+        action->isEnabled())
+      return action;
+  }
+  return nullptr;
+}
+
 void CofferCommands::follow(Navigator* navigator) {
   if (followed_ == navigator) return;
   for (const auto& connection : followers_) disconnect(connection);

@@ -128,6 +128,10 @@ class CofferCommands : public QObject {
   // The places of the Go menu in order.
   const std::vector<Destination>& places() const noexcept { return places_; }
 
+  // The enabled command held over every window (a sheet, the settings, the
+  // Ask window, none with the menus) whose shortcut is `key`; null if none.
+  QAction* commandOverEveryWindow(QKeyCombination key) const;
+
   // Titles and enablement for the window in front and the settings now.
   void refresh();
 

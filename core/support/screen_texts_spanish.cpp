@@ -80,6 +80,8 @@ constexpr Translation kSpanishScreenTexts[] = {
     {"Start", "Empezar"},
     {"Bring your data from your sync server", "Traer tus datos de tu servidor de sincronización"},
     {"Restore a copy", "Restaurar una copia"},
+    {"The copy is restored: its data is open.",
+     "La copia está restaurada: sus datos están abiertos."},
     {"See an example", "Ver un ejemplo"},
     {"Bringing your data needs a sync server, and this version cannot set one up yet. Start with "
      "your own accounts instead.",

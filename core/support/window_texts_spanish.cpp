@@ -6,6 +6,9 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishWindowTexts[] = {
+    {"No web browser could be opened", "No se ha podido abrir un navegador web"},
+    {"Copy this address into a web browser.", "Copia esta dirección en un navegador web."},
+    {"Address", "Dirección"},
     {"Tallyfern could not open your data", "Tallyfern no ha podido abrir tus datos"},
     {"Tallyfern could not set up your data", "Tallyfern no ha podido preparar tus datos"},
     {"Waiting for your keyring", "Esperando a tu llavero"},

@@ -26,7 +26,7 @@ void DemoSharing::populate(const AppDatabase& database, const CalendarDate& toda
 
   const std::vector<Category> categories = SqlCategoryRepository(database).categories(false);
   auto dinner = categoryID({"Restaurantes", "Restaurants"}, categories);
-  auto outing = categoryID({"Ocio", "Entertainment"}, categories);
+  auto outing = categoryID({"Salidas", "Entertainment"}, categories);
   if (!dinner || !outing) return;
 
   auto person = [&](const char* name, std::int64_t colour, std::int64_t sortOrder) {

@@ -28,7 +28,9 @@ struct CategoryRow {
   std::string_view symbol;
 };
 
-constexpr std::array<CategoryRow, 21> kCategories{{
+// Every expense, assignment and commitment names a category without
+// categories below it: the budget counts only those.
+constexpr std::array<CategoryRow, 24> kCategories{{
     {"Comida", std::nullopt, CategoryKind::expense, "fork.knife"},
     {"Supermercado", "Comida", CategoryKind::expense, "cart"},
     {"Restaurantes", "Comida", CategoryKind::expense, "fork.knife"},
@@ -41,13 +43,16 @@ constexpr std::array<CategoryRow, 21> kCategories{{
     {"Gasolina", "Transporte", CategoryKind::expense, "fuelpump"},
     {"Transporte público", "Transporte", CategoryKind::expense, "tram"},
     {"Taxi", "Transporte", CategoryKind::expense, "car"},
+    {"Coche", "Transporte", CategoryKind::expense, "wrench.and.screwdriver"},
     {"Ocio", std::nullopt, CategoryKind::expense, "sparkles"},
     {"Suscripciones", "Ocio", CategoryKind::expense, "repeat"},
     {"Cine", "Ocio", CategoryKind::expense, "film"},
     {"Viajes", "Ocio", CategoryKind::expense, "airplane"},
+    {"Salidas", "Ocio", CategoryKind::expense, "music.note"},
     {"Compras", std::nullopt, CategoryKind::expense, "bag"},
     {"Ropa", "Compras", CategoryKind::expense, "tshirt"},
     {"Farmacia", "Compras", CategoryKind::expense, "heart"},
+    {"Compras online", "Compras", CategoryKind::expense, "shippingbox"},
     {"Nómina", std::nullopt, CategoryKind::income, "briefcase"},
     {"Freelance", std::nullopt, CategoryKind::income, "laptopcomputer"},
 }};
@@ -70,7 +75,7 @@ constexpr std::array<SpanishSpending, 11> kSpanishEverydaySpending{{
     {"Zara", "Ropa", 3990, 1},
     {"Farmacia Ulbera", "Farmacia", 1250, 1},
     {"Cines Yelmo", "Cine", 900, 1},
-    {"Amazon", "Compras", 2700, 2},
+    {"Amazon", "Compras online", 2700, 2},
 }};
 
 struct SpanishBill {

@@ -22,22 +22,24 @@ namespace coffer {
 namespace {
 
 // A month's budget, each category a little above what it spends in a month.
-constexpr std::array<std::pair<std::string_view, std::int64_t>, 15> kBudget{{
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 17> kBudget{{
     {"Supermercado", 35000},
     {"Restaurantes", 13000},
     {"Cafés", 5000},
     {"Gasolina", 14000},
-    {"Ocio", 6000},
+    {"Salidas", 4000},
     {"Alquiler", 90000},
     {"Luz y agua", 10000},
     {"Internet", 4500},
-    {"Suscripciones", 4000},
+    {"Suscripciones", 8500},
     {"Viajes", 15000},
     {"Taxi", 3500},
     {"Ropa", 5000},
     {"Transporte público", 3000},
     {"Farmacia", 2500},
     {"Cine", 1500},
+    {"Compras online", 8000},
+    {"Coche", 5000},
 }};
 
 CalendarDate dayOf(const YearMonth& month, std::int64_t day) {
@@ -67,9 +69,9 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
   // Commitments.
   auto rent = category("Alquiler");
   auto salary = category("Nómina");
-  auto transport = category("Transporte");
-  auto leisure = category("Ocio");
-  if (rent && salary && transport && leisure) {
+  auto car = category("Coche");
+  auto subscriptions = category("Suscripciones");
+  if (rent && salary && car && subscriptions) {
     struct Commitment {
       std::string_view name;
       bool income;
@@ -85,10 +87,10 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
          dayOf(thisMonth.next(), 1), Recurrence::Frequency::monthly},
         {"Nómina", true, "Acme Consulting SL", *salary, &places.checking, 245000,
          dayOf(thisMonth.next(), 28), Recurrence::Frequency::monthly},
-        {"Seguro del coche", false, "Mapfre", *transport, &places.checking, 42000,
-         today.addingDays(16), Recurrence::Frequency::yearly},
-        {"Gimnasio", false, "Gimnasio Go Fit", *leisure, &places.card, 3990, today.addingDays(-9),
-         Recurrence::Frequency::monthly},
+        {"Seguro del coche", false, "Mapfre", *car, &places.checking, 42000, today.addingDays(16),
+         Recurrence::Frequency::yearly},
+        {"Gimnasio", false, "Gimnasio Go Fit", *subscriptions, &places.card, 3990,
+         today.addingDays(-9), Recurrence::Frequency::monthly},
     }};
     SqlScheduleRepository schedules(database);
     for (const Commitment& row : commitments) {
@@ -112,7 +114,7 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
 
   // Subscription charges: one service in the earlier months, another in
   // the last four, the last charge dearer.
-  if (auto subscriptions = category("Suscripciones")) {
+  if (subscriptions) {
     Payee earlier = existingOrNewPayee("HBO Max", places, database);
     Payee later = existingOrNewPayee("Disney+", places, database);
     const auto n = static_cast<std::int64_t>(months.size());
@@ -140,14 +142,14 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
 
   // Two one-off expenses of earlier months.
   auto pharmacy = category("Farmacia");
-  if (pharmacy && transport) {
+  if (pharmacy && car) {
     Payee dentist = existingOrNewPayee("Clínica Dental Sonrisa", places, database);
     transactions.save(LedgerTransaction::expense(
         Uuid::timeOrdered(), dayOf(thisMonth.addingMonths(-2), 11), places.checking.id, *pharmacy,
         money(6500), dentist.id, "Revisión del dentista", TransactionStatus::cleared));
     Payee inspection = existingOrNewPayee("ITV Getafe", places, database);
     transactions.save(LedgerTransaction::expense(
-        Uuid::timeOrdered(), dayOf(thisMonth.addingMonths(-5), 7), places.checking.id, *transport,
+        Uuid::timeOrdered(), dayOf(thisMonth.addingMonths(-5), 7), places.checking.id, *car,
         money(4190), inspection.id, "ITV del coche", TransactionStatus::cleared));
     written += 2;
   }

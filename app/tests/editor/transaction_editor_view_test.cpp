@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include "app/categories/category_browser.h"
 #include "app/categories/category_editor_sheet.h"
@@ -479,7 +481,8 @@ TEST_F(TransactionEditorViewTest, ReturnInTheCategorySearchPicksItsOneHit) {
   EXPECT_EQ(menu->field()->text(), QStringLiteral("Travel"));
 }
 
-TEST_F(TransactionEditorViewTest, EscapeAsksBeforeDroppingWhatWasChanged) {
+// Escape and the window's own close (its button, Alt+F4) ask alike.
+TEST_F(TransactionEditorViewTest, EscapeAndClosingTheWindowAskBeforeDroppingWhatWasChanged) {
   const LedgerTransaction saved =
       testing::makeCategorised(everyday.id, food.id, -1250, {2026, 3, 1});
   s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, saved); });
@@ -507,34 +510,46 @@ TEST_F(TransactionEditorViewTest, EscapeAsksBeforeDroppingWhatWasChanged) {
        [&](TransactionEditorView& v) { typeInto(v.detailsRows()->descriptionField(), "Gift"); },
        true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    present(c.editing ? std::make_shared<TransactionDraft>(saved, std::nullopt, CurrencyCode::eur())
-                      : newDraft(""));
-    c.type(*view);
-    QTest::keyClick(view->amountSection()->field(), Qt::Key_Escape);
-    if (!c.asks) {
-      EXPECT_EQ(view->discardQuestion(), nullptr);
+  const std::vector<std::pair<std::string, std::function<void()>>> dismissals = {
+      {"Escape", [&] { QTest::keyClick(view->amountSection()->field(), Qt::Key_Escape); }},
+      // What the window system sends for the window's close button.
+      {"the window's close",
+       [&] {
+         QCloseEvent close;
+         QCoreApplication::sendEvent(host->windowHandle(), &close);
+       }},
+  };
+  for (const auto& [way, dismiss] : dismissals) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + ", by " + way);
+      present(c.editing
+                  ? std::make_shared<TransactionDraft>(saved, std::nullopt, CurrencyCode::eur())
+                  : newDraft(""));
+      c.type(*view);
+      dismiss();
+      if (!c.asks) {
+        EXPECT_EQ(view->discardQuestion(), nullptr);
+        EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
+        continue;
+      }
+      QPointer<kit::DestructiveConfirmation> question = view->discardQuestion();
+      ASSERT_TRUE(question);
+      EXPECT_EQ(question->title(), QStringLiteral("Discard your changes?"));
+      EXPECT_EQ(question->message(), QStringLiteral("What you typed here is not saved."));
+      EXPECT_EQ(question->deleteButton()->text(), QStringLiteral("Discard"));
+      const DraftValues typed = view->draft().values();
+      // "Cancel" goes back to the sheet as it was; a second Escape asks again.
+      question->cancelButton()->click();
+      EXPECT_TRUE(spinUntil([&] { return !question; }));
+      EXPECT_TRUE(host->isVisible());
+      EXPECT_FALSE(EditorSheetRules::changedSince(typed, view->draft().values()));
+      dismiss();
+      question = view->discardQuestion();
+      ASSERT_TRUE(question);
+      question->deleteButton()->click();
       EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
-      continue;
+      settle();
     }
-    QPointer<kit::DestructiveConfirmation> question = view->discardQuestion();
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->title(), QStringLiteral("Discard your changes?"));
-    EXPECT_EQ(question->message(), QStringLiteral("What you typed here is not saved."));
-    EXPECT_EQ(question->deleteButton()->text(), QStringLiteral("Discard"));
-    const DraftValues typed = view->draft().values();
-    // "Cancel" goes back to the sheet as it was; a second Escape asks again.
-    question->cancelButton()->click();
-    EXPECT_TRUE(spinUntil([&] { return !question; }));
-    EXPECT_TRUE(host->isVisible());
-    EXPECT_FALSE(EditorSheetRules::changedSince(typed, view->draft().values()));
-    QTest::keyClick(view->amountSection()->field(), Qt::Key_Escape);
-    question = view->discardQuestion();
-    ASSERT_TRUE(question);
-    question->deleteButton()->click();
-    EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
-    settle();
   }
   EXPECT_EQ(transactions(), 1) << "nothing was stored";
 }

@@ -370,6 +370,8 @@ TEST_F(RestoreSheet, ARestoreReplacesTheDataClosesTheSheetAndCancelDropsTheWorki
   QString lastTyped = sheet->passphraseField()->text();
   QObject::connect(sheet->passphraseField(), &QLineEdit::textChanged,
                    [&](const QString& text) { lastTyped = text; });
+  int told = 0;
+  QObject::connect(sheet, &PortableRestoreSheet::restored, [&] { ++told; });
   // Replacing data asks first and says what goes; "Cancel" changes nothing.
   sheet->restoreButton()->click();
   ASSERT_NE(sheet->confirmation(), nullptr);
@@ -389,6 +391,7 @@ TEST_F(RestoreSheet, ARestoreReplacesTheDataClosesTheSheetAndCancelDropsTheWorki
     EXPECT_FALSE(sheet->restoreButton()->isEnabled());
   }
   ASSERT_TRUE(spinUntil([&] { return !sheetOpen(); })) << store->writeFailure().value_or("");
+  EXPECT_EQ(told, 1) << "the restore tells it is done";
   EXPECT_TRUE(lastTyped.isEmpty());
   EXPECT_EQ(liveTransactions(), 2);
   ASSERT_TRUE(spinUntil([&] { return store->allRows().size() == 2; }));

@@ -122,6 +122,27 @@ TEST(PopUpMenuTest, TheFirstChosenItemOpensOverTheButtonElseTheMenuHangsBelow) {
   }
 }
 
+// A menu dropped from near the bottom of its window opens above its anchor
+// (a bar along the window's bottom), elsewhere below it.
+TEST(PopUpMenuTest, ADroppedMenuOpensAboveWhereBelowRunsPastTheWindow) {
+  QWidget window;
+  window.resize(400, 400);
+  auto* top = new QLabel(QStringLiteral("top"), &window);
+  top->setGeometry(10, 10, 80, 28);
+  auto* bottom = new QLabel(QStringLiteral("bottom"), &window);
+  bottom->setGeometry(10, 360, 80, 28);
+  window.show();
+  QMenu menu;
+  for (int i = 0; i < 5; ++i) menu.addAction(QStringLiteral("Item"));
+  const int height = menu.sizeHint().height();
+  ASSERT_LT(height, 300);
+  EXPECT_EQ(dropPoint(*top, menu, 4), top->mapToGlobal(QPoint(0, 28 + 4)));
+  EXPECT_EQ(dropPoint(*bottom, menu, 4), bottom->mapToGlobal(QPoint(0, -4 - height)));
+  // Where neither fits, below as before.
+  for (int i = 0; i < 40; ++i) menu.addAction(QStringLiteral("Item"));
+  EXPECT_EQ(dropPoint(*bottom, menu, 4), bottom->mapToGlobal(QPoint(0, 28 + 4)));
+}
+
 TEST(PopUpMenuTest, EntriesAreAskedForAtEveryOpening) {
   Fixture f;
   f.entries = {MenuChoice{QStringLiteral("Day"), true, {}}};

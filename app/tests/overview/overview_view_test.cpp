@@ -110,6 +110,40 @@ TEST_F(OverviewViewTest, NormalModeShowsOnlyPiecesWithSomethingToShow) {
   EXPECT_TRUE(page->chromes().empty());
 }
 
+// The trend and the alerts land after the panel was laid out (a start on a
+// ledger with transactions): their pieces come in as they arrive.
+TEST_F(OverviewViewTest, PiecesComeInWhenTheirDataArrivesAfterTheLayout) {
+  auto page = makePage();
+  setLayout(*page, PanelLayout({PanelPiece(id(1), Kind::netWorthTrend, 2, 1),
+                                PanelPiece(id(2), Kind::attention, 1, 1),
+                                PanelPiece(id(3), Kind::indicator, 1, 1, kIndicator)}));
+  const auto shownKinds = [&] {
+    std::vector<Kind> kinds;
+    for (OverviewPiece* piece : page->pieces()) kinds.push_back(piece->piece().kind);
+    return kinds;
+  };
+  space.store.budgetArea().setAlerts({});
+  space.store.accountsArea().setNetWorthTrend({});
+  EXPECT_EQ(shownKinds(), std::vector<Kind>{Kind::indicator});
+
+  const auto eur = [](std::int64_t minor) { return Money(minor, CurrencyCode::eur()); };
+  space.store.accountsArea().setNetWorthTrend(
+      {{{2026, 2}, eur(90), {}}, {{2026, 3}, eur(100), {}}});
+  EXPECT_EQ(shownKinds(), (std::vector<Kind>{Kind::netWorthTrend, Kind::indicator}));
+  space.store.budgetArea().setAlerts(
+      {LedgerAlert::priceRise({Uuid::random(), eur(999), eur(1'299), {2026, 3, 1}})});
+  EXPECT_EQ(shownKinds(),
+            (std::vector<Kind>{Kind::netWorthTrend, Kind::attention, Kind::indicator}));
+
+  // Data that changes nothing shown keeps the pieces as they are.
+  const std::vector<OverviewPiece*> before = page->pieces();
+  space.store.accountsArea().setNetWorthTrend(
+      {{{2026, 1}, eur(80), {}}, {{2026, 2}, eur(90), {}}, {{2026, 3}, eur(100), {}}});
+  EXPECT_EQ(page->pieces(), before);
+  space.store.budgetArea().setAlerts({});
+  EXPECT_EQ(shownKinds(), (std::vector<Kind>{Kind::netWorthTrend, Kind::indicator}));
+}
+
 TEST_F(OverviewViewTest, HiddenKindsNeverShowAndAnArrangeRequestOpensCustomiseModeOnce) {
   navigator.setWantsArrangeOverview(true);
   auto page = makePage();

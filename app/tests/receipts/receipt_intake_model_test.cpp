@@ -76,6 +76,25 @@ TEST(ReceiptIntake, StagingMakesThePendingPaperAndTheFirstClearDateStays) {
   model.stage({later}, {});
   EXPECT_EQ(model.date(), april3);
   EXPECT_TRUE(model.dateAlternatives().empty());
+
+  // A day after today is no reading of the receipt's date: with one day
+  // left it is the date; with none left the question stays as read.
+  struct Case {
+    CalendarDate today;
+    std::optional<CalendarDate> date;
+    std::vector<CalendarDate> alternatives;
+  };
+  const Case cases[] = {{{2026, 4, 10}, std::nullopt, {march3, april3}},
+                        {{2026, 4, 3}, std::nullopt, {march3, april3}},
+                        {{2026, 3, 20}, march3, {}},
+                        {{2026, 3, 1}, std::nullopt, {march3, april3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.today.isoString());
+    Model fresh(eur);
+    fresh.stage({ambiguous}, {}, c.today);
+    EXPECT_EQ(fresh.date(), c.date);
+    EXPECT_EQ(fresh.dateAlternatives(), c.alternatives);
+  }
 }
 
 TEST(ReceiptIntake, ScanAnotherAndKeepWhatWasReadClearTheShopButKeepThePapers) {

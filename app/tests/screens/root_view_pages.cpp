@@ -9,16 +9,21 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/feedback.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
+#include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
 #include "app/shell/hosted_views.h"
 #include "app/shell/lock_gate.h"
 #include "app/shell/root_view.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
+#include "app/sync/serial_executor.h"
 #include "core/support/app_language.h"
 #include "db/access/connection.h"
+#include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
 #include "services/settings/amount_privacy.h"
@@ -56,11 +61,28 @@ class RootWindow final : public QMainWindow {
     addHostedViews(views_);
     navigator_.go(Destination::more);
     WindowObjects objects{.store = &store_, .navigator = &navigator_, .privacy = privacy_.get()};
-    root_ = new RootView(objects, scope_, pages_, views_, *gate_, *alerts_, RootView::Window{});
+    // What the program hands the welcome screen: sync with the server
+    // setting (none set up yet) and the restore sheet.
+    server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
+    SyncControllerSetup setup;
+    setup.executor = std::make_shared<ThreadExecutor>();
+    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+    SyncServerSetting* server = server_.get();
+    setup.backendSetUp = [server] { return server->isSetUp(); };
+    sync_ = std::make_unique<SyncController>(std::move(setup));
+    RootView::Window window;
+    window.sync = sync_.get();
+    window.syncServer = server_.get();
+    window.restoreSheet = [this]() -> QWidget* { return new PortableRestoreSheet(store_); };
+    root_ = new RootView(objects, scope_, pages_, views_, *gate_, *alerts_, std::move(window));
     setCentralWidget(root_);
   }
   // The content goes before the models it stands on.
-  ~RootWindow() override { delete takeCentralWidget(); }
+  ~RootWindow() override {
+    delete takeCentralWidget();
+    sync_.reset();
+    server_.reset();
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -80,6 +102,9 @@ class RootWindow final : public QMainWindow {
   std::unique_ptr<AmountPrivacy> privacy_;
   kit::NoFeedbackSink feedback_;
   std::unique_ptr<WriteFailureAlerts> alerts_;
+  MemorySecretStore secrets_;
+  std::unique_ptr<SyncServerSetting> server_;
+  std::unique_ptr<SyncController> sync_;
   PlacePages pages_;
   SheetViews views_;
   RootView* root_;

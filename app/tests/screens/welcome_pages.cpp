@@ -1,5 +1,5 @@
 // The gallery's welcome screen: the first page as the program shows it (no
-// sync server set up yet, no copy restored, which says so) and while a new
+// sync server set up yet, the restore of a copy offered) and while a new
 // ledger is made (with a sync server set up), the server step typed in,
 // checking and refused, the bringing page after sync could not start, the
 // three steps with values typed, and the account step after a refused
@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
@@ -76,7 +77,10 @@ class WelcomePage : public QWidget {
     SyncServerSetting* server = server_.get();
     setup.backendSetUp = [server] { return server->isSetUp(); };
     sync_ = std::make_unique<SyncController>(std::move(setup));
-    view_ = new WelcomeView(model_->store, sync_.get(), server_.get(), {}, nullptr);
+    // The restore sheet the program passes.
+    CofferStore* store = &model_->store;
+    view_ = new WelcomeView(model_->store, sync_.get(), server_.get(), {}, nullptr,
+                            [store]() -> QWidget* { return new PortableRestoreSheet(*store); });
     column->addWidget(view_);
   }
   ~WelcomePage() override {

@@ -320,8 +320,19 @@ TEST_F(SettingsSectionsTest, EachCopyButtonOpensItsSheetOverTheSameAppModel) {
   section.copyButton()->click();
   section.restoreButton()->click();
   ASSERT_NE(section.restoreSheet(), nullptr);
-  EXPECT_NE(qobject_cast<PortableRestoreSheet*>(section.restoreSheet()->content()), nullptr);
+  auto* restoring = qobject_cast<PortableRestoreSheet*>(section.restoreSheet()->content());
+  ASSERT_NE(restoring, nullptr);
   section.exportSheet()->reject();
+  // A restore that worked is said under the rows until the next one starts.
+  EXPECT_TRUE(section.restoredLine()->isHidden());
+  emit restoring->restored();
+  EXPECT_FALSE(section.restoredLine()->isHidden());
+  EXPECT_EQ(section.restoredLine()->text(),
+            QStringLiteral("The copy is restored: its data is open."));
+  section.restoreSheet()->reject();
+  ASSERT_TRUE(spinUntil([&] { return section.restoreSheet() == nullptr; }));
+  section.restoreButton()->click();
+  EXPECT_TRUE(section.restoredLine()->isHidden());
   section.restoreSheet()->reject();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/accounts/account_screens_internal.h"
+#include "app/assistant/assistant_view.h"
 #include "app/editor/amount_section.h"
 #include "app/editor/transaction_editor_view.h"
 #include "app/help/how_it_works_view.h"
@@ -112,6 +113,14 @@ class CofferAppTest : public ::testing::Test {
     if (!spinUntil([&] { return QApplication::activeWindow() == window; })) return false;
     widget->setFocus(Qt::TabFocusReason);
     return spinUntil([&] { return QApplication::focusWidget() == widget; });
+  }
+  // The first control of `root` the keyboard can reach.
+  static QWidget* focusable(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
+        return widget;
+    }
+    return nullptr;
   }
   // A second main window beside the first, both shown.
   void openSecondWindow() {
@@ -430,13 +439,6 @@ TEST_F(CofferAppTest, EveryWindowWideChangeKeepsTwoWindowsWithTheFocusInTheirCon
   openSecondWindow();
   SettingsWindow* settings = shown.openSettings();
   settings->tabs()->setPane(SettingsPane::general);
-  const auto focusable = [](QWidget* root) -> QWidget* {
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-      if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() && widget->isEnabled())
-        return widget;
-    }
-    return nullptr;
-  };
   const std::vector<std::function<QWidget*()>> contents = {
       [&] { return shown.mainWindows().at(0)->rootView().faceWidget(); },
       [&] { return shown.mainWindows().at(1)->rootView().faceWidget(); },
@@ -563,6 +565,97 @@ TEST_F(CofferAppTest, CtrlQQuitsFromASheetOverSettingsAndAsksFirstOverTyping) {
   EXPECT_TRUE(editor->window()->isVisible());
   editor->discardQuestion()->deleteButton()->click();
   ASSERT_TRUE(spinUntil([&] { return shown.mainWindows().empty(); }));
+}
+
+// The main window's close while a sheet is up over it (which Qt drops for
+// the window under a sheet): the sheet ends as Esc ends it, asking first
+// over typed changes, then the window closes.
+TEST_F(CofferAppTest, ClosingAWindowUnderASheetEndsTheSheetFirstAndAsksOverTyping) {
+  CofferApp& shown = started();
+  const auto openEditor = [&](CofferWindow& over) -> TransactionEditorView* {
+    over.navigator().newTransaction(shown.store(), TransactionDraft::Shape::expense);
+    TransactionEditorView* editor = nullptr;
+    spinUntil([&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<kit::SheetHost*>(widget) != nullptr && widget->isVisible())
+          editor = widget->findChild<TransactionEditorView*>();
+      }
+      return editor != nullptr;
+    });
+    return editor;
+  };
+  openSecondWindow();
+  QPointer<CofferWindow> first = shown.mainWindows().front();
+  ASSERT_TRUE(focusInFront(first));
+  QPointer<TransactionEditorView> editor = openEditor(*first);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(focusInFront(editor->amountSection()->field()));
+  QTest::keyClicks(editor->amountSection()->field(), QStringLiteral("5"));
+  shown.closeOverSheets(first);
+  ASSERT_TRUE(spinUntil([&] { return editor->discardQuestion() != nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(first && first->isVisible()) << "nothing closes before the answer";
+  editor->discardQuestion()->deleteButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !first; }));
+  ASSERT_EQ(shown.mainWindows().size(), 1u);
+
+  // An untouched sheet ends at once, and its window with it.
+  QPointer<CofferWindow> second = shown.mainWindows().front();
+  ASSERT_TRUE(focusInFront(second));
+  editor = openEditor(*second);
+  ASSERT_TRUE(editor);
+  shown.closeOverSheets(second);
+  ASSERT_TRUE(spinUntil([&] { return !second; }));
+  EXPECT_TRUE(!editor || !editor->window()->isVisible());
+}
+
+// Ctrl+Shift+H hides and shows the amounts whichever window is in front:
+// the main window, the Ask window, the editor sheet or the settings.
+TEST_F(CofferAppTest, HideAmountsAnswersItsKeysOverEveryWindow) {
+  CofferApp& shown = started();
+  CofferWindow* window = shown.mainWindows().front();
+  const auto press = [&](QWidget* inFront) {
+    EXPECT_TRUE(focusInFront(inFront));
+    const bool before = shown.privacy().isHidden();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(spinUntil([&] { return shown.privacy().isHidden() != before; }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(shown.privacy().isHidden(), before) << "toggled once";
+  };
+  const auto sheetWith = [](auto* found) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible())
+        if (auto* inside = widget->findChild<decltype(found)>()) return inside;
+    }
+    return found;
+  };
+  {
+    SCOPED_TRACE("the main window");
+    press(focusable(window->rootView().faceWidget()));
+  }
+  {
+    SCOPED_TRACE("the Ask window");
+    window->navigator().setShowingAssistant(true);
+    AssistantView* ask = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (ask = sheetWith(ask)) != nullptr; }));
+    press(focusable(ask));
+    window->navigator().setShowingAssistant(false);
+    ASSERT_TRUE(spinUntil([&] { return !ask->isVisible(); }));
+  }
+  {
+    SCOPED_TRACE("the editor sheet");
+    window->navigator().newTransaction(shown.store(), TransactionDraft::Shape::expense);
+    TransactionEditorView* editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = sheetWith(editor)) != nullptr; }));
+    press(editor->amountSection()->field());
+    kit::dismissSheet(editor);
+  }
+  {
+    SCOPED_TRACE("the settings");
+    SettingsWindow* settings = shown.openSettings();
+    press(focusable(settings->tabs()->screen(SettingsPane::general)));
+  }
 }
 
 TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {

@@ -242,7 +242,7 @@ TEST_F(DemoAdditionsTest, SharedExpensesInTheFirstCheckingAccountsCurrency) {
   Category restaurantes = testing::makeCategory("Restaurantes");
   Category restaurants = testing::makeCategory("Restaurants");
   restaurants.sortOrder = 1;
-  seed({euros, pounds}, {restaurants, restaurantes, testing::makeCategory("Ocio")});
+  seed({euros, pounds}, {restaurants, restaurantes, testing::makeCategory("Salidas")});
   DemoSharing::populate(space.database, {2026, 1, 15}, true);
   EXPECT_EQ(column("SELECT DISTINCT currency FROM entry"), (Strings{"GBP"}));
   EXPECT_EQ(space.text("SELECT c.name FROM entry e JOIN category c ON c.id = e.categoryId JOIN"

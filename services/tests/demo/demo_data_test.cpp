@@ -11,6 +11,7 @@
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/tests/support/test_space.h"
+#include "services/demo/example_ledger.h"
 #include "services/tests/demo/demo_ledger_text.h"
 
 namespace coffer {
@@ -64,6 +65,21 @@ TEST_F(DemoDataTest, TheAppsExample) {
                       "2026-03-17|cleared|Mercadona|Weekly shop plus homeware|Checking::-8640,"
                       "Checking:Groceries:5390,Checking:Shopping:3250"),
             lines.end());
+}
+
+// The budget counts only the categories without categories below them:
+// both examples spend, assign and plan on those alone, so that the month's
+// spending and the budget's agree.
+TEST(ExampleLedgerCategories, EachExampleUsesOnlyCategoriesWithoutChildren) {
+  for (const bool spanish : {false, true}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    testing::TestSpace space{static_cast<std::uint8_t>(spanish ? 45 : 44)};
+    ExampleLedger::seed(space.database, spanish, CurrencyCode("EUR"), {2026, 9, 29});
+    EXPECT_GT(space.count("SELECT COUNT(*) FROM budgetAssignment"), 0);
+    // Only the Spanish example plans commitments.
+    EXPECT_EQ(space.count("SELECT COUNT(*) FROM scheduledTransaction") > 0, spanish);
+    EXPECT_EQ(testing::groupCategoriesUsed(space), std::vector<std::string>{});
+  }
 }
 
 TEST_F(DemoDataTest, CategoryTreeAndPayees) {

@@ -37,6 +37,17 @@ inline std::vector<std::string> column(TestSpace& space, const std::string& sql)
   });
 }
 
+// The categories with categories below them that an expense, a budget
+// assignment or a commitment names, by name.
+inline std::vector<std::string> groupCategoriesUsed(TestSpace& space) {
+  return column(space,
+                "SELECT c.name FROM category c WHERE EXISTS (SELECT 1 FROM category k WHERE"
+                " k.parentId = c.id) AND (EXISTS (SELECT 1 FROM entry e WHERE e.categoryId = c.id)"
+                " OR EXISTS (SELECT 1 FROM budgetAssignment b WHERE b.categoryId = c.id)"
+                " OR EXISTS (SELECT 1 FROM scheduledTransaction s WHERE"
+                " instr(lower(s.templateJSON), lower(c.id)) > 0)) ORDER BY c.name");
+}
+
 // Makes every insert into `table` fail once `rowsBefore` rows exist.
 inline void failInsertsAfter(TestSpace& space, const std::string& table, int rowsBefore) {
   space.write([&](Connection& db) {

@@ -38,7 +38,7 @@ TEST_F(SpanishDemoDataTest, FifteenMonthsEndingInSeptember) {
   EXPECT_GT(summary.receiptLines, 15 * 9 * 4 - 1);
 
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM account"), 4);
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 21);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 24);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 17);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product WHERE defaultCategoryId IS NULL"), 0);
   // 24 of the set-up and 6 made by the closing items.
@@ -107,7 +107,7 @@ TEST_F(SpanishDemoDataTest, ClosingItemsOfTheExample) {
   // Every month of the example is budgeted, and every category of the
   // envelopes (those without categories below them) spent on is: a month left
   // without a budget would carry its spending over as overspent.
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM budgetAssignment WHERE month = '2026-09'"), 15);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM budgetAssignment WHERE month = '2026-09'"), 17);
   EXPECT_EQ(space.count("SELECT COUNT(DISTINCT month) FROM budgetAssignment"),
             space.count("SELECT COUNT(DISTINCT substr(date, 1, 7)) FROM ledgerTransaction"));
   EXPECT_EQ(
@@ -184,7 +184,7 @@ TEST_F(SpanishDemoDataTest, FailingFirstProductEndsTheRun) {
   testing::failInsertsAfter(space, "product", 0);
   EXPECT_THROW(example({2026, 9, 29}).populate(space.database, kSeed), CofferDBError);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM account"), 4);
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 21);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 24);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM payee"), 24);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM tag"), 0);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction"), 0);
