@@ -194,15 +194,6 @@ void AssignSheet::build(kit::FeedbackSink* feedback) {
   follow();
 }
 
-void AssignSheet::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  // The keyboard starts in the amount, its text selected to be typed over.
-  amount_->setFocus(Qt::OtherFocusReason);
-  amount_->selectAll();
-}
-
 void AssignSheet::follow() {
   const std::optional<Money> typed = typedAmount();
   note_->follow(missing_, typed ? std::nullopt : std::optional<AmountField>(AmountField::amount));

@@ -85,9 +85,6 @@ class AssignSheet : public QWidget {
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
   kit::PillButton* assignButton() const noexcept { return assign_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void build(kit::FeedbackSink* feedback);
   void follow();
@@ -95,7 +92,6 @@ class AssignSheet : public QWidget {
   CofferStore& store_;
   BudgetScope& scope_;
   BudgetCategoryState state_;
-  bool shown_ = false;
   std::optional<MissingField<AmountField>> missing_;
   std::unique_ptr<kit::GoesToMissing<AmountField>> goesToMissing_;
   std::unique_ptr<kit::FeedbackTrigger<bool>> warning_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -157,12 +156,8 @@ TEST_F(BudgetSheetsTest, TheAssignSheetOpensOnTheAssignmentAndRefusesWhatIsNoAmo
   EXPECT_EQ(empty.amountField()->text(), "0.00");
   AssignSheet sheet(s.store, scope, stateIn(food.id), &feedback);
   sheet.show();
-  QApplication::setActiveWindow(&sheet);
-  // A negative assignment opens without its sign, the keyboard in it with
-  // the text selected to be typed over.
+  // A negative assignment opens without its sign.
   EXPECT_EQ(sheet.amountField()->text(), "120.00");
-  EXPECT_EQ(QApplication::focusWidget(), sheet.amountField());
-  EXPECT_EQ(sheet.amountField()->selectedText(), "120.00");
   EXPECT_EQ(sheet.stack()->title(), "Assign");
   EXPECT_EQ(sheet.form()->sections()[0]->header()->text(), "Food");
   EXPECT_EQ(sheet.assignedNow()->money(), eur(-12000));
