@@ -54,7 +54,7 @@ constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "
                                                            "and", "of",  "&",  "the"};
 // Words that end a lower-case name, or begin what is no name ("at least",
 // "at the end of", "at this rate").
-constexpr std::array<std::string_view, 109> kNameStops = {
+constexpr std::array<std::string_view, 124> kNameStops = {
     "me",       "us",     "you",     "myself",   "nosotros", "ti",       "the",        "a",
     "an",       "this",   "that",    "these",    "last",     "next",     "each",       "every",
     "per",      "in",     "on",      "at",       "for",      "from",     "to",         "with",
@@ -68,7 +68,9 @@ constexpr std::array<std::string_view, 109> kNameStops = {
     "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos", "primer",     "primera",
     "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",      "veces",      "general",
     "menos",    "mas",    "average", "media",    "promedio", "todo",     "everything", "things",
-    "cosas",    "it",     "lo",      "eso",      "esto"};
+    "cosas",    "it",     "lo",      "eso",      "esto",     "cuanto",   "cuanta",     "cuantos",
+    "cuantas",  "como",   "donde",   "cuando",   "quien",    "when",     "where",      "who",
+    "why",      "much",   "many",    "i"};
 // Articles a lower-case name may stand behind ("for a haircut").
 constexpr std::array<std::string_view, 7> kIndefiniteArticles = {"a",  "an", "un", "una",
                                                                  "my", "mi", "our"};
@@ -90,6 +92,10 @@ constexpr std::array<std::string_view, 20> kSpendingVerbs = {
     "spent", "spend",   "spending", "spends", "paid",     "pay",     "gaste",
     "gasto", "gastado", "gastamos", "gasta",  "gastas",   "gastar",  "gastaste",
     "pague", "pagado",  "pagamos",  "pago",   "gastaron", "gastando"};
+
+// Verbs of paying someone or for something ("pago al gimnasio", "pay for").
+constexpr std::array<std::string_view, 9> kPayingVerbs = {
+    "pago", "pagas", "paga", "pagamos", "pague", "pagado", "pay", "paid", "pays"};
 
 constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
@@ -126,6 +132,8 @@ struct Typed {
   bool letters = false;
   // Punctuation right after it ends a name ("at Nowhere Café, last month").
   bool endsPhrase = false;
+  // That punctuation is a comma, which may go on with a list of names.
+  bool comma = false;
 };
 
 bool isPunctuation(UChar32 c) { return u_ispunct(c) || u_isspace(c); }
@@ -142,6 +150,7 @@ std::vector<Typed> typedWords(std::string_view question) {
     if (start == at) break;
     std::string_view token =
         question.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
+    Typed word;
     // Leading and trailing punctuation off.
     std::int32_t first = 0, last = static_cast<std::int32_t>(token.size());
     const auto* t = reinterpret_cast<const std::uint8_t*>(token.data());
@@ -160,8 +169,8 @@ std::vector<Typed> typedWords(std::string_view question) {
       if (c >= 0 && !isPunctuation(c)) break;
       last = previous;
       trailing = true;
+      if (c == ',') word.comma = true;
     }
-    Typed word;
     word.text = std::string(
         token.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
     word.endsPhrase = trailing;
@@ -173,6 +182,7 @@ std::vector<Typed> typedWords(std::string_view question) {
         words.push_back(std::move(word));
       } else if (!words.empty()) {
         words.back().endsPhrase = true;
+        if (token.find(',') != std::string_view::npos) words.back().comma = true;
       }
       continue;
     }
@@ -185,6 +195,28 @@ std::vector<Typed> typedWords(std::string_view question) {
     word.letters = c >= 0 && u_isalpha(c);
     words.push_back(std::move(word));
   }
+  return words;
+}
+
+// Whether most words after the first are capitalised: a question written
+// in title case or in capitals, where a capital marks no name.
+bool mostlyCapitalised(const std::vector<Typed>& words) {
+  std::size_t lettered = 0, capitals = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!words[i].letters) continue;
+    ++lettered;
+    if (words[i].capitalised) ++capitals;
+  }
+  return capitals * 2 > lettered;
+}
+
+// The words of a whole question; in one written in title case or capitals
+// every word is read as lower case, so that its names are found by the
+// road of a question typed in lower case.
+std::vector<Typed> questionWords(std::string_view question) {
+  std::vector<Typed> words = typedWords(question);
+  if (mostlyCapitalised(words))
+    for (Typed& word : words) word.capitalised = false;
   return words;
 }
 
@@ -237,6 +269,11 @@ std::string capitalisedRun(const std::vector<Typed>& words, std::size_t start, s
   bool closed = words[start].endsPhrase;
   for (std::size_t j = start + 1; j < words.size() && !closed && kept < kMostWords; ++j) {
     if (words[j].capitalised) {
+      // "at Ikea This Year": a time word, a number or a word that is no
+      // part of a name ends it.
+      if (!isListedWord(words[j].folded, kJoiningWords) &&
+          (isListedWord(words[j].folded, kNameStops) || endsLowerCaseName(words[j].folded)))
+        break;
       end = j + 1;
       ++kept;
       closed = words[j].endsPhrase;
@@ -312,7 +349,11 @@ bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i, bool usu
     return true;
   if (word == "to" || word == "a" || word == "al")
     return i > 0 && (isListedWord(words[i - 1].folded, kGoingVerbs) ||
-                     isListedWord(words[i - 1].folded, kVisitNouns));
+                     isListedWord(words[i - 1].folded, kVisitNouns) ||
+                     isListedWord(words[i - 1].folded, kPayingVerbs));
+  // "cuanto pago de seguro del coche".
+  if (word == "de" || word == "del")
+    return i > 0 && isListedWord(words[i - 1].folded, kPayingVerbs);
   return false;
 }
 
@@ -350,9 +391,38 @@ std::optional<FoundName> fragmentName(const std::vector<Typed>& words) {
 }  // namespace
 
 std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
-  const std::vector<Typed> words = typedWords(question);
+  const std::vector<Typed> words = questionWords(question);
   const bool usual = asksUsualAmount(words);
   std::vector<FoundName> found;
+  // The names listed after the one that ends at `end`: after a comma, "and",
+  // "y", "or", "o" or ", and" ("at lidl, ikea and aldi", "Lidl or Ikea"),
+  // each of the same kind; the list ends at a word that is no name.
+  const auto listedAfter = [&](std::size_t& end, K kind) {
+    while (end < words.size()) {
+      std::size_t next = end;
+      const bool joined = isListedWord(words[next].folded, kNameJoins) && !words[next].endsPhrase;
+      if (words[end - 1].comma) {
+        if (joined) ++next;
+      } else if (!words[end - 1].endsPhrase && joined) {
+        ++next;
+      } else {
+        break;
+      }
+      while (next + 1 < words.size() && !words[next].capitalised &&
+             isListedWord(words[next].folded, kLeadingArticles) && !words[next].endsPhrase)
+        ++next;
+      if (next >= words.size()) break;
+      std::size_t after = next + 1;
+      std::string name;
+      if (words[next].capitalised && words[next].letters && !isCurrencyCode(words[next]))
+        name = capitalisedRun(words, next, after);
+      else if (inLowerCaseName(words, next))
+        name = lowerCaseRun(words, next, after);
+      if (name.empty() || isNoName(AssistantText::foldedForm(name))) break;
+      found.push_back(FoundName{kind, std::move(name)});
+      end = after;
+    }
+  };
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const auto preposition =
         std::find_if(kPrepositions.begin(), kPrepositions.end(),
@@ -383,25 +453,12 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
       if (usual && words[i].folded != "en" && words[i].folded != "at" && words[i].folded != "to" &&
           words[i].folded != "a" && words[i].folded != "al")
         kind = K::category;
-      // "at lidl and aldi": a second lower-case name of the same kind.
-      if (isNoName(AssistantText::foldedForm(name))) continue;
-      found.push_back(FoundName{kind, std::move(name)});
-      while (end + 1 < words.size() && !words[end - 1].endsPhrase &&
-             isListedWord(words[end].folded, kNameJoins) && !words[end].endsPhrase &&
-             inLowerCaseName(words, end + 1)) {
-        std::size_t next = end + 1;
-        std::string joined = lowerCaseRun(words, end + 1, next);
-        if (joined.empty() || isNoName(AssistantText::foldedForm(joined))) break;
-        found.push_back(FoundName{kind, std::move(joined)});
-        end = next;
-      }
-      i = end - 1;
-      continue;
     } else {
       continue;
     }
     if (isNoName(AssistantText::foldedForm(name))) continue;
     found.push_back(FoundName{kind, std::move(name)});
+    listedAfter(end, kind);
     i = end - 1;
   }
   if (found.empty())
@@ -461,7 +518,7 @@ std::optional<K> slipKind(const std::string& run, const AssistantCatalogue& cata
 
 std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
                                                       const AssistantCatalogue& catalogue) {
-  const std::vector<Typed> words = typedWords(question);
+  const std::vector<Typed> words = questionWords(question);
   std::vector<FoundName> found;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const bool preposition =
@@ -546,14 +603,8 @@ std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
 
 std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
   const std::vector<Typed> words = typedWords(question);
-  std::size_t lettered = 0, capitals = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!words[i].letters) continue;
-    ++lettered;
-    if (words[i].capitalised) ++capitals;
-  }
   // A question written in capitals, or with every word capitalised.
-  if (capitals * 2 > lettered) return {};
+  if (mostlyCapitalised(words)) return {};
   std::vector<FoundName> found;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const Typed& word = words[i];
@@ -583,7 +634,7 @@ std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
 }
 
 std::vector<FoundName> namesBeside(std::string_view question, std::span<const FoundName> written) {
-  const std::vector<Typed> words = typedWords(question);
+  const std::vector<Typed> words = questionWords(question);
   const std::vector<FoldedWord> folded = foldedWordsOf(words);
   std::vector<FoundName> found;
   const auto lowerName = [&](std::size_t j) {
