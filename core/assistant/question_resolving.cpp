@@ -8,8 +8,10 @@
 
 #include "core/assistant/figure_cues.h"
 #include "core/assistant/figure_cues_internal.h"
+#include "core/assistant/folded_form.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
+#include "core/assistant/name_filters.h"
 #include "core/assistant/names_written.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
@@ -133,6 +135,66 @@ AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAnd
   if (!AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments).empty())
     return {AssistantFunction::upcoming, "committedYearly", true, true};
   return ff;
+}
+
+// "Cuanto pago al gimnasio": a total the question asks of a commitment it
+// names, where no other name of the ledger is written in its words, is what
+// that commitment takes.
+AssistantResolver::FunctionAndFigure commitmentOr(AssistantResolver::FunctionAndFigure ff,
+                                                  const std::optional<Words>& words,
+                                                  const AssistantCues::QuestionNames* names,
+                                                  const AssistantCatalogue& catalogue) {
+  if (!words || !names || ff.settled || ff.function != AssistantFunction::total ||
+      ff.figure != "total")
+    return ff;
+  const std::vector<AssistantCatalogue::Entry> commitments =
+      AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments);
+  if (commitments.empty()) return ff;
+  for (const AssistantCatalogue::Entry& commitment : commitments) {
+    const std::string name = AssistantText::foldedForm(commitment.name);
+    for (const auto* list : {&names->written, &names->concepts})
+      for (const AssistantCues::FoundName& found : *list) {
+        const std::string other = AssistantText::foldedForm(found.text);
+        if (AssistantCues::containsPhrase(" " + other + " ", name) ||
+            AssistantCues::containsPhrase(" " + name + " ", other))
+          return ff;
+      }
+  }
+  return {AssistantFunction::upcoming, "committed", true, true};
+}
+
+constexpr std::array<std::string_view, 10> kOwingPhrases = {
+    "owe", "owes", "owed", "debo", "debe", "deben", "debemos", "debes", "balance", "saldo"};
+
+// "How much does Lirae owe me": what a person of the ledger owes or is owed
+// is the balance of their account.
+AssistantResolver::FunctionAndFigure personOr(AssistantResolver::FunctionAndFigure ff,
+                                              const std::optional<std::string>& question,
+                                              const std::optional<Words>& words,
+                                              const AssistantCatalogue& catalogue,
+                                              AssistantReading& reading) {
+  if (!question || !words || !holds(words->text, kOwingPhrases)) return ff;
+  if (ff.function != AssistantFunction::total && ff.function != AssistantFunction::balances)
+    return ff;
+  std::vector<std::string> persons;
+  for (const AssistantCues::FoundName& owed : AssistantCues::personsOwed(*question))
+    for (const AssistantCatalogue::Entry& entry :
+         catalogue.lookUp(owed.text, AssistantNameKind::account))
+      if (entry.accountType == BuiltInAccountType::person) {
+        persons.push_back(owed.text);
+        break;
+      }
+  if (persons.empty()) return ff;
+  // Named as accounts only, whichever kind their words were read as.
+  for (const std::string& person : persons)
+    for (auto* list : {&reading.payees, &reading.categories, &reading.products, &reading.tags})
+      *list = AssistantResolver::withoutTerm(*list, person);
+  if (!reading.accounts) reading.accounts.emplace();
+  for (const std::string& person : persons)
+    if (std::find(reading.accounts->begin(), reading.accounts->end(), person) ==
+        reading.accounts->end())
+      reading.accounts->push_back(person);
+  return {AssistantFunction::balances, "current", true, true};
 }
 
 constexpr std::array<std::string_view, 6> kCheaperStems = {"barat", "cheap", "expens",
@@ -318,6 +380,8 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   AssistantReading reading =
       question && words ? AssistantCues::withUnlistedName(given, *question, *written, &catalogue)
                         : given;
+  ff = commitmentOr(std::move(ff), words, names, catalogue);
+  ff = personOr(std::move(ff), question, words, catalogue, reading);
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
   const bool perYear = perYearPeriod(reading, ff, words);

@@ -309,6 +309,14 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start, std
       name += ' ' + words[j].text;
       continue;
     }
+    // "seguro de la moto": so does "de" with an article before such a word.
+    if (!name.empty() && words[j].folded == "de" && !words[j].endsPhrase && j + 2 < words.size() &&
+        isListedWord(words[j + 1].folded, kLeadingArticles) && !words[j + 1].endsPhrase &&
+        inLowerCaseName(words, j + 2) && !isNoName(words[j + 2].folded)) {
+      name += ' ' + words[j].text + ' ' + words[j + 1].text;
+      ++j;
+      continue;
+    }
     if (!inLowerCaseName(words, j)) break;
     // A time word or a number ends the name ("mercadna este mes").
     if (!name.empty() && endsLowerCaseName(words[j].folded)) break;
@@ -540,6 +548,111 @@ std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
   return found;
 }
 
+namespace {
+
+// The name that begins at j, past any article: a capitalised run or a
+// lower-case one; empty when none begins there or it is no name.
+std::string nameFrom(const std::vector<Typed>& words, std::size_t j) {
+  while (j + 1 < words.size() && !words[j].capitalised &&
+         (isListedWord(words[j].folded, kLeadingArticles) ||
+          isListedWord(words[j].folded, kIndefiniteArticles)) &&
+         !words[j].endsPhrase)
+    ++j;
+  if (j >= words.size() || !words[j].letters) return {};
+  std::size_t end = j + 1;
+  std::string name;
+  if (words[j].capitalised) {
+    if (isCurrencyCode(words[j]) || words[j].folded == "i") return {};
+    name = capitalisedRun(words, j, end);
+  } else if (inLowerCaseName(words, j)) {
+    name = lowerCaseRun(words, j, end);
+  }
+  if (name.empty() || isNoName(AssistantText::foldedForm(name))) return {};
+  return name;
+}
+
+// The name of the words from `from` up to `to` alone.
+std::string nameBetween(const std::vector<Typed>& words, std::size_t from, std::size_t to) {
+  if (from >= to) return {};
+  std::vector<Typed> part(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(to));
+  part.back().endsPhrase = true;
+  return nameFrom(part, from);
+}
+
+// Words of owing, and those that stand before the one who owes in a
+// question ("how much does bob owe me").
+constexpr std::array<std::string_view, 3> kOweWords = {"owe", "owes", "owed"};
+constexpr std::array<std::string_view, 3> kOwerLeads = {"does", "do", "did"};
+constexpr std::array<std::string_view, 6> kOwingWords = {"debo",    "debes", "debe",
+                                                         "debemos", "deben", "debia"};
+// Words of a price, after which the thing priced is written ("cuanto
+// cuesta el aguacate", "the price of avocados").
+constexpr std::array<std::string_view, 6> kPriceVerbs = {"cuesta", "cuestan", "vale",
+                                                         "valen",  "costs",   "cost"};
+constexpr std::array<std::string_view, 5> kPriceNouns = {"price", "prices", "precio", "precios",
+                                                         "coste"};
+constexpr std::array<std::string_view, 4> kPriceOf = {"of", "de", "del", "for"};
+
+// The "does", "do" or "did" a few words before i ("does bob owe").
+std::optional<std::size_t> leadBefore(const std::vector<Typed>& words, std::size_t i) {
+  for (std::size_t lead = i >= 4 ? i - 4 : 0; lead + 1 < i; ++lead)
+    if (isListedWord(words[lead].folded, kOwerLeads)) return lead;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FoundName> personsOwed(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  const auto add = [&](std::string name) {
+    if (!name.empty()) found.push_back(FoundName{K::account, std::move(name)});
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    if (isListedWord(word, kOweWords)) {
+      // "i owe bob", "owe to bob".
+      std::size_t next = i + 1;
+      if (next < words.size() && words[next].folded == "to") ++next;
+      if (!words[i].endsPhrase && next < words.size()) add(nameFrom(words, next));
+      // "does bob owe me".
+      if (const auto lead = leadBefore(words, i)) {
+        const std::string name = nameBetween(words, *lead + 1, i);
+        const std::string folded = AssistantText::foldedForm(name);
+        if (folded != "we" && folded != "you" && folded != "they") add(name);
+      }
+    } else if (isListedWord(word, kOwingWords) && !words[i].endsPhrase && i + 1 < words.size()) {
+      // "cuanto le debo a pepe", "cuanto me debe pepe".
+      std::size_t next = i + 1;
+      if (words[next].folded == "a" || words[next].folded == "al") {
+        add(nameFrom(words, next + 1));
+      } else if (word != "debo" && word != "debemos" && word != "debes") {
+        add(nameFrom(words, next));
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<FoundName> productsPriced(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  const auto add = [&](std::string name) {
+    if (!name.empty()) found.push_back(FoundName{K::product, std::move(name)});
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    const bool followed = !words[i].endsPhrase && i + 1 < words.size();
+    if (followed && isListedWord(word, kPriceVerbs)) add(nameFrom(words, i + 1));
+    if (followed && isListedWord(word, kPriceNouns) && isListedWord(words[i + 1].folded, kPriceOf))
+      add(nameFrom(words, i + 2));
+    // "how much does the avocado cost".
+    if (word == "cost" || word == "costs")
+      if (const auto lead = leadBefore(words, i)) add(nameBetween(words, *lead + 1, i));
+  }
+  return found;
+}
+
 std::optional<FoundName> capitalisedName(std::string_view question) {
   for (FoundName& name : namesAfterPrepositions(question)) {
     const std::vector<Typed> first = typedWords(name.text);
@@ -716,6 +829,21 @@ std::vector<FoundName> partsOf(const FoundName& phrase, const QuestionNames& nam
   return parts;
 }
 
+// The typed words of the phrase that the found name's words do not cover
+// ("Lidl Ikea" less "Lidl" is "Ikea").
+std::string restOf(const std::string& phrase, const std::string& name) {
+  const std::vector<std::string> covered = foldQuestion(name).words;
+  std::string rest;
+  for (const Typed& word : typedWords(phrase)) {
+    const bool inName = std::any_of(covered.begin(), covered.end(), [&](const std::string& c) {
+      return samePlural(word.folded, c);
+    });
+    if (inName || isListedWord(word.folded, kJoiningWords)) continue;
+    rest += (rest.empty() ? "" : " ") + word.text;
+  }
+  return rest;
+}
+
 std::optional<std::vector<std::string>>& listOf(AssistantReading& reading, K kind) {
   switch (kind) {
     case K::category:
@@ -766,15 +894,56 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
           }))
         phrases.push_back(std::move(slip));
     }
+  // The thing priced, when the catalogue knows nothing of that name.
+  for (FoundName& priced : productsPriced(question)) {
+    const bool known =
+        catalogue &&
+        std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+                    [&](K kind) { return !catalogue->lookUp(priced.text, kind).empty(); });
+    if (!known) addPhrase(std::move(priced));
+  }
+  // Whoever owes or is owed is an account of the ledger ("cuanto le debo a
+  // Tovin").
+  for (FoundName& person : personsOwed(question)) {
+    const std::string folded = AssistantText::foldedForm(person.text);
+    const auto same = std::find_if(phrases.begin(), phrases.end(), [&](const FoundName& p) {
+      return AssistantText::foldedForm(p.text) == folded;
+    });
+    if (same != phrases.end())
+      same->kind = K::account;
+    else
+      addPhrase(std::move(person));
+  }
+  const auto commitmentNamed = [&](const FoundName& part) {
+    if (!catalogue) return false;
+    AssistantCatalogue::FoldedNames scratch;
+    const std::string folded = text::normalizedSearchText(part.text);
+    return std::any_of(catalogue->commitments.begin(), catalogue->commitments.end(),
+                       [&](const AssistantCatalogue::Entry& commitment) {
+                         return sameWords(foldedNamesOf(commitment, scratch).name.search, folded);
+                       });
+  };
+  // In a list of names ("at Lidl Ikea and Mercadona"), a part that holds a
+  // name found and more is that name and the rest, each looked up.
+  const bool listed = phrases.size() > 1 ||
+                      std::any_of(phrases.begin(), phrases.end(), [&](const FoundName& phrase) {
+                        return partsOf(phrase, names).size() > 1;
+                      });
   std::vector<FoundName> unlisted;
   for (const FoundName& phrase : phrases)
     for (FoundName& part : partsOf(phrase, names)) {
       const std::string padded = paddedFold(part.text);
-      bool accounted = false;
+      bool accounted = commitmentNamed(part);
+      std::optional<std::string> rest;
       for (const auto* list : {&names.written, &names.concepts})
-        for (const FoundName& found : *list)
-          accounted = accounted || holdsName(paddedFold(found.text), part) ||
-                      (found.kind == part.kind && holdsName(padded, found));
+        for (const FoundName& found : *list) {
+          if (holdsName(paddedFold(found.text), part)) accounted = true;
+          if (found.kind != part.kind || !holdsName(padded, found)) continue;
+          accounted = true;
+          if (listed && !rest) rest = restOf(part.text, found.text);
+        }
+      if (rest && !rest->empty() && !isNoName(AssistantText::foldedForm(*rest)))
+        unlisted.push_back({part.kind, std::move(*rest)});
       if (!accounted) unlisted.push_back(std::move(part));
     }
   if (unlisted.empty()) return reading;
