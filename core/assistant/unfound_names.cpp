@@ -54,23 +54,26 @@ constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "
                                                            "and", "of",  "&",  "the"};
 // Words that end a lower-case name, or begin what is no name ("at least",
 // "at the end of", "at this rate").
-constexpr std::array<std::string_view, 124> kNameStops = {
-    "me",       "us",     "you",     "myself",   "nosotros", "ti",       "the",        "a",
-    "an",       "this",   "that",    "these",    "last",     "next",     "each",       "every",
-    "per",      "in",     "on",      "at",       "for",      "from",     "to",         "with",
-    "by",       "of",     "and",     "or",       "during",   "since",    "what",       "which",
-    "how",      "least",  "most",    "all",      "once",     "end",      "start",      "beginning",
-    "rate",     "same",   "moment",  "time",     "times",    "past",     "first",      "previous",
-    "total",    "home",   "work",    "night",    "el",       "la",       "los",        "las",
-    "un",       "una",    "este",    "esta",     "en",       "de",       "del",        "con",
-    "por",      "para",   "y",       "o",        "cada",     "que",      "cual",       "casa",
-    "trabajo",  "noche",  "ritmo",   "final",    "fin",      "ultimo",   "ultima",     "ultimos",
-    "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos", "primer",     "primera",
-    "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",      "veces",      "general",
-    "menos",    "mas",    "average", "media",    "promedio", "todo",     "everything", "things",
-    "cosas",    "it",     "lo",      "eso",      "esto",     "cuanto",   "cuanta",     "cuantos",
-    "cuantas",  "como",   "donde",   "cuando",   "quien",    "when",     "where",      "who",
-    "why",      "much",   "many",    "i"};
+constexpr std::array<std::string_view, 128> kNameStops = {
+    "me",       "us",        "you",      "myself",  "nosotros",   "ti",       "the",
+    "a",        "an",        "this",     "that",    "these",      "last",     "next",
+    "each",     "every",     "per",      "in",      "on",         "at",       "for",
+    "from",     "to",        "with",     "by",      "of",         "and",      "or",
+    "during",   "since",     "what",     "which",   "how",        "least",    "most",
+    "all",      "once",      "end",      "start",   "beginning",  "rate",     "same",
+    "moment",   "time",      "times",    "past",    "first",      "previous", "total",
+    "home",     "work",      "night",    "el",      "la",         "los",      "las",
+    "un",       "una",       "este",     "esta",    "en",         "de",       "del",
+    "con",      "por",       "para",     "y",       "o",          "cada",     "que",
+    "cual",     "casa",      "trabajo",  "noche",   "ritmo",      "final",    "fin",
+    "ultimo",   "ultima",    "ultimos",  "ultimas", "pasado",     "pasada",   "proximo",
+    "proxima",  "proximos",  "primer",   "primera", "primeros",   "mismo",    "misma",
+    "anterior", "momento",   "vez",      "veces",   "general",    "menos",    "mas",
+    "average",  "media",     "promedio", "todo",    "everything", "things",   "cosas",
+    "it",       "lo",        "eso",      "esto",    "cuanto",     "cuanta",   "cuantos",
+    "cuantas",  "como",      "donde",    "cuando",  "quien",      "when",     "where",
+    "who",      "why",       "much",     "many",    "i",          "tag",      "tagged",
+    "etiqueta", "etiquetado"};
 // Articles a lower-case name may stand behind ("for a haircut").
 constexpr std::array<std::string_view, 7> kIndefiniteArticles = {"a",  "an", "un", "una",
                                                                  "my", "mi", "our"};
@@ -653,6 +656,68 @@ std::vector<FoundName> productsPriced(std::string_view question) {
   return found;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 6> kTagWords = {"tag",       "tagged",     "etiqueta",
+                                                       "etiquetas", "etiquetado", "etiquetados"};
+constexpr std::array<std::string_view, 6> kAccountWords = {"account", "accounts", "cuenta",
+                                                           "cuentas", "card",     "tarjeta"};
+constexpr std::array<std::string_view, 4> kBalanceWords = {"balance", "balances", "saldo",
+                                                           "saldos"};
+constexpr std::array<std::string_view, 8> kAccountLeads = {"my", "mi", "the", "of",
+                                                           "on", "in", "en",  "de"};
+
+// The word after j past articles and "de" ("la etiqueta de viaje").
+std::optional<std::size_t> wordAfter(const std::vector<Typed>& words, std::size_t j) {
+  if (words[j].endsPhrase) return std::nullopt;
+  std::size_t next = j + 1;
+  while (next + 1 < words.size() && !words[next].endsPhrase &&
+         (isListedWord(words[next].folded, kLeadingArticles) || words[next].folded == "de"))
+    ++next;
+  if (next >= words.size() || !words[next].letters) return std::nullopt;
+  return next;
+}
+
+}  // namespace
+
+std::vector<FoundName> accountsAndTagsNamed(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    if (isListedWord(word, kTagWords)) {
+      // A tag's name may be any word ("tagged summer").
+      if (const auto next = wordAfter(words, i))
+        if (!isListedWord(words[*next].folded, kNameStops))
+          found.push_back({K::tag, words[*next].text});
+    } else if (isListedWord(word, kAccountWords) && i >= 2 &&
+               isListedWord(words[i - 2].folded, kAccountLeads) &&
+               !isListedWord(words[i - 1].folded, kNameStops) &&
+               !isListedWord(words[i - 1].folded, kAccountLeads) &&
+               !isListedWord(words[i - 1].folded, kIndefiniteArticles) && words[i - 1].letters &&
+               !words[i - 1].endsPhrase) {
+      // "my revolut account".
+      found.push_back({K::account, words[i - 1].text});
+    } else if ((word == "cuenta" || word == "tarjeta") && i + 2 < words.size() &&
+               (words[i + 1].folded == "de" || words[i + 1].folded == "del")) {
+      // "la cuenta de revolut".
+      if (const std::string name = nameFrom(words, i + 2); !name.empty())
+        found.push_back({K::account, name});
+    } else if (isListedWord(word, kBalanceWords) && i + 2 < words.size() &&
+               isListedWord(words[i + 1].folded, kAccountLeads)) {
+      // "the balance of my revolut", "el saldo de mi revolut".
+      std::size_t next = i + 1;
+      while (next + 1 < words.size() && isListedWord(words[next].folded, kAccountLeads)) ++next;
+      if (isListedWord(words[next].folded, kAccountWords)) continue;
+      std::size_t to = next;
+      while (to < words.size() && !isListedWord(words[to].folded, kAccountWords)) ++to;
+      if (const std::string name = nameBetween(words, next, to); !name.empty())
+        found.push_back({K::account, name});
+    }
+  }
+  return found;
+}
+
 std::optional<FoundName> capitalisedName(std::string_view question) {
   for (FoundName& name : namesAfterPrepositions(question)) {
     const std::vector<Typed> first = typedWords(name.text);
@@ -829,6 +894,16 @@ std::vector<FoundName> partsOf(const FoundName& phrase, const QuestionNames& nam
   return parts;
 }
 
+// Words that name a kind of account rather than one ("my savings account").
+bool isAccountKindWord(const std::string& folded) {
+  static constexpr std::array<std::string_view, 22> kKinds = {
+      "checking",   "savings",   "saving",  "current", "credit",    "debit",
+      "investment", "brokerage", "loan",    "joint",   "bank",      "corriente",
+      "ahorro",     "ahorros",   "credito", "debito",  "inversion", "prestamo",
+      "conjunta",   "nomina",    "banco",   "business"};
+  return isListedWord(folded, kKinds);
+}
+
 // The typed words of the phrase that the found name's words do not cover
 // ("Lidl Ikea" less "Lidl" is "Ikea").
 std::string restOf(const std::string& phrase, const std::string& name) {
@@ -901,6 +976,27 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
         std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
                     [&](K kind) { return !catalogue->lookUp(priced.text, kind).empty(); });
     if (!known) addPhrase(std::move(priced));
+  }
+  // Accounts and tags named by their word, the catalogue knowing none of
+  // that name nor any account holding a word of it.
+  for (FoundName& named : accountsAndTagsNamed(question)) {
+    if (!catalogue) break;
+    const std::string folded = text::normalizedSearchText(named.text);
+    bool known = std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+                             [&](K kind) { return !catalogue->lookUp(named.text, kind).empty(); });
+    for (const AssistantCatalogue::Entry& account : catalogue->accounts) {
+      AssistantCatalogue::FoldedNames scratch;
+      for (const std::string& word :
+           foldQuestion(foldedNamesOf(account, scratch).name.search).words)
+        known = known || sameWords(word, folded);
+    }
+    if (known || isAccountKindWord(folded)) continue;
+    // It stands for a phrase holding it ("en mi cuenta de revolut").
+    const std::string padded = " " + AssistantText::foldedForm(named.text) + " ";
+    std::erase_if(phrases, [&](const FoundName& p) {
+      return paddedFold(p.text).find(padded) != std::string::npos;
+    });
+    phrases.push_back(std::move(named));
   }
   // Whoever owes or is owed is an account of the ledger ("cuanto le debo a
   // Tovin").
