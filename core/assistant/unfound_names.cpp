@@ -401,7 +401,12 @@ std::optional<FoundName> fragmentName(const std::vector<Typed>& words) {
 
 }  // namespace
 
-std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
+namespace {
+
+// namesAfterPrepositions, with the texts of those that stand in a list of
+// two or more in `listed`.
+std::vector<FoundName> namesAfterPrepositions(std::string_view question,
+                                              std::vector<std::string>* listed) {
   const std::vector<Typed> words = questionWords(question);
   const bool usual = asksUsualAmount(words);
   std::vector<FoundName> found;
@@ -469,12 +474,21 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
     }
     if (isNoName(AssistantText::foldedForm(name))) continue;
     found.push_back(FoundName{kind, std::move(name)});
+    const std::size_t first = found.size() - 1;
     listedAfter(end, kind);
+    if (listed && found.size() > first + 1)
+      for (std::size_t k = first; k < found.size(); ++k) listed->push_back(found[k].text);
     i = end - 1;
   }
   if (found.empty())
     if (auto fragment = fragmentName(words)) found.push_back(std::move(*fragment));
   return found;
+}
+
+}  // namespace
+
+std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
+  return namesAfterPrepositions(question, nullptr);
 }
 
 namespace {
@@ -947,7 +961,8 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   // it, or inside it and of its kind ("Mercadona Centro" is Mercadona). A
   // name of another kind inside it ("Frutas Qwxyz" holds the product
   // "fruta") does not stand for it.
-  std::vector<FoundName> phrases = namesAfterPrepositions(question);
+  std::vector<std::string> inLists;
+  std::vector<FoundName> phrases = namesAfterPrepositions(question, &inLists);
   const auto addPhrase = [&](FoundName name) {
     const std::string folded = AssistantText::foldedForm(name.text);
     const std::string padded = " " + folded + " ";
@@ -1021,13 +1036,12 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   };
   // In a list of names ("at Lidl Ikea and Mercadona"), a part that holds a
   // name found and more is that name and the rest, each looked up.
-  const bool listed = phrases.size() > 1 ||
-                      std::any_of(phrases.begin(), phrases.end(), [&](const FoundName& phrase) {
-                        return partsOf(phrase, names).size() > 1;
-                      });
   std::vector<FoundName> unlisted;
-  for (const FoundName& phrase : phrases)
-    for (FoundName& part : partsOf(phrase, names)) {
+  for (const FoundName& phrase : phrases) {
+    std::vector<FoundName> parts = partsOf(phrase, names);
+    const bool listed =
+        parts.size() > 1 || std::find(inLists.begin(), inLists.end(), phrase.text) != inLists.end();
+    for (FoundName& part : parts) {
       const std::string padded = paddedFold(part.text);
       bool accounted = commitmentNamed(part);
       std::optional<std::string> rest;
@@ -1042,6 +1056,7 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
         unlisted.push_back({part.kind, std::move(*rest)});
       if (!accounted) unlisted.push_back(std::move(part));
     }
+  }
   if (unlisted.empty()) return reading;
   // Every name is then looked up: the unknown one is refused rather than
   // the known one beside it answered alone.
