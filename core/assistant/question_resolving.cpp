@@ -143,10 +143,15 @@ AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAnd
 AssistantResolver::FunctionAndFigure commitmentOr(AssistantResolver::FunctionAndFigure ff,
                                                   const std::optional<Words>& words,
                                                   const AssistantCues::QuestionNames* names,
-                                                  const AssistantCatalogue& catalogue) {
+                                                  const AssistantCatalogue& catalogue,
+                                                  const AssistantReading& reading) {
   if (!words || !names || ff.settled || ff.function != AssistantFunction::total ||
       ff.figure != "total")
     return ff;
+  // A name beside it that the ledger may lack is looked up first.
+  for (const auto* list :
+       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
+    if (*list && !(*list)->empty()) return ff;
   const std::vector<AssistantCatalogue::Entry> commitments =
       AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments);
   if (commitments.empty()) return ff;
@@ -380,7 +385,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   AssistantReading reading =
       question && words ? AssistantCues::withUnlistedName(given, *question, *written, &catalogue)
                         : given;
-  ff = commitmentOr(std::move(ff), words, names, catalogue);
+  ff = commitmentOr(std::move(ff), words, names, catalogue, reading);
   ff = personOr(std::move(ff), question, words, catalogue, reading);
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;

@@ -368,6 +368,37 @@ bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i, bool usu
   return false;
 }
 
+// The names listed after the one that ends at `end`: after a comma, "and",
+// "y", "or", "o" or ", and" ("at lidl, ikea and aldi", "Lidl or Ikea"),
+// each of the same kind; the list ends at a word that is no name.
+void listedAfter(const std::vector<Typed>& words, std::size_t& end, K kind,
+                 std::vector<FoundName>& found) {
+  while (end < words.size()) {
+    std::size_t next = end;
+    const bool joined = isListedWord(words[next].folded, kNameJoins) && !words[next].endsPhrase;
+    if (words[end - 1].comma) {
+      if (joined) ++next;
+    } else if (!words[end - 1].endsPhrase && joined) {
+      ++next;
+    } else {
+      break;
+    }
+    while (next + 1 < words.size() && !words[next].capitalised &&
+           isListedWord(words[next].folded, kLeadingArticles) && !words[next].endsPhrase)
+      ++next;
+    if (next >= words.size()) break;
+    std::size_t after = next + 1;
+    std::string name;
+    if (words[next].capitalised && words[next].letters && !isCurrencyCode(words[next]))
+      name = capitalisedRun(words, next, after);
+    else if (inLowerCaseName(words, next))
+      name = lowerCaseRun(words, next, after);
+    if (name.empty() || isNoName(AssistantText::foldedForm(name))) break;
+    found.push_back(FoundName{kind, std::move(name)});
+    end = after;
+  }
+}
+
 // Words a question of a few words may lead with that name no one thing.
 constexpr std::array<std::string_view, 34> kQuestionHeads = {
     "spending",    "spent",        "spend",    "expenses", "expense",   "income",  "earnings",
@@ -410,35 +441,6 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question,
   const std::vector<Typed> words = questionWords(question);
   const bool usual = asksUsualAmount(words);
   std::vector<FoundName> found;
-  // The names listed after the one that ends at `end`: after a comma, "and",
-  // "y", "or", "o" or ", and" ("at lidl, ikea and aldi", "Lidl or Ikea"),
-  // each of the same kind; the list ends at a word that is no name.
-  const auto listedAfter = [&](std::size_t& end, K kind) {
-    while (end < words.size()) {
-      std::size_t next = end;
-      const bool joined = isListedWord(words[next].folded, kNameJoins) && !words[next].endsPhrase;
-      if (words[end - 1].comma) {
-        if (joined) ++next;
-      } else if (!words[end - 1].endsPhrase && joined) {
-        ++next;
-      } else {
-        break;
-      }
-      while (next + 1 < words.size() && !words[next].capitalised &&
-             isListedWord(words[next].folded, kLeadingArticles) && !words[next].endsPhrase)
-        ++next;
-      if (next >= words.size()) break;
-      std::size_t after = next + 1;
-      std::string name;
-      if (words[next].capitalised && words[next].letters && !isCurrencyCode(words[next]))
-        name = capitalisedRun(words, next, after);
-      else if (inLowerCaseName(words, next))
-        name = lowerCaseRun(words, next, after);
-      if (name.empty() || isNoName(AssistantText::foldedForm(name))) break;
-      found.push_back(FoundName{kind, std::move(name)});
-      end = after;
-    }
-  };
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const auto preposition =
         std::find_if(kPrepositions.begin(), kPrepositions.end(),
@@ -475,7 +477,7 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question,
     if (isNoName(AssistantText::foldedForm(name))) continue;
     found.push_back(FoundName{kind, std::move(name)});
     const std::size_t first = found.size() - 1;
-    listedAfter(end, kind);
+    listedAfter(words, end, kind, found);
     if (listed && found.size() > first + 1)
       for (std::size_t k = first; k < found.size(); ++k) listed->push_back(found[k].text);
     i = end - 1;
@@ -569,7 +571,7 @@ namespace {
 
 // The name that begins at j, past any article: a capitalised run or a
 // lower-case one; empty when none begins there or it is no name.
-std::string nameFrom(const std::vector<Typed>& words, std::size_t j) {
+std::string nameFrom(const std::vector<Typed>& words, std::size_t j, std::size_t* ends = nullptr) {
   while (j + 1 < words.size() && !words[j].capitalised &&
          (isListedWord(words[j].folded, kLeadingArticles) ||
           isListedWord(words[j].folded, kIndefiniteArticles)) &&
@@ -585,15 +587,28 @@ std::string nameFrom(const std::vector<Typed>& words, std::size_t j) {
     name = lowerCaseRun(words, j, end);
   }
   if (name.empty() || isNoName(AssistantText::foldedForm(name))) return {};
+  if (ends) *ends = end;
   return name;
 }
 
-// The name of the words from `from` up to `to` alone.
-std::string nameBetween(const std::vector<Typed>& words, std::size_t from, std::size_t to) {
-  if (from >= to) return {};
+// The name that begins at j and those listed after it ("lirae, bob and
+// tovin"), of the kind.
+void namesFrom(const std::vector<Typed>& words, std::size_t j, K kind,
+               std::vector<FoundName>& found) {
+  std::size_t end = j;
+  std::string name = nameFrom(words, j, &end);
+  if (name.empty()) return;
+  found.push_back(FoundName{kind, std::move(name)});
+  listedAfter(words, end, kind, found);
+}
+
+// namesFrom over the words from `from` up to `to` alone.
+void namesBetween(const std::vector<Typed>& words, std::size_t from, std::size_t to, K kind,
+                  std::vector<FoundName>& found) {
+  if (from >= to) return;
   std::vector<Typed> part(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(to));
   part.back().endsPhrase = true;
-  return nameFrom(part, from);
+  namesFrom(part, from, kind, found);
 }
 
 // Words of owing, and those that stand before the one who owes in a
@@ -612,7 +627,7 @@ constexpr std::array<std::string_view, 4> kPriceOf = {"of", "de", "del", "for"};
 
 // The "does", "do" or "did" a few words before i ("does bob owe").
 std::optional<std::size_t> leadBefore(const std::vector<Typed>& words, std::size_t i) {
-  for (std::size_t lead = i >= 4 ? i - 4 : 0; lead + 1 < i; ++lead)
+  for (std::size_t lead = i >= 8 ? i - 8 : 0; lead + 1 < i; ++lead)
     if (isListedWord(words[lead].folded, kOwerLeads)) return lead;
   return std::nullopt;
 }
@@ -622,29 +637,26 @@ std::optional<std::size_t> leadBefore(const std::vector<Typed>& words, std::size
 std::vector<FoundName> personsOwed(std::string_view question) {
   const std::vector<Typed> words = questionWords(question);
   std::vector<FoundName> found;
-  const auto add = [&](std::string name) {
-    if (!name.empty()) found.push_back(FoundName{K::account, std::move(name)});
-  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i].folded;
     if (isListedWord(word, kOweWords)) {
       // "i owe bob", "owe to bob".
       std::size_t next = i + 1;
       if (next < words.size() && words[next].folded == "to") ++next;
-      if (!words[i].endsPhrase && next < words.size()) add(nameFrom(words, next));
-      // "does bob owe me".
+      if (!words[i].endsPhrase && next < words.size()) namesFrom(words, next, K::account, found);
+      // "does bob owe me"; not "do you owe".
       if (const auto lead = leadBefore(words, i)) {
-        const std::string name = nameBetween(words, *lead + 1, i);
-        const std::string folded = AssistantText::foldedForm(name);
-        if (folded != "we" && folded != "you" && folded != "they") add(name);
+        const std::string& who = words[*lead + 1].folded;
+        if (who != "we" && who != "you" && who != "they")
+          namesBetween(words, *lead + 1, i, K::account, found);
       }
     } else if (isListedWord(word, kOwingWords) && !words[i].endsPhrase && i + 1 < words.size()) {
       // "cuanto le debo a pepe", "cuanto me debe pepe".
       std::size_t next = i + 1;
       if (words[next].folded == "a" || words[next].folded == "al") {
-        add(nameFrom(words, next + 1));
+        namesFrom(words, next + 1, K::account, found);
       } else if (word != "debo" && word != "debemos" && word != "debes") {
-        add(nameFrom(words, next));
+        namesFrom(words, next, K::account, found);
       }
     }
   }
@@ -654,18 +666,16 @@ std::vector<FoundName> personsOwed(std::string_view question) {
 std::vector<FoundName> productsPriced(std::string_view question) {
   const std::vector<Typed> words = questionWords(question);
   std::vector<FoundName> found;
-  const auto add = [&](std::string name) {
-    if (!name.empty()) found.push_back(FoundName{K::product, std::move(name)});
-  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i].folded;
     const bool followed = !words[i].endsPhrase && i + 1 < words.size();
-    if (followed && isListedWord(word, kPriceVerbs)) add(nameFrom(words, i + 1));
+    if (followed && isListedWord(word, kPriceVerbs)) namesFrom(words, i + 1, K::product, found);
     if (followed && isListedWord(word, kPriceNouns) && isListedWord(words[i + 1].folded, kPriceOf))
-      add(nameFrom(words, i + 2));
+      namesFrom(words, i + 2, K::product, found);
     // "how much does the avocado cost".
     if (word == "cost" || word == "costs")
-      if (const auto lead = leadBefore(words, i)) add(nameBetween(words, *lead + 1, i));
+      if (const auto lead = leadBefore(words, i))
+        namesBetween(words, *lead + 1, i, K::product, found);
   }
   return found;
 }
@@ -681,9 +691,13 @@ constexpr std::array<std::string_view, 4> kBalanceWords = {"balance", "balances"
 constexpr std::array<std::string_view, 8> kAccountLeads = {"my", "mi", "the", "of",
                                                            "on", "in", "en",  "de"};
 
+// Words that end a lower-case name but may name a tag ("tagged work").
+constexpr std::array<std::string_view, 8> kNounStops = {"home",    "work",  "night", "casa",
+                                                        "trabajo", "noche", "time",  "general"};
+
 // The word after j past articles and "de" ("la etiqueta de viaje").
 std::optional<std::size_t> wordAfter(const std::vector<Typed>& words, std::size_t j) {
-  if (words[j].endsPhrase) return std::nullopt;
+  if (words[j].endsPhrase && !words[j].comma) return std::nullopt;
   std::size_t next = j + 1;
   while (next + 1 < words.size() && !words[next].endsPhrase &&
          (isListedWord(words[next].folded, kLeadingArticles) || words[next].folded == "de"))
@@ -700,23 +714,32 @@ std::vector<FoundName> accountsAndTagsNamed(std::string_view question) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i].folded;
     if (isListedWord(word, kTagWords)) {
-      // A tag's name may be any word ("tagged summer").
-      if (const auto next = wordAfter(words, i))
-        if (!isListedWord(words[*next].folded, kNameStops))
-          found.push_back({K::tag, words[*next].text});
-    } else if (isListedWord(word, kAccountWords) && i >= 2 &&
-               isListedWord(words[i - 2].folded, kAccountLeads) &&
-               !isListedWord(words[i - 1].folded, kNameStops) &&
-               !isListedWord(words[i - 1].folded, kAccountLeads) &&
-               !isListedWord(words[i - 1].folded, kIndefiniteArticles) && words[i - 1].letters &&
-               !words[i - 1].endsPhrase) {
-      // "my revolut account".
-      found.push_back({K::account, words[i - 1].text});
-    } else if ((word == "cuenta" || word == "tarjeta") && i + 2 < words.size() &&
-               (words[i + 1].folded == "de" || words[i + 1].folded == "del")) {
+      // A tag's name may be any word ("tagged summer"), and a list of them.
+      for (auto next = wordAfter(words, i); next; next = wordAfter(words, *next)) {
+        if (isListedWord(words[*next].folded, kNameStops) &&
+            !isListedWord(words[*next].folded, kNounStops))
+          break;
+        found.push_back({K::tag, words[*next].text});
+        if (words[*next].endsPhrase && !words[*next].comma) break;
+        if (*next + 2 >= words.size()) break;
+        if (isListedWord(words[*next + 1].folded, kNameJoins))
+          next = *next + 1;
+        else if (!words[*next].comma)
+          break;
+      }
+      continue;
+    }
+    if (isListedWord(word, kAccountWords) && i >= 2) {
+      // "my revolut account", "my checking and revolut account".
+      std::size_t lead = i - 1;
+      while (lead > 0 && i - lead < 8 && !isListedWord(words[lead].folded, kAccountLeads)) --lead;
+      if (lead + 1 < i && isListedWord(words[lead].folded, kAccountLeads))
+        namesBetween(words, lead + 1, i, K::account, found);
+    }
+    if ((word == "cuenta" || word == "tarjeta") && i + 2 < words.size() &&
+        (words[i + 1].folded == "de" || words[i + 1].folded == "del")) {
       // "la cuenta de revolut".
-      if (const std::string name = nameFrom(words, i + 2); !name.empty())
-        found.push_back({K::account, name});
+      namesFrom(words, i + 2, K::account, found);
     } else if (isListedWord(word, kBalanceWords) && i + 2 < words.size() &&
                isListedWord(words[i + 1].folded, kAccountLeads)) {
       // "the balance of my revolut", "el saldo de mi revolut".
@@ -725,8 +748,7 @@ std::vector<FoundName> accountsAndTagsNamed(std::string_view question) {
       if (isListedWord(words[next].folded, kAccountWords)) continue;
       std::size_t to = next;
       while (to < words.size() && !isListedWord(words[to].folded, kAccountWords)) ++to;
-      if (const std::string name = nameBetween(words, next, to); !name.empty())
-        found.push_back({K::account, name});
+      namesBetween(words, next, to, K::account, found);
     }
   }
   return found;
