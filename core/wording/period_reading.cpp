@@ -1,11 +1,11 @@
 #include "core/wording/period_reading.h"
 
 #include <algorithm>
-#include <string>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
