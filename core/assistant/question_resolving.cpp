@@ -302,12 +302,15 @@ AssistantResolver::FunctionAndFigure priceOr(AssistantResolver::FunctionAndFigur
   return {AssistantFunction::price, "latest", true, true};
 }
 
-// A total asked per year with no other period ("what does Netflix cost me a
-// year", "cuanto gasto al ano en ropa"): the last 365 days, which the
-// answerer scales to a year where the history is shorter. True when read so.
+// A total or a saving asked per year with no other period ("what does
+// Netflix cost me a year", "que porcentaje ahorro al ano"): the last 365
+// days, which the answerer scales to a year where the history is shorter.
+// True when read so.
 bool perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
                    const std::optional<Words>& words) {
-  if (!words || reading.period || ff.function != AssistantFunction::total) return false;
+  if (!words || reading.period) return false;
+  if (ff.function != AssistantFunction::total && ff.function != AssistantFunction::savings)
+    return false;
   if (containsPhrase(words->text, "a year ago")) return false;
   std::string rest = words->text;
   bool perYear = false;

@@ -303,6 +303,11 @@ const std::vector<Case>& tuned() {
       {.spanish = false,
        .question = "will I have enough money by Christmas",
        .expected = "notAboutLedger"},
+      {.spanish = true,
+       .question = "qué porcentaje ahorro al año",
+       .expected = "savings/rate",
+       .from = "2025-09-30",
+       .to = "2026-09-29"},
   };
   return cases;
 }
