@@ -99,7 +99,7 @@ TEST_F(AssistantViewTest, NewConversationGivesTheKeyboardBackToTheField) {
   QTest::keyClick(fresh, Qt::Key_Space);
   EXPECT_TRUE(model.exchanges().empty());
   EXPECT_FALSE(fresh->isVisibleTo(&view));
-  QTRY_COMPARE(QApplication::focusWidget(), view.field());
+  EXPECT_EQ(QApplication::focusWidget(), view.field());
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rent"));
   EXPECT_EQ(model.draft(), "rent");
 }
