@@ -45,6 +45,19 @@
 // Held out still read otherwise: the six of before but "lild". With "balance
 // of my visa credit card" (read right before the round) added to the tuned
 // part: tuned 105 of 107, held out 66 of 72.
+// Seventh round (every name a question writes accounted for: title case and
+// capitals, lists joined by commas, "and", "y", "or" and "o", a person, a
+// thing priced, a commitment, an account or a tag named; the measure after
+// an income verb; what is owed on a loan; the future; a season set against
+// the last while it lasts; a saving asked a year), with 28 questions added to
+// the tuned part and 25 written apart to the held-out part, right of asked
+// after the round:
+//   tuned     133 of 135 (the 105 of 107 of before, and 28 of 28 new, of
+//             which about 5 read right before the round, asked by hand of
+//             the tree before it: the others answered a figure over
+//             everything, or a wrong one)
+//   held out  91 of 97 (the 66 of 72 of before, and 25 of 25 new; the new
+//             ones were not asked of the tree before)
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
@@ -64,6 +77,9 @@
 // to 18), before / after: median 6.6 / 1.6 ms, 95th percentile 124 / 115 ms,
 // slowest 522 / 537 ms (the cheapest shop); more questions naming a shop of
 // the example ledgers are refused there as unknown names, as they should be.
+// Seventh round, the 232 questions of both parts (load average 18 to 27):
+// median 2.4 ms, 95th percentile 111 ms, slowest 812 ms (the cheapest shop);
+// a run at load 11 to 31 gave 123 ms at the 95th percentile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -229,7 +229,11 @@ AssistantView::AssistantView(AssistantModel& model, CofferStore& store,
                                 kit::PillButton::Kind::glass);
   clear_->setObjectName(QStringLiteral("assistantNewConversation"));
   clear_->setAccessibleName(clear_->text());
-  connect(clear_, &QAbstractButton::clicked, this, [this] { model_.clear(); });
+  // The button hides with the exchanges: the keyboard goes back to the field.
+  connect(clear_, &QAbstractButton::clicked, this, [this] {
+    model_.clear();
+    field_->setFocus(Qt::OtherFocusReason);
+  });
   stack_->addToolbarItem(clear_, kit::ToolbarPlacement::primary);
 
   kit::setSheetSize(this, kit::SheetSize::managing);

@@ -123,6 +123,34 @@ void accountsOfKindNamed(const Context& context, std::set<Uuid>& accounts, PlanD
   draft.filters.push_back(std::move(named));
 }
 
+constexpr std::array<std::string_view, 10> kEverythingPhrases = {
+    "all",   "everything", "including",  "together", "todo",
+    "todas", "incluido",   "incluyendo", "con",      "junto"};
+
+// Whether what is owed on the accounts named falls on loans alone. A
+// question that names loans and asks for everything ("in total including
+// the loan") counts the cards as well, whose ids and filter are added.
+bool owesOnLoansOnly(const Context& context, std::set<Uuid>& accounts, PlanDraft& draft) {
+  if (accounts.empty()) return false;
+  const std::vector<AssistantCatalogue::Entry>& entries = context.userNames().accounts;
+  const auto ofType = [&](BuiltInAccountType type) {
+    return std::any_of(entries.begin(), entries.end(), [&](const AssistantCatalogue::Entry& e) {
+      return accounts.contains(e.id) && e.accountType == type;
+    });
+  };
+  if (!ofType(BuiltInAccountType::loan) || ofType(BuiltInAccountType::creditCard)) return false;
+  const bool everything =
+      std::any_of(kEverythingPhrases.begin(), kEverythingPhrases.end(),
+                  [&](std::string_view p) { return questionHolds(context, p); });
+  if (!everything) return true;
+  AssistantNamedFilter named{.kind = AssistantNameKind::account};
+  for (const AssistantCatalogue::Entry& entry : entries)
+    if (entry.accountType == BuiltInAccountType::creditCard && accounts.insert(entry.id).second)
+      named.names.push_back(entry.name);
+  if (!named.names.empty()) draft.filters.push_back(std::move(named));
+  return false;
+}
+
 }  // namespace
 
 AssistantOutcome planBalances(const Context& context) {
@@ -145,11 +173,15 @@ AssistantOutcome planBalances(const Context& context) {
   draft.assumed = names.assumed;
   accountsOfWordNamed(context, accounts, draft);
   accountsOfKindNamed(context, accounts, draft);
+  const bool loansOnly = context.figure == "owed" && owesOnLoansOnly(context, accounts, draft);
   draft.request = AssistantRequest::Balances{accounts, on, since};
   draft.filter.accountIDs = accounts;
   draft.dimension = GroupDimension::account;
   draft.subject = AssistantSubject::balance;
-  return planOutcome(finishPlan(context, std::move(draft)));
+  AssistantPlan plan = finishPlan(context, std::move(draft));
+  // What is owed on a loan is its balance; card debt would say nothing.
+  if (loansOnly) plan.figure = "current";
+  return planOutcome(std::move(plan));
 }
 
 AssistantOutcome planBudget(const Context& context) {

@@ -62,10 +62,12 @@ constexpr Table<19> kPriceMovement = {
     "subido",    "subio",   "subiendo", "bajado", "bajando",  "encarecido", "encarecio",
     "abaratado", "abarato", "risen",    "rose",   "gone up",  "went up",    "increased",
     "decreased", "dropped", "fallen",   "fell",   "gone down"};
-constexpr Table<12> kFutureSpending = {"voy a gastar",  "vas a gastar", "gastare",
-                                       "gastaremos",    "will i spend", "going to spend",
-                                       "mes que viene", "proximo mes",  "next month",
-                                       "ano que viene", "proximo ano",  "next year"};
+constexpr Table<25> kFutureSpending = {
+    "voy a gastar",   "vas a gastar",  "gastare",     "gastaremos",   "will i spend",
+    "going to spend", "mes que viene", "proximo mes", "next month",   "ano que viene",
+    "proximo ano",    "next year",     "will i",      "will we",      "tendre",
+    "tendremos",      "podre",         "podremos",    "me alcanzara", "alcanzara",
+    "me llegara",     "ahorrare",      "pagare",      "cobrare",      "going to have"};
 constexpr Table<59> kAction = {"transfiere",
                                "transferir",
                                "pasame",

@@ -8,8 +8,10 @@
 
 #include "core/assistant/figure_cues.h"
 #include "core/assistant/figure_cues_internal.h"
+#include "core/assistant/folded_form.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
+#include "core/assistant/name_filters.h"
 #include "core/assistant/names_written.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
@@ -135,6 +137,71 @@ AssistantResolver::FunctionAndFigure yearlyCostOr(AssistantResolver::FunctionAnd
   return ff;
 }
 
+// "Cuanto pago al gimnasio": a total the question asks of a commitment it
+// names, where no other name of the ledger is written in its words, is what
+// that commitment takes.
+AssistantResolver::FunctionAndFigure commitmentOr(AssistantResolver::FunctionAndFigure ff,
+                                                  const std::optional<Words>& words,
+                                                  const AssistantCues::QuestionNames* names,
+                                                  const AssistantCatalogue& catalogue,
+                                                  const AssistantReading& reading) {
+  if (!words || !names || ff.settled || ff.function != AssistantFunction::total ||
+      ff.figure != "total")
+    return ff;
+  // A name beside it that the ledger may lack is looked up first.
+  for (const auto* list :
+       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
+    if (*list && !(*list)->empty()) return ff;
+  const std::vector<AssistantCatalogue::Entry> commitments =
+      AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments);
+  if (commitments.empty()) return ff;
+  for (const AssistantCatalogue::Entry& commitment : commitments) {
+    const std::string name = AssistantText::foldedForm(commitment.name);
+    for (const auto* list : {&names->written, &names->concepts})
+      for (const AssistantCues::FoundName& found : *list) {
+        const std::string other = AssistantText::foldedForm(found.text);
+        if (AssistantCues::containsPhrase(" " + other + " ", name) ||
+            AssistantCues::containsPhrase(" " + name + " ", other))
+          return ff;
+      }
+  }
+  return {AssistantFunction::upcoming, "committed", true, true};
+}
+
+constexpr std::array<std::string_view, 10> kOwingPhrases = {
+    "owe", "owes", "owed", "debo", "debe", "deben", "debemos", "debes", "balance", "saldo"};
+
+// "How much does Lirae owe me": what a person of the ledger owes or is owed
+// is the balance of their account.
+AssistantResolver::FunctionAndFigure personOr(AssistantResolver::FunctionAndFigure ff,
+                                              const std::optional<std::string>& question,
+                                              const std::optional<Words>& words,
+                                              const AssistantCatalogue& catalogue,
+                                              AssistantReading& reading) {
+  if (!question || !words || !holds(words->text, kOwingPhrases)) return ff;
+  if (ff.function != AssistantFunction::total && ff.function != AssistantFunction::balances)
+    return ff;
+  std::vector<std::string> persons;
+  for (const AssistantCues::FoundName& owed : AssistantCues::personsOwed(*question))
+    for (const AssistantCatalogue::Entry& entry :
+         catalogue.lookUp(owed.text, AssistantNameKind::account))
+      if (entry.accountType == BuiltInAccountType::person) {
+        persons.push_back(owed.text);
+        break;
+      }
+  if (persons.empty()) return ff;
+  // Named as accounts only, whichever kind their words were read as.
+  for (const std::string& person : persons)
+    for (auto* list : {&reading.payees, &reading.categories, &reading.products, &reading.tags})
+      *list = AssistantResolver::withoutTerm(*list, person);
+  if (!reading.accounts) reading.accounts.emplace();
+  for (const std::string& person : persons)
+    if (std::find(reading.accounts->begin(), reading.accounts->end(), person) ==
+        reading.accounts->end())
+      reading.accounts->push_back(person);
+  return {AssistantFunction::balances, "current", true, true};
+}
+
 constexpr std::array<std::string_view, 6> kCheaperStems = {"barat", "cheap", "expens",
                                                            "caro",  "cara",  "dearer"};
 constexpr std::array<std::string_view, 6> kAgainstWords = {"que", "than", "o",
@@ -235,12 +302,15 @@ AssistantResolver::FunctionAndFigure priceOr(AssistantResolver::FunctionAndFigur
   return {AssistantFunction::price, "latest", true, true};
 }
 
-// A total asked per year with no other period ("what does Netflix cost me a
-// year", "cuanto gasto al ano en ropa"): the last 365 days, which the
-// answerer scales to a year where the history is shorter. True when read so.
+// A total or a saving asked per year with no other period ("what does
+// Netflix cost me a year", "que porcentaje ahorro al ano"): the last 365
+// days, which the answerer scales to a year where the history is shorter.
+// True when read so.
 bool perYearPeriod(AssistantReading& reading, const AssistantResolver::FunctionAndFigure& ff,
                    const std::optional<Words>& words) {
-  if (!words || reading.period || ff.function != AssistantFunction::total) return false;
+  if (!words || reading.period) return false;
+  if (ff.function != AssistantFunction::total && ff.function != AssistantFunction::savings)
+    return false;
   if (containsPhrase(words->text, "a year ago")) return false;
   std::string rest = words->text;
   bool perYear = false;
@@ -318,6 +388,8 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   AssistantReading reading =
       question && words ? AssistantCues::withUnlistedName(given, *question, *written, &catalogue)
                         : given;
+  ff = commitmentOr(std::move(ff), words, names, catalogue, reading);
+  ff = personOr(std::move(ff), question, words, catalogue, reading);
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
   const bool perYear = perYearPeriod(reading, ff, words);

@@ -54,21 +54,26 @@ constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "
                                                            "and", "of",  "&",  "the"};
 // Words that end a lower-case name, or begin what is no name ("at least",
 // "at the end of", "at this rate").
-constexpr std::array<std::string_view, 109> kNameStops = {
-    "me",       "us",     "you",     "myself",   "nosotros", "ti",       "the",        "a",
-    "an",       "this",   "that",    "these",    "last",     "next",     "each",       "every",
-    "per",      "in",     "on",      "at",       "for",      "from",     "to",         "with",
-    "by",       "of",     "and",     "or",       "during",   "since",    "what",       "which",
-    "how",      "least",  "most",    "all",      "once",     "end",      "start",      "beginning",
-    "rate",     "same",   "moment",  "time",     "times",    "past",     "first",      "previous",
-    "total",    "home",   "work",    "night",    "el",       "la",       "los",        "las",
-    "un",       "una",    "este",    "esta",     "en",       "de",       "del",        "con",
-    "por",      "para",   "y",       "o",        "cada",     "que",      "cual",       "casa",
-    "trabajo",  "noche",  "ritmo",   "final",    "fin",      "ultimo",   "ultima",     "ultimos",
-    "ultimas",  "pasado", "pasada",  "proximo",  "proxima",  "proximos", "primer",     "primera",
-    "primeros", "mismo",  "misma",   "anterior", "momento",  "vez",      "veces",      "general",
-    "menos",    "mas",    "average", "media",    "promedio", "todo",     "everything", "things",
-    "cosas",    "it",     "lo",      "eso",      "esto"};
+constexpr std::array<std::string_view, 128> kNameStops = {
+    "me",       "us",        "you",      "myself",  "nosotros",   "ti",       "the",
+    "a",        "an",        "this",     "that",    "these",      "last",     "next",
+    "each",     "every",     "per",      "in",      "on",         "at",       "for",
+    "from",     "to",        "with",     "by",      "of",         "and",      "or",
+    "during",   "since",     "what",     "which",   "how",        "least",    "most",
+    "all",      "once",      "end",      "start",   "beginning",  "rate",     "same",
+    "moment",   "time",      "times",    "past",    "first",      "previous", "total",
+    "home",     "work",      "night",    "el",      "la",         "los",      "las",
+    "un",       "una",       "este",     "esta",    "en",         "de",       "del",
+    "con",      "por",       "para",     "y",       "o",          "cada",     "que",
+    "cual",     "casa",      "trabajo",  "noche",   "ritmo",      "final",    "fin",
+    "ultimo",   "ultima",    "ultimos",  "ultimas", "pasado",     "pasada",   "proximo",
+    "proxima",  "proximos",  "primer",   "primera", "primeros",   "mismo",    "misma",
+    "anterior", "momento",   "vez",      "veces",   "general",    "menos",    "mas",
+    "average",  "media",     "promedio", "todo",    "everything", "things",   "cosas",
+    "it",       "lo",        "eso",      "esto",    "cuanto",     "cuanta",   "cuantos",
+    "cuantas",  "como",      "donde",    "cuando",  "quien",      "when",     "where",
+    "who",      "why",       "much",     "many",    "i",          "tag",      "tagged",
+    "etiqueta", "etiquetado"};
 // Articles a lower-case name may stand behind ("for a haircut").
 constexpr std::array<std::string_view, 7> kIndefiniteArticles = {"a",  "an", "un", "una",
                                                                  "my", "mi", "our"};
@@ -90,6 +95,10 @@ constexpr std::array<std::string_view, 20> kSpendingVerbs = {
     "spent", "spend",   "spending", "spends", "paid",     "pay",     "gaste",
     "gasto", "gastado", "gastamos", "gasta",  "gastas",   "gastar",  "gastaste",
     "pague", "pagado",  "pagamos",  "pago",   "gastaron", "gastando"};
+
+// Verbs of paying someone or for something ("pago al gimnasio", "pay for").
+constexpr std::array<std::string_view, 9> kPayingVerbs = {
+    "pago", "pagas", "paga", "pagamos", "pague", "pagado", "pay", "paid", "pays"};
 
 constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
@@ -126,6 +135,8 @@ struct Typed {
   bool letters = false;
   // Punctuation right after it ends a name ("at Nowhere Café, last month").
   bool endsPhrase = false;
+  // That punctuation is a comma, which may go on with a list of names.
+  bool comma = false;
 };
 
 bool isPunctuation(UChar32 c) { return u_ispunct(c) || u_isspace(c); }
@@ -142,6 +153,7 @@ std::vector<Typed> typedWords(std::string_view question) {
     if (start == at) break;
     std::string_view token =
         question.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
+    Typed word;
     // Leading and trailing punctuation off.
     std::int32_t first = 0, last = static_cast<std::int32_t>(token.size());
     const auto* t = reinterpret_cast<const std::uint8_t*>(token.data());
@@ -160,8 +172,8 @@ std::vector<Typed> typedWords(std::string_view question) {
       if (c >= 0 && !isPunctuation(c)) break;
       last = previous;
       trailing = true;
+      if (c == ',') word.comma = true;
     }
-    Typed word;
     word.text = std::string(
         token.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
     word.endsPhrase = trailing;
@@ -173,6 +185,7 @@ std::vector<Typed> typedWords(std::string_view question) {
         words.push_back(std::move(word));
       } else if (!words.empty()) {
         words.back().endsPhrase = true;
+        if (token.find(',') != std::string_view::npos) words.back().comma = true;
       }
       continue;
     }
@@ -185,6 +198,28 @@ std::vector<Typed> typedWords(std::string_view question) {
     word.letters = c >= 0 && u_isalpha(c);
     words.push_back(std::move(word));
   }
+  return words;
+}
+
+// Whether most words after the first are capitalised: a question written
+// in title case or in capitals, where a capital marks no name.
+bool mostlyCapitalised(const std::vector<Typed>& words) {
+  std::size_t lettered = 0, capitals = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!words[i].letters) continue;
+    ++lettered;
+    if (words[i].capitalised) ++capitals;
+  }
+  return capitals * 2 > lettered;
+}
+
+// The words of a whole question; in one written in title case or capitals
+// every word is read as lower case, so that its names are found by the
+// road of a question typed in lower case.
+std::vector<Typed> questionWords(std::string_view question) {
+  std::vector<Typed> words = typedWords(question);
+  if (mostlyCapitalised(words))
+    for (Typed& word : words) word.capitalised = false;
   return words;
 }
 
@@ -237,6 +272,11 @@ std::string capitalisedRun(const std::vector<Typed>& words, std::size_t start, s
   bool closed = words[start].endsPhrase;
   for (std::size_t j = start + 1; j < words.size() && !closed && kept < kMostWords; ++j) {
     if (words[j].capitalised) {
+      // "at Ikea This Year": a time word, a number or a word that is no
+      // part of a name ends it.
+      if (!isListedWord(words[j].folded, kJoiningWords) &&
+          (isListedWord(words[j].folded, kNameStops) || endsLowerCaseName(words[j].folded)))
+        break;
       end = j + 1;
       ++kept;
       closed = words[j].endsPhrase;
@@ -270,6 +310,14 @@ std::string lowerCaseRun(const std::vector<Typed>& words, std::size_t start, std
         !words[j].endsPhrase && j + 1 < words.size() && inLowerCaseName(words, j + 1) &&
         !isNoName(words[j + 1].folded)) {
       name += ' ' + words[j].text;
+      continue;
+    }
+    // "seguro de la moto": so does "de" with an article before such a word.
+    if (!name.empty() && words[j].folded == "de" && !words[j].endsPhrase && j + 2 < words.size() &&
+        isListedWord(words[j + 1].folded, kLeadingArticles) && !words[j + 1].endsPhrase &&
+        inLowerCaseName(words, j + 2) && !isNoName(words[j + 2].folded)) {
+      name += ' ' + words[j].text + ' ' + words[j + 1].text;
+      ++j;
       continue;
     }
     if (!inLowerCaseName(words, j)) break;
@@ -312,8 +360,43 @@ bool opensLowerCaseName(const std::vector<Typed>& words, std::size_t i, bool usu
     return true;
   if (word == "to" || word == "a" || word == "al")
     return i > 0 && (isListedWord(words[i - 1].folded, kGoingVerbs) ||
-                     isListedWord(words[i - 1].folded, kVisitNouns));
+                     isListedWord(words[i - 1].folded, kVisitNouns) ||
+                     isListedWord(words[i - 1].folded, kPayingVerbs));
+  // "cuanto pago de seguro del coche".
+  if (word == "de" || word == "del")
+    return i > 0 && isListedWord(words[i - 1].folded, kPayingVerbs);
   return false;
+}
+
+// The names listed after the one that ends at `end`: after a comma, "and",
+// "y", "or", "o" or ", and" ("at lidl, ikea and aldi", "Lidl or Ikea"),
+// each of the same kind; the list ends at a word that is no name.
+void listedAfter(const std::vector<Typed>& words, std::size_t& end, K kind,
+                 std::vector<FoundName>& found) {
+  while (end < words.size()) {
+    std::size_t next = end;
+    const bool joined = isListedWord(words[next].folded, kNameJoins) && !words[next].endsPhrase;
+    if (words[end - 1].comma) {
+      if (joined) ++next;
+    } else if (!words[end - 1].endsPhrase && joined) {
+      ++next;
+    } else {
+      break;
+    }
+    while (next + 1 < words.size() && !words[next].capitalised &&
+           isListedWord(words[next].folded, kLeadingArticles) && !words[next].endsPhrase)
+      ++next;
+    if (next >= words.size()) break;
+    std::size_t after = next + 1;
+    std::string name;
+    if (words[next].capitalised && words[next].letters && !isCurrencyCode(words[next]))
+      name = capitalisedRun(words, next, after);
+    else if (inLowerCaseName(words, next))
+      name = lowerCaseRun(words, next, after);
+    if (name.empty() || isNoName(AssistantText::foldedForm(name))) break;
+    found.push_back(FoundName{kind, std::move(name)});
+    end = after;
+  }
 }
 
 // Words a question of a few words may lead with that name no one thing.
@@ -349,8 +432,13 @@ std::optional<FoundName> fragmentName(const std::vector<Typed>& words) {
 
 }  // namespace
 
-std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
-  const std::vector<Typed> words = typedWords(question);
+namespace {
+
+// namesAfterPrepositions, with the texts of those that stand in a list of
+// two or more in `listed`.
+std::vector<FoundName> namesAfterPrepositions(std::string_view question,
+                                              std::vector<std::string>* listed) {
+  const std::vector<Typed> words = questionWords(question);
   const bool usual = asksUsualAmount(words);
   std::vector<FoundName> found;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
@@ -383,30 +471,26 @@ std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
       if (usual && words[i].folded != "en" && words[i].folded != "at" && words[i].folded != "to" &&
           words[i].folded != "a" && words[i].folded != "al")
         kind = K::category;
-      // "at lidl and aldi": a second lower-case name of the same kind.
-      if (isNoName(AssistantText::foldedForm(name))) continue;
-      found.push_back(FoundName{kind, std::move(name)});
-      while (end + 1 < words.size() && !words[end - 1].endsPhrase &&
-             isListedWord(words[end].folded, kNameJoins) && !words[end].endsPhrase &&
-             inLowerCaseName(words, end + 1)) {
-        std::size_t next = end + 1;
-        std::string joined = lowerCaseRun(words, end + 1, next);
-        if (joined.empty() || isNoName(AssistantText::foldedForm(joined))) break;
-        found.push_back(FoundName{kind, std::move(joined)});
-        end = next;
-      }
-      i = end - 1;
-      continue;
     } else {
       continue;
     }
     if (isNoName(AssistantText::foldedForm(name))) continue;
     found.push_back(FoundName{kind, std::move(name)});
+    const std::size_t first = found.size() - 1;
+    listedAfter(words, end, kind, found);
+    if (listed && found.size() > first + 1)
+      for (std::size_t k = first; k < found.size(); ++k) listed->push_back(found[k].text);
     i = end - 1;
   }
   if (found.empty())
     if (auto fragment = fragmentName(words)) found.push_back(std::move(*fragment));
   return found;
+}
+
+}  // namespace
+
+std::vector<FoundName> namesAfterPrepositions(std::string_view question) {
+  return namesAfterPrepositions(question, nullptr);
 }
 
 namespace {
@@ -461,7 +545,7 @@ std::optional<K> slipKind(const std::string& run, const AssistantCatalogue& cata
 
 std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
                                                       const AssistantCatalogue& catalogue) {
-  const std::vector<Typed> words = typedWords(question);
+  const std::vector<Typed> words = questionWords(question);
   std::vector<FoundName> found;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const bool preposition =
@@ -479,6 +563,193 @@ std::vector<FoundName> mistypedNamesAfterPrepositions(std::string_view question,
     if (isNoName(folded)) continue;
     if (const auto kind = slipKind(text::normalizedSearchText(name), catalogue))
       found.push_back(FoundName{*kind, name});
+  }
+  return found;
+}
+
+namespace {
+
+// The name that begins at j, past any article: a capitalised run or a
+// lower-case one; empty when none begins there or it is no name.
+std::string nameFrom(const std::vector<Typed>& words, std::size_t j, std::size_t* ends = nullptr) {
+  while (j + 1 < words.size() && !words[j].capitalised &&
+         (isListedWord(words[j].folded, kLeadingArticles) ||
+          isListedWord(words[j].folded, kIndefiniteArticles)) &&
+         !words[j].endsPhrase)
+    ++j;
+  if (j >= words.size() || !words[j].letters) return {};
+  std::size_t end = j + 1;
+  std::string name;
+  if (words[j].capitalised) {
+    if (isCurrencyCode(words[j]) || words[j].folded == "i") return {};
+    name = capitalisedRun(words, j, end);
+  } else if (inLowerCaseName(words, j)) {
+    name = lowerCaseRun(words, j, end);
+  }
+  if (name.empty() || isNoName(AssistantText::foldedForm(name))) return {};
+  if (ends) *ends = end;
+  return name;
+}
+
+// The name that begins at j and those listed after it ("lirae, bob and
+// tovin"), of the kind.
+void namesFrom(const std::vector<Typed>& words, std::size_t j, K kind,
+               std::vector<FoundName>& found) {
+  std::size_t end = j;
+  std::string name = nameFrom(words, j, &end);
+  if (name.empty()) return;
+  found.push_back(FoundName{kind, std::move(name)});
+  listedAfter(words, end, kind, found);
+}
+
+// namesFrom over the words from `from` up to `to` alone.
+void namesBetween(const std::vector<Typed>& words, std::size_t from, std::size_t to, K kind,
+                  std::vector<FoundName>& found) {
+  if (from >= to) return;
+  std::vector<Typed> part(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(to));
+  part.back().endsPhrase = true;
+  namesFrom(part, from, kind, found);
+}
+
+// Words of owing, and those that stand before the one who owes in a
+// question ("how much does bob owe me").
+constexpr std::array<std::string_view, 3> kOweWords = {"owe", "owes", "owed"};
+constexpr std::array<std::string_view, 3> kOwerLeads = {"does", "do", "did"};
+constexpr std::array<std::string_view, 6> kOwingWords = {"debo",    "debes", "debe",
+                                                         "debemos", "deben", "debia"};
+// Words of a price, after which the thing priced is written ("cuanto
+// cuesta el aguacate", "the price of avocados").
+constexpr std::array<std::string_view, 6> kPriceVerbs = {"cuesta", "cuestan", "vale",
+                                                         "valen",  "costs",   "cost"};
+constexpr std::array<std::string_view, 5> kPriceNouns = {"price", "prices", "precio", "precios",
+                                                         "coste"};
+constexpr std::array<std::string_view, 4> kPriceOf = {"of", "de", "del", "for"};
+
+// The "does", "do" or "did" a few words before i ("does bob owe").
+std::optional<std::size_t> leadBefore(const std::vector<Typed>& words, std::size_t i) {
+  for (std::size_t lead = i >= 8 ? i - 8 : 0; lead + 1 < i; ++lead)
+    if (isListedWord(words[lead].folded, kOwerLeads)) return lead;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FoundName> personsOwed(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    if (isListedWord(word, kOweWords)) {
+      // "i owe bob", "owe to bob".
+      std::size_t next = i + 1;
+      if (next < words.size() && words[next].folded == "to") ++next;
+      if (!words[i].endsPhrase && next < words.size()) namesFrom(words, next, K::account, found);
+      // "does bob owe me"; not "do you owe".
+      if (const auto lead = leadBefore(words, i)) {
+        const std::string& who = words[*lead + 1].folded;
+        if (who != "we" && who != "you" && who != "they")
+          namesBetween(words, *lead + 1, i, K::account, found);
+      }
+    } else if (isListedWord(word, kOwingWords) && !words[i].endsPhrase && i + 1 < words.size()) {
+      // "cuanto le debo a pepe", "cuanto me debe pepe".
+      std::size_t next = i + 1;
+      if (words[next].folded == "a" || words[next].folded == "al") {
+        namesFrom(words, next + 1, K::account, found);
+      } else if (word != "debo" && word != "debemos" && word != "debes") {
+        namesFrom(words, next, K::account, found);
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<FoundName> productsPriced(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    const bool followed = !words[i].endsPhrase && i + 1 < words.size();
+    if (followed && isListedWord(word, kPriceVerbs)) namesFrom(words, i + 1, K::product, found);
+    if (followed && isListedWord(word, kPriceNouns) && isListedWord(words[i + 1].folded, kPriceOf))
+      namesFrom(words, i + 2, K::product, found);
+    // "how much does the avocado cost".
+    if (word == "cost" || word == "costs")
+      if (const auto lead = leadBefore(words, i))
+        namesBetween(words, *lead + 1, i, K::product, found);
+  }
+  return found;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kTagWords = {"tag",       "tagged",     "etiqueta",
+                                                       "etiquetas", "etiquetado", "etiquetados"};
+constexpr std::array<std::string_view, 6> kAccountWords = {"account", "accounts", "cuenta",
+                                                           "cuentas", "card",     "tarjeta"};
+constexpr std::array<std::string_view, 4> kBalanceWords = {"balance", "balances", "saldo",
+                                                           "saldos"};
+constexpr std::array<std::string_view, 8> kAccountLeads = {"my", "mi", "the", "of",
+                                                           "on", "in", "en",  "de"};
+
+// Words that end a lower-case name but may name a tag ("tagged work").
+constexpr std::array<std::string_view, 8> kNounStops = {"home",    "work",  "night", "casa",
+                                                        "trabajo", "noche", "time",  "general"};
+
+// The word after j past articles and "de" ("la etiqueta de viaje").
+std::optional<std::size_t> wordAfter(const std::vector<Typed>& words, std::size_t j) {
+  if (words[j].endsPhrase && !words[j].comma) return std::nullopt;
+  std::size_t next = j + 1;
+  while (next + 1 < words.size() && !words[next].endsPhrase &&
+         (isListedWord(words[next].folded, kLeadingArticles) || words[next].folded == "de"))
+    ++next;
+  if (next >= words.size() || !words[next].letters) return std::nullopt;
+  return next;
+}
+
+}  // namespace
+
+std::vector<FoundName> accountsAndTagsNamed(std::string_view question) {
+  const std::vector<Typed> words = questionWords(question);
+  std::vector<FoundName> found;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].folded;
+    if (isListedWord(word, kTagWords)) {
+      // A tag's name may be any word ("tagged summer"), and a list of them.
+      for (auto next = wordAfter(words, i); next; next = wordAfter(words, *next)) {
+        if (isListedWord(words[*next].folded, kNameStops) &&
+            !isListedWord(words[*next].folded, kNounStops))
+          break;
+        found.push_back({K::tag, words[*next].text});
+        if (words[*next].endsPhrase && !words[*next].comma) break;
+        if (*next + 2 >= words.size()) break;
+        if (isListedWord(words[*next + 1].folded, kNameJoins))
+          next = *next + 1;
+        else if (!words[*next].comma)
+          break;
+      }
+      continue;
+    }
+    if (isListedWord(word, kAccountWords) && i >= 2) {
+      // "my revolut account", "my checking and revolut account".
+      std::size_t lead = i - 1;
+      while (lead > 0 && i - lead < 8 && !isListedWord(words[lead].folded, kAccountLeads)) --lead;
+      if (lead + 1 < i && isListedWord(words[lead].folded, kAccountLeads))
+        namesBetween(words, lead + 1, i, K::account, found);
+    }
+    if ((word == "cuenta" || word == "tarjeta") && i + 2 < words.size() &&
+        (words[i + 1].folded == "de" || words[i + 1].folded == "del")) {
+      // "la cuenta de revolut".
+      namesFrom(words, i + 2, K::account, found);
+    } else if (isListedWord(word, kBalanceWords) && i + 2 < words.size() &&
+               isListedWord(words[i + 1].folded, kAccountLeads)) {
+      // "the balance of my revolut", "el saldo de mi revolut".
+      std::size_t next = i + 1;
+      while (next + 1 < words.size() && isListedWord(words[next].folded, kAccountLeads)) ++next;
+      if (isListedWord(words[next].folded, kAccountWords)) continue;
+      std::size_t to = next;
+      while (to < words.size() && !isListedWord(words[to].folded, kAccountWords)) ++to;
+      namesBetween(words, next, to, K::account, found);
+    }
   }
   return found;
 }
@@ -546,14 +817,8 @@ std::vector<FoundName> genericNamesAsPlaces(std::string_view question,
 
 std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
   const std::vector<Typed> words = typedWords(question);
-  std::size_t lettered = 0, capitals = 0;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!words[i].letters) continue;
-    ++lettered;
-    if (words[i].capitalised) ++capitals;
-  }
   // A question written in capitals, or with every word capitalised.
-  if (capitals * 2 > lettered) return {};
+  if (mostlyCapitalised(words)) return {};
   std::vector<FoundName> found;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const Typed& word = words[i];
@@ -583,7 +848,7 @@ std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question) {
 }
 
 std::vector<FoundName> namesBeside(std::string_view question, std::span<const FoundName> written) {
-  const std::vector<Typed> words = typedWords(question);
+  const std::vector<Typed> words = questionWords(question);
   const std::vector<FoldedWord> folded = foldedWordsOf(words);
   std::vector<FoundName> found;
   const auto lowerName = [&](std::size_t j) {
@@ -665,6 +930,31 @@ std::vector<FoundName> partsOf(const FoundName& phrase, const QuestionNames& nam
   return parts;
 }
 
+// Words that name a kind of account rather than one ("my savings account").
+bool isAccountKindWord(const std::string& folded) {
+  static constexpr std::array<std::string_view, 22> kKinds = {
+      "checking",   "savings",   "saving",  "current", "credit",    "debit",
+      "investment", "brokerage", "loan",    "joint",   "bank",      "corriente",
+      "ahorro",     "ahorros",   "credito", "debito",  "inversion", "prestamo",
+      "conjunta",   "nomina",    "banco",   "business"};
+  return isListedWord(folded, kKinds);
+}
+
+// The typed words of the phrase that the found name's words do not cover
+// ("Lidl Ikea" less "Lidl" is "Ikea").
+std::string restOf(const std::string& phrase, const std::string& name) {
+  const std::vector<std::string> covered = foldQuestion(name).words;
+  std::string rest;
+  for (const Typed& word : typedWords(phrase)) {
+    const bool inName = std::any_of(covered.begin(), covered.end(), [&](const std::string& c) {
+      return samePlural(word.folded, c);
+    });
+    if (inName || isListedWord(word.folded, kJoiningWords)) continue;
+    rest += (rest.empty() ? "" : " ") + word.text;
+  }
+  return rest;
+}
+
 std::optional<std::vector<std::string>>& listOf(AssistantReading& reading, K kind) {
   switch (kind) {
     case K::category:
@@ -693,7 +983,8 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   // it, or inside it and of its kind ("Mercadona Centro" is Mercadona). A
   // name of another kind inside it ("Frutas Qwxyz" holds the product
   // "fruta") does not stand for it.
-  std::vector<FoundName> phrases = namesAfterPrepositions(question);
+  std::vector<std::string> inLists;
+  std::vector<FoundName> phrases = namesAfterPrepositions(question, &inLists);
   const auto addPhrase = [&](FoundName name) {
     const std::string folded = AssistantText::foldedForm(name.text);
     const std::string padded = " " + folded + " ";
@@ -715,17 +1006,79 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
           }))
         phrases.push_back(std::move(slip));
     }
+  // The thing priced, when the catalogue knows nothing of that name.
+  for (FoundName& priced : productsPriced(question)) {
+    const bool known =
+        catalogue &&
+        std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+                    [&](K kind) { return !catalogue->lookUp(priced.text, kind).empty(); });
+    if (!known) addPhrase(std::move(priced));
+  }
+  // Accounts and tags named by their word, the catalogue knowing none of
+  // that name nor any account holding a word of it.
+  for (FoundName& named : accountsAndTagsNamed(question)) {
+    if (!catalogue) break;
+    const std::string folded = text::normalizedSearchText(named.text);
+    bool known = std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+                             [&](K kind) { return !catalogue->lookUp(named.text, kind).empty(); });
+    for (const AssistantCatalogue::Entry& account : catalogue->accounts) {
+      AssistantCatalogue::FoldedNames scratch;
+      for (const std::string& word :
+           foldQuestion(foldedNamesOf(account, scratch).name.search).words)
+        known = known || sameWords(word, folded);
+    }
+    if (known || isAccountKindWord(folded)) continue;
+    // It stands for a phrase holding it ("en mi cuenta de revolut").
+    const std::string padded = " " + AssistantText::foldedForm(named.text) + " ";
+    std::erase_if(phrases, [&](const FoundName& p) {
+      return paddedFold(p.text).find(padded) != std::string::npos;
+    });
+    phrases.push_back(std::move(named));
+  }
+  // Whoever owes or is owed is an account of the ledger ("cuanto le debo a
+  // Tovin").
+  for (FoundName& person : personsOwed(question)) {
+    const std::string folded = AssistantText::foldedForm(person.text);
+    const auto same = std::find_if(phrases.begin(), phrases.end(), [&](const FoundName& p) {
+      return AssistantText::foldedForm(p.text) == folded;
+    });
+    if (same != phrases.end())
+      same->kind = K::account;
+    else
+      addPhrase(std::move(person));
+  }
+  const auto commitmentNamed = [&](const FoundName& part) {
+    if (!catalogue) return false;
+    AssistantCatalogue::FoldedNames scratch;
+    const std::string folded = text::normalizedSearchText(part.text);
+    return std::any_of(catalogue->commitments.begin(), catalogue->commitments.end(),
+                       [&](const AssistantCatalogue::Entry& commitment) {
+                         return sameWords(foldedNamesOf(commitment, scratch).name.search, folded);
+                       });
+  };
+  // In a list of names ("at Lidl Ikea and Mercadona"), a part that holds a
+  // name found and more is that name and the rest, each looked up.
   std::vector<FoundName> unlisted;
-  for (const FoundName& phrase : phrases)
-    for (FoundName& part : partsOf(phrase, names)) {
+  for (const FoundName& phrase : phrases) {
+    std::vector<FoundName> parts = partsOf(phrase, names);
+    const bool listed =
+        parts.size() > 1 || std::find(inLists.begin(), inLists.end(), phrase.text) != inLists.end();
+    for (FoundName& part : parts) {
       const std::string padded = paddedFold(part.text);
-      bool accounted = false;
+      bool accounted = commitmentNamed(part);
+      std::optional<std::string> rest;
       for (const auto* list : {&names.written, &names.concepts})
-        for (const FoundName& found : *list)
-          accounted = accounted || holdsName(paddedFold(found.text), part) ||
-                      (found.kind == part.kind && holdsName(padded, found));
+        for (const FoundName& found : *list) {
+          if (holdsName(paddedFold(found.text), part)) accounted = true;
+          if (found.kind != part.kind || !holdsName(padded, found)) continue;
+          accounted = true;
+          if (listed && !rest) rest = restOf(part.text, found.text);
+        }
+      if (rest && !rest->empty() && !isNoName(AssistantText::foldedForm(*rest)))
+        unlisted.push_back({part.kind, std::move(*rest)});
       if (!accounted) unlisted.push_back(std::move(part));
     }
+  }
   if (unlisted.empty()) return reading;
   // Every name is then looked up: the unknown one is refused rather than
   // the known one beside it answered alone.

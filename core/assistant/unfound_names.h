@@ -45,6 +45,19 @@ std::vector<FoundName> capitalisedNamesElsewhere(std::string_view question);
 // and lidl", "mercadona y alcampo"), of that name's kind.
 std::vector<FoundName> namesBeside(std::string_view question, std::span<const FoundName> written);
 
+// The ones a question asks what they owe or are owed ("how much does bob
+// owe me", "cuanto le debo a pepe"), as accounts.
+std::vector<FoundName> personsOwed(std::string_view question);
+
+// The things a question asks the price of ("cuanto cuesta el aguacate",
+// "how much does the avocado cost", "price of milk"), as products.
+std::vector<FoundName> productsPriced(std::string_view question);
+
+// Accounts and tags named by their word: "tagged summer", "la etiqueta
+// viaje", "my revolut account", "la cuenta de revolut", "the balance of my
+// revolut".
+std::vector<FoundName> accountsAndTagsNamed(std::string_view question);
+
 // When the reading lists no names: the names after prepositions that no
 // catalogue name or concept word found accounts for (one equal to it,
 // holding it, or inside it and of its kind; a run joined by "and" is taken

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -399,7 +400,13 @@ std::optional<Period> seasonNamed(const AssistantCues::Words& question,
         if (later.firstDay() <= today) start = later;
       }
       const bool lasting = today <= start.next().next().lastDay();
-      if (lasting && has(question.text, kEarlierSeasonPhrases))
+      // "this summer compared with last summer" asks of the one lasting.
+      const std::string name(season.name);
+      const bool thisOne = season.name.starts_with("this ") ||
+                           containsPhrase(question.text, "this " + name) ||
+                           containsPhrase(question.text, "este " + name) ||
+                           containsPhrase(question.text, "esta " + name);
+      if (lasting && !thisOne && has(question.text, kEarlierSeasonPhrases))
         start = YearMonth{start.year - 1, start.month};
     }
     const CalendarDate from = start.firstDay();

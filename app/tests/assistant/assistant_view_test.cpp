@@ -82,6 +82,28 @@ TEST_F(AssistantViewTest, TheBarCentresTheMarkedTitle) {
   }
 }
 
+// "New conversation" hides with the exchanges it clears: the keyboard goes
+// back to the question field, so what is typed next is the next question.
+TEST_F(AssistantViewTest, NewConversationGivesTheKeyboardBackToTheField) {
+  AssistantView view(model, space.store, routes);
+  view.resize(600, 700);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  type(view, "How much did I spend this month?");
+  QTest::keyClick(view.field(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!model.isThinking(), 20000);
+  QAbstractButton* fresh = view.newConversation();
+  ASSERT_TRUE(fresh->isVisibleTo(&view));
+  fresh->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), fresh);
+  QTest::keyClick(fresh, Qt::Key_Space);
+  EXPECT_TRUE(model.exchanges().empty());
+  EXPECT_FALSE(fresh->isVisibleTo(&view));
+  EXPECT_EQ(QApplication::focusWidget(), view.field());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rent"));
+  EXPECT_EQ(model.draft(), "rent");
+}
+
 TEST_F(AssistantViewTest, TheFirstQuestionReplacesTheWelcomeAndIsAnswered) {
   AssistantView view(model, space.store, routes);
   view.resize(600, 700);

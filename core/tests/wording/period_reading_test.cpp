@@ -238,6 +238,10 @@ TEST(PeriodReading, WholeLedgerRangesWeeksAndSeasons) {
       // In winter, last summer is the one that ended.
       {"last summer", std::nullopt, between("2025-06-01", "2025-08-31"), winterDay},
       {"el verano pasado", std::nullopt, between("2025-06-01", "2025-08-31"), winterDay},
+      // Set against the last one while it lasts, this summer is the one begun.
+      {"this summer compared with last summer", std::nullopt, between("2025-06-01", "2025-06-10")},
+      {"este verano comparado con el verano pasado", std::nullopt,
+       between("2025-06-01", "2025-06-10")},
   });
 }
 

@@ -229,6 +229,85 @@ const std::vector<Case>& tuned() {
       {.spanish = false,
        .question = "how much has my net worth changed this year",
        .expected = "balances/netWorthChange"},
+      // Seventh round: every name a question writes is accounted for, in
+      // title case and capitals, in lists, and as a person, a thing priced,
+      // a commitment, an account or a tag; the measure follows the verb;
+      // what is owed on a loan; the future.
+      {.spanish = false,
+       .question = "How Much Did I Spend At Ikea This Year",
+       .expected = "unknown"},
+      {.spanish = true, .question = "CUÁNTO GASTÉ EN IKEA ESTE AÑO", .expected = "unknown"},
+      {.spanish = false,
+       .question = "How Much Did I Spend At Mercadna This Year",
+       .expected = "unknown"},
+      {.spanish = false,
+       .question = "how much did I spend at lidl, ikea and mercadona",
+       .expected = "unknown"},
+      {.spanish = true,
+       .question = "cuánto gasté en Lidl, Ikea y Mercadona",
+       .expected = "unknown"},
+      {.spanish = false, .question = "how much did I spend at Lidl or Ikea", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto gasté en lidl o ikea", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto pago al gimnasio", .expected = "upcoming/committed"},
+      {.spanish = true,
+       .question = "cuánto pago de seguro del coche este año",
+       .expected = "upcoming/committed"},
+      {.spanish = true, .question = "cuánto pago al club de tenis", .expected = "unknown"},
+      {.spanish = false, .question = "how much does Bob owe me", .expected = "unknown"},
+      {.spanish = false,
+       .question = "how much does Lirae owe me",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Lirae'")},
+      {.spanish = true,
+       .question = "cuánto le debo a Tovin",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Tovin'")},
+      {.spanish = true, .question = "cuánto le debo a pepe", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto cuesta el aguacate", .expected = "unknown"},
+      {.spanish = true,
+       .question = "cuánto cuesta el aguacate en mercadona",
+       .expected = "unknown"},
+      {.spanish = false, .question = "how much does the avocado cost", .expected = "unknown"},
+      {.spanish = false,
+       .question = "what's the balance of my revolut account",
+       .expected = "unknown"},
+      {.spanish = false, .question = "how much did I spend tagged holiday", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto gasté con la etiqueta verano", .expected = "unknown"},
+      {.spanish = true,
+       .question = "cuánto ingreso al mes de media",
+       .expected = "total/monthlyAverage",
+       .subject = "income"},
+      {.spanish = true,
+       .question = "cuánto cobro de media al mes",
+       .expected = "total/monthlyAverage",
+       .subject = "income"},
+      {.spanish = false,
+       .question = "how much do I earn a month on average",
+       .expected = "total/monthlyAverage",
+       .subject = "income"},
+      {.spanish = false,
+       .question = "how much do I owe on the car loan",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Car loan'")},
+      {.spanish = false,
+       .question = "what do I owe in total including the loan",
+       .expected = "balances/owed",
+       .truth = Truth::owed,
+       .sql = owedBy("a.type = 'creditCard'")},
+      {.spanish = false,
+       .question = "will I have enough for a 3000 euro car in october",
+       .expected = "notAboutLedger"},
+      {.spanish = false,
+       .question = "will I have enough money by Christmas",
+       .expected = "notAboutLedger"},
+      {.spanish = true,
+       .question = "qué porcentaje ahorro al año",
+       .expected = "savings/rate",
+       .from = "2025-09-30",
+       .to = "2026-09-29"},
   };
   return cases;
 }
@@ -325,6 +404,72 @@ const std::vector<Case>& heldOut() {
       {.spanish = true,
        .question = "gasto medio cada vez que voy a Lidl",
        .expected = "total/perVisit"},
+      // Written apart from the seventh round's mends.
+      {.spanish = false,
+       .question = "WHAT DID I SPEND AT COSTCO LAST MONTH",
+       .expected = "unknown"},
+      {.spanish = false,
+       .question = "What Did I Spend At Primark In August",
+       .expected = "unknown"},
+      {.spanish = true,
+       .question = "Cuánto Gasté En Decathlon El Mes Pasado",
+       .expected = "unknown"},
+      {.spanish = true,
+       .question = "CUÁNTO GASTÉ EN MERCADONA, LEROY Y LIDL",
+       .expected = "unknown"},
+      {.spanish = false, .question = "spending at zara, primark and lidl", .expected = "unknown"},
+      {.spanish = false,
+       .question = "how much did I spend at Mercadona or Costco",
+       .expected = "unknown"},
+      {.spanish = true, .question = "gastos en aldi o en eroski", .expected = "unknown"},
+      {.spanish = false, .question = "how much does Sam owe me", .expected = "unknown"},
+      {.spanish = false,
+       .question = "how much do I owe Tovin",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Tovin'")},
+      {.spanish = true,
+       .question = "cuánto me debe Lirae",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Lirae'")},
+      {.spanish = true, .question = "cuánto le debo a Marta", .expected = "unknown"},
+      {.spanish = false, .question = "how much does the pineapple cost", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto cuesta la piña", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto cuesta la sandía en lidl", .expected = "unknown"},
+      {.spanish = true,
+       .question = "cuánto pago por el gimnasio",
+       .expected = "upcoming/committed"},
+      {.spanish = true, .question = "cuánto pago a la academia de inglés", .expected = "unknown"},
+      {.spanish = false,
+       .question = "how much do I pay for the swimming pool",
+       .expected = "unknown"},
+      {.spanish = true, .question = "saldo de mi cuenta de openbank", .expected = "unknown"},
+      {.spanish = false, .question = "spending tagged work trip", .expected = "unknown"},
+      {.spanish = true,
+       .question = "cuánto gano al mes de media",
+       .expected = "total/monthlyAverage",
+       .subject = "income"},
+      {.spanish = false,
+       .question = "how much do I get paid a month on average",
+       .expected = "total/monthlyAverage",
+       .subject = "income"},
+      {.spanish = false,
+       .question = "how much do I owe on my loan",
+       .expected = "balances/current",
+       .truth = Truth::balance,
+       .sql = balanceOf("a.name = 'Car loan'")},
+      {.spanish = true,
+       .question = "cuánto debo en total incluido el préstamo",
+       .expected = "balances/owed",
+       .truth = Truth::owed,
+       .sql = owedBy("a.type = 'creditCard'")},
+      {.spanish = false,
+       .question = "will we have enough for a holiday in december",
+       .expected = "notAboutLedger"},
+      {.spanish = true,
+       .question = "tendré suficiente para un coche de 3000 euros en octubre",
+       .expected = "notAboutLedger"},
   };
   return cases;
 }
@@ -349,19 +494,26 @@ std::string readingOf(const AssistantOutcome& outcome) {
   if (outcome.is<AssistantOutcome::UnknownName>()) return "unknown";
   if (outcome.is<AssistantOutcome::AmbiguousName>()) return "ambiguous";
   if (outcome.is<AssistantOutcome::NotUnderstood>()) return "notUnderstood";
+  if (outcome.is<AssistantOutcome::NotAboutLedger>()) return "notAboutLedger";
   const auto* planned = outcome.get<AssistantOutcome::Plan>();
   if (!planned) return "other " + std::to_string(outcome.caseIndex());
   const AssistantInterpretation& meaning = planned->plan.interpretation;
   return std::string(toText(planned->plan.function)) + "/" + planned->plan.figure + " " +
          (meaning.earliest ? meaning.earliest->isoString() : "") + ".." +
-         (meaning.latest ? meaning.latest->isoString() : "");
+         (meaning.latest ? meaning.latest->isoString() : "") + " " +
+         std::string(toText(meaning.subject));
 }
 
 bool readAsExpected(const Case& c, const std::string& reading) {
   const std::string_view expected = c.expected;
   if (reading.compare(0, expected.size(), expected) != 0) return false;
+  const std::size_t period = reading.find(' ');
+  const std::size_t subject = reading.find(' ', period == std::string::npos ? period : period + 1);
+  if (c.subject && (subject == std::string::npos || reading.substr(subject + 1) != c.subject))
+    return false;
   if (!c.from) return true;
-  return reading.substr(reading.find(' ') + 1) == std::string(c.from) + ".." + c.to;
+  if (period == std::string::npos) return false;
+  return reading.substr(period + 1, subject - period - 1) == std::string(c.from) + ".." + c.to;
 }
 
 std::optional<std::int64_t> figureOf(const AssistantAnswer& answer, Truth truth) {

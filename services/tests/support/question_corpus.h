@@ -7,7 +7,7 @@
 //
 // An expected reading is "function/figure" (a prefix of it), with the first
 // and last day of the period when it matters, or "unknown", "ambiguous",
-// "notUnderstood".
+// "notUnderstood", "notAboutLedger"; a plan's subject too when it matters.
 //
 // The questions of either part still read otherwise when last measured are
 // listed apart (readOtherwise): the corpus guard fails on any other question
@@ -56,6 +56,9 @@ struct Case {
   Truth truth = Truth::none;
   // One integer worked out from the ledger's rows.
   std::string sql;
+  // Whose money the plan is about ("spending", "income", "balance"), when
+  // it matters.
+  const char* subject = nullptr;
 };
 
 // The questions the mends were made on.
@@ -65,7 +68,7 @@ const std::vector<Case>& heldOut();
 // The questions of both parts read otherwise when last measured.
 const std::set<std::string>& readOtherwise();
 
-// "function/figure from..to" of a plan, or the refusal's name.
+// "function/figure from..to subject" of a plan, or the refusal's name.
 std::string readingOf(const AssistantOutcome& outcome);
 bool readAsExpected(const Case& c, const std::string& reading);
 
