@@ -113,7 +113,7 @@ AnalysisView::AnalysisView(std::unique_ptr<AnalysisModel> model, CofferStore& st
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidget(content);
   kit::sheetBackground(content);
 

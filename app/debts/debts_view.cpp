@@ -71,7 +71,6 @@ DebtsView::DebtsView(CofferStore& store, QWidget* parent)
   setObjectName(QStringLiteral("debtsView"));
   const kit::PlacePage place = kit::placePage(*this, QStringLiteral("debtsPage"));
   scroll_ = place.scroll;
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QVBoxLayout* blocks = place.column;
 
   auto* header = new QVBoxLayout;

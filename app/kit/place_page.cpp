@@ -15,6 +15,8 @@ PlacePage placePage(QWidget& owner, const QString& pageName) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A page whose content fits shows no scroll bar.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* page = new QWidget;
   page->setObjectName(pageName);
   page->setAutoFillBackground(false);

@@ -241,7 +241,7 @@ void ReconcileView::build(kit::FeedbackSink* feedback) {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QPalette clear = list_->palette();
   clear.setColor(QPalette::Base, Qt::transparent);
   list_->setPalette(clear);

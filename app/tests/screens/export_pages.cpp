@@ -5,6 +5,8 @@
 // file chosen. Each page has an app model of its own over an in-memory
 // ledger.
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "app/importexport/portable_copy_sheets.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/backup_schedule.h"
@@ -114,6 +117,17 @@ std::unique_ptr<QWidget> exportPage(GalleryLanguage language, ExportState state)
   if (state == ExportState::backups) {
     view->setIncludesReceiptItems(false);
     settled(view->exportReceiptItems());
+    // The sheet scrolls to the status line once laid out at its drawn size,
+    // from the top.
+    beforeGalleryDraw(view, [view] {
+      for (QWidget* up = view->statusLine(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+          area->verticalScrollBar()->setValue(0);
+          area->ensureWidgetVisible(view->statusLine());
+          break;
+        }
+      }
+    });
   }
   if (state == ExportState::confirming) {
     view->askToRestore("/gallery/Backups/coffer-20260314-214000.sqlite");

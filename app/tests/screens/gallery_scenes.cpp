@@ -94,6 +94,8 @@ GallerySheetLayers::SheetSize GallerySheetLayers::widthHinted(int minimumWidth, 
 
 void GallerySheetLayers::setOver(kit::AlertBox* over) {
   over_ = over;
+  if (overScrim_ == nullptr) overScrim_ = new GalleryScrim(scene_);
+  overScrim_->show();
   over->setParent(scene_);
   over->setWindowFlags(Qt::Widget);
 }
@@ -109,7 +111,10 @@ void GallerySheetLayers::layOut() {
   scrim_->setSheet(sheet_->geometry());
   sheet_->raise();
   for (QWidget* widget : above_) widget->raise();
-  if (over_ != nullptr) placeAlert(*over_, sheet_->geometry());
+  if (over_ == nullptr) return;
+  overScrim_->setGeometry(whole);
+  overScrim_->raise();
+  placeAlert(*over_, sheet_->geometry());
 }
 
 Uuid GalleryLedgerSeed::account(const char* name, std::int64_t opening) {

@@ -59,7 +59,7 @@ class GallerySheetLayers {
   static SheetSize widthHinted(int minimumWidth, int height);
 
   // An alert the sheet opened over itself, centred over the sheet as the
-  // program shows it.
+  // program shows it, with the sheet dimmed under it.
   void setOver(kit::AlertBox* over);
   // Raised over the sheet at every layout.
   void keepAbove(QWidget* widget) { above_.push_back(widget); }
@@ -74,6 +74,7 @@ class GallerySheetLayers {
   SheetSize size_;
   int top_ = 0;
   kit::AlertBox* over_ = nullptr;
+  GalleryScrim* overScrim_ = nullptr;
   std::vector<QWidget*> above_;
   std::unique_ptr<QObject> follower_;
 };

@@ -105,7 +105,7 @@ class ImportScene : public QWidget {
     // made before the payees land proposes none of them.
     reloading_ = store_.reload();
     settleGalleryWork({[reloading = reloading_] { return reloading.isFinished(); }});
-    layers_.setHeadedPage(galleryText(language, "Ledger", "Movimientos"));
+    layers_.setHeadedPage(galleryText(language, "Transactions", "Movimientos"));
     layers_.addScrim();
     view_ = new ImportView(store_);
     layers_.setSheet(view_, GallerySheetLayers::Chrome::full,

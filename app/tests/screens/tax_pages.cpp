@@ -332,9 +332,13 @@ class TaxesPlacePage : public GroundedWindow {
  protected:
   void showEvent(QShowEvent* event) override {
     GroundedWindow::showEvent(event);
+    // The review card reads its issues after the page: its height, and so
+    // the page's scroll range, is known once they are in.
     settleGalleryWork({[this] {
+      const TaxReviewCard* review = view_->reviewCard();
       return view_->state() != TaxesView::State::loading &&
-             (!atReview_ || (view_->reviewCard() && view_->reviewCard()->issues()));
+             (review == nullptr || review->answered()) &&
+             (!atReview_ || (review != nullptr && review->issues()));
     }});
     QCoreApplication::processEvents();
     if (askFiles_ && view_->reviewCard()) {
