@@ -42,6 +42,21 @@ constexpr std::array<std::string_view, 11> kTimeOfDayPhrases = {
     "time of day",       "por la manana o por la tarde",
     "morning or evening"};
 
+// A long weekend ("el puente de diciembre"): a period with no fixed days.
+constexpr std::array<std::string_view, 2> kLongWeekendWords = {"puente", "puentes"};
+
+// Whether the question speaks of a long weekend and no name of the ledger
+// holds the word.
+bool asksLongWeekend(const Words& words, const AssistantCatalogue& catalogue) {
+  for (std::string_view word : kLongWeekendWords) {
+    if (!containsPhrase(words.text, word)) continue;
+    return std::none_of(
+        assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+        [&](AssistantNameKind kind) { return !catalogue.lookUp(word, kind).empty(); });
+  }
+  return false;
+}
+
 constexpr std::array<std::string_view, 41> kOutsidePhrases = {"la media de la gente",
                                                               "la gente normal",
                                                               "otras personas",
@@ -474,6 +489,7 @@ AssistantOutcome resolveQuestion(const AssistantReading& given,
 
   if (own) {
     if (holds(own->text, kTimeOfDayPhrases)) return Outcome::Unsupported{};
+    if (asksLongWeekend(*own, catalogue)) return Outcome::Unsupported{};
     if (AssistantCues::asksForAction(own->text)) return Outcome::NotAboutLedger{};
     if (holds(own->text, kOutsidePhrases)) return Outcome::NotAboutLedger{};
     if (holds(own->text, kSmallTalkPhrases)) return Outcome::NotAboutLedger{};
