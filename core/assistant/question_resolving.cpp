@@ -163,17 +163,27 @@ AssistantResolver::FunctionAndFigure commitmentOr(AssistantResolver::FunctionAnd
   if (!words || !names || ff.settled || ff.function != AssistantFunction::total ||
       ff.figure != "total")
     return ff;
-  // A name beside it that the ledger may lack is looked up first.
-  for (const auto* list :
-       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
-    if (*list && !(*list)->empty()) return ff;
   const std::vector<AssistantCatalogue::Entry> commitments =
       AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments);
   if (commitments.empty()) return ff;
+  // A word of a commitment's longer name ("coche" in "seguro del coche")
+  // names that commitment, not a thing of its own.
+  const auto withinACommitment = [&](const std::string& text) {
+    const std::string term = AssistantText::foldedForm(text);
+    return std::any_of(commitments.begin(), commitments.end(), [&](const auto& commitment) {
+      const std::string name = AssistantText::foldedForm(commitment.name);
+      return term != name && AssistantCues::containsPhrase(" " + name + " ", term);
+    });
+  };
+  // A name beside it that the ledger may lack is looked up first.
+  for (const auto* list :
+       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
+    if (*list && !std::all_of((*list)->begin(), (*list)->end(), withinACommitment)) return ff;
   for (const AssistantCatalogue::Entry& commitment : commitments) {
     const std::string name = AssistantText::foldedForm(commitment.name);
     for (const auto* list : {&names->written, &names->concepts})
       for (const AssistantCues::FoundName& found : *list) {
+        if (withinACommitment(found.text)) continue;
         const std::string other = AssistantText::foldedForm(found.text);
         if (AssistantCues::containsPhrase(" " + other + " ", name) ||
             AssistantCues::containsPhrase(" " + name + " ", other))
