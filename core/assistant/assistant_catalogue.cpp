@@ -16,17 +16,16 @@ namespace {
 
 using CatalogueEntry = AssistantCatalogue::Entry;
 
-std::vector<std::string_view> wordsOf(std::string_view folded) {
-  std::vector<std::string_view> words;
-  std::size_t from = 0;
-  while (from <= folded.size()) {
-    const std::size_t blank = folded.find(' ', from);
-    const std::size_t to = blank == std::string_view::npos ? folded.size() : blank;
-    if (to > from) words.push_back(folded.substr(from, to - from));
-    if (blank == std::string_view::npos) break;
-    from = blank + 1;
+// Whether the folded text holds the folded words from the start of a word,
+// to the end of one when `whole`.
+bool holdsWords(std::string_view text, std::string_view words, bool whole) {
+  for (std::size_t at = text.find(words); at != std::string_view::npos;
+       at = text.find(words, at + 1)) {
+    const std::size_t end = at + words.size();
+    if ((at == 0 || text[at - 1] == ' ') && (!whole || end == text.size() || text[end] == ' '))
+      return true;
   }
-  return words;
+  return false;
 }
 
 // The entries of which some folded name passes the test, in list order.
@@ -177,19 +176,19 @@ std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
   // prefix. One walk of the list: each entry's best tier, and the entries
   // of the best tier found.
   constexpr int kNoTier = 4;
+  // Containment holds whole words ("bar" is in "bar nou"); a term only
+  // beginning a word ("barcelona") is a tier below.
   const auto tierOf = [&](const FoldedName& name, int better) {
     if (name.search == folded) return 0;
     if (better > 1 && name.searchWords == foldedWords &&
         AssistantCues::sameWords(name.search, folded))
       return 1;
     if (!loose) return kNoTier;
-    if (better > 2 && (name.search.find(folded) != std::string::npos ||
-                       (nameInsideTerm && name.searchCharacters >= 3 &&
-                        folded.find(name.search) != std::string::npos)))
+    if (better > 2 &&
+        (holdsWords(name.search, folded, true) ||
+         (nameInsideTerm && name.searchCharacters >= 3 && holdsWords(folded, name.search, true))))
       return 2;
-    if (better > 3)
-      for (std::string_view word : wordsOf(name.search))
-        if (word.starts_with(folded)) return 3;
+    if (better > 3 && holdsWords(name.search, folded, false)) return 3;
     return kNoTier;
   };
   int best = kNoTier;

@@ -392,7 +392,12 @@ NamesResult resolveNames(const AssistantReading& reading,
       const std::vector<Entry> matches = catalogue.entriesNamed(term, found->kind);
       const bool matched = std::any_of(matches.begin(), matches.end(),
                                        [&](const Entry& e) { return e.id == found->entry.id; });
-      if (!matched && !collector.assumedTerm(term))
+      // A category and a shop both fitting ("la farmacia"): the card says
+      // which was taken.
+      const K other = found->kind == K::category ? K::payee : K::category;
+      const bool otherFits = (found->kind == K::category || found->kind == K::payee) &&
+                             !catalogue.lookUp(term, other).empty();
+      if ((!matched || otherFits) && !collector.assumedTerm(term))
         collector.assume(term, found->entry.name, found->kind);
       collector.add(found->entry, found->kind, row.excluded);
     }

@@ -42,6 +42,21 @@ constexpr std::array<std::string_view, 11> kTimeOfDayPhrases = {
     "time of day",       "por la manana o por la tarde",
     "morning or evening"};
 
+// A long weekend ("el puente de diciembre"): a period with no fixed days.
+constexpr std::array<std::string_view, 2> kLongWeekendWords = {"puente", "puentes"};
+
+// Whether the question speaks of a long weekend and no name of the ledger
+// holds the word.
+bool asksLongWeekend(const Words& words, const AssistantCatalogue& catalogue) {
+  for (std::string_view word : kLongWeekendWords) {
+    if (!containsPhrase(words.text, word)) continue;
+    return std::none_of(
+        assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+        [&](AssistantNameKind kind) { return !catalogue.lookUp(word, kind).empty(); });
+  }
+  return false;
+}
+
 constexpr std::array<std::string_view, 41> kOutsidePhrases = {"la media de la gente",
                                                               "la gente normal",
                                                               "otras personas",
@@ -148,17 +163,27 @@ AssistantResolver::FunctionAndFigure commitmentOr(AssistantResolver::FunctionAnd
   if (!words || !names || ff.settled || ff.function != AssistantFunction::total ||
       ff.figure != "total")
     return ff;
-  // A name beside it that the ledger may lack is looked up first.
-  for (const auto* list :
-       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
-    if (*list && !(*list)->empty()) return ff;
   const std::vector<AssistantCatalogue::Entry> commitments =
       AssistantCues::commitmentsNamed(words->text, {}, catalogue.commitments);
   if (commitments.empty()) return ff;
+  // A word of a commitment's longer name ("coche" in "seguro del coche")
+  // names that commitment, not a thing of its own.
+  const auto withinACommitment = [&](const std::string& text) {
+    const std::string term = AssistantText::foldedForm(text);
+    return std::any_of(commitments.begin(), commitments.end(), [&](const auto& commitment) {
+      const std::string name = AssistantText::foldedForm(commitment.name);
+      return term != name && AssistantCues::containsPhrase(" " + name + " ", term);
+    });
+  };
+  // A name beside it that the ledger may lack is looked up first.
+  for (const auto* list :
+       {&reading.categories, &reading.payees, &reading.accounts, &reading.tags, &reading.products})
+    if (*list && !std::all_of((*list)->begin(), (*list)->end(), withinACommitment)) return ff;
   for (const AssistantCatalogue::Entry& commitment : commitments) {
     const std::string name = AssistantText::foldedForm(commitment.name);
     for (const auto* list : {&names->written, &names->concepts})
       for (const AssistantCues::FoundName& found : *list) {
+        if (withinACommitment(found.text)) continue;
         const std::string other = AssistantText::foldedForm(found.text);
         if (AssistantCues::containsPhrase(" " + other + " ", name) ||
             AssistantCues::containsPhrase(" " + name + " ", other))
@@ -474,6 +499,7 @@ AssistantOutcome resolveQuestion(const AssistantReading& given,
 
   if (own) {
     if (holds(own->text, kTimeOfDayPhrases)) return Outcome::Unsupported{};
+    if (asksLongWeekend(*own, catalogue)) return Outcome::Unsupported{};
     if (AssistantCues::asksForAction(own->text)) return Outcome::NotAboutLedger{};
     if (holds(own->text, kOutsidePhrases)) return Outcome::NotAboutLedger{};
     if (holds(own->text, kSmallTalkPhrases)) return Outcome::NotAboutLedger{};

@@ -199,11 +199,12 @@ Period lastMonths(std::int64_t months) {
   return period;
 }
 
-// The first word that reads as a year from 1990 to 2100.
+// The first word that reads as a year from 1990 to 2100; an amount is none.
 std::optional<std::int64_t> writtenYear(std::span<const std::string> words) {
-  for (const std::string& word : words) {
-    const auto value = AssistantCues::integerValue(word);
-    if (value && *value >= 1990 && *value <= 2100) return value;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const auto value = AssistantCues::integerValue(words[i]);
+    if (value && *value >= 1990 && *value <= 2100 && !AssistantCues::isAmountAt(words, i))
+      return value;
   }
   return std::nullopt;
 }
@@ -237,7 +238,8 @@ std::optional<std::int64_t> monthOfWord(std::string_view word) {
 }
 
 std::optional<std::int64_t> yearOfWord(std::span<const std::string> words, std::size_t at) {
-  if (at >= words.size() || words[at].size() != 4) return std::nullopt;
+  if (at >= words.size() || words[at].size() != 4 || AssistantCues::isAmountAt(words, at))
+    return std::nullopt;
   const auto value = AssistantCues::integerValue(words[at]);
   if (!value || *value < 1990 || *value > 2100) return std::nullopt;
   return value;

@@ -114,11 +114,12 @@ bool mentionsPeriod(std::string_view text, std::span<const std::string> words) {
   for (std::string_view phrase : kMorePeriodPhrases)
     if (containsPhrase(text, phrase)) return true;
   if (quarterNamed(text)) return true;
-  return std::any_of(words.begin(), words.end(), [](const std::string& word) {
-    if (word.size() != 4) return false;
-    const auto value = integerValue(word);
-    return value && *value >= 1990 && *value <= 2100;
-  });
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i].size() != 4 || isAmountAt(words, i)) continue;
+    const auto value = integerValue(words[i]);
+    if (value && *value >= 1990 && *value <= 2100) return true;
+  }
+  return false;
 }
 
 std::vector<std::int64_t> monthsNamed(std::string_view text) {

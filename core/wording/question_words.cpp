@@ -68,6 +68,10 @@ constexpr std::array<std::string_view, 6> kLastWords = {"ultima", "ultimo", "las
                                                         "past",   "pasada", "pasado"};
 constexpr std::array<std::string_view, 3> kPreviousWords = {"pasada", "pasado", "anterior"};
 
+constexpr std::array<std::string_view, 13> kAmountCurrencyWords = {
+    "euro", "euros", "eur",    "dolar", "dolares", "dollar", "dollars",
+    "usd",  "libra", "libras", "pound", "pounds",  "gbp"};
+
 bool questionWordsIsOneOf(std::string_view word, std::span<const std::string_view> list) {
   for (std::string_view item : list)
     if (item == word) return true;
@@ -99,6 +103,12 @@ std::optional<std::int64_t> numberValue(std::string_view word) {
   const auto found = table.find(word);
   if (found == table.end()) return std::nullopt;
   return found->second;
+}
+
+bool isAmountAt(std::span<const std::string> words, std::size_t at) {
+  if (at >= words.size()) return false;
+  return (at + 1 < words.size() && questionWordsIsOneOf(words[at + 1], kAmountCurrencyWords)) ||
+         (at > 0 && questionWordsIsOneOf(words[at - 1], kAmountCurrencyWords));
 }
 
 bool mentionsNumber(std::int64_t value, std::span<const std::string> words) {

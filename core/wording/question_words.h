@@ -49,6 +49,10 @@ std::optional<std::int64_t> integerValue(std::string_view word);
 // zeros allowed, within int64) or a number word ("tres", "twelve", ...).
 std::optional<std::int64_t> numberValue(std::string_view word);
 
+// True when the word at `at` is an amount: a currency word written beside it
+// ("3000 euros", "eur 2000").
+bool isAmountAt(std::span<const std::string> words, std::size_t at);
+
 // True when some word stands for `value` (digits or a number word).
 bool mentionsNumber(std::int64_t value, std::span<const std::string> words);
 

@@ -66,9 +66,11 @@ TEST(AssistantCatalogue, LookUpTiers) {
       {"restaurante", K::category, {"Restaurantes"}},        // same words
       {"central", K::payee, {"Café Central", "Mercado Central"}},
       {"tu", K::payee, {"tu"}},
-      {"el", K::payee, {}},                              // short terms never match loosely
-      {"supermercado sol", K::payee, {"Sol", "Super"}},  // the term holds the names
-      {"onlin", K::payee, {"Mercadona Online"}},         // containment
+      {"el", K::payee, {}},                        // short terms never match loosely
+      {"supermercado sol", K::payee, {"Sol"}},     // the term holds the name as a word
+      {"mercado", K::payee, {"Mercado Central"}},  // a whole word beats a word's start
+      {"bar", K::category, {"Bares"}},
+      {"onlin", K::payee, {"Mercadona Online"}},  // containment
       {"barr", K::payee, {"Tu Barrio"}},
       {"", K::payee, {}},
       {"¡!", K::payee, {}},

@@ -531,6 +531,37 @@ TEST_F(QuestionReading, PricesAndBasketsAsked) {
         << row.key.id;
 }
 
+// A word fitting a category and a shop is the category, and the card says
+// so; a word only beginning a longer name is no candidate beside a name that
+// holds it whole; a long weekend, which has no fixed days, is no name.
+TEST_F(QuestionReading, WordsThatFitMoreThanOneNameOrNone) {
+  testing::TestSpace spanish{84};
+  fill(spanish, true);
+  const AssistantCatalogue spanishNames = AssistantCatalogueLoader::load(spanish.database);
+  const Outcome pharmacy = resolveQuestion({}, std::string("cuánto gasté en la farmacia"),
+                                           std::nullopt, spanishNames, {}, kEUR, kToday);
+  const auto* planned = pharmacy.get<Outcome::Plan>();
+  ASSERT_NE(planned, nullptr) << described(pharmacy);
+  ASSERT_EQ(planned->plan.interpretation.assumed.size(), 1u) << described(pharmacy);
+  EXPECT_EQ(planned->plan.interpretation.assumed[0].name, "Farmacia");
+  EXPECT_EQ(planned->plan.interpretation.assumed[0].kind, AssistantNameKind::category);
+  for (const char* q : {"cuánto gasté en el puente", "gastos del puente de diciembre"})
+    EXPECT_TRUE(resolveQuestion({}, std::string(q), std::nullopt, spanishNames, {}, kEUR, kToday)
+                    .is<Outcome::Unsupported>())
+        << q;
+
+  testing::TestSpace english{85};
+  fill(english, false);
+  const AssistantCatalogue englishNames = AssistantCatalogueLoader::load(english.database);
+  const Outcome bar = resolveQuestion({}, std::string("how much did I spend at the bar last month"),
+                                      std::nullopt, englishNames, {}, kEUR, kToday);
+  const auto* atBar = bar.get<Outcome::Plan>();
+  ASSERT_NE(atBar, nullptr) << described(bar);
+  const AssistantAnswer answer = AssistantAnswerer(english.database).answer(atBar->plan);
+  EXPECT_EQ(answer.whole.value.minorUnits,
+            spentInSQL(english, "2026-08-01", "2026-08-31", "Bar Nou"));
+}
+
 }  // namespace
 }  // namespace question_reading_space_test
 }  // namespace coffer
