@@ -66,6 +66,9 @@ struct CloudErrorCode {
   static constexpr std::int64_t changeTokenExpired = 21;
   static constexpr std::int64_t quotaExceeded = 25;
   static constexpr std::int64_t zoneNotFound = 26;
+  // The server refused the password it was given (HTTP 401); a refusal of
+  // the account itself (403) is notAuthenticated.
+  static constexpr std::int64_t passwordRefused = 1001;
 };
 
 // A failed call, or the failure of one record's save. Its text is fixed per
@@ -138,6 +141,7 @@ class CloudBackend {
   virtual ~CloudBackend() = default;
 
   // The account the store belongs to; none when nobody is signed in.
+  // Throws CloudError (passwordRefused) when the server refused the password.
   virtual std::optional<std::string> accountID() = 0;
   // Creates the zones that are missing; an existing zone is left as it is.
   virtual void saveZones(const std::vector<std::string>& zoneNames) = 0;

@@ -257,6 +257,8 @@ const char* CloudError::what() const noexcept {
       return "service unavailable";
     case CloudErrorCode::notAuthenticated:
       return "not authenticated";
+    case CloudErrorCode::passwordRefused:
+      return "password refused";
     case CloudErrorCode::unknownItem:
       return "unknown item";
     case CloudErrorCode::invalidArguments:

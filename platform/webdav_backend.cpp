@@ -290,6 +290,7 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
       // and writes the entry.
       const bool keep = error.isTransient() || error.code() == CloudErrorCode::zoneNotFound ||
                         error.code() == CloudErrorCode::notAuthenticated ||
+                        error.code() == CloudErrorCode::passwordRefused ||
                         error.code() == CloudErrorCode::quotaExceeded;
       for (std::size_t i : indices)
         results[i] = keep ? error : CloudError(CloudErrorCode::serviceUnavailable);

@@ -84,6 +84,7 @@ std::string zonePath(const std::string& zone) { return "zones/" + percentEncoded
 CloudError answerError(long status) {
   switch (status) {
     case 401:
+      return CloudError(CloudErrorCode::passwordRefused);
     case 403:
       return CloudError(CloudErrorCode::notAuthenticated);
     case 409:

@@ -45,7 +45,13 @@ DeleteTransactionSection::DeleteTransactionSection(TransactionDraft& draft, Coff
       kit::Binding<std::optional<DeleteRequest>>{
           [this] { return deleting_; },
           [this](std::optional<DeleteRequest> request) { deleting_ = std::move(request); }},
-      [this](DeleteRequest request) { confirmDelete(std::move(request)); });
+      [this](DeleteRequest request) { confirmDelete(std::move(request)); },
+      // The saved transaction, not the draft's edits.
+      [this](const Uuid& id) -> std::optional<TransactionRowItem> {
+        const std::optional<LedgerTransaction>& saved = draft_.original();
+        if (!saved || saved->id != id) return std::nullopt;
+        return store_.rowItem(*saved, {});
+      });
 
   connect(&draft_, &TransactionDraft::changed, this, [this](TransactionDraft::Observed field) {
     if (field == TransactionDraft::Observed::status) showEnabled();

@@ -2,8 +2,12 @@
 
 #include <QWidget>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/interface_text.h"
+#include "app/kit/sheet_frame.h"
+#include "app/model/display_labels.h"
+#include "core/support/blank_text.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -14,17 +18,30 @@ std::string deleteConfirmationTitle(const std::optional<DeleteRequest>& request)
   return localizedInAppLanguage("Delete the selected transactions?");
 }
 
-std::string deleteConfirmationMessage() {
-  return localizedInAppLanguage("You can undo it for a few seconds.");
+std::string deleteConfirmationMessage(const std::optional<TransactionRowItem>& named,
+                                      bool hidesAmounts) {
+  std::string undo = localizedInAppLanguage("You can undo it for a few seconds.");
+  if (!named) return undo;
+  const std::string amount = kit::shownAmountText(named->amount, hidesAmounts);
+  const std::string date = fullLabel(named->date);
+  const std::string_view payee = text::trimmedBlanks(named->payee);
+  std::string line =
+      payee.empty()
+          ? localizedInAppLanguage("{amount} on {date}.", {{"amount", amount}, {"date", date}})
+          : localizedInAppLanguage(
+                "{payee}, {amount} on {date}.",
+                {{"payee", std::string(payee)}, {"amount", amount}, {"date", date}});
+  return line + "\n" + undo;
 }
 
 DeleteConfirmation::DeleteConfirmation(QWidget* screen,
                                        kit::Binding<std::optional<DeleteRequest>> request,
-                                       Perform perform)
+                                       Perform perform, Find find)
     : QObject(screen),
       screen_(screen),
       request_(std::move(request)),
-      perform_(std::move(perform)) {}
+      perform_(std::move(perform)),
+      find_(std::move(find)) {}
 
 DeleteConfirmation::~DeleteConfirmation() { close(); }
 
@@ -35,9 +52,15 @@ void DeleteConfirmation::refresh() {
   if (!wanted) return;
   shown_ = std::move(wanted);
   const QString title = QString::fromStdString(deleteConfirmationTitle(shown_));
-  alert_ = new kit::DestructiveConfirmation(screen_, title,
-                                            QString::fromStdString(deleteConfirmationMessage()),
-                                            kit::interfaceText("Delete"));
+  // Named by the request's own id, never by what else the screen shows.
+  std::optional<TransactionRowItem> named;
+  if (shown_->ids.size() == 1 && find_) {
+    named = find_(shown_->ids.front());
+    if (named && named->id != shown_->ids.front()) named.reset();
+  }
+  const QString message =
+      QString::fromStdString(deleteConfirmationMessage(named, kit::hidesAmounts(screen_)));
+  alert_ = new kit::DestructiveConfirmation(screen_, title, message, kit::interfaceText("Delete"));
   alert_->setAccessibleName(title);
   connect(alert_.data(), &QDialog::finished, this,
           [this](int result) { finished(result == QDialog::Accepted); });
@@ -64,8 +87,9 @@ void DeleteConfirmation::finished(bool confirmed) {
 
 DeleteConfirmation* deleteConfirmation(QWidget* screen,
                                        kit::Binding<std::optional<DeleteRequest>> request,
-                                       DeleteConfirmation::Perform perform) {
-  return new DeleteConfirmation(screen, std::move(request), std::move(perform));
+                                       DeleteConfirmation::Perform perform,
+                                       DeleteConfirmation::Find find) {
+  return new DeleteConfirmation(screen, std::move(request), std::move(perform), std::move(find));
 }
 
 kit::DestructiveConfirmation* DeleteConfirmation::alert() const { return alert_.data(); }

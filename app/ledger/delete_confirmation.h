@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/kit/choice_menu.h"
+#include "app/kit/transaction_row_item.h"
 #include "core/support/uuid.h"
 
 class QWidget;
@@ -40,20 +41,27 @@ struct DeleteRequest {
 // "Delete this transaction?" for one id, "Delete the selected transactions?"
 // for any other number; empty without a request. In the interface language.
 std::string deleteConfirmationTitle(const std::optional<DeleteRequest>& request);
-std::string deleteConfirmationMessage();
+// The alert's text: the one transaction being deleted, as "{payee},
+// {amount} on {date}." (its amount masked while amounts are hidden), on a
+// line before "You can undo it for a few seconds."; that sentence alone
+// without a named transaction.
+std::string deleteConfirmationMessage(const std::optional<TransactionRowItem>& named = std::nullopt,
+                                      bool hidesAmounts = false);
 
 // The alert over `screen` while the bound request is set. Delete calls
 // `perform` with the request it was shown for; either button clears the
 // binding as the alert goes. A screen calls refresh() after it sets or
-// clears its request; a new request replaces the one shown.
+// clears its request; a new request replaces the one shown. `find` gives
+// the row of a request's one id, which the alert names.
 class DeleteConfirmation : public QObject {
   Q_OBJECT
 
  public:
   using Perform = std::function<void(DeleteRequest)>;
+  using Find = std::function<std::optional<TransactionRowItem>(const Uuid&)>;
 
   DeleteConfirmation(QWidget* screen, kit::Binding<std::optional<DeleteRequest>> request,
-                     Perform perform);
+                     Perform perform, Find find = {});
   ~DeleteConfirmation() override;
 
   void refresh();
@@ -68,6 +76,7 @@ class DeleteConfirmation : public QObject {
   QWidget* screen_;
   kit::Binding<std::optional<DeleteRequest>> request_;
   Perform perform_;
+  Find find_;
   QPointer<kit::DestructiveConfirmation> alert_;
   std::optional<DeleteRequest> shown_;
 };
@@ -75,6 +84,7 @@ class DeleteConfirmation : public QObject {
 // Attaches the confirmation to `screen` (it lives as long as the screen).
 DeleteConfirmation* deleteConfirmation(QWidget* screen,
                                        kit::Binding<std::optional<DeleteRequest>> request,
-                                       DeleteConfirmation::Perform perform);
+                                       DeleteConfirmation::Perform perform,
+                                       DeleteConfirmation::Find find = {});
 
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/button_styles.h"
@@ -180,6 +181,16 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
                   [navigator = &navigator_, request] {
                     if (request.fromSelection) navigator->clearSelection();
                   });
+      },
+      [this](const Uuid& id) -> std::optional<TransactionRowItem> {
+        const auto named = [&id](const TransactionRowItem& row) { return row.id == id; };
+        const std::vector<TransactionRowItem>& listed = orderedRows();
+        if (auto at = std::find_if(listed.begin(), listed.end(), named); at != listed.end())
+          return shownRow(*at);
+        const std::vector<TransactionRowItem>& newest = store_.allRows();
+        if (auto at = std::find_if(newest.begin(), newest.end(), named); at != newest.end())
+          return shownRow(*at);
+        return std::nullopt;
       });
 
   // The unfiltered list is the newest rows: it takes them as they change,

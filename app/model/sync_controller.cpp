@@ -230,6 +230,16 @@ QFuture<void> SyncController::attach(CofferStore* store, std::weak_ptr<SpaceBook
       .unwrap();
 }
 
+QFuture<void> SyncController::resumeAfterPassword(std::weak_ptr<SpaceBook> spaces) {
+  const bool refused = engineReport_ && engineReport_->get<CloudSyncReport::PasswordRefused>();
+  if (!refused || isOn_ || engine_ || !hasBackend() || spaces.expired())
+    return QtFuture::makeReadyFuture();
+  setIsOn(true);
+  writeSyncFlag(true);
+  setReport(std::nullopt);
+  return startSyncing(std::move(spaces));
+}
+
 QFuture<void> SyncController::startSyncing(std::weak_ptr<SpaceBook> spaces) {
   const auto book = spaces.lock();
   std::shared_ptr<CloudBackend> backend = setup_.makeBackend ? setup_.makeBackend() : nullptr;
@@ -271,6 +281,7 @@ void SyncController::handleReport(const CloudSyncReport& report) {
     return;
   }
   if (report.get<CloudSyncReport::AccountGone>() ||
+      report.get<CloudSyncReport::PasswordRefused>() ||
       report.get<CloudSyncReport::RemovedFromCloud>()) {
     setIsOn(false);
     writeSyncFlag(false);

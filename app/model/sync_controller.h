@@ -120,6 +120,10 @@ class SyncController final : public QObject {
   // of the passes before it; then it is the engine's last report.
   QFuture<void> syncNow();
   QFuture<void> startSyncing(std::weak_ptr<SpaceBook> spaces);
+  // After sync stopped on a refused password and a new one was kept: sync
+  // on again as it was, from the engine's saved state, with no first-sync
+  // question; nothing otherwise.
+  QFuture<void> resumeAfterPassword(std::weak_ptr<SpaceBook> spaces);
 
   // The engine's callbacks.
   std::optional<AppDatabase> currentDatabase(const Uuid& spaceID) const;

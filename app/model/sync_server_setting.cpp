@@ -189,6 +189,34 @@ QFuture<std::optional<SyncServerRefusal>> SyncServerSetting::checkAndSave(Entry 
             }));
 }
 
+QFuture<std::optional<SyncServerRefusal>> SyncServerSetting::replacePassword(std::string password) {
+  const auto saved = server();
+  if (!saved || saved->user.empty() || defaults_ == nullptr || secrets_ == nullptr)
+    return QtFuture::makeReadyFuture(std::optional(SyncServerRefusal::keyringFailed));
+  SecretStore* secrets = secrets_;
+  return onPool(pool_,
+                [password = std::move(password), saved = *saved, secrets, names = names_,
+                 makeHttp = makeHttp_]() mutable -> std::optional<SyncServerRefusal> {
+                  std::optional<SyncServerRefusal> refusal;
+                  try {
+                    const SyncServerAccess access{
+                        saved.address, SyncServer::basicAuthorization(saved.user, password)};
+                    const std::shared_ptr<HttpClient> http =
+                        makeHttp ? makeHttp() : SyncServerBackend::makeHttpClient();
+                    SyncServer::check(*http, access);
+                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(password.data());
+                    secrets->store(names.passwordService, names.passwordAccount,
+                                   std::span<const std::uint8_t>(bytes, password.size()));
+                  } catch (const SyncServerError& error) {
+                    refusal = refusalOf(error);
+                  } catch (const SecretStoreError&) {
+                    refusal = SyncServerRefusal::keyringFailed;
+                  }
+                  std::fill(password.begin(), password.end(), '\0');
+                  return refusal;
+                });
+}
+
 QFuture<bool> SyncServerSetting::remove(SyncController& sync, std::weak_ptr<SpaceBook> spaces) {
   return sync.turnOff(std::move(spaces))
       .then(uiThread(), whileAlive(this,

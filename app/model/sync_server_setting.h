@@ -94,6 +94,10 @@ class SyncServerSetting final : public QObject {
   // Checks the server and saves it; none once saved, else why not (nothing
   // is saved then, and a server saved before stays).
   QFuture<std::optional<SyncServerRefusal>> checkAndSave(Entry entry);
+  // Checks the saved server with a new password for its user and keeps it
+  // in the keyring in place of the old one; none once kept, else why not
+  // (nothing is kept then). The server, its key and sync's state stay.
+  QFuture<std::optional<SyncServerRefusal>> replacePassword(std::string password);
   // Turns sync off everywhere, then forgets the server, its password and
   // the sync key; false when the keyring did not let go of them (the
   // server then stays, so it can be removed again).

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -164,8 +165,17 @@ std::optional<std::chrono::milliseconds> untilSyncStatusChanges(
   return milliseconds(unit - age % unit);
 }
 
-QString syncStoppedNote(const std::optional<CloudSyncReport>& report) {
+QString syncStoppedNote(const std::optional<CloudSyncReport>& report,
+                        const std::optional<SyncServerSetting::Server>& server) {
   if (!report) return {};
+  if (report->get<CloudSyncReport::PasswordRefused>() != nullptr) {
+    if (!server)
+      return kit::interfaceText("The sync server refused the password, so sync stopped.");
+    return kit::interfaceText(
+        "The server refused the password for {user} at {server}, so sync stopped. Type the new "
+        "one to sync again; your data here is as it was.",
+        {{"user", server->user}, {"server", SyncServer::hostOf(server->address)}});
+  }
   if (report->get<CloudSyncReport::AccountGone>() != nullptr) {
     return settings_rows::text(
         "iCloud was signed out or changed on this device, so sync stopped. Your data here is as "
@@ -219,6 +229,24 @@ SyncSection::SyncSection(kit::Form& form, CofferStore& store, SyncController& sy
   note_ = kit::formNote({});
   noteRow_ = note_;
   section_->addRow(noteRow_);
+  if (server_ != nullptr) {
+    newPassword_ = new QLineEdit;
+    newPassword_->setObjectName(QStringLiteral("syncServerNewPassword"));
+    newPassword_->setEchoMode(QLineEdit::Password);
+    newPassword_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                      Qt::ImhNoPredictiveText);
+    newPassword_->setAccessibleName(kit::interfaceText("New password"));
+    newPasswordRow_ = settings_rows::labelledRow(kit::interfaceText("New password"), newPassword_);
+    section_->addRow(newPasswordRow_);
+    passwordProblem_ = kit::formNote({}, ColorToken::negative);
+    section_->addRow(passwordProblem_);
+    savePassword_ =
+        new account_screens::ActionRow(kit::interfaceText("Save password"), {}, ColorToken::accent);
+    savePasswordRow_ = account_screens::rowFor(savePassword_);
+    section_->addRow(savePasswordRow_);
+    connect(savePassword_, &QAbstractButton::clicked, this, [this] { saveNewPassword(); });
+    connect(newPassword_, &QLineEdit::returnPressed, this, [this] { saveNewPassword(); });
+  }
   copyNote_ = kit::formNote(
       settings_rows::text("The first sync brought nothing for this space. The data it held "
                           "before was kept in a copy, which can take its place again."),
@@ -314,6 +342,30 @@ QFuture<void> SyncSection::removeServer() {
   });
 }
 
+QFuture<void> SyncSection::saveNewPassword() {
+  if (working_ || server_ == nullptr || savePasswordRow_->isHidden())
+    return QtFuture::makeReadyFuture();
+  passwordProblem_->clear();
+  const std::string password = newPassword_->text().toStdString();
+  newPassword_->clear();
+  setWorking(true);
+  return deliverTo(this, server_->replacePassword(password),
+                   [this](std::optional<SyncServerRefusal> refusal) {
+                     if (refusal) {
+                       passwordProblem_->setText(
+                           *refusal == SyncServerRefusal::signInRefused
+                               ? kit::interfaceText("The server refused that password too. Check "
+                                                    "it and try again.")
+                               : syncServerRefusalText(*refusal));
+                       account_screens::announce(passwordProblem_);
+                       setWorking(false);
+                       return QtFuture::makeReadyFuture();
+                     }
+                     return deliverTo(this, sync_.resumeAfterPassword(spaces_.sharedBook()),
+                                      [this] { setWorking(false); });
+                   });
+}
+
 QFuture<void> SyncSection::restoreCopy() {
   const auto offer = sync_.copyBackOffer();
   if (!offer || working_) return QtFuture::makeReadyFuture();
@@ -360,9 +412,18 @@ void SyncSection::refresh() {
   statusRow_->setVisible(on);
   showStatus();
   syncNowRow_->setVisible(on);
-  const QString note = on || !setUp ? QString() : syncStoppedNote(sync_.report());
+  const QString note = on || !setUp ? QString() : syncStoppedNote(sync_.report(), saved);
   note_->setText(note);
   noteRow_->setVisible(!note.isEmpty());
+  if (newPasswordRow_ != nullptr) {
+    const bool refused = !on && saved && !saved->user.empty() && sync_.report() &&
+                         sync_.report()->get<CloudSyncReport::PasswordRefused>() != nullptr;
+    newPasswordRow_->setVisible(refused);
+    savePasswordRow_->setVisible(refused);
+    passwordProblem_->setVisible(refused && !passwordProblem_->text().isEmpty());
+    newPassword_->setReadOnly(working_);
+    savePassword_->setEnabled(!working_);
+  }
   const bool offered = sync_.copyBackOffer().has_value();
   copyRow_->setVisible(offered && setUp);
   restoreRow_->setVisible(offered && setUp);

@@ -3,7 +3,8 @@
 // sets one up; then the server and its removal, the switch that turns sync
 // on (asking first whether this computer's data is sent or replaced when
 // the ledger holds any) or off for every space, the status and "Sync now"
-// while it is on, the note of why sync stopped, and the offer of the copy
+// while it is on, the note of why sync stopped (with a field for a new
+// password when the server refused the kept one), and the offer of the copy
 // set aside when the first fetch brought nothing. Without a sync server
 // setting it stands only while the controller has a backend.
 #pragma once
@@ -16,8 +17,10 @@
 #include <optional>
 
 #include "app/kit/alert_box.h"
+#include "app/model/sync_server_setting.h"
 #include "app/sync/cloud_sync_report.h"
 
+class QLineEdit;
 class QTimer;
 
 namespace coffer {
@@ -26,7 +29,6 @@ class CofferStore;
 class SpaceBookModel;
 class SyncController;
 class SyncServerFormRows;
-class SyncServerSetting;
 
 namespace account_screens {
 class ActionRow;
@@ -47,8 +49,10 @@ QString syncStatusText(const std::optional<CloudSyncReport>& report,
 // that does not age.
 std::optional<std::chrono::milliseconds> untilSyncStatusChanges(
     const std::optional<CloudSyncReport>& report, std::chrono::system_clock::time_point now);
-// The note under the switch while sync is off; empty for no note.
-QString syncStoppedNote(const std::optional<CloudSyncReport>& report);
+// The note under the switch while sync is off; empty for no note. A refused
+// password names the user and the host of `server`.
+QString syncStoppedNote(const std::optional<CloudSyncReport>& report,
+                        const std::optional<SyncServerSetting::Server>& server = std::nullopt);
 
 class SyncSection : public QObject {
   Q_OBJECT
@@ -71,6 +75,11 @@ class SyncSection : public QObject {
   // The removal's confirmation while it is up.
   QWidget* removeQuestion() const noexcept { return removeQuestion_; }
   account_screens::ActionRow* restoreCopyButton() const noexcept { return restoreCopy_; }
+  // While the server refuses the kept password: the new one, its saving,
+  // and why it was not kept.
+  QLineEdit* newPasswordField() const noexcept { return newPassword_; }
+  account_screens::ActionRow* savePasswordButton() const noexcept { return savePassword_; }
+  kit::KitLabel* passwordProblem() const noexcept { return passwordProblem_; }
   // The first-sync question while it is up.
   kit::AlertBox* question() const noexcept { return question_; }
   bool isWorking() const noexcept { return working_; }
@@ -84,6 +93,8 @@ class SyncSection : public QObject {
   // Asks first, then turns sync off and forgets the server.
   void askToRemoveServer();
   QFuture<void> removeServer();
+  // Checks the new password with the server and keeps it, then syncs again.
+  QFuture<void> saveNewPassword();
   // Puts the copy set aside back in place of the open ledger.
   QFuture<void> restoreCopy();
   void refresh();
@@ -121,6 +132,11 @@ class SyncSection : public QObject {
   kit::KitLabel* removeNote_ = nullptr;
   QWidget* removeNoteRow_ = nullptr;
   QPointer<QWidget> removeQuestion_;
+  QLineEdit* newPassword_ = nullptr;
+  QWidget* newPasswordRow_ = nullptr;
+  account_screens::ActionRow* savePassword_ = nullptr;
+  QWidget* savePasswordRow_ = nullptr;
+  kit::KitLabel* passwordProblem_ = nullptr;
   bool working_ = false;
 };
 

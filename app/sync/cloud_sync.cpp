@@ -108,7 +108,16 @@ void CloudSync::startEngine(const std::vector<LedgerSpace>& spaces) {
                                     [this](const Uuid& id) { return database(id); });
 }
 
-void CloudSync::stopEngine() {
+bool CloudSync::stopOnRefusedPassword(const std::exception& error) {
+  const auto* cloud = dynamic_cast<const CloudError*>(&error);
+  if (cloud == nullptr || cloud->code() != CloudErrorCode::passwordRefused) return false;
+  // The same account: what was synced stays for when it goes on.
+  stopEngine(true);
+  reportAndWait(CloudSyncReport::PasswordRefused{});
+  return true;
+}
+
+void CloudSync::stopEngine(bool keepState) {
   std::shared_ptr<SyncEngine> engine = std::move(engine_);
   engine_.reset();
   others_.clear();
@@ -116,7 +125,7 @@ void CloudSync::stopEngine() {
   noted_.clear();
   kept_.clear();
   if (engine) engine->cancelOperations();
-  removeSavedState();
+  if (!keepState) removeSavedState();
   if (setup_.files) setup_.files->removeUploadsFolder();
 }
 
@@ -145,6 +154,7 @@ void CloudSync::syncNow() {
     }
   } catch (const std::exception& error) {
     logSyncError("sync failed: ", errorTypeName(error));
+    if (stopOnRefusedPassword(error)) return;
     reportAndWait(CloudSyncReport::Failed{CloudSyncReport::failureReason(error)});
     return;
   }
@@ -257,7 +267,12 @@ void CloudSync::handleEvent(const SyncEngineEvent& event, SyncEngine& engine) {
   if (const auto* update = std::get_if<Event::StateUpdate>(&event.value)) {
     if (!refetchNeeded_) saveState(update->serialization);
   } else if (const auto* account = std::get_if<Event::AccountChange>(&event.value)) {
-    if (account->kind == Event::AccountChange::Kind::signIn) return;
+    using Kind = Event::AccountChange::Kind;
+    if (account->kind == Kind::signIn) return;
+    if (account->kind == Kind::passwordRefused) {
+      stopOnRefusedPassword(CloudError(CloudErrorCode::passwordRefused));
+      return;
+    }
     stopEngine();
     reportAndWait(CloudSyncReport::AccountGone{});
   } else if (const auto* zones = std::get_if<Event::FetchedDatabaseChanges>(&event.value)) {

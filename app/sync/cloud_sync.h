@@ -71,8 +71,8 @@ class CloudSync final : public SyncEngineDelegate {
   // zones, queues their space records and outboxes, syncs once.
   void startEngine(const std::vector<LedgerSpace>& spaces);
   // Drops the engine, forgets the other spaces' databases, the noted stamps
-  // and the saved engine state.
-  void stopEngine();
+  // and, unless `keepState`, the saved engine state.
+  void stopEngine(bool keepState = false);
   // Sends and fetches now, reporting syncing, then upToDate or failed.
   void syncNow();
   // After a fetch read to its end: deletions from the cloud that rows here
@@ -131,6 +131,9 @@ class CloudSync final : public SyncEngineDelegate {
   // The engine state file: written whole and private, every failure dropped.
   void saveState(const std::string& serialization) const;
   void removeSavedState() const;
+  // A password the server refused stops the engine, keeping its saved
+  // state, and is reported; false for any other failure.
+  bool stopOnRefusedPassword(const std::exception& error);
   std::filesystem::path stateFile() const;
 
   const std::shared_ptr<SyncEngine>& engine() const noexcept { return engine_; }

@@ -12,6 +12,7 @@ CloudSyncReport::Reason CloudSyncReport::failureReason(const std::exception& err
     case CloudErrorCode::networkFailure:
       return Reason::offline;
     case CloudErrorCode::notAuthenticated:
+    case CloudErrorCode::passwordRefused:
       return Reason::noAccount;
     case CloudErrorCode::quotaExceeded:
       return Reason::storageFull;

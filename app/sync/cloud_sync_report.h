@@ -44,6 +44,11 @@ struct CloudSyncReport {
   struct AccountGone {
     bool operator==(const AccountGone&) const = default;
   };
+  // The server refused the password (HTTP 401); the engine was stopped with
+  // its saved state kept.
+  struct PasswordRefused {
+    bool operator==(const PasswordRefused&) const = default;
+  };
   // A space's zone was deleted or purged in the cloud; the engine was stopped.
   struct RemovedFromCloud {
     bool operator==(const RemovedFromCloud&) const = default;
@@ -63,7 +68,7 @@ struct CloudSyncReport {
   };
 
   using Value = std::variant<UpToDate, Failed, SpaceArrived, Syncing, AccountGone, RemovedFromCloud,
-                             RecordsHeldBack, Unread>;
+                             RecordsHeldBack, Unread, PasswordRefused>;
   Value value;
 
   template <class Case>

@@ -187,6 +187,7 @@ void CloudSync::automaticPassStarted(SyncEngine& engine) {
 void CloudSync::automaticPassEnded(const std::exception* failure, SyncEngine& engine) {
   if (!engine_ || engine_.get() != &engine) return;
   if (failure != nullptr) {
+    if (stopOnRefusedPassword(*failure)) return;
     reportAndWait(CloudSyncReport::Failed{CloudSyncReport::failureReason(*failure)});
     return;
   }

@@ -377,8 +377,15 @@ void SyncEngine::fetchChanges(bool everyUnread) {
     ~Finish() { engine.fetching_ = false; }
   } finish{*this};
 
-  const std::optional<std::string> account = backend().accountID();
   using Kind = SyncEngineEvent::AccountChange::Kind;
+  std::optional<std::string> account;
+  try {
+    account = backend().accountID();
+  } catch (const CloudError& error) {
+    if (error.code() != CloudErrorCode::passwordRefused) throw;
+    deliver(SyncEngineEvent::AccountChange{Kind::passwordRefused});
+    return;
+  }
   if (state_.accountID_ && account != state_.accountID_) {
     state_.accountID_ = account;
     deliver(SyncEngineEvent::AccountChange{account ? Kind::switchAccounts : Kind::signOut});

@@ -130,7 +130,8 @@ struct SyncEngineEvent {
     std::string serialization;
   };
   struct AccountChange {
-    enum class Kind { signIn, signOut, switchAccounts };
+    // passwordRefused: the account stays, but the server refused its password.
+    enum class Kind { signIn, signOut, switchAccounts, passwordRefused };
     Kind kind = Kind::signIn;
   };
   struct FetchedDatabaseChanges {

@@ -18,6 +18,8 @@ constexpr Translation kSpanishLedgerDaysTexts[] = {
     {"Delete this transaction?", "¿Borrar este movimiento?"},
     {"Delete the selected transactions?", "¿Borrar los movimientos seleccionados?"},
     {"You can undo it for a few seconds.", "Puedes deshacerlo durante unos segundos."},
+    {"{payee}, {amount} on {date}.", "{payee}, {amount} el {date}."},
+    {"{amount} on {date}.", "{amount} el {date}."},
 };
 
 }  // namespace

@@ -84,6 +84,16 @@ constexpr Translation kSpanishSyncServerTexts[] = {
      "comprobarlo."},
     {"Server", "Servidor"},
     {"Remove this server", "Quitar este servidor"},
+    {"The server refused the password for {user} at {server}, so sync stopped. Type the new one "
+     "to sync again; your data here is as it was.",
+     "El servidor rechazó la contraseña de {user} en {server}, así que la sincronización se "
+     "detuvo. Escribe la nueva para volver a sincronizar; tus datos aquí están como estaban."},
+    {"The sync server refused the password, so sync stopped.",
+     "El servidor de sincronización rechazó la contraseña, así que la sincronización se detuvo."},
+    {"New password", "Contraseña nueva"},
+    {"Save password", "Guardar contraseña"},
+    {"The server refused that password too. Check it and try again.",
+     "El servidor también rechazó esa contraseña. Revísala y vuelve a intentarlo."},
     {"Remove this sync server?", "¿Quitar este servidor de sincronización?"},
     {"Sync turns off on this computer, and its password and the key of your data are forgotten "
      "here. Your data on this computer and on the server stays as it is.",

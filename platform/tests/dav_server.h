@@ -133,6 +133,13 @@ class DavServer {
     }
   }
 
+  // Starts the server again asking for `password` (its user stays).
+  void changePassword(std::string password) {
+    stop();
+    if (credentials_) credentials_->password = std::move(password);
+    start();
+  }
+
   void stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

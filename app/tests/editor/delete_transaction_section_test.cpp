@@ -8,8 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/model/coffer_store.h"
+#include "app/model/display_labels.h"
 #include "app/tests/editor/editor_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/waiting.h"
@@ -89,13 +91,18 @@ TEST_F(DeleteTransactionSectionTest, ConfirmingTrashesOffersTheUndoAndCloses) {
   const LedgerTransaction saved = expense(1250);
   open(saved);
   EXPECT_EQ(section->deleteButton()->text(), QStringLiteral("Delete transaction"));
+  // The alert names the saved transaction, not the draft's edits.
+  editing->setAmountText("99");
   section->deleteButton()->click();
   ASSERT_NE(alert(), nullptr);
   ASSERT_TRUE(section->deleting());
   EXPECT_EQ(section->deleting()->ids, std::vector<Uuid>{saved.id});
   EXPECT_FALSE(section->deleting()->fromSelection);
   EXPECT_EQ(alert()->title(), QStringLiteral("Delete this transaction?"));
-  EXPECT_EQ(alert()->message(), QStringLiteral("You can undo it for a few seconds."));
+  EXPECT_EQ(alert()->message().toStdString(),
+            "Unknown, " + kit::amountText(s.store.rowItem(saved, {}).amount) + " on " +
+                fullLabel({2026, 3, 2}) + ".\nYou can undo it for a few seconds.");
+  EXPECT_NE(alert()->message().indexOf(QStringLiteral("12")), -1);
 
   {
     // While the write runs the row takes no second press.

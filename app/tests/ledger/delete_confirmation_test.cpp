@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/ledger/ledger_day_list.h"
 #include "app/ledger/ledger_sort.h"
+#include "app/model/display_labels.h"
 #include "app/navigation/navigator.h"
 #include "app/tests/ledger/ledger_fixture.h"
 
@@ -64,6 +66,11 @@ class DeleteConfirmationTest : public testing::LedgerScreenTest {
           running = s.store.deleteTransactions(request.ids).then(&s.store, [this, fromSelection] {
             if (fromSelection) navigator.clearSelection();
           });
+        },
+        [this](const Uuid& id) -> std::optional<TransactionRowItem> {
+          for (const auto& row : s.store.allRows())
+            if (row.id == id) return row;
+          return std::nullopt;
         });
     screen->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -113,6 +120,47 @@ TEST_F(DeleteConfirmationTest, TitlesForOneAndSeveralRows) {
   EXPECT_EQ(a, a);
 }
 
+// One transaction is named by the request's id, with the app's amount and
+// date texts; several, or an id no longer listed, are not.
+TEST_F(DeleteConfirmationTest, TheTextNamesTheOneTransactionOfTheRequest) {
+  const Payee shop = payee("Corner Shop");
+  const LedgerTransaction lunch = expense(cash, food, 1250, {2026, 3, 2}, shop.id);
+  const LedgerTransaction other = expense(cash, food, 900, {2026, 3, 4});
+  open();
+  const Money spent = Money(-1250, CurrencyCode::eur());
+  const std::string named = "Corner Shop, " + kit::amountText(spent) + " on " +
+                            fullLabel({2026, 3, 2}) + ".\nYou can undo it for a few seconds.";
+  EXPECT_NE(named.find("12.50"), std::string::npos) << named;
+
+  // The list's selection is another row: the request's id decides.
+  navigator.setSelection({other.id});
+  ask({lunch.id}, false);
+  ASSERT_TRUE(confirmation->alert());
+  EXPECT_EQ(confirmation->alert()->title(), "Delete this transaction?");
+  EXPECT_EQ(confirmation->alert()->message().toStdString(), named);
+
+  // No payee: the list's word for it.
+  ask({other.id}, false);
+  EXPECT_EQ(confirmation->alert()->message().toStdString(),
+            "Unknown, " + kit::amountText(Money(-900, CurrencyCode::eur())) + " on " +
+                fullLabel({2026, 3, 4}) + ".\nYou can undo it for a few seconds.");
+
+  for (const std::vector<Uuid>& ids :
+       {std::vector<Uuid>{lunch.id, other.id}, std::vector<Uuid>{Uuid::random()}}) {
+    ask(ids, ids.size() > 1);
+    EXPECT_EQ(confirmation->alert()->message(), "You can undo it for a few seconds.");
+  }
+
+  publishLanguage(AppLanguage::spanish);
+  ask({lunch.id}, false);
+  EXPECT_EQ(confirmation->alert()->title(), "¿Borrar este movimiento?");
+  EXPECT_EQ(confirmation->alert()->message().toStdString(),
+            "Corner Shop, " + kit::amountText(spent) + " el " + fullLabel({2026, 3, 2}) +
+                ".\nPuedes deshacerlo durante unos segundos.");
+  confirmation->alert()->cancelButton()->click();
+  EXPECT_TRUE(performed.empty());
+}
+
 TEST_F(DeleteConfirmationTest, CancelDropsTheRequestAndTouchesNothing) {
   const auto ids = spend(2);
   open();
@@ -124,7 +172,7 @@ TEST_F(DeleteConfirmationTest, CancelDropsTheRequestAndTouchesNothing) {
   QTest::keyClick(list->view(), Qt::Key_Delete);
   ASSERT_TRUE(confirmation->alert());
   EXPECT_EQ(confirmation->alert()->title(), "Delete this transaction?");
-  EXPECT_EQ(confirmation->alert()->message(), "You can undo it for a few seconds.");
+  EXPECT_TRUE(confirmation->alert()->message().endsWith("\nYou can undo it for a few seconds."));
   EXPECT_EQ(confirmation->alert()->deleteButton()->text(), "Delete");
   confirmation->alert()->cancelButton()->click();
   EXPECT_FALSE(confirmation->alert());

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "app/kit/amount_format.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
@@ -24,6 +25,7 @@
 #include "app/ledger/ledger_selection_bar.h"
 #include "app/ledger/merge_partner_picker.h"
 #include "app/ledger/merge_transactions_view.h"
+#include "app/model/display_labels.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/shell/undo_toast.h"
@@ -429,7 +431,15 @@ TEST_F(TransactionsScreen, ADeletedRowLeavesTheSelectionAndTheBannerClearsTheBar
   TransactionsView& screen = *view;
 
   navigator.setSelection({lunch, books});
+  // The details pane on another row: the row the request names is the one
+  // the alert names.
+  for (const auto& row : s.store.allRows())
+    if (row.id == books) navigator.setTransactionDetail(row);
   screen.requestDelete(DeleteRequest::make({lunch}, false));
+  ASSERT_TRUE(screen.confirmation()->alert());
+  EXPECT_EQ(screen.confirmation()->alert()->message().toStdString(),
+            "Corner Coffee, " + kit::amountText(Money(-1250, CurrencyCode::eur())) + " on " +
+                fullLabel({2026, 3, 2}) + ".\nYou can undo it for a few seconds.");
   QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
   ASSERT_TRUE(testing::spinUntil([this] { return s.store.undoOffer().has_value(); }));
   reload();

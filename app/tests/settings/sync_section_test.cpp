@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +35,7 @@
 #include "app/model/sync_server_setting.h"
 #include "app/settings/settings_view.h"
 #include "app/support/thread_handoff.h"
+#include "app/sync/cloud_sync.h"
 #include "app/tests/support/fault_proxy.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/memory_cloud.h"
@@ -495,6 +498,76 @@ TEST_F(SyncSectionServerTest, TheFormStandsUntilAServerIsSavedAndComesBackOnceIt
   EXPECT_TRUE(shown.serverForm()->addressField()->isVisible());
   EXPECT_FALSE(shown.toggle()->isVisible());
   EXPECT_FALSE(shown.status()->isVisible());
+}
+
+// The password changed on the server: sync stops saying so, a wrong new
+// password is refused and nothing kept, the right one is kept in the
+// keyring and sync goes on with the same server, key and saved state.
+TEST_F(SyncSectionServerTest, ARefusedPasswordIsToldAndANewOneResumesSync) {
+  SyncSection& shown = openWithServer();
+  type(shown, "open sesame");
+  ASSERT_TRUE(setting->isSetUp());
+  shown.toggle()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  ASSERT_TRUE(controller->isOn());
+  waitFor(controller->syncNow());
+  ASSERT_TRUE(controller->report() && controller->report()->get<CloudSyncReport::UpToDate>());
+  const auto stateFile = SpaceBook::appFolder(places.dataHome) / CloudSync::kStateFileName;
+  ASSERT_TRUE(spinUntil([&] { return std::filesystem::exists(stateFile); }));
+  EXPECT_FALSE(shown.newPasswordField()->isVisible());
+
+  server->changePassword("new secret");
+  waitFor(controller->syncNow());
+  ASSERT_TRUE(spinUntil([&] { return !controller->isOn(); }));
+  ASSERT_TRUE(controller->report());
+  EXPECT_TRUE(controller->report()->get<CloudSyncReport::PasswordRefused>());
+  EXPECT_TRUE(std::filesystem::exists(stateFile)) << "kept for when sync goes on";
+  EXPECT_TRUE(setting->isSetUp());
+  const std::string host = SyncServer::hostOf(server->address());
+  EXPECT_EQ(shown.note()->text().toStdString(),
+            "The server refused the password for ana at " + host +
+                ", so sync stopped. Type the new one to sync again; your data here is as it was.");
+  EXPECT_EQ(host.find("ana"), std::string::npos);
+  EXPECT_FALSE(shown.toggle()->isChecked());
+  ASSERT_TRUE(shown.newPasswordField()->isVisible());
+  EXPECT_TRUE(shown.savePasswordButton()->isVisible());
+  EXPECT_EQ(shown.newPasswordField()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(shown.newPasswordField()->accessibleName(), QStringLiteral("New password"));
+
+  const auto kept = [&] {
+    const auto password = secrets.lookup(names.passwordService, names.passwordAccount);
+    if (!password) return std::string();
+    const auto bytes = password->bytes();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  shown.newPasswordField()->setText(QStringLiteral("open sesame"));
+  shown.savePasswordButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking(); }));
+  EXPECT_EQ(shown.passwordProblem()->text(),
+            QStringLiteral("The server refused that password too. Check it and try again."));
+  EXPECT_TRUE(shown.passwordProblem()->isVisible());
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_EQ(kept(), "open sesame");
+  const auto key = secrets.lookup(names.keyService, names.keyAccount);
+  ASSERT_TRUE(key);
+
+  // Return in the field saves too.
+  shown.newPasswordField()->setText(QStringLiteral("new secret"));
+  QTest::keyClick(shown.newPasswordField(), Qt::Key_Return);
+  ASSERT_TRUE(spinUntil([&] { return !shown.isWorking() && controller->isOn(); }));
+  EXPECT_EQ(kept(), "new secret");
+  EXPECT_TRUE(shown.newPasswordField()->text().isEmpty());
+  EXPECT_FALSE(shown.question()) << "no first-sync question";
+  EXPECT_EQ(setting->server()->address, server->address());
+  const auto keyAfter = secrets.lookup(names.keyService, names.keyAccount);
+  ASSERT_TRUE(keyAfter);
+  EXPECT_TRUE(std::ranges::equal(keyAfter->bytes(), key->bytes())) << "the same sync key";
+  EXPECT_TRUE(shown.toggle()->isChecked());
+  EXPECT_FALSE(shown.newPasswordField()->isVisible());
+  EXPECT_TRUE(shown.note()->text().isEmpty());
+  waitFor(controller->syncNow());
+  ASSERT_TRUE(controller->report());
+  EXPECT_TRUE(controller->report()->get<CloudSyncReport::UpToDate>());
 }
 
 }  // namespace
