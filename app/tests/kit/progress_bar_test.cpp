@@ -154,6 +154,10 @@ TEST(DeltaPillTest, TheAccessibleLabelAddsHigherOrLowerInTheInterfaceLanguage) {
 }
 
 TEST(StyledButtonTest, StylesAndOpacityFollowEnabledAndPressed) {
+  // The disabled fade is worked out in the light look; a test before may
+  // have left another in force.
+  ThemeController theme;
+  theme.setChoice({.appearance = AppAppearance::light});
   EXPECT_EQ(buttonLook(ButtonStyle::primary).fill, ColorToken::accent);
   EXPECT_EQ(buttonLook(ButtonStyle::primary).foreground, ColorToken::onAccent);
   EXPECT_EQ(buttonLook(ButtonStyle::secondary).fill, ColorToken::accentWash);
