@@ -13,7 +13,6 @@
 #include <mutex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
@@ -329,13 +328,10 @@ TEST(WebDavClaims, ClaimsNeverWrittenKeepEveryEntryWithinTheReadersReach) {
     EXPECT_TRUE(std::get<CloudError>(first).isTransient());
     for (std::uint64_t n = 2; n <= 30; ++n) EXPECT_FALSE(written(n)) << n;
     // Saved again, as later passes do, until a claim has run out or
-    // outlived it.
+    // outlived it; each try waits on the server's own answers.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (
-        !std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "2")})[0])) {
+    while (!std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "2")})[0]))
       ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
     EXPECT_TRUE(written(shown ? 14 : 2));
     std::set<std::string> names;
     for (const auto& record : device()->fetchZoneChanges(kZone, std::nullopt).modified)
