@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/tests/dav_server.h"
 #include "platform/tests/test_http.h"
@@ -301,7 +302,7 @@ TEST(WebDavClaims, ClaimsNeverWrittenKeepEveryEntryWithinTheReadersReach) {
       lock.method = "LOCK";
       lock.address = server.address() + "zones/" + kZone + "/log/" + fileOf(n);
       lock.headers = {
-          {"If-None-Match", "*"}, {"Timeout", "Second-2"}, {"Content-Type", "application/xml"}};
+          {"If-None-Match", "*"}, {"Timeout", "Second-4"}, {"Content-Type", "application/xml"}};
       lock.body = R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope>)"
                   R"(<D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>)"
                   R"(</D:lockinfo>)";
@@ -332,7 +333,17 @@ TEST(WebDavClaims, ClaimsNeverWrittenKeepEveryEntryWithinTheReadersReach) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "2")})[0]))
       ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    EXPECT_TRUE(written(shown ? 14 : 2));
+    // Where claims go once run out, the first one the writer finds free
+    // takes it: any number within the readers' reach, as the claims run out
+    // one after another while it passes them.
+    std::vector<std::uint64_t> entries;
+    for (std::uint64_t n = 2; n <= 30; ++n)
+      if (written(n)) entries.push_back(n);
+    ASSERT_EQ(entries.size(), 1u);
+    if (shown)
+      EXPECT_EQ(entries[0], 14u);
+    else
+      EXPECT_LE(entries[0], 1 + WebDavBackend::kLogLookAhead + 1);
     std::set<std::string> names;
     for (const auto& record : device()->fetchZoneChanges(kZone, std::nullopt).modified)
       names.insert(record.id.recordName);
