@@ -110,9 +110,13 @@ class TaxScene : public QWidget {
       form->addSection()->addRow(new DeleteTransactionSection(*draft_, store_));
       scrim_ = new GalleryScrim(this);
       const DeleteRequest asked = DeleteRequest::make({draft_->id()}, false);
+      // The saved transaction is named, as the editor's section names it.
+      std::optional<TransactionRowItem> named;
+      if (const auto& saved = draft_->original()) named = store_.rowItem(*saved, {});
       alert_ = new kit::DestructiveConfirmation(
           this, QString::fromStdString(deleteConfirmationTitle(asked)),
-          QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
+          QString::fromStdString(deleteConfirmationMessage(named, false)),
+          kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
     }

@@ -126,10 +126,16 @@ class DayScene : public QWidget {
     if (page == DayPage::deleteOne || page == DayPage::deleteSeveral) {
       std::vector<Uuid> asked = {model_->ids[2]};
       if (page == DayPage::deleteSeveral) asked = list_->selectedIDsInOrder();
+      // One transaction asked is named, as the transactions place names it.
+      std::optional<TransactionRowItem> named;
+      if (asked.size() == 1)
+        for (const auto& row : rows)
+          if (row.id == asked.front()) named = row;
       scrim_ = new GalleryScrim(this);
       alert_ = new kit::DestructiveConfirmation(
           this, QString::fromStdString(deleteConfirmationTitle(DeleteRequest::make(asked, true))),
-          QString::fromStdString(deleteConfirmationMessage()), kit::interfaceText("Delete"));
+          QString::fromStdString(deleteConfirmationMessage(named, false)),
+          kit::interfaceText("Delete"));
       alert_->setWindowFlags(Qt::Widget);
       alert_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
