@@ -173,7 +173,18 @@ class SettingsScrolled : public GroundedWindow {
 // refused), a server set up with sync off or on, sync stopped, the
 // first sync's question (its first button focused from the keyboard) and
 // the removal's question.
-enum class SyncPageState { off, stopped, form, checking, refused, upToDate, asking, removing };
+enum class SyncPageState {
+  off,
+  stopped,
+  form,
+  checking,
+  refused,
+  upToDate,
+  asking,
+  removing,
+  passwordRefused,
+  unread
+};
 
 // Three spaces (the second open) and the data pane's sync section over a
 // ledger on disk, with the general pane's spaces section above it for a
@@ -203,7 +214,9 @@ class SpacesAndSyncPage : public GroundedWindow {
                            "https://cloud.example.org/dav/tallyfern/");
         defaults_->setText(SyncServerSetting::kUserKey, "ana");
       }
-      if (state == SyncPageState::upToDate) defaults_->setFlag(SyncController::kSyncKey, true);
+      if (state == SyncPageState::upToDate || state == SyncPageState::passwordRefused ||
+          state == SyncPageState::unread)
+        defaults_->setFlag(SyncController::kSyncKey, true);
     } catch (const std::exception&) {
       // The page shows the form instead.
     }
@@ -221,6 +234,10 @@ class SpacesAndSyncPage : public GroundedWindow {
     if (state == SyncPageState::upToDate)
       sync_->handleReport(CloudSyncReport(
           CloudSyncReport::UpToDate{std::chrono::system_clock::now() - std::chrono::minutes(5)}));
+    if (state == SyncPageState::passwordRefused)
+      sync_->handleReport(CloudSyncReport(CloudSyncReport::PasswordRefused{}));
+    if (state == SyncPageState::unread)
+      sync_->handleReport(CloudSyncReport(CloudSyncReport::Unread{4}));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     form_ = new kit::Form;
@@ -407,6 +424,12 @@ std::vector<GalleryPage> appObjectPages() {
        [](GalleryLanguage) {
          return std::make_unique<SpacesAndSyncPage>(SyncPageState::upToDate);
        }},
+      {QStringLiteral("settings-sync-password-refused"),
+       [](GalleryLanguage) {
+         return std::make_unique<SpacesAndSyncPage>(SyncPageState::passwordRefused);
+       }},
+      {QStringLiteral("settings-sync-unread"),
+       [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::unread); }},
       {QStringLiteral("settings-sync-first-question"),
        [](GalleryLanguage) { return std::make_unique<SpacesAndSyncPage>(SyncPageState::asking); }},
       {QStringLiteral("settings-sync-server-removing"),
