@@ -221,14 +221,7 @@ class SpacesAndSyncPage : public GroundedWindow {
       // The page shows the form instead.
     }
     server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
-    SyncControllerSetup setup;
-    setup.defaults = defaults_.get();
-    setup.executor = std::make_shared<ThreadExecutor>();
-    // A backend that cannot start here.
-    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
-    SyncServerSetting* server = server_.get();
-    setup.backendSetUp = [server] { return server->isSetUp(); };
-    sync_ = std::make_unique<SyncController>(std::move(setup));
+    sync_ = unstartableSync(*server_, defaults_.get());
     if (state == SyncPageState::stopped)
       sync_->handleReport(CloudSyncReport(CloudSyncReport::AccountGone{}));
     if (state == SyncPageState::upToDate)

@@ -9,10 +9,22 @@
 
 #include "app/kit/page_header.h"
 #include "app/kit/theme.h"
+#include "app/model/sync_controller.h"
+#include "app/model/sync_server_setting.h"
+#include "app/sync/serial_executor.h"
 #include "app/tests/support/waiting.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
+
+std::unique_ptr<SyncController> unstartableSync(SyncServerSetting& server, UserDefaults* defaults) {
+  SyncControllerSetup setup;
+  setup.defaults = defaults;
+  setup.executor = std::make_shared<ThreadExecutor>();
+  setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
+  setup.backendSetUp = [&server] { return server.isSetUp(); };
+  return std::make_unique<SyncController>(std::move(setup));
+}
 
 void placeAlert(kit::AlertBox& alert, const QRect& over) {
   alert.centreCardOver(over);

@@ -1,5 +1,5 @@
 // What the gallery's scenes share: the layers of a window dimmed under one
-// sheet, and waiting for the work a scene started.
+// sheet, waiting for the work a scene started, and sync that cannot start.
 //
 // The layers of a gallery window dimmed under one sheet, made as children of
 // the scene widget: the page behind, the scrim, the sheet, and an alert the
@@ -23,6 +23,12 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/app_environment.h"
 #include "core/money/money.h"
+
+namespace coffer {
+class SyncController;
+class SyncServerSetting;
+class UserDefaults;
+}  // namespace coffer
 
 namespace coffer::gallery {
 
@@ -119,6 +125,11 @@ class GalleryLedgerSeed {
  private:
   AppEnvironment& environment_;
 };
+
+// Sync as the program makes it over the setting `server` (and `defaults`,
+// when given, for whether sync is on), with a backend that cannot start here.
+std::unique_ptr<SyncController> unstartableSync(SyncServerSetting& server,
+                                                UserDefaults* defaults = nullptr);
 
 // An amount in euros from its cents.
 inline Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }

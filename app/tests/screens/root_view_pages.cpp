@@ -20,9 +20,9 @@
 #include "app/shell/root_view.h"
 #include "app/shell/window_place_pages.h"
 #include "app/shell/write_failure_alert.h"
-#include "app/sync/serial_executor.h"
 #include "core/support/app_language.h"
 #include "db/access/connection.h"
+#include "gallery_scenes.h"
 #include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
@@ -64,12 +64,7 @@ class RootWindow final : public QMainWindow {
     // What the program hands the welcome screen: sync with the server
     // setting (none set up yet) and the restore sheet.
     server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
-    SyncControllerSetup setup;
-    setup.executor = std::make_shared<ThreadExecutor>();
-    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
-    SyncServerSetting* server = server_.get();
-    setup.backendSetUp = [server] { return server->isSetUp(); };
-    sync_ = std::make_unique<SyncController>(std::move(setup));
+    sync_ = unstartableSync(*server_);
     RootView::Window window;
     window.sync = sync_.get();
     window.syncServer = server_.get();

@@ -22,7 +22,6 @@
 #include "app/model/sync_controller.h"
 #include "app/model/sync_server_setting.h"
 #include "app/shell/write_failure_alert.h"
-#include "app/sync/serial_executor.h"
 #include "app/welcome/sync_server_form.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/app_language.h"
@@ -70,13 +69,7 @@ class WelcomePage : public QWidget {
       }
     }
     server_ = std::make_unique<SyncServerSetting>(defaults_.get(), &secrets_);
-    SyncControllerSetup setup;
-    setup.executor = std::make_shared<ThreadExecutor>();
-    // A backend that cannot start here.
-    setup.makeBackend = []() -> std::shared_ptr<CloudBackend> { return nullptr; };
-    SyncServerSetting* server = server_.get();
-    setup.backendSetUp = [server] { return server->isSetUp(); };
-    sync_ = std::make_unique<SyncController>(std::move(setup));
+    sync_ = unstartableSync(*server_);
     // The restore sheet the program passes.
     CofferStore* store = &model_->store;
     view_ = new WelcomeView(model_->store, sync_.get(), server_.get(), {}, nullptr,

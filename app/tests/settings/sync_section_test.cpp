@@ -326,11 +326,24 @@ class SyncSectionStallTest : public SyncSectionTest {
         },
         automatic);
   }
+  // The status texts `shown` gives as the controller's report changes, a
+  // text said again in a row kept once.
+  const std::vector<std::string>& recordStatuses(SyncSection& shown) {
+    QObject::connect(
+        controller.get(), &SyncController::changed, &shown, [this, &shown](SyncField field) {
+          const std::string text = shown.status()->text().toStdString();
+          if (field == SyncField::report && (statuses.empty() || statuses.back() != text))
+            statuses.push_back(text);
+        });
+    return statuses;
+  }
 
   std::shared_ptr<testing::TestHttp> http =
       std::make_shared<testing::TestHttp>(std::chrono::milliseconds(1500));
   std::unique_ptr<testing::DavServer> server;
   std::unique_ptr<testing::FaultProxy> proxy;
+  std::vector<std::string> statuses;
+  const std::string stalled = "Your sync server failed to answer. It will try again.";
 };
 
 // "Sync now" pressed twice, the second pass meeting a server that stalls:
@@ -351,12 +364,7 @@ TEST_F(SyncSectionStallTest, SyncNowSaysSyncingUntilThePassesAskedForHaveEnded) 
         if (!request.target.ends_with("/account.json") || ++*accountReads != 2) return std::nullopt;
         return testing::Fault{testing::FaultKind::stall, false};
       });
-  std::vector<std::string> seen;
-  QObject::connect(controller.get(), &SyncController::changed, &shown, [&](SyncField field) {
-    const std::string text = shown.status()->text().toStdString();
-    if (field == SyncField::report && (seen.empty() || seen.back() != text)) seen.push_back(text);
-  });
-  const std::string stalled = "Your sync server failed to answer. It will try again.";
+  const std::vector<std::string>& seen = recordStatuses(shown);
   shown.syncNowButton()->click();
   EXPECT_EQ(shown.status()->text().toStdString(), "Syncing…");
   shown.syncNowButton()->click();
@@ -383,12 +391,7 @@ TEST_F(SyncSectionStallTest, AnAutomaticPassSaysSyncingWhileTheServerStalls) {
   proxy->setRule([](const testing::ProxiedRequest&) -> std::optional<testing::Fault> {
     return testing::Fault{testing::FaultKind::stall, false};
   });
-  std::vector<std::string> seen;
-  QObject::connect(controller.get(), &SyncController::changed, &shown, [&](SyncField field) {
-    const std::string text = shown.status()->text().toStdString();
-    if (field == SyncField::report && (seen.empty() || seen.back() != text)) seen.push_back(text);
-  });
-  const std::string stalled = "Your sync server failed to answer. It will try again.";
+  const std::vector<std::string>& seen = recordStatuses(shown);
   store->environment()->database.writer().write([](Connection& db) {
     db.exec(
         "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES "
