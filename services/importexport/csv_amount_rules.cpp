@@ -211,11 +211,12 @@ Amount amountRule(const Sheet& sheet) {
   return result;
 }
 
-std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
-  if (!amount.amountColumn || amount.chargesColumn ||
-      !columnAt(sheet, *amount.amountColumn).allNonNegative())
-    return std::nullopt;
-  const std::int64_t amountIndex = *amount.amountColumn;
+namespace {
+
+// The column that says which way each amount of `amountIndex` goes: a
+// direction in every row with an amount, or, where its name says so, in
+// most of them.
+std::optional<std::int64_t> directionColumnOf(const Sheet& sheet, std::int64_t amountIndex) {
   // The rows with an amount that is not zero.
   std::vector<const std::vector<std::string>*> moving;
   for (const auto* row : sheet.rows) {
@@ -242,6 +243,34 @@ std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amou
     if (!named && isDirectionName(column.name) && unsaid < said) named = column.index;
   }
   return named;
+}
+
+// Whether a column that says which way amounts go says the other way from
+// the written sign of every signed amount it names a direction for, two or
+// more: debits written positive, credits negative.
+bool typeSaysOtherSign(const Sheet& sheet, const Column& amount, std::optional<char> separator) {
+  if (amount.negatives == 0) return false;
+  const auto type = directionColumnOf(sheet, amount.index);
+  if (!type) return false;
+  std::size_t against = 0;
+  for (const auto* row : sheet.rows) {
+    const auto read = cellAmount(*row, amount.index, separator);
+    const auto text = textAt(*row, *type);
+    const std::optional<bool> out = text ? CSVImporter::directionOf(*text) : std::nullopt;
+    if (!read || read->first == 0 || !out || CSVImporter::TotalRows::namesTotal(*row)) continue;
+    if ((read->first < 0) == *out) return false;
+    ++against;
+  }
+  return against >= 2;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
+  if (!amount.amountColumn || amount.chargesColumn ||
+      !columnAt(sheet, *amount.amountColumn).allNonNegative())
+    return std::nullopt;
+  return directionColumnOf(sheet, *amount.amountColumn);
 }
 
 std::optional<char> decimalSeparatorRule(const Sheet& sheet, const Amount& amount) {
@@ -305,6 +334,7 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
       break;
     }
   }
+  const std::string firstPositive = result.sample;
   // A running balance beside the amounts says which way they go.
   std::optional<bool> asWritten;
   for (const auto& c : columns) {
@@ -330,6 +360,13 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
     result.asked = true;
   } else {
     result.sample.clear();
+  }
+  // A type column that says the other way of every written sign: read as
+  // written, the type's reading asked, whatever a balance says.
+  if (!result.chargesPositive && typeSaysOtherSign(sheet, column, separator)) {
+    result.asked = true;
+    result.byType = true;
+    result.sample = firstPositive;
   }
   return result;
 }
