@@ -213,10 +213,51 @@ Amount amountRule(const Sheet& sheet) {
 
 namespace {
 
-// The column that says which way each amount of `amountIndex` goes: a
-// direction in every row with an amount, or, where its name says so, in
-// most of them.
-std::optional<std::int64_t> directionColumnOf(const Sheet& sheet, std::int64_t amountIndex) {
+// Whether a column that says which way amounts go, in all but a few rows,
+// says the other way from every signed amount's written sign, two or more
+// (debits written positive, credits negative), and no such column agrees.
+bool typeSaysOtherSign(const Sheet& sheet, const Column& amount, std::optional<char> separator) {
+  if (amount.negatives == 0 || amount.positives == 0) return false;
+  const std::size_t most = few(sheet.rows.size());
+  bool against = false;
+  for (const auto& column : sheet.columns) {
+    if (column.index == amount.index || column.filled == 0 || column.isDate() ||
+        column.amounts > 0 || column.role == Role::status || column.role == Role::date ||
+        column.role == Role::excluded || isClearing(column.name))
+      continue;
+    // A cell that says no direction is read first: a column of texts is
+    // passed over within a few rows.
+    std::size_t unsaid = 0, contrary = 0;
+    bool agrees = false;
+    for (const auto* row : sheet.rows) {
+      const auto text = textAt(*row, column.index);
+      const std::optional<bool> out = text ? CSVImporter::directionOf(*text) : std::nullopt;
+      if (!out) {
+        if (++unsaid > most) break;
+        continue;
+      }
+      const auto read = cellAmount(*row, amount.index, separator);
+      if (!read || read->first == 0) continue;
+      if ((read->first < 0) == *out) {
+        agrees = true;
+        break;
+      }
+      ++contrary;
+    }
+    if (unsaid > most) continue;
+    if (agrees) return false;
+    against = against || contrary >= 2;
+  }
+  return against;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
+  if (!amount.amountColumn || amount.chargesColumn ||
+      !columnAt(sheet, *amount.amountColumn).allNonNegative())
+    return std::nullopt;
+  const std::int64_t amountIndex = *amount.amountColumn;
   // The rows with an amount that is not zero.
   std::vector<const std::vector<std::string>*> moving;
   for (const auto* row : sheet.rows) {
@@ -243,34 +284,6 @@ std::optional<std::int64_t> directionColumnOf(const Sheet& sheet, std::int64_t a
     if (!named && isDirectionName(column.name) && unsaid < said) named = column.index;
   }
   return named;
-}
-
-// Whether a column that says which way amounts go says the other way from
-// the written sign of every signed amount it names a direction for, two or
-// more: debits written positive, credits negative.
-bool typeSaysOtherSign(const Sheet& sheet, const Column& amount, std::optional<char> separator) {
-  if (amount.negatives == 0) return false;
-  const auto type = directionColumnOf(sheet, amount.index);
-  if (!type) return false;
-  std::size_t against = 0;
-  for (const auto* row : sheet.rows) {
-    const auto read = cellAmount(*row, amount.index, separator);
-    const auto text = textAt(*row, *type);
-    const std::optional<bool> out = text ? CSVImporter::directionOf(*text) : std::nullopt;
-    if (!read || read->first == 0 || !out || CSVImporter::TotalRows::namesTotal(*row)) continue;
-    if ((read->first < 0) == *out) return false;
-    ++against;
-  }
-  return against >= 2;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
-  if (!amount.amountColumn || amount.chargesColumn ||
-      !columnAt(sheet, *amount.amountColumn).allNonNegative())
-    return std::nullopt;
-  return directionColumnOf(sheet, *amount.amountColumn);
 }
 
 std::optional<char> decimalSeparatorRule(const Sheet& sheet, const Amount& amount) {

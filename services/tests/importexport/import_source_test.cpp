@@ -129,8 +129,8 @@ TEST(ImportSourceRead, CSVTypeColumnAgainstEverySignAsksTheSign) {
        {2149, -120000, 450},
        {-2149, 120000, -450}},
       {"Cargo/Abono against every sign, a balance following the written signs",
-       "Fecha;Tipo;Concepto;Importe;Saldo\n01/03/2026;Cargo;Luz;45,30;1045,30\n"
-       "02/03/2026;Abono;Nomina;-900,00;145,30\n",
+       "Fecha;Tipo;Concepto;Importe;Saldo\n13/03/2026;Cargo;Luz;45,30;1045,30\n"
+       "20/03/2026;Abono;Nomina;-900,00;145,30\n",
        {4530, -90000},
        {-4530, 90000}},
       {"the type agreeing",
@@ -138,9 +138,9 @@ TEST(ImportSourceRead, CSVTypeColumnAgainstEverySignAsksTheSign) {
        {-2149, 120000},
        {}},
       {"one row agreeing",
-       "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,1200.00\n"
-       "2026-03-05,Dr,Cafe,4.50\n",
-       {2149, 120000, 450},
+       "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,-1200.00\n"
+       "2026-03-05,Dr,Cafe,-4.50\n",
+       {2149, -120000, -450},
        {}},
       {"unsigned amounts",
        "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,1200.00\n",
