@@ -524,6 +524,16 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       continue;
     }
     auto amount = readAmount(row, mapping, currency);
+    // The last row named a balance says no direction: its balance as
+    // written.
+    if (const auto* unread = std::get_if<ImportFailure::Reason>(&amount);
+        unread && std::holds_alternative<ImportFailure::UnreadableDirection>(*unread) &&
+        i + 1 == count && TotalRows::namesBalance(row)) {
+      ImportMapping written = mapping;
+      written.directionColumn.reset();
+      written.chargesPositive = false;
+      amount = readAmount(row, written, currency);
+    }
     if (auto* reason = std::get_if<ImportFailure::Reason>(&amount)) {
       if (!dated) {
         fail(ImportFailure::UnreadableDate{*dateCell});

@@ -285,6 +285,7 @@ TEST(CSVImporter, ReadsALastBalanceRowAsTheClosingBalance) {
     std::optional<std::int64_t> closing;
     // Whether the last candidate is the closing balance.
     bool lastIsClosing = false;
+    bool withDirection = false;
   };
   const Case cases[] = {
       {"closing balance",
@@ -299,6 +300,9 @@ TEST(CSVImporter, ReadsALastBalanceRowAsTheClosingBalance) {
        "Date,Payee,Amount,Balance\n2024-03-02,Grocer,-21.49,478.51\n"
        "2024-03-31,Ending balance,500.00,\n",
        false, true, 47851, true},
+      {"no direction beside a direction column",
+       "Date,Payee,Amount,Dr/Cr\n2024-03-02,Grocer,21.49,Dr\n2024-03-31,Closing balance,978.51,\n",
+       false, false, 97851, true, true},
       {"a total", "Date,Payee,Amount\n2024-03-02,A,-2.00\n2024-03-31,Total,-2.00\n", false, false,
        std::nullopt, false},
       {"a balance word mid-file",
@@ -311,6 +315,7 @@ TEST(CSVImporter, ReadsALastBalanceRowAsTheClosingBalance) {
     mapping.amountColumn = 2;
     mapping.chargesPositive = c.chargesPositive;
     if (c.withBalance) mapping.balanceColumn = 3;
+    if (c.withDirection) mapping.directionColumn = 3;
     const ImportPlan plan = CSVImporter::plan(CSVDocument::read(c.text), mapping, Uuid{},
                                               CurrencyCode::eur(), {}, kToday);
     EXPECT_TRUE(plan.failures.empty()) << c.name;
