@@ -561,6 +561,8 @@ void ImportView::refreshPlan() {
   const std::int64_t year = store_.today().year;
   const std::string duplicate = kit::interfaceText(": possible duplicate").toStdString();
   const std::string total = kit::interfaceText(": a total, not a movement").toStdString();
+  const std::string closing =
+      kit::interfaceText(": the file's closing balance, not a movement").toStdString();
   const std::string noPayee = kit::interfaceText("No payee").toStdString();
   // Dates repeat over a long file: each is written once.
   std::unordered_map<std::int64_t, std::string> labels;
@@ -575,7 +577,7 @@ void ImportView::refreshPlan() {
               .first;
     std::string date = label->second;
     if (candidate.isDuplicate) date += duplicate;
-    if (candidate.isTotal) date += total;
+    if (candidate.isTotal) date += candidate.isClosingBalance ? closing : total;
     rows.push_back({.index = i,
                     .payee = candidate.payee ? *candidate.payee : noPayee,
                     .date = std::move(date),

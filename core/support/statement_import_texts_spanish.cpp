@@ -22,6 +22,8 @@ constexpr Translation kSpanishStatementImportTexts[] = {
     {"Skipped", "Omitidas"},
     {": possible duplicate", ": posible duplicado"},
     {": a total, not a movement", ": un total, no un movimiento"},
+    {": the file's closing balance, not a movement",
+     ": el saldo final del archivo, no un movimiento"},
     {"Totals in the file", "Totales del archivo"},
     {"Rows with both money out and money in are read as money in less money out: {sample}.",
      "Las filas con salida y entrada se leen como la entrada menos la salida: {sample}."},

@@ -211,6 +211,48 @@ Amount amountRule(const Sheet& sheet) {
   return result;
 }
 
+namespace {
+
+// Whether a column that says which way amounts go, in all but a few rows,
+// says the other way from every signed amount's written sign, two or more
+// (debits written positive, credits negative), and no such column agrees.
+bool typeSaysOtherSign(const Sheet& sheet, const Column& amount, std::optional<char> separator) {
+  if (amount.negatives == 0 || amount.positives == 0) return false;
+  const std::size_t most = few(sheet.rows.size());
+  bool against = false;
+  for (const auto& column : sheet.columns) {
+    if (column.index == amount.index || column.filled == 0 || column.isDate() ||
+        column.amounts > 0 || column.role == Role::status || column.role == Role::date ||
+        column.role == Role::excluded || isClearing(column.name))
+      continue;
+    // A cell that says no direction is read first: a column of texts is
+    // passed over within a few rows.
+    std::size_t unsaid = 0, contrary = 0;
+    bool agrees = false;
+    for (const auto* row : sheet.rows) {
+      const auto text = textAt(*row, column.index);
+      const std::optional<bool> out = text ? CSVImporter::directionOf(*text) : std::nullopt;
+      if (!out) {
+        if (++unsaid > most) break;
+        continue;
+      }
+      const auto read = cellAmount(*row, amount.index, separator);
+      if (!read || read->first == 0) continue;
+      if ((read->first < 0) == *out) {
+        agrees = true;
+        break;
+      }
+      ++contrary;
+    }
+    if (unsaid > most) continue;
+    if (agrees) return false;
+    against = against || contrary >= 2;
+  }
+  return against;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amount) {
   if (!amount.amountColumn || amount.chargesColumn ||
       !columnAt(sheet, *amount.amountColumn).allNonNegative())
@@ -305,6 +347,7 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
       break;
     }
   }
+  const std::string firstPositive = result.sample;
   // A running balance beside the amounts says which way they go.
   std::optional<bool> asWritten;
   for (const auto& c : columns) {
@@ -330,6 +373,13 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
     result.asked = true;
   } else {
     result.sample.clear();
+  }
+  // A type column that says the other way of every written sign: read as
+  // written, the type's reading asked, whatever a balance says.
+  if (!result.chargesPositive && typeSaysOtherSign(sheet, column, separator)) {
+    result.asked = true;
+    result.byType = true;
+    result.sample = firstPositive;
   }
   return result;
 }

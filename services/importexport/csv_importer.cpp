@@ -154,11 +154,17 @@ std::optional<bool> directionOf(std::string_view text) {
   return std::nullopt;
 }
 
-bool isTotalText(std::string_view text) {
+namespace {
+
+enum class Summary { none, total, balance };
+
+// What a cell, whole, says of its row: a total of the rows above it, or the
+// balance the account holds.
+Summary summaryOf(std::string_view text) {
   const std::string_view trimmed = text::trimmed(text);
   // Every phrase is short and starts with one of these four letters: most
   // cells are passed over unfolded.
-  if (trimmed.size() < 4 || trimmed.size() > 32) return false;
+  if (trimmed.size() < 4 || trimmed.size() > 32) return Summary::none;
   const auto packed = [](std::string_view four) {
     std::uint32_t key = 0;
     for (char c : four.substr(0, 4))
@@ -173,7 +179,8 @@ bool isTotalText(std::string_view text) {
       keys[at++] = packed(start);
     return keys;
   }();
-  if (std::find(kStarts.begin(), kStarts.end(), packed(trimmed)) == kStarts.end()) return false;
+  if (std::find(kStarts.begin(), kStarts.end(), packed(trimmed)) == kStarts.end())
+    return Summary::none;
   static const std::vector<std::vector<std::string>> kTotals = {{"total"},
                                                                 {"totals"},
                                                                 {"totales"},
@@ -191,24 +198,41 @@ bool isTotalText(std::string_view text) {
                                                                 {"gesamt"},
                                                                 {"gesamtsumme"},
                                                                 {"endsumme"},
-                                                                {"saldo", "final"},
-                                                                {"saldo", "finale"},
-                                                                {"solde", "final"},
-                                                                {"endsaldo"},
-                                                                {"schlusssaldo"},
-                                                                {"closing", "balance"},
-                                                                {"ending", "balance"},
-                                                                {"final", "balance"},
                                                                 {"balance", "total"},
-                                                                {"kontostand"},
                                                                 {"total", "balance"}};
+  static const std::vector<std::vector<std::string>> kBalances = {{"saldo", "final"},
+                                                                  {"saldo", "finale"},
+                                                                  {"solde", "final"},
+                                                                  {"endsaldo"},
+                                                                  {"schlusssaldo"},
+                                                                  {"closing", "balance"},
+                                                                  {"ending", "balance"},
+                                                                  {"final", "balance"},
+                                                                  {"kontostand"},
+                                                                  {"balance"},
+                                                                  {"saldo"},
+                                                                  {"solde"}};
   const auto words = text::alphanumericWords(text::folded(trimmed));
-  return std::find(kTotals.begin(), kTotals.end(), words) != kTotals.end();
+  if (std::find(kTotals.begin(), kTotals.end(), words) != kTotals.end()) return Summary::total;
+  if (std::find(kBalances.begin(), kBalances.end(), words) != kBalances.end())
+    return Summary::balance;
+  return Summary::none;
 }
+
+}  // namespace
+
+bool isTotalText(std::string_view text) { return summaryOf(text) != Summary::none; }
+
+bool isBalanceText(std::string_view text) { return summaryOf(text) == Summary::balance; }
 
 bool TotalRows::namesTotal(const std::vector<std::string>& row) {
   return std::any_of(row.begin(), row.end(),
                      [](const std::string& cell) { return isTotalText(cell); });
+}
+
+bool TotalRows::namesBalance(const std::vector<std::string>& row) {
+  return std::any_of(row.begin(), row.end(),
+                     [](const std::string& cell) { return isBalanceText(cell); });
 }
 
 bool TotalRows::isTotal(const std::vector<std::string>& row, std::int64_t amount,
@@ -447,6 +471,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       std::holds_alternative<Money>(readAmount(document.headers, mapping, currency));
   std::vector<BalanceRow> balanceRows;
   TotalRows totals;
+  std::optional<std::int64_t> closingRow;
   std::int64_t line = headerIsMovement ? 0 : 1;
   const std::size_t count = document.rows.size() + (headerIsMovement ? 1 : 0);
   for (std::size_t i = 0; i < count; ++i) {
@@ -499,6 +524,16 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       continue;
     }
     auto amount = readAmount(row, mapping, currency);
+    // The last row named a balance says no direction: its balance as
+    // written.
+    if (const auto* unread = std::get_if<ImportFailure::Reason>(&amount);
+        unread && std::holds_alternative<ImportFailure::UnreadableDirection>(*unread) &&
+        i + 1 == count && TotalRows::namesBalance(row)) {
+      ImportMapping written = mapping;
+      written.directionColumn.reset();
+      written.chargesPositive = false;
+      amount = readAmount(row, written, currency);
+    }
     if (auto* reason = std::get_if<ImportFailure::Reason>(&amount)) {
       if (!dated) {
         fail(ImportFailure::UnreadableDate{*dateCell});
@@ -524,9 +559,13 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                               true};
     if (total) {
       // Listed, and imported only when ticked; the balance does not move
-      // by it.
+      // by it. A last row named a balance is the file's closing balance.
       candidate.isTotal = true;
       candidate.isSelected = false;
+      if (i + 1 == count && TotalRows::namesBalance(row)) {
+        candidate.isClosingBalance = true;
+        closingRow = minor;
+      }
       result.candidates.push_back(std::move(candidate));
       continue;
     }
@@ -543,6 +582,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
     if (!check.addsUp()) result.balanceBreaks = check.breaks();
     result.closingBalance = closingBalanceOf(balanceRows, check, result.candidates);
   }
+  if (!result.closingBalance) result.closingBalance = closingRow;
   return result;
 }
 

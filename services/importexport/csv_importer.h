@@ -26,7 +26,9 @@ using AmountResult = std::variant<Money, ImportFailure::Reason>;
 // that reads as a movement under the mapping (a date and an amount) is one,
 // on line 1: the file has no header. A row the mapping marks pending (by its
 // status, or by a blank date where the mapping says so) is left out and
-// counted. Two-digit years are read against `today`.
+// counted. Two-digit years are read against `today`. A total that is the
+// last row and names a balance is the file's closing balance: listed as one,
+// and the plan's closing balance where no running balance gives it.
 ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
                 const CalendarDate& today);
@@ -46,6 +48,10 @@ std::optional<bool> directionOf(std::string_view text);
 // "Totals", "Subtotal", "Saldo final", "Summe", "Gesamt", "Totale",
 // "Closing balance", ...); letter case and accents ignored.
 bool isTotalText(std::string_view text);
+// Whether a cell, whole, names the balance the account holds ("Closing
+// balance", "Ending balance", "Saldo final", "Saldo", "Balance",
+// "Kontostand", ...): the total words that name a closing balance.
+bool isBalanceText(std::string_view text);
 
 // Picks out the rows of a file that total the rows above them rather than
 // move money, read in file order: a row with a total word in a cell that is
@@ -63,6 +69,8 @@ class TotalRows {
                std::optional<std::int64_t> payeeColumn, bool dated, bool last);
   // Whether a cell of the row is a total word.
   static bool namesTotal(const std::vector<std::string>& row);
+  // Whether a cell of the row names a balance (isBalanceText).
+  static bool namesBalance(const std::vector<std::string>& row);
   // A movement of the group.
   void add(std::int64_t amount);
 

@@ -77,7 +77,7 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     std::swap(swapped.debitColumn, swapped.creditColumn);
     alternatives.push_back({Choice::debitCreditOrder, swapped});
   }
-  if (readings.otherSign && !balance.signSettled) {
+  if (readings.otherSign && (!balance.signSettled || sign.byType)) {
     ImportMapping other = mapping;
     other.chargesPositive = !mapping.chargesPositive;
     alternatives.push_back({Choice::chargeSign, other, sign.sample});

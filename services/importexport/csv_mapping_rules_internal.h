@@ -196,13 +196,18 @@ struct Sign {
   // Nothing settles the sign: the other reading turns it, with the first
   // positive amount as written.
   bool asked = false;
+  // Asked because a type column says the other way of every written sign:
+  // a running balance does not settle it (a balance held or owed).
+  bool byType = false;
   std::string sample;
 };
 
 // The sign of a single amount column: settled by its name (charges; money
 // in), by a direction column or by a running balance; else a card export's
 // charges positive where its payments and refunds are negative or a card is
-// named, asked; else amounts without any sign read as written, asked.
+// named, asked; else amounts without any sign read as written, asked. Signed
+// amounts whose type column says the other way in every row stay as
+// written, the type's reading asked.
 Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64_t> direction,
               std::optional<char> separator);
 

@@ -40,6 +40,9 @@ struct ImportCandidate {
   // The row is the file's total or closing balance, not a movement: a
   // total word in its text, or the sum of the rows above it.
   bool isTotal = false;
+  // Of totals, the file's last row named a balance ("Closing balance",
+  // "Saldo final"): the balance the account holds at the file's end.
+  bool isClosingBalance = false;
 
   bool operator==(const ImportCandidate&) const = default;
 };
@@ -191,8 +194,9 @@ struct ImportPlan {
   // file order.
   std::vector<std::int64_t> bothFilledLines;
   // The balance the file gives at its end, in minor units of the plan's
-  // currency: the running balance of its newest row, an OFX statement's
-  // ledger balance; none where it gives none.
+  // currency: the running balance of its newest row, else a CSV file's last
+  // row named a balance; an OFX statement's ledger balance; none where it
+  // gives none.
   std::optional<std::int64_t> closingBalance;
 
   std::int64_t duplicateCount() const;

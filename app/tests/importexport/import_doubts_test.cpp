@@ -449,6 +449,44 @@ TEST_F(ImportDoubts, TheFilesClosingBalanceStandsBesideTheAccountsAfterTheImport
   EXPECT_FALSE(shows(view.balanceDifference()));
 }
 
+// A last row named a balance is listed unticked as the file's closing
+// balance, and the sheet sets it beside the account's after the import.
+TEST_F(ImportDoubts, ALastBalanceRowIsTheFilesClosingBalance) {
+  ImportView view(s.store);
+  view.show();
+  constexpr const char* kFile =
+      "Date,Description,Amount\n2026-03-02,Grocer,-10.00\n2026-03-05,Salary,73.00\n"
+      "2026-03-31,Closing balance,80.00\n";
+  read(view.model(), "closing.csv", kFile);
+  view.model().chooseAccount(everyday.id);
+  ASSERT_TRUE(spinUntil([&] {
+    return settled(view.model()) && view.model().plan()->candidates[0].accountID == everyday.id;
+  }));
+  const ImportPlan& plan = *view.model().plan();
+  ASSERT_EQ(plan.candidates.size(), 3u);
+  EXPECT_EQ(plan.selectedCount(), 2);
+  const StatementPreviewRow& row = view.previewList()->rows().rows()[2];
+  EXPECT_FALSE(row.isSelected);
+  EXPECT_TRUE(row.date.ends_with(": the file's closing balance, not a movement")) << row.date;
+  const auto euros = [](std::int64_t minor) {
+    return kit::shownAmountText(Money(minor, CurrencyCode::eur()), false);
+  };
+  ASSERT_TRUE(shows(view.balanceAfter()));
+  EXPECT_EQ(view.balanceAfter()->text().toStdString(),
+            "The file ends at " + euros(8000) + "; after the import this account holds " +
+                euros(6300) + ".");
+  EXPECT_TRUE(shows(view.balanceDifference()));
+  EXPECT_EQ(view.balanceDifference()->text().toStdString(),
+            "They differ by " + euros(-1700) +
+                ": the account may already hold some of these movements, or its opening balance "
+                "may count the file's balance a second time.");
+
+  publishLanguage(AppLanguage::spanish);
+  read(view.model(), "closing.csv", kFile);
+  EXPECT_TRUE(view.previewList()->rows().rows()[2].date.ends_with(
+      ": el saldo final del archivo, no un movimiento"));
+}
+
 // An OFX card file whose every kind says the other way than its sign is
 // read as written, the turned reading offered, and waits for an answer.
 TEST_F(ImportDoubts, AnOFXFileWhoseKindsSayTheOtherWayAsksItsSign) {

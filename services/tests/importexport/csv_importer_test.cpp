@@ -272,6 +272,66 @@ TEST(CSVImporter, ListsTotalRowsUntickedAndApart) {
   EXPECT_TRUE(undated.candidates[1].isTotal);
 }
 
+// A last row named a balance is listed unticked as the file's closing
+// balance and gives the plan's, read with the mapping's sign; a running
+// balance gives it first; a total, or a balance word that is not the last
+// row, is no closing balance.
+TEST(CSVImporter, ReadsALastBalanceRowAsTheClosingBalance) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool chargesPositive = false;
+    bool withBalance = false;
+    std::optional<std::int64_t> closing;
+    // Whether the last candidate is the closing balance.
+    bool lastIsClosing = false;
+    bool withDirection = false;
+  };
+  const Case cases[] = {
+      {"closing balance",
+       "Date,Payee,Amount\n2024-03-02,Grocer,-21.49\n2024-03-31,Closing balance,1234.56\n", false,
+       false, 123456, true},
+      {"a lone Saldo, charges positive",
+       "Date,Payee,Amount\n2024-03-02,Books,45.00\n2024-03-31,Saldo,45.00\n", true, false, -4500,
+       true},
+      {"undated Balance", "Date,Payee,Amount\n2024-03-02,Grocer,-21.49\n,Balance,978.51\n", false,
+       false, 97851, true},
+      {"a running balance first",
+       "Date,Payee,Amount,Balance\n2024-03-02,Grocer,-21.49,478.51\n"
+       "2024-03-31,Ending balance,500.00,\n",
+       false, true, 47851, true},
+      {"no direction beside a direction column",
+       "Date,Payee,Amount,Dr/Cr\n2024-03-02,Grocer,21.49,Dr\n2024-03-31,Closing balance,978.51,\n",
+       false, false, 97851, true, true},
+      {"a total", "Date,Payee,Amount\n2024-03-02,A,-2.00\n2024-03-31,Total,-2.00\n", false, false,
+       std::nullopt, false},
+      {"a balance word mid-file",
+       "Date,Payee,Amount\n2024-03-02,A,-2.00\n,Saldo final,-2.00\n2024-03-05,B,-1.00\n", false,
+       false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    ImportMapping mapping;
+    mapping.payeeColumn = 1;
+    mapping.amountColumn = 2;
+    mapping.chargesPositive = c.chargesPositive;
+    if (c.withBalance) mapping.balanceColumn = 3;
+    if (c.withDirection) mapping.directionColumn = 3;
+    const ImportPlan plan = CSVImporter::plan(CSVDocument::read(c.text), mapping, Uuid{},
+                                              CurrencyCode::eur(), {}, kToday);
+    EXPECT_TRUE(plan.failures.empty()) << c.name;
+    EXPECT_EQ(plan.closingBalance, c.closing) << c.name;
+    ASSERT_FALSE(plan.candidates.empty()) << c.name;
+    const ImportCandidate& last = plan.candidates.back();
+    EXPECT_EQ(last.isClosingBalance, c.lastIsClosing) << c.name;
+    if (c.lastIsClosing) {
+      EXPECT_TRUE(last.isTotal) << c.name;
+      EXPECT_FALSE(last.isSelected) << c.name;
+    }
+    for (std::size_t i = 0; i + 1 < plan.candidates.size(); ++i)
+      EXPECT_FALSE(plan.candidates[i].isClosingBalance) << c.name;
+  }
+}
+
 TEST(CSVImporter, HandsTheDecimalSeparatorToTheParser) {
   EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), ','), AmountResult{eur(123400)});
   EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), '.'), AmountResult{eur(123)});

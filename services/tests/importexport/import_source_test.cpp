@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace coffer {
 namespace import_source_test {
@@ -108,6 +109,64 @@ TEST(ImportSourceRead, StatementKindsAgainstEverySignAskTheSign) {
   for (const std::string& text :
        {cardOFX("-45.00", "-20.00", "100.00"), cardOFX("45.00", "-20.00", "-100.00")})
     EXPECT_TRUE(ImportSource::read(text, kToday).doubts.empty()) << text;
+}
+
+// A CSV file whose type column says the other way of every written sign is
+// read as written and the type's reading asked, a running balance beside
+// it or not; a type column that agrees, or disagrees on one row only, asks
+// nothing; unsigned amounts take their sign from it.
+TEST(ImportSourceRead, CSVTypeColumnAgainstEverySignAsksTheSign) {
+  struct Case {
+    const char* name;
+    const char* text;
+    // The first reading's amounts; the asked reading's, empty where none.
+    std::vector<std::int64_t> first, asked;
+  };
+  const Case cases[] = {
+      {"Dr/Cr against every sign",
+       "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,-1200.00\n"
+       "2026-03-05,Dr,Cafe,4.50\n",
+       {2149, -120000, 450},
+       {-2149, 120000, -450}},
+      {"Cargo/Abono against every sign, a balance following the written signs",
+       "Fecha;Tipo;Concepto;Importe;Saldo\n13/03/2026;Cargo;Luz;45,30;1045,30\n"
+       "20/03/2026;Abono;Nomina;-900,00;145,30\n",
+       {4530, -90000},
+       {-4530, 90000}},
+      {"the type agreeing",
+       "Date,Type,Payee,Amount\n2026-03-01,Debit,Grocer,-21.49\n2026-03-02,Credit,Salary,1200.00\n",
+       {-2149, 120000},
+       {}},
+      {"one row agreeing",
+       "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,-1200.00\n"
+       "2026-03-05,Dr,Cafe,-4.50\n",
+       {2149, -120000, -450},
+       {}},
+      {"unsigned amounts",
+       "Date,Dr/Cr,Payee,Amount\n2026-03-01,Dr,Grocer,21.49\n2026-03-02,Cr,Salary,1200.00\n",
+       {-2149, 120000},
+       {}},
+  };
+  const auto amounts = [](const ImportPlan& plan) {
+    std::vector<std::int64_t> read;
+    for (const ImportCandidate& c : plan.candidates) read.push_back(c.amount.minorUnits);
+    return read;
+  };
+  for (const Case& c : cases) {
+    const ImportSource source = ImportSource::read(c.text, kToday);
+    EXPECT_EQ(amounts(source.plan(kAccount, CurrencyCode::eur(), {}, kToday)), c.first) << c.name;
+    if (c.asked.empty()) {
+      EXPECT_TRUE(source.doubts.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(source.doubts.size(), 1u) << c.name;
+    EXPECT_EQ(source.doubts[0].choice, CSVMapping::Choice::chargeSign) << c.name;
+    EXPECT_FALSE(source.doubts[0].sample.empty()) << c.name;
+    const ImportMapping other =
+        CSVMapping::withReading(source.mapping, source.doubts[0].mapping, source.doubts[0].choice);
+    EXPECT_EQ(amounts(source.plan(other, kAccount, CurrencyCode::eur(), {}, kToday)), c.asked)
+        << c.name;
+  }
 }
 
 TEST(ImportSourceRead, StatementWithoutADateOrderIsReadDayFirstAndAsks) {

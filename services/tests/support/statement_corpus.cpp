@@ -110,7 +110,10 @@ std::string planText(std::string_view bytes, const Truth& truth) {
   for (const ImportCandidate& c : plan.candidates) {
     out << "line " << c.line << ": " << c.date.isoString() << " " << c.amount.minorUnits << " "
         << c.amount.currency.code() << " payee " << (c.payee ? "\"" + *c.payee + "\"" : "none")
-        << (c.isTotal ? " (total, left unchecked)" : "") << "\n";
+        << (c.isClosingBalance ? " (closing balance, left unchecked)"
+            : c.isTotal        ? " (total, left unchecked)"
+                               : "")
+        << "\n";
   }
   for (const ImportFailure& f : plan.failures)
     out << "failed line " << f.line << ": " << kReasonTexts[f.reason.index()] << "\n";
