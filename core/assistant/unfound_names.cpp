@@ -21,6 +21,17 @@ std::string paddedFold(std::string_view text) {
   return " " + AssistantText::foldedForm(text) + " ";
 }
 
+// The phrase holds the padded fold of a name as whole words.
+bool phraseHolds(const FoundName& phrase, const std::string& padded) {
+  return paddedFold(phrase.text).find(padded) != std::string::npos;
+}
+
+// The catalogue finds something of the name, of any kind.
+bool knownByName(const AssistantCatalogue& catalogue, const std::string& name) {
+  return std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
+                     [&](K kind) { return !catalogue.lookUp(name, kind).empty(); });
+}
+
 // The found name lies in the padded phrase, also with a plural ending.
 bool holdsName(const std::string& padded, const FoundName& found) {
   const std::string folded = AssistantText::foldedForm(found.text);
@@ -114,12 +125,17 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   std::vector<std::string> inLists;
   std::vector<FoundName> phrases = namesAfterPrepositions(question, &inLists);
   const auto addPhrase = [&](FoundName name) {
-    const std::string folded = AssistantText::foldedForm(name.text);
-    const std::string padded = " " + folded + " ";
-    if (std::none_of(phrases.begin(), phrases.end(), [&](const FoundName& p) {
-          return paddedFold(p.text).find(padded) != std::string::npos;
-        }))
+    const std::string padded = paddedFold(name.text);
+    if (std::none_of(phrases.begin(), phrases.end(),
+                     [&](const FoundName& p) { return phraseHolds(p, padded); }))
       phrases.push_back(std::move(name));
+  };
+  // The phrase found whose fold is the name's.
+  const auto sameAs = [&](const FoundName& name) {
+    const std::string folded = AssistantText::foldedForm(name.text);
+    return std::find_if(phrases.begin(), phrases.end(), [&](const FoundName& p) {
+      return AssistantText::foldedForm(p.text) == folded;
+    });
   };
   if (catalogue)
     for (FoundName& name : genericNamesAsPlaces(question, *catalogue)) addPhrase(std::move(name));
@@ -127,28 +143,17 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
   for (FoundName& name : namesBeside(question, names.written)) addPhrase(std::move(name));
   for (const FoundName& name : names.missing) addPhrase(name);
   if (catalogue)
-    for (FoundName& slip : mistypedNamesAfterPrepositions(question, *catalogue)) {
-      const std::string folded = AssistantText::foldedForm(slip.text);
-      if (std::none_of(phrases.begin(), phrases.end(), [&](const FoundName& p) {
-            return AssistantText::foldedForm(p.text) == folded;
-          }))
-        phrases.push_back(std::move(slip));
-    }
+    for (FoundName& slip : mistypedNamesAfterPrepositions(question, *catalogue))
+      if (sameAs(slip) == phrases.end()) phrases.push_back(std::move(slip));
   // The thing priced, when the catalogue knows nothing of that name.
-  for (FoundName& priced : productsPriced(question)) {
-    const bool known =
-        catalogue &&
-        std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
-                    [&](K kind) { return !catalogue->lookUp(priced.text, kind).empty(); });
-    if (!known) addPhrase(std::move(priced));
-  }
+  for (FoundName& priced : productsPriced(question))
+    if (!catalogue || !knownByName(*catalogue, priced.text)) addPhrase(std::move(priced));
   // Accounts and tags named by their word, the catalogue knowing none of
   // that name nor any account holding a word of it.
   for (FoundName& named : accountsAndTagsNamed(question)) {
     if (!catalogue) break;
     const std::string folded = text::normalizedSearchText(named.text);
-    bool known = std::any_of(assistantNameKindAllCases.begin(), assistantNameKindAllCases.end(),
-                             [&](K kind) { return !catalogue->lookUp(named.text, kind).empty(); });
+    bool known = knownByName(*catalogue, named.text);
     for (const AssistantCatalogue::Entry& account : catalogue->accounts) {
       AssistantCatalogue::FoldedNames scratch;
       for (const std::string& word :
@@ -157,19 +162,14 @@ AssistantReading withUnlistedName(const AssistantReading& reading, std::string_v
     }
     if (known || isAccountKindWord(folded)) continue;
     // It stands for a phrase holding it ("en mi cuenta de revolut").
-    const std::string padded = " " + AssistantText::foldedForm(named.text) + " ";
-    std::erase_if(phrases, [&](const FoundName& p) {
-      return paddedFold(p.text).find(padded) != std::string::npos;
-    });
+    const std::string padded = paddedFold(named.text);
+    std::erase_if(phrases, [&](const FoundName& p) { return phraseHolds(p, padded); });
     phrases.push_back(std::move(named));
   }
   // Whoever owes or is owed is an account of the ledger ("cuanto le debo a
   // Tovin").
   for (FoundName& person : personsOwed(question)) {
-    const std::string folded = AssistantText::foldedForm(person.text);
-    const auto same = std::find_if(phrases.begin(), phrases.end(), [&](const FoundName& p) {
-      return AssistantText::foldedForm(p.text) == folded;
-    });
+    const auto same = sameAs(person);
     if (same != phrases.end())
       same->kind = K::account;
     else
