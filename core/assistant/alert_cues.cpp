@@ -43,7 +43,11 @@ bool asksIfAmountUsual(std::span<const std::string> words) {
     if (!among(kUsualWords, words[i])) continue;
     const bool amountAfter = i + 1 < words.size() && integerValue(words[i + 1]);
     bool amount = false;
-    for (std::size_t j = i; j-- > (i > kBeingToUsual ? i - kBeingToUsual : 0);) {
+    // The currency word of an amount ("40 €", "40 euros") is no word between.
+    for (std::size_t j = i, left = kBeingToUsual; j > 0 && left > 0;) {
+      --j;
+      if (isAmountCurrencyWord(words[j])) continue;
+      --left;
       if (integerValue(words[j])) amount = true;
       if (among(kBeingWords, words[j]) && (amount || amountAfter)) return true;
     }

@@ -9,6 +9,7 @@
 #include "core/money/amount_text.h"
 #include "core/support/unicode_text.h"
 #include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantResolver {
 
@@ -71,15 +72,15 @@ bool isAsciiLetters(std::string_view code) {
 // The whole numbers the typed question writes beside a currency sign ("60 €",
 // "€60", "$ 45"): amounts, whatever word follows them.
 std::vector<std::int64_t> numbersBesideSigns(std::string_view question) {
-  static constexpr std::array<std::string_view, 3> kSigns = {"\u20ac", "$", "\u00a3"};
+  const auto& signs = AssistantCues::currencySigns;
   const auto signAt = [&](std::size_t at) {
-    return std::any_of(kSigns.begin(), kSigns.end(), [&](std::string_view sign) {
-      return question.substr(at, sign.size()) == sign;
+    return std::any_of(signs.begin(), signs.end(), [&](const AssistantCues::CurrencySign& s) {
+      return question.substr(at, s.sign.size()) == s.sign;
     });
   };
   const auto signBefore = [&](std::size_t end) {
-    return std::any_of(kSigns.begin(), kSigns.end(), [&](std::string_view sign) {
-      return end >= sign.size() && question.substr(end - sign.size(), sign.size()) == sign;
+    return std::any_of(signs.begin(), signs.end(), [&](const AssistantCues::CurrencySign& s) {
+      return end >= s.sign.size() && question.substr(end - s.sign.size(), s.sign.size()) == s.sign;
     });
   };
   std::vector<std::int64_t> numbers;

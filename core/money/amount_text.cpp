@@ -44,7 +44,7 @@ constexpr std::string_view kMinusSign = "\u2212";
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isNumberCharacter(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0; }
+bool isNumberScalar(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0; }
 
 // Visits the code points of UTF-8 text; invalid sequences arrive as a
 // negative value.
@@ -155,7 +155,7 @@ bool hasValidGroups(std::string_view text, char32_t separator) {
       found = true;
       closePiece();
     } else {
-      valid = valid && isNumberCharacter(c);
+      valid = valid && isNumberScalar(c);
       ++pieceLength;
     }
   });
@@ -675,7 +675,7 @@ std::string hiddenAmountText(const CurrencyCode& currency, std::string_view loca
   bool masked = false;
   forEachCodePoint(zero, [&](UChar32 c) {
     if (c < 0) c = 0xFFFD;
-    if (isNumberCharacter(c)) {
+    if (isNumberScalar(c)) {
       if (!masked) out.append(kMask);
       masked = true;
     } else if ((U_GET_GC_MASK(c) & U_GC_P_MASK) == 0) {

@@ -105,10 +105,14 @@ std::optional<std::int64_t> numberValue(std::string_view word) {
   return found->second;
 }
 
+bool isAmountCurrencyWord(std::string_view word) {
+  return questionWordsIsOneOf(word, kAmountCurrencyWords);
+}
+
 bool isAmountAt(std::span<const std::string> words, std::size_t at) {
   if (at >= words.size()) return false;
-  return (at + 1 < words.size() && questionWordsIsOneOf(words[at + 1], kAmountCurrencyWords)) ||
-         (at > 0 && questionWordsIsOneOf(words[at - 1], kAmountCurrencyWords));
+  return (at + 1 < words.size() && isAmountCurrencyWord(words[at + 1])) ||
+         (at > 0 && isAmountCurrencyWord(words[at - 1]));
 }
 
 bool mentionsNumber(std::int64_t value, std::span<const std::string> words) {
@@ -189,9 +193,47 @@ std::span<const DimensionWords> dimensionWords() { return kDimensionWords; }
 
 }  // namespace AssistantCues
 
+namespace {
+
+// The question with each currency sign written against a number, spaces
+// allowed between, as the word of its currency.
+std::string signsBesideNumbersAsWords(std::string_view question) {
+  const auto digitAt = [&](std::size_t at) {
+    return at < question.size() && question[at] >= '0' && question[at] <= '9';
+  };
+  std::string out;
+  out.reserve(question.size());
+  for (std::size_t i = 0; i < question.size();) {
+    const auto sign =
+        std::find_if(AssistantCues::currencySigns.begin(), AssistantCues::currencySigns.end(),
+                     [&](const AssistantCues::CurrencySign& s) {
+                       return question.substr(i, s.sign.size()) == s.sign;
+                     });
+    if (sign == AssistantCues::currencySigns.end()) {
+      out.push_back(question[i++]);
+      continue;
+    }
+    std::size_t before = i;
+    while (before > 0 && question[before - 1] == ' ') --before;
+    std::size_t after = i + sign->sign.size();
+    while (after < question.size() && question[after] == ' ') ++after;
+    if ((before > 0 && digitAt(before - 1)) || digitAt(after)) {
+      out.push_back(' ');
+      out += sign->word;
+      out.push_back(' ');
+    } else {
+      out += sign->sign;
+    }
+    i += sign->sign.size();
+  }
+  return out;
+}
+
+}  // namespace
+
 AssistantCues::Words foldQuestion(std::string_view question) {
   AssistantCues::Words result;
-  result.words = text::searchWords(question);
+  result.words = text::searchWords(signsBesideNumbersAsWords(question));
   result.text = " ";
   for (const std::string& word : result.words) {
     result.text += word;

@@ -50,8 +50,21 @@ std::optional<std::int64_t> integerValue(std::string_view word);
 std::optional<std::int64_t> numberValue(std::string_view word);
 
 // True when the word at `at` is an amount: a currency word written beside it
-// ("3000 euros", "eur 2000").
+// ("3000 euros", "eur 2000"), or a currency sign, which the folded question
+// writes as that word ("2000 €").
 bool isAmountAt(std::span<const std::string> words, std::size_t at);
+
+// Whether the word is one of the currency words an amount is written with
+// ("euros", "usd").
+bool isAmountCurrencyWord(std::string_view word);
+
+// A currency sign as typed and the folded currency word it stands for.
+struct CurrencySign {
+  std::string_view sign;
+  std::string_view word;
+};
+inline constexpr std::array<CurrencySign, 3> currencySigns = {
+    {{"\u20ac", "eur"}, {"$", "usd"}, {"\u00a3", "gbp"}}};
 
 // True when some word stands for `value` (digits or a number word).
 bool mentionsNumber(std::int64_t value, std::span<const std::string> words);
@@ -79,7 +92,9 @@ inline constexpr std::array<std::string_view, 8> overspendPhrases = {
 
 }  // namespace AssistantCues
 
-// The question folded, blanked and cut into words. Never fails.
+// The question folded, blanked and cut into words; a currency sign written
+// against a number ("2000 €", "€2000", "$ 45") is the word of its currency.
+// Never fails.
 AssistantCues::Words foldQuestion(std::string_view question);
 
 }  // namespace coffer

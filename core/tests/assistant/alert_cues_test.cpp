@@ -19,6 +19,10 @@ TEST(AlertCues, Alerts) {
       {"me han cobrado dos veces", F::alerts, "duplicate"},
       {"¿Es normal gastar 300 en luz?", F::alerts, "isUsual"},
       {"es normal gastar tanto en luz", std::nullopt},  // no number word
+      // The currency of the amount stands between it and "is" as no word.
+      {"is a 40 € electricity bill usual", F::alerts, "isUsual"},
+      {"is a 40 euros electricity bill usual", F::alerts, "isUsual"},
+      {"is it at all a 40 electricity bill usual", std::nullopt},
       {"algún cargo raro", F::alerts, "unusual"},
       {"is there something weird", std::nullopt},  // odd word, no charge word
       {"weird payment this week", F::alerts, "unusual"},

@@ -180,6 +180,27 @@ TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
   EXPECT_EQ(search.function, F::whenLast);
 }
 
+// A number with a currency sign against it reads as with the currency's
+// word: an amount, never a year.
+TEST_F(ResolveQuestion, ANumberBesideACurrencySignIsNoYear) {
+  const struct {
+    const char* signed_;
+    const char* worded;
+  } cases[] = {
+      {"gasté 2024 € en ropa", "gasté 2024 euros en ropa"},
+      {"gasté €2024 en ropa", "gasté eur 2024 en ropa"},
+      {"how much did I spend in transactions of more than 2024 €",
+       "how much did I spend in transactions of more than 2024 euros"},
+  };
+  for (const auto& c : cases) {
+    const Outcome signed_ = resolve({}, c.signed_);
+    EXPECT_EQ(signed_, resolve({}, c.worded)) << c.signed_;
+    ASSERT_TRUE(signed_.is<Outcome::Plan>()) << c.signed_;
+    EXPECT_NE(plan(signed_).interpretation.earliest, day("2024-01-01")) << c.signed_;
+  }
+  EXPECT_EQ(plan(resolve({}, "gasté en ropa en 2024")).interpretation.earliest, day("2024-01-01"));
+}
+
 TEST_F(ResolveQuestion, TheCatalogueIsScannedForNamesOncePerQuestion) {
   for (const char* question :
        {"how much did I spend at Nowhere Café", "cuanto gaste en comida el mes pasado",

@@ -121,6 +121,9 @@ TEST(PeriodReading, Refinements) {
   expectReadings({
       {"gastos de 2023", std::nullopt, year(2023)},
       {"gastos de 2025", std::nullopt, kind("thisMonth")},
+      {"gaste 2023 € en ropa", std::nullopt, kind("thisMonth")},
+      {"gastos de más de €2023", std::nullopt, kind("thisMonth")},
+      {"gastos de 2023 euros", std::nullopt, kind("thisMonth")},
       {"marzo", std::nullopt, month("2024-03"), {2025, 2, 10}},
       {"marzo 2031", std::nullopt, month("2031-03"), {2025, 2, 10}},
       {"cada marzo", std::nullopt, kind("thisMonth")},

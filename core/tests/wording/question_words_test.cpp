@@ -22,7 +22,10 @@ TEST(QuestionWords, FoldQuestion) {
        {"cuanto", "gaste", "en", "mercadona"},
        " cuanto gaste en mercadona "},
       {"Gastos   de  ENERO,2024", {"gastos", "de", "enero", "2024"}, " gastos de enero 2024 "},
-      {"12,50 €", {"12", "50"}, " 12 50 "},
+      // A currency sign against a number is its currency's word; alone it goes.
+      {"12,50 €", {"12", "50", "eur"}, " 12 50 eur "},
+      {"€2000 o $ 45", {"eur", "2000", "o", "usd", "45"}, " eur 2000 o usd 45 "},
+      {"en € o en £", {"en", "o", "en"}, " en o en "},
       {"", {}, "  "},
       {"¿?¡! ...", {}, "  "},
   };
