@@ -80,6 +80,12 @@ void TallyfernSwitch::checkStateSet() {
   follow(isChecked());
 }
 
+void TallyfernSwitch::nextCheckState() {
+  QAbstractButton::nextCheckState();
+  // After the handlers of toggled(): a flip they took back leaves the knob.
+  follow(isChecked());
+}
+
 void TallyfernSwitch::follow(bool on) {
   const double target = on ? 1.0 : 0.0;
   // Already there, or on its way.
