@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/kit/design_tokens.h"
@@ -81,9 +82,10 @@ void TallyfernSwitch::checkStateSet() {
 }
 
 void TallyfernSwitch::nextCheckState() {
-  QAbstractButton::nextCheckState();
   // After the handlers of toggled(): a flip they took back leaves the knob.
-  follow(isChecked());
+  const QPointer<TallyfernSwitch> alive(this);
+  QAbstractButton::nextCheckState();
+  if (alive) follow(isChecked());
 }
 
 void TallyfernSwitch::follow(bool on) {
