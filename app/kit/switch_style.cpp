@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/kit/design_tokens.h"
@@ -78,6 +79,13 @@ std::optional<Motion::Animation> TallyfernSwitch::changeAnimation(bool reduceMot
 void TallyfernSwitch::checkStateSet() {
   QAbstractButton::checkStateSet();
   follow(isChecked());
+}
+
+void TallyfernSwitch::nextCheckState() {
+  // After the handlers of toggled(): a flip they took back leaves the knob.
+  const QPointer<TallyfernSwitch> alive(this);
+  QAbstractButton::nextCheckState();
+  if (alive) follow(isChecked());
 }
 
 void TallyfernSwitch::follow(bool on) {

@@ -52,6 +52,9 @@ class TallyfernSwitch : public QAbstractButton {
   void changeEvent(QEvent* event) override;
   // Every change of value, signals blocked or not, moves the knob.
   void checkStateSet() override;
+  // A flip by the pointer, the keyboard or click() moves the knob too: Qt
+  // skips checkStateSet() while it clicks.
+  void nextCheckState() override;
 
  private:
   void follow(bool on);

@@ -29,6 +29,7 @@
 #include "app/editor/transfer_section.h"
 #include "app/kit/amount_keypad_button.h"
 #include "app/kit/date_field.h"
+#include "app/kit/design_tokens.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -38,6 +39,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
+#include "app/kit/theme.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
@@ -50,6 +52,7 @@
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/recording_feedback_sink.h"
+#include "app/tests/support/switch_travel.h"
 #include "platform/user_defaults.h"
 #include "services/settings/amount_privacy.h"
 
@@ -195,6 +198,37 @@ TEST_F(TransactionEditorViewTest, SwitchingToATransferAndBackKeepsTheDraftsValue
   EXPECT_FALSE(shows(view->destinationPlace()));
   EXPECT_EQ(view->draft().categoryID(), food.id);
   EXPECT_EQ(view->draft().amountText(), "20.00");
+}
+
+// The split switch reads on, and its knob heads for the on end, from the
+// click on; the track is drawn in the accent once it rests there.
+TEST_F(TransactionEditorViewTest, TheSplitSwitchStaysOnFromTheClickAndGoesOffAgain) {
+  present(newDraft("20.00", food.id));
+  kit::TallyfernSwitch* split = view->categorySection()->splitSwitch();
+  ASSERT_TRUE(split->isVisible());
+  const QPoint track = split->trackRect().center().toPoint();
+  // Left of where the knob rests when on.
+  const QPoint fill(qRound(split->trackRect().left()) + 5, track.y());
+  const QColor accent = kit::tokenColor(kit::ColorToken::accent, kit::appearanceFor(split));
+  const auto drawnAccent = [&] {
+    const QColor seen = split->grab().toImage().pixelColor(fill * split->devicePixelRatio());
+    return std::abs(seen.red() - accent.red()) <= 3 &&
+           std::abs(seen.green() - accent.green()) <= 3 &&
+           std::abs(seen.blue() - accent.blue()) <= 3;
+  };
+  EXPECT_FALSE(drawnAccent());
+
+  QTest::mouseClick(split, Qt::LeftButton, {}, track);
+  EXPECT_TRUE(view->draft().isSplit());
+  EXPECT_TRUE(testing::travelsTo(*split, true));
+  EXPECT_TRUE(drawnAccent());
+  EXPECT_FALSE(view->categorySection()->partRows()->isHidden());
+
+  QTest::mouseClick(split, Qt::LeftButton, {}, track);
+  EXPECT_FALSE(view->draft().isSplit());
+  EXPECT_TRUE(testing::travelsTo(*split, false));
+  EXPECT_FALSE(drawnAccent());
+  EXPECT_EQ(view->draft().categoryID(), food.id);
 }
 
 TEST_F(TransactionEditorViewTest, SaveWithAProblemMarksFocusesAndNotesTheFieldEachPress) {

@@ -17,6 +17,7 @@
 #include "app/tests/support/contrast.h"
 #include "app/tests/support/drawn_text.h"
 #include "app/tests/support/edges.h"
+#include "app/tests/support/switch_travel.h"
 #include "app/tests/support/waiting.h"
 
 namespace switch_style_test {
@@ -187,6 +188,49 @@ TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
   jumping.show();
   jumping.setChecked(true);
   EXPECT_EQ(jumping.knobProgress(), 1.0);
+}
+
+// Qt skips checkStateSet() while it clicks: a flip by the pointer or the
+// keyboard moves the knob all the same, reading on from the first step.
+TEST_F(ToggleTest, AFlipByThePointerOrTheKeyboardMovesTheKnobAndARefusalTakesItBack) {
+  using coffer::testing::travelsTo;
+  TallyfernSwitch toggle(QStringLiteral("Sync"));
+  toggle.resize(320, toggle.sizeHint().height());
+  toggle.show();
+  const QPoint track = toggle.trackRect().center().toPoint();
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, track);
+  EXPECT_TRUE(travelsTo(toggle, true));
+  toggle.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&toggle, Qt::Key_Space);
+  EXPECT_TRUE(travelsTo(toggle, false));
+
+  // A model that refuses at once sets the value back while it is told.
+  bool refuses = true;
+  bool asked = false;
+  QObject::connect(&toggle, &QAbstractButton::toggled, [&](bool on) {
+    asked = on;
+    if (!refuses || !on) return;
+    const QSignalBlocker quiet(toggle);
+    toggle.setChecked(false);
+  });
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, track);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(toggle.isChecked());
+  EXPECT_TRUE(toggle.isAtRest());
+  EXPECT_EQ(toggle.knobProgress(), 0.0);
+
+  // One that answers late: on until the refusal lands, then back off.
+  refuses = false;
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, track);
+  EXPECT_TRUE(coffer::testing::spinUntil([&] {
+    EXPECT_TRUE(toggle.isChecked());
+    return toggle.knobProgress() > 0.5;
+  }));
+  {
+    const QSignalBlocker quiet(toggle);
+    toggle.setChecked(false);
+  }
+  EXPECT_TRUE(travelsTo(toggle, false));
 }
 
 // A screen that shows a stored value sets it with the signals blocked.

@@ -38,7 +38,7 @@ class EnvironmentTest : public ::testing::Test {
                                  fs::path(temporary.file("tallyfern")));
     places.removeAllPendingNotifications = [this] { ++notificationsRemoved; };
   }
-  void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }
+  void TearDown() override { testing::removeTestKey(places); }
 
   fs::path appFolder() const { return places.dataHome / SpaceBook::kAppFolderName; }
 

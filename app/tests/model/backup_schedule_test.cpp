@@ -31,7 +31,7 @@ class BackupScheduleTest : public ::testing::Test {
     places = testing::testPlaces(fs::path(data.file("data")), secrets);
     environment = AppEnvironment::live(places);
   }
-  void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }
+  void TearDown() override { testing::removeTestKey(places); }
 
   void storeSettings(const std::string& json) {
     fs::create_directories(settingsFile.parent_path());

@@ -55,7 +55,7 @@ class LedgerReset : public ::testing::Test {
     };
     store.setPlaces(places);
   }
-  void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }
+  void TearDown() override { testing::removeTestKey(places); }
 
   fs::path appFolder() const { return places.dataHome / SpaceBook::kAppFolderName; }
   void open() {

@@ -67,7 +67,7 @@ class SyncControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     controller.reset();
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    testing::removeTestKey(places);
   }
 
   std::unique_ptr<SyncController> makeController() {

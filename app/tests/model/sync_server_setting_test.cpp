@@ -54,9 +54,12 @@ class SyncServerSettingTest : public testing::LiveStoreTest {
     setting = std::make_unique<SyncServerSetting>(&defaults, &secrets, http, names);
   }
   void TearDown() override {
-    setting.reset();
-    secrets.remove(names.passwordService, names.passwordAccount);
-    secrets.remove(names.keyService, names.keyAccount);
+    // Without a setting nothing reached the keyring.
+    if (setting) {
+      setting.reset();
+      secrets.remove(names.passwordService, names.passwordAccount);
+      secrets.remove(names.keyService, names.keyAccount);
+    }
     LiveStoreTest::TearDown();
   }
   SyncServerSetting::Entry entry(std::string password = kPassword,

@@ -422,9 +422,12 @@ class SyncSectionServerTest : public SyncSectionTest {
   }
   void TearDown() override {
     SyncSectionTest::TearDown();
-    setting.reset();
-    secrets.remove(names.passwordService, names.passwordAccount);
-    secrets.remove(names.keyService, names.keyAccount);
+    // Without a setting nothing reached the keyring.
+    if (setting) {
+      setting.reset();
+      secrets.remove(names.passwordService, names.passwordAccount);
+      secrets.remove(names.keyService, names.keyAccount);
+    }
   }
   SyncSection& openWithServer() {
     SyncControllerSetup setup;

@@ -65,6 +65,8 @@ class CofferAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
+    places = testing::testPlaces(fs::path(folder.file("data")), secrets,
+                                 fs::path(folder.file("tallyfern")));
     publishLanguage(AppLanguage::english);
   }
   void TearDown() override {
@@ -78,7 +80,7 @@ class CofferAppTest : public ::testing::Test {
       if (started) spinUntil([&] { return !app->store().isLoading(); });
       app.reset();
     }
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    testing::removeTestKey(places);
     NotificationRouter::shared().setOpensLastWeek(false);
     publishLanguage(AppLanguage::system);
   }
@@ -132,8 +134,8 @@ class CofferAppTest : public ::testing::Test {
   testing::PrivatePam pam;
   testing::TempFolder folder;
   LibsecretStore secrets;
-  AppPlaces places = testing::testPlaces(fs::path(folder.file("data")), secrets,
-                                         fs::path(folder.file("tallyfern")));
+  // Made once the keyring is known to run.
+  AppPlaces places;
   fs::path defaultsFile = fs::path(folder.file("config")) / "defaults.json";
   std::shared_ptr<LinuxReminderScheduler> scheduler = std::make_shared<LinuxReminderScheduler>();
   std::unique_ptr<CofferApp> app;

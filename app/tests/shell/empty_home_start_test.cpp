@@ -45,11 +45,13 @@ class EmptyHomeStart : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
+    places = testing::testPlaces(fs::path(folder.file("data")), secrets,
+                                 fs::path(folder.file("tallyfern")));
     publishLanguage(AppLanguage::english);
   }
   void TearDown() override {
     close();
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    testing::removeTestKey(places);
   }
 
   CofferApp& start() {
@@ -83,8 +85,8 @@ class EmptyHomeStart : public ::testing::Test {
   testing::PrivatePam pam;
   testing::TempFolder folder;
   LibsecretStore secrets;
-  AppPlaces places = testing::testPlaces(fs::path(folder.file("data")), secrets,
-                                         fs::path(folder.file("tallyfern")));
+  // Made once the keyring is known to run.
+  AppPlaces places;
   std::unique_ptr<CofferApp> app;
 };
 

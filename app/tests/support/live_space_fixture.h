@@ -46,8 +46,7 @@ class LiveStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     settleAndClose();
-    // A set-up that stopped before the places has no key to remove.
-    if (places.secrets != nullptr) DatabaseKeyStore::remove(secrets, places.keyLocation);
+    removeTestKey(places);
   }
 
   // Lets the reloads that commits started finish, then drops the store: a

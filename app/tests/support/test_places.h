@@ -1,6 +1,8 @@
 // The places of one test: its data folder, the test keyring with a key of
 // the test's own (the tests run side by side in one keyring; a key an
 // earlier run left is removed) and, when given, a private temporary folder.
+// Both touch the Secret Service: call them only once the private keyring is
+// known to run (privateKeyringRunning).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +31,12 @@ inline AppPlaces testPlaces(const std::filesystem::path& dataHome, SecretStore& 
   }
   DatabaseKeyStore::remove(secrets, places.keyLocation);
   return places;
+}
+
+// Removes the test's key; nothing when its places were never made (a set-up
+// stopped before them, as without a keyring).
+inline void removeTestKey(const AppPlaces& places) {
+  if (places.secrets != nullptr) DatabaseKeyStore::remove(*places.secrets, places.keyLocation);
 }
 
 }  // namespace coffer::testing
