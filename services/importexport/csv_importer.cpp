@@ -259,9 +259,44 @@ void TotalRows::add(std::int64_t amount) {
   if (__builtin_add_overflow(sum_, amount, &sum_)) known_ = false;
 }
 
+namespace {
+
+// A plain amount (a minus or none, at most 15 digits and one decimal mark
+// with one or two digits after it) read as the money parser reads it; none
+// for any other text, and where the separator or the scale asks more.
+std::optional<Money> plainAmount(std::string_view number, const CurrencyCode& currency,
+                                 std::optional<char> decimalSeparator) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t at = number.starts_with('-') ? 1 : 0;
+  const bool negative = at == 1;
+  std::int64_t whole = 0, fraction = 0;
+  std::size_t wholeDigits = 0, fractionDigits = 0;
+  for (; at < number.size() && isDigit(number[at]); ++at, ++wholeDigits)
+    whole = whole * 10 + (number[at] - '0');
+  if (wholeDigits == 0 || wholeDigits > 15) return std::nullopt;
+  if (at < number.size()) {
+    const char mark = number[at];
+    if ((mark != '.' && mark != ',') || (decimalSeparator && *decimalSeparator != mark))
+      return std::nullopt;
+    for (++at; at < number.size() && isDigit(number[at]); ++at, ++fractionDigits)
+      fraction = fraction * 10 + (number[at] - '0');
+    if (fractionDigits == 0 || fractionDigits > 2 || at != number.size()) return std::nullopt;
+  }
+  const std::int64_t scale = currency.minorUnitScale();
+  if (scale < static_cast<std::int64_t>(fractionDigits) || scale > 3) return std::nullopt;
+  std::int64_t magnitude = whole;
+  for (std::int64_t i = 0; i < scale; ++i) magnitude *= 10;
+  for (auto i = static_cast<std::int64_t>(fractionDigits); i < scale; ++i) fraction *= 10;
+  magnitude += fraction;
+  return Money{negative ? -magnitude : magnitude, currency};
+}
+
+}  // namespace
+
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
   std::string_view number = text::trimmed(text);
+  if (auto plain = plainAmount(number, currency, decimalSeparator)) return *plain;
   if (auto code = currencyCodeBeside(number)) {
     if (*code == currency.code()) {
       number = withoutCode(number);
