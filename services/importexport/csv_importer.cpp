@@ -161,6 +161,14 @@ enum class Summary { none, total, balance };
 // What a cell, whole, says of its row: a total of the rows above it, or the
 // balance the account holds.
 Summary summaryOf(std::string_view text) {
+  // Every phrase starts with one of these letters: a cell that starts with
+  // another ASCII character is passed over untrimmed.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) {
+    const char first = static_cast<char>(text.front() | 0x20);
+    const bool blank = text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r');
+    if (!blank && std::string_view("tsgecfbk").find(first) == std::string_view::npos)
+      return Summary::none;
+  }
   const std::string_view trimmed = text::trimmed(text);
   // Every phrase is short and starts with one of these four letters: most
   // cells are passed over unfolded.

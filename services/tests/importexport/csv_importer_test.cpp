@@ -391,6 +391,19 @@ TEST(CSVImporter, ReadsPlainAmountsAsTheMoneyParser) {
   }
 }
 
+// Total and balance words are known whatever blanks and letter case stand
+// around them; a cell that only starts like one is none.
+TEST(CSVImporter, KnowsTotalWordsWithinBlanks) {
+  for (const char* text : {"Total", "  TOTALS", "\tSubtotal ", "\xC2\xA0Summe", "grand total",
+                           "Saldo final", "KONTOSTAND", "\nClosing balance\r"})
+    EXPECT_TRUE(CSVImporter::isTotalText(text)) << text;
+  for (const char* text :
+       {"", "Tot", "Totalizer", "1 Total", "xTotal", "-Total", "Total 2024", "\xC2\xA0Shop"})
+    EXPECT_FALSE(CSVImporter::isTotalText(text)) << text;
+  EXPECT_TRUE(CSVImporter::isBalanceText(" Balance"));
+  EXPECT_FALSE(CSVImporter::isBalanceText("Total"));
+}
+
 TEST(CSVImporter, PlansRowsInOrderWithLinesAndFirstReasons) {
   const Uuid account = Uuid::random();
   CSVDocument document;
