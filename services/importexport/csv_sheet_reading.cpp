@@ -159,16 +159,15 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
       const auto* row = rows[r];
       if (static_cast<std::size_t>(column.index) >= row->size()) continue;
       const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
-      auto text = nonEmptyTrimmed(cell);
-      if (!text) continue;
+      const std::string_view text = text::trimmed(cell);
+      if (text.empty()) continue;
       ++column.filled;
-      if (isDigitsOnly(*text) && text->size() != 8) ++column.numbers;
+      if (isDigitsOnly(text) && text.size() != 8) ++column.numbers;
       // A column with one cell that is no amount is no amount column: the
       // rest of it is not read as one.
       const bool amountsSoFar = column.amounts + 1 == column.filled;
-      auto amount = amountsSoFar
-                        ? CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt)
-                        : CSVImporter::AmountResult{ImportFailure::UnreadableAmount{}};
+      auto amount = amountsSoFar ? CSVImporter::parseAmount(text, CurrencyCode::eur(), std::nullopt)
+                                 : CSVImporter::AmountResult{ImportFailure::UnreadableAmount{}};
       if (const auto* money = std::get_if<Money>(&amount)) {
         figures[r] = money->minorUnits;
         ++column.amounts;
@@ -181,7 +180,7 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
       for (std::size_t h = 0; h < kHints.size(); ++h) {
         // An order past a few unread cells reads no more of the column.
         if (column.unread[h] > kFewMost) continue;
-        auto date = DateFormatDetector::parseExportDate(*text, kHints[h], today);
+        auto date = DateFormatDetector::parseExportDate(text, kHints[h], today);
         if (date && plausible(*date, latest)) {
           column.dates[h].push_back(*date);
         } else {
