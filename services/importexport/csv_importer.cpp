@@ -290,7 +290,10 @@ std::optional<Money> plainAmount(std::string_view number, const CurrencyCode& cu
       fraction = fraction * 10 + (number[at] - '0');
     if (fractionDigits == 0 || fractionDigits > 2 || at != number.size()) return std::nullopt;
   }
-  const std::int64_t scale = currency.minorUnitScale();
+  // The first mapping reads every cell as euros; an ISO scale never changes.
+  static const std::int64_t kEuroScale = CurrencyCode::eur().minorUnitScale();
+  const std::int64_t scale =
+      currency == CurrencyCode::eur() ? kEuroScale : currency.minorUnitScale();
   if (scale < static_cast<std::int64_t>(fractionDigits) || scale > 3) return std::nullopt;
   std::int64_t magnitude = whole;
   for (std::int64_t i = 0; i < scale; ++i) magnitude *= 10;
