@@ -107,11 +107,23 @@ std::string caseFolded(std::string_view s) {
   return toUtf8(u);
 }
 
+namespace {
+
+// Of ASCII, only tab to carriage return and the space are white space.
+bool isAsciiWhiteSpace(uint8_t byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
+}  // namespace
+
 std::string_view trimmed(std::string_view s) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
   int32_t length = static_cast<int32_t>(s.size());
   int32_t start = 0;
   while (start < length) {
+    if (bytes[start] < 0x80) {
+      if (!isAsciiWhiteSpace(bytes[start])) break;
+      ++start;
+      continue;
+    }
     int32_t next = start;
     UChar32 c;
     U8_NEXT(bytes, next, length, c);
@@ -120,6 +132,11 @@ std::string_view trimmed(std::string_view s) {
   }
   int32_t end = length;
   while (end > start) {
+    if (bytes[end - 1] < 0x80) {
+      if (!isAsciiWhiteSpace(bytes[end - 1])) break;
+      --end;
+      continue;
+    }
     int32_t previous = end;
     UChar32 c;
     U8_PREV(bytes, start, previous, c);

@@ -76,6 +76,14 @@ bool currencyColumnDiffers(const Sheet& sheet, const std::string& code) {
 
 }  // namespace
 
+std::string firstPositiveText(const Sheet& sheet, std::int64_t column,
+                              std::optional<char> separator) {
+  const Figures& amounts = figuresOf(sheet, column, separator);
+  for (std::size_t i = 0; i < amounts.size(); ++i)
+    if (amounts[i] && *amounts[i] > 0) return *textAt(*sheet.rows[i], column);
+  return {};
+}
+
 std::vector<std::int64_t> Amount::columns() const {
   if (amountColumn) return {*amountColumn};
   std::vector<std::int64_t> result;
@@ -121,16 +129,16 @@ Amount amountRule(const Sheet& sheet) {
   // non-negative: money out and money in.
   auto twins = [&](const Column& a, const Column& b) {
     if (!a.allNonNegative() || !b.allNonNegative()) return false;
-    for (const auto* row : rows) {
-      auto at = [&](const Column& c) -> bool {
-        if (static_cast<std::size_t>(c.index) >= row->size()) return false;
-        auto text = nonEmptyTrimmed((*row)[static_cast<std::size_t>(c.index)]);
-        if (!text) return false;
-        auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt);
-        const auto* money = std::get_if<Money>(&value);
-        return !money || money->minorUnits != 0;
+    const Figures& figuresA = figuresOf(sheet, a.index, std::nullopt);
+    const Figures& figuresB = figuresOf(sheet, b.index, std::nullopt);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      // Filled with anything but a zero.
+      auto at = [&](const Column& c, const Figures& figures) -> bool {
+        if (figures[i]) return *figures[i] != 0;
+        return static_cast<std::size_t>(c.index) < rows[i]->size() &&
+               !text::trimmed((*rows[i])[static_cast<std::size_t>(c.index)]).empty();
       };
-      if (at(a) && at(b)) return false;
+      if (at(a, figuresA) && at(b, figuresB)) return false;
     }
     return true;
   };
@@ -168,10 +176,10 @@ Amount amountRule(const Sheet& sheet) {
         // Where one of the two is the running balance of the other, the
         // other is the amount.
         const std::int64_t first = among[0]->index, second = among[1]->index;
-        if (signByBalance(rows, second, first, std::nullopt)) {
+        if (signByBalance(sheet, second, first, std::nullopt)) {
           amount = among[1];
           result.balanceColumn = first;
-        } else if (signByBalance(rows, first, second, std::nullopt)) {
+        } else if (signByBalance(sheet, first, second, std::nullopt)) {
           result.balanceColumn = second;
         } else {
           result.otherAmount = second;
@@ -229,16 +237,16 @@ bool typeSaysOtherSign(const Sheet& sheet, const Column& amount, std::optional<c
     // passed over within a few rows.
     std::size_t unsaid = 0, contrary = 0;
     bool agrees = false;
-    for (const auto* row : sheet.rows) {
-      const auto text = textAt(*row, column.index);
+    for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+      const auto text = textAt(*sheet.rows[i], column.index);
       const std::optional<bool> out = text ? CSVImporter::directionOf(*text) : std::nullopt;
       if (!out) {
         if (++unsaid > most) break;
         continue;
       }
-      const auto read = cellAmount(*row, amount.index, separator);
-      if (!read || read->first == 0) continue;
-      if ((read->first < 0) == *out) {
+      const auto& read = figuresOf(sheet, amount.index, separator)[i];
+      if (!read || *read == 0) continue;
+      if ((*read < 0) == *out) {
         agrees = true;
         break;
       }
@@ -260,9 +268,10 @@ std::optional<std::int64_t> directionRule(const Sheet& sheet, const Amount& amou
   const std::int64_t amountIndex = *amount.amountColumn;
   // The rows with an amount that is not zero.
   std::vector<const std::vector<std::string>*> moving;
-  for (const auto* row : sheet.rows) {
-    const auto read = cellAmount(*row, amountIndex, std::nullopt);
-    if (read ? read->first != 0 : static_cast<bool>(textAt(*row, amountIndex)))
+  const Figures& amounts = figuresOf(sheet, amountIndex, std::nullopt);
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    const auto* row = sheet.rows[i];
+    if (amounts[i] ? *amounts[i] != 0 : static_cast<bool>(textAt(*row, amountIndex)))
       moving.push_back(row);
   }
   std::optional<std::int64_t> named;
@@ -319,15 +328,17 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
     if (added) at->second = isPaymentOrRefund(text);
     return at->second;
   };
-  for (const auto* row : rows) {
-    const auto read = cellAmount(*row, column.index, separator);
-    if (!read || read->first == 0) continue;
+  const Figures& amounts = figuresOf(sheet, column.index, separator);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& read = amounts[i];
+    if (!read || *read == 0) continue;
+    const auto* row = rows[i];
     bool payment = false;
     for (const Column* text : texts) {
       if (static_cast<std::size_t>(text->index) < row->size() && !payment)
         payment = saysPayment((*row)[static_cast<std::size_t>(text->index)]);
     }
-    const bool negative = read->first < 0;
+    const bool negative = *read < 0;
     if (payment) {
       ++(negative ? paymentsNegative : paymentsPositive);
     } else {
@@ -340,19 +351,13 @@ Sign signRule(const Sheet& sheet, const Amount& amount, std::optional<std::int64
   // that says "payment" of every card charge is no payment.
   const bool cardPayments = paymentsNegative > 0 && paymentsPositive == 0 &&
                             othersPositive > othersNegative && othersPositive >= paymentsNegative;
-  for (const auto* row : rows) {
-    const auto read = cellAmount(*row, column.index, separator);
-    if (read && read->first > 0) {
-      result.sample = read->second;
-      break;
-    }
-  }
+  result.sample = firstPositiveText(sheet, column.index, separator);
   const std::string firstPositive = result.sample;
   // A running balance beside the amounts says which way they go.
   std::optional<bool> asWritten;
   for (const auto& c : columns) {
     if (!asWritten && isBalance(c.name) && c.amounts == c.filled && c.filled > 0)
-      asWritten = signByBalance(rows, column.index, c.index, separator);
+      asWritten = signByBalance(sheet, column.index, c.index, separator);
   }
   // So does a name: money in. A refunded column beside the amounts says
   // nothing of their sign: a buyer's orders carry one as a seller's do.

@@ -15,39 +15,45 @@
 
 namespace coffer::CSVMapping::detail {
 
-std::optional<bool> signByBalance(const std::vector<const std::vector<std::string>*>& rows,
-                                  std::int64_t amountColumn, std::int64_t balanceColumn,
-                                  std::optional<char> separator) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> read;  // amount, balance
-  for (const auto* row : rows) {
-    const auto amount = cellAmount(*row, amountColumn, separator);
-    const auto balance = cellAmount(*row, balanceColumn, separator);
-    if (!amount || !balance) return std::nullopt;
-    read.emplace_back(amount->first, balance->first);
-  }
-  const bool moves = std::any_of(read.begin() + (read.empty() ? 0 : 1), read.end(),
-                                 [](const auto& r) { return r.first != 0; });
-  if (read.size() < 2 || !moves) return std::nullopt;
-  const auto follows = [&](std::int64_t sign) {
-    bool oldestFirst = true, newestFirst = true;
-    for (std::size_t i = 1; i < read.size(); ++i) {
-      oldestFirst = oldestFirst && read[i].second - read[i - 1].second == sign * read[i].first;
-      newestFirst = newestFirst && read[i - 1].second - read[i].second == sign * read[i - 1].first;
-    }
-    return oldestFirst || newestFirst;
+std::optional<bool> signByBalance(const Sheet& sheet, std::int64_t amountColumn,
+                                  std::int64_t balanceColumn, std::optional<char> separator) {
+  const Figures& amounts = figuresOf(sheet, amountColumn, separator);
+  if (std::find(amounts.begin(), amounts.end(), std::nullopt) != amounts.end()) return std::nullopt;
+  const Figures& balances = figuresOf(sheet, balanceColumn, separator);
+  if (std::find(balances.begin(), balances.end(), std::nullopt) != balances.end())
+    return std::nullopt;
+  const std::size_t count = amounts.size();
+  const bool moves = std::any_of(amounts.begin() + (count == 0 ? 0 : 1), amounts.end(),
+                                 [](const auto& amount) { return *amount != 0; });
+  if (count < 2 || !moves) return std::nullopt;
+  // Both readings in one pass, each way, each given up at its first break;
+  // the changes wrap as 64-bit figures.
+  const auto figure = [](const std::optional<std::int64_t>& value) {
+    return static_cast<std::uint64_t>(*value);
   };
-  const bool written = follows(1), turned = follows(-1);
-  if (written == turned) return std::nullopt;
-  return written;
+  bool written[2] = {true, true}, turned[2] = {true, true};  // oldest, newest first
+  for (std::size_t i = 1; i < count && (written[0] || written[1] || turned[0] || turned[1]); ++i) {
+    const std::uint64_t down = figure(balances[i]) - figure(balances[i - 1]);
+    const std::uint64_t up = figure(balances[i - 1]) - figure(balances[i]);
+    written[0] = written[0] && down == figure(amounts[i]);
+    written[1] = written[1] && up == figure(amounts[i - 1]);
+    turned[0] = turned[0] && down == 0 - figure(amounts[i]);
+    turned[1] = turned[1] && up == 0 - figure(amounts[i - 1]);
+  }
+  const bool asWritten = written[0] || written[1], asTurned = turned[0] || turned[1];
+  if (asWritten == asTurned) return std::nullopt;
+  return asWritten;
 }
 
 std::optional<std::string> bothFilledSample(const Sheet& sheet, std::int64_t debit,
                                             std::int64_t credit) {
-  for (const auto* row : sheet.rows) {
-    if (CSVImporter::TotalRows::namesTotal(*row)) continue;
-    const auto out = cellAmount(*row, debit, std::nullopt);
-    const auto in = cellAmount(*row, credit, std::nullopt);
-    if (out && in && out->first != 0 && in->first != 0) return out->second + " / " + in->second;
+  const Figures& outs = figuresOf(sheet, debit, std::nullopt);
+  const Figures& ins = figuresOf(sheet, credit, std::nullopt);
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    if (!outs[i] || !ins[i] || *outs[i] == 0 || *ins[i] == 0) continue;
+    const std::vector<std::string>& row = *sheet.rows[i];
+    if (CSVImporter::TotalRows::namesTotal(row)) continue;
+    return *textAt(row, debit) + " / " + *textAt(row, credit);
   }
   return std::nullopt;
 }
@@ -68,24 +74,29 @@ class Cells {
   bool named(std::size_t row) const { return named_[row]; }
 
   // Per row, the amount `mapping` reads; none where it reads none.
-  std::vector<std::optional<std::int64_t>> amounts(const ImportMapping& mapping) {
+  Figures amounts(const ImportMapping& mapping) {
     const bool turns = mapping.chargesPositive && mapping.amountColumn && !mapping.directionColumn;
     ImportMapping written = mapping;
     written.chargesPositive = false;
     auto found = std::find_if(amounts_.begin(), amounts_.end(),
                               [&](const auto& entry) { return entry.first == written; });
     if (found == amounts_.end()) {
-      std::vector<std::optional<std::int64_t>> read;
-      read.reserve(sheet_.rows.size());
-      for (const auto* row : sheet_.rows) {
-        const auto amount = CSVImporter::readAmount(*row, written, CurrencyCode::eur());
-        const auto* money = std::get_if<Money>(&amount);
-        read.push_back(money ? std::optional<std::int64_t>(money->minorUnits) : std::nullopt);
+      Figures read;
+      if (written.amountColumn && !written.directionColumn) {
+        // One column as written: its cells' own figures.
+        read = figuresOf(sheet_, *written.amountColumn, written.decimalSeparator);
+      } else {
+        read.reserve(sheet_.rows.size());
+        for (const auto* row : sheet_.rows) {
+          const auto amount = CSVImporter::readAmount(*row, written, CurrencyCode::eur());
+          const auto* money = std::get_if<Money>(&amount);
+          read.push_back(money ? std::optional<std::int64_t>(money->minorUnits) : std::nullopt);
+        }
       }
       amounts_.emplace_back(written, std::move(read));
       found = std::prev(amounts_.end());
     }
-    std::vector<std::optional<std::int64_t>> result = found->second;
+    Figures result = found->second;
     if (turns)
       for (auto& amount : result)
         if (amount) amount = *amount == INT64_MIN ? std::nullopt : std::optional(-*amount);
@@ -93,27 +104,14 @@ class Cells {
   }
 
   // Per row, the figure of the balance column.
-  const std::vector<std::optional<std::int64_t>>& balances(std::int64_t column,
-                                                           std::optional<char> separator) {
-    for (const auto& [key, values] : balances_)
-      if (key == std::pair(column, separator)) return values;
-    std::vector<std::optional<std::int64_t>> values;
-    values.reserve(sheet_.rows.size());
-    for (const auto* row : sheet_.rows) {
-      const auto cell = cellAmount(*row, column, separator);
-      values.push_back(cell ? std::optional(cell->first) : std::nullopt);
-    }
-    balances_.emplace_back(std::pair(column, separator), std::move(values));
-    return balances_.back().second;
+  const Figures& balances(std::int64_t column, std::optional<char> separator) {
+    return figuresOf(sheet_, column, separator);
   }
 
  private:
   const Sheet& sheet_;
   std::vector<bool> named_;
-  std::vector<std::pair<ImportMapping, std::vector<std::optional<std::int64_t>>>> amounts_;
-  std::vector<std::pair<std::pair<std::int64_t, std::optional<char>>,
-                        std::vector<std::optional<std::int64_t>>>>
-      balances_;
+  std::vector<std::pair<ImportMapping, Figures>> amounts_;
 };
 
 // The amounts `mapping` reads against the balance in `balance`, the rows

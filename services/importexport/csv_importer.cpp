@@ -161,6 +161,14 @@ enum class Summary { none, total, balance };
 // What a cell, whole, says of its row: a total of the rows above it, or the
 // balance the account holds.
 Summary summaryOf(std::string_view text) {
+  // Every phrase starts with one of these letters: a cell that starts with
+  // another ASCII character is passed over untrimmed.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) {
+    const char first = static_cast<char>(text.front() | 0x20);
+    const bool blank = text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r');
+    if (!blank && std::string_view("tsgecfbk").find(first) == std::string_view::npos)
+      return Summary::none;
+  }
   const std::string_view trimmed = text::trimmed(text);
   // Every phrase is short and starts with one of these four letters: most
   // cells are passed over unfolded.
@@ -259,9 +267,47 @@ void TotalRows::add(std::int64_t amount) {
   if (__builtin_add_overflow(sum_, amount, &sum_)) known_ = false;
 }
 
+namespace {
+
+// A plain amount (a minus or none, at most 15 digits and one decimal mark
+// with one or two digits after it) read as the money parser reads it; none
+// for any other text, and where the separator or the scale asks more.
+std::optional<Money> plainAmount(std::string_view number, const CurrencyCode& currency,
+                                 std::optional<char> decimalSeparator) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t at = number.starts_with('-') ? 1 : 0;
+  const bool negative = at == 1;
+  std::int64_t whole = 0, fraction = 0;
+  std::size_t wholeDigits = 0, fractionDigits = 0;
+  for (; at < number.size() && isDigit(number[at]); ++at, ++wholeDigits)
+    whole = whole * 10 + (number[at] - '0');
+  if (wholeDigits == 0 || wholeDigits > 15) return std::nullopt;
+  if (at < number.size()) {
+    const char mark = number[at];
+    if ((mark != '.' && mark != ',') || (decimalSeparator && *decimalSeparator != mark))
+      return std::nullopt;
+    for (++at; at < number.size() && isDigit(number[at]); ++at, ++fractionDigits)
+      fraction = fraction * 10 + (number[at] - '0');
+    if (fractionDigits == 0 || fractionDigits > 2 || at != number.size()) return std::nullopt;
+  }
+  // The first mapping reads every cell as euros; an ISO scale never changes.
+  static const std::int64_t kEuroScale = CurrencyCode::eur().minorUnitScale();
+  const std::int64_t scale =
+      currency == CurrencyCode::eur() ? kEuroScale : currency.minorUnitScale();
+  if (scale < static_cast<std::int64_t>(fractionDigits) || scale > 3) return std::nullopt;
+  std::int64_t magnitude = whole;
+  for (std::int64_t i = 0; i < scale; ++i) magnitude *= 10;
+  for (auto i = static_cast<std::int64_t>(fractionDigits); i < scale; ++i) fraction *= 10;
+  magnitude += fraction;
+  return Money{negative ? -magnitude : magnitude, currency};
+}
+
+}  // namespace
+
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
   std::string_view number = text::trimmed(text);
+  if (auto plain = plainAmount(number, currency, decimalSeparator)) return *plain;
   if (auto code = currencyCodeBeside(number)) {
     if (*code == currency.code()) {
       number = withoutCode(number);

@@ -1,5 +1,6 @@
 #include "services/importexport/csv_mapping.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -83,15 +84,9 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
     alternatives.push_back({Choice::chargeSign, other, sign.sample});
   }
   if (balance.signAsked && !readings.otherSign) {
-    std::string sample;
-    for (const auto* row : sheet.rows) {
-      const auto read = cellAmount(*row, *mapping.amountColumn, mapping.decimalSeparator);
-      if (read && read->first > 0) {
-        sample = read->second;
-        break;
-      }
-    }
-    alternatives.push_back({Choice::chargeSign, *balance.signAsked, sample});
+    alternatives.push_back(
+        {Choice::chargeSign, *balance.signAsked,
+         firstPositiveText(sheet, *mapping.amountColumn, mapping.decimalSeparator)});
   }
   if (readings.otherBoth && !balance.bothSettled) {
     ImportMapping other = mapping;
@@ -115,20 +110,19 @@ Proposal propose(const CSVDocument& document, const CalendarDate& today) {
 std::optional<Alternative> signQuestion(const CSVDocument& document, const ImportMapping& mapping) {
   if (!mapping.amountColumn || mapping.directionColumn) return std::nullopt;
   const std::int64_t column = *mapping.amountColumn;
-  std::vector<const std::vector<std::string>*> rows;
-  for (const auto& row : document.rows) rows.push_back(&row);
-  std::string sample;
-  for (const auto* row : rows) {
-    const auto read = detail::cellAmount(*row, column, mapping.decimalSeparator);
-    if (!read) continue;
-    if (read->first < 0) return std::nullopt;
-    if (read->first > 0 && sample.empty()) sample = read->second;
-  }
+  detail::Sheet sheet;
+  for (const auto& row : document.rows) sheet.rows.push_back(&row);
+  const detail::Figures& amounts = detail::figuresOf(sheet, column, mapping.decimalSeparator);
+  if (std::any_of(amounts.begin(), amounts.end(),
+                  [](const auto& amount) { return amount && *amount < 0; }))
+    return std::nullopt;
+  const std::string sample = detail::firstPositiveText(sheet, column, mapping.decimalSeparator);
   if (sample.empty()) return std::nullopt;
   for (std::size_t i = 0; i < document.headers.size(); ++i) {
     const detail::Name name{text::alphanumericWords(text::folded(document.headers[i]))};
     if (static_cast<std::int64_t>(i) != column && detail::isBalance(name) &&
-        detail::signByBalance(rows, column, static_cast<std::int64_t>(i), mapping.decimalSeparator))
+        detail::signByBalance(sheet, column, static_cast<std::int64_t>(i),
+                              mapping.decimalSeparator))
       return std::nullopt;
   }
   ImportMapping asWritten = mapping;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ struct Column {
   bool allNonNegative() const { return negatives == 0; }
 };
 
+// Per row of a sheet, the amount one column's cell reads as with one
+// separator (cellAmount's minor units); none where it reads none.
+using Figures = std::vector<std::optional<std::int64_t>>;
+
 // A file as the rules read it: its columns (the header's and the first rows',
 // at most 256; `columns[i].index` is i) and its data rows, which point into
 // the document read.
@@ -91,6 +96,8 @@ struct Sheet {
   // has a name.
   bool firstLineIsData = false;
   CalendarDate today;
+  // The figures read so far, by column and separator (figuresOf).
+  mutable std::map<std::pair<std::int64_t, std::optional<char>>, Figures> figures;
 };
 
 // `document` must outlive the sheet.
@@ -104,6 +111,14 @@ std::optional<std::string> textAt(const std::vector<std::string>& row, std::int6
 std::optional<std::pair<std::int64_t, std::string>> cellAmount(const std::vector<std::string>& row,
                                                                std::int64_t column,
                                                                std::optional<char> separator);
+// Per row of `sheet`, the amount cellAmount reads at `column` with
+// `separator`; each column is read once per separator, a cell the file
+// writes alike for every separator once in all.
+const Figures& figuresOf(const Sheet& sheet, std::int64_t column, std::optional<char> separator);
+
+// The first amount of `column` above zero, as written; empty where none is.
+std::string firstPositiveText(const Sheet& sheet, std::int64_t column,
+                              std::optional<char> separator);
 
 struct DateColumn {
   // The booked date column; none where no column reads as dates.
@@ -231,9 +246,8 @@ std::optional<std::string> bothFilledSample(const Sheet& sheet, std::int64_t deb
 // Whether a running balance moves by the amounts as written (true) or by
 // them turned (false), the rows oldest or newest first; none when it follows
 // them neither way or both.
-std::optional<bool> signByBalance(const std::vector<const std::vector<std::string>*>& rows,
-                                  std::int64_t amountColumn, std::int64_t balanceColumn,
-                                  std::optional<char> separator);
+std::optional<bool> signByBalance(const Sheet& sheet, std::int64_t amountColumn,
+                                  std::int64_t balanceColumn, std::optional<char> separator);
 
 struct BalanceJudgement {
   // The running balance the amounts are checked against.

@@ -23,16 +23,66 @@ bool Column::readsMost(std::size_t order) const {
   return filled > 0 && unread[order] <= few(filled);
 }
 
+namespace {
+
+// The minor units of a cell that reads as money.
+std::optional<std::int64_t> figureOf(std::string_view text, std::optional<char> separator) {
+  if (text.empty()) return std::nullopt;
+  const auto value = CSVImporter::parseAmount(text, CurrencyCode::eur(), separator);
+  const auto* money = std::get_if<Money>(&value);
+  return money ? std::optional(money->minorUnits) : std::nullopt;
+}
+
+// Whether a cell that reads as money with no separator given reads the same
+// with `separator`: it writes neither mark, or `separator` once and after
+// the other mark, which the parser takes as the decimal mark either way.
+bool readsAlike(std::string_view cell, char separator) {
+  const char other = separator == '.' ? ',' : '.';
+  const std::size_t at = cell.find(separator);
+  if (at == std::string_view::npos) return cell.find(other) == std::string_view::npos;
+  return cell.find(separator, at + 1) == std::string_view::npos &&
+         cell.find(other, at + 1) == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<std::pair<std::int64_t, std::string>> cellAmount(const std::vector<std::string>& row,
                                                                std::int64_t column,
                                                                std::optional<char> separator) {
   if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return std::nullopt;
-  auto text = nonEmptyTrimmed(row[static_cast<std::size_t>(column)]);
-  if (!text) return std::nullopt;
-  auto value = CSVImporter::parseAmount(*text, CurrencyCode::eur(), separator);
-  const auto* money = std::get_if<Money>(&value);
-  if (!money) return std::nullopt;
-  return std::pair(money->minorUnits, std::move(*text));
+  const std::string_view text = text::trimmed(row[static_cast<std::size_t>(column)]);
+  const auto figure = figureOf(text, separator);
+  if (!figure) return std::nullopt;
+  return std::pair(*figure, std::string(text));
+}
+
+const Figures& figuresOf(const Sheet& sheet, std::int64_t column, std::optional<char> separator) {
+  const auto key = std::pair(column, separator);
+  if (const auto found = sheet.figures.find(key); found != sheet.figures.end())
+    return found->second;
+  // A cell read with no separator needs no second reading where it writes
+  // the marks alike.
+  const Figures* plain = nullptr;
+  if (separator == '.' || separator == ',') {
+    const auto found = sheet.figures.find(std::pair(column, std::optional<char>()));
+    if (found != sheet.figures.end()) plain = &found->second;
+  }
+  Figures read;
+  read.reserve(sheet.rows.size());
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    const std::vector<std::string>& row = *sheet.rows[i];
+    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) {
+      read.emplace_back();
+      continue;
+    }
+    const std::string& cell = row[static_cast<std::size_t>(column)];
+    if (plain && (*plain)[i] && readsAlike(cell, *separator)) {
+      read.push_back((*plain)[i]);
+      continue;
+    }
+    read.push_back(figureOf(text::trimmed(cell), separator));
+  }
+  return sheet.figures.emplace(key, std::move(read)).first->second;
 }
 
 const Column& columnAt(const Sheet& sheet, std::int64_t index) {
@@ -103,20 +153,23 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
   for (const auto& row : document.rows) rows.push_back(&row);
 
   for (auto& column : columns) {
-    for (const auto* row : rows) {
+    // The figures of a column all of whose cells read as amounts are kept.
+    Figures figures(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const auto* row = rows[r];
       if (static_cast<std::size_t>(column.index) >= row->size()) continue;
       const std::string& cell = (*row)[static_cast<std::size_t>(column.index)];
-      auto text = nonEmptyTrimmed(cell);
-      if (!text) continue;
+      const std::string_view text = text::trimmed(cell);
+      if (text.empty()) continue;
       ++column.filled;
-      if (isDigitsOnly(*text) && text->size() != 8) ++column.numbers;
+      if (isDigitsOnly(text) && text.size() != 8) ++column.numbers;
       // A column with one cell that is no amount is no amount column: the
       // rest of it is not read as one.
       const bool amountsSoFar = column.amounts + 1 == column.filled;
-      auto amount = amountsSoFar
-                        ? CSVImporter::parseAmount(*text, CurrencyCode::eur(), std::nullopt)
-                        : CSVImporter::AmountResult{ImportFailure::UnreadableAmount{}};
+      auto amount = amountsSoFar ? CSVImporter::parseAmount(text, CurrencyCode::eur(), std::nullopt)
+                                 : CSVImporter::AmountResult{ImportFailure::UnreadableAmount{}};
       if (const auto* money = std::get_if<Money>(&amount)) {
+        figures[r] = money->minorUnits;
         ++column.amounts;
         if (money->minorUnits < 0) ++column.negatives;
         if (money->minorUnits > 0) ++column.positives;
@@ -127,7 +180,7 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
       for (std::size_t h = 0; h < kHints.size(); ++h) {
         // An order past a few unread cells reads no more of the column.
         if (column.unread[h] > kFewMost) continue;
-        auto date = DateFormatDetector::parseExportDate(*text, kHints[h], today);
+        auto date = DateFormatDetector::parseExportDate(text, kHints[h], today);
         if (date && plausible(*date, latest)) {
           column.dates[h].push_back(*date);
         } else {
@@ -135,6 +188,8 @@ Sheet readSheet(const CSVDocument& document, const CalendarDate& today) {
         }
       }
     }
+    if (column.filled > 0 && column.amounts == column.filled)
+      sheet.figures.emplace(std::pair(column.index, std::optional<char>()), std::move(figures));
     for (std::size_t h = 0; h < kHints.size(); ++h)
       column.readsAs[h] = column.filled > 0 && column.unread[h] == 0;
     // A column of plain numbers (references, amounts in cents) is no date

@@ -1,6 +1,7 @@
 #include "core/support/unicode_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +24,19 @@ TEST(UnicodeText, TrimFoldAndCount) {
   EXPECT_EQ(text::lowerCased("ACME Straße"), "acme straße");
   EXPECT_EQ(text::lowerCased("CAFÉ ÑANDÚ"), "café ñandú");
   EXPECT_EQ(text::lowerCased("İ"), "i\u0307");
+}
+
+// Each ASCII character is trimmed exactly where Unicode calls it white space,
+// alone and beside other white space.
+TEST(UnicodeText, TrimsAsciiAsUnicodeDoes) {
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    const bool space = u_isUWhiteSpace(c);
+    EXPECT_EQ(text::trimmed(one).empty(), space) << c;
+    EXPECT_EQ(text::trimmed("\u3000" + one + "a" + one + "\u00A0"), space ? "a" : one + "a" + one)
+        << c;
+  }
+  EXPECT_EQ(text::trimmed("\xC2 x \xFF"), "\xC2 x \xFF");  // a bad byte is no space
 }
 
 // Texts short enough to be whole and texts that must be cut give the same

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "core/money/amount_text.h"
+#include "core/money/currency_code.h"
+#include "core/support/unicode_text.h"
 #include "services/importexport/csv_document.h"
 #include "services/importexport/import_duplicates.h"
 
@@ -337,6 +342,66 @@ TEST(CSVImporter, HandsTheDecimalSeparatorToTheParser) {
   EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), '.'), AmountResult{eur(123)});
   EXPECT_EQ(CSVImporter::parseAmount("12", CurrencyCode::jpy(), std::nullopt),
             AmountResult{Money(12, CurrencyCode::jpy())});
+}
+
+// Plain amounts are read apart from the money parser: each reads as it
+// does, in every currency scale and with every separator.
+TEST(CSVImporter, ReadsPlainAmountsAsTheMoneyParser) {
+  const char* const texts[] = {"12",
+                               "-12",
+                               "12.5",
+                               "12,5",
+                               "-12.50",
+                               "12.505",
+                               "0012.30",
+                               "-0.00",
+                               " -3,10 ",
+                               "1.234",
+                               "1,234",
+                               "12.",
+                               ".5",
+                               "-",
+                               "--1",
+                               "1.5.",
+                               "1.5,2",
+                               "+4.10",
+                               "4.10-",
+                               "1 000,50",
+                               "999999999999999.99",
+                               "9999999999999999",
+                               "99999999999999999999",
+                               "12.5a",
+                               "\t7,05"};
+  for (const CurrencyCode& currency :
+       {CurrencyCode::eur(), CurrencyCode::jpy(), CurrencyCode::kwd()}) {
+    for (const std::optional<char> separator :
+         {std::optional<char>(), std::optional('.'), std::optional(','), std::optional(';')}) {
+      for (const char* text : texts) {
+        std::optional<Money> expected;
+        try {
+          expected = parsingMoney(text::trimmed(text), currency, separator, false);
+        } catch (const MoneyError&) {
+        }
+        const AmountResult read = CSVImporter::parseAmount(text, currency, separator);
+        const auto* money = std::get_if<Money>(&read);
+        EXPECT_EQ(money ? std::optional(*money) : std::nullopt, expected)
+            << text << " in " << currency.code() << " with " << separator.value_or('-');
+      }
+    }
+  }
+}
+
+// Total and balance words are known whatever blanks and letter case stand
+// around them; a cell that only starts like one is none.
+TEST(CSVImporter, KnowsTotalWordsWithinBlanks) {
+  for (const char* text : {"Total", "  TOTALS", "\tSubtotal ", "\xC2\xA0Summe", "grand total",
+                           "Saldo final", "KONTOSTAND", "\nClosing balance\r"})
+    EXPECT_TRUE(CSVImporter::isTotalText(text)) << text;
+  for (const char* text :
+       {"", "Tot", "Totalizer", "1 Total", "xTotal", "-Total", "Total 2024", "\xC2\xA0Shop"})
+    EXPECT_FALSE(CSVImporter::isTotalText(text)) << text;
+  EXPECT_TRUE(CSVImporter::isBalanceText(" Balance"));
+  EXPECT_FALSE(CSVImporter::isBalanceText("Total"));
 }
 
 TEST(CSVImporter, PlansRowsInOrderWithLinesAndFirstReasons) {

@@ -1,10 +1,13 @@
 // Each rule of the first CSV mapping on its own, over the files that move it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/importexport/csv_mapping.h"
 #include "services/importexport/csv_mapping_rules_internal.h"
@@ -347,6 +350,47 @@ TEST(CSVMappingRules, DecimalSeparator) {
     const Sheet sheet = readSheet(document, kToday);
     EXPECT_EQ(decimalSeparatorRule(sheet, amountRule(sheet)), c.separator) << c.name;
   }
+}
+
+// A column's figures under each separator are those its cells read one by
+// one, whether they come from the reading without a separator (a column of
+// amounts only) or are read anew (a column with a text among them).
+TEST(CSVMappingRules, FiguresReadAsEachCell) {
+  const std::vector<std::string> cells = {
+      "1.234",      "1,234",        "1.234,56", "1,234.56", "1.234.567", "1,234,567", "12,5",
+      "12.5",       "-5000.00",     "(12.00)",  "1 234,56", "EUR 12.50", "0,123",     "1.5-",
+      "\u20AC3,20", "2.000.000,00", "7",        " 8.10 ",   "",          "0.00",      "9,99 EUR"};
+  CSVDocument document;
+  document.headers = {"Amount", "Other"};
+  document.rows.push_back({"1.00", "n/a"});
+  for (const std::string& cell : cells) document.rows.push_back({cell, cell});
+  document.rows.push_back({"2.00", "12,50 USD"});
+  document.rows.push_back({"3.00", "1.234,5.6"});
+  const Sheet sheet = readSheet(document, kToday);
+  ASSERT_EQ(columnAt(sheet, 0).amounts, columnAt(sheet, 0).filled);
+  ASSERT_TRUE(sheet.figures.count({0, std::nullopt}));
+  for (const std::optional<char> separator :
+       {std::optional<char>(), std::optional('.'), std::optional(',')}) {
+    for (std::int64_t column : {0, 1}) {
+      const Figures& figures = figuresOf(sheet, column, separator);
+      ASSERT_EQ(figures.size(), sheet.rows.size());
+      for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+        const auto read = cellAmount(*sheet.rows[i], column, separator);
+        EXPECT_EQ(figures[i], read ? std::optional(read->first) : std::nullopt)
+            << (*sheet.rows[i])[static_cast<std::size_t>(column)] << " with "
+            << separator.value_or('-');
+      }
+    }
+  }
+  const auto figureOf = [&](std::string_view cell, std::optional<char> separator) {
+    const auto at = std::find(cells.begin(), cells.end(), cell) - cells.begin();
+    return figuresOf(sheet, 0, separator)[static_cast<std::size_t>(at) + 1];
+  };
+  EXPECT_EQ(figureOf("1.234.567", ','), 123456700);
+  EXPECT_EQ(figureOf("1.234.567", '.'), std::nullopt);
+  EXPECT_EQ(figureOf("1.234", ','), 123400);
+  EXPECT_EQ(figureOf("1.234", std::nullopt), std::nullopt);
+  EXPECT_EQ(figureOf("1,234.56", '.'), 123456);
 }
 
 TEST(CSVMappingRules, Sign) {
