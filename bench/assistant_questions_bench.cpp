@@ -147,6 +147,10 @@
 // and other benchmarks beside it), at 10,000 / 100,000 transactions:
 //   categoryInTotal    27.7 / 1,189 ms  ->  22.7 / 151 ms
 //   averageOfCategory  29.3 /   659 ms  ->  23.2 / 153 ms
+// At 300,000, the two binaries side by side at load average 30 to 40, one
+// iteration each, wall / CPU time:
+//   categoryInTotal    4,128 / 2,607 ms  ->  1,521 / 940 ms
+//   averageOfCategory  4,566 / 2,191 ms  ->  1,005 / 707 ms
 // Still every kept row of the period is read (no index by category), and
 // the answer holds every movement's amount and day (the median, the
 // cadence), so the figure grows with the ledger as movementsByCategory
