@@ -139,6 +139,22 @@
 // numbered with its day, so a day's lines are numbered side by side; by the
 // id alone the run took 17 % longer at 100,000 (77.3 -> 90.3 s), and with
 // the lines numbered among the movements' ids 19 % (76.9 -> 91.3 s).
+// A filter naming or leaving out categories ("how much have I spent on
+// Leisure in total", "gasto medio en Travel") reads the kept movements by
+// category, passing over the rows of other categories, in place of the
+// entries of every transaction that names one. BM_AllTimeQuestion, the old
+// binary against the new one, one run each, load average 8 to 12 (builds
+// and other benchmarks beside it), at 10,000 / 100,000 transactions:
+//   categoryInTotal    27.7 / 1,189 ms  ->  22.7 / 151 ms
+//   averageOfCategory  29.3 /   659 ms  ->  23.2 / 153 ms
+// At 300,000, the two binaries side by side at load average 30 to 40, one
+// iteration each, wall / CPU time:
+//   categoryInTotal    4,128 / 2,607 ms  ->  1,521 / 940 ms
+//   averageOfCategory  4,566 / 2,191 ms  ->  1,005 / 707 ms
+// Still every kept row of the period is read (no index by category), and
+// the answer holds every movement's amount and day (the median, the
+// cadence), so the figure grows with the ledger as movementsByCategory
+// does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,7 @@ constexpr const char* kCategoryMovements =
     "  ORDER BY day, lead, transactionNumber, currency, category";
 constexpr const char* kNumberedText = "SELECT id FROM keptIdNumber WHERE number = ?1";
 constexpr const char* kNumberedTexts = "SELECT number, id FROM keptIdNumber";
+constexpr const char* kNumberOfText = "SELECT number FROM keptIdNumber WHERE id = ?1";
 // The categories and payees looked up among the numbers, which hold every
 // transaction id too, never the other way.
 constexpr const char* kNumberedCategories =
@@ -192,11 +194,16 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   using D = GroupDimension;
   for (const D dimension : dimensions)
     if (!keptDimension(dimension)) return std::nullopt;
-  std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
+  // The categories named or left out choose rows, as they choose the
+  // entries summed.
+  TransactionFilter others = query.filter;
+  others.categoryIDs.clear();
+  others.excludedCategoryIDs.clear();
+  std::optional<PlainDates> dates = datesAlone(others, query.today);
   // A filter of its dates and flows alone: the rows of the transactions
   // that make one of the flows.
   std::optional<PlainFlows> flows;
-  if (!dates && (flows = plainFlows(db, query.filter, query.today))) dates = flows->dates;
+  if (!dates && (flows = plainFlows(db, others, query.today))) dates = flows->dates;
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
       anyRow(db, kCategoryMovementDoubt) || anyRow(db, kUntextedTransactionEntries) ||
@@ -209,6 +216,30 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   const std::int64_t mostNumber =
       db.queryInt64("SELECT coalesce(max(number), 0) FROM keptIdNumber").value_or(0);
   if (!from || !through || mostNumber >= kMostNumber) return std::nullopt;
+
+  // By category number, whether its rows are taken; empty takes all.
+  std::vector<bool> counted;
+  std::vector<bool> excluded;
+  {
+    Statement number = db.prepare(kNumberOfText);
+    const auto mark = [&](const std::set<Uuid>& ids, std::vector<bool>& marks) {
+      if (ids.empty()) return;
+      marks.assign(static_cast<std::size_t>(mostNumber + 1), false);
+      for (const std::string& id : uuidTexts(ids)) {
+        number.reset();
+        number.bind(1, id);
+        if (!number.step()) continue;
+        const std::int64_t at = number.int64(0);
+        if (at >= 0 && at <= mostNumber) marks[static_cast<std::size_t>(at)] = true;
+      }
+    };
+    mark(query.filter.categoryIDs, counted);
+    mark(query.filter.excludedCategoryIDs, excluded);
+  }
+  const auto marked = [](const std::vector<bool>& marks, std::int64_t number) {
+    return number >= 0 && number < static_cast<std::int64_t>(marks.size()) &&
+           marks[static_cast<std::size_t>(number)];
+  };
 
   const auto uses = [&](D dimension) {
     return std::find(dimensions.begin(), dimensions.end(), dimension) != dimensions.end();
@@ -304,6 +335,8 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
     const std::int64_t day = row.day;
     if (flows && (row.transaction < 0 || row.transaction > mostNumber ||
                   !keep[static_cast<std::size_t>(row.transaction)]))
+      return true;
+    if ((!counted.empty() && !marked(counted, row.category)) || marked(excluded, row.category))
       return true;
     const bool newTransaction =
         !transaction || day != lastDay || row.transaction != lastTransaction;

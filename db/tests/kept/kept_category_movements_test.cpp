@@ -160,6 +160,23 @@ class KeptCategoryMovementsTest : public ::testing::Test {
             DateWindow::between(CalendarDate{2025, 3, 1}, std::nullopt)};
   }
 
+  // The categories a filter names or leaves out: none, one, a valuation
+  // beside one, two, one left out, one both named and left out, one never
+  // stored, and a category beside the expense flow.
+  std::vector<TransactionFilter> categoryFilters() const {
+    std::vector<TransactionFilter> filters(8);
+    filters[1].categoryIDs = {categories[0].id};
+    filters[2].categoryIDs = {categories[0].id, categories[3].id};
+    filters[3].categoryIDs = {categories[1].id, categories[2].id};
+    filters[4].excludedCategoryIDs = {categories[1].id};
+    filters[5].categoryIDs = {categories[0].id, categories[1].id};
+    filters[5].excludedCategoryIDs = {categories[1].id};
+    filters[6].categoryIDs = {unstoredCategory};
+    filters[7].categoryIDs = {categories[1].id};
+    filters[7].flows = {LedgerFlow::expense};
+    return filters;
+  }
+
   bool keptTrusted() {
     return space.read([&](Connection& db) {
       return detail::keptMovementParts(db, query(D::category, DateWindow::allTime())).has_value();
@@ -171,20 +188,25 @@ class KeptCategoryMovementsTest : public ::testing::Test {
   void expectPartsOfTheEntries() {
     space.read([&](Connection& db) {
       for (const D dimension : {D::category, D::payee, D::month, D::none})
-        for (const DateWindow& dates : windows()) {
-          SCOPED_TRACE(static_cast<int>(dimension));
-          const GroupedQuery q = query(dimension, dates);
-          const std::optional<detail::MovementParts> kept = detail::keptMovementParts(db, q);
-          const std::optional<detail::MovementParts> entries =
-              detail::movementPartsWithWhole(db, q, detail::EntriesRead::merged);
-          if (!kept || !entries) {
-            ADD_FAILURE() << "a read gave nothing";
-            continue;
+        for (const DateWindow& dates : windows())
+          for (const TransactionFilter& chosen : categoryFilters()) {
+            SCOPED_TRACE(static_cast<int>(dimension));
+            SCOPED_TRACE(chosen.categoryIDs.size() * 10 + chosen.excludedCategoryIDs.size());
+            GroupedQuery q = query(dimension, dates);
+            q.filter.categoryIDs = chosen.categoryIDs;
+            q.filter.excludedCategoryIDs = chosen.excludedCategoryIDs;
+            q.filter.flows = chosen.flows;
+            const std::optional<detail::MovementParts> kept = detail::keptMovementParts(db, q);
+            const std::optional<detail::MovementParts> entries =
+                detail::movementPartsWithWhole(db, q, detail::EntriesRead::merged);
+            if (!kept || !entries) {
+              ADD_FAILURE() << "a read gave nothing";
+              continue;
+            }
+            EXPECT_EQ(orderedTextsOf(*kept, kept->grouped),
+                      orderedTextsOf(*entries, entries->grouped));
+            EXPECT_EQ(orderedTextsOf(*kept, kept->whole), orderedTextsOf(*entries, entries->whole));
           }
-          EXPECT_EQ(orderedTextsOf(*kept, kept->grouped),
-                    orderedTextsOf(*entries, entries->grouped));
-          EXPECT_EQ(orderedTextsOf(*kept, kept->whole), orderedTextsOf(*entries, entries->whole));
-        }
       // The payees and the categories from one read, numbered alike.
       for (const DateWindow& dates : windows()) {
         const std::optional<detail::PayeeAndCategoryParts> both =
@@ -260,6 +282,7 @@ class KeptCategoryMovementsTest : public ::testing::Test {
     }
   }
   std::vector<LedgerTransaction> saved;
+  const Uuid unstoredCategory = Uuid::random();
 };
 
 TEST_F(KeptCategoryMovementsTest, PartsAreWhatTheEntriesGiveThroughEveryKindOfChange) {
