@@ -18,6 +18,7 @@
 
 #include "app/assistant/assistant_cards_internal.h"
 #include "app/assistant/assistant_header.h"
+#include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
 #include "app/kit/glass_chrome.h"
 #include "app/kit/interface_text.h"
@@ -266,6 +267,12 @@ std::vector<AssistantExchangeView*> AssistantView::exchangeViews() const {
 
 double AssistantView::sendOpacity() const {
   return static_cast<SendButton*>(send_)->drawnOpacity();
+}
+
+bool AssistantView::event(QEvent* event) {
+  // Amounts hidden or shown where the view stands: rows are worded again.
+  if (event->type() == kit::amountFiguresRefreshEvent()) followExchanges();
+  return QWidget::event(event);
 }
 
 void AssistantView::changeEvent(QEvent* event) {

@@ -70,6 +70,7 @@ class AssistantView : public QWidget {
   AssistantPhrasing phrasing() const;
 
  protected:
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The first time it is shown, the keyboard goes to the question field.
   void showEvent(QShowEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/assistant/assistant_header.h"
+#include "app/kit/amount_text.h"
 #include "app/kit/disabled_look.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -229,6 +230,26 @@ TEST_F(AssistantViewTest, AWelcomeQuestionIsSentAsShownAndLeavesTheDraft) {
 
   speak(AppLanguage::spanish);
   EXPECT_EQ(AssistantView::welcomeQuestions().at(3), "¿Cuánto he ahorrado este año?");
+}
+
+// Hide amounts pressed while the window is open: the flag changes where the
+// view already stands, and the conversation is worded again at once.
+TEST_F(AssistantViewTest, AmountsHiddenWhileOpenRewordTheConversation) {
+  testing::waitFor(model.send("How much did I spend this month?", space.store));
+  QWidget holder;
+  auto* view = new AssistantView(model, space.store, routes);
+  view->setParent(&holder);
+  ASSERT_EQ(view->exchangeViews().size(), 1u);
+  const QPointer<kit::KitLabel> shown = view->exchangeViews()[0]->answerCard()->figureLines()[0];
+  const auto& answer = std::get<AssistantModel::Answered>(model.exchanges()[0].state).answer;
+  EXPECT_EQ(shown->text().toStdString(), phrasing.figure(answer));
+
+  kit::setHidesAmounts(&holder, true);
+  kit::refreshAmountFigures(&holder);
+  EXPECT_FALSE(shown) << "the card showing the amount was kept";
+  ASSERT_EQ(view->exchangeViews().size(), 1u);
+  EXPECT_EQ(view->exchangeViews()[0]->answerCard()->figureLines()[0]->text().toStdString(),
+            hiding.figure(answer));
 }
 
 TEST_F(AssistantViewTest, HiddenAmountsPhraseEveryExchangeAgainAndReopeningKeepsTheConversation) {
