@@ -103,6 +103,13 @@ void SheetHost::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+void setHidesAmountsWithSheets(QWidget* root, bool hidden) {
+  setHidesAmounts(root, hidden);
+  for (SheetHost* sheet : root->findChildren<SheetHost*>()) {
+    setHidesAmounts(sheet->contentLayer(), hidden);
+  }
+}
+
 bool endSheetsAsEscape(const QWidget* window, const std::function<void()>& confirmed) {
   const auto over = [window](const QWidget* host) {
     if (window == nullptr) return true;

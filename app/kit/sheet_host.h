@@ -84,6 +84,10 @@ class SheetHost : public QDialog {
   bool chromed_ = false;
 };
 
+// Writes the hidden-amounts flag on `root` and on every sheet shown over what
+// it holds, each of which keeps the flag it was opened with.
+void setHidesAmountsWithSheets(QWidget* root, bool hidden);
+
 // Ends the sheets shown over `window` (over every window when null),
 // deepest first, as Esc does; true when none is left. A sheet that asks
 // first (over typed changes) stays, and `confirmed` runs once its question

@@ -67,7 +67,7 @@ void RootSheets::amountPrivacyChanged() {
   const bool hidden = hidesAmounts();
   for (const OpenSheet& open : open_) {
     if (!open.host) continue;
-    kit::setHidesAmounts(open.host->contentLayer(), hidden);
+    kit::setHidesAmountsWithSheets(open.host->contentLayer(), hidden);
     kit::refreshAmountFigures(open.host);
   }
 }

@@ -12,6 +12,7 @@
 #include "app/kit/hero_balance.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/model/load_failure.h"
 #include "app/shell/lock_cover.h"
@@ -190,7 +191,7 @@ void RootView::placeToolBar() {
 void RootView::amountPrivacyChanged() {
   const bool hidden = objects_.privacy != nullptr && objects_.privacy->isHidden();
   if (faceWidget_) {
-    kit::setHidesAmounts(faceWidget_, hidden);
+    kit::setHidesAmountsWithSheets(faceWidget_, hidden);
     kit::refreshAmountFigures(faceWidget_);
   }
   sheets_->amountPrivacyChanged();

@@ -199,6 +199,13 @@ TEST(SheetChrome, TheForwardingFormWritesThePresentersFlagWhateverHoldsAbove) {
     auto* forwarded = new SheetHost(new QLabel, &window);
     forwarded->sheetChromeForwarding(flag);
     EXPECT_EQ(hidesAmounts(forwarded->content()), flag);
+    // A change written where the sheet stands reaches it and the sheet over it.
+    auto* over = new SheetHost(new QLabel, forwarded->content());
+    over->sheetChromeForwarding(flag);
+    setHidesAmountsWithSheets(&window, !flag);
+    EXPECT_EQ(hidesAmounts(forwarded->content()), !flag);
+    EXPECT_EQ(hidesAmounts(over->content()), !flag);
+    setHidesAmounts(&window, true);
     delete forwarded;
   }
   // The plain form reads what holds where the sheet is shown.

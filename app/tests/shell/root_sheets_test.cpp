@@ -16,6 +16,7 @@
 #include "app/help/help_topic_sheet.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/shell/hosted_views.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
@@ -263,12 +264,18 @@ TEST_F(RootSheetsTest, HidingAmountsReachesTheOpenSheetAndTheNextOne) {
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(views.figure);
     EXPECT_FALSE(figureText(*views.figure).contains(kHiddenFigureBullet));
+    // A sheet opened over the sheet holds the flag it was opened with.
+    auto* nestedFigure =
+        new kit::AmountText(Money(12345, CurrencyCode::eur()), kit::AmountText::Size::medium);
+    auto* nested = new kit::SheetHost(nestedFigure, host->content());
+    nested->sheetChromeForwarding(false);
 
     privacy.setHidden(true);
     sheets.amountPrivacyChanged();
     EXPECT_EQ(sheets.sheet(slot), host);
     EXPECT_TRUE(kit::hidesAmounts(host->contentLayer()));
     EXPECT_TRUE(figureText(*views.figure).contains(kHiddenFigureBullet));
+    EXPECT_TRUE(figureText(*nestedFigure).contains(kHiddenFigureBullet));
   }
   privacy.setHidden(true);
   RecordingViews views;
