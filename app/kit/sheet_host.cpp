@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/keyboard_dismissal.h"
 #include "app/kit/theme.h"
@@ -103,10 +105,32 @@ void SheetHost::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-void setHidesAmountsWithSheets(QWidget* root, bool hidden) {
-  setHidesAmounts(root, hidden);
-  for (SheetHost* sheet : root->findChildren<SheetHost*>()) {
+namespace {
+
+// Whether `object` stands below `ancestor`, windows of their own included.
+bool heldWithin(const QObject* object, const QObject* ancestor) {
+  for (const QObject* at = object->parent(); at != nullptr; at = at->parent()) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void setHidesAmountsInSheets(QWidget& over, bool hidden, const QObject* apart) {
+  std::vector<QPointer<SheetHost>> outermost;
+  for (SheetHost* sheet : over.findChildren<SheetHost*>()) {
+    if (apart != nullptr && heldWithin(sheet, apart)) continue;
     setHidesAmounts(sheet->contentLayer(), hidden);
+    bool overSheet = false;
+    for (const QObject* at = sheet->parent(); at != nullptr && at != &over; at = at->parent()) {
+      overSheet = overSheet || qobject_cast<const SheetHost*>(at) != nullptr;
+    }
+    if (!overSheet) outermost.emplace_back(sheet);
+  }
+  // Each refresh reaches the sheets shown over the one refreshed.
+  for (const QPointer<SheetHost>& sheet : outermost) {
+    if (sheet) refreshAmountFigures(sheet);
   }
 }
 

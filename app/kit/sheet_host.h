@@ -84,9 +84,10 @@ class SheetHost : public QDialog {
   bool chromed_ = false;
 };
 
-// Writes the hidden-amounts flag on `root` and on every sheet shown over what
-// it holds, each of which keeps the flag it was opened with.
-void setHidesAmountsWithSheets(QWidget* root, bool hidden);
+// Writes the hidden-amounts flag on every sheet shown over `over` or over one
+// of its sheets (each keeps the flag it was opened with) and refreshes their
+// figures; sheets held within `apart` are left to it.
+void setHidesAmountsInSheets(QWidget& over, bool hidden, const QObject* apart = nullptr);
 
 // Ends the sheets shown over `window` (over every window when null),
 // deepest first, as Esc does; true when none is left. A sheet that asks

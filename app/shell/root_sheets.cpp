@@ -63,14 +63,7 @@ RootSheets::~RootSheets() {
 
 kit::SheetHost* RootSheets::sheet(RootSlot slot) const { return open_[sheetSlotIndex(slot)].host; }
 
-void RootSheets::amountPrivacyChanged() {
-  const bool hidden = hidesAmounts();
-  for (const OpenSheet& open : open_) {
-    if (!open.host) continue;
-    kit::setHidesAmountsWithSheets(open.host->contentLayer(), hidden);
-    kit::refreshAmountFigures(open.host);
-  }
-}
+void RootSheets::amountPrivacyChanged() { kit::setHidesAmountsInSheets(window_, hidesAmounts()); }
 
 bool RootSheets::hidesAmounts() const {
   return objects_.privacy != nullptr && objects_.privacy->isHidden();

@@ -191,10 +191,12 @@ void RootView::placeToolBar() {
 void RootView::amountPrivacyChanged() {
   const bool hidden = objects_.privacy != nullptr && objects_.privacy->isHidden();
   if (faceWidget_) {
-    kit::setHidesAmountsWithSheets(faceWidget_, hidden);
+    kit::setHidesAmounts(faceWidget_, hidden);
     kit::refreshAmountFigures(faceWidget_);
   }
   sheets_->amountPrivacyChanged();
+  // Sheets the pages show over the window around the root.
+  if (QWidget* top = window(); top != this) kit::setHidesAmountsInSheets(*top, hidden, this);
 }
 
 void RootView::showEvent(QShowEvent* event) {

@@ -202,7 +202,7 @@ TEST(SheetChrome, TheForwardingFormWritesThePresentersFlagWhateverHoldsAbove) {
     // A change written where the sheet stands reaches it and the sheet over it.
     auto* over = new SheetHost(new QLabel, forwarded->content());
     over->sheetChromeForwarding(flag);
-    setHidesAmountsWithSheets(&window, !flag);
+    setHidesAmountsInSheets(window, !flag);
     EXPECT_EQ(hidesAmounts(forwarded->content()), !flag);
     EXPECT_EQ(hidesAmounts(over->content()), !flag);
     setHidesAmounts(&window, true);

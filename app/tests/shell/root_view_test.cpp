@@ -7,9 +7,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/hosted_views.h"
@@ -184,6 +186,27 @@ TEST_F(RootViewTest, HiddenAmountsReachTheFaceShownAndTheNextOne) {
   privacy.setHidden(false);
   root->amountPrivacyChanged();
   EXPECT_FALSE(kit::hidesAmounts(root->faceWidget()));
+}
+
+// A page shows its sheets over the window around the root, with the flag they
+// were opened with.
+TEST_F(RootViewTest, HiddenAmountsReachTheSheetsShownOverTheWindow) {
+  setFlags(false, false, false);
+  QWidget window;
+  auto root = makeRoot();
+  root->setParent(&window);
+  window.show();
+  auto* figure =
+      new kit::AmountText(Money(32000, CurrencyCode::eur()), kit::AmountText::Size::medium);
+  auto* sheet = new kit::SheetHost(figure, &window);
+  sheet->sheetChromeForwarding(false);
+  privacy.setHidden(true);
+  root->amountPrivacyChanged();
+  EXPECT_TRUE(kit::hidesAmounts(figure));
+  QString shown;
+  for (const auto& piece : figure->pieces()) shown += piece.text;
+  EXPECT_TRUE(shown.contains(QChar(0x2022))) << shown.toStdString();
+  delete sheet;
 }
 
 // The same with a second set of settings in which the lock is on.
