@@ -160,8 +160,9 @@ class Build {
       AccountType type;
       std::int64_t opening;
     };
+    // Savings holds more than the example's purchases of holdings draw from it.
     const std::array<Row, 5> rows{{{"Checking", AccountType::checking, 180000},
-                                   {"Savings", AccountType::savings, 640000},
+                                   {"Savings", AccountType::savings, 1640000},
                                    {"Cash", AccountType::cash, 30000},
                                    {"Visa Credit", AccountType::creditCard, -42000},
                                    {"Brokerage", AccountType::investment, 1240000}}};
