@@ -279,16 +279,21 @@ std::optional<Money> plainAmount(std::string_view number, const CurrencyCode& cu
   const bool negative = at == 1;
   std::int64_t whole = 0, fraction = 0;
   std::size_t wholeDigits = 0, fractionDigits = 0;
-  for (; at < number.size() && isDigit(number[at]); ++at, ++wholeDigits)
+  // Longer runs of digits are left to the money parser before they are summed.
+  for (; at < number.size() && isDigit(number[at]); ++at) {
+    if (++wholeDigits > 15) return std::nullopt;
     whole = whole * 10 + (number[at] - '0');
-  if (wholeDigits == 0 || wholeDigits > 15) return std::nullopt;
+  }
+  if (wholeDigits == 0) return std::nullopt;
   if (at < number.size()) {
     const char mark = number[at];
     if ((mark != '.' && mark != ',') || (decimalSeparator && *decimalSeparator != mark))
       return std::nullopt;
-    for (++at; at < number.size() && isDigit(number[at]); ++at, ++fractionDigits)
+    for (++at; at < number.size() && isDigit(number[at]); ++at) {
+      if (++fractionDigits > 2) return std::nullopt;
       fraction = fraction * 10 + (number[at] - '0');
-    if (fractionDigits == 0 || fractionDigits > 2 || at != number.size()) return std::nullopt;
+    }
+    if (fractionDigits == 0 || at != number.size()) return std::nullopt;
   }
   // The first mapping reads every cell as euros; an ISO scale never changes.
   static const std::int64_t kEuroScale = CurrencyCode::eur().minorUnitScale();
