@@ -225,6 +225,7 @@ void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
   paper.unread = proposal.unread;
   paper.uncertain = proposal.uncertain;
   paper.printedCurrency = proposal.printedCurrency;
+  paper.readShort = proposal.readShort;
   setPending(std::move(paper));
 }
 
@@ -523,6 +524,10 @@ std::optional<std::string> ReceiptIntakeModel::otherPrintedCurrency() const {
     if (printed.printedCurrencyDiffers(currency_)) return paper.printedCurrency;
   }
   return std::nullopt;
+}
+
+bool ReceiptIntakeModel::readShort() const {
+  return std::ranges::any_of(papers_, &StagedPaper::readShort);
 }
 
 // Product links and proposals.

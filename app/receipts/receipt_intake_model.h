@@ -244,6 +244,8 @@ class ReceiptIntakeModel : public QObject {
   // The first currency mark printed on a paper that cannot stand for the
   // intake's currency.
   std::optional<std::string> otherPrintedCurrency() const;
+  // A paper whose reading stopped at its time bound.
+  bool readShort() const;
 
   // Product links and proposals.
   void proposeProducts(const std::optional<Uuid>& paperID);

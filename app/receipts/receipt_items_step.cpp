@@ -137,6 +137,11 @@ void ReceiptItemsStep::build() {
   totals->addRow(useItemsTotal_);
   currencyNote_ = itemsNote(QString(), ColorToken::caution);
   totals->addRow(currencyNote_);
+  readShortNote_ = itemsNote(
+      kit::interfaceText("This receipt took too long to read, so it was not read whole: lines or "
+                         "the total may be missing. Check them against the receipt."),
+      ColorToken::caution);
+  totals->addRow(readShortNote_);
   connect(addDifference_, &QAbstractButton::clicked, this,
           [this] { model_.addDifference(localizedInAppLanguage("Difference")); });
   connect(useItemsTotal_, &QAbstractButton::clicked, this, [this] { model_.useItemsTotal(); });
@@ -200,6 +205,7 @@ void ReceiptItemsStep::showTotals() {
   mismatch_->setVisible(disagree);
   addDifference_->setVisible(disagree && model_.difference().has_value());
   useItemsTotal_->setVisible(disagree);
+  readShortNote_->setVisible(model_.readShort());
   const std::optional<std::string> printed = model_.otherPrintedCurrency();
   currencyNote_->setVisible(printed.has_value());
   if (printed) {

@@ -62,6 +62,7 @@ class ReceiptItemsStep : public QWidget {
   kit::RowButton* addDifferenceButton() const noexcept { return addDifference_; }
   kit::RowButton* useItemsTotalButton() const noexcept { return useItemsTotal_; }
   kit::KitLabel* currencyNote() const noexcept { return currencyNote_; }
+  QWidget* readShortNote() const noexcept { return readShortNote_; }
   kit::FormSection* categorySection() const noexcept { return categorySection_; }
   struct CategoryRow {
     Uuid categoryID;
@@ -108,6 +109,7 @@ class ReceiptItemsStep : public QWidget {
   kit::RowButton* addDifference_ = nullptr;
   kit::RowButton* useItemsTotal_ = nullptr;
   kit::KitLabel* currencyNote_ = nullptr;
+  kit::KitLabel* readShortNote_ = nullptr;
   kit::FormSection* categorySection_ = nullptr;
   std::vector<QWidget*> categoryRowWidgets_;
   std::vector<CategoryRow> categoryRows_;

@@ -418,6 +418,7 @@ ReceiptProposal combine(const std::vector<ReceiptProposal>& pages) {
   for (const ReceiptProposal& page : pages) {
     if (joined.dateAlternatives.empty()) joined.dateAlternatives = page.dateAlternatives;
     if (!joined.printedCurrency) joined.printedCurrency = page.printedCurrency;
+    joined.readShort = joined.readShort || page.readShort;
     lines.insert(lines.end(), page.lines.begin(), page.lines.end());
     joined.unread.insert(joined.unread.end(), page.unread.begin(), page.unread.end());
   }

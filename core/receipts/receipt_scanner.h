@@ -54,6 +54,8 @@ struct ReceiptProposal {
   std::vector<UnreadReceiptRow> unread;
   // The currency sign or code printed on the receipt.
   std::optional<std::string> printedCurrency;
+  // A page's reading stopped at its time bound: lines may be missing.
+  bool readShort = false;
 
   // No merchant, total, date, alternatives, lines or unread rows.
   bool isEmpty() const;

@@ -101,6 +101,8 @@ struct StagedPaper {
   std::set<ReceiptField> uncertain;
   // The currency mark printed on the paper, as read.
   std::optional<std::string> printedCurrency;
+  // Its reading stopped at the time bound, so it was not read whole.
+  bool readShort = false;
 
   // Every part's total, labelled with `currency`.
   Money itemsTotal(const CurrencyCode& currency) const;

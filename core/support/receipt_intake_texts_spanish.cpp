@@ -93,6 +93,10 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
      "shop and go straight through next time.",
      "Leído de la foto, que no se guarda. Los artículos vinculados a un producto se recuerdan "
      "para esta tienda y pasan directamente la próxima vez."},
+    {"This receipt took too long to read, so it was not read whole: lines or the total may be "
+     "missing. Check them against the receipt.",
+     "Este tique tardó demasiado en leerse y no se leyó entero: pueden faltar líneas o el total. "
+     "Compruébalos con el tique."},
     {"The receipt shows {printed} and the amounts are in {code}. If you paid in another currency, "
      "choose an account in it: the amounts move to it as they were read, with no conversion.",
      "El tique muestra {printed} y los importes están en {code}. Si pagaste en otra moneda, elige "

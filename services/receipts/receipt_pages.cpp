@@ -486,6 +486,7 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   if (time.passed()) {
     reading.stoppedInTime = true;
+    reading.proposal.readShort = true;
     SystemLog::write(SystemLog::Level::info, "receipts", "page reading stopped at its time bound");
     if (reading.proposal.merchant) reading.proposal.uncertain.insert(ReceiptField::merchant);
     if (reading.proposal.date) reading.proposal.uncertain.insert(ReceiptField::date);

@@ -103,6 +103,21 @@ TEST_F(ItemsStep, TheTotalsRowsFollowTheStatedTotalAndTheDifferenceSettlesIt) {
   EXPECT_EQ(model.papers()[1].statedTotal, euros(500));
 }
 
+TEST_F(ItemsStep, APaperNotReadWholeSaysSo) {
+  model.setPapers({paper({line("BREAD", 250)}, 250)});
+  step();
+  EXPECT_FALSE(shows(step().readShortNote()));
+  StagedPaper cut = paper({line("WINE", 900)}, std::nullopt);
+  cut.readShort = true;
+  model.setPapers({paper({line("BREAD", 250)}, 250), cut});
+  EXPECT_TRUE(shows(step().readShortNote()));
+  // Taking the items' total does not make the paper read whole.
+  step().useItemsTotalButton()->click();
+  EXPECT_TRUE(shows(step().readShortNote()));
+  model.setPapers({paper({line("BREAD", 250)}, 250)});
+  EXPECT_FALSE(shows(step().readShortNote()));
+}
+
 TEST_F(ItemsStep, ByCategorySumsTheChosenCategoriesAndNamesAnUnknownOne) {
   model.setPapers({paper({line("BREAD", 250), line("SOAP", 300, home.id)})});
   step();

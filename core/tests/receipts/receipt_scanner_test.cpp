@@ -332,6 +332,7 @@ TEST(ReceiptScanner, CombiningPages) {
   first.lines = {
       ReceiptLineCandidate("MANZANAS", 1000, eur(300), eur(300), ReceiptLineKind::product)};
   first.unread = {{"???", eur(5)}};
+  first.readShort = true;
   ReceiptProposal second;
   second.total = eur(600);
   second.date = day(2025, 4, 3);
@@ -351,6 +352,9 @@ TEST(ReceiptScanner, CombiningPages) {
   EXPECT_EQ(joined.lines[0].quantityMilli, 2000);
   EXPECT_EQ(joined.lines[0].lineTotal, eur(600));
   EXPECT_EQ(joined.unread, first.unread);
+  // One page not read whole leaves the receipt not read whole.
+  EXPECT_TRUE(joined.readShort);
+  EXPECT_FALSE(combine({second, second}).readShort);
 
   EXPECT_EQ(combine({}), ReceiptProposal{});
   EXPECT_EQ(combine({first}), first);

@@ -177,6 +177,7 @@ TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur(),
                                                    std::chrono::milliseconds(0));
     EXPECT_TRUE(reading.stoppedInTime);
+    EXPECT_TRUE(reading.proposal.readShort);
     EXPECT_EQ(recognizer.reads, std::vector<std::string>{"0"});
     EXPECT_EQ(recognizer.detections, 0);
     EXPECT_FALSE(recognizer.askedRegions.has_value());
@@ -192,6 +193,7 @@ TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
   recognizer.readings[0] = complete;
   const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
   EXPECT_FALSE(reading.stoppedInTime);
+  EXPECT_FALSE(reading.proposal.readShort);
   EXPECT_FALSE(reading.proposal.uncertain.contains(ReceiptField::total));
 }
 
