@@ -112,7 +112,11 @@ ServicePtr connect() {
   GError* raw = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
   ErrorPtr error(raw);
-  if (service == nullptr) throw SecretStoreError(SecretStoreError::ServiceUnavailable{});
+  if (service == nullptr) {
+    // A service that is there but slow to answer is waited for.
+    if (error && errorOf(*error).status() == SecretStoreStatus::timedOut) throw errorOf(*error);
+    throw SecretStoreError(SecretStoreError::ServiceUnavailable{});
+  }
   givePatience(service);
   return ServicePtr(service);
 }
@@ -242,6 +246,9 @@ auto LibsecretStore::patiently(Call&& call) {
     try {
       return call();
     } catch (const SecretStoreError& e) {
+      // A connection that failed or timed out may keep a session the
+      // service no longer knows: the next try connects afresh.
+      if (e.status() != SecretStoreStatus::locked) dropConnection();
       // Some of libsecret's own calls wait only the bus's 25 seconds and
       // then fail as if the item were missing: a failure that slow is a
       // service that did not answer in time.

@@ -14,7 +14,8 @@
 // answering within D-Bus's usual 25 seconds, so each call waits up to
 // kCallTimeout, and one that still times out, or fails only after waiting
 // as long as the bus would, is made again until kPatience has passed since
-// the first try.
+// the first try. A call that fails, but on a locked item, drops the
+// process's connection, so the next one connects and opens its session anew.
 #pragma once
 
 #include <chrono>

@@ -123,6 +123,9 @@ TEST_F(LibsecretStoreTest, AKeyringThatAnswersAfterTheBusTimeoutIsWaitedFor) {
   EXPECT_TRUE(waited);
   EXPECT_EQ(contents(answer.get()), keyLike());
   EXPECT_FALSE(store.waitingSince().has_value());
+  // The process goes on reaching the keyring after the wait.
+  store.store(service, "b", keyLike());
+  EXPECT_EQ(contents(store.lookup(service, "b")), keyLike());
 }
 
 // Without a Secret Service -----------------------------------------------------
