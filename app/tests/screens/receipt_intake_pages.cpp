@@ -42,6 +42,7 @@ enum class IntakeState {
   lines,
   itemsEmpty,
   receipts,
+  readShort,
 };
 
 Money intakeEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
@@ -193,6 +194,11 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
       model->setTypedMerchant("Market");
     }
   }
+  if (state == IntakeState::readShort) {
+    paper.lines = {intakeLine({intakePart(text("SANDWICH BREAD", "PAN MOLDE"), 189)})};
+    paper.readShort = true;
+    model->setPapers({paper});
+  }
   if (state == IntakeState::itemsEmpty) {
     paper.statedTotal = intakeEuros(1250);
     model->setPapers({paper});
@@ -221,6 +227,7 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     case IntakeState::lines:
     case IntakeState::itemsEmpty:
     case IntakeState::receipts:
+    case IntakeState::readShort:
       model->setPhase(IntakePhase::items());
       break;
   }
@@ -256,6 +263,7 @@ std::vector<GalleryPage> receiptIntakePages() {
       intakeGalleryPage("receipt-intake-lines", IntakeState::lines),
       intakeGalleryPage("receipt-intake-items-empty", IntakeState::itemsEmpty),
       intakeGalleryPage("receipt-intake-receipts", IntakeState::receipts),
+      intakeGalleryPage("receipt-intake-read-short", IntakeState::readShort),
   };
 }
 

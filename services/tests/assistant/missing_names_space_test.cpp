@@ -11,6 +11,7 @@
 
 #include "core/assistant/folded_form.h"
 #include "core/assistant/question_resolving.h"
+#include "core/assistant/suggestions.h"
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 #include "services/demo/example_ledger.h"
@@ -142,6 +143,43 @@ TEST(MissingNames, SpanishQuestionsRefuseEveryNameTheLedgerLacks) {
           {"cuánto gasté con la etiqueta {}", "verano", "vacaciones", "trabajo", true},
       },
       94);
+}
+
+// A name written with a slip is refused and offered the ledger's near name,
+// whatever its case.
+TEST(MissingNames, AMistypedShopIsOfferedItsNearNameInEveryCase) {
+  struct Case {
+    bool spanish;
+    const char* question;
+    const char* offered;
+  };
+  const Case cases[] = {
+      {false, "how much did i spend at mercadonna this year", "Mercadona"},
+      {false, "how much did i spend at lidll this year", "Lidl"},
+      {true, "cuánto gasté en mercadonna este año", "Mercadona"},
+      {true, "cuánto gasté en lidll este año", "Lidl"},
+  };
+  for (const bool spanish : {false, true}) {
+    testing::TestSpace space{static_cast<std::uint8_t>(spanish ? 96 : 95)};
+    ExampleLedger::seed(space.database, spanish, CurrencyCode::eur(), kToday);
+    const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(space.database);
+    for (const Case& c : cases) {
+      if (c.spanish != spanish) continue;
+      for (const std::string& question :
+           {std::string(c.question), titled(c.question), capitals(c.question)}) {
+        const AssistantOutcome outcome =
+            resolveQuestion({}, question, std::nullopt, catalogue, {}, CurrencyCode::eur(), kToday);
+        ASSERT_TRUE(outcome.is<AssistantOutcome::UnknownName>()) << question;
+        const std::vector<AssistantSuggestion> offered =
+            makeSuggestions(outcome, AssistantReading{}, question, std::nullopt, catalogue, {},
+                            CurrencyCode::eur(), kToday);
+        ASSERT_FALSE(offered.empty()) << question;
+        const auto* name = std::get_if<AssistantSuggestion::Name>(&offered.front().kind);
+        ASSERT_NE(name, nullptr) << question;
+        EXPECT_EQ(name->candidate.name, c.offered) << question;
+      }
+    }
+  }
 }
 
 }  // namespace
