@@ -1,6 +1,7 @@
 #include "core/receipts/receipt_charges.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "core/receipts/receipt_amounts.h"
@@ -48,6 +49,21 @@ std::optional<Charge> chargeOf(const ReceiptRows::Row& row, const CurrencyCode& 
   return Charge{std::move(name), amounts.back()};
 }
 
+// A discount taken off below the subtotal: a discount word and an amount,
+// printed with its minus or without.
+std::optional<Charge> discountOf(const ReceiptRows::Row& row, const CurrencyCode& currency) {
+  const ReceiptText::WordSet words = ReceiptText::keywords(row.text());
+  if (!sharesWord(words, ReceiptText::discountWords())) return std::nullopt;
+  if (sharesWord(words, ReceiptText::totalOrSubtotalWords())) return std::nullopt;
+  const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
+  if (amounts.empty()) return std::nullopt;
+  const std::int64_t printed = amounts.back().minorUnits;
+  if (printed == 0 || printed == INT64_MIN) return std::nullopt;
+  std::string name = label(row, currency);
+  if (!ReceiptText::detail::hasLetter(name)) return std::nullopt;
+  return Charge{std::move(name), Money(printed < 0 ? printed : -printed, currency)};
+}
+
 }  // namespace
 
 std::vector<ReceiptLineCandidate> chargesAfterSubtotal(const std::vector<ReceiptRows::Row>& rows,
@@ -55,7 +71,9 @@ std::vector<ReceiptLineCandidate> chargesAfterSubtotal(const std::vector<Receipt
                                                        std::int64_t itemsSumMinor,
                                                        const std::optional<Money>& total,
                                                        const CurrencyCode& currency) {
-  if (!subtotalPosition || !total || itemsSumMinor >= total->minorUnits) return {};
+  if (!subtotalPosition || !total || itemsSumMinor == total->minorUnits) return {};
+  // Items over the total look for discounts, items short of it for charges.
+  const bool over = itemsSumMinor > total->minorUnits;
   auto subtotal = std::find_if(rows.begin(), rows.end(), [&](const ReceiptRows::Row& row) {
     return row.position >= *subtotalPosition &&
            ReceiptText::keywords(row.text()).contains("SUBTOTAL");
@@ -65,7 +83,8 @@ std::vector<ReceiptLineCandidate> chargesAfterSubtotal(const std::vector<Receipt
   std::vector<Charge> charges;
   for (const ReceiptRows::Row& row : rows)
     if (row.position > subtotal->position)
-      if (auto charge = chargeOf(row, currency)) charges.push_back(std::move(*charge));
+      if (auto charge = over ? discountOf(row, currency) : chargeOf(row, currency))
+        charges.push_back(std::move(*charge));
   if (charges.empty()) return {};
 
   // Gaps and sums in 128 bits: printed amounts may be anything.
@@ -79,7 +98,7 @@ std::vector<ReceiptLineCandidate> chargesAfterSubtotal(const std::vector<Receipt
 
   std::vector<Charge> chosen;
   for (const __int128 gap : gaps) {
-    if (gap <= 0) continue;
+    if (over ? gap >= 0 : gap <= 0) continue;
     if (sum == gap) {
       chosen = charges;
       break;

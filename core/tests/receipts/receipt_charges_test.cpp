@@ -85,6 +85,36 @@ TEST(ReceiptCharges, WhichRowsAreCharges) {
         << c.name;
 }
 
+// Items over the total: a discount printed below the subtotal, with its
+// minus or without, brings them down to it.
+TEST(ReceiptCharges, WhichRowsAreDiscounts) {
+  using Expected = std::vector<std::pair<std::string, std::int64_t>>;
+  const struct {
+    const char* name;
+    std::vector<Row> between;
+    std::int64_t total;
+    Expected expected;
+  } cases[] = {
+      {"with its minus", {row(4, "DESCUENTO 10%", "-1,25")}, 1125, {{"DESCUENTO 10%", -125}}},
+      {"without it", {row(4, "DISCOUNT", "1,25")}, 1125, {{"DISCOUNT", -125}}},
+      {"the single one that fits",
+       {row(4, "CUPON", "0,50"), row(5, "DTO SOCIO", "1,25")},
+       1125,
+       {{"DTO SOCIO", -125}}},
+      {"all together",
+       {row(4, "CUPON", "0,50"), row(5, "DTO SOCIO", "1,25")},
+       1075,
+       {{"CUPON", -50}, {"DTO SOCIO", -125}}},
+      {"a charge is no discount", {row(4, "SERVICE 10%", "1,25")}, 1125, {}},
+      {"a total of discounts is no discount", {row(4, "TOTAL DESCUENTO", "1,25")}, 1125, {}},
+      {"nothing fits the gap", {row(4, "DESCUENTO", "1,00")}, 1125, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readings(chargesAfterSubtotal(page(c.between), 3, 1250, eur(c.total), euro())),
+              c.expected)
+        << c.name;
+}
+
 TEST(ReceiptCharges, NothingWithoutSubtotalTotalOrShortfall) {
   const auto rows = page({row(4, "SERVICE 10%", "1,25")});
   EXPECT_TRUE(chargesAfterSubtotal(rows, std::nullopt, 1250, eur(1375), euro()).empty());
@@ -95,6 +125,9 @@ TEST(ReceiptCharges, NothingWithoutSubtotalTotalOrShortfall) {
   EXPECT_TRUE(chargesAfterSubtotal(rows, 4, 1250, eur(1375), euro()).empty());
   // Extreme amounts neither overflow nor match.
   EXPECT_TRUE(chargesAfterSubtotal(rows, 3, INT64_MIN, eur(INT64_MAX), euro()).empty());
+  EXPECT_TRUE(chargesAfterSubtotal(page({row(4, "DESCUENTO", "1,25")}), 3, INT64_MAX,
+                                   eur(INT64_MIN), euro())
+                  .empty());
 }
 
 }  // namespace
