@@ -58,6 +58,11 @@
 //             everything, or a wrong one)
 //   held out  91 of 97 (the 66 of 72 of before, and 25 of 25 new; the new
 //             ones were not asked of the tree before)
+// With six tuned questions added after the round and an amount with a
+// currency word or sign no longer read as a year, as printed now:
+//   tuned     139 of 141
+//   held out  92 of 97
+// about 0.13 ms a question.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
