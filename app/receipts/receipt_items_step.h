@@ -62,7 +62,7 @@ class ReceiptItemsStep : public QWidget {
   kit::RowButton* addDifferenceButton() const noexcept { return addDifference_; }
   kit::RowButton* useItemsTotalButton() const noexcept { return useItemsTotal_; }
   kit::KitLabel* currencyNote() const noexcept { return currencyNote_; }
-  QWidget* readShortNote() const noexcept { return readShortNote_; }
+  kit::KitLabel* readShortNote() const noexcept { return readShortNote_; }
   kit::FormSection* categorySection() const noexcept { return categorySection_; }
   struct CategoryRow {
     Uuid categoryID;
