@@ -23,12 +23,16 @@ bool sharesWord(const ReceiptText::WordSet& words, const ReceiptText::WordSet& l
                      [&](const std::string& word) { return list.contains(word); });
 }
 
-// The texts of the boxes that hold no figure, trimmed and joined.
+// The texts of the boxes that hold no figure, trimmed and joined, without
+// the figure a box ends with.
 std::string label(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   std::string out;
   for (const RecognizedTextLine& box : row.boxes) {
     if (ReceiptText::figure(box.text, currency)) continue;
-    const std::string_view text = text::trimmedBlanks(box.text);
+    std::string_view text = text::trimmedBlanks(box.text);
+    const std::size_t last = text.find_last_of(' ');
+    if (last != std::string_view::npos && ReceiptText::figure(text.substr(last + 1), currency))
+      text = text::trimmedBlanks(text.substr(0, last));
     if (text.empty()) continue;
     if (!out.empty()) out += ' ';
     out += text;

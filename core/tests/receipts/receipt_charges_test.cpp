@@ -73,10 +73,7 @@ TEST(ReceiptCharges, WhichRowsAreCharges) {
        1375,
        {{"TOTAL IMPUESTOS", 125}}},
       {"a label without a letter", {row(4, "10%", "1,25")}, 1375, {}},
-      {"amount and label in one box",
-       {row(4, "SERVICE 10% 1,25")},
-       1375,
-       {{"SERVICE 10% 1,25", 125}}},
+      {"amount and label in one box", {row(4, "SERVICE 10% 1,25")}, 1375, {{"SERVICE 10%", 125}}},
       {"nothing fits a gap", {row(4, "SERVICE 10%", "1,10")}, 1375, {}},
   };
   for (const auto& c : cases)
@@ -97,6 +94,7 @@ TEST(ReceiptCharges, WhichRowsAreDiscounts) {
   } cases[] = {
       {"with its minus", {row(4, "DESCUENTO 10%", "-1,25")}, 1125, {{"DESCUENTO 10%", -125}}},
       {"without it", {row(4, "DISCOUNT", "1,25")}, 1125, {{"DISCOUNT", -125}}},
+      {"in the label's box", {row(4, "DTO SOCIO -1,25")}, 1125, {{"DTO SOCIO", -125}}},
       {"the single one that fits",
        {row(4, "CUPON", "0,50"), row(5, "DTO SOCIO", "1,25")},
        1125,
