@@ -51,7 +51,9 @@ TEST(ReceiptCharges, AChargeClosesTheGapAsAnAdjustmentLine) {
   EXPECT_TRUE(lines[0].alternativeTotals.empty());
 }
 
-TEST(ReceiptCharges, WhichRowsAreCharges) {
+// Items short of the total take charges; items over it take the discounts
+// printed below the subtotal, with their minus or without.
+TEST(ReceiptCharges, WhichRowsAreChargesAndDiscounts) {
   using Expected = std::vector<std::pair<std::string, std::int64_t>>;
   const struct {
     const char* name;
@@ -75,37 +77,23 @@ TEST(ReceiptCharges, WhichRowsAreCharges) {
       {"a label without a letter", {row(4, "10%", "1,25")}, 1375, {}},
       {"amount and label in one box", {row(4, "SERVICE 10% 1,25")}, 1375, {{"SERVICE 10%", 125}}},
       {"nothing fits a gap", {row(4, "SERVICE 10%", "1,10")}, 1375, {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(readings(chargesAfterSubtotal(page(c.between), 3, 1250, eur(c.total), euro())),
-              c.expected)
-        << c.name;
-}
-
-// Items over the total: a discount printed below the subtotal, with its
-// minus or without, brings them down to it.
-TEST(ReceiptCharges, WhichRowsAreDiscounts) {
-  using Expected = std::vector<std::pair<std::string, std::int64_t>>;
-  const struct {
-    const char* name;
-    std::vector<Row> between;
-    std::int64_t total;
-    Expected expected;
-  } cases[] = {
-      {"with its minus", {row(4, "DESCUENTO 10%", "-1,25")}, 1125, {{"DESCUENTO 10%", -125}}},
-      {"without it", {row(4, "DISCOUNT", "1,25")}, 1125, {{"DISCOUNT", -125}}},
-      {"in the label's box", {row(4, "DTO SOCIO -1,25")}, 1125, {{"DTO SOCIO", -125}}},
-      {"the single one that fits",
+      {"a discount with its minus",
+       {row(4, "DESCUENTO 10%", "-1,25")},
+       1125,
+       {{"DESCUENTO 10%", -125}}},
+      {"a discount without it", {row(4, "DISCOUNT", "1,25")}, 1125, {{"DISCOUNT", -125}}},
+      {"a discount in its label's box", {row(4, "DTO SOCIO -1,25")}, 1125, {{"DTO SOCIO", -125}}},
+      {"the single discount that fits",
        {row(4, "CUPON", "0,50"), row(5, "DTO SOCIO", "1,25")},
        1125,
        {{"DTO SOCIO", -125}}},
-      {"all together",
+      {"all discounts together",
        {row(4, "CUPON", "0,50"), row(5, "DTO SOCIO", "1,25")},
        1075,
        {{"CUPON", -50}, {"DTO SOCIO", -125}}},
       {"a charge is no discount", {row(4, "SERVICE 10%", "1,25")}, 1125, {}},
       {"a total of discounts is no discount", {row(4, "TOTAL DESCUENTO", "1,25")}, 1125, {}},
-      {"nothing fits the gap", {row(4, "DESCUENTO", "1,00")}, 1125, {}},
+      {"no discount fits the gap", {row(4, "DESCUENTO", "1,00")}, 1125, {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(readings(chargesAfterSubtotal(page(c.between), 3, 1250, eur(c.total), euro())),
