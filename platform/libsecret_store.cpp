@@ -106,14 +106,14 @@ void givePatience(gpointer proxy) {
 }
 
 // The process's connection to the Secret Service with an open session, so
-// secrets travel encrypted where the service offers it. Whatever keeps it
+// secrets travel encrypted where the service offers it. One that times out
+// is a service slow to answer, which is waited for; whatever else keeps it
 // from being made means that no Secret Service is reachable.
 ServicePtr connect() {
   GError* raw = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
   ErrorPtr error(raw);
   if (service == nullptr) {
-    // A service that is there but slow to answer is waited for.
     if (error && errorOf(*error).status() == SecretStoreStatus::timedOut) throw errorOf(*error);
     throw SecretStoreError(SecretStoreError::ServiceUnavailable{});
   }
