@@ -260,7 +260,7 @@ std::string readingResults(const std::string& folder) {
       if (i == 0) continue;
       out << ms << ' ' << expected << ' ' << matched << ' ' << details << ' ' << total << ' '
           << date << ' ' << shop << ' ' << 0 << ' ' << (sure || sureWrong || sidesSure) << ' '
-          << reading.stoppedInTime << '\n';
+          << reading.stoppedInTime() << '\n';
       continue;
     }
     const double ms = millisecondsSince(start);
@@ -269,7 +269,7 @@ std::string readingResults(const std::string& folder) {
     out << ms << ' ' << score.expected << ' ' << score.matched << ' ' << score.detailsRight << ' '
         << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
         << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' ' << sure
-        << ' ' << reading.stoppedInTime << '\n';
+        << ' ' << reading.stoppedInTime() << '\n';
   }
   return out.str();
 }
@@ -867,8 +867,8 @@ void BM_ReceiptPageTimeBound(benchmark::State& state) {
       const ReceiptPages::Reading reading =
           ReceiptPages::readPicture(recognizer, page, CurrencyCode::eur());
       std::ostringstream out;
-      out << millisecondsSince(start) << ' ' << reading.stoppedInTime << ' ' << reading.lines.size()
-          << '\n';
+      out << millisecondsSince(start) << ' ' << reading.stoppedInTime() << ' '
+          << reading.lines.size() << '\n';
       return out.str();
     });
     std::istringstream line(run.output);

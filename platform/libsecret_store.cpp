@@ -114,7 +114,10 @@ ServicePtr connect() {
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
   ErrorPtr error(raw);
   if (service == nullptr) {
-    if (error && errorOf(*error).status() == SecretStoreStatus::timedOut) throw errorOf(*error);
+    if (error) {
+      SecretStoreError failure = errorOf(*error);
+      if (failure.status() == SecretStoreStatus::timedOut) throw failure;
+    }
     throw SecretStoreError(SecretStoreError::ServiceUnavailable{});
   }
   givePatience(service);

@@ -485,7 +485,6 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   if (time.passed()) {
-    reading.stoppedInTime = true;
     reading.proposal.readShort = true;
     SystemLog::write(SystemLog::Level::info, "receipts", "page reading stopped at its time bound");
     if (reading.proposal.merchant) reading.proposal.uncertain.insert(ReceiptField::merchant);
@@ -504,9 +503,7 @@ DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::
   for (std::size_t i = 0; i < drawn.images.size(); ++i) {
     const std::vector<RecognizedTextLine>* text =
         i < drawn.texts.size() && !drawn.texts[i].empty() ? &drawn.texts[i] : nullptr;
-    const auto fromText = [&] {
-      return Reading{*text, ReceiptScanner::propose(*text, currency), 0, false};
-    };
+    const auto fromText = [&] { return Reading{*text, ReceiptScanner::propose(*text, currency)}; };
     std::optional<ReceiptPageReading::Quality> textQuality;
     if (text) textQuality = ReceiptPageReading::quality(*text, currency);
     if (textQuality && textQuality->addsUp) {

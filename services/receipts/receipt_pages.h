@@ -58,9 +58,9 @@ struct Reading {
   // Clockwise quarter turns the picture was read at.
   int quarterTurns = 0;
   // The page ran into its time bound (an engine that did not return in
-  // time): the reading stopped with what it had, and its proposal doubts
-  // each field it gives.
-  bool stoppedInTime = false;
+  // time): the reading stopped with what it had, and its proposal, read
+  // short, doubts each field it gives.
+  bool stoppedInTime() const { return proposal.readShort; }
   // The receipts of a picture holding more than one side by side
   // (side_by_side.h): nothing was read, and which one is read is asked.
   std::vector<ReceiptSides::Side> sides;

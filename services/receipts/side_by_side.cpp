@@ -35,10 +35,10 @@ Reading readSide(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t
   const auto left =
       bound - std::chrono::duration_cast<std::chrono::milliseconds>(recognizer.now() - start);
   // The page's time spent: what was read by then stands.
-  if (sure(shrunk) || shrunk.stoppedInTime || left <= std::chrono::milliseconds::zero())
+  if (sure(shrunk) || shrunk.stoppedInTime() || left <= std::chrono::milliseconds::zero())
     return shrunk;
   Reading reading = readReceipt(recognizer, part, currency, left);
-  if (reading.stoppedInTime) return shrunk;
+  if (reading.stoppedInTime()) return shrunk;
   if (sure(reading) || !(ReceiptPageReading::quality(reading.lines, currency) <
                          ReceiptPageReading::quality(shrunk.lines, currency)))
     return reading;

@@ -77,7 +77,7 @@ TEST(ReceiptPages, APageReadsTheSameHoweverSlowItsLaterSteps) {
       recognizer.firstReadingTime = std::chrono::milliseconds(200);
       recognizer.laterStepTime = laterSteps;
       const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
-      EXPECT_FALSE(reading.stoppedInTime) << c.name;
+      EXPECT_FALSE(reading.stoppedInTime()) << c.name;
       return std::tuple(reading.lines, reading.proposal, reading.quarterTurns, recognizer.reads,
                         recognizer.askedRegions);
     };
@@ -176,7 +176,7 @@ TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
     recognizer.rereadLines = {lechePrice};
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur(),
                                                    std::chrono::milliseconds(0));
-    EXPECT_TRUE(reading.stoppedInTime);
+    EXPECT_TRUE(reading.stoppedInTime());
     EXPECT_TRUE(reading.proposal.readShort);
     EXPECT_EQ(recognizer.reads, std::vector<std::string>{"0"});
     EXPECT_EQ(recognizer.detections, 0);
@@ -192,7 +192,7 @@ TEST(ReceiptPages, APageOutOfTimeStopsWithWhatItReadAndDoubtsIt) {
   ScriptedRecognizer recognizer;
   recognizer.readings[0] = complete;
   const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
-  EXPECT_FALSE(reading.stoppedInTime);
+  EXPECT_FALSE(reading.stoppedInTime());
   EXPECT_FALSE(reading.proposal.readShort);
   EXPECT_FALSE(reading.proposal.uncertain.contains(ReceiptField::total));
 }
