@@ -94,6 +94,7 @@ TEST(ReceiptCharges, WhichRowsAreChargesAndDiscounts) {
       {"a charge is no discount", {row(4, "SERVICE 10%", "1,25")}, 1125, {}},
       {"a total of discounts is no discount", {row(4, "TOTAL DESCUENTO", "1,25")}, 1125, {}},
       {"no discount fits the gap", {row(4, "DESCUENTO", "1,00")}, 1125, {}},
+      {"items that already make the total take no discount", {row(4, "AHORRO", "1,25")}, 1250, {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(readings(chargesAfterSubtotal(page(c.between), 3, 1250, eur(c.total), euro())),
