@@ -517,19 +517,118 @@ std::vector<TotalCandidate> totalCandidates(const std::vector<ReceiptRows::Row>&
   return candidates;
 }
 
+namespace {
+
+bool hasWordOf(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& word) { return list.contains(word); });
+}
+
+// A row whose amount the receipt's own footing explains: what was paid and
+// given back, tax and its table, points, savings, tips, discounts.
+bool isFootingRow(const ReceiptText::WordSet& words, std::string_view text) {
+  return text.find('%') != std::string_view::npos ||
+         hasWordOf(words, ReceiptText::nonItemWords()) ||
+         hasWordOf(words, ReceiptText::notTotalWords()) ||
+         hasWordOf(words, ReceiptText::taxWords()) ||
+         hasWordOf(words, ReceiptText::discountWords()) ||
+         hasWordOf(words, ReceiptText::adjustmentWords());
+}
+
+// What the stacked check needs of one row, read once.
+struct RowFacts {
+  std::vector<std::int64_t> amounts;  // non-negative ones
+  bool footing = false;
+  // A name and one amount, or a count times a price and what it makes.
+  bool item = false;
+  // A footing row other than tax: what was paid, points, …
+  bool payment = false;
+  bool namesTotal = false;
+};
+
+RowFacts factsOf(const ReceiptRows::Row& row, const CurrencyCode& currency) {
+  RowFacts facts;
+  for (const Money& amount : ReceiptRows::amounts(row.boxes, currency))
+    if (amount.minorUnits >= 0) facts.amounts.push_back(amount.minorUnits);
+  const std::string text = row.text();
+  const std::string_view trimmed = trimmedSpacesAndTabs(text);
+  const ReceiptText::WordSet words = ReceiptText::keywords(trimmed);
+  facts.footing = isFootingRow(words, trimmed);
+  facts.namesTotal = namesTotal(trimmed);
+  facts.payment = !hasWordOf(words, ReceiptText::taxWords()) &&
+                  (hasWordOf(words, ReceiptText::nonItemWords()) ||
+                   hasWordOf(words, ReceiptText::notTotalWords()));
+  if (facts.footing || isDetailText(trimmed)) return facts;
+  const std::vector<std::string_view> tokens = blankTokens(trimmed);
+  const bool named = facts.amounts.size() == 1 &&
+                     std::any_of(tokens.begin(), tokens.end(),
+                                 [](std::string_view token) { return isNameWord(token, 3); });
+  const bool counted = facts.amounts.size() == 2 &&
+                       std::any_of(tokens.begin(), tokens.end(), [](std::string_view token) {
+                         return token == "x" || token == "X" || token == "@" || token == "×";
+                       });
+  facts.item = named || counted;
+  return facts;
+}
+
+// Rows `first` < `second` each name a total alone in its row, of another
+// amount: whether what lies between and after shows a receipt of its own
+// ending at `second`. The second total is the first's footing when a
+// footing row between them prints it or the first with its amount added or
+// taken off (a tip, a rounding); else it needs two item rows that no
+// footing explains (neither the first total nor its change), or one such
+// row and a payment of at least it below it.
+bool endsAnotherReceipt(const std::vector<RowFacts>& facts, std::size_t first, std::size_t second,
+                        std::int64_t firstTotal, std::int64_t secondTotal) {
+  const __int128 one = firstTotal;
+  const __int128 two = secondTotal;
+  std::vector<__int128> footing;
+  for (std::size_t k = first + 1; k < second; ++k)
+    if (facts[k].footing)
+      for (std::int64_t amount : facts[k].amounts) footing.push_back(amount);
+  for (__int128 amount : footing)
+    if (two == amount || two == one + amount || two == one - amount) return false;
+
+  std::size_t items = 0;
+  for (std::size_t k = first + 1; k < second; ++k) {
+    if (!facts[k].item || facts[k].amounts.back() == firstTotal) continue;
+    const __int128 amount = facts[k].amounts.back();
+    if (std::none_of(footing.begin(), footing.end(),
+                     [&](__int128 paid) { return paid - one == amount; }))
+      ++items;
+  }
+  if (items >= 2) return true;
+  if (items == 0) return false;
+  for (std::size_t k = second + 1; k < facts.size() && !facts[k].namesTotal; ++k)
+    if (facts[k].payment && std::any_of(facts[k].amounts.begin(), facts[k].amounts.end(),
+                                        [&](std::int64_t paid) { return paid >= secondTotal; }))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool showsStackedReceipts(const std::vector<ReceiptRows::Row>& rows, const CurrencyCode& currency) {
-  // The rows naming a total alone in them, by position.
-  std::vector<std::pair<std::int64_t, std::int64_t>> totals;
-  for (const ReceiptRows::Row& row : rows)
-    if (const std::optional<TotalCandidate> total = totalOfRow(row, currency);
+  // The rows naming a total alone in them: index, amount.
+  std::vector<std::pair<std::size_t, std::int64_t>> totals;
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (const std::optional<TotalCandidate> total = totalOfRow(rows[k], currency);
         total && total->alone)
-      totals.emplace_back(row.position, total->amount.minorUnits);
+      totals.emplace_back(k, total->amount.minorUnits);
+  if (totals.size() < 2) return false;
+  std::vector<RowFacts> facts;
+  facts.reserve(rows.size());
+  for (const ReceiptRows::Row& row : rows) facts.push_back(factsOf(row, currency));
   for (std::size_t i = 0; i < totals.size(); ++i)
-    for (std::size_t j = i + 1; j < totals.size(); ++j)
-      if (totals[i].second != totals[j].second &&
-          ReceiptLineParser::lines(rows, totals[j].first, totals[i].first, currency).lines.size() >=
-              2)
+    for (std::size_t j = i + 1; j < totals.size(); ++j) {
+      const auto [first, firstTotal] = totals[i];
+      const auto [second, secondTotal] = totals[j];
+      if (firstTotal == secondTotal) continue;
+      if (ReceiptLineParser::lines(rows, rows[second].position, rows[first].position, currency)
+                  .lines.size() >= 2 ||
+          endsAnotherReceipt(facts, first, second, firstTotal, secondTotal))
         return true;
+    }
   return false;
 }
 

@@ -136,8 +136,10 @@ std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,
 bool showsTwoReceipts(const std::vector<ReceiptRows::Row>& rows);
 
 // Rows of two receipts one above the other: after a total alone in its
-// row, at least two item lines of their own and another total alone in its
-// row, of another amount.
+// row, another total alone in its row, of another amount, that the first's
+// footing (payment, change, tax table, points, savings, a tip) does not
+// explain, with at least two item lines or item rows of their own between,
+// or one such row and a payment of at least it below.
 bool showsStackedReceipts(const std::vector<ReceiptRows::Row>& rows, const CurrencyCode& currency);
 
 // Some row names a total but prints no amount.

@@ -277,6 +277,66 @@ TEST(ReceiptScanner, ATotalIsSureOnlyWhenThePageAgrees) {
   }
 }
 
+// A total is sure only when every amount below it is its receipt's own:
+// what was paid and given back, a tax table, a card slip, points, savings,
+// a tip. A second total with rows of its own below the first is another
+// receipt no reading took.
+TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
+  const std::vector<Printed> items = {
+      {"SUPERMERCADO SOL"}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}};
+  const auto with = [&](std::vector<Printed> below) {
+    std::vector<Printed> rows = items;
+    rows.insert(rows.end(), below.begin(), below.end());
+    return page(rows);
+  };
+  const struct {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    bool uncertain;
+  } cases[] = {
+      {"paid and given back", with({{"EFECTIVO", "20,00"}, {"CAMBIO", "7,50"}}), false},
+      {"a tax table and a card slip",
+       with({{"TARJETA", "12,50"},
+             {"IVA 10% 11,36", "1,14"},
+             {"BASE IMPONIBLE", "11,36"},
+             {"TOTAL 11,36", "1,14"},
+             {"VISA **** 1234 AUT 123456"},
+             {"FECHA 14/01/23 17:37"},
+             {"IMPORTE", "12,50"},
+             {"PUNTOS ACUMULADOS", "125,00"},
+             {"HA AHORRADO", "2,00"},
+             {"TOTAL", "12,50"}}),
+       false},
+      {"a tip written on the slip",
+       with({{"PROPINA", "2,00"}, {"TOTAL", "14,50"}, {"VISA", "14,50"}}), false},
+      {"a stray amount", with({{"EFECTIVO", "20,00"}, {"CAMBIO", "7,50"}, {"", "7,77"}}), false},
+      {"the total read again wrong below its payment",
+       with({{"TARJETA", "12,50"}, {"TOTAL", "12,30"}}), false},
+      // Another shop's one line, total and payment: no reading takes them.
+      {"a second receipt of one line",
+       with({{"EFECTIVO", "20,00"},
+             {"CAMBIO", "7,50"},
+             {"PANADERIA LUNA"},
+             {"BARRA CANDEAL", "3,40"},
+             {"TOTAL", "3,60"},
+             {"EFECTIVO", "5,00"}}),
+       true},
+      {"a second receipt of one counted line",
+       with({{"TARJETA", "12,50"},
+             {"CARNICERIA SAN ROQUE"},
+             {"QUESO CURADO"},
+             {"4 X 14,94", "59,76"},
+             {"TOTAL", "59,76"},
+             {"TARJETA", "59,76"}}),
+       true},
+  };
+  for (const auto& c : cases) {
+    const ReceiptProposal proposal = propose(c.lines, euro());
+    EXPECT_EQ(proposal.total, eur(1250)) << c.name;
+    EXPECT_EQ(proposal.uncertain.contains(ReceiptField::total), c.uncertain) << c.name;
+  }
+}
+
 TEST(ReceiptScanner, TotalCandidatesAndLaterAmounts) {
   const std::vector<ReceiptRows::Row> rows = {
       {{RecognizedTextLine::withBox("TOTAL", {100, 0, 300, 20}),
