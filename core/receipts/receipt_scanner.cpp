@@ -1,6 +1,7 @@
 #include "core/receipts/receipt_scanner.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -111,6 +112,22 @@ bool namesTotal(std::string_view text) {
   const ReceiptText::WordSet& excluded = ReceiptText::notTotalWords();
   return std::none_of(words.begin(), words.end(),
                       [&](const std::string& word) { return excluded.contains(word); });
+}
+
+bool hasWordOf(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& word) { return list.contains(word); });
+}
+
+// A row whose amount the receipt's own footing explains: what was paid and
+// given back, tax and its table, points, savings, tips, discounts.
+bool isFootingRow(const ReceiptText::WordSet& words, std::string_view text) {
+  return text.find('%') != std::string_view::npos ||
+         hasWordOf(words, ReceiptText::nonItemWords()) ||
+         hasWordOf(words, ReceiptText::notTotalWords()) ||
+         hasWordOf(words, ReceiptText::taxWords()) ||
+         hasWordOf(words, ReceiptText::discountWords()) ||
+         hasWordOf(words, ReceiptText::adjustmentWords());
 }
 
 // A piece split at "/", "-" and ".", empty parts dropped.
@@ -258,6 +275,38 @@ __int128 printedItemsSum(const std::vector<ReceiptLineCandidate>& lines,
   return sum;
 }
 
+// Amounts the reading took: its lines' totals, as read and as mended, and
+// their unit prices.
+void addTaken(std::set<std::int64_t>& taken, const std::vector<ReceiptLineCandidate>& lines) {
+  for (const ReceiptLineCandidate& line : lines) {
+    taken.insert(line.lineTotal.minorUnits);
+    if (line.lineTotal.minorUnits > std::numeric_limits<std::int64_t>::min())
+      taken.insert(-line.lineTotal.minorUnits);
+    if (line.unitPrice) taken.insert(line.unitPrice->minorUnits);
+  }
+}
+
+// Some row prints an amount that neither the reading took nor the
+// receipt's footing explains: a row that names a total, a detail row, or
+// one naming what was paid or given back, tax, points, savings, a tip or a
+// discount, keeps its amounts.
+bool leavesAmountUnaccounted(const std::vector<ReceiptRows::Row>& rows,
+                             const std::set<std::int64_t>& taken, const CurrencyCode& currency) {
+  for (const ReceiptRows::Row& row : rows) {
+    const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
+    if (std::all_of(amounts.begin(), amounts.end(), [&](const Money& amount) {
+          return amount.minorUnits < 0 || taken.contains(amount.minorUnits);
+        }))
+      continue;
+    const std::string text = row.text();
+    const std::string_view trimmed = trimmedSpacesAndTabs(text);
+    if (!isDetailText(trimmed) && !namesTotal(trimmed) &&
+        !isFootingRow(ReceiptText::keywords(trimmed), trimmed))
+      return true;
+  }
+  return false;
+}
+
 TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& candidates,
                         std::optional<std::int64_t> lastLinePosition) {
   const __int128 itemsSum = sumOf(reading.lines);
@@ -364,6 +413,8 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   const std::vector<TotalCandidate> candidates = totalCandidates(rows, currency);
   ReceiptLineParser::LineReading read = ReceiptLineParser::lines(rows, subtotal, header, currency);
 
+  std::set<std::int64_t> taken;
+  addTaken(taken, read.lines);
   Reading reading{rows, subtotal, currency, std::move(read.lines), std::move(read.unread)};
   const TotalChoice total = chooseTotal(reading, candidates, read.lastLinePosition);
   if (total.total)
@@ -381,13 +432,19 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
   proposal.lines = ReceiptLineGrouper::merged(reading.lines);
   proposal.unread = std::move(reading.unread);
   // A total its lines do not make is in doubt, whichever way it was chosen;
-  // so is one far below what the item rows print, and one read from rows
+  // so is one far below what the item rows print, one beside an amount
+  // printed that the reading does not account for, and one read from rows
   // that run across two receipts side by side or from two receipts one
   // above the other.
+  if (proposal.total) {
+    addTaken(taken, reading.lines);
+    taken.insert(proposal.total->minorUnits);
+  }
   if (proposal.total && (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
                          printedItemsSum(proposal.lines, proposal.unread) * 2 >
                              static_cast<__int128>(proposal.total->minorUnits) * 3 ||
-                         showsTwoReceipts(rows) || showsStackedReceipts(rows, currency)))
+                         leavesAmountUnaccounted(rows, taken, currency) || showsTwoReceipts(rows) ||
+                         showsStackedReceipts(rows, currency)))
     proposal.uncertain.insert(ReceiptField::total);
   std::vector<std::string> texts;
   texts.reserve(sorted.size());
@@ -518,22 +575,6 @@ std::vector<TotalCandidate> totalCandidates(const std::vector<ReceiptRows::Row>&
 }
 
 namespace {
-
-bool hasWordOf(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return list.contains(word); });
-}
-
-// A row whose amount the receipt's own footing explains: what was paid and
-// given back, tax and its table, points, savings, tips, discounts.
-bool isFootingRow(const ReceiptText::WordSet& words, std::string_view text) {
-  return text.find('%') != std::string_view::npos ||
-         hasWordOf(words, ReceiptText::nonItemWords()) ||
-         hasWordOf(words, ReceiptText::notTotalWords()) ||
-         hasWordOf(words, ReceiptText::taxWords()) ||
-         hasWordOf(words, ReceiptText::discountWords()) ||
-         hasWordOf(words, ReceiptText::adjustmentWords());
-}
 
 // What the stacked check needs of one row, read once.
 struct RowFacts {

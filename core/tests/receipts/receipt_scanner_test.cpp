@@ -277,10 +277,10 @@ TEST(ReceiptScanner, ATotalIsSureOnlyWhenThePageAgrees) {
   }
 }
 
-// A total is sure only when every amount below it is its receipt's own:
-// what was paid and given back, a tax table, a card slip, points, savings,
-// a tip. A second total with rows of its own below the first is another
-// receipt no reading took.
+// A total is sure only when every amount the page prints is the reading's
+// or its receipt's footing: what was paid and given back, a tax table, a
+// card slip, points, savings, a tip. A second total with rows of its own
+// below the first is another receipt no reading took.
 TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
   const std::vector<Printed> items = {
       {"SUPERMERCADO SOL"}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"TOTAL", "12,50"}};
@@ -309,7 +309,7 @@ TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
        false},
       {"a tip written on the slip",
        with({{"PROPINA", "2,00"}, {"TOTAL", "14,50"}, {"VISA", "14,50"}}), false},
-      {"a stray amount", with({{"EFECTIVO", "20,00"}, {"CAMBIO", "7,50"}, {"", "7,77"}}), false},
+      {"a stray amount", with({{"EFECTIVO", "20,00"}, {"CAMBIO", "7,50"}, {"", "7,77"}}), true},
       {"the total read again wrong below its payment",
        with({{"TARJETA", "12,50"}, {"TOTAL", "12,30"}}), false},
       // Another shop's one line, total and payment: no reading takes them.
