@@ -226,6 +226,7 @@ void ReceiptIntakeModel::stage(const std::vector<ReceiptProposal>& proposals,
   paper.uncertain = proposal.uncertain;
   paper.printedCurrency = proposal.printedCurrency;
   paper.readShort = proposal.readShort;
+  paper.severalReceipts = proposal.severalReceipts;
   setPending(std::move(paper));
 }
 
@@ -528,6 +529,10 @@ std::optional<std::string> ReceiptIntakeModel::otherPrintedCurrency() const {
 
 bool ReceiptIntakeModel::readShort() const {
   return std::ranges::any_of(papers_, &StagedPaper::readShort);
+}
+
+bool ReceiptIntakeModel::severalReceipts() const {
+  return std::ranges::any_of(papers_, &StagedPaper::severalReceipts);
 }
 
 // Product links and proposals.

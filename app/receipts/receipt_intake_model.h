@@ -246,6 +246,8 @@ class ReceiptIntakeModel : public QObject {
   std::optional<std::string> otherPrintedCurrency() const;
   // A paper whose reading stopped at its time bound.
   bool readShort() const;
+  // A paper that seems to hold more than one receipt.
+  bool severalReceipts() const;
 
   // Product links and proposals.
   void proposeProducts(const std::optional<Uuid>& paperID);

@@ -142,6 +142,12 @@ void ReceiptItemsStep::build() {
                          "the total may be missing. Check them against the receipt."),
       ColorToken::caution);
   totals->addRow(readShortNote_);
+  severalNote_ = itemsNote(
+      kit::interfaceText("This photo seems to hold more than one receipt, so its total is not "
+                         "sure. Check the lines and the total against the receipt, or scan each "
+                         "receipt on its own."),
+      ColorToken::caution);
+  totals->addRow(severalNote_);
   connect(addDifference_, &QAbstractButton::clicked, this,
           [this] { model_.addDifference(localizedInAppLanguage("Difference")); });
   connect(useItemsTotal_, &QAbstractButton::clicked, this, [this] { model_.useItemsTotal(); });
@@ -206,6 +212,7 @@ void ReceiptItemsStep::showTotals() {
   addDifference_->setVisible(disagree && model_.difference().has_value());
   useItemsTotal_->setVisible(disagree);
   readShortNote_->setVisible(model_.readShort());
+  severalNote_->setVisible(model_.severalReceipts());
   const std::optional<std::string> printed = model_.otherPrintedCurrency();
   currencyNote_->setVisible(printed.has_value());
   if (printed) {

@@ -63,6 +63,7 @@ class ReceiptItemsStep : public QWidget {
   kit::RowButton* useItemsTotalButton() const noexcept { return useItemsTotal_; }
   kit::KitLabel* currencyNote() const noexcept { return currencyNote_; }
   kit::KitLabel* readShortNote() const noexcept { return readShortNote_; }
+  kit::KitLabel* severalReceiptsNote() const noexcept { return severalNote_; }
   kit::FormSection* categorySection() const noexcept { return categorySection_; }
   struct CategoryRow {
     Uuid categoryID;
@@ -110,6 +111,7 @@ class ReceiptItemsStep : public QWidget {
   kit::RowButton* useItemsTotal_ = nullptr;
   kit::KitLabel* currencyNote_ = nullptr;
   kit::KitLabel* readShortNote_ = nullptr;
+  kit::KitLabel* severalNote_ = nullptr;
   kit::FormSection* categorySection_ = nullptr;
   std::vector<QWidget*> categoryRowWidgets_;
   std::vector<CategoryRow> categoryRows_;

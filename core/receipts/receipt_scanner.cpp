@@ -440,11 +440,12 @@ ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
     addTaken(taken, reading.lines);
     taken.insert(proposal.total->minorUnits);
   }
-  if (proposal.total && (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
-                         printedItemsSum(proposal.lines, proposal.unread) * 2 >
-                             static_cast<__int128>(proposal.total->minorUnits) * 3 ||
-                         leavesAmountUnaccounted(rows, taken, currency) || showsTwoReceipts(rows) ||
-                         showsStackedReceipts(rows, currency)))
+  proposal.severalReceipts = showsTwoReceipts(rows) || showsStackedReceipts(rows, currency);
+  if (proposal.total &&
+      (proposal.linesTotal(currency).minorUnits != proposal.total->minorUnits ||
+       printedItemsSum(proposal.lines, proposal.unread) * 2 >
+           static_cast<__int128>(proposal.total->minorUnits) * 3 ||
+       leavesAmountUnaccounted(rows, taken, currency) || proposal.severalReceipts))
     proposal.uncertain.insert(ReceiptField::total);
   std::vector<std::string> texts;
   texts.reserve(sorted.size());
@@ -476,6 +477,7 @@ ReceiptProposal combine(const std::vector<ReceiptProposal>& pages) {
     if (joined.dateAlternatives.empty()) joined.dateAlternatives = page.dateAlternatives;
     if (!joined.printedCurrency) joined.printedCurrency = page.printedCurrency;
     joined.readShort = joined.readShort || page.readShort;
+    joined.severalReceipts = joined.severalReceipts || page.severalReceipts;
     lines.insert(lines.end(), page.lines.begin(), page.lines.end());
     joined.unread.insert(joined.unread.end(), page.unread.begin(), page.unread.end());
   }

@@ -56,6 +56,9 @@ struct ReceiptProposal {
   std::optional<std::string> printedCurrency;
   // A page's reading stopped at its time bound: lines may be missing.
   bool readShort = false;
+  // The page seems to hold more than one receipt that could not be parted,
+  // so its total is in doubt.
+  bool severalReceipts = false;
 
   // No merchant, total, date, alternatives, lines or unread rows.
   bool isEmpty() const;

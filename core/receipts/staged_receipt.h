@@ -103,6 +103,8 @@ struct StagedPaper {
   std::optional<std::string> printedCurrency;
   // Its reading stopped at the time bound, so it was not read whole.
   bool readShort = false;
+  // It seems to hold more than one receipt that could not be parted.
+  bool severalReceipts = false;
 
   // Every part's total, labelled with `currency`.
   Money itemsTotal(const CurrencyCode& currency) const;

@@ -97,6 +97,10 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
      "missing. Check them against the receipt.",
      "Este tique tardó demasiado en leerse y no se leyó entero: pueden faltar líneas o el total. "
      "Compruébalos con el tique."},
+    {"This photo seems to hold more than one receipt, so its total is not sure. Check the lines "
+     "and the total against the receipt, or scan each receipt on its own.",
+     "Esta foto parece tener más de un tique, así que su total no es seguro. Comprueba las líneas "
+     "y el total con el tique, o escanea cada tique por separado."},
     {"The receipt shows {printed} and the amounts are in {code}. If you paid in another currency, "
      "choose an account in it: the amounts move to it as they were read, with no conversion.",
      "El tique muestra {printed} y los importes están en {code}. Si pagaste en otra moneda, elige "

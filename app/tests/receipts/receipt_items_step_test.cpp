@@ -118,6 +118,18 @@ TEST_F(ItemsStep, APaperNotReadWholeSaysSo) {
   EXPECT_FALSE(shows(step().readShortNote()));
 }
 
+TEST_F(ItemsStep, APaperOfSeveralReceiptsSaysSo) {
+  model.setPapers({paper({line("BREAD", 250)}, 250)});
+  EXPECT_FALSE(shows(step().severalReceiptsNote()));
+  StagedPaper two = paper({line("BREAD", 250), line("WINE", 900)}, 250);
+  two.severalReceipts = true;
+  model.setPapers({two});
+  EXPECT_TRUE(shows(step().severalReceiptsNote()));
+  EXPECT_FALSE(shows(step().readShortNote()));
+  model.setPapers({paper({line("BREAD", 250)}, 250)});
+  EXPECT_FALSE(shows(step().severalReceiptsNote()));
+}
+
 TEST_F(ItemsStep, ByCategorySumsTheChosenCategoriesAndNamesAnUnknownOne) {
   model.setPapers({paper({line("BREAD", 250), line("SOAP", 300, home.id)})});
   step();

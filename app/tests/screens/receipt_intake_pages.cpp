@@ -43,6 +43,7 @@ enum class IntakeState {
   itemsEmpty,
   receipts,
   readShort,
+  severalReceipts,
 };
 
 Money intakeEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
@@ -199,6 +200,13 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     paper.readShort = true;
     model->setPapers({paper});
   }
+  if (state == IntakeState::severalReceipts) {
+    paper.lines = {intakeLine({intakePart(text("SANDWICH BREAD", "PAN MOLDE"), 189)}),
+                   intakeLine({intakePart(text("WHOLE MILK", "LECHE ENTERA"), 95)})};
+    paper.statedTotal = intakeEuros(189);
+    paper.severalReceipts = true;
+    model->setPapers({paper});
+  }
   if (state == IntakeState::itemsEmpty) {
     paper.statedTotal = intakeEuros(1250);
     model->setPapers({paper});
@@ -228,6 +236,7 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     case IntakeState::itemsEmpty:
     case IntakeState::receipts:
     case IntakeState::readShort:
+    case IntakeState::severalReceipts:
       model->setPhase(IntakePhase::items());
       break;
   }
@@ -264,6 +273,7 @@ std::vector<GalleryPage> receiptIntakePages() {
       intakeGalleryPage("receipt-intake-items-empty", IntakeState::itemsEmpty),
       intakeGalleryPage("receipt-intake-receipts", IntakeState::receipts),
       intakeGalleryPage("receipt-intake-read-short", IntakeState::readShort),
+      intakeGalleryPage("receipt-intake-several-receipts", IntakeState::severalReceipts),
   };
 }
 

@@ -293,6 +293,7 @@ TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
     const char* name;
     std::vector<RecognizedTextLine> lines;
     bool uncertain;
+    bool several = false;
   } cases[] = {
       {"paid and given back", with({{"EFECTIVO", "20,00"}, {"CAMBIO", "7,50"}}), false},
       {"a tax table and a card slip",
@@ -320,7 +321,7 @@ TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
              {"BARRA CANDEAL", "3,40"},
              {"TOTAL", "3,60"},
              {"EFECTIVO", "5,00"}}),
-       true},
+       true, true},
       {"a second receipt of one counted line",
        with({{"TARJETA", "12,50"},
              {"CARNICERIA SAN ROQUE"},
@@ -328,12 +329,13 @@ TEST(ReceiptScanner, AmountsBelowTheTotalAreItsReceiptsOwn) {
              {"4 X 14,94", "59,76"},
              {"TOTAL", "59,76"},
              {"TARJETA", "59,76"}}),
-       true},
+       true, true},
   };
   for (const auto& c : cases) {
     const ReceiptProposal proposal = propose(c.lines, euro());
     EXPECT_EQ(proposal.total, eur(1250)) << c.name;
     EXPECT_EQ(proposal.uncertain.contains(ReceiptField::total), c.uncertain) << c.name;
+    EXPECT_EQ(proposal.severalReceipts, c.several) << c.name;
   }
 }
 
@@ -429,6 +431,9 @@ TEST(ReceiptScanner, CombiningPages) {
   // One page not read whole leaves the receipt not read whole.
   EXPECT_TRUE(joined.readShort);
   EXPECT_FALSE(combine({second, second}).readShort);
+  second.severalReceipts = true;
+  EXPECT_TRUE(combine({first, second}).severalReceipts);
+  EXPECT_FALSE(combine({first, first}).severalReceipts);
 
   EXPECT_EQ(combine({}), ReceiptProposal{});
   EXPECT_EQ(combine({first}), first);
