@@ -35,6 +35,12 @@
 // (rows 2,448 / 25,166 / 75,761). After, 300,000 shown first in its process
 // (load average about 30): first rows 119.5 ms, settled 2894 ms, grown
 // 43.8 MiB, heap 22.3 MiB, peak 49.2 MiB.
+// Again (load 5.5 to 6.4, 10k first): first rows 93.6 / 43.2 / 40.9 ms,
+// settled 125 / 859 / 2641 ms, grown 19.5 / 17.7 / 21.6 MiB. The program
+// itself on this road (bench/program_list_open, 300,000, load 4.2 to 4.3):
+// its new page's first frame holds the rows 130 to 149 ms after the click,
+// drawn in full at 310 to 319 ms (the page's fade takes 280 ms at any
+// scale), the count at 1.9 to 2.1 s, grown 32.1 to 34.1 MiB.
 // Before, the first 200 rows were found by looking up every transaction of
 // the account and sorting them all, and waited for the account's day sums
 // from every entry of it; the whole list is still read that way, lean, each

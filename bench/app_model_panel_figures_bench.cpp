@@ -54,6 +54,13 @@
 // 41.0), then 13.0 / 69.9 ms (reload 9.4 / 34.6, figures 3.5 / 35.6),
 // 5.4x: the figures wait for the details (the pace's walk of this month's
 // merchants and the money until pay day), the reload for the outflows.
+// Again (load 4.4 to 5.9; 10,000 / 100,000 / 300,000): p50 19.2 / 25.3 /
+// 39.4 ms, 2.06x (reload 12.8 / 15.1 / 16.7, figures 5.97 / 10.6 / 22.7).
+// The growth is the figures': in bench/app_model_commit_reads_bench.cpp
+// (load 3.9 to 6.5; 10,000 / 300,000) /8 details 4.60 / 26.3 ms, of which
+// /13 pace 3.19 / 22.0 (the walk of this month's entries for its
+// merchants, from the start of the month after every commit), and /11
+// indicators 7.13 / 30.8 beside it.
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far
