@@ -207,8 +207,16 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   others.excludedCategoryIDs.clear();
   std::optional<PlainDates> dates = datesAlone(others, query.today);
   // A filter of its dates and flows alone: the rows of the transactions
-  // that make one of the flows.
+  // that make one of the flows. With categories named, only the flows of
+  // their rows' transactions are looked up, once those rows are read.
   std::optional<PlainFlows> flows;
+  bool flowsOfNamed = false;
+  if (!dates && others.restrictsFlows() && !query.filter.categoryIDs.empty()) {
+    TransactionFilter dated = others;
+    dated.flows.clear();
+    dates = datesAlone(dated, query.today);
+    flowsOfNamed = dates.has_value();
+  }
   if (!dates && (flows = plainFlows(db, others, query.today))) dates = flows->dates;
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
@@ -345,8 +353,8 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   // Takes one row in text order; false when a sum could leave 64 bits.
   const auto take = [&](const KeptRow& row) {
     const std::int64_t day = row.day;
-    if (flows && (row.transaction < 0 || row.transaction > mostNumber ||
-                  !keep[static_cast<std::size_t>(row.transaction)]))
+    if ((flows || flowsOfNamed) && (row.transaction < 0 || row.transaction > mostNumber ||
+                                    !keep[static_cast<std::size_t>(row.transaction)]))
       return true;
     if ((!counted.empty() && !marked(counted, row.category)) || marked(excluded, row.category))
       return true;
@@ -445,6 +453,24 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
     };
     std::sort(chosen.begin(), chosen.end(),
               [&](const KeptRow& a, const KeptRow& b) { return key(a) < key(b); });
+    if (flowsOfNamed) {
+      std::vector<std::int64_t> numbers;
+      for (const KeptRow& row : chosen)
+        if (row.transaction >= 0 && row.transaction <= mostNumber &&
+            (numbers.empty() || numbers.back() != row.transaction))
+          numbers.push_back(row.transaction);
+      std::sort(numbers.begin(), numbers.end());
+      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+      std::vector<std::string> ids;
+      ids.reserve(numbers.size());
+      for (const std::int64_t number : numbers) ids.push_back(numberedText(lookup, number));
+      const std::optional<FlowTransactions> made =
+          FlowTransactions::readKeptOf(db, others.flows, ids);
+      if (!made) return std::nullopt;
+      keep.assign(static_cast<std::size_t>(mostNumber + 1), false);
+      for (std::size_t at = 0; at < numbers.size(); ++at)
+        if (made->contains(ids[at])) keep[static_cast<std::size_t>(numbers[at])] = true;
+    }
     for (const KeptRow& row : chosen) {
       if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
       dayRows.push_back(row);
