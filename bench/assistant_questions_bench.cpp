@@ -155,6 +155,29 @@
 // the answer holds every movement's amount and day (the median, the
 // cadence), so the figure grows with the ledger as movementsByCategory
 // does.
+// A filter naming categories reads their kept movements alone, through
+// idx_categoryMovement_category (kind, category, day, with what the read
+// takes, so no row is looked up), and with a flow the kept flows of those
+// rows' transactions alone, in place of every kept row of the period and
+// every transaction's flows. BM_AllTimeQuestion (the question resolved and
+// answered as the program does), the old binary against the new one, in
+// the project's build (scripts/build, -O1), at 10,000 / 100,000 / 300,000:
+//   categoryInTotal    15.9 / 94.1 / 375 ms  ->  10.4 / 41.7 / 121 ms
+//   averageOfCategory  16.0 / 90.1 / 404 ms  ->  10.5 / 45.5 / 132 ms
+// (load average 5.9 / 5.5 at 10,000 and 12.7 / 5.1 at 100,000, where a
+// second pair, the two questions alone one run after the other at load
+// average 5.7 / 5.3, gave 131 -> 70.0 and 92.8 -> 46.4 ms; at 300,000 the
+// two binaries side by side, load average 4.6 at the start.) The 100 ms at 300,000 and the
+// growth under 2x are missed: the answer holds each of the category's
+// movements (its median, its cadence), and at 100,000 about 30% of it
+// looks up each of their transactions' kept flows by id, 22% the ids by
+// number, a quarter reads the category's rows and a sixth groups them.
+// The 300,000 ledger is built in 116.8 s before and 125.0 s after (side
+// by side; each kept movement also writes its entry in the index). The
+// other figures of BM_AllTime and BM_AllTimeQuestion read as they did; at
+// 300,000 before / after: movementsByCategory 341 / 320 ms,
+// payeesByCategory 337 / 334, linesByProductMaximum 239 / 244,
+// cheapestShop 1,540 / 1,684, dearestEver 777 / 877 (one iteration each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -287,6 +287,7 @@ const Migrator& AppDatabase::migrator() {
       {"v072_transactionFlows", v072_transactionFlows},
       {"v073_productLinePrices", v073_productLinePrices},
       {"v074_searchFormatSeparators", v074_searchFormatSeparators},
+      {"v075_categoryMovementByCategory", v075_categoryMovementByCategory},
   });
   return m;
 }

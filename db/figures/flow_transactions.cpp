@@ -49,6 +49,8 @@ constexpr const char* kUntextedTransaction =
     "  WHERE transactionId >= x'' AND categoryId >= '')";
 // The kept flows of every transaction with a categorised entry, in id order.
 constexpr const char* kKeptFlows = "SELECT transactionId, flows FROM transactionFlow";
+// The kept flows of one transaction.
+constexpr const char* kKeptFlowsOf = "SELECT flows FROM transactionFlow WHERE transactionId = ?1";
 // A kept row's mark of an amount that is no integer.
 constexpr std::int64_t kUnstoredAmount = 32;
 
@@ -81,6 +83,32 @@ std::optional<FlowTransactions> FlowTransactions::readKept(Connection& db,
     const std::int64_t bits = kept.int64(1);
     if ((bits & kUnstoredAmount) != 0) return std::nullopt;
     read.ids_.append(kept.textView(0));
+    ends.emplace_back(read.ids_.size(), static_cast<std::uint8_t>(bits));
+  }
+  read.index(ends);
+  return read;
+}
+
+std::optional<FlowTransactions> FlowTransactions::readKeptOf(Connection& db,
+                                                             std::set<LedgerFlow> flows,
+                                                             std::vector<std::string> ids) {
+  if (db.queryInt64(kUntextedCategory) ||
+      !triggersStored(db, kept_sql::transactionFlowTriggers()) ||
+      db.queryInt64(kUntextedTransaction).value_or(0) != 0)
+    return std::nullopt;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  FlowTransactions read;
+  read.flows_ = std::move(flows);
+  std::vector<std::pair<std::size_t, std::uint8_t>> ends;
+  Statement kept = db.prepare(kKeptFlowsOf);
+  for (const std::string& id : ids) {
+    kept.reset();
+    kept.bind(1, id);
+    if (!kept.step()) continue;
+    const std::int64_t bits = kept.int64(0);
+    if ((bits & kUnstoredAmount) != 0) return std::nullopt;
+    read.ids_.append(id);
     ends.emplace_back(read.ids_.size(), static_cast<std::uint8_t>(bits));
   }
   read.index(ends);

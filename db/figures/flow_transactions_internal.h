@@ -31,6 +31,12 @@ class FlowTransactions {
   static std::optional<FlowTransactions> read(Connection& db, std::set<LedgerFlow> flows,
                                               const PlainDates* within = nullptr);
 
+  // The same, from the kept flows, of the transactions `ids` alone (any
+  // other is not among them); nothing where read(db, flows) would give
+  // nothing for them, or while the kept flows' triggers are not stored.
+  static std::optional<FlowTransactions> readKeptOf(Connection& db, std::set<LedgerFlow> flows,
+                                                    std::vector<std::string> ids);
+
   // Whether the transaction `id` makes one of the flows.
   bool contains(std::string_view id) const;
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,11 @@ constexpr const char* kCategoryMovements =
     "SELECT day, lead, transactionNumber, currency, category, payee, total, magnitude\n"
     "FROM categoryMovement WHERE kind = 0 AND day >= ?1 AND day <= ?2\n"
     "  ORDER BY day, lead, transactionNumber, currency, category";
+// The same of one category, ?3 its number, in its index's order.
+constexpr const char* kOneCategoryMovements =
+    "SELECT day, lead, transactionNumber, currency, category, payee, total, magnitude\n"
+    "FROM categoryMovement INDEXED BY idx_categoryMovement_category\n"
+    "WHERE kind = 0 AND category = ?3 AND day >= ?1 AND day <= ?2";
 constexpr const char* kNumberedText = "SELECT id FROM keptIdNumber WHERE number = ?1";
 constexpr const char* kNumberedTexts = "SELECT number, id FROM keptIdNumber";
 constexpr const char* kNumberOfText = "SELECT number FROM keptIdNumber WHERE id = ?1";
@@ -201,8 +207,16 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   others.excludedCategoryIDs.clear();
   std::optional<PlainDates> dates = datesAlone(others, query.today);
   // A filter of its dates and flows alone: the rows of the transactions
-  // that make one of the flows.
+  // that make one of the flows. With categories named, only the flows of
+  // their rows' transactions are looked up, once those rows are read.
   std::optional<PlainFlows> flows;
+  bool flowsOfNamed = false;
+  if (!dates && others.restrictsFlows() && !query.filter.categoryIDs.empty()) {
+    TransactionFilter dated = others;
+    dated.flows.clear();
+    dates = datesAlone(dated, query.today);
+    flowsOfNamed = dates.has_value();
+  }
   if (!dates && (flows = plainFlows(db, others, query.today))) dates = flows->dates;
   if (!dates) return std::nullopt;
   if (!triggersStored(db, kept_sql::categoryMovementTriggers()) ||
@@ -220,9 +234,12 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   // By category number, whether its rows are taken; empty takes all.
   std::vector<bool> counted;
   std::vector<bool> excluded;
+  // The numbers marked in `counted`, in number order.
+  std::vector<std::int64_t> countedNumbers;
   {
     Statement number = db.prepare(kNumberOfText);
-    const auto mark = [&](const std::set<Uuid>& ids, std::vector<bool>& marks) {
+    const auto mark = [&](const std::set<Uuid>& ids, std::vector<bool>& marks,
+                          std::vector<std::int64_t>* numbers) {
       if (ids.empty()) return;
       marks.assign(static_cast<std::size_t>(mostNumber + 1), false);
       for (const std::string& id : uuidTexts(ids)) {
@@ -230,11 +247,14 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
         number.bind(1, id);
         if (!number.step()) continue;
         const std::int64_t at = number.int64(0);
-        if (at >= 0 && at <= mostNumber) marks[static_cast<std::size_t>(at)] = true;
+        if (at < 0 || at > mostNumber || marks[static_cast<std::size_t>(at)]) continue;
+        marks[static_cast<std::size_t>(at)] = true;
+        if (numbers) numbers->push_back(at);
       }
+      if (numbers) std::sort(numbers->begin(), numbers->end());
     };
-    mark(query.filter.categoryIDs, counted);
-    mark(query.filter.excludedCategoryIDs, excluded);
+    mark(query.filter.categoryIDs, counted, &countedNumbers);
+    mark(query.filter.excludedCategoryIDs, excluded, nullptr);
   }
   const auto marked = [](const std::vector<bool>& marks, std::int64_t number) {
     return number >= 0 && number < static_cast<std::int64_t>(marks.size()) &&
@@ -333,8 +353,8 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
   // Takes one row in text order; false when a sum could leave 64 bits.
   const auto take = [&](const KeptRow& row) {
     const std::int64_t day = row.day;
-    if (flows && (row.transaction < 0 || row.transaction > mostNumber ||
-                  !keep[static_cast<std::size_t>(row.transaction)]))
+    if ((flows || flowsOfNamed) && (row.transaction < 0 || row.transaction > mostNumber ||
+                                    !keep[static_cast<std::size_t>(row.transaction)]))
       return true;
     if ((!counted.empty() && !marked(counted, row.category)) || marked(excluded, row.category))
       return true;
@@ -396,22 +416,75 @@ std::optional<std::vector<MovementParts>> keptPartsOf(
     dayRows.clear();
     return true;
   };
-  Statement rows = db.prepare(kCategoryMovements);
-  rows.bind(1, *from);
-  rows.bind(2, *through);
-  while (rows.step()) {
+  // False for a total or a magnitude that is not an integer.
+  const auto rowOf = [&](const Statement& rows, KeptRow& row) {
     // A sum whose sizes add up to an integer is exact in any order.
-    if (typeOf(rows, 6) != SQLITE_INTEGER || typeOf(rows, 7) != SQLITE_INTEGER) return std::nullopt;
-    KeptRow row{rows.int64(0),
-                rows.int64(1),
-                rows.int64(2),
-                rows.int64(3),
-                rows.int64(4),
-                typeOf(rows, 5) == SQLITE_INTEGER ? std::optional(rows.int64(5)) : std::nullopt,
-                rows.int64(6),
-                rows.int64(7)};
-    if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
-    dayRows.push_back(row);
+    if (typeOf(rows, 6) != SQLITE_INTEGER || typeOf(rows, 7) != SQLITE_INTEGER) return false;
+    row = KeptRow{rows.int64(0),
+                  rows.int64(1),
+                  rows.int64(2),
+                  rows.int64(3),
+                  rows.int64(4),
+                  typeOf(rows, 5) == SQLITE_INTEGER ? std::optional(rows.int64(5)) : std::nullopt,
+                  rows.int64(6),
+                  rows.int64(7)};
+    return true;
+  };
+  std::vector<KeptRow> chosen;
+  if (!counted.empty()) {
+    // Only the named categories' rows, each category's by its index, put
+    // in the order of the whole read; those of other categories would be
+    // passed over.
+    Statement rows = db.prepare(kOneCategoryMovements);
+    for (const std::int64_t number : countedNumbers) {
+      if (marked(excluded, number)) continue;
+      rows.reset();
+      rows.bind(1, *from);
+      rows.bind(2, *through);
+      rows.bind(3, number);
+      KeptRow row;
+      while (rows.step()) {
+        if (!rowOf(rows, row)) return std::nullopt;
+        chosen.push_back(row);
+      }
+    }
+    const auto key = [](const KeptRow& row) {
+      return std::tuple(row.day, row.lead, row.transaction, row.currency, row.category);
+    };
+    std::sort(chosen.begin(), chosen.end(),
+              [&](const KeptRow& a, const KeptRow& b) { return key(a) < key(b); });
+    if (flowsOfNamed) {
+      std::vector<std::int64_t> numbers;
+      for (const KeptRow& row : chosen)
+        if (row.transaction >= 0 && row.transaction <= mostNumber &&
+            (numbers.empty() || numbers.back() != row.transaction))
+          numbers.push_back(row.transaction);
+      std::sort(numbers.begin(), numbers.end());
+      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+      std::vector<std::string> ids;
+      ids.reserve(numbers.size());
+      for (const std::int64_t number : numbers) ids.push_back(numberedText(lookup, number));
+      const std::optional<FlowTransactions> made =
+          FlowTransactions::readKeptOf(db, others.flows, ids);
+      if (!made) return std::nullopt;
+      keep.assign(static_cast<std::size_t>(mostNumber + 1), false);
+      for (std::size_t at = 0; at < numbers.size(); ++at)
+        if (made->contains(ids[at])) keep[static_cast<std::size_t>(numbers[at])] = true;
+    }
+    for (const KeptRow& row : chosen) {
+      if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
+      dayRows.push_back(row);
+    }
+  } else {
+    Statement rows = db.prepare(kCategoryMovements);
+    rows.bind(1, *from);
+    rows.bind(2, *through);
+    KeptRow row;
+    while (rows.step()) {
+      if (!rowOf(rows, row)) return std::nullopt;
+      if (!dayRows.empty() && dayRows.back().day != row.day && !takeDay()) return std::nullopt;
+      dayRows.push_back(row);
+    }
   }
   if (!takeDay()) return std::nullopt;
   flush();

@@ -86,5 +86,6 @@ void v073_productLinePrices(Connection& db);
 // spaces, soft hyphens, bidirectional marks, the Arabic number signs) a
 // separator, as the matcher in memory reads them.
 void v074_searchFormatSeparators(Connection& db);
+void v075_categoryMovementByCategory(Connection& db);
 
 }  // namespace coffer::schema

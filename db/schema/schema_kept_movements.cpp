@@ -788,5 +788,12 @@ ON CONFLICT (kind, day, lead, transactionNumber, currency, category) DO UPDATE S
 END;)sql");
 }
 
+// The kept movements of each category by day, with what a read takes of
+// them, so that a filter naming categories reads only their rows.
+void v075_categoryMovementByCategory(Connection& db) {
+  db.exec("CREATE INDEX idx_categoryMovement_category ON categoryMovement(kind, category, day, "
+          "lead, transactionNumber, currency, payee, total, magnitude)");
+}
+
 }  // namespace coffer::schema
 // clang-format on

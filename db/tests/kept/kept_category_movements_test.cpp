@@ -162,9 +162,10 @@ class KeptCategoryMovementsTest : public ::testing::Test {
 
   // The categories a filter names or leaves out: none, one, a valuation
   // beside one, two, one left out, one both named and left out, one never
-  // stored, and a category beside the expense flow.
+  // stored, a category beside the expense flow, and two beside the refunds
+  // and the transfers.
   std::vector<TransactionFilter> categoryFilters() const {
-    std::vector<TransactionFilter> filters(8);
+    std::vector<TransactionFilter> filters(9);
     filters[1].categoryIDs = {categories[0].id};
     filters[2].categoryIDs = {categories[0].id, categories[3].id};
     filters[3].categoryIDs = {categories[1].id, categories[2].id};
@@ -174,6 +175,8 @@ class KeptCategoryMovementsTest : public ::testing::Test {
     filters[6].categoryIDs = {unstoredCategory};
     filters[7].categoryIDs = {categories[1].id};
     filters[7].flows = {LedgerFlow::expense};
+    filters[8].categoryIDs = {categories[0].id, categories[2].id};
+    filters[8].flows = {LedgerFlow::refund, LedgerFlow::transfer};
     return filters;
   }
 
