@@ -371,12 +371,30 @@ std::vector<AssistantPin> mergedPins(std::span<const AssistantPin> pins,
   return merged;
 }
 
+// The functions whose figure is taken over the names a question writes.
+bool holdsNamedFigure(AssistantFunction function) {
+  switch (function) {
+    case AssistantFunction::total:
+    case AssistantFunction::breakdown:
+    case AssistantFunction::shareOf:
+    case AssistantFunction::compare:
+    case AssistantFunction::largestMovements:
+    case AssistantFunction::findMovements:
+    case AssistantFunction::whenLast:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A figure answered over a question that leaves a word untaken that could
 // name something is refused by that word: no name is read as nothing.
 Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question,
                      const std::optional<Words>& words, const AssistantCues::QuestionNames* names,
                      const AssistantReading& reading, const AssistantCatalogue& catalogue) {
-  if (!question || !words || !names || !outcome.is<Outcome::Plan>()) return outcome;
+  if (!question || !words || !names) return outcome;
+  const auto* planned = outcome.get<Outcome::Plan>();
+  if (!planned || !holdsNamedFigure(planned->plan.function)) return outcome;
   const std::vector<AssistantCues::WordUse> record =
       AssistantCues::wordRecord(*words, *names, reading, catalogue);
   std::vector<AssistantCues::FoundName> terms = AssistantCues::leftoverTerms(record, *question);
