@@ -71,7 +71,7 @@
 //             answered a figure over everything before the round)
 //   held out  99 of 105 (the 92 of 97 of before, and 7 of 8 new: "uber",
 //             a word of a family, is read as nothing)
-// about 0.14 ms a question; on the ten-year ledger p95 77 ms.
+// about 0.13 ms a question; on the ten-year ledger p95 73 ms.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
