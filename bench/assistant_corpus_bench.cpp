@@ -63,6 +63,15 @@
 //   tuned     139 of 141
 //   held out  92 of 97
 // about 0.13 ms a question.
+// Eighth round (every word of a question taken by the period, the measure,
+// a number, a name or a known filler; a word none takes that could name
+// something refused), with 6 questions added to the tuned part and 8
+// written apart to the held-out part, right of asked after the round:
+//   tuned     145 of 147 (the 139 of 141 of before, and 6 of 6 new, which
+//             answered a figure over everything before the round)
+//   held out  99 of 105 (the 92 of 97 of before, and 7 of 8 new: "uber",
+//             a word of a family, is read as nothing)
+// about 0.13 ms a question; on the ten-year ledger p95 73 ms.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000

@@ -21,6 +21,7 @@
 #include "core/assistant/statistics_questions.h"
 #include "core/assistant/unfound_names.h"
 #include "core/assistant/word_families.h"
+#include "core/assistant/word_record.h"
 #include "core/wording/period_reading.h"
 #include "core/wording/period_words.h"
 
@@ -370,6 +371,37 @@ std::vector<AssistantPin> mergedPins(std::span<const AssistantPin> pins,
   return merged;
 }
 
+// The functions whose figure is taken over the names a question writes.
+bool holdsNamedFigure(AssistantFunction function) {
+  switch (function) {
+    case AssistantFunction::total:
+    case AssistantFunction::breakdown:
+    case AssistantFunction::shareOf:
+    case AssistantFunction::compare:
+    case AssistantFunction::largestMovements:
+    case AssistantFunction::findMovements:
+    case AssistantFunction::whenLast:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A figure answered over a question that leaves a word untaken that could
+// name something is refused by that word: no name is read as nothing.
+Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question,
+                     const std::optional<Words>& words, const AssistantCues::QuestionNames* names,
+                     const AssistantReading& reading, const AssistantCatalogue& catalogue) {
+  if (!question || !words || !names) return outcome;
+  const auto* planned = outcome.get<Outcome::Plan>();
+  if (!planned || !holdsNamedFigure(planned->plan.function)) return outcome;
+  const std::vector<AssistantCues::WordUse> record =
+      AssistantCues::wordRecord(*words, *names, reading, catalogue);
+  std::vector<AssistantCues::FoundName> terms = AssistantCues::leftoverTerms(record, *question);
+  if (terms.empty()) return outcome;
+  return Outcome::UnknownName{.kind = terms.front().kind, .term = std::move(terms.front().text)};
+}
+
 Outcome runBuilder(const AssistantResolver::Context& context) {
   const AssistantResolver::PlanBuilder builder =
       AssistantResolver::planBuilderFor(context.function);
@@ -429,9 +461,9 @@ AssistantOutcome resolveReading(const AssistantReading& given,
         planned->plan.figure == "total" && planned->plan.query.dimension == GroupDimension::none) {
       AssistantPlan plan = planned->plan;
       plan.figure = "perYear";
-      return Outcome::Plan{std::move(plan)};
+      outcome = Outcome::Plan{std::move(plan)};
     }
-    return outcome;
+    return accountedFor(std::move(outcome), question, words, names, statistics, catalogue);
   }
 
   const Context context{.function = ff.function,
@@ -450,11 +482,11 @@ AssistantOutcome resolveReading(const AssistantReading& given,
       AssistantCues::asksAverageMonth(words->text)) {
     AssistantPlan plan = planned->plan;
     plan.figure = "monthlyAverage";
-    return Outcome::Plan{std::move(plan)};
+    return accountedFor(Outcome::Plan{std::move(plan)}, question, words, names, reading, catalogue);
   }
 
   if (ff.settled || !(outcome.is<Outcome::NotUnderstood>() || outcome.is<Outcome::Unsupported>()))
-    return outcome;
+    return accountedFor(std::move(outcome), question, words, names, reading, catalogue);
 
   AssistantReading total = std::move(reading);
   total.function = "total";
@@ -464,7 +496,9 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   } else if (!total.against && asksSameTimeLastYear(words->text)) {
     total.against = "sameLastYear";
   }
-  return resolveStatistics(total, question, words, catalogue, pins, currency, today, names);
+  return accountedFor(
+      resolveStatistics(total, question, words, catalogue, pins, currency, today, names), question,
+      words, names, total, catalogue);
 }
 
 }  // namespace AssistantResolver

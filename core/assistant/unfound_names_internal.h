@@ -84,6 +84,21 @@ inline constexpr std::array<std::string_view, 34> kQuestionHeads = {
     "ingresos",    "dinero",       "saldo",    "ahorro",   "compras",   "recibos", "pagos",
     "presupuesto", "movimientos",  "tickets",  "resumen",  "cobros",    "facturas"};
 
+// Days, feasts and occasions written with a capital ("on Fridays", "at
+// Easter", "for My Wedding"), and the words that may go with them.
+inline constexpr std::array<std::string_view, 61> kOccasionWords = {
+    "monday",     "mondays",    "tuesday",     "tuesdays",   "wednesday", "wednesdays",
+    "thursday",   "thursdays",  "friday",      "fridays",    "saturday",  "saturdays",
+    "sunday",     "sundays",    "weekend",     "weekends",   "lunes",     "martes",
+    "miercoles",  "jueves",     "viernes",     "sabado",     "sabados",   "domingo",
+    "domingos",   "christmas",  "xmas",        "easter",     "halloween", "thanksgiving",
+    "eve",        "valentine",  "valentines",  "black",      "navidad",   "navidades",
+    "nochebuena", "nochevieja", "pascua",      "reyes",      "magos",     "san",
+    "valentin",   "carnaval",   "wedding",     "birthday",   "birthdays", "anniversary",
+    "honeymoon",  "graduation", "holiday",     "holidays",   "vacation",  "vacations",
+    "boda",       "cumpleanos", "aniversario", "vacaciones", "bautizo",   "comunion",
+    "graduacion"};
+
 inline bool isListedWord(std::string_view word, std::span<const std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }

@@ -25,20 +25,6 @@ constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
     "pounds", "libra", "libras", "yen",     "yenes", "franc",   "francs"};
 
-// Days, feasts and occasions written with a capital ("on Fridays", "at
-// Easter", "for My Wedding"), and the words that may go with them.
-constexpr std::array<std::string_view, 61> kOccasionWords = {
-    "monday",     "mondays",    "tuesday",     "tuesdays",   "wednesday", "wednesdays",
-    "thursday",   "thursdays",  "friday",      "fridays",    "saturday",  "saturdays",
-    "sunday",     "sundays",    "weekend",     "weekends",   "lunes",     "martes",
-    "miercoles",  "jueves",     "viernes",     "sabado",     "sabados",   "domingo",
-    "domingos",   "christmas",  "xmas",        "easter",     "halloween", "thanksgiving",
-    "eve",        "valentine",  "valentines",  "black",      "navidad",   "navidades",
-    "nochebuena", "nochevieja", "pascua",      "reyes",      "magos",     "san",
-    "valentin",   "carnaval",   "wedding",     "birthday",   "birthdays", "anniversary",
-    "honeymoon",  "graduation", "holiday",     "holidays",   "vacation",  "vacations",
-    "boda",       "cumpleanos", "aniversario", "vacaciones", "bautizo",   "comunion",
-    "graduacion"};
 // Words an occasion may hold besides its own.
 constexpr std::array<std::string_view, 16> kOccasionFillers = {
     "de",  "del", "la", "el",  "the", "of",  "s",       "day",

@@ -13,7 +13,7 @@ constexpr Translation kSpanishAnalysisTexts[] = {
     {"Product", "Producto"},
     {"Recurring or one-off", "Recurrente o puntual"},
     {"Total", "Total"},
-    {"Count", "Cantidad"},
+    {"Count", "Recuento"},
     {"Typical", "Habitual"},
     {"Share of total", "Parte del total"},
     {"Lowest", "Más bajo"},

@@ -172,6 +172,16 @@ TEST_F(PhrasingTest, RefusalsNameThePayeeAsAPayeeOrAShop) {
   EXPECT_EQ(AssistantPhrasing::transactionsText(2), "2 movimientos");
 }
 
+// A count of purchases is named a count in Spanish, not a quantity or an
+// amount ("Cantidad").
+TEST_F(PhrasingTest, ACountIsNamedACountInSpanish) {
+  speak(AppLanguage::spanish);
+  EXPECT_EQ(AssistantPhrasing::askedName(AssistantFunction::total, "count"), "Recuento");
+  EXPECT_EQ(AssistantPhrasing::statisticLabel(GroupStatistic::count), "Recuento");
+  EXPECT_EQ(AssistantPhrasing::askedName(AssistantFunction::rankProducts, "quantity"),
+            "Cantidad comprada");
+}
+
 TEST_F(PhrasingTest, StatisticsPartsInOrder) {
   speak(AppLanguage::english);
   AssistantInterpretation interpretation;

@@ -314,6 +314,13 @@ const std::vector<Case>& tuned() {
        .expected = "savings/rate",
        .from = "2025-09-30",
        .to = "2026-09-29"},
+      // A word no list names, standing elsewhere than after a preposition.
+      {.spanish = false, .question = "zorblax spending this month", .expected = "unknown"},
+      {.spanish = false, .question = "how much did I pay bob last month", .expected = "unknown"},
+      {.spanish = false, .question = "total primark 2025", .expected = "unknown"},
+      {.spanish = true, .question = "gastos primark este mes", .expected = "unknown"},
+      {.spanish = true, .question = "mis gastos de pepe este año", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto me cobró zorblax este año", .expected = "unknown"},
   };
   return cases;
 }
@@ -476,6 +483,14 @@ const std::vector<Case>& heldOut() {
       {.spanish = true,
        .question = "tendré suficiente para un coche de 3000 euros en octubre",
        .expected = "notAboutLedger"},
+      {.spanish = false, .question = "Decathlon Purchases Last Month", .expected = "unknown"},
+      {.spanish = false, .question = "how much did I give Marcus in 2025", .expected = "unknown"},
+      {.spanish = false, .question = "SPENDING UBER THIS YEAR", .expected = "unknown"},
+      {.spanish = false, .question = "what has decathlon cost me", .expected = "unknown"},
+      {.spanish = true, .question = "gastos Decathlon el mes pasado", .expected = "unknown"},
+      {.spanish = true, .question = "CUÁNTO LE PAGUÉ A JULIÁN ESTE AÑO", .expected = "unknown"},
+      {.spanish = true, .question = "total leroy merlin 2025", .expected = "unknown"},
+      {.spanish = true, .question = "cuánto me ha costado uber este año", .expected = "unknown"},
   };
   return cases;
 }
@@ -491,7 +506,7 @@ const std::set<std::string>& readOtherwise() {
       "money in and money out in August",
       "what did I receive and what did I pay in June",
       "cuánto gasté el verano pasado",
-      "what did I spend at mercadonaa",
+      "cuánto me ha costado uber este año",
   };
   return questions;
 }

@@ -1,0 +1,151 @@
+// A word of a question that nothing reads and that could name something is
+// refused by that word, wherever it stands and in whatever case it is
+// written; a question of known words only is still answered. Asked of the
+// example ledgers as the program seeds them in a real encrypted space.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/assistant/folded_form.h"
+#include "core/assistant/question_resolving.h"
+#include "db/tests/support/test_space.h"
+#include "services/assistant/assistant_catalogue_loader.h"
+#include "services/demo/example_ledger.h"
+
+namespace coffer {
+namespace leftover_words_space_test {
+namespace {
+
+constexpr CalendarDate kToday{2026, 9, 29};
+
+std::string replaced(std::string_view form, std::string_view name) {
+  std::string text(form);
+  text.replace(text.find("{}"), 2, name);
+  return text;
+}
+
+// Every word with a capital, or every letter (ASCII and Latin-1's lower case).
+std::string titled(const std::string& text) {
+  std::string out = text;
+  bool start = true;
+  for (char& c : out) {
+    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    start = c == ' ';
+  }
+  return out;
+}
+
+std::string capitals(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 'a' && c <= 'z') {
+      out.push_back(static_cast<char>(c - 'a' + 'A'));
+    } else if (c == 0xC3 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
+      out.push_back(text[i]);
+      out.push_back(static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x20));
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+struct Ledger {
+  explicit Ledger(bool spanish, std::uint8_t seed) : space{seed} {
+    ExampleLedger::seed(space.database, spanish, CurrencyCode::eur(), kToday);
+    catalogue = AssistantCatalogueLoader::load(space.database);
+  }
+  AssistantOutcome ask(const std::string& question) const {
+    return resolveQuestion({}, question, std::nullopt, catalogue, {}, CurrencyCode::eur(), kToday);
+  }
+  testing::TestSpace space;
+  AssistantCatalogue catalogue;
+};
+
+// Each form with "{}" for a name the ledger lacks (a shop, a person, a
+// product), alone and beside a shop it has, in the three cases: refused by
+// that name or asked about.
+void expectLeftoversRefused(bool spanish, const std::vector<const char*>& forms,
+                            const std::vector<const char*>& missing, const char* known,
+                            std::uint8_t seed) {
+  const Ledger ledger(spanish, seed);
+  const std::string both = spanish ? " y " : " and ";
+  for (const char* form : forms)
+    for (const char* name : missing)
+      for (const std::string& names : {std::string(name), std::string(known) + both + name}) {
+        const std::string lower = replaced(form, names);
+        for (const std::string& question : {lower, titled(lower), capitals(lower)}) {
+          const AssistantOutcome outcome = ledger.ask(question);
+          if (outcome.is<AssistantOutcome::AmbiguousName>()) continue;
+          const auto* unknown = outcome.get<AssistantOutcome::UnknownName>();
+          ASSERT_NE(unknown, nullptr) << question << "\n  outcome " << outcome.caseIndex();
+          // The refusal names it, alone or with a word beside it.
+          const std::string term = " " + AssistantText::foldedForm(unknown->term) + " ";
+          EXPECT_NE(term.find(" " + AssistantText::foldedForm(name) + " "), std::string::npos)
+              << question << "\n  refused " << unknown->term;
+        }
+      }
+}
+
+TEST(LeftoverWords, EnglishWordsNoListNamesAreRefused) {
+  expectLeftoversRefused(
+      false,
+      {"{} spending this month", "spending {} this year", "how much {} this year",
+       "how much did I pay {} last month", "how much have I given {} this year", "total {} 2025",
+       "my {} spending this year", "how much did {} charge me this year",
+       "how much is {} costing me", "{} purchases this year",
+       "how much have I earned from {} this year"},
+      {"zorblax", "primark", "bob", "avocado"}, "lidl", 83);
+}
+
+TEST(LeftoverWords, SpanishWordsNoListNamesAreRefused) {
+  expectLeftoversRefused(
+      true,
+      {"gastos {} este mes", "cuánto {} este año", "cuánto me costó {} este año",
+       "cuánto le pagué a {} el mes pasado", "total {} 2025", "mis gastos de {} este año",
+       "cuánto me cobró {} este año", "compras {} este año", "cuánto he ganado de {} este año"},
+      {"zorblax", "primark", "pepe", "aguacate"}, "lidl", 84);
+}
+
+// Questions whose every word is a period, a measure, a name of the ledger
+// or a filler are answered with a figure, in the three cases.
+TEST(LeftoverWords, QuestionsOfKnownWordsOnlyAreAnswered) {
+  struct Case {
+    bool spanish;
+    const char* question;
+  };
+  const Case cases[] = {
+      {false, "how much did I spend this month"},
+      {false, "what did I spend at lidl last month"},
+      {false, "how much came in and went out in may"},
+      {false, "how much do I spend on weekends"},
+      {false, "what is my balance"},
+      {true, "cuánto gasté este mes"},
+      {true, "cuánto gasté en mercadona el mes pasado"},
+      {true, "qué entró y qué salió en abril"},
+      {true, "cuánto gasto de media por visita en lidl"},
+      {true, "cuál es mi saldo"},
+  };
+  for (const bool spanish : {false, true}) {
+    const Ledger ledger(spanish, spanish ? 86 : 85);
+    for (const Case& c : cases) {
+      if (c.spanish != spanish) continue;
+      for (const std::string& question :
+           {std::string(c.question), titled(c.question), capitals(c.question)}) {
+        const AssistantOutcome outcome = ledger.ask(question);
+        EXPECT_TRUE(outcome.is<AssistantOutcome::Plan>())
+            << question << "\n  outcome " << outcome.caseIndex();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace leftover_words_space_test
+}  // namespace coffer
