@@ -168,10 +168,20 @@ constexpr std::array<std::string_view, 530> kFillerWords = {
     "fin",         "final",      "principio",   "inicio",     "mitad",
     "half",        "whole",      "entero",      "entera",     "it"};
 
+// How sure or polite the question is: words that ask for nothing more.
+constexpr auto kMannerWords = std::to_array<std::string_view>({
+    "roughly",     "approximately", "approx",    "around",      "exactly", "precisely",
+    "actually",    "basically",     "honestly",  "thanks",      "thank",   "kindly",
+    "blow",        "blew",          "blown",     "set",         "back",    "aproximadamente",
+    "exactamente", "precisamente",  "realmente", "basicamente", "gracias", "favor",
+    "alrededor",   "aprox",
+});
+
 const std::unordered_set<std::string_view>& knownWords() {
   static const std::unordered_set<std::string_view> known = [] {
     std::unordered_set<std::string_view> words(kMeasureWords.begin(), kMeasureWords.end());
     words.insert(kFillerWords.begin(), kFillerWords.end());
+    words.insert(kMannerWords.begin(), kMannerWords.end());
     words.insert(unfound::kNameStops.begin(), unfound::kNameStops.end());
     words.insert(unfound::kQuestionHeads.begin(), unfound::kQuestionHeads.end());
     words.insert(unfound::kOccasionWords.begin(), unfound::kOccasionWords.end());

@@ -126,11 +126,13 @@ TEST(LeftoverWords, QuestionsOfKnownWordsOnlyAreAnswered) {
       {false, "how much came in and went out in may"},
       {false, "how much do I spend on weekends"},
       {false, "what is my balance"},
+      {false, "how much did I spend this month roughly thanks"},
       {true, "cuánto gasté este mes"},
       {true, "cuánto gasté en mercadona el mes pasado"},
       {true, "qué entró y qué salió en abril"},
       {true, "cuánto gasto de media por visita en lidl"},
       {true, "cuál es mi saldo"},
+      {true, "cuánto gasté en julio exactamente gracias"},
   };
   for (const bool spanish : {false, true}) {
     const Ledger ledger(spanish, spanish ? 86 : 85);
