@@ -13,6 +13,7 @@
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 #include "services/demo/example_ledger.h"
+#include "services/tests/assistant/question_cases.h"
 
 namespace coffer {
 namespace leftover_words_space_test {
@@ -20,41 +21,9 @@ namespace {
 
 constexpr CalendarDate kToday{2026, 9, 29};
 
-std::string replaced(std::string_view form, std::string_view name) {
-  std::string text(form);
-  text.replace(text.find("{}"), 2, name);
-  return text;
-}
-
-// Every word with a capital, or every letter (ASCII and Latin-1's lower case).
-std::string titled(const std::string& text) {
-  std::string out = text;
-  bool start = true;
-  for (char& c : out) {
-    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    start = c == ' ';
-  }
-  return out;
-}
-
-std::string capitals(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 'a' && c <= 'z') {
-      out.push_back(static_cast<char>(c - 'a' + 'A'));
-    } else if (c == 0xC3 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
-      out.push_back(text[i]);
-      out.push_back(static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x20));
-      ++i;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
+using question_cases::capitals;
+using question_cases::replaced;
+using question_cases::titled;
 
 struct Ledger {
   explicit Ledger(bool spanish, std::uint8_t seed) : space{seed} {

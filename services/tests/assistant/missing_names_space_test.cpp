@@ -15,6 +15,7 @@
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 #include "services/demo/example_ledger.h"
+#include "services/tests/assistant/question_cases.h"
 
 namespace coffer {
 namespace missing_names_space_test {
@@ -33,42 +34,9 @@ struct Form {
   bool othersMissing = false;
 };
 
-std::string replaced(std::string_view question, std::string_view names) {
-  std::string text(question);
-  text.replace(text.find("{}"), 2, names);
-  return text;
-}
-
-// Every word with a capital, or every letter.
-std::string titled(const std::string& text) {
-  std::string out = text;
-  bool start = true;
-  for (char& c : out) {
-    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    start = c == ' ';
-  }
-  return out;
-}
-
-std::string capitals(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 'a' && c <= 'z') {
-      out.push_back(static_cast<char>(c - 'a' + 'A'));
-    } else if (c == 0xC3 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0xA0 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0xBF) {
-      // á é í ó ú ñ and the rest of Latin-1's lower case.
-      out.push_back(text[i]);
-      out.push_back(static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x20));
-      ++i;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
+using question_cases::capitals;
+using question_cases::replaced;
+using question_cases::titled;
 
 // The name lists of a form: alone, two and three, the missing name first,
 // inside and last.
