@@ -18,11 +18,6 @@ struct Charge {
   Money amount;
 };
 
-bool sharesWord(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return list.contains(word); });
-}
-
 // The texts of the boxes that hold no figure, trimmed and joined, without
 // the figure a box ends with.
 std::string label(const ReceiptRows::Row& row, const CurrencyCode& currency) {
@@ -43,8 +38,9 @@ std::string label(const ReceiptRows::Row& row, const CurrencyCode& currency) {
 std::optional<Charge> chargeOf(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   const std::string text = row.text();
   const ReceiptText::WordSet words = ReceiptText::keywords(text);
-  const bool taxWord = sharesWord(words, ReceiptText::taxWords());
-  if (sharesWord(words, ReceiptText::totalOrSubtotalWords()) && !taxWord) return std::nullopt;
+  const bool taxWord = ReceiptText::sharesWord(words, ReceiptText::taxWords());
+  if (ReceiptText::sharesWord(words, ReceiptText::totalOrSubtotalWords()) && !taxWord)
+    return std::nullopt;
   if (text.find('%') == std::string::npos && !taxWord) return std::nullopt;
   const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
   if (amounts.empty() || amounts.back().minorUnits < 1) return std::nullopt;
@@ -57,8 +53,8 @@ std::optional<Charge> chargeOf(const ReceiptRows::Row& row, const CurrencyCode& 
 // printed with its minus or without.
 std::optional<Charge> discountOf(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   const ReceiptText::WordSet words = ReceiptText::keywords(row.text());
-  if (!sharesWord(words, ReceiptText::discountWords())) return std::nullopt;
-  if (sharesWord(words, ReceiptText::totalOrSubtotalWords())) return std::nullopt;
+  if (!ReceiptText::sharesWord(words, ReceiptText::discountWords())) return std::nullopt;
+  if (ReceiptText::sharesWord(words, ReceiptText::totalOrSubtotalWords())) return std::nullopt;
   const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
   if (amounts.empty()) return std::nullopt;
   const std::int64_t printed = amounts.back().minorUnits;

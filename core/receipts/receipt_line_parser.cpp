@@ -76,11 +76,6 @@ ReceiptText::WordSet foldedSet(std::string_view text) {
   return {words.begin(), words.end()};
 }
 
-bool sharesWord(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& w) { return list.count(w) > 0; });
-}
-
 __int128 distance(__int128 a, __int128 b) { return a > b ? a - b : b - a; }
 
 bool withinOne(const Money& a, const Money& b) {
@@ -282,7 +277,7 @@ std::optional<ReceiptLineCandidate> candidate(const Boxes& boxes, const Currency
   Money total = amounts.back();
 
   const ReceiptText::WordSet words = ReceiptText::withSubtotalVariants(foldedSet(name));
-  if (sharesWord(words, ReceiptText::nonItemWords())) return std::nullopt;
+  if (ReceiptText::sharesWord(words, ReceiptText::nonItemWords())) return std::nullopt;
 
   QuantitySplit split = splitQuantity(name, currency);
   if (split.quantityMilli > 1000 && !split.unit && !split.unitPrice && !leadsWithQuantities &&
@@ -316,11 +311,12 @@ std::optional<ReceiptLineCandidate> candidate(const Boxes& boxes, const Currency
   }
 
   ReceiptLineKind kind = ReceiptLineKind::product;
-  if (total.minorUnits > 0 && sharesWord(words, ReceiptText::discountWords())) {
+  if (total.minorUnits > 0 && ReceiptText::sharesWord(words, ReceiptText::discountWords())) {
     total.minorUnits = -total.minorUnits;
     kind = ReceiptLineKind::adjustment;
   } else if (total.minorUnits > 0) {
-    if (sharesWord(words, ReceiptText::adjustmentWords())) kind = ReceiptLineKind::adjustment;
+    if (ReceiptText::sharesWord(words, ReceiptText::adjustmentWords()))
+      kind = ReceiptLineKind::adjustment;
   } else {
     kind = ReceiptLineKind::adjustment;
   }
@@ -480,7 +476,8 @@ std::optional<ReceiptLineCandidate> attachDetail(const ReceiptLineCandidate& lin
 std::optional<UnreadReceiptRow> unreadRow(const Boxes& boxes, const CurrencyCode& currency) {
   const auto amounts = ReceiptRows::amounts(boxes, currency);
   if (amounts.empty()) return std::nullopt;
-  if (sharesWord(foldedSet(rowText(boxes)), ReceiptText::nonItemWords())) return std::nullopt;
+  if (ReceiptText::sharesWord(foldedSet(rowText(boxes)), ReceiptText::nonItemWords()))
+    return std::nullopt;
   std::vector<std::string> texts;
   for (const auto& box : boxes)
     if (!ReceiptText::figure(box.text, currency)) texts.push_back(trimmed(box.text));
@@ -497,7 +494,8 @@ std::optional<UnreadReceiptRow> nameOnlyRow(const Boxes& boxes, const CurrencyCo
            currencyWords().count(w) == 0;
   });
   if (!named) return std::nullopt;
-  if (sharesWord({words.begin(), words.end()}, ReceiptText::nonItemWords())) return std::nullopt;
+  if (ReceiptText::sharesWord({words.begin(), words.end()}, ReceiptText::nonItemWords()))
+    return std::nullopt;
   if (hasWeighedLine(text)) return std::nullopt;
   return UnreadReceiptRow{text, std::nullopt};
 }

@@ -114,20 +114,15 @@ bool namesTotal(std::string_view text) {
                       [&](const std::string& word) { return excluded.contains(word); });
 }
 
-bool hasWordOf(const ReceiptText::WordSet& words, const ReceiptText::WordSet& list) {
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return list.contains(word); });
-}
-
 // A row whose amount the receipt's own footing explains: what was paid and
 // given back, tax and its table, points, savings, tips, discounts.
 bool isFootingRow(const ReceiptText::WordSet& words, std::string_view text) {
   return text.find('%') != std::string_view::npos ||
-         hasWordOf(words, ReceiptText::nonItemWords()) ||
-         hasWordOf(words, ReceiptText::notTotalWords()) ||
-         hasWordOf(words, ReceiptText::taxWords()) ||
-         hasWordOf(words, ReceiptText::discountWords()) ||
-         hasWordOf(words, ReceiptText::adjustmentWords());
+         ReceiptText::sharesWord(words, ReceiptText::nonItemWords()) ||
+         ReceiptText::sharesWord(words, ReceiptText::notTotalWords()) ||
+         ReceiptText::sharesWord(words, ReceiptText::taxWords()) ||
+         ReceiptText::sharesWord(words, ReceiptText::discountWords()) ||
+         ReceiptText::sharesWord(words, ReceiptText::adjustmentWords());
 }
 
 // A piece split at "/", "-" and ".", empty parts dropped.
@@ -598,9 +593,9 @@ RowFacts factsOf(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   const ReceiptText::WordSet words = ReceiptText::keywords(trimmed);
   facts.footing = isFootingRow(words, trimmed);
   facts.namesTotal = namesTotal(trimmed);
-  facts.payment = !hasWordOf(words, ReceiptText::taxWords()) &&
-                  (hasWordOf(words, ReceiptText::nonItemWords()) ||
-                   hasWordOf(words, ReceiptText::notTotalWords()));
+  facts.payment = !ReceiptText::sharesWord(words, ReceiptText::taxWords()) &&
+                  (ReceiptText::sharesWord(words, ReceiptText::nonItemWords()) ||
+                   ReceiptText::sharesWord(words, ReceiptText::notTotalWords()));
   if (facts.footing || isDetailText(trimmed)) return facts;
   const std::vector<std::string_view> tokens = blankTokens(trimmed);
   const bool named = facts.amounts.size() == 1 &&

@@ -120,6 +120,11 @@ bool isNearTotalWord(std::string_view word) {
   });
 }
 
+bool sharesWord(const WordSet& words, const WordSet& list) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& word) { return list.contains(word); });
+}
+
 bool mentionsTotal(const WordSet& words, const WordSet& totalWordSet) {
   for (const std::string& w : words)
     if (totalWordSet.count(w) != 0) return true;

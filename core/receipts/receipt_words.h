@@ -35,6 +35,9 @@ WordSet keywords(std::string_view text);
 // net-payable word, or a near total word («T0TAL»).
 bool mentionsTotal(const WordSet& words, const WordSet& totalWords);
 
+// Whether `words` holds a word of `list`.
+bool sharesWord(const WordSet& words, const WordSet& list);
+
 // Steps of `keywords` and `mentionsTotal`.
 WordSet withSubtotalVariants(WordSet words);
 bool isNearTotalWord(std::string_view word);
