@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -387,19 +388,81 @@ bool holdsNamedFigure(AssistantFunction function) {
   }
 }
 
+// The reading with the term among the names of the kind it keeps.
+AssistantReading withName(AssistantReading reading, AssistantNameKind kind, std::string term) {
+  std::optional<std::vector<std::string>>* list = nullptr;
+  switch (kind) {
+    case AssistantNameKind::category:
+      list = &reading.categories;
+      break;
+    case AssistantNameKind::payee:
+      list = &reading.payees;
+      break;
+    case AssistantNameKind::account:
+      list = &reading.accounts;
+      break;
+    case AssistantNameKind::tag:
+      list = &reading.tags;
+      break;
+    case AssistantNameKind::product:
+      list = &reading.products;
+      break;
+  }
+  if (!*list) list->emplace();
+  (*list)->push_back(std::move(term));
+  return reading;
+}
+
+// The question asked again with more of its names read; only the first
+// asking reads again.
+struct Rereading {
+  const AssistantReading& given;
+  std::span<const AssistantPin> pins;
+  std::function<Outcome(const AssistantReading&)> again;
+};
+
 // A figure answered over a question that leaves a word untaken that could
-// name something is refused by that word: no name is read as nothing.
+// name something is refused by that word: no name is read as nothing. A
+// word the catalogue knows that no filter of the plan reads is asked again
+// as a name of the one kind the catalogue knows it by (or of the kind the
+// user chose for it); of several kinds, the user is asked which one; known
+// only within a commitment's longer name, it is refused.
 Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question,
                      const std::optional<Words>& words, const AssistantCues::QuestionNames* names,
-                     const AssistantReading& reading, const AssistantCatalogue& catalogue) {
+                     const AssistantReading& reading, const AssistantCatalogue& catalogue,
+                     const Rereading& rereading) {
   if (!question || !words || !names) return outcome;
   const auto* planned = outcome.get<Outcome::Plan>();
   if (!planned || !holdsNamedFigure(planned->plan.function)) return outcome;
   const std::vector<AssistantCues::WordUse> record =
       AssistantCues::wordRecord(*words, *names, reading, catalogue);
   std::vector<AssistantCues::FoundName> terms = AssistantCues::leftoverTerms(record, *question);
-  if (terms.empty()) return outcome;
-  return Outcome::UnknownName{.kind = terms.front().kind, .term = std::move(terms.front().text)};
+  if (!terms.empty())
+    return Outcome::UnknownName{.kind = terms.front().kind, .term = std::move(terms.front().text)};
+  std::vector<AssistantCues::UnreadName> unread = AssistantCues::unreadNames(
+      record, *question, planned->plan.interpretation.filters, reading, catalogue);
+  if (unread.empty()) return outcome;
+  AssistantCues::UnreadName& first = unread.front();
+  if (first.kinds.empty())
+    return Outcome::UnknownName{.kind = AssistantNameKind::payee, .term = std::move(first.term)};
+  std::optional<AssistantNameKind> kind;
+  if (first.kinds.size() == 1) kind = first.kinds.front();
+  for (const AssistantPin& pin : rereading.pins)
+    if (AssistantText::foldedForm(pin.term) == AssistantText::foldedForm(first.term) &&
+        std::find(first.kinds.begin(), first.kinds.end(), pin.kind) != first.kinds.end())
+      kind = pin.kind;
+  if (kind && rereading.again) {
+    AssistantReading named = rereading.given;
+    for (const AssistantCues::UnreadName& name : unread)
+      if (name.kinds.size() == 1 || &name == &first)
+        named = withName(std::move(named), &name == &first ? *kind : name.kinds.front(), name.term);
+    return rereading.again(named);
+  }
+  const AssistantNameKind asked = kind.value_or(first.kinds.front());
+  std::vector<AssistantCandidate> candidates;
+  for (const AssistantCatalogue::Entry& entry : catalogue.lookUp(first.term, asked))
+    candidates.push_back(catalogue.candidate(entry, asked));
+  return Outcome::AmbiguousName{asked, std::move(first.term), std::move(candidates)};
 }
 
 Outcome runBuilder(const AssistantResolver::Context& context) {
@@ -423,14 +486,25 @@ bool asksTimeOfDay(std::string_view text) { return holds(text, kTimeOfDayPhrases
 
 }  // namespace AssistantCues
 
-namespace AssistantResolver {
+namespace {
 
-AssistantOutcome resolveReading(const AssistantReading& given,
-                                const std::optional<std::string>& question,
-                                const std::optional<Words>& words,
-                                const AssistantCatalogue& catalogue,
-                                std::span<const AssistantPin> pins, const CurrencyCode& currency,
-                                const CalendarDate& today) {
+// With `rereads`, a question whose plan leaves a name of the catalogue
+// unread is asked again once with that name read.
+AssistantOutcome resolveOnce(const AssistantReading& given,
+                             const std::optional<std::string>& question,
+                             const std::optional<Words>& words, const AssistantCatalogue& catalogue,
+                             std::span<const AssistantPin> pins, const CurrencyCode& currency,
+                             const CalendarDate& today, bool rereads) {
+  using namespace AssistantResolver;
+  const Rereading rereading{.given = given,
+                            .pins = pins,
+                            .again = rereads ? std::function<Outcome(const AssistantReading&)>(
+                                                   [&](const AssistantReading& named) {
+                                                     return resolveOnce(named, question, words,
+                                                                        catalogue, pins, currency,
+                                                                        today, false);
+                                                   })
+                                             : nullptr};
   FunctionAndFigure ff = yearlyCostOr(functionAndFigure(given, words), words, catalogue);
   // The catalogue is scanned for the names the question writes once.
   std::optional<AssistantCues::QuestionNames> written;
@@ -463,7 +537,8 @@ AssistantOutcome resolveReading(const AssistantReading& given,
       plan.figure = "perYear";
       outcome = Outcome::Plan{std::move(plan)};
     }
-    return accountedFor(std::move(outcome), question, words, names, statistics, catalogue);
+    return accountedFor(std::move(outcome), question, words, names, statistics, catalogue,
+                        rereading);
   }
 
   const Context context{.function = ff.function,
@@ -482,11 +557,12 @@ AssistantOutcome resolveReading(const AssistantReading& given,
       AssistantCues::asksAverageMonth(words->text)) {
     AssistantPlan plan = planned->plan;
     plan.figure = "monthlyAverage";
-    return accountedFor(Outcome::Plan{std::move(plan)}, question, words, names, reading, catalogue);
+    return accountedFor(Outcome::Plan{std::move(plan)}, question, words, names, reading, catalogue,
+                        rereading);
   }
 
   if (ff.settled || !(outcome.is<Outcome::NotUnderstood>() || outcome.is<Outcome::Unsupported>()))
-    return accountedFor(std::move(outcome), question, words, names, reading, catalogue);
+    return accountedFor(std::move(outcome), question, words, names, reading, catalogue, rereading);
 
   AssistantReading total = std::move(reading);
   total.function = "total";
@@ -498,7 +574,20 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   }
   return accountedFor(
       resolveStatistics(total, question, words, catalogue, pins, currency, today, names), question,
-      words, names, total, catalogue);
+      words, names, total, catalogue, rereading);
+}
+
+}  // namespace
+
+namespace AssistantResolver {
+
+AssistantOutcome resolveReading(const AssistantReading& given,
+                                const std::optional<std::string>& question,
+                                const std::optional<Words>& words,
+                                const AssistantCatalogue& catalogue,
+                                std::span<const AssistantPin> pins, const CurrencyCode& currency,
+                                const CalendarDate& today) {
+  return resolveOnce(given, question, words, catalogue, pins, currency, today, true);
 }
 
 }  // namespace AssistantResolver

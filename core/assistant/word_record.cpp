@@ -231,6 +231,33 @@ bool catalogueKnows(const AssistantCatalogue& catalogue, const std::string& word
                      });
 }
 
+// The kinds whose entries the catalogue finds by the term.
+std::vector<AssistantNameKind> kindsKnowing(const AssistantCatalogue& catalogue,
+                                            const std::string& term) {
+  std::vector<AssistantNameKind> kinds;
+  for (AssistantNameKind kind : assistantNameKindAllCases)
+    if (!catalogue.lookUp(term, kind).empty()) kinds.push_back(kind);
+  return kinds;
+}
+
+// The terms the reading lists of the kind, kept and left out.
+std::vector<const std::optional<std::vector<std::string>>*> listsOf(const AssistantReading& reading,
+                                                                    AssistantNameKind kind) {
+  switch (kind) {
+    case AssistantNameKind::category:
+      return {&reading.categories, &reading.excludeCategories};
+    case AssistantNameKind::payee:
+      return {&reading.payees, &reading.excludePayees};
+    case AssistantNameKind::account:
+      return {&reading.accounts, &reading.excludeAccounts};
+    case AssistantNameKind::tag:
+      return {&reading.tags, &reading.excludeTags};
+    case AssistantNameKind::product:
+      return {&reading.products};
+  }
+  return {};
+}
+
 }  // namespace
 
 bool isKnownWord(std::string_view folded) {
@@ -303,6 +330,54 @@ std::vector<FoundName> leftoverTerms(std::span<const WordUse> record, std::strin
     joining = true;
   }
   return terms;
+}
+
+std::vector<UnreadName> unreadNames(std::span<const WordUse> record, std::string_view question,
+                                    std::span<const AssistantNamedFilter> filters,
+                                    const AssistantReading& reading,
+                                    const AssistantCatalogue& catalogue) {
+  std::unordered_set<std::string> read;
+  for (const AssistantNamedFilter& filter : filters) {
+    for (const std::string& name : filter.names) addWordsOf(name, read);
+    for (const auto* list : listsOf(reading, filter.kind))
+      if (*list)
+        for (const std::string& term : **list) addWordsOf(term, read);
+  }
+  const std::vector<unfound::Typed> typed = unfound::typedWords(question);
+  const auto asTyped = [&](const std::string& folded) {
+    for (const unfound::Typed& word : typed)
+      if (word.folded == folded) return word.text;
+    return folded;
+  };
+  const auto known = [&](const std::string& folded, std::vector<AssistantNameKind>& kinds) {
+    kinds = kindsKnowing(catalogue, folded);
+    return !kinds.empty() || catalogueKnows(catalogue, folded);
+  };
+  std::vector<UnreadName> unread;
+  for (std::size_t i = 0; i < record.size();) {
+    if (record[i].taker != WordTaker::name || taken(read, record[i].word)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < record.size() && record[end].taker == WordTaker::name &&
+           !taken(read, record[end].word))
+      ++end;
+    // The whole run where the catalogue knows it so, else each word.
+    std::string run = record[i].word;
+    for (std::size_t j = i + 1; j < end; ++j) run += " " + record[j].word;
+    std::vector<AssistantNameKind> kinds;
+    if (end > i + 1 && !(kinds = kindsKnowing(catalogue, run)).empty()) {
+      std::string term = asTyped(record[i].word);
+      for (std::size_t j = i + 1; j < end; ++j) term += " " + asTyped(record[j].word);
+      unread.push_back({std::move(term), std::move(kinds)});
+    } else {
+      for (std::size_t j = i; j < end; ++j)
+        if (known(record[j].word, kinds)) unread.push_back({asTyped(record[j].word), kinds});
+    }
+    i = end;
+  }
+  return unread;
 }
 
 }  // namespace coffer::AssistantCues

@@ -41,4 +41,21 @@ std::vector<WordUse> wordRecord(const Words& question, const QuestionNames& name
 // "for", "para" or "por", else a payee.
 std::vector<FoundName> leftoverTerms(std::span<const WordUse> record, std::string_view question);
 
+// A run of words taken as a name that no filter of the plan reads: its text
+// as typed and the kinds whose entries the catalogue finds by it (none when
+// only a commitment's name holds it).
+struct UnreadName {
+  std::string term;
+  std::vector<AssistantNameKind> kinds;
+};
+
+// The runs of words the record takes as a name that are no word of a
+// filter's names and no word of a term the reading lists of a kind the
+// plan filters by, and that the catalogue knows: neighbours joined when the
+// catalogue knows them together, else each alone.
+std::vector<UnreadName> unreadNames(std::span<const WordUse> record, std::string_view question,
+                                    std::span<const AssistantNamedFilter> filters,
+                                    const AssistantReading& reading,
+                                    const AssistantCatalogue& catalogue);
+
 }  // namespace coffer::AssistantCues
