@@ -231,6 +231,23 @@ bool catalogueKnows(const AssistantCatalogue& catalogue, const std::string& word
                      });
 }
 
+// Whether a word the language knows ("efectivo", "visa") is also the whole
+// name of an entry, or a word of an account's name.
+bool namesAnEntry(const AssistantCatalogue& catalogue, const std::string& word) {
+  if (word.size() < 3 || !isKnownWord(word)) return false;
+  if (std::find(kFillerWords.begin(), kFillerWords.end(), word) != kFillerWords.end() ||
+      unfound::isListedWord(word, unfound::kNameStops))
+    return false;
+  for (AssistantNameKind kind : assistantNameKindAllCases)
+    if (catalogue.hasName(word, kind)) return true;
+  const std::string padded = " " + word + " ";
+  return std::any_of(catalogue.accounts.begin(), catalogue.accounts.end(),
+                     [&](const AssistantCatalogue::Entry& account) {
+                       const std::string name = " " + AssistantText::foldedForm(account.name) + " ";
+                       return name.find(padded) != std::string::npos;
+                     });
+}
+
 // The kinds whose entries the catalogue finds by the term.
 std::vector<AssistantNameKind> kindsKnowing(const AssistantCatalogue& catalogue,
                                             const std::string& term) {
@@ -289,7 +306,7 @@ std::vector<WordUse> wordRecord(const Words& question, const QuestionNames& name
       use.taker = WordTaker::measure;
     else if (mentionsPeriod(padded, std::span<const std::string>(&word, 1)))
       use.taker = WordTaker::period;
-    else if (taken(named, word))
+    else if (taken(named, word) || namesAnEntry(catalogue, word))
       use.taker = WordTaker::name;
     else if (isKnownWord(word) || word.size() < 3)
       use.taker = WordTaker::filler;
