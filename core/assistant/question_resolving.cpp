@@ -441,8 +441,31 @@ Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question
     return Outcome::UnknownName{.kind = terms.front().kind, .term = std::move(terms.front().text)};
   std::vector<AssistantCues::UnreadName> unread = AssistantCues::unreadNames(
       record, *question, planned->plan.interpretation.filters, reading, catalogue);
+  // A name of two kinds is asked about, unless the user chose one.
+  const auto pinnedKind = [&](const std::string& term) -> std::optional<AssistantNameKind> {
+    for (const AssistantPin& pin : rereading.pins)
+      if (AssistantText::foldedForm(pin.term) == AssistantText::foldedForm(term)) return pin.kind;
+    return std::nullopt;
+  };
+  std::erase_if(unread, [&](const AssistantCues::UnreadName& name) {
+    return name.readAs && pinnedKind(name.term) == name.readAs;
+  });
   if (unread.empty()) return outcome;
   AssistantCues::UnreadName& first = unread.front();
+  if (first.readAs) {
+    if (pinnedKind(first.term) == first.kinds.front() && rereading.again) {
+      AssistantReading moved = reading;
+      for (auto* list :
+           {&moved.categories, &moved.payees, &moved.accounts, &moved.tags, &moved.products})
+        *list = AssistantResolver::withoutTerm(*list, first.term);
+      return rereading.again(withName(std::move(moved), first.kinds.front(), first.term));
+    }
+    const AssistantNameKind asked = first.kinds.front();
+    std::vector<AssistantCandidate> candidates;
+    for (const AssistantCatalogue::Entry& entry : catalogue.entriesNamed(first.term, asked))
+      candidates.push_back(catalogue.candidate(entry, asked));
+    return Outcome::AmbiguousName{asked, std::move(first.term), std::move(candidates)};
+  }
   if (first.kinds.empty())
     return Outcome::UnknownName{.kind = AssistantNameKind::payee, .term = std::move(first.term)};
   std::optional<AssistantNameKind> kind;

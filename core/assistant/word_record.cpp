@@ -394,6 +394,30 @@ std::vector<UnreadName> unreadNames(std::span<const WordUse> record, std::string
     }
     i = end;
   }
+  // A name read as one kind that is the whole name of an entry of another
+  // the plan does not filter by ("Tovin" a person and a tag); a shop and a
+  // category of one name are told apart where the names are looked up.
+  std::set<AssistantNameKind> filtered;
+  for (const AssistantNamedFilter& filter : filters) filtered.insert(filter.kind);
+  std::string text = " ";
+  for (const WordUse& use : record) text += use.word + " ";
+  for (const AssistantNamedFilter& filter : filters) {
+    if (filter.excluded) continue;
+    for (const std::string& name : filter.names) {
+      const std::string folded = AssistantText::foldedForm(name);
+      if (text.find(" " + folded + " ") == std::string::npos) continue;
+      for (AssistantNameKind other : assistantNameKindAllCases) {
+        const auto place = [](AssistantNameKind k) {
+          return k == AssistantNameKind::category || k == AssistantNameKind::payee;
+        };
+        if (filtered.contains(other) || (place(filter.kind) && place(other)) ||
+            !catalogue.hasName(name, other))
+          continue;
+        unread.push_back({asTyped(folded), {other}, filter.kind});
+        break;
+      }
+    }
+  }
   return unread;
 }
 

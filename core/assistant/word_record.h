@@ -4,6 +4,7 @@
 // over, and the answer refuses it rather than read it as nothing.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,12 +48,17 @@ std::vector<FoundName> leftoverTerms(std::span<const WordUse> record, std::strin
 struct UnreadName {
   std::string term;
   std::vector<AssistantNameKind> kinds;
+  // The kind the plan read it as, where it is also the whole name of an
+  // entry of the kind in `kinds`.
+  std::optional<AssistantNameKind> readAs;
 };
 
 // The runs of words the record takes as a name that are no word of a
 // filter's names and no word of a term the reading lists of a kind the
 // plan filters by, and that the catalogue knows: neighbours joined when the
-// catalogue knows them together, else each alone.
+// catalogue knows them together, else each alone; then the names read as
+// one kind that are also the whole name of an entry of another kind no
+// filter keeps.
 std::vector<UnreadName> unreadNames(std::span<const WordUse> record, std::string_view question,
                                     std::span<const AssistantNamedFilter> filters,
                                     const AssistantReading& reading,
