@@ -21,6 +21,13 @@ std::string balanceOf(std::string_view condition) {
 // What they owe: their balance below zero, as a positive amount.
 std::string owedBy(std::string_view condition) { return "SELECT -(" + balanceOf(condition) + ")"; }
 
+// The condition that a transaction moves money of the account named.
+std::string throughAccount(std::string_view name) {
+  return "EXISTS (SELECT 1 FROM entry s JOIN account a ON a.id = s.accountId WHERE"
+         " s.transactionId = t.id AND a.name = '" +
+         std::string(name) + "')";
+}
+
 // What was spent on the expense categories' entries that meet the
 // condition, refunds taken off.
 std::string spentWhere(std::string_view condition) {
@@ -321,6 +328,42 @@ const std::vector<Case>& tuned() {
       {.spanish = true, .question = "gastos primark este mes", .expected = "unknown"},
       {.spanish = true, .question = "mis gastos de pepe este año", .expected = "unknown"},
       {.spanish = true, .question = "cuánto me cobró zorblax este año", .expected = "unknown"},
+      // A name of the ledger of a kind the question's shape does not read (a
+      // person, an account, a tag, a product, a commitment): read as its
+      // kind, asked about or refused.
+      {.spanish = true,
+       .question = "gastos efectivo en agosto",
+       .expected = "total/total",
+       .from = "2026-08-01",
+       .to = "2026-08-31",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-08-01' AND '2026-08-31' AND " +
+                         throughAccount("Efectivo"))},
+      {.spanish = false,
+       .question = "checking spending in august",
+       .expected = "total/total",
+       .from = "2026-08-01",
+       .to = "2026-08-31",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-08-01' AND '2026-08-31' AND " +
+                         throughAccount("Checking"))},
+      {.spanish = true,
+       .question = "GASTOS VISA EN AGOSTO",
+       .expected = "total/total",
+       .from = "2026-08-01",
+       .to = "2026-08-31",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-08-01' AND '2026-08-31' AND " +
+                         throughAccount("Tarjeta Visa"))},
+      {.spanish = false,
+       .question = "how much did I pay lirae this month",
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-09-01' AND '2026-09-30' AND " +
+                         throughAccount("Lirae"))},
+      {.spanish = true, .question = "gastos tovin este mes", .expected = "total/total"},
+      {.spanish = true, .question = "gastos pan este año", .expected = "total/total"},
+      {.spanish = true, .question = "gastos seguro este año", .expected = "unknown"},
   };
   return cases;
 }
@@ -491,6 +534,30 @@ const std::vector<Case>& heldOut() {
       {.spanish = true, .question = "CUÁNTO LE PAGUÉ A JULIÁN ESTE AÑO", .expected = "unknown"},
       {.spanish = true, .question = "total leroy merlin 2025", .expected = "unknown"},
       {.spanish = true, .question = "cuánto me ha costado uber este año", .expected = "unknown"},
+      // Written apart: names of another kind in other shapes.
+      {.spanish = false,
+       .question = "Brokerage Spending In July",
+       .expected = "total/total",
+       .from = "2026-07-01",
+       .to = "2026-07-31",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-07-01' AND '2026-07-31' AND " +
+                         throughAccount("Brokerage"))},
+      {.spanish = false, .question = "total car loan 2025", .expected = "total/total"},
+      {.spanish = false,
+       .question = "what did I give TOVIN in september",
+       .expected = "total/total"},
+      {.spanish = true,
+       .question = "Total Lirae Septiembre",
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-09-01' AND '2026-09-30' AND " +
+                         throughAccount("Lirae"))},
+      {.spanish = true, .question = "compras jamón serrano este año", .expected = "total/total"},
+      {.spanish = true,
+       .question = "cuánto gasté de ahorro y efectivo en julio",
+       .expected = "total/total"},
+      {.spanish = true, .question = "gastos del seguro en 2025", .expected = "unknown"},
   };
   return cases;
 }
