@@ -361,7 +361,12 @@ const std::vector<Case>& tuned() {
        .truth = Truth::whole,
        .sql = spentWhere("t.date BETWEEN '2026-09-01' AND '2026-09-30' AND " +
                          throughAccount("Lirae"))},
-      {.spanish = true, .question = "gastos tovin este mes", .expected = "total/total"},
+      {.spanish = true,
+       .question = "gastos tovin este mes",
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-09-01' AND '2026-09-30' AND " +
+                         throughAccount("Tovin"))},
       {.spanish = true, .question = "gastos pan este año", .expected = "total/total"},
       {.spanish = true, .question = "gastos seguro este año", .expected = "unknown"},
   };
@@ -543,10 +548,18 @@ const std::vector<Case>& heldOut() {
        .truth = Truth::whole,
        .sql = spentWhere("t.date BETWEEN '2026-07-01' AND '2026-07-31' AND " +
                          throughAccount("Brokerage"))},
-      {.spanish = false, .question = "total car loan 2025", .expected = "total/total"},
+      {.spanish = false,
+       .question = "total car loan 2025",
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2025-01-01' AND '2025-12-31' AND " +
+                         throughAccount("Car loan"))},
       {.spanish = false,
        .question = "what did I give TOVIN in september",
-       .expected = "total/total"},
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-09-01' AND '2026-09-30' AND " +
+                         throughAccount("Tovin"))},
       {.spanish = true,
        .question = "Total Lirae Septiembre",
        .expected = "total/total",
@@ -556,7 +569,10 @@ const std::vector<Case>& heldOut() {
       {.spanish = true, .question = "compras jamón serrano este año", .expected = "total/total"},
       {.spanish = true,
        .question = "cuánto gasté de ahorro y efectivo en julio",
-       .expected = "total/total"},
+       .expected = "total/total",
+       .truth = Truth::whole,
+       .sql = spentWhere("t.date BETWEEN '2026-07-01' AND '2026-07-31' AND (" +
+                         throughAccount("Ahorro") + " OR " + throughAccount("Efectivo") + ")")},
       {.spanish = true, .question = "gastos del seguro en 2025", .expected = "unknown"},
   };
   return cases;
