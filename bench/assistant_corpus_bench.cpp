@@ -72,6 +72,16 @@
 //   held out  99 of 105 (the 92 of 97 of before, and 7 of 8 new: "uber",
 //             a word of a family, is read as nothing)
 // about 0.13 ms a question; on the ten-year ledger p95 73 ms.
+// Ninth round (a name of the ledger of a kind the question's shape does not
+// read: a person, an account, a tag, a product or a commitment, read as its
+// kind, asked about or refused), with 7 questions added to the tuned part
+// and 7 written apart to the held-out part, as printed before / after:
+//   tuned     151 of 154 / 152 of 154 (the counts read function and period
+//             only: before the round 6 of the 7 new ones answered the
+//             period's spending over everything, which the guard's truths
+//             refuse)
+//   held out  105 of 112 / 106 of 112 (7 of 7 new after)
+// about 0.12 ms a question; on the ten-year ledger p95 68.0 / 64.1 ms.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
