@@ -426,7 +426,9 @@ struct Rereading {
 // word the catalogue knows that no filter of the plan reads is asked again
 // as a name of the one kind the catalogue knows it by (or of the kind the
 // user chose for it); of several kinds, the user is asked which one; known
-// only within a commitment's longer name, it is refused.
+// only within a commitment's longer name, it is refused. A name read as one
+// kind that is the whole name of another is asked about too. Asked again
+// and still unread, the question is one the kind has no answer to.
 Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question,
                      const std::optional<Words>& words, const AssistantCues::QuestionNames* names,
                      const AssistantReading& reading, const AssistantCatalogue& catalogue,
@@ -453,7 +455,8 @@ Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question
   if (unread.empty()) return outcome;
   AssistantCues::UnreadName& first = unread.front();
   if (first.readAs) {
-    if (pinnedKind(first.term) == first.kinds.front() && rereading.again) {
+    if (pinnedKind(first.term) == first.kinds.front()) {
+      if (!rereading.again) return Outcome::Unsupported{};
       AssistantReading moved = reading;
       for (auto* list :
            {&moved.categories, &moved.payees, &moved.accounts, &moved.tags, &moved.products})
@@ -474,7 +477,9 @@ Outcome accountedFor(Outcome outcome, const std::optional<std::string>& question
     if (AssistantText::foldedForm(pin.term) == AssistantText::foldedForm(first.term) &&
         std::find(first.kinds.begin(), first.kinds.end(), pin.kind) != first.kinds.end())
       kind = pin.kind;
-  if (kind && rereading.again) {
+  // Read as its kind and still unread: a question this kind has no answer to.
+  if (kind && !rereading.again) return Outcome::Unsupported{};
+  if (kind) {
     AssistantReading named = rereading.given;
     for (const AssistantCues::UnreadName& name : unread)
       if (name.kinds.size() == 1 || &name == &first)
