@@ -81,7 +81,7 @@
 //             period's spending over everything, which the guard's truths
 //             refuse)
 //   held out  105 of 112 / 106 of 112 (7 of 7 new after)
-// about 0.12 ms a question; on the ten-year ledger p95 68.0 / 64.1 ms.
+// about 0.12 ms a question; on the ten-year ledger p95 68.0 / 65.1 ms.
 //
 // BM_CorpusOnTenYears asks every question of both parts of the ten-year
 // ledger with its receipt lines (bench/receipt_ledger.h, 100,000
