@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,31 @@ TEST(ReceiptPages, APageTurnedAQuarterIsReadAtItsQuarterWhateverThePicturesShape
       EXPECT_LE(recognizer.reads.size(), 4u) << c.name << (noisy ? ", noise" : "");
     }
   }
+}
+
+// An upright page that reads well, or shows its total, in a picture of any
+// shape whose detection is unsure and whose first lines lean to a quarter,
+// is read as it lies alone.
+TEST(ReceiptPages, AnUprightPageThatReadsWellIsNotReadAtAQuarter) {
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  for (const bool across : {true, false})
+    for (const auto& upright : {complete, lostPrice}) {
+      ScriptedRecognizer recognizer;
+      recognizer.across = across;
+      recognizer.rows = 1.0;
+      recognizer.firstLines[1] = sure;
+      recognizer.readings[0] = upright;
+      recognizer.readings[1] = complete;
+      recognizer.guess = {0, 2.0};
+      const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+      EXPECT_EQ(reading.quarterTurns, 0) << across;
+      EXPECT_EQ(reading.lines.front().text, upright.front().text) << across;
+      for (const int quarter : {1, 3})
+        EXPECT_EQ(std::count(recognizer.firstReads.begin(), recognizer.firstReads.end(), quarter),
+                  0)
+            << across;
+      EXPECT_EQ(std::count(recognizer.reads.begin(), recognizer.reads.end(), "1"), 0) << across;
+    }
 }
 
 // Marks beside the rows that show a page head down have it read so first;
