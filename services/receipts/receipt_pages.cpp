@@ -447,9 +447,11 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     const bool readWell =
         readAtQuarters(ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean));
     // A detection unsure of a page upright or head down that still reads
-    // as noise: the quarters are read where the first lines lean.
-    if (!readWell && !lean && named && named->confidence > 0 &&
-        !ReceiptPageReading::otherQuarter(named->quarters) &&
+    // as noise, whose rows do not clearly run across: the quarters are read
+    // where the first lines lean. Print of dots reads as noise whichever
+    // way it is read, and its rows tell it upright.
+    if (!readWell && !lean && run != ReceiptPageReading::RowsRun::across && named &&
+        named->confidence > 0 && !ReceiptPageReading::otherQuarter(named->quarters) &&
         named->confidence < ReceiptPageReading::sureTurnConfidence)
       if (const std::optional<int> leant = firstLinesLean())
         readAtQuarters(
