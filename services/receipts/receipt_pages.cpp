@@ -130,11 +130,15 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
                             ReceiptPageReading::laterStepsAllowance) {
     return !time.passed() && work.fits(cost, allowance);
   };
-  // The first lines at a turn, and the marks beside the rows, counted.
+  // The first lines at a turn, and the marks beside the rows, counted; the
+  // first lines read are kept by their quarter.
+  std::map<int, std::vector<RecognizedTextLine>> firstAt;
   const auto firstLinesAt = [&](int quarterTurns, std::vector<RecognizedTextLine>& lines) {
     work.add(Cost::firstLines);
-    return tried("first lines reading",
-                 [&] { lines = recognizer.readFirstLines(picture, quarterTurns); });
+    const bool read = tried("first lines reading",
+                            [&] { lines = recognizer.readFirstLines(picture, quarterTurns); });
+    if (read) firstAt[quarterTurns] = lines;
+    return read;
   };
   const auto marksAt = [&](int quarterTurns) {
     work.add(Cost::pageAnalysis);
@@ -389,39 +393,69 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       }
       lean = ReceiptPageReading::quarterMarksLeanTo(turnedMarks);
     }
-    // A detection that found nothing to judge, with no lean of the marks:
-    // the first lines read at either quarter tell, when they read surer by
-    // a margin than the page as it lies.
-    if ((!named || !(named->confidence > 0)) && !lean &&
-        fits(2 * Cost::firstLines + Cost::wholeReading + Cost::thickenedReading, noiseRoom)) {
-      std::vector<RecognizedTextLine> atOne, atThree;
-      if (firstLinesAt(1, atOne) && firstLinesAt(3, atThree)) {
-        const int quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
-        if (ReceiptPageReading::firstLinesReadBetter(read, quarter == 1 ? atOne : atThree))
-          lean = quarter;
-      }
-    }
-    for (const int quarter : ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean)) {
-      std::vector<RecognizedTextLine> lines;
-      bool readNow = false;
-      if (const auto kept = readAt.find(quarter); kept != readAt.end()) {
+    // The first lines read at either quarter (those read already kept)
+    // lean the page to the one read surer, when they read surer by a margin
+    // than the page as it lies.
+    const auto firstLinesKept = [&](int quarter, std::vector<RecognizedTextLine>& lines) {
+      if (const auto kept = firstAt.find(quarter); kept != firstAt.end()) {
         lines = kept->second;
-      } else if (!fits(Cost::wholeReading + Cost::thickenedReading, noiseRoom) ||
-                 !tried("turned page reading", [&] { lines = readWhole(quarter); })) {
-        break;
-      } else {
-        readNow = true;
+        return true;
       }
-      const ReceiptPageReading::Quality turned = ReceiptPageReading::quality(lines, currency);
-      const bool stillNoise = noiseOrNothing(lines, turned);
-      if (read < turned) {
-        reading.lines = std::move(lines);
-        reading.quarterTurns = quarter;
-        read = turned;
-        if (!stillNoise && readNow) work.countFromWholeReading();
+      return firstLinesAt(quarter, lines);
+    };
+    const auto firstLinesLean = [&]() -> std::optional<int> {
+      const ReceiptPageReading::Work cost = (firstAt.contains(1) ? 0 : Cost::firstLines) +
+                                            (firstAt.contains(3) ? 0 : Cost::firstLines);
+      std::vector<RecognizedTextLine> atOne, atThree;
+      if (!fits(cost + Cost::wholeReading + Cost::thickenedReading, noiseRoom) ||
+          !firstLinesKept(1, atOne) || !firstLinesKept(3, atThree))
+        return std::nullopt;
+      const int quarter = ReceiptPageReading::quarterByFirstLines(1, atOne, atThree);
+      if (!ReceiptPageReading::firstLinesReadBetter(read, quarter == 1 ? atOne : atThree))
+        return std::nullopt;
+      return quarter;
+    };
+    // The quarters read in turn until one reads other than as noise; false
+    // when none did.
+    const auto readAtQuarters = [&](const std::vector<int>& quarters) {
+      for (const int quarter : quarters) {
+        std::vector<RecognizedTextLine> lines;
+        bool readNow = false;
+        if (const auto kept = readAt.find(quarter); kept != readAt.end()) {
+          lines = kept->second;
+        } else if (!fits(Cost::wholeReading + Cost::thickenedReading, noiseRoom) ||
+                   !tried("turned page reading", [&] { lines = readWhole(quarter); })) {
+          return false;
+        } else {
+          readNow = true;
+        }
+        const ReceiptPageReading::Quality turned = ReceiptPageReading::quality(lines, currency);
+        const bool stillNoise = noiseOrNothing(lines, turned);
+        if (read < turned) {
+          reading.lines = std::move(lines);
+          reading.quarterTurns = quarter;
+          read = turned;
+          if (!stillNoise && readNow) work.countFromWholeReading();
+        }
+        if (!stillNoise) return true;
       }
-      if (!stillNoise) break;
-    }
+      return false;
+    };
+    // A detection that found nothing to judge, with no lean of the marks:
+    // the first lines tell.
+    if ((!named || !(named->confidence > 0)) && !lean) lean = firstLinesLean();
+    const bool readWell =
+        readAtQuarters(ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean));
+    // A detection unsure of a page upright or head down that still reads
+    // as noise, whose rows do not clearly run across: the quarters are read
+    // where the first lines lean. Print of dots reads as noise whichever
+    // way it is read, and its rows tell it upright.
+    if (!readWell && !lean && run != ReceiptPageReading::RowsRun::across && named &&
+        named->confidence > 0 && !ReceiptPageReading::otherQuarter(named->quarters) &&
+        named->confidence < ReceiptPageReading::sureTurnConfidence)
+      if (const std::optional<int> leant = firstLinesLean())
+        readAtQuarters(
+            ReceiptPageReading::quartersToTry(reading.quarterTurns, std::nullopt, leant));
   }
 
   // A page that reads as noise may be print of separate dots: it is read

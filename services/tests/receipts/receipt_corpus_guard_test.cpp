@@ -174,6 +174,7 @@ bool plain(const std::string& name) { return !inForms(name) && !inVariants(name)
 bool turnedForm(const std::string& name) {
   return inForms(name) && (has(name, "-tall") || has(name, "-square"));
 }
+bool wideTurnedForm(const std::string& name) { return inForms(name) && has(name, "-wide"); }
 bool pairForm(const std::string& name) {
   return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside") || has(name, "-stacked"));
 }
@@ -183,7 +184,8 @@ bool plainSecondHalf(const std::string& name) { return plain(name) && name >= "r
 bool variantsTurned(const std::string& name) { return inVariants(name) && has(name, "-rot"); }
 bool variantsOtherwise(const std::string& name) { return inVariants(name) && !has(name, "-rot"); }
 bool formsOnATable(const std::string& name) {
-  return name.starts_with("forms/f") && !turnedForm(name) && !pairForm(name);
+  return name.starts_with("forms/f") && !turnedForm(name) && !wideTurnedForm(name) &&
+         !pairForm(name);
 }
 bool formsLongSkewed(const std::string& name) { return name.starts_with("forms/l"); }
 
@@ -194,6 +196,7 @@ TEST(ReceiptCorpusGuard, PlainPagesSecondHalf) { guardPart(plainSecondHalf); }
 TEST(ReceiptCorpusGuard, VariantsTurned) { guardPart(variantsTurned); }
 TEST(ReceiptCorpusGuard, VariantsOtherwise) { guardPart(variantsOtherwise); }
 TEST(ReceiptCorpusGuard, FormsTurnedAQuarter) { guardPart(turnedForm); }
+TEST(ReceiptCorpusGuard, FormsTurnedAQuarterInAWidePicture) { guardPart(wideTurnedForm); }
 TEST(ReceiptCorpusGuard, FormsOnATable) { guardPart(formsOnATable); }
 TEST(ReceiptCorpusGuard, FormsSideBySide) { guardPart(pairForm); }
 TEST(ReceiptCorpusGuard, FormsLongSkewed) { guardPart(formsLongSkewed); }
@@ -204,7 +207,7 @@ TEST(ReceiptCorpusGuard, EveryPageIsInOnePart) {
   const auto partsOf = [](const std::string& name) {
     int parts = 0;
     for (const auto inPart : {plainFirstHalf, plainSecondHalf, variantsTurned, variantsOtherwise,
-                              turnedForm, formsOnATable, pairForm, formsLongSkewed})
+                              turnedForm, wideTurnedForm, formsOnATable, pairForm, formsLongSkewed})
       parts += inPart(name);
     return parts;
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,86 @@ TEST(ReceiptPages, APictureLyingAcrossIsTurnedByItsRowsBeforeTheDetection) {
     EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name;
     EXPECT_EQ(reading.lines, complete) << c.name;
   }
+}
+
+// A receipt turned a quarter reads as noise or nothing at a quarter its
+// rows, marks, first lines or detection chose wrongly, in a picture of any
+// shape: the detection's quarter and then the other quarter are read, and
+// the one that reads stands. A page upright or lying straight in the
+// picture alike; a slanted one leaves its marks unclear.
+TEST(ReceiptPages, APageTurnedAQuarterIsReadAtItsQuarterWhateverThePicturesShape) {
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  const auto noise = unsure(page({{"00'Zl lV1O1", ""}, {"NVd", ""}}), 150);
+  using Marks = std::optional<ReceiptPageReading::RowMarks>;
+  struct Case {
+    const char* name;
+    bool across;
+    std::optional<double> rows;
+    Marks marksAtOne;
+    // First lines that lean to quarter 1, else to 3.
+    bool firstLeanToOne;
+    ReceiptPageReading::TurnGuess guess;
+    int rightQuarter;
+  };
+  const std::vector<Case> cases = {
+      {"wide, slanted, detection names it upright", true, 1.0, std::nullopt, false, {0, 2.0}, 3},
+      {"wide, slanted, detection names it head down", true, 1.0, std::nullopt, true, {2, 2.0}, 1},
+      {"wide, first lines mislead, detection unsure", true, 0.4, std::nullopt, true, {0, 0.6}, 3},
+      {"wide, first lines mislead, detection wrong", true, 0.4, std::nullopt, true, {1, 1.4}, 3},
+      {"wide, marks unclear, detection names the quarter",
+       true,
+       0.4,
+       Marks{{3, 2}},
+       true,
+       {3, 1.5},
+       3},
+      {"wide, rows seem across", true, 1.5, std::nullopt, false, {1, 1.1}, 1},
+      {"tall, detection names it upright", false, 1.0, std::nullopt, false, {0, 2.0}, 3},
+      {"square, detection names it head down", false, 1.0, std::nullopt, true, {2, 1.0}, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool noisy : {false, true}) {
+      const auto wrong = noisy ? noise : garbage;
+      ScriptedRecognizer recognizer;
+      recognizer.across = c.across;
+      recognizer.rows = c.rows;
+      if (c.marksAtOne) recognizer.marks[1] = *c.marksAtOne;
+      recognizer.firstLines[1] = c.firstLeanToOne ? sure : noise;
+      recognizer.firstLines[3] = c.firstLeanToOne ? noise : sure;
+      for (const int quarter : {0, 1, 2, 3})
+        recognizer.readings[quarter] = quarter == c.rightQuarter ? complete : wrong;
+      recognizer.guess = c.guess;
+      const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+      EXPECT_EQ(reading.quarterTurns, c.rightQuarter) << c.name << (noisy ? ", noise" : "");
+      EXPECT_EQ(reading.lines, complete) << c.name << (noisy ? ", noise" : "");
+      EXPECT_LE(recognizer.reads.size(), 4u) << c.name << (noisy ? ", noise" : "");
+    }
+  }
+}
+
+// An upright page that reads well, or shows its total, in a picture of any
+// shape whose detection is unsure and whose first lines lean to a quarter,
+// is read as it lies alone.
+TEST(ReceiptPages, AnUprightPageThatReadsWellIsNotReadAtAQuarter) {
+  const auto sure = unsure(page({{shop, ""}, {"CALLE MAYOR 12", ""}}), 950);
+  for (const bool across : {true, false})
+    for (const auto& upright : {complete, lostPrice}) {
+      ScriptedRecognizer recognizer;
+      recognizer.across = across;
+      recognizer.rows = 1.0;
+      recognizer.firstLines[1] = sure;
+      recognizer.readings[0] = upright;
+      recognizer.readings[1] = complete;
+      recognizer.guess = {0, 2.0};
+      const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+      EXPECT_EQ(reading.quarterTurns, 0) << across;
+      EXPECT_EQ(reading.lines.front().text, upright.front().text) << across;
+      for (const int quarter : {1, 3})
+        EXPECT_EQ(std::count(recognizer.firstReads.begin(), recognizer.firstReads.end(), quarter),
+                  0)
+            << across;
+      EXPECT_EQ(std::count(recognizer.reads.begin(), recognizer.reads.end(), "1"), 0) << across;
+    }
 }
 
 // Marks beside the rows that show a page head down have it read so first;
