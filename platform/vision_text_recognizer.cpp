@@ -330,11 +330,12 @@ detail::PixPtr offTable(detail::PixPtr page) {
   const int height = pixGetHeight(page.get());
   if (width < 16 * tile || height < 16 * tile) return page;
   const detail::PixPtr bright(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MAX));
-  const detail::PixPtr dim(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
-  if (!bright || !dim) return page;
+  if (!bright) return page;
   const int columns = pixGetWidth(bright.get());
   const int rows = pixGetHeight(bright.get());
   if (columns < 16 || rows < 16) return page;
+  // The tiles' darkest pixels, once a step shows.
+  detail::PixPtr dim;
   const auto at = [&](PIX* tiles, int x, int y) {
     return static_cast<int>(GET_DATA_BYTE(pixGetData(tiles) + y * pixGetWpl(tiles), x));
   };
@@ -418,6 +419,11 @@ detail::PixPtr offTable(detail::PixPtr page) {
   const auto [topEdge, bottomEdge] = edges(profile(false, left, right));
   const int top = topEdge.at, bottom = bottomEdge.at;
   if (bottom - top < rows / 4) return page;
+  // Paper out to every border, as most pictures show.
+  if (leftEdge.paper == 0 && rightEdge.paper == 0 && topEdge.paper == 0 && bottomEdge.paper == 0)
+    return page;
+  dim.reset(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
+  if (!dim) return page;
   const bool cutLeft = ground(0, left - 2, top, bottom, leftEdge.paper);
   const bool cutRight = ground(right + 2, columns - 1, top, bottom, rightEdge.paper);
   const bool cutTop = ground(left, right, 0, top - 2, topEdge.paper);
