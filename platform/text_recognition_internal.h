@@ -91,6 +91,10 @@ ReceiptPageReading::TurnGuess turnGuess(PIX* page);
 // The picture turned clockwise by `quarters` (any integer, taken modulo 4);
 // unchanged when turning fails.
 PixPtr turnedBy(PixPtr page, int quarters);
+// The page cut to its paper where a darker table, a grey one or a patterned
+// cloth shows around it, each side cut given a margin of the paper's shade;
+// the page itself otherwise.
+PixPtr onPaper(PixPtr page);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.
 std::uint64_t engineRunCount();

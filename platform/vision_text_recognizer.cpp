@@ -119,7 +119,7 @@ detail::PixPtr evenlyLit(detail::PixPtr page) {
 // where the ground beyond it is dark, even and without ink, a clear step
 // below the paper beside it, a couple of pixels inside the edge and past a
 // shadow along it.
-detail::PixPtr onPaper(detail::PixPtr page) {
+detail::PixPtr onDarkTable(detail::PixPtr page) {
   if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
   constexpr int tile = 8;
   // A lighter ground (a grey table) leaves the edge too faint to read.
@@ -310,6 +310,177 @@ detail::PixPtr onPaper(detail::PixPtr page) {
   return framed ? std::move(framed) : std::move(page);
 }
 
+// The paper of a photo on a mid-grey table or a patterned cloth, cut out:
+// neither is dark enough for the cut above, and both read as strokes (a
+// cloth's squares as rows of letters). The paper is where the tiles'
+// brightest pixels are the paper's: down each column of tiles (then along
+// each row of them within the paper's columns) the middle of their
+// brightest pixels, which print does not lower, steps down where the paper
+// ends. A side is cut only where the ground beyond it shows no tile as
+// bright as the paper beside it, and is a cloth (a pattern of tones) or a
+// grey table well below the paper; a lighter table is kept, as is a page
+// with no such step.
+detail::PixPtr offTable(detail::PixPtr page) {
+  if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
+  constexpr int tile = 8;
+  // A tile whose pixels span more than this holds two tones (or ink).
+  constexpr int uneven = 28;
+  constexpr int greyGround = 145;
+  const int width = pixGetWidth(page.get());
+  const int height = pixGetHeight(page.get());
+  if (width < 16 * tile || height < 16 * tile) return page;
+  const detail::PixPtr bright(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MAX));
+  if (!bright) return page;
+  const int columns = pixGetWidth(bright.get());
+  const int rows = pixGetHeight(bright.get());
+  if (columns < 16 || rows < 16) return page;
+  // The tiles' darkest pixels, once a step shows.
+  detail::PixPtr dim;
+  const auto at = [&](PIX* tiles, int x, int y) {
+    return static_cast<int>(GET_DATA_BYTE(pixGetData(tiles) + y * pixGetWpl(tiles), x));
+  };
+  const auto median = [](std::vector<int>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  // How far below the paper a column or row of ground stands.
+  const auto step = [](int paper) { return std::max(16, paper / 10); };
+  // The middle of the brightest pixels of each column of tiles, over the
+  // rows from `from` to `to` (across: of each row, over those columns).
+  const auto profile = [&](bool down, int from, int to) {
+    std::vector<int> out(static_cast<std::size_t>(down ? columns : rows));
+    std::vector<int> values;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+      values.clear();
+      for (int j = from; j <= to; ++j)
+        values.push_back(down ? at(bright.get(), i, j) : at(bright.get(), j, i));
+      out[static_cast<std::size_t>(i)] = median(values);
+    }
+    return out;
+  };
+  // The first and last index of the paper in `levels`, walking out from
+  // its brightest in the middle: where the level first steps below the
+  // paper's beside it.
+  struct Edge {
+    int at = 0;
+    int paper = 0;
+  };
+  const auto edges = [&](const std::vector<int>& levels) {
+    const int n = static_cast<int>(levels.size());
+    // The paper holds the middle of the picture.
+    const auto middle = levels.begin() + n / 4;
+    const int peak =
+        static_cast<int>(std::max_element(middle, levels.end() - n / 4) - levels.begin());
+    const auto level = [&](int i) { return levels[static_cast<std::size_t>(i)]; };
+    const auto walk = [&](int direction) {
+      // The brightest level from each index out to the border.
+      std::vector<int> beyond(levels.size());
+      for (int i = direction < 0 ? 0 : n - 1, most = 0; i >= 0 && i < n; i -= direction) {
+        most = std::max(most, level(i));
+        beyond[static_cast<std::size_t>(i)] = most;
+      }
+      // A dark row of print, a bar across, is passed: the ground stays
+      // below the paper out to the border.
+      for (int i = peak + direction; i >= 0 && i < n; i += direction) {
+        const int near = i - direction, far = i - 2 * direction;
+        const int paper = std::max(level(near), far >= 0 && far < n ? level(far) : 0);
+        if (beyond[static_cast<std::size_t>(i)] + step(paper) <= paper) return Edge{near, paper};
+      }
+      return Edge{direction < 0 ? 0 : n - 1, 0};
+    };
+    return std::pair{walk(-1), walk(1)};
+  };
+  // Whether the tiles from x0 to x1 and y0 to y1 are a table or a cloth
+  // beyond a paper of `paper`: none as bright and even as the paper, and either a
+  // pattern (a fifth of the tiles or more of two tones, or tones far apart
+  // from tile to tile) or an even grey well below the paper.
+  const auto ground = [&](int x0, int x1, int y0, int y1, int paper) {
+    if (x1 - x0 < 2 || y1 - y0 < 2 || paper == 0) return false;
+    int lit = 0, twoTone = 0, count = 0;
+    std::vector<int> levels;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const int high = at(bright.get(), x, y), low = at(dim.get(), x, y);
+        if (high + step(paper) > paper && high - low <= uneven) ++lit;
+        if (high - low > uneven) ++twoTone;
+        levels.push_back((high + low) / 2);
+        ++count;
+      }
+    if (20 * lit > count) return false;
+    std::sort(levels.begin(), levels.end());
+    const int spread = levels[levels.size() * 9 / 10] - levels[levels.size() / 10];
+    if (5 * twoTone >= count || spread >= 40) return true;
+    const int level = levels[levels.size() / 2];
+    return 10 * twoTone <= count && level <= greyGround && paper >= level + 60;
+  };
+  const auto [leftEdge, rightEdge] = edges(profile(true, 0, rows - 1));
+  const int left = leftEdge.at, right = rightEdge.at;
+  if (right - left < columns / 4) return page;
+  const auto [topEdge, bottomEdge] = edges(profile(false, left, right));
+  const int top = topEdge.at, bottom = bottomEdge.at;
+  if (bottom - top < rows / 4) return page;
+  // Paper out to every border, as most pictures show.
+  if (leftEdge.paper == 0 && rightEdge.paper == 0 && topEdge.paper == 0 && bottomEdge.paper == 0)
+    return page;
+  dim.reset(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
+  if (!dim) return page;
+  const bool cutLeft = ground(0, left - 2, top, bottom, leftEdge.paper);
+  const bool cutRight = ground(right + 2, columns - 1, top, bottom, rightEdge.paper);
+  const bool cutTop = ground(left, right, 0, top - 2, topEdge.paper);
+  const bool cutBottom = ground(left, right, bottom + 2, rows - 1, bottomEdge.paper);
+  if (!cutLeft && !cutRight && !cutTop && !cutBottom) return page;
+  // The edge itself, in the pixels of the edge tile and the tile beyond:
+  // the first line of pixels (from outside) whose mean, over the paper's
+  // other extent, reaches halfway from the ground to the paper inside.
+  const l_uint32* data = pixGetData(page.get());
+  const int wpl = pixGetWpl(page.get());
+  const int x0 = left * tile, x1 = std::min(width, (right + 1) * tile);
+  const int y0 = top * tile, y1 = std::min(height, (bottom + 1) * tile);
+  const auto mean = [&](bool column, int i) {
+    const int from = column ? y0 : x0, to = column ? y1 : x1;
+    long sum = 0;
+    for (int j = from; j < to; ++j)
+      sum += GET_DATA_BYTE(data + (column ? j : i) * wpl, column ? i : j);
+    return static_cast<int>(sum / std::max(1, to - from));
+  };
+  int shade = 0, sides = 0;
+  // `outside` the first pixel of the tile beyond the edge, `direction`
+  // inwards; the first pixel of the paper kept.
+  const auto edgeAt = [&](bool column, int outside, int direction) {
+    const int limit = column ? width : height;
+    int paper = 0;
+    for (int n = 2 * tile; n < 4 * tile; ++n) {
+      const int i = outside + direction * n;
+      if (i >= 0 && i < limit) paper = std::max(paper, mean(column, i));
+    }
+    const int groundLevel = mean(column, outside);
+    const int halfway = (groundLevel + paper) / 2;
+    shade += paper;
+    ++sides;
+    for (int n = 0; n < 2 * tile; ++n) {
+      const int i = outside + direction * n;
+      if (i >= 0 && i < limit && mean(column, i) >= halfway) return i + 2 * direction;
+    }
+    return outside + 2 * tile * direction;
+  };
+  int cx0 = 0, cx1 = width, cy0 = 0, cy1 = height;
+  if (cutLeft) cx0 = edgeAt(true, (left - 1) * tile, 1);
+  if (cutRight) cx1 = edgeAt(true, std::min(width, (right + 2) * tile) - 1, -1) + 1;
+  if (cutTop) cy0 = edgeAt(false, (top - 1) * tile, 1);
+  if (cutBottom) cy1 = edgeAt(false, std::min(height, (bottom + 2) * tile) - 1, -1) + 1;
+  if (cx1 - cx0 < width / 4 || cy1 - cy0 < height / 4) return page;
+  BOX* box = boxCreate(cx0, cy0, cx1 - cx0, cy1 - cy0);
+  const detail::PixPtr cut(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
+  boxDestroy(&box);
+  if (!cut) return page;
+  // Each side cut gets a margin of the paper's shade, as above.
+  const auto margin = [](bool cutSide) { return cutSide ? 2 * tile : 0; };
+  detail::PixPtr framed(pixAddBorderGeneral(cut.get(), margin(cutLeft), margin(cutRight),
+                                            margin(cutTop), margin(cutBottom),
+                                            static_cast<l_uint32>(shade / std::max(1, sides))));
+  return framed ? std::move(framed) : std::move(page);
+}
+
 // The page with small print enlarged: rows of ink (letters smeared across
 // into bands) under 13 pixels high on the median, as a receipt photographed
 // from afar shows them, read worse than the same print at 18; such a page
@@ -359,7 +530,7 @@ detail::PixPtr thick(detail::PixPtr page) {
 // What a page picture is checked as: upright, cut to its paper, evenly lit
 // and level; it is read made legible besides.
 detail::PixPtr prepared(detail::PixPtr decoded, int quarterTurns) {
-  return levelled(evenlyLit(onPaper(detail::turnedBy(std::move(decoded), quarterTurns))));
+  return levelled(evenlyLit(detail::onPaper(detail::turnedBy(std::move(decoded), quarterTurns))));
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted
@@ -745,6 +916,11 @@ std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std
 }
 
 namespace detail {
+
+PixPtr onPaper(PixPtr page) {
+  PixPtr cut = onDarkTable(std::move(page));
+  return offTable(std::move(cut));
+}
 
 NormPoint mapThroughBand(NormPoint point, const Band& band) {
   if (const auto* region = std::get_if<VisionTextRecognizer::Region>(&band))

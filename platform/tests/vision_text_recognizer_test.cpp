@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -246,6 +247,92 @@ TEST(VisionTextRecognizer, ReadsAPagePhotographedInUnevenLight) {
       allText(recognizer.recognize(testing::encoded(page.get(), IFF_PNG), 0, Alternatives::none));
   for (const char* expected : {"SUPERMERCADO", "LECHE ENTERA", "TOTAL 14,70"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
+// A picture of `ground` (x, y to a tone) with a white paper from (px, py),
+// pw by ph, on it, and on the paper rows of black print, one of them 6
+// pixels from the paper's left edge.
+struct PaperOnGround {
+  detail::PixPtr picture;
+  int printPixels = 0;
+};
+
+PaperOnGround paperOn(int width, int height, int px, int py, int pw, int ph,
+                      const std::function<l_uint32(int, int)>& ground) {
+  PaperOnGround out{detail::PixPtr(pixCreate(width, height, 8)), 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool paper = x >= px && x < px + pw && y >= py && y < py + ph;
+      pixSetPixel(out.picture.get(), x, y, paper ? 255 : ground(x, y));
+    }
+  for (int row = 0; row < 12; ++row) {
+    const int y = py + 30 + row * 28;
+    const int x = px + (row == 5 ? 6 : 30);
+    const int w = row % 3 == 0 ? pw / 2 : pw - 60 - (x - px - 30);
+    BOX* box = boxCreate(x, y, w, 14);
+    pixClearInRect(out.picture.get(), box);
+    boxDestroy(&box);
+    out.printPixels += w * 14;
+  }
+  return out;
+}
+
+// Pixels of the page darker than paper: the print alone once the ground is
+// left out.
+int darkPixels(PIX* page) {
+  int dark = 0;
+  for (int y = 0; y < pixGetHeight(page); ++y)
+    for (int x = 0; x < pixGetWidth(page); ++x) {
+      l_uint32 value = 255;
+      pixGetPixel(page, x, y, &value);
+      if (value < 215) ++dark;
+    }
+  return dark;
+}
+
+TEST(VisionTextRecognizer, LeavesAClothOrAGreyTableAroundThePaperOut) {
+  struct Case {
+    const char* what;
+    std::function<l_uint32(int, int)> ground;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"checked cloth", [](int x, int y) { return (x / 26 + y / 26) % 2 ? 90U : 185U; }, true},
+      {"fine gingham",
+       [](int x, int y) {
+         const bool across = (y / 7) % 2 != 0, down = (x / 7) % 2 != 0;
+         return across && down ? 80U : across || down ? 135U : 215U;
+       },
+       true},
+      {"coarse stripes", [](int, int y) { return y % 56 < 8     ? 70U
+                                                 : (y / 28) % 2 ? 130U
+                                                                : 190U; },
+       true},
+      {"mid-grey table", [](int x, int y) { return 130U + static_cast<l_uint32>((x + y) % 3); },
+       true},
+      // Too light to read as print: left as it is.
+      {"light grey table", [](int, int) { return 185U; }, false},
+  };
+  for (const Case& c : cases) {
+    const PaperOnGround drawn = paperOn(560, 640, 70, 60, 420, 520, c.ground);
+    PIX* before = drawn.picture.get();
+    const detail::PixPtr page = detail::onPaper(detail::PixPtr(pixClone(before)));
+    ASSERT_TRUE(page) << c.what;
+    if (!c.cut) {
+      EXPECT_EQ(page.get(), before) << c.what;
+      continue;
+    }
+    // The print whole, nothing of the ground, and the paper nearly all kept.
+    EXPECT_EQ(darkPixels(page.get()), drawn.printPixels) << c.what;
+    EXPECT_GE(pixGetWidth(page.get()), 420) << c.what;
+    EXPECT_LE(pixGetWidth(page.get()), 420 + 4 * 8) << c.what;
+    EXPECT_GE(pixGetHeight(page.get()), 520) << c.what;
+    EXPECT_LE(pixGetHeight(page.get()), 520 + 4 * 8) << c.what;
+  }
+  // Paper to the picture's edges, print close to them: nothing is cut.
+  const PaperOnGround plain = paperOn(420, 520, 0, 0, 420, 520, [](int, int) { return 255U; });
+  PIX* before = plain.picture.get();
+  EXPECT_EQ(detail::onPaper(detail::PixPtr(pixClone(before))).get(), before);
 }
 
 TEST(VisionTextRecognizer, ReadsSmallPrintEnlarged) {

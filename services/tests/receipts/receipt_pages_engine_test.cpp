@@ -200,6 +200,12 @@ TEST(ReceiptPages, APhotoOnADarkerTableIsReadInsideItsPaper) {
   expectReadWhole({"forms/f03-en-paperedge", "forms/f01-en-darktable"});
 }
 
+TEST(ReceiptPages, APhotoOnAPatternedClothIsReadInsideItsPaper) {
+  // The cloth's squares and stripes read as rows of letters, and the page
+  // as lying sideways.
+  expectReadWhole({"forms/f03-en-gingham", "forms/f05-es-gingham", "forms/f03-en-pattern"});
+}
+
 TEST(ReceiptPages, ALongReceiptSlantedAFewDegreesIsReadLevelled) {
   // A till roll slanted 3 degrees and another slanted 4 the other way:
   // their rows' profile is weak for their narrow width.

@@ -154,6 +154,29 @@ TEST(ReceiptSideBySide, EachReceiptReadAloneGivesItsOwnTotal) {
   }
 }
 
+TEST(ReceiptSideBySide, PapersOnAMidGreyTableAreReadWithoutTheirEdges) {
+  // The papers' edges on the grey table beside each side's row ends read
+  // as bars, a price's among them.
+  const std::string name = "forms/f03-en-pairgrey200";
+  std::ifstream in(corpus / (name + ".json"));
+  const json::Json sides = json::Json::parse(in).at("sides");
+  const std::vector<std::uint8_t> picture = bytesOf(corpus / (name + ".jpg"));
+  VisionTextRecognizer recognizer;
+  const ReceiptPages::Reading whole = ReceiptPages::readPicture(
+      recognizer, picture, CurrencyCode(sides.at(0).at("currency").get<std::string>()));
+  ASSERT_EQ(whole.sides.size(), 2U);
+  for (std::size_t i = 0; i < whole.sides.size(); ++i) {
+    const ReceiptTruth truth = ReceiptTruth::fromJson(sides.at(i));
+    const ReceiptProposal proposal =
+        ReceiptPages::readSide(recognizer, picture, whole.sides[i], CurrencyCode(truth.currency))
+            .proposal;
+    const ReceiptScore score(proposal, truth);
+    EXPECT_EQ(score.totalRight, true) << i;
+    EXPECT_EQ(score.matched, score.expected) << i;
+    EXPECT_TRUE(sureTotal(proposal)) << i;
+  }
+}
+
 // Gives a fixed reading per picture width and remembers the widths read, in
 // turn (a page's further readings at the same width once).
 class WidthRecognizer final : public ReceiptTextRecognizer {
