@@ -349,12 +349,12 @@ std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
 constexpr int besideBand = 12;
 
 // Where the clear band of rows `gap` between the blocks of print `above`
-// and `below`, over the columns `across`, parts two receipts: the middle
-// of the rows where the table shows, darker than the papers beside the
-// band; or, on a table nearly as light as they are, of a run of fainter
-// rows with paper on both sides of it (the papers' edges). None within one
-// receipt, however long.
-std::optional<int> stackedCut(const Shrunk& small, const std::vector<bool>& ground, Run above,
+// and `below`, over the columns `across`, parts two receipts: the rows
+// where the table shows, darker than the papers beside the band; or, on a
+// table nearly as light as they are, a run of fainter rows with paper on
+// both sides of it (the papers' edges). None within one receipt, however
+// long.
+std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& ground, Run above,
                               Run gap, Run below, Run across) {
   const auto paper = [&](int begin, int end) {
     std::vector<std::uint8_t> values;
@@ -390,7 +390,7 @@ std::optional<int> stackedCut(const Shrunk& small, const std::vector<bool>& grou
   if (const std::optional<Run> table = run(groundBelowPaper);
       table && (table->end - table->begin >= enough ||
                 (groundSeen && (table->end - table->begin) * 2 >= enough)))
-    return gap.begin + (table->begin + table->end) / 2;
+    return Run{gap.begin + table->begin, gap.begin + table->end};
   // A faint table: one run of fainter rows, every row of it so, paper on
   // either side within the band.
   const std::optional<Run> faint = run(faintGround);
@@ -407,7 +407,7 @@ std::optional<int> stackedCut(const Shrunk& small, const std::vector<bool>& grou
   for (int i = faint->end; i < static_cast<int>(light.size()); ++i)
     paperBelow = paperBelow || isPaper(i);
   if (!paperAbove || !paperBelow) return std::nullopt;
-  return gap.begin + (faint->begin + faint->end) / 2;
+  return Run{gap.begin + faint->begin, gap.begin + faint->end};
 }
 
 // The receipts top to bottom, from the print's rows.
@@ -452,7 +452,7 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
     return rows.end - rows.begin >= std::max(h * 12 / 100, (last + 1 - first) / 5) &&
            columns.end - columns.begin >= w / 5 && bandsOf(printedRows).size() >= minimumRows;
   };
-  std::vector<int> cuts;
+  std::vector<Run> cuts;
   int top = first;
   for (std::size_t i = 0; i < gaps.size(); ++i) {
     const Run above{top, gaps[i].begin};
@@ -462,17 +462,40 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
                      std::max(columnsAbove.end, columnsBelow.end)};
     if (across.end <= across.begin || !receiptLike(above)) continue;
     // The block below may hold more receipts: it only needs to begin as one.
-    if (const std::optional<int> cut = stackedCut(small, ground, above, gaps[i], below, across)) {
+    if (const std::optional<Run> cut = stackedCut(small, ground, above, gaps[i], below, across)) {
       cuts.push_back(*cut);
       top = gaps[i].end;
     }
   }
   if (cuts.empty() || !receiptLike({top, last + 1})) return {};
+  // Each receipt from the table above it to the table below it, and across
+  // from its print out to its paper's edges (a table's edge read is no
+  // print), within a margin.
+  const int margin = std::max(2, w / 20);
   std::vector<Side> sides;
   for (std::size_t i = 0; i <= cuts.size(); ++i) {
-    Side side{0, width};
-    if (i > 0) side.top = static_cast<std::int64_t>(cuts[i - 1]) * small.block;
-    if (i < cuts.size()) side.bottom = static_cast<std::int64_t>(cuts[i]) * small.block;
+    const int begin = i == 0 ? 0 : cuts[i - 1].end;
+    const int end = i < cuts.size() ? cuts[i].begin : h;
+    Run columns = columnsOf({begin, end});
+    std::vector<std::uint8_t> values;
+    for (int y = begin; y < end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x)
+        values.push_back(small.light[small.at(x, y)]);
+    const int paperLight = rank(std::move(values), 0.9);
+    const auto isPaper = [&](int x) {
+      std::vector<std::uint8_t> column;
+      for (int y = begin; y < end; ++y) column.push_back(small.light[small.at(x, y)]);
+      return rank(std::move(column), 0.5) + faintGround > paperLight;
+    };
+    const Run print = columns;
+    while (columns.begin > 0 && print.begin - columns.begin < margin && isPaper(columns.begin - 1))
+      --columns.begin;
+    while (columns.end < w && columns.end - print.end < margin && isPaper(columns.end))
+      ++columns.end;
+    Side side{static_cast<std::int64_t>(columns.begin) * small.block,
+              columns.end == w ? width : static_cast<std::int64_t>(columns.end) * small.block};
+    if (i > 0) side.top = static_cast<std::int64_t>(begin) * small.block;
+    if (i < cuts.size()) side.bottom = static_cast<std::int64_t>(end) * small.block;
     sides.push_back(side);
   }
   return sides;

@@ -148,12 +148,20 @@ TEST(ReceiptSides, PapersOneAboveTheOtherArePartedAcrossTheTable) {
     two.paper(70, 940 + c.gap, 720, 1960);
     const std::vector<Side> sides = two.sides();
     ASSERT_EQ(sides.size(), 2U) << c.what;
-    EXPECT_EQ(sides[0].left, 0) << c.what;
-    EXPECT_EQ(sides[0].right, 760) << c.what;
+    // Each from the table above it to the table below, across its paper.
     EXPECT_EQ(sides[0].top, 0) << c.what;
     EXPECT_GE(sides[0].bottom, 940 - 4) << c.what;
-    EXPECT_LE(sides[0].bottom, 940 + c.gap + 4) << c.what;
-    EXPECT_EQ(sides[1], (Side{0, 760, sides[0].bottom})) << c.what;
+    EXPECT_LE(sides[0].bottom, sides[1].top) << c.what;
+    EXPECT_LE(sides[1].top, 940 + c.gap + 4) << c.what;
+    EXPECT_GT(sides[1].bottom, 2000) << c.what;
+    EXPECT_GE(sides[0].left, 40 - 4) << c.what;
+    EXPECT_LE(sides[0].left, 70) << c.what;
+    EXPECT_GE(sides[0].right, 650) << c.what;
+    EXPECT_LE(sides[0].right, 680 + 4) << c.what;
+    EXPECT_GE(sides[1].left, 70 - 4) << c.what;
+    EXPECT_LE(sides[1].left, 100) << c.what;
+    EXPECT_GE(sides[1].right, 690) << c.what;
+    EXPECT_LE(sides[1].right, 720 + 4) << c.what;
   }
 }
 
