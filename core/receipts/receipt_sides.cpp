@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -344,6 +345,9 @@ std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
   return sides;
 }
 
+// A paper's edge lying on another shades it this much.
+constexpr int shadowBelowPaper = 2 * faintGround;
+
 // Rows of paper this close to a band of rows tell how light the papers are
 // beside it.
 constexpr int besideBand = 12;
@@ -391,6 +395,45 @@ std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& grou
       table && (table->end - table->begin >= enough ||
                 (groundSeen && (table->end - table->begin) * 2 >= enough)))
     return Run{gap.begin + table->begin, gap.begin + table->end};
+  const auto isPaper = [&](int i) {
+    return light[static_cast<std::size_t>(i)] + faintGround / 2 > paperLight;
+  };
+  // One paper lying over the other's foot: the thin shadow of its edge
+  // across, paper above and below it, and the papers' sides not in line.
+  if (const std::optional<Run> line = run(shadowBelowPaper)) {
+    bool dark = line->end - line->begin < enough;
+    for (int i = line->begin; i < line->end; ++i)
+      dark = dark && light[static_cast<std::size_t>(i)] + shadowBelowPaper <= paperLight;
+    const int size = static_cast<int>(light.size());
+    if (dark && line->begin >= 4 && line->end + 4 <= size && isPaper(line->begin - 3) &&
+        isPaper(line->end + 2)) {
+      // A row's paper from its first to its last stretch of three paper
+      // blocks, on the median of a few rows.
+      const auto paperOf = [&](int from) {
+        std::vector<int> lefts, rights;
+        for (int y = gap.begin + from; y < gap.begin + from + 3; ++y) {
+          const auto paperAt = [&](int x) {
+            for (int k = 0; k < 3; ++k)
+              if (small.light[small.at(x + k, y)] + faintGround <= paperLight) return false;
+            return true;
+          };
+          int left = 0, right = small.width - 3;
+          while (left <= right && !paperAt(left)) ++left;
+          while (right >= left && !paperAt(right)) --right;
+          lefts.push_back(left);
+          rights.push_back(small.width - right);
+        }
+        std::sort(lefts.begin(), lefts.end());
+        std::sort(rights.begin(), rights.end());
+        return std::pair{lefts[1], rights[1]};
+      };
+      const auto [leftAbove, rightAbove] = paperOf(line->begin - 4);
+      const auto [leftBelow, rightBelow] = paperOf(line->end + 1);
+      const int apart = std::max(2, small.width / 200);
+      if (std::abs(leftAbove - leftBelow) >= apart || std::abs(rightAbove - rightBelow) >= apart)
+        return Run{gap.begin + line->begin, gap.begin + line->end};
+    }
+  }
   // A faint table: one run of fainter rows, every row of it so, paper on
   // either side within the band.
   const std::optional<Run> faint = run(faintGround);
@@ -399,9 +442,6 @@ std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& grou
     return std::nullopt;
   for (int i = faint->begin; i < faint->end; ++i)
     if (light[static_cast<std::size_t>(i)] + faintGround > paperLight) return std::nullopt;
-  const auto isPaper = [&](int i) {
-    return light[static_cast<std::size_t>(i)] + faintGround / 2 > paperLight;
-  };
   bool paperAbove = false, paperBelow = false;
   for (int i = 0; i < faint->begin; ++i) paperAbove = paperAbove || isPaper(i);
   for (int i = faint->end; i < static_cast<int>(light.size()); ++i)

@@ -12,8 +12,9 @@
 // Receipts one above the other part where a band free of print runs across
 // the picture between blocks of print, with the table showing across it
 // darker than the papers above and below (fainter on a near-white table,
-// where the papers' edges still show). A band of paper within one receipt,
-// however long, never parts it.
+// where the papers' edges still show), or at the thin shadow of a paper's
+// edge lying over the other's foot where their sides are not in line. A
+// band of paper within one receipt, however long, never parts it.
 //
 // Every function is pure and never throws.
 #pragma once

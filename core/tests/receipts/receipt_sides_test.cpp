@@ -165,6 +165,21 @@ TEST(ReceiptSides, PapersOneAboveTheOtherArePartedAcrossTheTable) {
   }
 }
 
+// A paper lying over the foot of the one above it parts at its edge's
+// shadow, where the papers' sides are not in line.
+TEST(ReceiptSides, APaperOverTheFootOfAnotherIsPartedAtItsEdge) {
+  for (const std::uint8_t ground : {40, 170, 232}) {
+    Picture two(760, 2000, ground);
+    two.paper(40, 40, 680, 970);
+    two.fill(70, 937, 680, 940, 190);
+    two.paper(70, 940, 720, 1960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    EXPECT_GE(sides[0].bottom, 930) << int{ground};
+    EXPECT_LE(sides[1].top, 944) << int{ground};
+  }
+}
+
 // One long paper is never parted across, whatever its blank bands and the
 // table; nor are papers on a table as light as they are, which shows
 // nothing between them.
@@ -185,6 +200,13 @@ TEST(ReceiptSides, OneLongPaperIsNotPartedAcross) {
   fold.print(70, 1050, 690, 1930);
   fold.fill(40, 973, 720, 977, 160);
   cases.emplace_back("a fold's shadow across", fold);
+  // The shadow of a crease, thin, the paper's sides in line above and below.
+  Picture crease(760, 2000, 170);
+  crease.fill(40, 40, 720, 1960, 250);
+  crease.print(70, 70, 690, 900);
+  crease.print(70, 1050, 690, 1930);
+  crease.fill(60, 973, 700, 976, 190);
+  cases.emplace_back("a crease's thin shadow across", crease);
   // A paper-white table: the band between is as light as the papers.
   Picture white(760, 2000, 250);
   white.paper(40, 40, 680, 940);
