@@ -354,10 +354,11 @@ constexpr int besideBand = 12;
 
 // Where the clear band of rows `gap` between the blocks of print `above`
 // and `below`, over the columns `across`, parts two receipts: the rows
-// where the table shows, darker than the papers beside the band; or, on a
-// table nearly as light as they are, a run of fainter rows with paper on
-// both sides of it (the papers' edges). None within one receipt, however
-// long.
+// where the table shows, darker than the papers beside the band; the thin
+// shadow of one paper's edge lying over the other's foot, where their sides
+// are not in line; or, on a table nearly as light as they are, a run of
+// fainter rows with paper on both sides of it (the papers' edges). None
+// within one receipt, however long.
 std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& ground, Run above,
                               Run gap, Run below, Run across) {
   const auto paper = [&](int begin, int end) {
