@@ -456,9 +456,17 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
                                   const std::vector<bool>& ground, std::int64_t width) {
   const int w = small.width, h = small.height;
   const int specks = std::max(1, w / 100);
+  // Each row's blocks of print, and the columns from its first to its last.
   std::vector<int> inkColumns(static_cast<std::size_t>(h), 0);
+  std::vector<Run> inkSpan(static_cast<std::size_t>(h), Run{w, 0});
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) inkColumns[static_cast<std::size_t>(y)] += ink[small.at(x, y)];
+    for (int x = 0; x < w; ++x)
+      if (ink[small.at(x, y)]) {
+        Run& span = inkSpan[static_cast<std::size_t>(y)];
+        ++inkColumns[static_cast<std::size_t>(y)];
+        span.begin = std::min(span.begin, x);
+        span.end = x + 1;
+      }
   const auto printed = [&](int y) { return inkColumns[static_cast<std::size_t>(y)] > specks; };
   int first = 0, last = h - 1;
   while (first < h && !printed(first)) ++first;
@@ -478,12 +486,10 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
   // The columns a band of rows prints on, and its rows of print.
   const auto columnsOf = [&](Run rows) {
     Run columns{w, 0};
-    for (int y = rows.begin; y < rows.end; ++y)
-      for (int x = 0; x < w; ++x)
-        if (ink[small.at(x, y)]) {
-          columns.begin = std::min(columns.begin, x);
-          columns.end = std::max(columns.end, x + 1);
-        }
+    for (int y = rows.begin; y < rows.end; ++y) {
+      columns.begin = std::min(columns.begin, inkSpan[static_cast<std::size_t>(y)].begin);
+      columns.end = std::max(columns.end, inkSpan[static_cast<std::size_t>(y)].end);
+    }
     return columns;
   };
   const auto receiptLike = [&](Run rows) {
