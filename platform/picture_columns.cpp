@@ -1,6 +1,7 @@
 #include "platform/picture_columns.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/leptonica_internal.h"
 
@@ -8,15 +9,24 @@ namespace coffer {
 
 std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, std::int64_t left,
                                          std::int64_t right, double scale) {
+  return picturePart(picture, left, right, 0, std::numeric_limits<std::int64_t>::max(), scale);
+}
+
+std::vector<std::uint8_t> picturePart(std::span<const std::uint8_t> picture, std::int64_t left,
+                                      std::int64_t right, std::int64_t top, std::int64_t bottom,
+                                      double scale) {
   detail::quietLeptonica();
   if (!(scale > 0) || !(scale <= 1)) return {};
   const detail::PixPtr pix = detail::decodePix(picture);
   const std::int64_t width = pixGetWidth(pix.get());
+  const std::int64_t height = pixGetHeight(pix.get());
   left = std::clamp<std::int64_t>(left, 0, width);
   right = std::clamp<std::int64_t>(right, left, width);
-  if (right == left) return {};
-  BOX* box = boxCreate(static_cast<l_int32>(left), 0, static_cast<l_int32>(right - left),
-                       pixGetHeight(pix.get()));
+  top = std::clamp<std::int64_t>(top, 0, height);
+  bottom = std::clamp<std::int64_t>(bottom, top, height);
+  if (right == left || bottom == top) return {};
+  BOX* box = boxCreate(static_cast<l_int32>(left), static_cast<l_int32>(top),
+                       static_cast<l_int32>(right - left), static_cast<l_int32>(bottom - top));
   const detail::PixPtr part(box != nullptr ? pixClipRectangle(pix.get(), box, nullptr) : nullptr);
   boxDestroy(&box);
   if (!part) return {};

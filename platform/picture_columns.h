@@ -1,5 +1,5 @@
-// A band of columns cut from a page picture, as a picture of its own, and a
-// grey picture written as PNG.
+// A band of columns (or a part of one) cut from a page picture, as a
+// picture of its own, and a grey picture written as PNG.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,11 @@ namespace coffer {
 // above 0 and at most 1.
 std::vector<std::uint8_t> pictureColumns(std::span<const std::uint8_t> picture, std::int64_t left,
                                          std::int64_t right, double scale = 1.0);
+
+// The same of rows [top, bottom) of those columns, clamped likewise.
+std::vector<std::uint8_t> picturePart(std::span<const std::uint8_t> picture, std::int64_t left,
+                                      std::int64_t right, std::int64_t top, std::int64_t bottom,
+                                      double scale = 1.0);
 
 // PNG bytes of the grey picture; empty when it has no pixels or its sides
 // and pixels disagree.

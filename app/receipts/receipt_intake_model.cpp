@@ -173,6 +173,10 @@ std::size_t ReceiptIntakeModel::receiptsSideBySide() const noexcept {
   return phase_.kind == Phase::Case::sideBySide && sideChoice_ ? sideChoice_->sides.size() : 0;
 }
 
+bool ReceiptIntakeModel::receiptsOneAboveAnother() const noexcept {
+  return receiptsSideBySide() > 1 && sideChoice_->sides[1].top > sideChoice_->sides[0].top;
+}
+
 QFuture<void> ReceiptIntakeModel::readSide(std::size_t index, CofferStore& store) {
   if (index >= receiptsSideBySide()) return QtFuture::makeReadyFuture();
   SideChoice choice = std::move(*sideChoice_);

@@ -159,9 +159,11 @@ class ReceiptIntakeModel : public QObject {
   // How many receipts the page stopped at shows side by side; 0 but in
   // `sideBySide`.
   std::size_t receiptsSideBySide() const noexcept;
-  // Reads the receipt `index` (left to right) of that page alone, then the
-  // pages after it, as `read` goes on; nothing outside `sideBySide` or for
-  // an index past its receipts.
+  // Whether those receipts lie one above the other rather than side by side.
+  bool receiptsOneAboveAnother() const noexcept;
+  // Reads the receipt `index` (left to right, or top to bottom) of that
+  // page alone, then the pages after it, as `read` goes on; nothing outside
+  // `sideBySide` or for an index past its receipts.
   QFuture<void> readSide(std::size_t index, CofferStore& store);
 
   // Whole papers.

@@ -642,11 +642,14 @@ QWidget* ReceiptIntakeView::card(const char* symbol, const QString& title, const
   return page;
 }
 
-// Receipts side by side: one button a receipt, left to right, and another
-// photo for a picture cropped to one.
+// Receipts side by side or one above the other: one button a receipt, left
+// to right or top to bottom, and another photo for a picture cropped to one.
 QWidget* ReceiptIntakeView::sidesCard() {
   const std::size_t count = model_->receiptsSideBySide();
-  const auto sideText = [count](std::size_t index) {
+  const bool stacked = model_->receiptsOneAboveAnother();
+  const auto sideText = [count, stacked](std::size_t index) {
+    if (count == 2 && stacked)
+      return index == 0 ? kit::interfaceText("Upper receipt") : kit::interfaceText("Lower receipt");
     if (count == 2)
       return index == 0 ? kit::interfaceText("Left receipt") : kit::interfaceText("Right receipt");
     return kit::interfaceText("Receipt {number}",

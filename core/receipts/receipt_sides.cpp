@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace coffer::ReceiptSides {
@@ -270,21 +272,10 @@ bool parts(const Shrunk& small, const std::vector<bool>& ground, const RowsOf& r
   return level && sharedRows(leftNear, rightNear) < rowsLineUp;
 }
 
-}  // namespace
-
-std::vector<Side> find(std::int64_t width, std::int64_t height,
-                       std::span<const std::uint8_t> pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width * height))
-    return {};
-  const Shrunk small = shrink(width, height, pixels);
+// The receipts left to right, from the print's columns.
+std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
+                             const std::vector<bool>& ground, std::int64_t width) {
   const int w = small.width, h = small.height;
-  if (w < 48 || h < 48) return {};
-  std::vector<bool> ink = inkOf(small);
-  const std::vector<bool> ground = groundOf(small);
-  // A paper's edge against a dark table is no print.
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (ink[small.at(x, y)] && besideGround(small, ground, x, y)) ink[small.at(x, y)] = false;
   // A column is clear of print with a few specks at most.
   const int specks = std::max(1, h / 100);
   std::vector<int> inkRows(static_cast<std::size_t>(w), 0);
@@ -352,6 +343,228 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
     sides.push_back({i == 0 ? 0 : middle(gaps[i - 1]), i < gaps.size() ? middle(gaps[i]) : width});
   }
   return sides;
+}
+
+// A paper's edge lying on another shades it this much.
+constexpr int shadowBelowPaper = 2 * faintGround;
+
+// Rows of paper this close to a band of rows tell how light the papers are
+// beside it.
+constexpr int besideBand = 12;
+
+// Where the clear band of rows `gap` between the blocks of print `above`
+// and `below`, over the columns `across`, parts two receipts: the rows
+// where the table shows, darker than the papers beside the band; the thin
+// shadow of one paper's edge lying over the other's foot, where their sides
+// are not in line; or, on a table nearly as light as they are, a run of
+// fainter rows with paper on both sides of it (the papers' edges). None
+// within one receipt, however long.
+std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& ground, Run above,
+                              Run gap, Run below, Run across) {
+  const auto paper = [&](int begin, int end) {
+    std::vector<std::uint8_t> values;
+    for (int y = begin; y < end; ++y)
+      for (int x = across.begin; x < across.end; ++x) values.push_back(small.light[small.at(x, y)]);
+    return rank(std::move(values), 0.9);
+  };
+  const int paperLight =
+      std::min(paper(std::max(above.begin, above.end - besideBand), above.end),
+               paper(below.begin, std::min(below.end, below.begin + besideBand)));
+  // Each row's light on the median across the print's columns.
+  std::vector<int> light;
+  bool groundSeen = false;
+  for (int y = gap.begin; y < gap.end; ++y) {
+    std::vector<std::uint8_t> values;
+    for (int x = across.begin; x < across.end; ++x) {
+      values.push_back(small.light[small.at(x, y)]);
+      groundSeen = groundSeen || ground[small.at(x, y)];
+    }
+    light.push_back(rank(std::move(values), 0.5));
+  }
+  const auto run = [&](int darkerBy) -> std::optional<Run> {
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(light.size()); ++i)
+      if (light[static_cast<std::size_t>(i)] + darkerBy <= paperLight) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    if (first < 0) return std::nullopt;
+    return Run{first, last + 1};
+  };
+  const int enough = std::max(2, small.width * 3 / 200);
+  if (const std::optional<Run> table = run(groundBelowPaper);
+      table && (table->end - table->begin >= enough ||
+                (groundSeen && (table->end - table->begin) * 2 >= enough)))
+    return Run{gap.begin + table->begin, gap.begin + table->end};
+  const auto isPaper = [&](int i) {
+    return light[static_cast<std::size_t>(i)] + faintGround / 2 > paperLight;
+  };
+  // One paper lying over the other's foot: the thin shadow of its edge
+  // across, paper above and below it, and the papers' sides not in line.
+  if (const std::optional<Run> line = run(shadowBelowPaper)) {
+    bool dark = line->end - line->begin < enough;
+    for (int i = line->begin; i < line->end; ++i)
+      dark = dark && light[static_cast<std::size_t>(i)] + shadowBelowPaper <= paperLight;
+    const int size = static_cast<int>(light.size());
+    if (dark && line->begin >= 4 && line->end + 4 <= size && isPaper(line->begin - 3) &&
+        isPaper(line->end + 2)) {
+      // A row's paper from its first to its last stretch of three paper
+      // blocks, on the median of a few rows.
+      const auto paperOf = [&](int from) {
+        std::vector<int> lefts, rights;
+        for (int y = gap.begin + from; y < gap.begin + from + 3; ++y) {
+          const auto paperAt = [&](int x) {
+            for (int k = 0; k < 3; ++k)
+              if (small.light[small.at(x + k, y)] + faintGround <= paperLight) return false;
+            return true;
+          };
+          int left = 0, right = small.width - 3;
+          while (left <= right && !paperAt(left)) ++left;
+          while (right >= left && !paperAt(right)) --right;
+          lefts.push_back(left);
+          rights.push_back(small.width - right);
+        }
+        std::sort(lefts.begin(), lefts.end());
+        std::sort(rights.begin(), rights.end());
+        return std::pair{lefts[1], rights[1]};
+      };
+      const auto [leftAbove, rightAbove] = paperOf(line->begin - 4);
+      const auto [leftBelow, rightBelow] = paperOf(line->end + 1);
+      const int apart = std::max(2, small.width / 200);
+      if (std::abs(leftAbove - leftBelow) >= apart || std::abs(rightAbove - rightBelow) >= apart)
+        return Run{gap.begin + line->begin, gap.begin + line->end};
+    }
+  }
+  // A faint table: one run of fainter rows, every row of it so, paper on
+  // either side within the band.
+  const std::optional<Run> faint = run(faintGround);
+  if (!faint || faint->end - faint->begin < enough || faint->begin == 0 ||
+      faint->end == static_cast<int>(light.size()))
+    return std::nullopt;
+  for (int i = faint->begin; i < faint->end; ++i)
+    if (light[static_cast<std::size_t>(i)] + faintGround > paperLight) return std::nullopt;
+  bool paperAbove = false, paperBelow = false;
+  for (int i = 0; i < faint->begin; ++i) paperAbove = paperAbove || isPaper(i);
+  for (int i = faint->end; i < static_cast<int>(light.size()); ++i)
+    paperBelow = paperBelow || isPaper(i);
+  if (!paperAbove || !paperBelow) return std::nullopt;
+  return Run{gap.begin + faint->begin, gap.begin + faint->end};
+}
+
+// The receipts top to bottom, from the print's rows.
+std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& ink,
+                                  const std::vector<bool>& ground, std::int64_t width) {
+  const int w = small.width, h = small.height;
+  const int specks = std::max(1, w / 100);
+  // Each row's blocks of print, and the columns from its first to its last.
+  std::vector<int> inkColumns(static_cast<std::size_t>(h), 0);
+  std::vector<Run> inkSpan(static_cast<std::size_t>(h), Run{w, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (ink[small.at(x, y)]) {
+        Run& span = inkSpan[static_cast<std::size_t>(y)];
+        ++inkColumns[static_cast<std::size_t>(y)];
+        span.begin = std::min(span.begin, x);
+        span.end = x + 1;
+      }
+  const auto printed = [&](int y) { return inkColumns[static_cast<std::size_t>(y)] > specks; };
+  int first = 0, last = h - 1;
+  while (first < h && !printed(first)) ++first;
+  while (last > first && !printed(last)) --last;
+  if (last - first < h / 4) return {};
+  const int minGap = std::max(3, w * 3 / 100);
+  std::vector<Run> gaps;
+  for (int y = first; y <= last;) {
+    if (printed(y)) {
+      ++y;
+      continue;
+    }
+    const int begin = y;
+    while (y <= last && !printed(y)) ++y;
+    if (y - begin >= minGap) gaps.push_back({begin, y});
+  }
+  // The columns a band of rows prints on, and its rows of print.
+  const auto columnsOf = [&](Run rows) {
+    Run columns{w, 0};
+    for (int y = rows.begin; y < rows.end; ++y) {
+      columns.begin = std::min(columns.begin, inkSpan[static_cast<std::size_t>(y)].begin);
+      columns.end = std::max(columns.end, inkSpan[static_cast<std::size_t>(y)].end);
+    }
+    return columns;
+  };
+  const auto receiptLike = [&](Run rows) {
+    std::vector<bool> printedRows;
+    for (int y = rows.begin; y < rows.end; ++y) printedRows.push_back(printed(y));
+    const Run columns = columnsOf(rows);
+    return rows.end - rows.begin >= std::max(h * 12 / 100, (last + 1 - first) / 5) &&
+           columns.end - columns.begin >= w / 5 && bandsOf(printedRows).size() >= minimumRows;
+  };
+  std::vector<Run> cuts;
+  int top = first;
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    const Run above{top, gaps[i].begin};
+    const Run below{gaps[i].end, i + 1 < gaps.size() ? gaps[i + 1].begin : last + 1};
+    const Run columnsAbove = columnsOf(above), columnsBelow = columnsOf(below);
+    const Run across{std::min(columnsAbove.begin, columnsBelow.begin),
+                     std::max(columnsAbove.end, columnsBelow.end)};
+    if (across.end <= across.begin || !receiptLike(above)) continue;
+    // The block below may hold more receipts: it only needs to begin as one.
+    if (const std::optional<Run> cut = stackedCut(small, ground, above, gaps[i], below, across)) {
+      cuts.push_back(*cut);
+      top = gaps[i].end;
+    }
+  }
+  if (cuts.empty() || !receiptLike({top, last + 1})) return {};
+  // Each receipt from the table above it to the table below it, and across
+  // from its print out to its paper's edges (a table's edge read is no
+  // print), within a margin.
+  const int margin = std::max(2, w / 20);
+  std::vector<Side> sides;
+  for (std::size_t i = 0; i <= cuts.size(); ++i) {
+    const int begin = i == 0 ? 0 : cuts[i - 1].end;
+    const int end = i < cuts.size() ? cuts[i].begin : h;
+    Run columns = columnsOf({begin, end});
+    std::vector<std::uint8_t> values;
+    for (int y = begin; y < end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x)
+        values.push_back(small.light[small.at(x, y)]);
+    const int paperLight = rank(std::move(values), 0.9);
+    const auto isPaper = [&](int x) {
+      std::vector<std::uint8_t> column;
+      for (int y = begin; y < end; ++y) column.push_back(small.light[small.at(x, y)]);
+      return rank(std::move(column), 0.5) + faintGround > paperLight;
+    };
+    const Run print = columns;
+    while (columns.begin > 0 && print.begin - columns.begin < margin && isPaper(columns.begin - 1))
+      --columns.begin;
+    while (columns.end < w && columns.end - print.end < margin && isPaper(columns.end))
+      ++columns.end;
+    Side side{static_cast<std::int64_t>(columns.begin) * small.block,
+              columns.end == w ? width : static_cast<std::int64_t>(columns.end) * small.block};
+    if (i > 0) side.top = static_cast<std::int64_t>(begin) * small.block;
+    if (i < cuts.size()) side.bottom = static_cast<std::int64_t>(end) * small.block;
+    sides.push_back(side);
+  }
+  return sides;
+}
+
+}  // namespace
+
+std::vector<Side> find(std::int64_t width, std::int64_t height,
+                       std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width * height))
+    return {};
+  const Shrunk small = shrink(width, height, pixels);
+  const int w = small.width, h = small.height;
+  if (w < 48 || h < 48) return {};
+  std::vector<bool> ink = inkOf(small);
+  const std::vector<bool> ground = groundOf(small);
+  // A paper's edge against a dark table is no print.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (ink[small.at(x, y)] && besideGround(small, ground, x, y)) ink[small.at(x, y)] = false;
+  if (std::vector<Side> sides = sideBySide(small, ink, ground, width); !sides.empty()) return sides;
+  return oneAboveAnother(small, ink, ground, width);
 }
 
 }  // namespace coffer::ReceiptSides

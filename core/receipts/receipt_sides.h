@@ -9,27 +9,39 @@
 // cost. A band of paper (the space between a receipt's names and prices)
 // never parts a picture.
 //
+// Receipts one above the other part where a band free of print runs across
+// the picture between blocks of print, with the table showing across it
+// darker than the papers above and below (fainter on a near-white table,
+// where the papers' edges still show), or at the thin shadow of a paper's
+// edge lying over the other's foot where their sides are not in line. A
+// band of paper within one receipt, however long, never parts it.
+//
 // Every function is pure and never throws.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
 namespace coffer::ReceiptSides {
 
-// A receipt's columns of the picture, in its pixels: from the middle of the
+// A receipt's part of the picture, in its pixels: from the middle of the
 // ground on its left (or the picture's edge) to the middle of the ground on
-// its right.
+// its right, and likewise from above it to below it; rows up to `bottom`,
+// clamped to the picture (all of them by default).
 struct Side {
   std::int64_t left = 0;
   std::int64_t right = 0;
+  std::int64_t top = 0;
+  std::int64_t bottom = std::numeric_limits<std::int64_t>::max();
 
   friend bool operator==(const Side&, const Side&) = default;
 };
 
 // The receipts of an 8-bit grey picture (rows top to bottom, no padding),
-// left to right; none when it holds one receipt or does not tell.
+// left to right, else top to bottom; none when it holds one receipt or does
+// not tell.
 std::vector<Side> find(std::int64_t width, std::int64_t height,
                        std::span<const std::uint8_t> pixels);
 

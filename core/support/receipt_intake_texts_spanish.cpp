@@ -128,6 +128,8 @@ constexpr Translation kSpanishReceiptIntakeTexts[] = {
      "Elige el tique que quieres leer, o recorta la foto a un solo tique y vuelve a elegirla."},
     {"Left receipt", "Tique de la izquierda"},
     {"Right receipt", "Tique de la derecha"},
+    {"Upper receipt", "Tique de arriba"},
+    {"Lower receipt", "Tique de abajo"},
     {"Receipt {number}", "Tique {number}"},
     {"Creases, faded print or a shadow are the usual cause. Try another photo, or enter the "
      "transaction by hand.",

@@ -202,6 +202,23 @@ TEST(PictureColumns, CutsColumnsAndShrinksThemOnlyByAScaleUpToOne) {
   EXPECT_THROW(pictureColumns(std::vector<std::uint8_t>{1, 2, 3}, 0, 10), ImageError);
 }
 
+TEST(PictureColumns, CutsRowsOfColumnsClampedToThePicture) {
+  // Dark in the top left quarter only.
+  const auto png = encoded(blocks(400, 200, {{0, 0, 200, 100}}).get(), IFF_PNG);
+  const GrayImage lower = ImageDecoder::decode(picturePart(png, 0, 400, 80, 1000));
+  EXPECT_EQ(lower.width, 400);
+  EXPECT_EQ(lower.height, 120);
+  EXPECT_LT(meanAt(lower, 0, 0, 200, 20), 40);
+  EXPECT_GT(meanAt(lower, 0, 30, 200, 90), 215);
+  const GrayImage upper = ImageDecoder::decode(picturePart(png, 100, 300, -50, 100, 0.5));
+  EXPECT_EQ(upper.width, 100);
+  EXPECT_EQ(upper.height, 50);
+  EXPECT_LT(meanAt(upper, 0, 0, 40, 50), 40);
+  EXPECT_GT(meanAt(upper, 60, 0, 40, 50), 215);
+  EXPECT_TRUE(picturePart(png, 0, 400, 150, 150).empty());
+  EXPECT_TRUE(picturePart(png, 0, 400, 300, 400).empty());
+}
+
 TEST(ImageDecoder, ReadsHeic) {
   if (heif_have_encoder_for_format(heif_compression_HEVC) == 0)
     GTEST_SKIP() << "no HEVC encoder to make the picture";

@@ -61,8 +61,9 @@ struct Reading {
   // time): the reading stopped with what it had, and its proposal, read
   // short, doubts each field it gives.
   bool stoppedInTime() const { return proposal.readShort; }
-  // The receipts of a picture holding more than one side by side
-  // (side_by_side.h): nothing was read, and which one is read is asked.
+  // The receipts of a picture holding more than one side by side or one
+  // above the other (side_by_side.h): nothing was read, and which one is
+  // read is asked.
   std::vector<ReceiptSides::Side> sides;
 };
 
@@ -71,7 +72,7 @@ struct Reading {
 // machine under load. The reading's steps are budgeted in counted work.
 inline constexpr std::chrono::milliseconds pageTimeBound{120'000};
 
-// One page picture; one holding receipts side by side (the recognizer's
+// One page picture; one holding several receipts (the recognizer's
 // `sides`, on the decode its readings start from) gives their sides and
 // nothing read. A first reading that fails throws what the recognizer
 // throws; a failing orientation detection, turned reading or reread keeps

@@ -28,8 +28,9 @@ Reading readSide(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t
   // makes the total sure or reads no worse. What either proposes is the
   // scanner's own, doubts included.
   const std::vector<std::uint8_t> smaller =
-      pictureColumns(picture, side.left, side.right, sideRereadScale);
-  const std::vector<std::uint8_t> part = pictureColumns(picture, side.left, side.right);
+      picturePart(picture, side.left, side.right, side.top, side.bottom, sideRereadScale);
+  const std::vector<std::uint8_t> part =
+      picturePart(picture, side.left, side.right, side.top, side.bottom);
   if (smaller.empty()) return readReceipt(recognizer, part, currency, bound);
   Reading shrunk = readReceipt(recognizer, smaller, currency, bound);
   const auto left =

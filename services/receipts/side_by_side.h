@@ -1,6 +1,7 @@
-// Receipts photographed side by side on one picture: found before anything
-// is read (core/receipts/receipt_sides.h), so that the person chooses one
-// of them or crops the picture; and one of them read alone.
+// Receipts photographed side by side (or one above the other) on one
+// picture: found before anything is read (core/receipts/receipt_sides.h),
+// so that the person chooses one of them or crops the picture; and one of
+// them read alone.
 #pragma once
 
 #include <chrono>
@@ -15,8 +16,8 @@
 
 namespace coffer::ReceiptPages {
 
-// The receipts of the picture left to right, in its upright pixels; none
-// when it holds one receipt or cannot be decoded.
+// The receipts of the picture left to right (else top to bottom), in its
+// upright pixels; none when it holds one receipt or cannot be decoded.
 std::vector<ReceiptSides::Side> sidesOf(std::span<const std::uint8_t> picture);
 
 // What a side is read shrunk to first.

@@ -28,6 +28,8 @@ using namespace testing::intake;
 
 const std::filesystem::path sideBySide =
     std::filesystem::path(COFFER_RECEIPT_CORPUS) / "forms/f00-es-sidebyside.jpg";
+const std::filesystem::path stacked =
+    std::filesystem::path(COFFER_RECEIPT_CORPUS) / "forms/f00-es-stacked.jpg";
 
 class IntakeSides : public ::testing::Test {
  protected:
@@ -82,6 +84,30 @@ TEST_F(IntakeSides, TheSheetAsksWhichReceiptAndReadsTheOneChosenAlone) {
   EXPECT_EQ(view->model().receiptsSideBySide(), 0U);
 }
 
+// Receipts one above the other are offered upper and lower, and the lower
+// one chosen is read alone.
+TEST_F(IntakeSides, ReceiptsOneAboveTheOtherAreOfferedUpperAndLower) {
+  publishLanguage(AppLanguage::english);
+  open();
+  waitFor(view->importChosenFile(stacked));
+  ASSERT_EQ(view->model().phase(), Phase::sideBySide());
+  EXPECT_EQ(view->model().receiptsSideBySide(), 2U);
+  EXPECT_TRUE(view->model().receiptsOneAboveAnother());
+  EXPECT_FALSE(view->model().pending());
+  EXPECT_EQ(view->cardPrimary()->text(), QStringLiteral("Upper receipt"));
+  EXPECT_EQ(button(QStringLiteral("Left receipt")), nullptr);
+  QAbstractButton* lower = button(QStringLiteral("Lower receipt"));
+  ASSERT_NE(lower, nullptr);
+  lower->click();
+  ASSERT_TRUE(spinUntil([&] {
+    const Phase::Case kind = view->model().phase().kind;
+    return kind != Phase::Case::reading && kind != Phase::Case::sideBySide;
+  }));
+  ASSERT_TRUE(view->model().pending());
+  EXPECT_EQ(view->model().pending()->printedMerchant, "CARNICERIA SAN ROQUE");
+  EXPECT_EQ(view->model().pending()->statedTotal, euros(11977));
+}
+
 TEST_F(IntakeSides, AnotherPhotoLeavesTheChoiceAndTheCardSpeaksSpanish) {
   publishLanguage(AppLanguage::spanish);
   open();
@@ -89,6 +115,7 @@ TEST_F(IntakeSides, AnotherPhotoLeavesTheChoiceAndTheCardSpeaksSpanish) {
   ASSERT_EQ(view->model().phase(), Phase::sideBySide());
   EXPECT_EQ(view->cardTitle()->text(), QStringLiteral("Hay más de un tique en esta foto"));
   EXPECT_NE(button(QStringLiteral("Tique de la derecha")), nullptr);
+  EXPECT_FALSE(view->model().receiptsOneAboveAnother());
   view->tryAnotherPhoto();
   EXPECT_EQ(view->model().receiptsSideBySide(), 0U);
   // Past the question, a side is no longer read.

@@ -128,6 +128,98 @@ TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
   EXPECT_TRUE(tiny.sides().empty());
 }
 
+// Papers one above the other part across the table between them, on any
+// table whose shade shows the papers' edges; the cut falls in the table.
+TEST(ReceiptSides, PapersOneAboveTheOtherArePartedAcrossTheTable) {
+  struct Case {
+    const char* what;
+    std::uint8_t ground;
+    std::int64_t gap;
+  };
+  const Case cases[] = {
+      {"a dark table", 40, 60},
+      {"a mid-grey table", 125, 40},
+      {"a grey table", 170, 90},
+      {"a near-white table", 232, 50},
+  };
+  for (const Case& c : cases) {
+    Picture two(760, 2000, c.ground);
+    two.paper(40, 40, 680, 940);
+    two.paper(70, 940 + c.gap, 720, 1960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << c.what;
+    // Each from the table above it to the table below, across its paper.
+    EXPECT_EQ(sides[0].top, 0) << c.what;
+    EXPECT_GE(sides[0].bottom, 940 - 4) << c.what;
+    EXPECT_LE(sides[0].bottom, sides[1].top) << c.what;
+    EXPECT_LE(sides[1].top, 940 + c.gap + 4) << c.what;
+    EXPECT_GT(sides[1].bottom, 2000) << c.what;
+    EXPECT_GE(sides[0].left, 40 - 4) << c.what;
+    EXPECT_LE(sides[0].left, 70) << c.what;
+    EXPECT_GE(sides[0].right, 650) << c.what;
+    EXPECT_LE(sides[0].right, 680 + 4) << c.what;
+    EXPECT_GE(sides[1].left, 70 - 4) << c.what;
+    EXPECT_LE(sides[1].left, 100) << c.what;
+    EXPECT_GE(sides[1].right, 690) << c.what;
+    EXPECT_LE(sides[1].right, 720 + 4) << c.what;
+  }
+}
+
+// A paper lying over the foot of the one above it parts at its edge's
+// shadow, where the papers' sides are not in line.
+TEST(ReceiptSides, APaperOverTheFootOfAnotherIsPartedAtItsEdge) {
+  for (const std::uint8_t ground : {40, 170, 232}) {
+    Picture two(760, 2000, ground);
+    two.paper(40, 40, 680, 970);
+    two.fill(70, 937, 680, 940, 190);
+    two.paper(70, 940, 720, 1960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    EXPECT_GE(sides[0].bottom, 930) << int{ground};
+    EXPECT_LE(sides[1].top, 944) << int{ground};
+  }
+}
+
+// One long paper is never parted across, whatever its blank bands and the
+// table; nor are papers on a table as light as they are, which shows
+// nothing between them.
+TEST(ReceiptSides, OneLongPaperIsNotPartedAcross) {
+  std::vector<std::pair<const char*, Picture>> cases;
+  for (const std::uint8_t ground : {40, 170, 232}) {
+    // Print, a band of blank paper as high as a gap between papers, print.
+    Picture roll(760, 2000, ground);
+    roll.fill(40, 40, 720, 1960, 250);
+    roll.print(70, 70, 690, 900);
+    roll.print(70, 1050, 690, 1930);
+    cases.emplace_back("a long paper with a blank band", roll);
+  }
+  // A fold's thin shadow across the blank band.
+  Picture fold(760, 2000, 170);
+  fold.fill(40, 40, 720, 1960, 250);
+  fold.print(70, 70, 690, 900);
+  fold.print(70, 1050, 690, 1930);
+  fold.fill(40, 973, 720, 977, 160);
+  cases.emplace_back("a fold's shadow across", fold);
+  // The shadow of a crease, thin, the paper's sides in line above and below.
+  Picture crease(760, 2000, 170);
+  crease.fill(40, 40, 720, 1960, 250);
+  crease.print(70, 70, 690, 900);
+  crease.print(70, 1050, 690, 1930);
+  crease.fill(60, 973, 700, 976, 190);
+  cases.emplace_back("a crease's thin shadow across", crease);
+  // A paper-white table: the band between is as light as the papers.
+  Picture white(760, 2000, 250);
+  white.paper(40, 40, 680, 940);
+  white.paper(70, 1000, 720, 1960);
+  cases.emplace_back("a table as light as the papers", white);
+  // A short strip of print below a paper is no receipt of its own.
+  Picture strip(760, 2000, 170);
+  strip.paper(40, 40, 720, 1700);
+  strip.paper(40, 1780, 720, 1880);
+  cases.emplace_back("a strip below a paper", strip);
+  for (const auto& [what, picture] : cases) EXPECT_TRUE(picture.sides().empty()) << what;
+}
+
 }  // namespace
 }  // namespace receipt_sides_test
 }  // namespace coffer::ReceiptSides

@@ -176,7 +176,8 @@ bool turnedForm(const std::string& name) {
 }
 bool wideTurnedForm(const std::string& name) { return inForms(name) && has(name, "-wide"); }
 bool pairForm(const std::string& name) {
-  return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside") || has(name, "-stacked"));
+  return inForms(name) && (has(name, "-pair") || has(name, "-sidebyside") ||
+                           has(name, "-stacked") || has(name, "-overlap"));
 }
 
 bool plainFirstHalf(const std::string& name) { return plain(name) && name < "r30"; }

@@ -63,6 +63,38 @@ GrayImage laidOut(const std::vector<GrayImage>& papers, std::int64_t gap, std::u
   return out;
 }
 
+// Pictures laid top to bottom on a ground of `ground`, `gap` apart and from
+// the edges, each one further right.
+GrayImage laidDown(const std::vector<GrayImage>& papers, std::int64_t gap, std::uint8_t ground) {
+  GrayImage out;
+  out.height = gap;
+  for (const GrayImage& paper : papers) {
+    out.height += paper.height + gap;
+    out.width = std::max(out.width, paper.width + 2 * gap + 40);
+  }
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height), ground);
+  std::int64_t top = gap, shift = 0;
+  for (const GrayImage& paper : papers) {
+    for (std::int64_t y = 0; y < paper.height; ++y)
+      std::copy_n(paper.pixels.begin() + y * paper.width, paper.width,
+                  out.pixels.begin() + (y + top) * out.width + gap + shift);
+    top += paper.height + gap;
+    shift += 40;
+  }
+  return out;
+}
+
+// The receipt with a band of blank paper `high` across put in below row
+// `at`.
+GrayImage heightened(const GrayImage& paper, std::int64_t at, std::int64_t high) {
+  GrayImage out{paper.width, paper.height + high, {}};
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height), 255);
+  std::copy_n(paper.pixels.begin(), at * paper.width, out.pixels.begin());
+  std::copy(paper.pixels.begin() + at * paper.width, paper.pixels.end(),
+            out.pixels.begin() + (at + high) * out.width);
+  return out;
+}
+
 // The receipt with a band of blank paper `wide` across put in at `at`: its
 // names and prices far apart, nothing printed between them.
 GrayImage widened(const GrayImage& paper, std::int64_t at, std::int64_t wide) {
@@ -177,6 +209,36 @@ TEST(ReceiptSideBySide, PapersOnAMidGreyTableAreReadWithoutTheirEdges) {
   }
 }
 
+// Receipts one above the other on a dark, a grey and a near-white table,
+// through the real engine: each is parted from the other and read alone
+// gives its own total; the whole picture proposes nothing.
+TEST(ReceiptSideBySide, ReceiptsOneAboveTheOtherArePartedAndEachReadAlone) {
+  VisionTextRecognizer recognizer;
+  const std::vector<std::string> names = {"r00-es-clean", "r02-es-clean"};
+  const std::vector<GrayImage> papers = {grayOf(names[0] + ".png"), grayOf(names[1] + ".png")};
+  struct Case {
+    const char* what;
+    std::int64_t gap;
+    std::uint8_t ground;
+  };
+  for (const Case& c : {Case{"a dark table", 50, 40}, Case{"a grey table", 70, 160},
+                        Case{"a near-white table", 60, 232}}) {
+    const std::vector<std::uint8_t> picture = grayPng(laidDown(papers, c.gap, c.ground));
+    const ReceiptPages::Reading whole =
+        ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    ASSERT_EQ(whole.sides.size(), 2U) << c.what;
+    EXPECT_FALSE(whole.proposal.total) << c.what;
+    EXPECT_LT(whole.sides[0].top, whole.sides[1].top) << c.what;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const ReceiptPages::Reading reading =
+          ReceiptPages::readSide(recognizer, picture, whole.sides[i], CurrencyCode::eur());
+      const ReceiptScore score(reading.proposal, truthOf(names[i]));
+      EXPECT_EQ(score.totalRight, true) << c.what << " " << names[i];
+      EXPECT_GE(score.matched * 10, score.expected * 8) << c.what << " " << names[i];
+    }
+  }
+}
+
 // Gives a fixed reading per picture width and remembers the widths read, in
 // turn (a page's further readings at the same width once).
 class WidthRecognizer final : public ReceiptTextRecognizer {
@@ -261,6 +323,7 @@ TEST(ReceiptSideBySide, ASideIsReadShrunkAndAtFullSizeOnlyWhenItsTotalIsInDoubt)
 TEST(ReceiptSideBySide, OneReceiptIsNeverTakenForTwo) {
   const GrayImage receipt = grayOf("r00-es-clean.png");
   const GrayImage wide = widened(receipt, receipt.width * 3 / 5, receipt.width / 2);
+  const GrayImage tall = heightened(receipt, receipt.height / 2, 160);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> picture;
@@ -269,6 +332,10 @@ TEST(ReceiptSideBySide, OneReceiptIsNeverTakenForTwo) {
       {"names and prices far apart", grayPng(wide)},
       {"far apart on a grey table", grayPng(laidOut({wide}, 80, 170))},
       {"far apart on a dark table", grayPng(laidOut({wide}, 60, 35))},
+      {"a blank band across, on a grey table", grayPng(laidDown({tall}, 80, 170))},
+      {"a blank band across, on a dark table", grayPng(laidDown({tall}, 60, 35))},
+      {"a blank band across, on a near-white table", grayPng(laidDown({tall}, 60, 232))},
+      {"a tall picture of a long receipt", bytesOf(corpus / "forms/l01-en-skew3.png")},
       {"lying sideways on a table", bytesOf(corpus / "forms/f00-es-tall90.png")},
       {"on a dark table", bytesOf(corpus / "forms/f01-en-darktable.jpg")},
       {"a till roll", bytesOf(corpus / "r28-es-till-roll.png")},
