@@ -347,14 +347,27 @@ detail::PixPtr offTable(detail::PixPtr page) {
   const auto step = [](int paper) { return std::max(16, paper / 10); };
   // The middle of the brightest pixels of each column of tiles, over the
   // rows from `from` to `to` (across: of each row, over those columns).
+  // Beside it, the level a tenth of them reach: a paper turned a little
+  // reaches past its middle's edge with its corners.
+  struct Profile {
+    std::vector<int> middle;
+    std::vector<int> reach;
+  };
   const auto profile = [&](bool down, int from, int to) {
-    std::vector<int> out(static_cast<std::size_t>(down ? columns : rows));
+    Profile out;
+    const auto n = static_cast<std::size_t>(down ? columns : rows);
+    out.middle.resize(n);
+    out.reach.resize(n);
     std::vector<int> values;
-    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       values.clear();
       for (int j = from; j <= to; ++j)
-        values.push_back(down ? at(bright.get(), i, j) : at(bright.get(), j, i));
-      out[static_cast<std::size_t>(i)] = median(values);
+        values.push_back(down ? at(bright.get(), static_cast<int>(i), j)
+                              : at(bright.get(), j, static_cast<int>(i)));
+      out.middle[i] = median(values);
+      const auto tenth = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 9 / 10);
+      std::nth_element(values.begin(), tenth, values.end());
+      out.reach[i] = *tenth;
     }
     return out;
   };
@@ -364,8 +377,11 @@ detail::PixPtr offTable(detail::PixPtr page) {
   struct Edge {
     int at = 0;
     int paper = 0;
+    // The paper's corners reach past it: the paper lies turned a little.
+    bool turned = false;
   };
-  const auto edges = [&](const std::vector<int>& levels) {
+  const auto edges = [&](const Profile& found) {
+    const std::vector<int>& levels = found.middle;
     const int n = static_cast<int>(levels.size());
     // The paper holds the middle of the picture.
     const auto middle = levels.begin() + n / 4;
@@ -384,7 +400,13 @@ detail::PixPtr offTable(detail::PixPtr page) {
       for (int i = peak + direction; i >= 0 && i < n; i += direction) {
         const int near = i - direction, far = i - 2 * direction;
         const int paper = std::max(level(near), far >= 0 && far < n ? level(far) : 0);
-        if (beyond[static_cast<std::size_t>(i)] + step(paper) <= paper) return Edge{near, paper};
+        if (beyond[static_cast<std::size_t>(i)] + step(paper) <= paper) {
+          const bool turned =
+              found.reach[static_cast<std::size_t>(i)] + step(paper) > paper &&
+              (i + direction < 0 || i + direction >= n ||
+               found.reach[static_cast<std::size_t>(i + direction)] + step(paper) > paper);
+          return Edge{near, paper, turned};
+        }
       }
       return Edge{direction < 0 ? 0 : n - 1, 0};
     };
@@ -394,7 +416,8 @@ detail::PixPtr offTable(detail::PixPtr page) {
   // beyond a paper of `paper`: none as bright and even as the paper, and either a
   // pattern (a fifth of the tiles or more of two tones, or tones far apart
   // from tile to tile) or an even grey well below the paper.
-  const auto ground = [&](int x0, int x1, int y0, int y1, int paper) {
+  const auto ground = [&](int x0, int x1, int y0, int y1, const Edge& edge) {
+    const int paper = edge.paper;
     if (x1 - x0 < 2 || y1 - y0 < 2 || paper == 0) return false;
     int lit = 0, twoTone = 0, count = 0;
     std::vector<int> levels;
@@ -411,7 +434,9 @@ detail::PixPtr offTable(detail::PixPtr page) {
     const int spread = levels[levels.size() * 9 / 10] - levels[levels.size() / 10];
     if (5 * twoTone >= count || spread >= 40) return true;
     const int level = levels[levels.size() / 2];
-    return 10 * twoTone <= count && level <= greyGround && paper >= level + 60;
+    // Cut straight along a grey table, the corners of a paper turned a
+    // little would go with it.
+    return !edge.turned && 10 * twoTone <= count && level <= greyGround && paper >= level + 60;
   };
   const auto [leftEdge, rightEdge] = edges(profile(true, 0, rows - 1));
   const int left = leftEdge.at, right = rightEdge.at;
@@ -424,10 +449,10 @@ detail::PixPtr offTable(detail::PixPtr page) {
     return page;
   dim.reset(pixScaleGrayMinMax(page.get(), tile, tile, L_CHOOSE_MIN));
   if (!dim) return page;
-  const bool cutLeft = ground(0, left - 2, top, bottom, leftEdge.paper);
-  const bool cutRight = ground(right + 2, columns - 1, top, bottom, rightEdge.paper);
-  const bool cutTop = ground(left, right, 0, top - 2, topEdge.paper);
-  const bool cutBottom = ground(left, right, bottom + 2, rows - 1, bottomEdge.paper);
+  const bool cutLeft = ground(0, left - 2, top, bottom, leftEdge);
+  const bool cutRight = ground(right + 2, columns - 1, top, bottom, rightEdge);
+  const bool cutTop = ground(left, right, 0, top - 2, topEdge);
+  const bool cutBottom = ground(left, right, bottom + 2, rows - 1, bottomEdge);
   if (!cutLeft && !cutRight && !cutTop && !cutBottom) return page;
   // The edge itself, in the pixels of the edge tile and the tile beyond:
   // the first line of pixels (from outside) whose mean, over the paper's

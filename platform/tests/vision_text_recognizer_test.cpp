@@ -335,6 +335,43 @@ TEST(VisionTextRecognizer, LeavesAClothOrAGreyTableAroundThePaperOut) {
   EXPECT_EQ(detail::onPaper(detail::PixPtr(pixClone(before))).get(), before);
 }
 
+TEST(VisionTextRecognizer, KeepsTheCornersOfAPaperTurnedALittleOnAGreyTable) {
+  // The paper's edge runs across the tiles: cut where most of it ends, its
+  // corners' print would go.
+  constexpr l_uint32 ground = 1;
+  for (const double degrees : {4.0, -4.0}) {
+    const PaperOnGround upright =
+        paperOn(560, 640, 70, 60, 420, 520, [](int, int) { return ground; });
+    const detail::PixPtr turned(pixCreate(560, 640, 8));
+    const double angle = degrees * 3.14159265358979 / 180;
+    int print = 0;
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 560; ++x) {
+        const double dx = x - 280.0, dy = y - 320.0;
+        const int ux =
+            static_cast<int>(std::lround(280 + dx * std::cos(angle) + dy * std::sin(angle)));
+        const int uy =
+            static_cast<int>(std::lround(320 - dx * std::sin(angle) + dy * std::cos(angle)));
+        l_uint32 value = ground;
+        if (ux >= 0 && ux < 560 && uy >= 0 && uy < 640)
+          pixGetPixel(upright.picture.get(), ux, uy, &value);
+        if (value == ground) value = 130U + static_cast<l_uint32>((x + y) % 3);
+        if (value == 0) ++print;
+        pixSetPixel(turned.get(), x, y, value);
+      }
+    const detail::PixPtr page = detail::onPaper(detail::PixPtr(pixClone(turned.get())));
+    ASSERT_TRUE(page);
+    int kept = 0;
+    for (int y = 0; y < pixGetHeight(page.get()); ++y)
+      for (int x = 0; x < pixGetWidth(page.get()); ++x) {
+        l_uint32 value = 255;
+        pixGetPixel(page.get(), x, y, &value);
+        if (value == 0) ++kept;
+      }
+    EXPECT_EQ(kept, print) << degrees;
+  }
+}
+
 TEST(VisionTextRecognizer, ReadsSmallPrintEnlarged) {
   // The page photographed from afar: its print a fifth of its drawn size.
   const auto drawn = testing::decodedPng(shopPage());
