@@ -10,36 +10,19 @@
 #include <vector>
 
 #include "core/assistant/folded_form.h"
-#include "core/assistant/question_resolving.h"
 #include "db/repositories/sql_tag_repository.h"
-#include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_catalogue_loader.h"
-#include "services/demo/example_ledger.h"
+#include "services/tests/assistant/example_ledger_space.h"
 #include "services/tests/assistant/question_cases.h"
 
 namespace coffer {
 namespace other_kind_names_space_test {
 namespace {
 
-constexpr CalendarDate kToday{2026, 9, 29};
-
 using question_cases::capitals;
 using question_cases::replaced;
 using question_cases::titled;
-
-struct Ledger {
-  explicit Ledger(bool spanish, std::uint8_t seed) : space{seed} {
-    ExampleLedger::seed(space.database, spanish, CurrencyCode::eur(), kToday);
-    catalogue = AssistantCatalogueLoader::load(space.database);
-  }
-  AssistantOutcome ask(const std::string& question,
-                       const std::vector<AssistantPin>& pins = {}) const {
-    return resolveQuestion({}, question, std::nullopt, catalogue, pins, CurrencyCode::eur(),
-                           kToday);
-  }
-  testing::TestSpace space;
-  AssistantCatalogue catalogue;
-};
+using Ledger = question_cases::ExampleLedgerSpace;
 
 struct Named {
   // As written in the question, and the entry it names.
