@@ -95,6 +95,19 @@ PixPtr turnedBy(PixPtr page, int quarters);
 // cloth shows around it, each side cut given a margin of the paper's shade;
 // the page itself otherwise.
 PixPtr onPaper(PixPtr page);
+// The page with its text rows level; as it is when found level.
+PixPtr levelled(PixPtr page);
+// The page with its paper evenly light.
+PixPtr evenlyLit(PixPtr page);
+// The page with small print enlarged to a size the engine reads better.
+PixPtr legible(PixPtr page);
+// The page with each dark stroke a pixel wider on every side.
+PixPtr thick(PixPtr page);
+// Rows across over rows up and down a level grey page; nothing for a page
+// without strokes.
+std::optional<double> rowStrength(PIX* gray8);
+// The small marks beside the rows of a level grey page.
+std::optional<ReceiptPageReading::RowMarks> marksBesideRows(PIX* gray8);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.
 std::uint64_t engineRunCount();

@@ -1,0 +1,212 @@
+// A page picture made level, evenly lit, legible or thickened before it is
+// read, and the measures of its rows that tell which way it lies.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/text_recognition_internal.h"
+
+namespace coffer::detail {
+
+// The page with its text rows level: a slant of a few degrees (a phone
+// photo, a crooked scan) runs neighbouring rows into each other. The slant
+// is found from the rows' profile on the page binarized and reduced, looked
+// for up to 12 degrees either way. A slant of a degree or more is turned
+// back on less evidence than a smaller one: a long narrow receipt slanted
+// 4 to 8 degrees gives a weaker profile than a page of many short rows,
+// while no level page of the receipt corpus was found slanted as much as a
+// degree. A page found level is kept as it is.
+PixPtr levelled(PixPtr page) {
+  const PixPtr gray(pixGetDepth(page.get()) == 1 ? nullptr : pixConvertTo8(page.get(), 0));
+  const PixPtr binary(gray ? pixThresholdToBinary(gray.get(), 130) : pixClone(page.get()));
+  l_float32 angle = 0, confidence = 0;
+  if (!binary ||
+      pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, 12.0f, 1.0f, 0.01f) != 0)
+    return page;
+  const float slant = std::abs(angle);
+  const bool found = (slant >= 0.1f && confidence >= 3.0f) || (slant >= 1.0f && confidence >= 2.0f);
+  if (!found) return page;
+  const auto radians = static_cast<l_float32>(angle * std::numbers::pi / 180.0);
+  PixPtr level(pixRotate(page.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+  if (!level) return page;
+  // The corners the turn brings in take the page's own light shade: white
+  // beside a paper lit grey (a photo evened out) reads as the paper, and
+  // the print as the ground.
+  l_uint32 light = 255;
+  if (pixGetDepth(level.get()) == 8 && pixGetColormap(level.get()) == nullptr &&
+      pixGetRankValue(page.get(), 4, 0.9f, &light) == 0 && light < 250) {
+    const PixPtr whole(pixCreate(pixGetWidth(page.get()), pixGetHeight(page.get()), 1));
+    if (whole) {
+      pixSetAll(whole.get());
+      const PixPtr kept(pixRotate(whole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+      if (kept && pixInvert(kept.get(), kept.get()) != nullptr)
+        pixSetMasked(level.get(), kept.get(), light);
+    }
+  }
+  return level;
+}
+
+// The page with its paper evenly light: a photo lit from one side leaves
+// the shaded part darker than the threshold the engine chooses for the
+// whole page. A page lit evenly (a scan, a drawn page) is kept as it is.
+PixPtr evenlyLit(PixPtr page) {
+  if (pixGetDepth(page.get()) != 8) return page;
+  // The brightest pixel of each tile is the paper there.
+  const PixPtr paper(pixScaleGrayMinMax(page.get(), 32, 32, L_CHOOSE_MAX));
+  if (!paper) return page;
+  l_uint32 dark = 0, light = 0;
+  if (pixGetRankValue(paper.get(), 1, 0.05f, &dark) != 0 ||
+      pixGetRankValue(paper.get(), 1, 0.95f, &light) != 0 || light < dark + 40)
+    return page;
+  PixPtr even(pixBackgroundNormSimple(page.get(), nullptr, nullptr));
+  return even ? std::move(even) : std::move(page);
+}
+
+// The page with small print enlarged: rows of ink (letters smeared across
+// into bands) under 13 pixels high on the median, as a receipt photographed
+// from afar shows them, read worse than the same print at 18; such a page
+// is brought to about that, at most twice and within the largest side read.
+PixPtr legible(PixPtr page) {
+  if (pixGetDepth(page.get()) != 8) return page;
+  const PixPtr binary(pixConvertTo1(page.get(), 140));
+  const PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
+  NUMA* counts = smeared ? pixCountPixelsByRow(smeared.get(), nullptr) : nullptr;
+  if (counts == nullptr) return page;
+  std::vector<int> heights;
+  const int height = pixGetHeight(page.get());
+  for (int y = 0, start = -1; y <= height; ++y) {
+    l_float32 count = 0;
+    if (y < height) numaGetFValue(counts, y, &count);
+    const bool ink = y < height && count > 2;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      if (y - start >= 4) heights.push_back(y - start);
+      start = -1;
+    }
+  }
+  numaDestroy(&counts);
+  if (heights.size() < 3) return page;
+  std::nth_element(heights.begin(),
+                   heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                   heights.end());
+  const int median = heights[heights.size() / 2];
+  if (median >= 13) return page;
+  const int longer = std::max(pixGetWidth(page.get()), height);
+  const float scale = std::min(
+      {2.0f, 18.0f / static_cast<float>(median),
+       static_cast<float>(ImageDecoder::maxSide) / static_cast<float>(std::max(1, longer))});
+  if (!(scale > 1.05f)) return page;
+  PixPtr larger(pixScale(page.get(), scale, scale));
+  return larger ? std::move(larger) : std::move(page);
+}
+
+// The page with each dark stroke a pixel wider on every side: the dots of
+// dot-matrix print run together into the strokes the engine knows.
+PixPtr thick(PixPtr page) {
+  if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
+  PixPtr thicker(pixErodeGray(page.get(), 3, 3));
+  return thicker ? std::move(thicker) : std::move(page);
+}
+
+// The rows' profile down the picture: how sharply the dark pixels counted
+// in each row change from row to row, over the dark pixels and the width.
+namespace {
+
+double rowProfileSteps(PIX* binary) {
+  NUMA* counts = pixCountPixelsByRow(binary, nullptr);
+  if (counts == nullptr) return 0;
+  double steps = 0, dark = 0;
+  l_float32 previous = 0;
+  for (l_int32 i = 0; i < numaGetCount(counts); ++i) {
+    l_float32 count = 0;
+    numaGetFValue(counts, i, &count);
+    if (i > 0) steps += static_cast<double>(count - previous) * (count - previous);
+    dark += count;
+    previous = count;
+  }
+  numaDestroy(&counts);
+  const double width = pixGetWidth(binary);
+  return dark > 0 && width > 0 ? steps / dark / width : 0;
+}
+
+}  // namespace
+
+// Rows across over rows up and down a level grey page: its strokes,
+// brought to a receipt's usual size, are smeared across (which joins the
+// letters of a row running across into one bar) and apart up and down
+// (joining those of a row running so), and the profiles of the bars
+// compared. Nothing for a page without strokes.
+std::optional<double> rowStrength(PIX* gray8) {
+  const int shorter = std::min(pixGetWidth(gray8), pixGetHeight(gray8));
+  if (shorter < 32) return std::nullopt;
+  const float scale = 600.0f / static_cast<float>(shorter);
+  const PixPtr sized(pixScale(gray8, scale, scale));
+  const PixPtr binary(sized ? pixConvertTo1(sized.get(), 140) : nullptr);
+  const PixPtr half(binary ? pixReduceRankBinary2(binary.get(), 1, nullptr) : nullptr);
+  if (!half) return std::nullopt;
+  const PixPtr across(pixCloseBrick(nullptr, half.get(), 9, 1));
+  const PixPtr upDown(pixCloseBrick(nullptr, half.get(), 1, 9));
+  const PixPtr upDownTurned(upDown ? pixRotateOrth(upDown.get(), 1) : nullptr);
+  if (!across || !upDownTurned) return std::nullopt;
+  const double rows = rowProfileSteps(across.get());
+  const double columns = rowProfileSteps(upDownTurned.get());
+  if (!(rows > 0) || !(columns > 0)) return std::nullopt;
+  return rows / columns;
+}
+
+// The small marks beside the rows of a level grey page, brought to a
+// receipt's usual size: rows are the bands of the page smeared across,
+// marks the pieces of ink under two fifths of their band's height across
+// and up (a dash, flat, is none), low or high by where their middle sits.
+std::optional<ReceiptPageReading::RowMarks> marksBesideRows(PIX* gray8) {
+  const int shorter = std::min(pixGetWidth(gray8), pixGetHeight(gray8));
+  if (shorter < 32) return std::nullopt;
+  const float scale = 600.0f / static_cast<float>(shorter);
+  const PixPtr sized(pixScale(gray8, scale, scale));
+  const PixPtr binary(sized ? pixConvertTo1(sized.get(), 140) : nullptr);
+  const PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
+  if (!smeared) return std::nullopt;
+  NUMA* counts = pixCountPixelsByRow(smeared.get(), nullptr);
+  if (counts == nullptr) return std::nullopt;
+  const int height = pixGetHeight(binary.get());
+  std::vector<std::pair<int, int>> bands;
+  std::vector<int> bandOf(static_cast<std::size_t>(height), -1);
+  for (int y = 0, start = -1; y <= height; ++y) {
+    l_float32 count = 0;
+    if (y < height) numaGetFValue(counts, y, &count);
+    const bool ink = y < height && count > 2;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      for (int row = start; row < y; ++row)
+        bandOf[static_cast<std::size_t>(row)] = static_cast<int>(bands.size());
+      bands.emplace_back(start, y);
+      start = -1;
+    }
+  }
+  numaDestroy(&counts);
+  BOXA* pieces = pixConnCompBB(binary.get(), 8);
+  if (pieces == nullptr) return std::nullopt;
+  ReceiptPageReading::RowMarks marks;
+  for (l_int32 i = 0; i < boxaGetCount(pieces); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(pieces, i, &x, &y, &w, &h) != 0) continue;
+    const int middle = y + h / 2;
+    if (middle < 0 || middle >= height) continue;
+    const int band = bandOf[static_cast<std::size_t>(middle)];
+    if (band < 0) continue;
+    const auto [top, bottom] = bands[static_cast<std::size_t>(band)];
+    const int rowHeight = bottom - top;
+    if (rowHeight < 8 || 5 * h > 2 * rowHeight || 5 * w > 2 * rowHeight || 2 * h < w) continue;
+    if (3 * (middle - top) > 2 * rowHeight)
+      ++marks.low;
+    else if (3 * (middle - top) < rowHeight)
+      ++marks.high;
+  }
+  boxaDestroy(&pieces);
+  return marks;
+}
+
+}  // namespace coffer::detail
