@@ -4,9 +4,11 @@
 // suggestions, the categories step with two chosen and a group open, and the items step
 // full (a mismatch, the sums by category, the day asked for, half-read
 // rows, a line of two prices unfolded, a proposal, a linked product and an
-// adjustment), empty, and with three receipts in its bar. Each sheet has an app model of its own
-// over an in-memory ledger.
+// adjustment), empty, and with three receipts in its bar; and the choice
+// of two receipts one above the other in a photo read as the program does. Each sheet has an app
+// model of its own over an in-memory ledger.
 #include <QCoreApplication>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +46,7 @@ enum class IntakeState {
   receipts,
   readShort,
   severalReceipts,
+  oneAboveAnother,
 };
 
 Money intakeEuros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
@@ -239,9 +242,18 @@ std::unique_ptr<QWidget> intakePage(GalleryLanguage language, IntakeState state)
     case IntakeState::severalReceipts:
       model->setPhase(IntakePhase::items());
       break;
+    case IntakeState::oneAboveAnother:
+      // Its phase comes of the reading.
+      break;
   }
   auto* view = new ReceiptIntakeView(scene->store(), nullptr, model);
   scene->setSheet(view);
+  if (state == IntakeState::oneAboveAnother) {
+    // Two receipts one above the other, read from the corpus's photo.
+    const QFuture<void> read = view->importChosenFile(std::filesystem::path(COFFER_RECEIPT_CORPUS) /
+                                                      "forms/f00-es-stacked.jpg");
+    while (!read.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   if (full && view->itemsStep() != nullptr && view->itemsStep()->lineList()->rows().size() > 2)
     view->itemsStep()->lineList()->toggleExpanded(2);
   if (state == IntakeState::lines) {
@@ -274,6 +286,7 @@ std::vector<GalleryPage> receiptIntakePages() {
       intakeGalleryPage("receipt-intake-receipts", IntakeState::receipts),
       intakeGalleryPage("receipt-intake-read-short", IntakeState::readShort),
       intakeGalleryPage("receipt-intake-several-receipts", IntakeState::severalReceipts),
+      intakeGalleryPage("receipt-intake-one-above-another", IntakeState::oneAboveAnother),
   };
 }
 
