@@ -44,6 +44,11 @@ class IntakeSides : public ::testing::Test {
     ASSERT_TRUE(spinUntil([&] { return view->isImporting(); }));
     view->importer()->reject();
   }
+  // Whether the receipt chosen has been read: neither reading nor asking.
+  bool sideRead() const {
+    const Phase::Case kind = view->model().phase().kind;
+    return kind != Phase::Case::reading && kind != Phase::Case::sideBySide;
+  }
   // The card's button named `text`; null when there is none.
   QAbstractButton* button(const QString& text) {
     for (auto* found : view->findChildren<kit::PillButton*>())
@@ -73,10 +78,7 @@ TEST_F(IntakeSides, TheSheetAsksWhichReceiptAndReadsTheOneChosenAlone) {
   QAbstractButton* right = button(QStringLiteral("Right receipt"));
   ASSERT_NE(right, nullptr);
   right->click();
-  ASSERT_TRUE(spinUntil([&] {
-    const Phase::Case kind = view->model().phase().kind;
-    return kind != Phase::Case::reading && kind != Phase::Case::sideBySide;
-  }));
+  ASSERT_TRUE(spinUntil([&] { return sideRead(); }));
   // The right-hand receipt alone: its shop and its own total.
   ASSERT_TRUE(view->model().pending());
   EXPECT_EQ(view->model().pending()->printedMerchant, "CARNICERIA SAN ROQUE");
@@ -99,10 +101,7 @@ TEST_F(IntakeSides, ReceiptsOneAboveTheOtherAreOfferedUpperAndLower) {
   QAbstractButton* lower = button(QStringLiteral("Lower receipt"));
   ASSERT_NE(lower, nullptr);
   lower->click();
-  ASSERT_TRUE(spinUntil([&] {
-    const Phase::Case kind = view->model().phase().kind;
-    return kind != Phase::Case::reading && kind != Phase::Case::sideBySide;
-  }));
+  ASSERT_TRUE(spinUntil([&] { return sideRead(); }));
   ASSERT_TRUE(view->model().pending());
   EXPECT_EQ(view->model().pending()->printedMerchant, "CARNICERIA SAN ROQUE");
   EXPECT_EQ(view->model().pending()->statedTotal, euros(11977));
