@@ -451,6 +451,110 @@ std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& grou
   return Run{gap.begin + faint->begin, gap.begin + faint->end};
 }
 
+// The edges most lines of a block of print keep: the left one its lines
+// start at and the right one its prices end at, each within a block; a
+// centred or indented line or one without a price does not move them.
+struct PrintEdges {
+  int left = 0;
+  int right = 0;
+};
+
+// A block of print a receipt's own has at least this many lines; half of
+// them start at its left edge, and a third end at its prices' edge.
+constexpr int receiptLines = 8;
+constexpr int leftHolds = 500;
+constexpr int rightHolds = 333;
+
+// The edges of the print of the rows `rows`, where its lines run level
+// across it (its left and right thirds print on the same rows) and hold
+// their edges; none otherwise (a turned or slanted page, a few lines).
+std::optional<PrintEdges> printEdges(const Shrunk& small, const std::vector<bool>& ink,
+                                     const std::vector<Run>& inkSpan,
+                                     const std::vector<bool>& printedRows, Run rows) {
+  std::vector<int> lefts, rights;
+  Run columns{small.width, 0};
+  for (int y = rows.begin; y < rows.end;) {
+    if (!printedRows[static_cast<std::size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    Run line{small.width, 0};
+    for (; y < rows.end && printedRows[static_cast<std::size_t>(y)]; ++y) {
+      line.begin = std::min(line.begin, inkSpan[static_cast<std::size_t>(y)].begin);
+      line.end = std::max(line.end, inkSpan[static_cast<std::size_t>(y)].end);
+    }
+    lefts.push_back(line.begin);
+    rights.push_back(line.end);
+    columns = {std::min(columns.begin, line.begin), std::max(columns.end, line.end)};
+  }
+  const auto lines = static_cast<int>(lefts.size());
+  if (lines < receiptLines) return std::nullopt;
+  const int third = std::max(1, (columns.end - columns.begin) / 3);
+  const auto rowsIn = [&](int begin, int end) {
+    std::vector<bool> printed;
+    for (int y = rows.begin; y < rows.end; ++y) {
+      bool any = false;
+      for (int x = begin; x < end && !any; ++x) any = ink[small.at(x, y)];
+      printed.push_back(any);
+    }
+    return printed;
+  };
+  if (sharedRows(rowsIn(columns.begin, columns.begin + third),
+                 rowsIn(columns.end - third, columns.end)) < rowsLineUp)
+    return std::nullopt;
+  // The edge most lines lie within a block of, the lowest on a tie, where
+  // it holds `share` per mille of them.
+  const auto dominant = [&](const std::vector<int>& edges, int share) -> std::optional<int> {
+    int best = 0, held = 0;
+    for (const int edge : edges) {
+      const auto near = static_cast<int>(std::count_if(
+          edges.begin(), edges.end(), [&](int other) { return std::abs(other - edge) <= 1; }));
+      if (near > held || (near == held && edge < best)) {
+        best = edge;
+        held = near;
+      }
+    }
+    if (held * 1000 < lines * share) return std::nullopt;
+    return best;
+  };
+  const std::optional<int> left = dominant(lefts, leftHolds);
+  const std::optional<int> right = dominant(rights, rightHolds);
+  if (!left || !right) return std::nullopt;
+  return PrintEdges{*left, *right};
+}
+
+// Where the clear band of rows `gap` between the blocks of print `above`
+// and `below` parts two receipts on a table as light as the papers: no
+// shade shows across the band, and the print's left edges or its prices'
+// right edges above and below are not in line. A band within one receipt
+// keeps its columns.
+std::optional<Run> columnsCut(const Shrunk& small, const std::vector<bool>& ink,
+                              const std::vector<Run>& inkSpan, const std::vector<bool>& printedRows,
+                              Run above, Run gap, Run below) {
+  std::vector<std::uint8_t> values;
+  for (int y = std::max(above.begin, above.end - besideBand); y < above.end; ++y)
+    for (int x = 0; x < small.width; ++x) values.push_back(small.light[small.at(x, y)]);
+  for (int y = below.begin; y < std::min(below.end, below.begin + besideBand); ++y)
+    for (int x = 0; x < small.width; ++x) values.push_back(small.light[small.at(x, y)]);
+  const int paperLight = rank(std::move(values), 0.9);
+  int shaded = 0;
+  for (int x = 0; x < small.width; ++x) {
+    std::vector<std::uint8_t> column;
+    for (int y = gap.begin; y < gap.end; ++y) column.push_back(small.light[small.at(x, y)]);
+    shaded += rank(std::move(column), 0.5) + faintGround <= paperLight;
+  }
+  if (shaded >= std::max(2, small.width * 3 / 200)) return std::nullopt;
+  const std::optional<PrintEdges> upper = printEdges(small, ink, inkSpan, printedRows, above);
+  const std::optional<PrintEdges> lower = printEdges(small, ink, inkSpan, printedRows, below);
+  if (!upper || !lower) return std::nullopt;
+  // Columns this far apart are two papers'.
+  const int apart = std::max(4, small.width / 100);
+  if (std::abs(upper->left - lower->left) < apart && std::abs(upper->right - lower->right) < apart)
+    return std::nullopt;
+  const int middle = (gap.begin + gap.end) / 2;
+  return Run{middle, middle + 1};
+}
+
 // The receipts top to bottom, from the print's rows.
 std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& ink,
                                   const std::vector<bool>& ground, std::int64_t width) {
@@ -468,6 +572,8 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
         span.end = x + 1;
       }
   const auto printed = [&](int y) { return inkColumns[static_cast<std::size_t>(y)] > specks; };
+  std::vector<bool> printedRows(static_cast<std::size_t>(h), false);
+  for (int y = 0; y < h; ++y) printedRows[static_cast<std::size_t>(y)] = printed(y);
   int first = 0, last = h - 1;
   while (first < h && !printed(first)) ++first;
   while (last > first && !printed(last)) --last;
@@ -499,6 +605,27 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
     return rows.end - rows.begin >= std::max(h * 12 / 100, (last + 1 - first) / 5) &&
            columns.end - columns.begin >= w / 5 && bandsOf(printedRows).size() >= minimumRows;
   };
+  // The print on either side of a gap up to the next gap as wide or wider,
+  // so that a band within one receipt is weighed against that receipt.
+  const auto wide = [&](std::size_t k) { return gaps[k].end - gaps[k].begin; };
+  const auto blockAbove = [&](std::size_t i, int top) {
+    int begin = top;
+    for (std::size_t k = i; k-- > 0 && gaps[k].begin >= top;)
+      if (wide(k) > wide(i)) {
+        begin = gaps[k].end;
+        break;
+      }
+    return Run{begin, gaps[i].begin};
+  };
+  const auto blockBelow = [&](std::size_t i) {
+    int end = last + 1;
+    for (std::size_t k = i + 1; k < gaps.size(); ++k)
+      if (wide(k) >= wide(i)) {
+        end = gaps[k].begin;
+        break;
+      }
+    return Run{gaps[i].end, end};
+  };
   std::vector<Run> cuts;
   int top = first;
   for (std::size_t i = 0; i < gaps.size(); ++i) {
@@ -510,6 +637,11 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
     if (across.end <= across.begin || !receiptLike(above)) continue;
     // The block below may hold more receipts: it only needs to begin as one.
     if (const std::optional<Run> cut = stackedCut(small, ground, above, gaps[i], below, across)) {
+      cuts.push_back(*cut);
+      top = gaps[i].end;
+    } else if (const std::optional<Run> cut = columnsCut(
+                   small, ink, inkSpan, printedRows, blockAbove(i, top), gaps[i], blockBelow(i));
+               cut && receiptLike(blockAbove(i, top)) && receiptLike(blockBelow(i))) {
       cuts.push_back(*cut);
       top = gaps[i].end;
     }

@@ -13,8 +13,12 @@
 // the picture between blocks of print, with the table showing across it
 // darker than the papers above and below (fainter on a near-white table,
 // where the papers' edges still show), or at the thin shadow of a paper's
-// edge lying over the other's foot where their sides are not in line. A
-// band of paper within one receipt, however long, never parts it.
+// edge lying over the other's foot where their sides are not in line. On a
+// table as light as the papers, where nothing shows across the band, the
+// print parts them: the blocks above and below each hold a receipt's level
+// lines, and the edge most of their lines start at or their prices end at
+// is not in line with the other's. A band of paper within one receipt,
+// however long, never parts it: its columns line up.
 //
 // Every function is pure and never throws.
 #pragma once

@@ -180,12 +180,40 @@ TEST(ReceiptSides, APaperOverTheFootOfAnotherIsPartedAtItsEdge) {
   }
 }
 
+// On a table as light as the papers only the print tells them apart: the
+// columns of one above do not line up with the other's.
+TEST(ReceiptSides, PapersOneAboveTheOtherOnAPaperWhiteTableArePartedByTheirColumns) {
+  struct Case {
+    const char* what;
+    std::int64_t lowerLeft;
+    std::int64_t lowerRight;
+  };
+  const Case cases[] = {
+      {"the lower paper shifted across", 70, 720},
+      {"the lower paper narrower, its left edge in line", 40, 600},
+      {"the lower paper shifted right, its right edge in line", 100, 680},
+  };
+  for (const Case& c : cases) {
+    Picture two(760, 2000, 252);
+    two.paper(40, 40, 680, 940);
+    two.paper(c.lowerLeft, 1000, c.lowerRight, 1960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << c.what;
+    // The cut falls in the blank band between the print.
+    EXPECT_GE(sides[0].bottom, 910) << c.what;
+    EXPECT_LE(sides[0].bottom, sides[1].top) << c.what;
+    EXPECT_LE(sides[1].top, 1030) << c.what;
+    EXPECT_LE(sides[1].left, c.lowerLeft + 30) << c.what;
+    EXPECT_GE(sides[1].right, c.lowerRight - 30) << c.what;
+  }
+}
+
 // One long paper is never parted across, whatever its blank bands and the
 // table; nor are papers on a table as light as they are, which shows
 // nothing between them.
 TEST(ReceiptSides, OneLongPaperIsNotPartedAcross) {
   std::vector<std::pair<const char*, Picture>> cases;
-  for (const std::uint8_t ground : {40, 170, 232}) {
+  for (const std::uint8_t ground : {40, 170, 232, 250}) {
     // Print, a band of blank paper as high as a gap between papers, print.
     Picture roll(760, 2000, ground);
     roll.fill(40, 40, 720, 1960, 250);
@@ -207,11 +235,19 @@ TEST(ReceiptSides, OneLongPaperIsNotPartedAcross) {
   crease.print(70, 1050, 690, 1930);
   crease.fill(60, 973, 700, 976, 190);
   cases.emplace_back("a crease's thin shadow across", crease);
-  // A paper-white table: the band between is as light as the papers.
+  // A paper-white table: the band between is as light as the papers, and
+  // the print's columns in line within a few pixels.
   Picture white(760, 2000, 250);
   white.paper(40, 40, 680, 940);
-  white.paper(70, 1000, 720, 1960);
-  cases.emplace_back("a table as light as the papers", white);
+  white.paper(44, 1000, 682, 1960);
+  cases.emplace_back("a table as light as the papers, columns in line", white);
+  // A few lines below a blank band, their columns not the receipt's (a
+  // centred footer), are no receipt of their own.
+  Picture footer(760, 2000, 250);
+  footer.fill(40, 40, 720, 1960, 250);
+  footer.print(70, 70, 690, 1500);
+  footer.print(220, 1620, 540, 1760);
+  cases.emplace_back("a centred footer below a blank band", footer);
   // A short strip of print below a paper is no receipt of its own.
   Picture strip(760, 2000, 170);
   strip.paper(40, 40, 720, 1700);
