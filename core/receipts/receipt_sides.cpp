@@ -429,9 +429,15 @@ std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& grou
         return std::pair{lefts[1], rights[1]};
       };
       const auto [leftAbove, rightAbove] = paperOf(line->begin - 4);
-      const auto [leftBelow, rightBelow] = paperOf(line->end + 1);
       const int apart = std::max(2, small.width / 200);
-      if (std::abs(leftAbove - leftBelow) >= apart || std::abs(rightAbove - rightBelow) >= apart)
+      const auto notInLine = [&](int from) {
+        const auto [leftBelow, rightBelow] = paperOf(from);
+        return std::abs(leftAbove - leftBelow) >= apart ||
+               std::abs(rightAbove - rightBelow) >= apart;
+      };
+      // Just below the edge the upper paper's foot may still show beside
+      // the lower one; above the print below, only the lower paper does.
+      if (notInLine(line->end + 1) || (size - 3 > line->end + 1 && notInLine(size - 3)))
         return Run{gap.begin + line->begin, gap.begin + line->end};
     }
   }

@@ -166,18 +166,30 @@ TEST(ReceiptSides, PapersOneAboveTheOtherArePartedAcrossTheTable) {
 }
 
 // A paper lying over the foot of the one above it parts at its edge's
-// shadow, where the papers' sides are not in line.
+// shadow, where the papers' sides are not in line: beside it at once, or
+// only past the upper paper's foot, which shows on both sides of a
+// narrower paper lying over it.
 TEST(ReceiptSides, APaperOverTheFootOfAnotherIsPartedAtItsEdge) {
-  for (const std::uint8_t ground : {40, 170, 232}) {
-    Picture two(760, 2000, ground);
-    two.paper(40, 40, 680, 970);
-    two.fill(70, 937, 680, 940, 190);
-    two.paper(70, 940, 720, 1960);
-    const std::vector<Side> sides = two.sides();
-    ASSERT_EQ(sides.size(), 2U) << int{ground};
-    EXPECT_GE(sides[0].bottom, 930) << int{ground};
-    EXPECT_LE(sides[1].top, 944) << int{ground};
-  }
+  struct Case {
+    const char* what;
+    std::int64_t upperLeft, upperRight, lowerLeft, lowerRight;
+  };
+  const Case cases[] = {
+      {"shifted right", 40, 680, 70, 720},
+      {"narrower, its sides within the upper one's", 40, 720, 70, 690},
+  };
+  for (const Case& c : cases)
+    for (const std::uint8_t ground : {40, 170, 232}) {
+      Picture two(760, 2000, ground);
+      two.paper(c.upperLeft, 40, c.upperRight, 960);
+      two.fill(std::max(c.upperLeft, c.lowerLeft), 937, std::min(c.upperRight, c.lowerRight), 940,
+               190);
+      two.paper(c.lowerLeft, 940, c.lowerRight, 1960);
+      const std::vector<Side> sides = two.sides();
+      ASSERT_EQ(sides.size(), 2U) << c.what << ", table " << int{ground};
+      EXPECT_GE(sides[0].bottom, 930) << c.what << ", table " << int{ground};
+      EXPECT_LE(sides[1].top, 944) << c.what << ", table " << int{ground};
+    }
 }
 
 // On a table as light as the papers only the print tells them apart: the
