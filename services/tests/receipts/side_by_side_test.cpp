@@ -221,8 +221,9 @@ TEST(ReceiptSideBySide, ReceiptsOneAboveTheOtherArePartedAndEachReadAlone) {
     std::int64_t gap;
     std::uint8_t ground;
   };
-  for (const Case& c : {Case{"a dark table", 50, 40}, Case{"a grey table", 70, 160},
-                        Case{"a near-white table", 60, 232}}) {
+  for (const Case& c :
+       {Case{"a dark table", 50, 40}, Case{"a grey table", 70, 160},
+        Case{"a near-white table", 60, 232}, Case{"a paper-white table", 60, 255}}) {
     const std::vector<std::uint8_t> picture = grayPng(laidDown(papers, c.gap, c.ground));
     const ReceiptPages::Reading whole =
         ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
@@ -335,6 +336,8 @@ TEST(ReceiptSideBySide, OneReceiptIsNeverTakenForTwo) {
       {"a blank band across, on a grey table", grayPng(laidDown({tall}, 80, 170))},
       {"a blank band across, on a dark table", grayPng(laidDown({tall}, 60, 35))},
       {"a blank band across, on a near-white table", grayPng(laidDown({tall}, 60, 232))},
+      {"a blank band across, on a paper-white table", grayPng(laidDown({tall}, 60, 255))},
+      {"turned a quarter, blank bands across", bytesOf(corpus / "r52-en-quarter-left.png")},
       {"a tall picture of a long receipt", bytesOf(corpus / "forms/l01-en-skew3.png")},
       {"lying sideways on a table", bytesOf(corpus / "forms/f00-es-tall90.png")},
       {"on a dark table", bytesOf(corpus / "forms/f01-en-darktable.jpg")},
