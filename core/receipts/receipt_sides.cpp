@@ -645,11 +645,14 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
     if (const std::optional<Run> cut = stackedCut(small, ground, above, gaps[i], below, across)) {
       cuts.push_back(*cut);
       top = gaps[i].end;
-    } else if (const std::optional<Run> cut = columnsCut(
-                   small, ink, inkSpan, printedRows, blockAbove(i, top), gaps[i], blockBelow(i));
-               cut && receiptLike(blockAbove(i, top)) && receiptLike(blockBelow(i))) {
-      cuts.push_back(*cut);
-      top = gaps[i].end;
+    } else if (const Run upper = blockAbove(i, top), lower = blockBelow(i);
+               receiptLike(upper) && receiptLike(lower)) {
+      // Nothing shows across the band: the print's columns may still part.
+      if (const std::optional<Run> cut =
+              columnsCut(small, ink, inkSpan, printedRows, upper, gaps[i], lower)) {
+        cuts.push_back(*cut);
+        top = gaps[i].end;
+      }
     }
   }
   if (cuts.empty() || !receiptLike({top, last + 1})) return {};

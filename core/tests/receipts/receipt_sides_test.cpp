@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace coffer::ReceiptSides {
@@ -35,6 +37,26 @@ struct Picture {
   void paper(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
     fill(left, top, right, bottom, 250);
     print(left + 30, top + 30, right - 30, bottom - 30);
+  }
+  // A paper with print as `paper` draws it, a blank line after every seven
+  // (as between a receipt's head, lines and totals), turned by `degrees`
+  // about its middle.
+  void turnedPaper(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                   double degrees) {
+    const double turn = degrees * std::numbers::pi / 180, c = std::cos(turn), s = std::sin(turn);
+    const double mx = static_cast<double>(left + right) / 2,
+                 my = static_cast<double>(top + bottom) / 2;
+    for (std::int64_t y = 0; y < height; ++y)
+      for (std::int64_t x = 0; x < width; ++x) {
+        const double dx = static_cast<double>(x) - mx, dy = static_cast<double>(y) - my;
+        const auto px = static_cast<std::int64_t>(std::lround(mx + c * dx + s * dy));
+        const auto py = static_cast<std::int64_t>(std::lround(my - s * dx + c * dy));
+        if (px < left || px >= right || py < top || py >= bottom) continue;
+        const bool inked = px >= left + 30 && px < right - 30 && py >= top + 30 &&
+                           py + 14 < bottom - 30 && (py - top - 30) % 30 < 14 &&
+                           (py - top - 30) / 30 % 8 < 7 && (px - left - 30) % 12 < 8;
+        pixels[static_cast<std::size_t>(y * width + x)] = inked ? 20 : 250;
+      }
   }
   std::vector<Side> sides() const { return ReceiptSides::find(width, height, pixels); }
 };
@@ -162,6 +184,22 @@ TEST(ReceiptSides, PapersOneAboveTheOtherArePartedAcrossTheTable) {
     EXPECT_LE(sides[1].left, 100) << c.what;
     EXPECT_GE(sides[1].right, 690) << c.what;
     EXPECT_LE(sides[1].right, 720 + 4) << c.what;
+  }
+}
+
+// Papers one above the other turned a little against each other part
+// across the table between them.
+TEST(ReceiptSides, PapersOneAboveTheOtherTurnedALittleArePartedAcrossTheTable) {
+  for (const double degrees : {2.0, 3.5}) {
+    Picture two(900, 2100, 165);
+    two.turnedPaper(60, 60, 700, 960, degrees);
+    two.turnedPaper(160, 1090, 800, 2030, -degrees);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << degrees;
+    // Past the upper paper's lowest print, before the lower one's highest.
+    EXPECT_GE(sides[0].bottom, 950) << degrees;
+    EXPECT_LE(sides[0].bottom, sides[1].top) << degrees;
+    EXPECT_LE(sides[1].top, 1100) << degrees;
   }
 }
 
