@@ -210,16 +210,16 @@ TEST(ReceiptSides, PapersOneAboveTheOtherTurnedALittleArePartedAcrossTheTable) {
 TEST(ReceiptSides, APaperOverTheFootOfAnotherIsPartedAtItsEdge) {
   struct Case {
     const char* what;
-    std::int64_t upperLeft, upperRight, lowerLeft, lowerRight;
+    std::int64_t upperLeft, upperRight, upperBottom, lowerLeft, lowerRight;
   };
   const Case cases[] = {
-      {"shifted right", 40, 680, 70, 720},
-      {"narrower, its sides within the upper one's", 40, 720, 70, 690},
+      {"shifted right", 40, 680, 970, 70, 720},
+      {"narrower, its sides within the upper one's", 40, 720, 960, 70, 690},
   };
   for (const Case& c : cases)
     for (const std::uint8_t ground : {40, 170, 232}) {
       Picture two(760, 2000, ground);
-      two.paper(c.upperLeft, 40, c.upperRight, 960);
+      two.paper(c.upperLeft, 40, c.upperRight, c.upperBottom);
       two.fill(std::max(c.upperLeft, c.lowerLeft), 937, std::min(c.upperRight, c.lowerRight), 940,
                190);
       two.paper(c.lowerLeft, 940, c.lowerRight, 1960);
