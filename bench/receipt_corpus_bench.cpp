@@ -450,6 +450,10 @@ class CountingRecognizer final : public ReceiptTextRecognizer {
                                                        int quarterTurns) override {
     return inner_.rowMarks(image, quarterTurns);
   }
+  std::optional<ReceiptPageReading::InkRepeats> inkRepeats(std::span<const std::uint8_t> image,
+                                                           int quarterTurns) override {
+    return inner_.inkRepeats(image, quarterTurns);
+  }
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,
                                                  int quarterTurns) override {
     return inner_.readFirstLines(image, quarterTurns);

@@ -1,7 +1,9 @@
 // A page picture made level, evenly lit, legible or thickened before it is
-// read, and the measures of its rows that tell which way it lies.
+// read, the measures of its rows that tell which way it lies, and of its
+// ink that tell dotted print.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -109,6 +111,38 @@ PixPtr thick(PixPtr page) {
   if (pixGetDepth(page.get()) != 8 || pixGetColormap(page.get()) != nullptr) return page;
   PixPtr thicker(pixErodeGray(page.get(), 3, 3));
   return thicker ? std::move(thicker) : std::move(page);
+}
+
+// How often the ink of a grey page repeats a short way across and down,
+// at the page's own pixels (a scale would blur dots into strokes). Nothing
+// for a page without ink.
+std::optional<ReceiptPageReading::InkRepeats> inkRepeats(PIX* gray8) {
+  const PixPtr binary(pixConvertTo1(gray8, 140));
+  if (!binary) return std::nullopt;
+  constexpr int reach = static_cast<int>(ReceiptPageReading::inkRepeatsReach);
+  const int width = pixGetWidth(binary.get());
+  const int height = pixGetHeight(binary.get());
+  const int wpl = pixGetWpl(binary.get());
+  l_uint32* data = pixGetData(binary.get());
+  ReceiptPageReading::InkRepeats repeats;
+  for (int y = 0; y + reach < height; ++y) {
+    const l_uint32* row = data + static_cast<std::ptrdiff_t>(y) * wpl;
+    for (int x = 0; x + reach < width; ++x) {
+      if (row[x / 32] == 0) {
+        x += 31 - x % 32;
+        continue;
+      }
+      if (GET_DATA_BIT(row, x) == 0) continue;
+      ++repeats.ink;
+      for (int k = 1; k <= reach; ++k) {
+        repeats.across[static_cast<std::size_t>(k)] += GET_DATA_BIT(row, x + k);
+        repeats.down[static_cast<std::size_t>(k)] +=
+            GET_DATA_BIT(row + static_cast<std::ptrdiff_t>(k) * wpl, x);
+      }
+    }
+  }
+  if (repeats.ink == 0) return std::nullopt;
+  return repeats;
 }
 
 // The rows' profile down the picture: how sharply the dark pixels counted

@@ -73,6 +73,16 @@ class ReceiptTextRecognizer {
     (void)quarterTurns;
     return std::nullopt;
   }
+  // How often the ink of the picture turned clockwise by `quarterTurns`
+  // and levelled repeats a short way across and down, which tells print
+  // made of separate dots; costs far less than a reading. Nothing when the
+  // picture does not tell.
+  virtual std::optional<ReceiptPageReading::InkRepeats> inkRepeats(
+      std::span<const std::uint8_t> image, int quarterTurns) {
+    (void)image;
+    (void)quarterTurns;
+    return std::nullopt;
+  }
   // The lines of the first rows of the picture turned clockwise by
   // `quarterTurns` (its top part), in thousandths of the whole turned page;
   // a small part of a reading's cost. Nothing when that cannot be read.

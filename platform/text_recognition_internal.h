@@ -108,6 +108,9 @@ PixPtr thick(PixPtr page);
 std::optional<double> rowStrength(PIX* gray8);
 // The small marks beside the rows of a level grey page.
 std::optional<ReceiptPageReading::RowMarks> marksBesideRows(PIX* gray8);
+// How often the ink of a grey page repeats a short way across and down;
+// nothing for a page without ink.
+std::optional<ReceiptPageReading::InkRepeats> inkRepeats(PIX* gray8);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.
 std::uint64_t engineRunCount();

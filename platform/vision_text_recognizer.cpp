@@ -282,6 +282,17 @@ std::optional<ReceiptPageReading::RowMarks> VisionTextRecognizer::rowMarks(
   }
 }
 
+std::optional<ReceiptPageReading::InkRepeats> VisionTextRecognizer::inkRepeats(
+    std::span<const std::uint8_t> image, int quarterTurns) {
+  try {
+    const detail::PixPtr picture = owned(preparedPage(image, quarterTurns, false));
+    if (pixGetDepth(picture.get()) != 8) return std::nullopt;
+    return detail::inkRepeats(picture.get());
+  } catch (const ImageError&) {
+    return std::nullopt;
+  }
+}
+
 std::vector<RecognizedTextLine> VisionTextRecognizer::readFirstLines(
     std::span<const std::uint8_t> image, int quarterTurns) {
   const std::string engine = engineLanguages(languages);

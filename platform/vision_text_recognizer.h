@@ -104,6 +104,10 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   // rows.
   std::optional<ReceiptPageReading::RowMarks> rowMarks(std::span<const std::uint8_t> image,
                                                        int quarterTurns) override;
+  // Nothing for bytes that are not a readable picture or a page without
+  // ink.
+  std::optional<ReceiptPageReading::InkRepeats> inkRepeats(std::span<const std::uint8_t> image,
+                                                           int quarterTurns) override;
   // Nothing for bytes that are not a readable picture. Throws
   // RecognitionError. Stops at the deadline as reading does.
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t> image,

@@ -53,6 +53,36 @@ bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& qu
   return readsAsNoise(lines, quality);
 }
 
+namespace {
+
+// The pitch at which `repeats` rise above both neighbours and again at
+// twice the pitch, by `margin` each.
+std::optional<int> pitchOf(const std::array<std::int64_t, inkRepeatsReach + 1>& repeats,
+                           std::int64_t margin) {
+  for (std::size_t pitch = 2; 2 * pitch <= inkRepeatsReach; ++pitch) {
+    const auto rises = [&](std::size_t at, std::size_t beside) {
+      return repeats[at] - repeats[beside] >= margin;
+    };
+    if (rises(pitch, pitch - 1) && rises(pitch, pitch + 1) && rises(2 * pitch, 2 * pitch - 1))
+      return static_cast<int>(pitch);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> dotPitch(const std::optional<InkRepeats>& repeats) {
+  if (!repeats || repeats->ink < dotsInkEnough) return std::nullopt;
+  const auto counted = [&](std::int64_t count) { return count >= 0 && count <= repeats->ink; };
+  if (!std::all_of(repeats->across.begin(), repeats->across.end(), counted) ||
+      !std::all_of(repeats->down.begin(), repeats->down.end(), counted))
+    return std::nullopt;
+  const std::int64_t margin = (repeats->ink + 31) / 32;
+  const std::optional<int> across = pitchOf(repeats->across, margin);
+  if (!across || pitchOf(repeats->down, margin) != across) return std::nullopt;
+  return across;
+}
+
 RowsRun rowsRun(std::optional<double> acrossOverUpAndDown) {
   if (!acrossOverUpAndDown || !std::isfinite(*acrossOverUpAndDown) || !(*acrossOverUpAndDown > 0))
     return RowsRun::unclear;

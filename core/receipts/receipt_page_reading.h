@@ -5,6 +5,7 @@
 // Every function is pure and never throws.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,30 @@ bool readsNothing(const std::vector<RecognizedTextLine>& lines, const Quality& q
 // Whether a reading may be of print the engine cannot make out as it is
 // (the dots of a dot-matrix till): it reads as noise.
 bool mayBeDotted(const std::vector<RecognizedTextLine>& lines, const Quality& quality);
+
+// How often the ink of a picture repeats a short way off: of its dark
+// pixels (`ink`), how many have a dark pixel k pixels to their right
+// (`across[k]`) and k pixels below them (`down[k]`), k from 1 to
+// inkRepeatsReach (index 0 unused).
+inline constexpr std::size_t inkRepeatsReach = 12;
+
+struct InkRepeats {
+  std::int64_t ink = 0;
+  std::array<std::int64_t, inkRepeatsReach + 1> across{};
+  std::array<std::int64_t, inkRepeatsReach + 1> down{};
+
+  friend bool operator==(const InkRepeats&, const InkRepeats&) = default;
+};
+
+// Fewer dark pixels than this tell nothing of how the print is made.
+inline constexpr std::int64_t dotsInkEnough = 1000;
+
+// The pitch (2 to 6 pixels) of print made of separate dots on a regular
+// grid, as a dot-matrix head strikes it: across and down alike, the ink
+// repeats more often at that distance than a pixel nearer or farther, and
+// more at twice it than a pixel nearer, each by a thirty-second of the
+// ink. Solid strokes repeat less the farther off; nothing for them.
+std::optional<int> dotPitch(const std::optional<InkRepeats>& repeats);
 
 // How a picture's text rows run, by the evidence of its strokes (how much
 // stronger rows across it stand out than rows up and down it): across, as

@@ -559,6 +559,72 @@ TEST(VisionTextRecognizer, ReadsDotMatrixPrintWithItsStrokesThickened) {
   EXPECT_EQ(allText(recognizer.recognize(page, 0, Alternatives::none)), asPrinted);
 }
 
+// The till receipt struck as a dot-matrix head strikes it: a cross of ink
+// in each 3-pixel cell its glyphs darken.
+std::vector<std::uint8_t> crossDottedReceipt() {
+  const auto receipt = testing::decodedPng(tillReceipt());
+  if (!receipt) return {};
+  const detail::PixPtr grey(pixConvertTo8(receipt.get(), 0));
+  const int width = pixGetWidth(grey.get()), height = pixGetHeight(grey.get());
+  const detail::PixPtr dots(pixCreate(width, height, 8));
+  pixSetAll(dots.get());
+  for (int cy = 0; cy + 3 <= height; cy += 3)
+    for (int cx = 0; cx + 3 <= width; cx += 3) {
+      l_uint32 sum = 0;
+      for (int y = cy; y < cy + 3; ++y)
+        for (int x = cx; x < cx + 3; ++x) {
+          l_uint32 value = 0;
+          pixGetPixel(grey.get(), x, y, &value);
+          sum += value;
+        }
+      if (sum / 9 >= 185) continue;
+      for (int y = cy; y < cy + 3; ++y)
+        for (int x = cx; x < cx + 3; ++x)
+          if (x == cx + 1 || y == cy + 1) pixSetPixel(dots.get(), x, y, 30);
+    }
+  return testing::encoded(dots.get(), IFF_PNG);
+}
+
+TEST(VisionTextRecognizer, TellsPrintOfDotsByHowItsInkRepeats) {
+  const auto printed = testing::decodedPng(tillReceipt());
+  ASSERT_TRUE(printed);
+  const detail::PixPtr grey(pixConvertTo8(printed.get(), 0));
+  // Solid print photographed: grain and a soft focus, or at low quality.
+  const detail::PixPtr grainy(pixAddGaussianNoise(grey.get(), 60));
+  const detail::PixPtr soft(grainy ? pixBlockconvGray(grainy.get(), nullptr, 1, 1) : nullptr);
+  ASSERT_TRUE(soft);
+  const auto crosses = crossDottedReceipt();
+  const auto crossesPix = testing::decodedPng(crosses);
+  ASSERT_TRUE(crossesPix);
+  const detail::PixPtr crossesTurned(pixRotateOrth(crossesPix.get(), 1));
+  const detail::PixPtr blank(pixCreate(400, 300, 8));
+  pixSetAll(blank.get());
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> picture;
+    int quarterTurns;
+    std::optional<int> pitch;
+  } cases[] = {
+      {"printed", tillReceipt(), 0, std::nullopt},
+      {"photographed", testing::encoded(soft.get(), IFF_PNG), 0, std::nullopt},
+      {"at low quality", testing::encoded(grainy.get(), IFF_JFIF_JPEG), 0, std::nullopt},
+      {"dots a pixel apart", dottedReceipt(), 0, 2},
+      {"crosses on 3-pixel cells", crosses, 0, 3},
+      {"crosses read a quarter turned", crosses, 1, 3},
+      {"crosses lying a quarter turned", testing::encoded(crossesTurned.get(), IFF_PNG), 0, 3},
+      {"blank", testing::encoded(blank.get(), IFF_PNG), 0, std::nullopt},
+  };
+  VisionTextRecognizer recognizer;
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.picture.empty()) << c.name;
+    const auto repeats = recognizer.inkRepeats(c.picture, c.quarterTurns);
+    EXPECT_EQ(ReceiptPageReading::dotPitch(repeats), c.pitch) << c.name;
+  }
+  EXPECT_EQ(recognizer.inkRepeats(testing::encoded(blank.get(), IFF_PNG), 0), std::nullopt);
+  const std::vector<std::uint8_t> notAPicture = {1, 2, 3};
+  EXPECT_EQ(recognizer.inkRepeats(notAPicture, 0), std::nullopt);
+}
+
 TEST(VisionTextRecognizer, StopsAtItsDeadlineWithWhatItRead) {
   // Twenty till receipts one under another, with noise: hundreds of rows
   // that take the engine far longer than the bound.

@@ -273,6 +273,48 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     reading.lines = readWhole(0);
   }
 
+  // The page read with its strokes thickened at the quarter chosen, which
+  // stands when it reads better than `current`; the later readings see it
+  // thickened too when it stands or `keep` asks so. The quarter it was tried
+  // at is kept.
+  std::optional<int> thickTriedAt;
+  bool thickened = false;
+  bool thickStood = false;
+  const auto readThickened = [&](ReceiptPageReading::Quality& current, bool keep) {
+    std::vector<RecognizedTextLine> thick;
+    recognizer.thickenStrokes(true);
+    work.add(Cost::thickenedReading);
+    thickTriedAt = reading.quarterTurns;
+    std::optional<ReceiptPageReading::Quality> thickRead;
+    if (tried("thickened page reading",
+              [&] {
+                thick = recognizer.recognize(picture, reading.quarterTurns, Alternatives::none);
+              }) &&
+        !time.passed())
+      thickRead = ReceiptPageReading::quality(thick, currency);
+    thickStood = thickRead && current < *thickRead;
+    if (thickStood) {
+      reading.lines = std::move(thick);
+      current = *thickRead;
+    }
+    thickened = thickStood || keep;
+    if (!thickened) recognizer.thickenStrokes(false);
+  };
+  // A page that reads as noise whose ink shows print of separate dots is
+  // read thickened before any turn is tried, and the turns, tried only when
+  // it reads as noise thickened too, are read thickened: dots on a grid look
+  // so at any quarter, and read as noise as printed at every one.
+  {
+    ReceiptPageReading::Quality first = ReceiptPageReading::quality(reading.lines, currency);
+    // The ink is measured on the page the reading just prepared, within
+    // that reading's work.
+    if (ReceiptPageReading::mayBeDotted(reading.lines, first) && fits(Cost::thickenedReading)) {
+      std::optional<ReceiptPageReading::InkRepeats> repeats;
+      tried("page dots", [&] { repeats = recognizer.inkRepeats(picture, reading.quarterTurns); });
+      if (ReceiptPageReading::dotPitch(repeats)) readThickened(first, true);
+    }
+  }
+
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
   // A page that shows its total stands as it lies, unless it reads as
   // noise and its first lines read well head down; only one that lies
@@ -281,7 +323,8 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
   // The turns leave room for the thickened reading of a page that may be
   // dotted print, which is likelier to read it.
   const ReceiptPageReading::Work thickRoom =
-      ReceiptPageReading::mayBeDotted(reading.lines, upright) ? Cost::thickenedReading : 0;
+      !thickened && ReceiptPageReading::mayBeDotted(reading.lines, upright) ? Cost::thickenedReading
+                                                                            : 0;
   if (!mayBeTurned && !detectionAsked && reading.quarterTurns == 0 &&
       ReceiptPageReading::mayStandOnItsHead(upright) &&
       fits(Cost::firstLines + Cost::wholeReading + thickRoom)) {
@@ -382,11 +425,18 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     return ReceiptPageReading::readsAsNoise(lines, quality) ||
            ReceiptPageReading::readsNothing(lines, quality);
   };
+  // Dotted print read thickened that shows its total is turned a quarter
+  // only where its rows do not run across and its first lines read better
+  // at a quarter: the detection and the marks make out its dots no better
+  // than the engine did.
+  const bool dotsWithTotal = thickStood && read.hasTotal;
   if (noiseOrNothing(reading.lines, read) && marked != reading.quarterTurns &&
+      !(dotsWithTotal && run == ReceiptPageReading::RowsRun::across) &&
       fits(Cost::detection + Cost::wholeReading + Cost::thickenedReading, noiseRoom)) {
-    const std::optional<ReceiptPageReading::TurnGuess> named = detect();
+    const std::optional<ReceiptPageReading::TurnGuess> named =
+        dotsWithTotal ? std::nullopt : detect();
     std::optional<int> lean;
-    if (run != ReceiptPageReading::RowsRun::across) {
+    if (!dotsWithTotal && run != ReceiptPageReading::RowsRun::across) {
       if (!turnedMarksAsked) {
         turnedMarksAsked = true;
         turnedMarks = marksAt(1);
@@ -441,9 +491,9 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
       }
       return false;
     };
-    // A detection that found nothing to judge, with no lean of the marks:
-    // the first lines tell.
-    if ((!named || !(named->confidence > 0)) && !lean) lean = firstLinesLean();
+    // A detection that found nothing to judge, with no lean of the marks, or
+    // none asked: the first lines tell.
+    if (dotsWithTotal || ((!named || !(named->confidence > 0)) && !lean)) lean = firstLinesLean();
     const bool readWell =
         readAtQuarters(ReceiptPageReading::quartersToTry(reading.quarterTurns, named, lean));
     // A detection unsure of a page upright or head down that still reads
@@ -458,28 +508,20 @@ Reading readReceipt(ReceiptTextRecognizer& recognizer, std::span<const std::uint
             ReceiptPageReading::quartersToTry(reading.quarterTurns, std::nullopt, leant));
   }
 
-  // A page that reads as noise may be print of separate dots: it is read
-  // with its strokes thickened, which stands when it reads better, and the
-  // later readings then see it thickened too.
-  if (ReceiptPageReading::mayBeDotted(reading.lines, read) &&
-      fits(Cost::thickenedReading, noiseRoom)) {
-    std::vector<RecognizedTextLine> thick;
-    recognizer.thickenStrokes(true);
-    work.add(Cost::thickenedReading);
-    std::optional<ReceiptPageReading::Quality> thickRead;
-    if (tried("thickened page reading",
-              [&] {
-                thick = recognizer.recognize(picture, reading.quarterTurns, Alternatives::none);
-              }) &&
-        !time.passed())
-      thickRead = ReceiptPageReading::quality(thick, currency);
-    if (thickRead && read < *thickRead) {
-      reading.lines = std::move(thick);
-      read = *thickRead;
-    } else {
-      recognizer.thickenStrokes(false);
-    }
+  // Dots read better as printed where they stand: the later readings see
+  // them so too.
+  if (thickened && !thickStood && reading.quarterTurns == thickTriedAt) {
+    thickened = false;
+    recognizer.thickenStrokes(false);
   }
+
+  // A page that reads as noise may be print of separate dots its ink did
+  // not show: it is read with its strokes thickened, unless it was already
+  // at this quarter or reads so.
+  if (!thickened && thickTriedAt != reading.quarterTurns &&
+      ReceiptPageReading::mayBeDotted(reading.lines, read) &&
+      fits(Cost::thickenedReading, noiseRoom))
+    readThickened(read, false);
 
   // Other readings of a page that adds up could not change what it proposes;
   // one that does not is read again with them, the costliest later step,

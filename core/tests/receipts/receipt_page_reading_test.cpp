@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,66 @@ TEST(ReceiptPageReading, RowsTellHowAPageLiesOnlyWhenClearlyOneWay) {
   };
   for (const auto& [evidence, run] : cases)
     EXPECT_EQ(ReceiptPageReading::rowsRun(evidence), run) << evidence.value_or(-1);
+}
+
+// The repeats of `ink` dark pixels (16,000: a margin of 500) at 1 to 12
+// pixels, given in thousandths of the ink.
+ReceiptPageReading::InkRepeats repeatsOf(const std::vector<std::int64_t>& across,
+                                         const std::vector<std::int64_t>& down,
+                                         std::int64_t ink = 16000) {
+  ReceiptPageReading::InkRepeats repeats;
+  repeats.ink = ink;
+  for (std::size_t k = 1; k <= ReceiptPageReading::inkRepeatsReach; ++k) {
+    repeats.across[k] = k <= across.size() ? across[k - 1] * ink / 1000 : 0;
+    repeats.down[k] = k <= down.size() ? down[k - 1] * ink / 1000 : 0;
+  }
+  return repeats;
+}
+
+// Even repeats rising at 3 and 6 pixels, across and down, by `rise` pixels.
+ReceiptPageReading::InkRepeats risingBy(std::int64_t rise) {
+  ReceiptPageReading::InkRepeats repeats =
+      repeatsOf(std::vector<std::int64_t>(12, 300), std::vector<std::int64_t>(12, 300));
+  for (const std::size_t k : {3u, 6u}) {
+    repeats.across[k] += rise;
+    repeats.down[k] += rise;
+  }
+  return repeats;
+}
+
+TEST(ReceiptPageReading, DotsOnOneGridAcrossAndDownShowTheirPitch) {
+  // As measured: dots struck on a 3-pixel grid, and solid print.
+  const std::vector<std::int64_t> dots3 = {490, 380, 460, 250, 230, 350,
+                                           210, 200, 260, 190, 180, 200};
+  const std::vector<std::int64_t> dots2 = {0, 500, 0, 450, 0, 400, 0, 350, 0, 300, 0, 250};
+  const std::vector<std::int64_t> solid = {710, 420, 280, 240, 220, 230,
+                                           230, 220, 210, 200, 200, 190};
+  // A pitch without its repeat at twice the pitch.
+  const std::vector<std::int64_t> once = {490, 380, 460, 250, 240, 230,
+                                          210, 200, 190, 190, 180, 170};
+  using Repeats = std::optional<ReceiptPageReading::InkRepeats>;
+  ReceiptPageReading::InkRepeats overCounted = repeatsOf(dots3, dots3);
+  overCounted.down[7] = overCounted.ink + 1;
+  ReceiptPageReading::InkRepeats negative = repeatsOf(dots3, dots3);
+  negative.across[12] = -1;
+  const std::vector<std::tuple<const char*, Repeats, std::optional<int>>> cases = {
+      {"3-pixel dots", repeatsOf(dots3, dots3), 3},
+      {"2-pixel dots", repeatsOf(dots2, dots2), 2},
+      {"solid print", repeatsOf(solid, solid), std::nullopt},
+      {"dots across only", repeatsOf(dots3, solid), std::nullopt},
+      {"dots down only", repeatsOf(solid, dots3), std::nullopt},
+      {"two grids", repeatsOf(dots3, dots2), std::nullopt},
+      {"rising by the margin", risingBy(500), 3},
+      {"short of the margin", risingBy(499), std::nullopt},
+      {"no repeat at twice the pitch", repeatsOf(once, once), std::nullopt},
+      {"too little ink", repeatsOf(dots3, dots3, ReceiptPageReading::dotsInkEnough - 1),
+       std::nullopt},
+      {"a count beyond the ink", overCounted, std::nullopt},
+      {"a count below nothing", negative, std::nullopt},
+      {"nothing measured", std::nullopt, std::nullopt},
+  };
+  for (const auto& [name, repeats, pitch] : cases)
+    EXPECT_EQ(ReceiptPageReading::dotPitch(repeats), pitch) << name;
 }
 
 TEST(ReceiptPageReading, MarksBesideTheRowsTellWhichWayUpWhenEnoughAgree) {

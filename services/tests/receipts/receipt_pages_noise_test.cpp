@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,82 @@ TEST(ReceiptPages, APageReadAsNoiseIsReadWithItsStrokesThickened) {
     EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.lines.front(), (c.thickStands ? c.thick : c.asPrinted).front()) << c.name;
     EXPECT_FALSE(recognizer.thickened) << c.name;
+  }
+}
+
+// How the ink of a page repeats: dots on a 3-pixel grid, or solid strokes.
+ReceiptPageReading::InkRepeats repeatsOf(bool dotted) {
+  const std::vector<std::int64_t> dots = {490, 380, 460, 250, 230, 350,
+                                          210, 200, 260, 190, 180, 200};
+  const std::vector<std::int64_t> solid = {710, 420, 280, 240, 220, 230,
+                                           230, 220, 210, 200, 200, 190};
+  ReceiptPageReading::InkRepeats repeats;
+  repeats.ink = 1000;
+  for (std::size_t k = 1; k <= ReceiptPageReading::inkRepeatsReach; ++k)
+    repeats.across[k] = repeats.down[k] = (dotted ? dots : solid)[k - 1];
+  return repeats;
+}
+
+TEST(ReceiptPages, APageWhoseInkShowsDotsIsReadThickenedBeforeItIsTurned) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", "16,45"}}), 200);
+  struct Case {
+    const char* name;
+    std::optional<ReceiptPageReading::InkRepeats> repeats;
+    std::vector<std::string> reads;
+    int detections;
+  };
+  // The same readings; only the ink tells dotted print from a noisy photo.
+  const std::vector<Case> cases = {
+      {"dots", repeatsOf(true), {"0", "0t"}, 0},
+      {"solid strokes", repeatsOf(false), {"0", "1", "3", "0t"}, 1},
+      {"ink not measured", std::nullopt, {"0", "1", "3", "0t"}, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.repeats = c.repeats;
+    recognizer.readings[0] = recognizer.readings[1] = recognizer.readings[3] = noise;
+    recognizer.thickReadings[0] = complete;
+    recognizer.guess = {1, 9.0};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(recognizer.detections, c.detections) << c.name;
+    EXPECT_EQ(reading.quarterTurns, 0) << c.name;
+    EXPECT_EQ(reading.lines, complete) << c.name;
+  }
+}
+
+TEST(ReceiptPages, DotsReadThickenedAreTurnedOnlyWhereThatReadsAsNoiseToo) {
+  const auto noise = unsure(page({{"MFRCAD0 0FI", ""}, {"AGUA HnERAL", "16,45"}}), 200);
+  // Turned a quarter: noise thickened at the quarter it lies at, read at its
+  // own quarter thickened.
+  {
+    ScriptedRecognizer recognizer;
+    recognizer.repeats = repeatsOf(true);
+    recognizer.readings[0] = recognizer.readings[1] = recognizer.readings[3] = noise;
+    recognizer.thickReadings[0] = recognizer.thickReadings[3] = unsure(garbage, 300);
+    recognizer.thickReadings[1] = complete;
+    recognizer.guess = {1, 9.0};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    ASSERT_GE(recognizer.reads.size(), 2u);
+    EXPECT_EQ(recognizer.reads[1], "0t");
+    EXPECT_EQ(reading.quarterTurns, 1);
+    EXPECT_EQ(reading.lines, complete);
+  }
+  // Thickened, it shows its total, unsure, and its rows run across: it is
+  // not read turned.
+  {
+    ScriptedRecognizer recognizer;
+    recognizer.repeats = repeatsOf(true);
+    recognizer.rows = 2.0;
+    recognizer.readings[0] = recognizer.readings[1] = recognizer.readings[3] = noise;
+    recognizer.thickReadings[0] = unsure(lostPrice, 500);
+    recognizer.thickReadings[1] = recognizer.thickReadings[3] = complete;
+    recognizer.guess = {1, 9.0};
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.reads.at(1), "0t");
+    EXPECT_EQ(recognizer.detections, 0);
+    for (const std::string& read : recognizer.reads) EXPECT_EQ(read.front(), '0') << read;
+    EXPECT_EQ(reading.quarterTurns, 0);
   }
 }
 

@@ -41,6 +41,8 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   std::vector<int> firstReads;
   // The marks beside the rows at each turn.
   std::map<int, ReceiptPageReading::RowMarks> marks;
+  // How the page's ink repeats, at any turn.
+  std::optional<ReceiptPageReading::InkRepeats> repeats;
   // How long the first whole reading takes, as an engine would, and each
   // engine call after it. The recognizer's clock moves by them and by a
   // microsecond for each engine call, whatever the machine's load.
@@ -64,6 +66,10 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
                                                        int quarterTurns) override {
     if (!marks.contains(quarterTurns)) return std::nullopt;
     return marks[quarterTurns];
+  }
+  std::optional<ReceiptPageReading::InkRepeats> inkRepeats(std::span<const std::uint8_t>,
+                                                           int) override {
+    return repeats;
   }
   std::vector<RecognizedTextLine> readFirstLines(std::span<const std::uint8_t>,
                                                  int quarterTurns) override {
