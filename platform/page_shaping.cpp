@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -13,42 +14,92 @@
 
 namespace coffer::detail {
 
-// The page with its text rows level: a slant of a few degrees (a phone
-// photo, a crooked scan) runs neighbouring rows into each other. The slant
-// is found from the rows' profile on the page binarized and reduced, looked
-// for up to 12 degrees either way. A slant of a degree or more is turned
-// back on less evidence than a smaller one: a long narrow receipt slanted
+// The slant of the page's text rows, in degrees: a slant of a few degrees
+// (a phone photo, a crooked scan) runs neighbouring rows into each other.
+// It is found from the rows' profile on the page binarized and reduced,
+// looked for up to 12 degrees either way. A slant of a degree or more is
+// taken on less evidence than a smaller one: a long narrow receipt slanted
 // 4 to 8 degrees gives a weaker profile than a page of many short rows,
 // while no level page of the receipt corpus was found slanted as much as a
-// degree. A page found level is kept as it is.
-PixPtr levelled(PixPtr page) {
-  const PixPtr gray(pixGetDepth(page.get()) == 1 ? nullptr : pixConvertTo8(page.get(), 0));
-  const PixPtr binary(gray ? pixThresholdToBinary(gray.get(), 130) : pixClone(page.get()));
+// degree. Nothing for a page found level.
+std::optional<float> slantOf(PIX* page) {
+  const PixPtr gray(pixGetDepth(page) == 1 ? nullptr : pixConvertTo8(page, 0));
+  const PixPtr binary(gray ? pixThresholdToBinary(gray.get(), 130) : pixClone(page));
   l_float32 angle = 0, confidence = 0;
   if (!binary ||
       pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, 12.0f, 1.0f, 0.01f) != 0)
-    return page;
+    return std::nullopt;
   const float slant = std::abs(angle);
   const bool found = (slant >= 0.1f && confidence >= 3.0f) || (slant >= 1.0f && confidence >= 2.0f);
-  if (!found) return page;
-  const auto radians = static_cast<l_float32>(angle * std::numbers::pi / 180.0);
+  if (!found) return std::nullopt;
+  return angle;
+}
+
+// The page turned back by `degrees`. The corners the turn brings in take
+// the shade `fill` gives for the page, where it gives one, and with
+// `closely` the pixels along them too, which the turn blends with white.
+PixPtr turnedBack(PixPtr page, float degrees,
+                  const std::function<std::optional<l_uint32>(PIX*)>& fill, bool closely) {
+  const auto radians = static_cast<l_float32>(degrees * std::numbers::pi / 180.0);
   PixPtr level(pixRotate(page.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
   if (!level) return page;
-  // The corners the turn brings in take the page's own light shade: white
-  // beside a paper lit grey (a photo evened out) reads as the paper, and
-  // the print as the ground.
-  l_uint32 light = 255;
-  if (pixGetDepth(level.get()) == 8 && pixGetColormap(level.get()) == nullptr &&
-      pixGetRankValue(page.get(), 4, 0.9f, &light) == 0 && light < 250) {
-    const PixPtr whole(pixCreate(pixGetWidth(page.get()), pixGetHeight(page.get()), 1));
-    if (whole) {
-      pixSetAll(whole.get());
-      const PixPtr kept(pixRotate(whole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
-      if (kept && pixInvert(kept.get(), kept.get()) != nullptr)
-        pixSetMasked(level.get(), kept.get(), light);
+  if (pixGetDepth(level.get()) != 8 || pixGetColormap(level.get()) != nullptr) return level;
+  const std::optional<l_uint32> shade = fill(page.get());
+  if (!shade) return level;
+  const PixPtr whole(pixCreate(pixGetWidth(page.get()), pixGetHeight(page.get()), 1));
+  if (whole) {
+    pixSetAll(whole.get());
+    const PixPtr kept(pixRotate(whole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+    if (kept && pixInvert(kept.get(), kept.get()) != nullptr) {
+      const PixPtr along(closely ? pixDilateBrick(nullptr, kept.get(), 5, 5) : nullptr);
+      pixSetMasked(level.get(), along ? along.get() : kept.get(), *shade);
     }
   }
   return level;
+}
+
+// The corners take the page's own light shade: white beside a paper lit
+// grey (a photo evened out) reads as the paper, and the print as the
+// ground.
+PixPtr levelled(PixPtr page, float degrees) {
+  return turnedBack(
+      std::move(page), degrees,
+      [](PIX* before) -> std::optional<l_uint32> {
+        l_uint32 light = 255;
+        if (pixGetRankValue(before, 4, 0.9f, &light) == 0 && light < 250) return light;
+        return std::nullopt;
+      },
+      false);
+}
+
+// The picture levelled by `degrees` with the ground around its paper: the
+// corners the turn brings in take the shade of the picture's border, the
+// table's where one shows, so that they read as more of it.
+PixPtr levelledWithGround(PixPtr picture, float degrees) {
+  return turnedBack(
+      std::move(picture), degrees,
+      [](PIX* before) -> std::optional<l_uint32> {
+        const int width = pixGetWidth(before), height = pixGetHeight(before);
+        if (width < 3 || height < 3) return std::nullopt;
+        std::vector<l_uint32> border;
+        const auto add = [&](int x, int y) {
+          l_uint32 value = 0;
+          if (pixGetPixel(before, x, y, &value) == 0) border.push_back(value);
+        };
+        for (int x = 0; x < width; ++x) {
+          add(x, 0);
+          add(x, height - 1);
+        }
+        for (int y = 1; y + 1 < height; ++y) {
+          add(0, y);
+          add(width - 1, y);
+        }
+        if (border.empty()) return std::nullopt;
+        const auto middle = border.begin() + static_cast<std::ptrdiff_t>(border.size() / 2);
+        std::nth_element(border.begin(), middle, border.end());
+        return *middle;
+      },
+      true);
 }
 
 // The page with its paper evenly light: a photo lit from one side leaves

@@ -95,8 +95,14 @@ PixPtr turnedBy(PixPtr page, int quarters);
 // cloth shows around it, each side cut given a margin of the paper's shade;
 // the page itself otherwise.
 PixPtr onPaper(PixPtr page);
-// The page with its text rows level; as it is when found level.
-PixPtr levelled(PixPtr page);
+// The slant of the page's text rows in degrees; nothing when found level.
+std::optional<float> slantOf(PIX* page);
+// The page turned back by `degrees`, the corners brought in of its light
+// shade.
+PixPtr levelled(PixPtr page, float degrees);
+// The picture turned back by `degrees`, the corners brought in of the shade
+// of its border (the table around a paper).
+PixPtr levelledWithGround(PixPtr picture, float degrees);
 // The page with its paper evenly light.
 PixPtr evenlyLit(PixPtr page);
 // The page with small print enlarged to a size the engine reads better.

@@ -63,9 +63,22 @@ std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, co
 }
 
 // What a page picture is checked as: upright, cut to its paper, evenly lit
-// and level; it is read made legible besides.
+// and level; it is read made legible besides. A page whose rows slant a
+// degree or more is levelled with the table around its paper and cut
+// again: cut slanted, the paper's edges and the table beside them stay in
+// the page. Under a degree, the edges stay within a tile or two of the cut.
 detail::PixPtr prepared(detail::PixPtr decoded, int quarterTurns) {
-  return levelled(evenlyLit(detail::onPaper(detail::turnedBy(std::move(decoded), quarterTurns))));
+  detail::PixPtr turned = detail::turnedBy(std::move(decoded), quarterTurns);
+  detail::PixPtr page = evenlyLit(detail::onPaper(detail::PixPtr(pixClone(turned.get()))));
+  const std::optional<float> slant = detail::slantOf(page.get());
+  if (!slant) return page;
+  if (std::abs(*slant) < 1.0f) return levelled(std::move(page), *slant);
+  detail::PixPtr level = detail::levelledWithGround(std::move(turned), *slant);
+  PIX* const whole = level.get();
+  detail::PixPtr cut = detail::onPaper(std::move(level));
+  // Nothing to cut once level: levelled as it was.
+  if (cut.get() == whole) return levelled(std::move(page), *slant);
+  return evenlyLit(std::move(cut));
 }
 
 // One recognition run on one picture; both engines with `corrected`.

@@ -7,7 +7,8 @@
 // picture's own orientation, at most 8192 pixels on the longer side, turned
 // as the caller asks, cut to the paper when photographed on a darker ground
 // (whose edge beside the rows reads as strokes), evenly lit, levelled (a
-// slant of a degree or more on weaker evidence), and enlarged when their
+// slant of a degree or more on weaker evidence; so slanted, the paper is
+// levelled with the table around it and then cut), and enlarged when their
 // print is small; the orientation detection only gives its guess, and the
 // evidence of the rows' direction and marks, which costs far less, only
 // describes the page. Asked to, it reads the page with its dark strokes a

@@ -427,8 +427,8 @@ TEST(VisionTextRecognizer, RefusesBadPicturesAndLanguages) {
 }
 
 // A till receipt: a narrow page more than twice as tall as wide, its rows
-// `pitch` points apart.
-std::vector<std::uint8_t> tillReceipt(double pitch = 30) {
+// `pitch` points apart, drawn at `scale` of the PDF's pixels.
+std::vector<std::uint8_t> tillReceipt(double pitch = 30, float scale = 0.6f) {
   const std::vector<std::string> rows = {
       "FRUTERIA LA HUERTA",   "NIF B12345678",        "12/03/2025 18:42",
       "MANZANAS        2,35", "PLATANOS        1,89", "NARANJAS        3,10",
@@ -442,7 +442,7 @@ std::vector<std::uint8_t> tillReceipt(double pitch = 30) {
   const auto pages = pdfPageImages(testing::bytesOf(testing::makePdf({{180, 520, texts}})), 1);
   if (pages.size() != 1) return {};
   const auto pix = testing::decodedPng(pages[0]);
-  const detail::PixPtr small(pixScale(pix.get(), 0.6f, 0.6f));
+  const detail::PixPtr small(pixScale(pix.get(), scale, scale));
   return testing::encoded(small.get(), IFF_PNG);
 }
 
@@ -514,6 +514,63 @@ TEST(VisionTextRecognizer, ReadsASkewedReceiptRowByRow) {
       ASSERT_NE(row, lines.end()) << degrees << "° " << price << " in\n" << text;
       EXPECT_EQ(row->words.size(), 2u) << degrees << "° " << row->text;
     }
+    const ReceiptProposal proposal = ReceiptScanner::propose(lines, CurrencyCode::eur());
+    ASSERT_TRUE(proposal.total.has_value()) << degrees << "° " << text;
+    EXPECT_EQ(proposal.total->minorUnits, 2133) << degrees << "°";
+  }
+}
+
+// The till receipt turned a quarter clockwise and slanted `degrees` more,
+// lying on a grey table in a picture wider than tall, lit from one side.
+std::vector<std::uint8_t> slantedOnAWideTable(double degrees) {
+  const auto drawn = testing::decodedPng(tillReceipt(30, 0.7f));
+  if (!drawn) return {};
+  const detail::PixPtr grey(pixConvertTo8(drawn.get(), 0));
+  const detail::PixPtr turned(pixRotateOrth(grey.get(), 1));
+  const auto radians = static_cast<float>(degrees * M_PI / 180);
+  // The paper and where it lies, on a picture as large as the table.
+  const detail::PixPtr whole(pixCreate(pixGetWidth(turned.get()), pixGetHeight(turned.get()), 1));
+  if (!whole) return {};
+  pixSetAll(whole.get());
+  const detail::PixPtr framed(pixAddBorderGeneral(turned.get(), 140, 140, 120, 120, 255));
+  const detail::PixPtr framedWhole(pixAddBorderGeneral(whole.get(), 140, 140, 120, 120, 0));
+  if (!framed || !framedWhole) return {};
+  const detail::PixPtr paper(
+      pixRotate(framed.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+  const detail::PixPtr onPaper(
+      pixRotate(framedWhole.get(), radians, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+  if (!paper || !onPaper) return {};
+  const int width = pixGetWidth(paper.get()), height = pixGetHeight(paper.get());
+  const detail::PixPtr picture(pixCreate(width, height, 8));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      l_uint32 value = 135 + static_cast<l_uint32>((x * 7 + y * 13) % 5), on = 0;
+      if (pixGetPixel(onPaper.get(), x, y, &on) == 0 && on != 0)
+        pixGetPixel(paper.get(), x, y, &value);
+      const double light = 0.8 + 0.2 * x / width;
+      pixSetPixel(picture.get(), x, y, static_cast<l_uint32>(value * light));
+    }
+  return testing::encoded(picture.get(), IFF_PNG);
+}
+
+TEST(VisionTextRecognizer, ReadsAQuarterTurnedSlantedPaperOnAWideTableWithItsRows) {
+  VisionTextRecognizer recognizer;
+  for (const double degrees : {3.0, 4.0, -4.0, -5.0}) {
+    const auto picture = slantedOnAWideTable(degrees);
+    ASSERT_FALSE(picture.empty());
+    const auto lines = recognizer.recognize(picture, 3, Alternatives::none);
+    const std::string text = allText(lines);
+    // Each row read as printed, and no edge of the paper read as a stroke
+    // beside them.
+    for (const char* row : {"FRUTERIA LA HUERTA", "NIF B12345678", "12/03/2025 18:42",
+                            "MANZANAS 2,35", "PLATANOS 1,89", "NARANJAS 3,10", "PERAS 2,05",
+                            "UVAS 4,40", "FRESAS 3,99", "LIMONES 0,95", "KIWIS 2,60",
+                            "SUBTOTAL 21,33", "TOTAL 21,33", "EFECTIVO 25,00", "CAMBIO 3,67"})
+      EXPECT_TRUE(
+          std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.text == row; }))
+          << degrees << "° " << row << " in\n"
+          << text;
+    EXPECT_EQ(text.find('|'), std::string::npos) << degrees << "° " << text;
     const ReceiptProposal proposal = ReceiptScanner::propose(lines, CurrencyCode::eur());
     ASSERT_TRUE(proposal.total.has_value()) << degrees << "° " << text;
     EXPECT_EQ(proposal.total->minorUnits, 2133) << degrees << "°";
