@@ -207,14 +207,110 @@ constexpr int rowsLineUp = 800;
 // they are, shows their edges.
 constexpr int faintGround = 10;
 
+// Whether the columns `side` print as a receipt over the rows `top` to
+// `bottom`: a few of its rows, each as one band of print, run from its left
+// edge to its right one with a space wider than a word's between (a name
+// and its amount at the right end). A column of names or of amounts alone
+// does not.
+bool printsLikeReceipt(const Shrunk& small, const std::vector<bool>& ink, Run side, int top,
+                       int bottom) {
+  std::vector<bool> rows;
+  for (int y = top; y <= bottom; ++y) {
+    bool any = false;
+    for (int x = side.begin; x < side.end && !any; ++x) any = ink[small.at(x, y)];
+    rows.push_back(any);
+  }
+  const std::vector<Run> bands = bandsOf(rows);
+  if (bands.size() < minimumRows) return false;
+  std::vector<std::uint8_t> heights;
+  for (const Run& band : bands)
+    heights.push_back(static_cast<std::uint8_t>(std::min(255, band.end - band.begin)));
+  const int height = std::max<int>(2, rank(std::move(heights), 0.5));
+  const int slack = height;
+  std::size_t amounts = 0;
+  for (const Run& band : bands) {
+    int first = -1, last = -1, widest = 0, clear = 0;
+    for (int x = side.begin; x < side.end; ++x) {
+      bool printed = false;
+      for (int y = top + band.begin; y < top + band.end && !printed; ++y)
+        printed = ink[small.at(x, y)];
+      if (!printed) {
+        ++clear;
+        continue;
+      }
+      if (first >= 0) widest = std::max(widest, clear);
+      if (first < 0) first = x;
+      last = x;
+      clear = 0;
+    }
+    amounts += first >= 0 && first - side.begin <= slack && side.end - 1 - last <= slack &&
+               widest >= 2 * height;
+  }
+  return amounts >= std::max(minimumRows, bands.size() / 5);
+}
+
+// The thin shadow a paper's edge casts down the other paper it lies over,
+// in the band `gap` over the rows `span`: one run of columns whose darkest
+// blocks are darker than the band's paper (a shadow thinner than a block
+// leaves its lightest ones paper), narrower than a table, paper on both
+// sides of it, and the papers' tops or feet beside it not in line.
+bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int paperLight,
+                int enough) {
+  std::vector<int> light;
+  for (int x = gap.begin; x < gap.end; ++x) {
+    std::vector<std::uint8_t> values;
+    for (const int y : span) values.push_back(small.dark[small.at(x, y)]);
+    light.push_back(rank(std::move(values), 0.5));
+  }
+  const int paperDark = rank(std::vector<std::uint8_t>(light.begin(), light.end()), 0.5);
+  int first = -1, last = -1;
+  for (int i = 0; i < static_cast<int>(light.size()); ++i)
+    if (light[static_cast<std::size_t>(i)] + 2 * faintGround <= paperDark) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  const int size = static_cast<int>(light.size());
+  if (first < 4 || last + 5 > size || last + 1 - first >= enough) return false;
+  for (int i = first; i <= last; ++i)
+    if (light[static_cast<std::size_t>(i)] + 2 * faintGround > paperDark) return false;
+  const auto isPaper = [&](int i) {
+    return light[static_cast<std::size_t>(i)] + faintGround / 2 > paperDark;
+  };
+  if (!isPaper(first - 3) || !isPaper(last + 3)) return false;
+  // A column's paper from its first to its last stretch of three paper
+  // blocks, on the median of a few columns.
+  const auto paperOf = [&](int from) {
+    std::vector<int> tops, feet;
+    for (int x = gap.begin + from; x < gap.begin + from + 3; ++x) {
+      const auto paperAt = [&](int y) {
+        for (int k = 0; k < 3; ++k)
+          if (small.light[small.at(x, y + k)] + faintGround <= paperLight) return false;
+        return true;
+      };
+      int top = 0, bottom = small.height - 3;
+      while (top <= bottom && !paperAt(top)) ++top;
+      while (bottom >= top && !paperAt(bottom)) --bottom;
+      tops.push_back(top);
+      feet.push_back(small.height - bottom);
+    }
+    std::sort(tops.begin(), tops.end());
+    std::sort(feet.begin(), feet.end());
+    return std::pair{tops[1], feet[1]};
+  };
+  const auto [topLeft, footLeft] = paperOf(first - 4);
+  const auto [topRight, footRight] = paperOf(last + 2);
+  const int apart = std::max(2, small.height / 200);
+  return std::abs(topLeft - topRight) >= apart || std::abs(footLeft - footRight) >= apart;
+}
+
 // Whether the clear band `gap` between the columns `left` and `right`
 // parts two receipts: the table shows in it, darker than both papers; or
 // a fainter table with the papers' edges, or rows on the two sides that do
 // not line up on level papers, where the band is wider than a line's
 // spacing.
 template <class RowsOf>
-bool parts(const Shrunk& small, const std::vector<bool>& ground, const RowsOf& rowsOf, Run left,
-           Run gap, Run right) {
+bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<bool>& ground,
+           const RowsOf& rowsOf, Run left, Run gap, Run right, std::span<const int> rightEnds) {
   const int w = small.width, h = small.height;
   const std::vector<bool> leftRows = rowsOf(left.begin, left.end);
   const std::vector<bool> rightRows = rowsOf(right.begin, right.end);
@@ -251,6 +347,7 @@ bool parts(const Shrunk& small, const std::vector<bool>& ground, const RowsOf& r
   }
   const int enough = std::max(2, w * 3 / 200);
   if (groundColumns >= enough || (groundSeen && groundColumns * 2 >= enough)) return true;
+  if (edgeShadow(small, span, gap, paperLight, enough)) return true;
   // A band narrower than a line's spacing is a space within one receipt.
   const std::vector<bool> leftSpan(leftRows.begin() + top, leftRows.begin() + bottom + 1);
   const std::vector<bool> rightSpan(rightRows.begin() + top, rightRows.begin() + bottom + 1);
@@ -269,7 +366,20 @@ bool parts(const Shrunk& small, const std::vector<bool>& ground, const RowsOf& r
   const std::vector<bool> leftNear = third(left, true), rightNear = third(right, false);
   const bool level = sharedRows(third(left, false), leftNear) >= rowsLineUp &&
                      sharedRows(rightNear, third(right, true)) >= rowsLineUp;
-  return level && sharedRows(leftNear, rightNear) < rowsLineUp;
+  const bool apart = sharedRows(leftNear, rightNear) < rowsLineUp;
+  if (level && apart) return true;
+  // Two columns that each print as a receipt, their rows not in line or
+  // their print beginning or ending apart by half a line or more. The right
+  // one reaches over as many bands as it takes to print as one.
+  if (!printsLikeReceipt(small, ink, left, top, bottom)) return false;
+  for (const int end : rightEnds) {
+    const Run receipt{right.begin, end};
+    const std::vector<bool> rows = rowsOf(receipt.begin, receipt.end);
+    if (!printsLikeReceipt(small, ink, receipt, top, bottom)) continue;
+    return apart || std::abs(firstOf(leftRows) - firstOf(rows)) * 2 >= pitch ||
+           std::abs(lastOf(leftRows) - lastOf(rows)) * 2 >= pitch;
+  }
+  return false;
 }
 
 // The receipts left to right, from the print's columns.
@@ -317,8 +427,11 @@ std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
     for (std::size_t i = 0; i < gaps.size(); ++i) {
       const int leftBegin = i == 0 ? first : gaps[i - 1].end;
       const int rightEnd = i + 1 < gaps.size() ? gaps[i + 1].begin : last + 1;
-      if (!parts(small, ground, rowsOf, {leftBegin, gaps[i].begin}, gaps[i],
-                 {gaps[i].end, rightEnd})) {
+      std::vector<int> rightEnds;
+      for (std::size_t k = i + 1; k < gaps.size(); ++k) rightEnds.push_back(gaps[k].begin);
+      rightEnds.push_back(last + 1);
+      if (!parts(small, ink, ground, rowsOf, {leftBegin, gaps[i].begin}, gaps[i],
+                 {gaps[i].end, rightEnd}, rightEnds)) {
         gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
         break;

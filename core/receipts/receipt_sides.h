@@ -1,10 +1,14 @@
 // Whether a picture holds several receipts side by side: a wide band free
 // of print from top to bottom between columns of print that each run in
-// rows across, where the table shows darker than both papers, or, wider
-// than a line's spacing, a fainter table between the papers' edges (a
-// near-white table) or rows on the two sides that do not line up while
-// each side's own rows are level (a table as light as the papers). A
-// paper's edge against a dark table is no print. Found on the picture
+// rows across, where the table shows darker than both papers, or at the
+// thin shadow of one paper's edge lying over the other where their tops or
+// feet are not in line, or, wider than a line's spacing, a fainter table
+// between the papers' edges (a near-white table), rows on the two sides
+// that do not line up while each side's own rows are level, or two columns
+// that each print as a receipt (rows of words with an amount at their right
+// end) whose rows do not line up or whose print begins or ends apart (a
+// table as light as the papers). A paper's edge against a dark table is no
+// print. Found on the picture
 // shrunk to a few hundred pixels across, at a small part of a reading's
 // cost. A band of paper (the space between a receipt's names and prices)
 // never parts a picture.

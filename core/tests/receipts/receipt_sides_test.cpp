@@ -36,6 +36,15 @@ struct Picture {
     fill(left, top, right, bottom, 250);
     print(left + 30, top + 30, right - 30, bottom - 30);
   }
+  // A receipt's rows from `top`: a name of a row's own length, then its
+  // amount at the right end.
+  void receipt(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    fill(left, top, right, bottom, 250);
+    for (std::int64_t y = top + 30, row = 0; y + 44 < bottom; y += 30, ++row) {
+      print(left + 30, y, left + 150 + row * 37 % 150, y + 15);
+      print(right - 90, y, right - 30, y + 15);
+    }
+  }
   std::vector<Side> sides() const { return ReceiptSides::find(width, height, pixels); }
 };
 
@@ -79,6 +88,55 @@ TEST(ReceiptSides, PapersApartOnAnyTableAreSides) {
     ASSERT_EQ(sides.size(), 2U) << c.what;
     EXPECT_GE(sides[0].right, 620) << c.what;
     EXPECT_LE(sides[0].right, 620 + c.gap) << c.what;
+  }
+}
+
+// On a table as light as the papers, rows in line: two columns that each
+// print as a receipt part where their print begins or ends apart; one
+// receipt's names and prices, however far apart and whatever their rows,
+// never do.
+TEST(ReceiptSides, ReceiptsOnAPaperWhiteTablePartByTheirPrint) {
+  for (const std::int64_t gap : {40, 120}) {
+    Picture two(1300, 1000, 252);
+    two.receipt(40, 40, 620, 900);
+    two.receipt(620 + gap, 100, 1260, 960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << gap;
+    EXPECT_GE(sides[0].right, 620 - 30) << gap;
+    EXPECT_LE(sides[0].right, 620 + gap + 30) << gap;
+  }
+  // Two receipts alike from head to foot, rows in line: either reading fits.
+  Picture alike(1300, 1000, 252);
+  alike.receipt(40, 40, 620, 900);
+  alike.receipt(700, 40, 1280, 900);
+  EXPECT_TRUE(alike.sides().empty());
+  // Names far from their prices, the names beginning two rows above.
+  for (const std::uint8_t ground : {170, 252}) {
+    Picture wide(1300, 1000, ground);
+    wide.fill(40, 40, 1260, 960, 250);
+    for (std::int64_t y = 70, row = 0; y + 14 < 930; y += 30, ++row) {
+      wide.print(70, y, 250 + row * 37 % 250, y + 15);
+      if (row >= 2) wide.print(1140, y, 1230, y + 15);
+    }
+    EXPECT_TRUE(wide.sides().empty()) << int{ground};
+  }
+}
+
+// The right paper lying over the left one's edge parts at its edge's thin
+// shadow, where the papers' tops or feet are not in line; a fold's shadow
+// down one paper does not.
+TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
+  for (const std::uint8_t ground : {170, 235}) {
+    Picture two(1300, 1000, ground);
+    two.fill(40, 40, 680, 900, 250);
+    two.print(70, 70, 620, 870);
+    two.fill(658, 70, 660, 900, 190);
+    two.fill(660, 70, 1260, 960, 250);
+    two.print(720, 100, 1230, 930);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    EXPECT_GE(sides[0].right, 620) << int{ground};
+    EXPECT_LE(sides[0].right, 720) << int{ground};
   }
 }
 
