@@ -661,6 +661,93 @@ std::vector<Side> oneAboveAnother(const Shrunk& small, const std::vector<bool>& 
   return sides;
 }
 
+// Receipts turned a little against each other: a band free of print from
+// top to bottom, however narrow, that widens by half a gap between
+// receipts in the picture's upper or lower half, where the table shows in
+// it fainter than both papers (their edges slant apart from where they
+// meet or overlap). The cut runs down the narrow band.
+std::vector<Side> turnedApart(const Shrunk& small, const std::vector<bool>& ink,
+                              std::int64_t width) {
+  const int w = small.width, h = small.height;
+  const int specks = std::max(1, h / 200);
+  std::vector<int> upper(static_cast<std::size_t>(w), 0), lower(static_cast<std::size_t>(w), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      (y < h / 2 ? upper : lower)[static_cast<std::size_t>(x)] += ink[small.at(x, y)];
+  const auto clearIn = [&](const std::vector<int>& half, int x) {
+    return half[static_cast<std::size_t>(x)] <= specks;
+  };
+  const auto clear = [&](int x) { return clearIn(upper, x) && clearIn(lower, x); };
+  int first = 0, last = w - 1;
+  while (first < w && clear(first)) ++first;
+  while (last > first && clear(last)) --last;
+  if (last - first < w / 4) return {};
+  const int minGap = std::max(3, w * 3 / 100);
+  const int enough = std::max(2, w * 3 / 200);
+  const int extent = last + 1 - first;
+  // Whether the columns `side` are a receipt's width and print on enough rows.
+  const auto receiptWide = [&](Run side) {
+    std::vector<bool> rows(static_cast<std::size_t>(h), false);
+    for (int y = 0; y < h; ++y)
+      for (int x = side.begin; x < side.end && !rows[static_cast<std::size_t>(y)]; ++x)
+        rows[static_cast<std::size_t>(y)] = ink[small.at(x, y)];
+    return side.end - side.begin >= std::max(w * 12 / 100, extent / 5) &&
+           std::count(rows.begin(), rows.end(), true) >= h / 10 &&
+           bandsOf(rows).size() >= minimumRows;
+  };
+  std::vector<Side> sides;
+  for (int x = first; x <= last;) {
+    if (!clear(x)) {
+      ++x;
+      continue;
+    }
+    const Run narrow{x, [&] {
+                       while (x <= last && clear(x)) ++x;
+                       return x;
+                     }()};
+    if (narrow.end - narrow.begin < 2) continue;
+    // The band in the half where it widens, and that half's rows.
+    const auto widened = [&](const std::vector<int>& half) {
+      Run band = narrow;
+      while (band.begin > first && clearIn(half, band.begin - 1)) --band.begin;
+      while (band.end <= last && clearIn(half, band.end)) ++band.end;
+      return band;
+    };
+    const Run bandUp = widened(upper), bandDown = widened(lower);
+    const bool up = bandUp.end - bandUp.begin >= bandDown.end - bandDown.begin;
+    const Run band = up ? bandUp : bandDown;
+    const Run rows = up ? Run{0, h / 2} : Run{h / 2, h};
+    if (band.end - band.begin < std::max(minGap, narrow.end - narrow.begin + minGap / 2)) continue;
+    // The table between the papers' edges: in most of the half's rows, a
+    // stretch of the band fainter than the paper on both sides of it in the
+    // same row (a shade falling across one paper is no table).
+    int tableRows = 0;
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const auto lightest = [&](int from, int to) {
+        int most = 0;
+        for (int c = std::max(0, from); c < std::min(w, to); ++c)
+          most = std::max<int>(most, small.light[small.at(c, y)]);
+        return most;
+      };
+      const int paperLight = std::min(lightest(band.begin - nearPaper, band.begin),
+                                      lightest(band.end, band.end + nearPaper));
+      int fainter = 0;
+      for (int c = band.begin; c < band.end; ++c)
+        fainter += small.light[small.at(c, y)] + faintGround <= paperLight &&
+                   small.light[small.at(c, y)] - small.dark[small.at(c, y)] <= faintGround;
+      tableRows += fainter >= enough;
+    }
+    const bool tableShows = tableRows * 4 >= rows.end - rows.begin;
+    if (!tableShows || !receiptWide({first, narrow.begin}) || !receiptWide({narrow.end, last + 1}))
+      continue;
+    // One cut only: more narrow bands leave the picture in doubt.
+    if (!sides.empty()) return {};
+    const std::int64_t cut = static_cast<std::int64_t>(narrow.begin + narrow.end) * small.block / 2;
+    sides = {Side{0, cut}, Side{cut, width}};
+  }
+  return sides;
+}
+
 }  // namespace
 
 std::vector<Side> find(std::int64_t width, std::int64_t height,
@@ -677,7 +764,9 @@ std::vector<Side> find(std::int64_t width, std::int64_t height,
     for (int x = 0; x < w; ++x)
       if (ink[small.at(x, y)] && besideGround(small, ground, x, y)) ink[small.at(x, y)] = false;
   if (std::vector<Side> sides = sideBySide(small, ink, ground, width); !sides.empty()) return sides;
-  return oneAboveAnother(small, ink, ground, width);
+  if (std::vector<Side> sides = oneAboveAnother(small, ink, ground, width); !sides.empty())
+    return sides;
+  return turnedApart(small, ink, width);
 }
 
 }  // namespace coffer::ReceiptSides

@@ -7,8 +7,10 @@
 // that do not line up while each side's own rows are level, or two columns
 // that each print as a receipt (rows of words with an amount at their right
 // end) whose rows do not line up or whose print begins or ends apart (a
-// table as light as the papers). A paper's edge against a dark table is no
-// print. Found on the picture
+// table as light as the papers). Papers turned a little against each other
+// part down a band free of print from top to bottom that widens over the
+// table, fainter than both papers, in the picture's upper or lower half. A
+// paper's edge against a dark table is no print. Found on the picture
 // shrunk to a few hundred pixels across, at a small part of a reading's
 // cost. A band of paper (the space between a receipt's names and prices)
 // never parts a picture.

@@ -45,6 +45,16 @@ struct Picture {
       print(right - 90, y, right - 30, y + 15);
     }
   }
+  // A paper turned a little: each row shifted right by `shift` over its
+  // height (left when negative), its print too, a margin of `margin`.
+  void turned(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              std::int64_t shift, std::int64_t margin = 30) {
+    const auto at = [&](std::int64_t y) { return (y - top) * shift / (bottom - top); };
+    for (std::int64_t y = top; y < bottom; ++y) fill(left + at(y), y, right + at(y), y + 1, 250);
+    for (std::int64_t y = top + 30; y + 44 < bottom; y += 30)
+      for (std::int64_t x = left + margin; x + margin < right; x += 12)
+        fill(x + at(y), y, std::min(x + 8, right - margin) + at(y), y + 14, 20);
+  }
   std::vector<Side> sides() const { return ReceiptSides::find(width, height, pixels); }
 };
 
@@ -138,6 +148,35 @@ TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
     EXPECT_GE(sides[0].right, 620) << int{ground};
     EXPECT_LE(sides[0].right, 720) << int{ground};
   }
+}
+
+// Papers turned against each other, the right one's corner lying over the
+// left one's: the band clear of print from top to bottom is narrower than
+// a gap between receipts, but widens over the table towards the top. One
+// turned paper, its shaded half beside its clear band, is one receipt.
+TEST(ReceiptSides, PapersTurnedAgainstEachOtherArePartedDownTheirNarrowBand) {
+  for (const std::uint8_t ground : {170, 235}) {
+    Picture two(1300, 1000, ground);
+    two.turned(40, 40, 640, 960, 70);
+    two.turned(740, 40, 1280, 960, -70);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    EXPECT_GE(sides[0].right, 680) << int{ground};
+    EXPECT_LE(sides[0].right, 700) << int{ground};
+  }
+  // Names shorter in the upper half, so that the band before the prices
+  // widens there, the light falling off across the paper.
+  Picture one(1300, 1000, 170);
+  one.fill(40, 40, 1260, 960, 250);
+  one.print(70, 70, 450, 480);
+  one.print(70, 490, 620, 930);
+  one.print(650, 70, 1230, 930);
+  for (std::int64_t y = 0; y < one.height; ++y)
+    for (std::int64_t x = 0; x < one.width; ++x) {
+      std::uint8_t& pixel = one.pixels[static_cast<std::size_t>(y * one.width + x)];
+      pixel = static_cast<std::uint8_t>(pixel - pixel * x / 6500);
+    }
+  EXPECT_TRUE(one.sides().empty());
 }
 
 TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
