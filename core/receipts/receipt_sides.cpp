@@ -256,25 +256,25 @@ bool printsLikeReceipt(const Shrunk& small, const std::vector<bool>& ink, Run si
 // sides of it, and the papers' tops or feet beside it not in line.
 bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int paperLight,
                 int enough) {
-  std::vector<int> light;
+  std::vector<int> shade;
   for (int x = gap.begin; x < gap.end; ++x) {
     std::vector<std::uint8_t> values;
     for (const int y : span) values.push_back(small.dark[small.at(x, y)]);
-    light.push_back(rank(std::move(values), 0.5));
+    shade.push_back(rank(std::move(values), 0.5));
   }
-  const int paperDark = rank(std::vector<std::uint8_t>(light.begin(), light.end()), 0.5);
+  const int paperDark = rank(std::vector<std::uint8_t>(shade.begin(), shade.end()), 0.5);
   int first = -1, last = -1;
-  for (int i = 0; i < static_cast<int>(light.size()); ++i)
-    if (light[static_cast<std::size_t>(i)] + 2 * faintGround <= paperDark) {
+  for (int i = 0; i < static_cast<int>(shade.size()); ++i)
+    if (shade[static_cast<std::size_t>(i)] + 2 * faintGround <= paperDark) {
       if (first < 0) first = i;
       last = i;
     }
-  const int size = static_cast<int>(light.size());
+  const int size = static_cast<int>(shade.size());
   if (first < 4 || last + 5 > size || last + 1 - first >= enough) return false;
   for (int i = first; i <= last; ++i)
-    if (light[static_cast<std::size_t>(i)] + 2 * faintGround > paperDark) return false;
+    if (shade[static_cast<std::size_t>(i)] + 2 * faintGround > paperDark) return false;
   const auto isPaper = [&](int i) {
-    return light[static_cast<std::size_t>(i)] + faintGround / 2 > paperDark;
+    return shade[static_cast<std::size_t>(i)] + faintGround / 2 > paperDark;
   };
   if (!isPaper(first - 3) || !isPaper(last + 3)) return false;
   // A column's paper from its first to its last stretch of three paper
@@ -304,10 +304,12 @@ bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int 
 }
 
 // Whether the clear band `gap` between the columns `left` and `right`
-// parts two receipts: the table shows in it, darker than both papers; or
-// a fainter table with the papers' edges, or rows on the two sides that do
-// not line up on level papers, where the band is wider than a line's
-// spacing.
+// parts two receipts: the table shows in it, darker than both papers; the
+// shadow of one paper's edge lying over the other runs down it; or, where
+// the band is wider than a line's spacing, a fainter table with the papers'
+// edges, rows on the two sides that do not line up on level papers, or two
+// sides that each print as a receipt, their rows or their print's ends not
+// in line (the right side reaching to any of `rightEnds`).
 template <class RowsOf>
 bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<bool>& ground,
            const RowsOf& rowsOf, Run left, Run gap, Run right, std::span<const int> rightEnds) {
@@ -701,10 +703,9 @@ std::vector<Side> turnedApart(const Shrunk& small, const std::vector<bool>& ink,
       ++x;
       continue;
     }
-    const Run narrow{x, [&] {
-                       while (x <= last && clear(x)) ++x;
-                       return x;
-                     }()};
+    const int begin = x;
+    while (x <= last && clear(x)) ++x;
+    const Run narrow{begin, x};
     if (narrow.end - narrow.begin < 2) continue;
     // The band in the half where it widens, and that half's rows.
     const auto widened = [&](const std::vector<int>& half) {
@@ -718,9 +719,9 @@ std::vector<Side> turnedApart(const Shrunk& small, const std::vector<bool>& ink,
     const Run band = up ? bandUp : bandDown;
     const Run rows = up ? Run{0, h / 2} : Run{h / 2, h};
     if (band.end - band.begin < std::max(minGap, narrow.end - narrow.begin + minGap / 2)) continue;
-    // The table between the papers' edges: in most of the half's rows, a
-    // stretch of the band fainter than the paper on both sides of it in the
-    // same row (a shade falling across one paper is no table).
+    // The table between the papers' edges: in a quarter of the half's rows
+    // or more, a stretch of the band fainter than the paper on both sides
+    // of it in the same row (a shade falling across one paper is no table).
     int tableRows = 0;
     for (int y = rows.begin; y < rows.end; ++y) {
       const auto lightest = [&](int from, int to) {
