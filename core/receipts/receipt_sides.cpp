@@ -84,6 +84,8 @@ std::uint8_t rank(std::vector<std::uint8_t> values, double share) {
 struct Run {
   int begin = 0;
   int end = 0;  // past the last column
+
+  friend bool operator==(const Run&, const Run&) = default;
 };
 
 // Table beside a paper: blocks well below the lightest paper near them and
@@ -254,8 +256,8 @@ bool printsLikeReceipt(const Shrunk& small, const std::vector<bool>& ink, Run si
 // blocks are darker than the band's paper (a shadow thinner than a block
 // leaves its lightest ones paper), narrower than a table, paper on both
 // sides of it, and the papers' tops or feet beside it not in line.
-bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int paperLight,
-                int enough) {
+std::optional<Run> edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap,
+                              int paperLight, int enough) {
   std::vector<int> shade;
   for (int x = gap.begin; x < gap.end; ++x) {
     std::vector<std::uint8_t> values;
@@ -270,13 +272,13 @@ bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int 
       last = i;
     }
   const int size = static_cast<int>(shade.size());
-  if (first < 4 || last + 5 > size || last + 1 - first >= enough) return false;
+  if (first < 4 || last + 5 > size || last + 1 - first >= enough) return std::nullopt;
   for (int i = first; i <= last; ++i)
-    if (shade[static_cast<std::size_t>(i)] + 2 * faintGround > paperDark) return false;
+    if (shade[static_cast<std::size_t>(i)] + 2 * faintGround > paperDark) return std::nullopt;
   const auto isPaper = [&](int i) {
     return shade[static_cast<std::size_t>(i)] + faintGround / 2 > paperDark;
   };
-  if (!isPaper(first - 3) || !isPaper(last + 3)) return false;
+  if (!isPaper(first - 3) || !isPaper(last + 3)) return std::nullopt;
   // A column's paper from its first to its last stretch of three paper
   // blocks, on the median of a few columns.
   const auto paperOf = [&](int from) {
@@ -300,7 +302,9 @@ bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int 
   const auto [topLeft, footLeft] = paperOf(first - 4);
   const auto [topRight, footRight] = paperOf(last + 2);
   const int apart = std::max(2, small.height / 200);
-  return std::abs(topLeft - topRight) >= apart || std::abs(footLeft - footRight) >= apart;
+  if (std::abs(topLeft - topRight) < apart && std::abs(footLeft - footRight) < apart)
+    return std::nullopt;
+  return Run{gap.begin + first, gap.begin + last + 1};
 }
 
 // Whether the clear band `gap` between the columns `left` and `right`
@@ -311,8 +315,9 @@ bool edgeShadow(const Shrunk& small, const std::vector<int>& span, Run gap, int 
 // sides that each print as a receipt, their rows or their print's ends not
 // in line (the right side reaching to any of `rightEnds`).
 template <class RowsOf>
-bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<bool>& ground,
-           const RowsOf& rowsOf, Run left, Run gap, Run right, std::span<const int> rightEnds) {
+std::optional<Run> parts(const Shrunk& small, const std::vector<bool>& ink,
+                         const std::vector<bool>& ground, const RowsOf& rowsOf, Run left, Run gap,
+                         Run right, std::span<const int> rightEnds) {
   const int w = small.width, h = small.height;
   const std::vector<bool> leftRows = rowsOf(left.begin, left.end);
   const std::vector<bool> rightRows = rowsOf(right.begin, right.end);
@@ -325,7 +330,7 @@ bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<
   };
   const int top = std::max(firstOf(leftRows), firstOf(rightRows));
   const int bottom = std::min(lastOf(leftRows), lastOf(rightRows));
-  if (bottom - top < h / 10) return false;
+  if (bottom - top < h / 10) return std::nullopt;
   std::vector<int> span;
   for (int y = top; y <= bottom; ++y) span.push_back(y);
   const auto paper = [&](int begin, int end) {
@@ -348,14 +353,15 @@ bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<
     faintColumns += light + faintGround <= paperLight;
   }
   const int enough = std::max(2, w * 3 / 200);
-  if (groundColumns >= enough || (groundSeen && groundColumns * 2 >= enough)) return true;
-  if (edgeShadow(small, span, gap, paperLight, enough)) return true;
+  if (groundColumns >= enough || (groundSeen && groundColumns * 2 >= enough)) return gap;
+  if (const std::optional<Run> shadow = edgeShadow(small, span, gap, paperLight, enough))
+    return shadow;
   // A band narrower than a line's spacing is a space within one receipt.
   const std::vector<bool> leftSpan(leftRows.begin() + top, leftRows.begin() + bottom + 1);
   const std::vector<bool> rightSpan(rightRows.begin() + top, rightRows.begin() + bottom + 1);
   const int pitch = std::max(rowPitch(leftSpan), rowPitch(rightSpan));
-  if (pitch == 0 || gap.end - gap.begin <= pitch) return false;
-  if (faintColumns >= enough) return true;
+  if (pitch == 0 || gap.end - gap.begin <= pitch) return std::nullopt;
+  if (faintColumns >= enough) return gap;
   // Rows that do not line up, on papers whose own rows are level: the
   // thirds of each side nearest and farthest from the band share their
   // rows, the two sides beside the band do not.
@@ -369,19 +375,21 @@ bool parts(const Shrunk& small, const std::vector<bool>& ink, const std::vector<
   const bool level = sharedRows(third(left, false), leftNear) >= rowsLineUp &&
                      sharedRows(rightNear, third(right, true)) >= rowsLineUp;
   const bool apart = sharedRows(leftNear, rightNear) < rowsLineUp;
-  if (level && apart) return true;
+  if (level && apart) return gap;
   // Two columns that each print as a receipt, their rows not in line or
   // their print beginning or ending apart by half a line or more. The right
   // one reaches over as many bands as it takes to print as one.
-  if (!printsLikeReceipt(small, ink, left, top, bottom)) return false;
+  if (!printsLikeReceipt(small, ink, left, top, bottom)) return std::nullopt;
   for (const int end : rightEnds) {
     const Run receipt{right.begin, end};
     const std::vector<bool> rows = rowsOf(receipt.begin, receipt.end);
     if (!printsLikeReceipt(small, ink, receipt, top, bottom)) continue;
-    return apart || std::abs(firstOf(leftRows) - firstOf(rows)) * 2 >= pitch ||
-           std::abs(lastOf(leftRows) - lastOf(rows)) * 2 >= pitch;
+    if (apart || std::abs(firstOf(leftRows) - firstOf(rows)) * 2 >= pitch ||
+        std::abs(lastOf(leftRows) - lastOf(rows)) * 2 >= pitch)
+      return gap;
+    return std::nullopt;
   }
-  return false;
+  return std::nullopt;
 }
 
 // The receipts left to right, from the print's columns.
@@ -424,20 +432,26 @@ std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
   const int extent = last + 1 - first;
   // Each gap stands when the print or the papers show two receipts on its
   // sides; a band of paper within one receipt joins them.
+  // Where each gap's receipts part: down its middle, or at the shadow of a
+  // paper's edge lying over the other.
+  std::vector<Run> cuts;
   for (bool changed = true; changed && !gaps.empty();) {
     changed = false;
+    cuts.clear();
     for (std::size_t i = 0; i < gaps.size(); ++i) {
       const int leftBegin = i == 0 ? first : gaps[i - 1].end;
       const int rightEnd = i + 1 < gaps.size() ? gaps[i + 1].begin : last + 1;
       std::vector<int> rightEnds;
       for (std::size_t k = i + 1; k < gaps.size(); ++k) rightEnds.push_back(gaps[k].begin);
       rightEnds.push_back(last + 1);
-      if (!parts(small, ink, ground, rowsOf, {leftBegin, gaps[i].begin}, gaps[i],
-                 {gaps[i].end, rightEnd}, rightEnds)) {
+      const std::optional<Run> cut = parts(small, ink, ground, rowsOf, {leftBegin, gaps[i].begin},
+                                           gaps[i], {gaps[i].end, rightEnd}, rightEnds);
+      if (!cut) {
         gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
         break;
       }
+      cuts.push_back(*cut);
     }
   }
   if (gaps.empty()) return {};
@@ -452,10 +466,16 @@ std::vector<Side> sideBySide(const Shrunk& small, const std::vector<bool>& ink,
     if (end - begin < std::max(w * 12 / 100, extent / 5) || printedRows < h / 10 ||
         bandsOf(rows).size() < minimumRows)
       return {};
-    const auto middle = [&](const Run& gap) {
-      return static_cast<std::int64_t>(gap.begin + gap.end) * small.block / 2;
+    // Down a gap's middle; the paper lying over the other from its edge
+    // (the shadow it casts lies on the other, whose part reaches past it).
+    const auto middle = [&](std::size_t k) {
+      return static_cast<std::int64_t>(gaps[k].begin + gaps[k].end) * small.block / 2;
     };
-    sides.push_back({i == 0 ? 0 : middle(gaps[i - 1]), i < gaps.size() ? middle(gaps[i]) : width});
+    const auto rightOf = [&](std::size_t k) {
+      return cuts[k] == gaps[k] ? middle(k) : static_cast<std::int64_t>(cuts[k].end) * small.block;
+    };
+    const auto leftOf = [&](std::size_t k) { return std::max(middle(k), rightOf(k)); };
+    sides.push_back({i == 0 ? 0 : rightOf(i - 1), i < gaps.size() ? leftOf(i) : width});
   }
   return sides;
 }

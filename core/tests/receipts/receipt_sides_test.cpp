@@ -145,7 +145,10 @@ TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
     two.print(720, 100, 1230, 930);
     const std::vector<Side> sides = two.sides();
     ASSERT_EQ(sides.size(), 2U) << int{ground};
-    EXPECT_GE(sides[0].right, 620) << int{ground};
+    // The right paper from its edge; the shadow lies on the left one.
+    EXPECT_GE(sides[1].left, 660) << int{ground};
+    EXPECT_LE(sides[1].left, 664) << int{ground};
+    EXPECT_GE(sides[0].right, sides[1].left) << int{ground};
     EXPECT_LE(sides[0].right, 720) << int{ground};
   }
 }
