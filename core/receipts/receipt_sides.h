@@ -35,7 +35,8 @@ namespace coffer::ReceiptSides {
 // A receipt's part of the picture, in its pixels: from the middle of the
 // ground on its left (or the picture's edge) to the middle of the ground on
 // its right, and likewise from above it to below it; rows up to `bottom`,
-// clamped to the picture (all of them by default).
+// clamped to the picture (all of them by default). A paper lying over
+// another's edge begins at its edge, the other's part reaching past it.
 struct Side {
   std::int64_t left = 0;
   std::int64_t right = 0;

@@ -133,8 +133,8 @@ TEST(ReceiptSides, ReceiptsOnAPaperWhiteTablePartByTheirPrint) {
 }
 
 // The right paper lying over the left one's edge parts at its edge's thin
-// shadow, where the papers' tops or feet are not in line; a fold's shadow
-// down one paper does not.
+// shadow, where the papers' tops or feet are not in line; the same shadow
+// with the paper's top and foot in line on both sides (a fold) does not.
 TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
   for (const std::uint8_t ground : {170, 235}) {
     Picture two(1300, 1000, ground);
@@ -150,13 +150,21 @@ TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
     EXPECT_LE(sides[1].left, 664) << int{ground};
     EXPECT_GE(sides[0].right, sides[1].left) << int{ground};
     EXPECT_LE(sides[0].right, 720) << int{ground};
+
+    Picture fold(1300, 1000, ground);
+    fold.fill(40, 40, 1260, 900, 250);
+    fold.print(70, 70, 620, 870);
+    fold.fill(658, 40, 660, 900, 190);
+    fold.print(720, 100, 1230, 870);
+    EXPECT_TRUE(fold.sides().empty()) << int{ground};
   }
 }
 
 // Papers turned against each other, the right one's corner lying over the
 // left one's: the band clear of print from top to bottom is narrower than
 // a gap between receipts, but widens over the table towards the top. One
-// turned paper, its shaded half beside its clear band, is one receipt.
+// paper whose band before its prices widens in its upper half, the light
+// falling off across it, is one receipt.
 TEST(ReceiptSides, PapersTurnedAgainstEachOtherArePartedDownTheirNarrowBand) {
   for (const std::uint8_t ground : {170, 235}) {
     Picture two(1300, 1000, ground);
