@@ -1,9 +1,15 @@
 // Whether a picture holds several receipts side by side: a wide band free
 // of print from top to bottom between columns of print that each run in
-// rows across, where the table shows darker than both papers, or, wider
-// than a line's spacing, a fainter table between the papers' edges (a
-// near-white table) or rows on the two sides that do not line up while
-// each side's own rows are level (a table as light as the papers). A
+// rows across, where the table shows darker than both papers, or at the
+// thin shadow of one paper's edge lying over the other where their tops or
+// feet are not in line, or, wider than a line's spacing, a fainter table
+// between the papers' edges (a near-white table), rows on the two sides
+// that do not line up while each side's own rows are level, or two columns
+// that each print as a receipt (rows of words with an amount at their right
+// end) whose rows do not line up or whose print begins or ends apart (a
+// table as light as the papers). Papers turned a little against each other
+// part down a band free of print from top to bottom that widens over the
+// table, fainter than both papers, in the picture's upper or lower half. A
 // paper's edge against a dark table is no print. Found on the picture
 // shrunk to a few hundred pixels across, at a small part of a reading's
 // cost. A band of paper (the space between a receipt's names and prices)
@@ -33,7 +39,8 @@ namespace coffer::ReceiptSides {
 // A receipt's part of the picture, in its pixels: from the middle of the
 // ground on its left (or the picture's edge) to the middle of the ground on
 // its right, and likewise from above it to below it; rows up to `bottom`,
-// clamped to the picture (all of them by default).
+// clamped to the picture (all of them by default). A paper lying over
+// another's edge begins at its edge, the other's part reaching past it.
 struct Side {
   std::int64_t left = 0;
   std::int64_t right = 0;

@@ -58,6 +58,25 @@ struct Picture {
         pixels[static_cast<std::size_t>(y * width + x)] = inked ? 20 : 250;
       }
   }
+  // A receipt's rows from `top`: a name of a row's own length, then its
+  // amount at the right end.
+  void receipt(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    fill(left, top, right, bottom, 250);
+    for (std::int64_t y = top + 30, row = 0; y + 44 < bottom; y += 30, ++row) {
+      print(left + 30, y, left + 150 + row * 37 % 150, y + 15);
+      print(right - 90, y, right - 30, y + 15);
+    }
+  }
+  // A paper turned a little: each row shifted right by `shift` over its
+  // height (left when negative), its print too, a margin of `margin`.
+  void turned(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              std::int64_t shift, std::int64_t margin = 30) {
+    const auto at = [&](std::int64_t y) { return (y - top) * shift / (bottom - top); };
+    for (std::int64_t y = top; y < bottom; ++y) fill(left + at(y), y, right + at(y), y + 1, 250);
+    for (std::int64_t y = top + 30; y + 44 < bottom; y += 30)
+      for (std::int64_t x = left + margin; x + margin < right; x += 12)
+        fill(x + at(y), y, std::min(x + 8, right - margin) + at(y), y + 14, 20);
+  }
   std::vector<Side> sides() const { return ReceiptSides::find(width, height, pixels); }
 };
 
@@ -102,6 +121,95 @@ TEST(ReceiptSides, PapersApartOnAnyTableAreSides) {
     EXPECT_GE(sides[0].right, 620) << c.what;
     EXPECT_LE(sides[0].right, 620 + c.gap) << c.what;
   }
+}
+
+// On a table as light as the papers, rows in line: two columns that each
+// print as a receipt part where their print begins or ends apart; one
+// receipt's names and prices, however far apart and whatever their rows,
+// never do.
+TEST(ReceiptSides, ReceiptsOnAPaperWhiteTablePartByTheirPrint) {
+  for (const std::int64_t gap : {40, 120}) {
+    Picture two(1300, 1000, 252);
+    two.receipt(40, 40, 620, 900);
+    two.receipt(620 + gap, 100, 1260, 960);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << gap;
+    EXPECT_GE(sides[0].right, 620 - 30) << gap;
+    EXPECT_LE(sides[0].right, 620 + gap + 30) << gap;
+  }
+  // Two receipts alike from head to foot, rows in line: either reading fits.
+  Picture alike(1300, 1000, 252);
+  alike.receipt(40, 40, 620, 900);
+  alike.receipt(700, 40, 1280, 900);
+  EXPECT_TRUE(alike.sides().empty());
+  // Names far from their prices, the names beginning two rows above.
+  for (const std::uint8_t ground : {170, 252}) {
+    Picture wide(1300, 1000, ground);
+    wide.fill(40, 40, 1260, 960, 250);
+    for (std::int64_t y = 70, row = 0; y + 14 < 930; y += 30, ++row) {
+      wide.print(70, y, 250 + row * 37 % 250, y + 15);
+      if (row >= 2) wide.print(1140, y, 1230, y + 15);
+    }
+    EXPECT_TRUE(wide.sides().empty()) << int{ground};
+  }
+}
+
+// The right paper lying over the left one's edge parts at its edge's thin
+// shadow, where the papers' tops or feet are not in line; the same shadow
+// with the paper's top and foot in line on both sides (a fold) does not.
+TEST(ReceiptSides, APaperOverTheEdgeOfAnotherIsPartedAtItsShadow) {
+  for (const std::uint8_t ground : {170, 235}) {
+    Picture two(1300, 1000, ground);
+    two.fill(40, 40, 680, 900, 250);
+    two.print(70, 70, 620, 870);
+    two.fill(658, 70, 660, 900, 190);
+    two.fill(660, 70, 1260, 960, 250);
+    two.print(720, 100, 1230, 930);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    // The right paper from its edge; the shadow lies on the left one.
+    EXPECT_GE(sides[1].left, 660) << int{ground};
+    EXPECT_LE(sides[1].left, 664) << int{ground};
+    EXPECT_GE(sides[0].right, sides[1].left) << int{ground};
+    EXPECT_LE(sides[0].right, 720) << int{ground};
+
+    Picture fold(1300, 1000, ground);
+    fold.fill(40, 40, 1260, 900, 250);
+    fold.print(70, 70, 620, 870);
+    fold.fill(658, 40, 660, 900, 190);
+    fold.print(720, 100, 1230, 870);
+    EXPECT_TRUE(fold.sides().empty()) << int{ground};
+  }
+}
+
+// Papers turned against each other, the right one's corner lying over the
+// left one's: the band clear of print from top to bottom is narrower than
+// a gap between receipts, but widens over the table towards the top. One
+// paper whose band before its prices widens in its upper half, the light
+// falling off across it, is one receipt.
+TEST(ReceiptSides, PapersTurnedAgainstEachOtherArePartedDownTheirNarrowBand) {
+  for (const std::uint8_t ground : {170, 235}) {
+    Picture two(1300, 1000, ground);
+    two.turned(40, 40, 640, 960, 70);
+    two.turned(740, 40, 1280, 960, -70);
+    const std::vector<Side> sides = two.sides();
+    ASSERT_EQ(sides.size(), 2U) << int{ground};
+    EXPECT_GE(sides[0].right, 680) << int{ground};
+    EXPECT_LE(sides[0].right, 700) << int{ground};
+  }
+  // Names shorter in the upper half, so that the band before the prices
+  // widens there, the light falling off across the paper.
+  Picture one(1300, 1000, 170);
+  one.fill(40, 40, 1260, 960, 250);
+  one.print(70, 70, 450, 480);
+  one.print(70, 490, 620, 930);
+  one.print(650, 70, 1230, 930);
+  for (std::int64_t y = 0; y < one.height; ++y)
+    for (std::int64_t x = 0; x < one.width; ++x) {
+      std::uint8_t& pixel = one.pixels[static_cast<std::size_t>(y * one.width + x)];
+      pixel = static_cast<std::uint8_t>(pixel - pixel * x / 6500);
+    }
+  EXPECT_TRUE(one.sides().empty());
 }
 
 TEST(ReceiptSides, OnePaperOrNoGroundBetweenIsNoSides) {
