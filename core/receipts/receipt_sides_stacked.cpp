@@ -78,12 +78,12 @@ std::optional<Run> stackedCut(const Shrunk& small, const std::vector<bool>& grou
       const auto paperOf = [&](int from) {
         return paperSpan(small, Lines::across, gap.begin + from, paperLight);
       };
-      const auto [leftAbove, rightAbove] = paperOf(line->begin - 4);
+      const std::pair<int, int> above = paperOf(line->begin - 4);
       const int apart = std::max(2, small.width / 200);
       const auto notInLine = [&](int from) {
         const auto [leftBelow, rightBelow] = paperOf(from);
-        return std::abs(leftAbove - leftBelow) >= apart ||
-               std::abs(rightAbove - rightBelow) >= apart;
+        return std::abs(above.first - leftBelow) >= apart ||
+               std::abs(above.second - rightBelow) >= apart;
       };
       // Just below the edge the upper paper's foot may still show beside
       // the lower one; above the print below, only the lower paper does.
