@@ -118,6 +118,33 @@ PixPtr evenlyLit(PixPtr page) {
   return even ? std::move(even) : std::move(page);
 }
 
+namespace {
+
+// The bands of rows of a 1-bit page smeared across: runs of rows with more
+// than two dark pixels, as [first, past the last). Nothing where the smear
+// fails.
+std::optional<std::vector<std::pair<int, int>>> rowBands(PIX* binary) {
+  const PixPtr smeared(pixCloseBrick(nullptr, binary, 15, 1));
+  NUMA* counts = smeared ? pixCountPixelsByRow(smeared.get(), nullptr) : nullptr;
+  if (counts == nullptr) return std::nullopt;
+  std::vector<std::pair<int, int>> bands;
+  const int height = pixGetHeight(binary);
+  for (int y = 0, start = -1; y <= height; ++y) {
+    l_float32 count = 0;
+    if (y < height) numaGetFValue(counts, y, &count);
+    const bool ink = y < height && count > 2;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      bands.emplace_back(start, y);
+      start = -1;
+    }
+  }
+  numaDestroy(&counts);
+  return bands;
+}
+
+}  // namespace
+
 // The page with small print enlarged: rows of ink (letters smeared across
 // into bands) under 13 pixels high on the median, as a receipt photographed
 // from afar shows them, read worse than the same print at 18; such a page
@@ -125,22 +152,12 @@ PixPtr evenlyLit(PixPtr page) {
 PixPtr legible(PixPtr page) {
   if (pixGetDepth(page.get()) != 8) return page;
   const PixPtr binary(pixConvertTo1(page.get(), 140));
-  const PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
-  NUMA* counts = smeared ? pixCountPixelsByRow(smeared.get(), nullptr) : nullptr;
-  if (counts == nullptr) return page;
+  const auto bands = binary ? rowBands(binary.get()) : std::nullopt;
+  if (!bands) return page;
   std::vector<int> heights;
+  for (const auto& [top, bottom] : *bands)
+    if (bottom - top >= 4) heights.push_back(bottom - top);
   const int height = pixGetHeight(page.get());
-  for (int y = 0, start = -1; y <= height; ++y) {
-    l_float32 count = 0;
-    if (y < height) numaGetFValue(counts, y, &count);
-    const bool ink = y < height && count > 2;
-    if (ink && start < 0) start = y;
-    if (!ink && start >= 0) {
-      if (y - start >= 4) heights.push_back(y - start);
-      start = -1;
-    }
-  }
-  numaDestroy(&counts);
   if (heights.size() < 3) return page;
   std::nth_element(heights.begin(),
                    heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
@@ -252,26 +269,14 @@ std::optional<ReceiptPageReading::RowMarks> marksBesideRows(PIX* gray8) {
   const float scale = 600.0f / static_cast<float>(shorter);
   const PixPtr sized(pixScale(gray8, scale, scale));
   const PixPtr binary(sized ? pixConvertTo1(sized.get(), 140) : nullptr);
-  const PixPtr smeared(binary ? pixCloseBrick(nullptr, binary.get(), 15, 1) : nullptr);
-  if (!smeared) return std::nullopt;
-  NUMA* counts = pixCountPixelsByRow(smeared.get(), nullptr);
-  if (counts == nullptr) return std::nullopt;
+  const auto found = binary ? rowBands(binary.get()) : std::nullopt;
+  if (!found) return std::nullopt;
+  const std::vector<std::pair<int, int>>& bands = *found;
   const int height = pixGetHeight(binary.get());
-  std::vector<std::pair<int, int>> bands;
   std::vector<int> bandOf(static_cast<std::size_t>(height), -1);
-  for (int y = 0, start = -1; y <= height; ++y) {
-    l_float32 count = 0;
-    if (y < height) numaGetFValue(counts, y, &count);
-    const bool ink = y < height && count > 2;
-    if (ink && start < 0) start = y;
-    if (!ink && start >= 0) {
-      for (int row = start; row < y; ++row)
-        bandOf[static_cast<std::size_t>(row)] = static_cast<int>(bands.size());
-      bands.emplace_back(start, y);
-      start = -1;
-    }
-  }
-  numaDestroy(&counts);
+  for (std::size_t band = 0; band < bands.size(); ++band)
+    for (int row = bands[band].first; row < bands[band].second; ++row)
+      bandOf[static_cast<std::size_t>(row)] = static_cast<int>(band);
   BOXA* pieces = pixConnCompBB(binary.get(), 8);
   if (pieces == nullptr) return std::nullopt;
   ReceiptPageReading::RowMarks marks;

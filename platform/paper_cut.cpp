@@ -11,6 +11,29 @@ namespace coffer::detail {
 
 namespace {
 
+// Which sides of a page a cut takes off.
+struct CutSides {
+  bool left = false, right = false, top = false, bottom = false;
+};
+
+// The page cut to [x0, x1) across and [y0, y1) down, each side cut given a
+// margin `margin` wide of `shade`: print cut close to the paper's edge reads
+// worse than print with a margin. The page as it was where the cut would keep
+// under a quarter of it either way, or does not take.
+PixPtr framedCut(PixPtr page, int x0, int y0, int x1, int y1, CutSides sides, int margin,
+                 l_uint32 shade) {
+  const int width = pixGetWidth(page.get()), height = pixGetHeight(page.get());
+  if (x1 - x0 < width / 4 || y1 - y0 < height / 4) return page;
+  BOX* box = boxCreate(x0, y0, x1 - x0, y1 - y0);
+  const PixPtr cut(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
+  boxDestroy(&box);
+  if (!cut) return page;
+  const auto side = [&](bool cutSide) { return cutSide ? margin : 0; };
+  PixPtr framed(pixAddBorderGeneral(cut.get(), side(sides.left), side(sides.right), side(sides.top),
+                                    side(sides.bottom), shade));
+  return framed ? std::move(framed) : std::move(page);
+}
+
 // The paper of a photo taken on a darker table, cut out: the paper's edge
 // right beside the row ends reads as a stroke ending each row. The paper is
 // the extent of the bright tiles (their brightest pixel); a side is cut only
@@ -195,17 +218,9 @@ PixPtr onDarkTable(PixPtr page) {
   if (!cutRight) x1 = width;
   if (!cutTop) y0 = 0;
   if (!cutBottom) y1 = height;
-  if (x1 - x0 < width / 4 || y1 - y0 < height / 4) return page;
-  BOX* box = boxCreate(x0, y0, x1 - x0, y1 - y0);
-  const PixPtr cut(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
-  boxDestroy(&box);
-  if (!cut) return page;
-  // Print cut close to the paper's edge reads worse than print with a
-  // margin: each side cut gets one of the paper's shade.
-  const auto margin = [](bool cutSide) { return cutSide ? 2 * tile : 0; };
-  PixPtr framed(pixAddBorderGeneral(cut.get(), margin(cutLeft), margin(cutRight), margin(cutTop),
-                                    margin(cutBottom), light));
-  return framed ? std::move(framed) : std::move(page);
+  // Each side cut gets a margin of the paper's shade.
+  return framedCut(std::move(page), x0, y0, x1, y1, {cutLeft, cutRight, cutTop, cutBottom},
+                   2 * tile, light);
 }
 
 // The paper of a photo on a mid-grey table or a patterned cloth, cut out:
@@ -391,17 +406,9 @@ PixPtr offTable(PixPtr page) {
   if (cutRight) cx1 = edgeAt(true, std::min(width, (right + 2) * tile) - 1, -1) + 1;
   if (cutTop) cy0 = edgeAt(false, (top - 1) * tile, 1);
   if (cutBottom) cy1 = edgeAt(false, std::min(height, (bottom + 2) * tile) - 1, -1) + 1;
-  if (cx1 - cx0 < width / 4 || cy1 - cy0 < height / 4) return page;
-  BOX* box = boxCreate(cx0, cy0, cx1 - cx0, cy1 - cy0);
-  const PixPtr cut(box != nullptr ? pixClipRectangle(page.get(), box, nullptr) : nullptr);
-  boxDestroy(&box);
-  if (!cut) return page;
-  // Each side cut gets a margin of the paper's shade, as above.
-  const auto margin = [](bool cutSide) { return cutSide ? 2 * tile : 0; };
-  PixPtr framed(pixAddBorderGeneral(cut.get(), margin(cutLeft), margin(cutRight), margin(cutTop),
-                                    margin(cutBottom),
-                                    static_cast<l_uint32>(shade / std::max(1, sides))));
-  return framed ? std::move(framed) : std::move(page);
+  // Each side cut gets a margin of the paper's shade.
+  return framedCut(std::move(page), cx0, cy0, cx1, cy1, {cutLeft, cutRight, cutTop, cutBottom},
+                   2 * tile, static_cast<l_uint32>(shade / std::max(1, sides)));
 }
 
 }  // namespace
